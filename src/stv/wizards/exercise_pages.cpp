@@ -1,5 +1,7 @@
 #include "stv/wizards/exercise_pages.h"
 
+#include "stv/wizards/wizard_meter_key.h"
+
 #include "mfc/afxwin.h"
 #include "stv/dialogs/key_signature_dialog.h"
 #include "stv/shell/sc_bitmap_menu.h"
@@ -13,10 +15,7 @@
 namespace {
 
 // The picture of a meter button is the control id + 919.
-constexpr int kExerciseMeterPictureOffset = 919;
 constexpr int kExerciseToolboxDisplay = 2;
-// White in the meter pictures lets the button's face show through.
-constexpr COLORREF kExerciseMeterPictureTransparent = 0xFFFFFF;
 
 // The pickup durations: a breve counted from id 3, so that the page's plain
 // buttons 5 to 9 are a half to a 32nd and 13 to 17 their dotted forms, as
@@ -50,11 +49,7 @@ WizardTimeAndKeySigPage::WizardTimeAndKeySigPage(UINT templateId) : SCWizardPage
 
 WizardTimeAndKeySigPage::~WizardTimeAndKeySigPage()
 {
-    for (HBITMAP& picture : pictures) {
-        if (picture)
-            ::DeleteObject(picture);
-        picture = nullptr;
-    }
+    ReleaseMeterPictures(pictures);
 }
 
 BOOL WizardTimeAndKeySigPage::OnInitDialog()
@@ -62,73 +57,32 @@ BOOL WizardTimeAndKeySigPage::OnInitDialog()
     SCWizardPage::OnInitDialog();
     for (int id = kFirstMeterButton; id <= kLastMeterButton; ++id) {
         COXBitmapButton& button = pictureButtons[id - kFirstMeterButton];
-        if (!button.SubclassDlgItem(UINT(id), m_hWnd))
-            continue;
-        HBITMAP& picture = pictures[id - kFirstMeterButton];
-        if (!picture)
-            picture = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id + kExerciseMeterPictureOffset));
-        button.SetImage(picture, kExerciseMeterPictureTransparent);
-        button.SetWindowText("");
-        button.SetStyleEx(kExerciseToolboxDisplay, TRUE);
-        button.SizeToImage();
+        if (AttachMeterPicture(m_hWnd, id, button, pictures[id - kFirstMeterButton]))
+            button.SetStyleEx(kExerciseToolboxDisplay, TRUE);
     }
     return TRUE;
 }
 
-void WizardTimeAndKeySigPage::PushMeterButton(int buttonId)
-{
-    for (int id = kFirstMeterButton; id <= kLastMeterButton; ++id)
-        ::SendDlgItemMessageA(m_hWnd, id, BM_SETSTATE, id == buttonId ? TRUE : FALSE, 0);
-}
-
 BOOL WizardTimeAndKeySigPage::OnSetActive()
 {
-    timeSig.ResolveDefault();
-    const int pushed = timeSig.GetButtonId();
-    PushMeterButton(pushed);
-    if (HWND button = GetItem(pushed))
-        ::SetFocus(button);
-
-    HWND modes = GetItem(kExerciseKeyModeCombo);
-    ::SendMessageA(modes, CB_RESETCONTENT, 0, 0);
-    FillComboFromResource(m_hWnd, kExerciseKeyModeCombo, kKeyModeList);
-    // Major and minor only.
-    while (::SendMessageA(modes, CB_GETCOUNT, 0, 0) > 2)
-        ::SendMessageA(modes, CB_DELETESTRING, 2, 0);
-    const int16_t mode = key.Attach(m_hWnd, kKeyDisplayItem, GetItem(kKeyScrollItem));
-    ::SendMessageA(modes, CB_SETCURSEL, WPARAM(mode - 1), 0);
+    ShowMeterAndKey(*this, timeSig, key);
     return SCWizardPage::OnSetActive();
 }
 
 LRESULT WizardTimeAndKeySigPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_COMMAND: {
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
         const int id = LOWORD(wParam);
-        const int code = HIWORD(wParam);
-        if (code == BN_CLICKED && id >= kFirstMeterButton && id <= kLastMeterButton) {
-            PushMeterButton(id);
+        if (id >= kFirstMeterButton && id <= kLastMeterButton) {
+            PushMeterButton(m_hWnd, id);
             timeSig.SetPresetFromButton(id);
             timeSig.timeSig.SetPreset(int16_t(timeSig.preset));
             timeSig.displayed = timeSig.timeSig;
             return 0;
         }
-        if (id == kExerciseKeyModeCombo && code == CBN_SELCHANGE) {
-            key.OnModeChanged(m_hWnd, kExerciseKeyModeCombo);
-            return 0;
-        }
-        break;
     }
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        if (HWND(lParam) == GetItem(kKeyScrollItem)) {
-            key.OnScroll(LOWORD(wParam), int16_t(HIWORD(wParam)));
-            return 0;
-        }
-        break;
-    default:
-        break;
-    }
+    if (OnKeyMessage(*this, key, message, wParam, lParam))
+        return 0;
     return SCWizardPage::WindowProc(message, wParam, lParam);
 }
 

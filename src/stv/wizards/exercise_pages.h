@@ -69,8 +69,6 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void PushMeterButton(int buttonId);
-
     // The buttons show these pictures but do not own them.
     HBITMAP pictures[10] = {};
 };

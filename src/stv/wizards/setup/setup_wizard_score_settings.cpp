@@ -1,5 +1,7 @@
 #include "stv/wizards/setup/setup_wizard_score_settings.h"
 
+#include "stv/wizards/wizard_meter_key.h"
+
 #include "mfc/afxwin.h"
 #include "stv/dialogs/key_signature_dialog.h"
 #include "stv/shell/sc_bitmap_menu.h"
@@ -11,8 +13,6 @@ namespace {
 
 // The picture of a meter button is the control id + 919; its white lets
 // the button's face through.
-constexpr int kTimeSigPictureOffset = 919;
-constexpr COLORREF kTimeSigPictureTransparent = 0xFFFFFF;
 
 // The pickup durations: a breve (8192) counted from id 3, so that the
 // page's plain buttons 5 to 9 are a half to a 32nd and 13 to 17 their
@@ -43,11 +43,7 @@ SetupWizardScoreSettings::SetupWizardScoreSettings() : SCWizardPage(kSetupScoreS
 
 SetupWizardScoreSettings::~SetupWizardScoreSettings()
 {
-    for (HBITMAP& picture : pictures) {
-        if (picture)
-            ::DeleteObject(picture);
-        picture = nullptr;
-    }
+    ReleaseMeterPictures(pictures);
 }
 
 BOOL SetupWizardScoreSettings::OnInitDialog()
@@ -55,21 +51,9 @@ BOOL SetupWizardScoreSettings::OnInitDialog()
     SCWizardPage::OnInitDialog();
     for (int i = 0; i < 10; ++i) {
         const int id = kTimeSigButtons[i];
-        if (!pictureButtons[i].SubclassDlgItem(UINT(id), m_hWnd))
-            continue;
-        if (!pictures[i])
-            pictures[i] = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id + kTimeSigPictureOffset));
-        pictureButtons[i].SetImage(pictures[i], kTimeSigPictureTransparent);
-        pictureButtons[i].SetWindowText("");
-        pictureButtons[i].SizeToImage();
+        AttachMeterPicture(m_hWnd, id, pictureButtons[i], pictures[i]);
     }
     return TRUE;
-}
-
-void SetupWizardScoreSettings::PushTimeSigButton(int buttonId)
-{
-    for (int id : kTimeSigButtons)
-        ::SendDlgItemMessageA(m_hWnd, id, BM_SETSTATE, id == buttonId ? TRUE : FALSE, 0);
 }
 
 bool SetupWizardScoreSettings::IsPickupButton(int id) const
@@ -79,20 +63,7 @@ bool SetupWizardScoreSettings::IsPickupButton(int id) const
 
 BOOL SetupWizardScoreSettings::OnSetActive()
 {
-    timeSig.ResolveDefault();
-    const int pushed = timeSig.GetButtonId();
-    PushTimeSigButton(pushed);
-    if (HWND button = GetItem(pushed))
-        ::SetFocus(button);
-
-    HWND modes = GetItem(kScoreKeyModeCombo);
-    ::SendMessageA(modes, CB_RESETCONTENT, 0, 0);
-    FillComboFromResource(m_hWnd, kScoreKeyModeCombo, kKeyModeList);
-    // Major and minor only.
-    while (::SendMessageA(modes, CB_GETCOUNT, 0, 0) > 2)
-        ::SendMessageA(modes, CB_DELETESTRING, 2, 0);
-    const int16_t mode = key.Attach(m_hWnd, kKeyDisplayItem, GetItem(kKeyScrollItem));
-    ::SendMessageA(modes, CB_SETCURSEL, WPARAM(mode - 1), 0);
+    ShowMeterAndKey(*this, timeSig, key);
 
     pickupGroup.Init(m_hWnd, 0, kPickupBase, kPickupFirstPlain, kPickupLastPlain, kPickupFirstDotted,
                      kPickupLastDotted, true);
@@ -112,7 +83,7 @@ void SetupWizardScoreSettings::OnTimeSigControl(int control)
 {
     if (control == kTimeSigOtherBox && !timeSig.EditOtherTimeSignature())
         UncheckItem(kTimeSigOtherBox);
-    PushTimeSigButton(control);
+    PushMeterButton(m_hWnd, control);
     timeSig.SetPresetFromButton(control);
     if (control != kTimeSigOtherBox) {
         timeSig.timeSig.SetPreset(int16_t(timeSig.preset));
@@ -154,6 +125,8 @@ BOOL SetupWizardScoreSettings::OnWizardFinish()
 
 LRESULT SetupWizardScoreSettings::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (OnKeyMessage(*this, key, message, wParam, lParam))
+        return 0;
     switch (message) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
@@ -171,19 +144,8 @@ LRESULT SetupWizardScoreSettings::WindowProc(UINT message, WPARAM wParam, LPARAM
             CheckItem(kScorePickupBox);
             return 0;
         }
-        if (id == kScoreKeyModeCombo && code == CBN_SELCHANGE) {
-            key.OnModeChanged(m_hWnd, kScoreKeyModeCombo);
-            return 0;
-        }
         break;
     }
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        if (HWND(lParam) == GetItem(kKeyScrollItem)) {
-            key.OnScroll(LOWORD(wParam), int16_t(HIWORD(wParam)));
-            return 0;
-        }
-        break;
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
         if (tempoControls.OnOwnerDraw(message, wParam, lParam))

@@ -59,7 +59,6 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void PushTimeSigButton(int buttonId);
     void OnTimeSigControl(int control);
     bool IsPickupButton(int id) const;
 };
