@@ -178,4 +178,43 @@ inline bool ReadLine(int fd, std::string& line, int timeoutMs)
     }
 }
 
+// One headless print by the real program: its exit code, what it said and
+// the PDF file it left in the print folder (empty when it left none).
+struct HeadlessPrint {
+    int exitCode = -1;
+    std::string output;
+    std::filesystem::path pdf;
+};
+
+// Runs `program` with `args` (the print switch and the document among them)
+// in `workFolder` under `env` (which should not name a print folder),
+// printing into `printFolder`, made when missing; waits until it says
+// `waitFor` and ends.
+inline HeadlessPrint PrintHeadless(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                   std::vector<std::string> env, const std::filesystem::path& printFolder,
+                                   const std::filesystem::path& workFolder, const std::string& waitFor = "printed to",
+                                   int timeoutMs = 60000)
+{
+    HeadlessPrint result;
+    std::error_code ignored;
+    std::filesystem::create_directories(printFolder, ignored);
+    env.push_back("STV_PRINT_DIR=" + printFolder.string());
+    bool headless = false;
+    for (const std::string& entry : env)
+        headless = headless || entry.rfind("STV_HEADLESS=", 0) == 0;
+    if (!headless)
+        env.push_back("STV_HEADLESS=1");
+    SpawnedProgram run = SpawnProgram(program.string(), args, env, workFolder);
+    if (run.pid <= 0)
+        return result;
+    WaitForOutput(run.output, result.output, waitFor, timeoutMs);
+    result.exitCode = WaitForExit(run.pid, timeoutMs);
+    EndSpawnedProgram(run);
+    for (const auto& entry : std::filesystem::directory_iterator(printFolder, ignored)) {
+        if (entry.path().extension() == ".pdf")
+            result.pdf = entry.path();
+    }
+    return result;
+}
+
 }  // namespace stvtest

@@ -150,23 +150,10 @@ TEST(LinkedPartEndToEnd, ANewPianoPartPrintsItsOwnLayoutWhileTheScoreKeepsItsSys
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
     // The PDF file one run printed into its own folder, and what it said.
     auto printWith = [&](const std::string& option, const fs::path& out, int expectedExit) {
-        fs::create_directories(out);
-        std::vector<std::string> runEnv = env;
-        runEnv.push_back("STV_PRINT_DIR=" + out.string());
-        stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {option, saved.string()}, runEnv, root);
-        EXPECT_GT(run.pid, 0);
-        std::string output;
-        if (run.pid <= 0)
-            return std::make_pair(fs::path(), output);
-        stvtest::WaitForOutput(run.output, output, expectedExit == 0 ? "printed to" : "no part", 60000);
-        EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), expectedExit) << option << ": " << output;
-        stvtest::EndSpawnedProgram(run);
-        fs::path pdf;
-        for (const auto& entry : fs::directory_iterator(out)) {
-            if (entry.path().extension() == ".pdf")
-                pdf = entry.path();
-        }
-        return std::make_pair(pdf, output);
+        const stvtest::HeadlessPrint run = stvtest::PrintHeadless(program, {option, saved.string()}, env, out, root,
+                                                                  expectedExit == 0 ? "printed to" : "no part");
+        EXPECT_EQ(run.exitCode, expectedExit) << option << ": " << run.output;
+        return std::make_pair(run.pdf, run.output);
     };
     const auto [partPdf, partOutput] = printWith("-p1", root / "part", 0);
     const auto [scorePdf, scoreOutput] = printWith("-p", root / "score", 0);

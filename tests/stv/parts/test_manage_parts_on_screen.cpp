@@ -359,23 +359,11 @@ TEST_F(ManagePartsOnScreen, APartMadeThroughTheMenuHoldsTheChosenStaffAndPrintsO
     }
     env.push_back("STV_HEADLESS=1");
     const auto printWith = [&](const std::string& option, const fs::path& out) {
-        fs::create_directories(out);
-        std::vector<std::string> runEnv = env;
-        runEnv.push_back("STV_PRINT_DIR=" + out.string());
-        stvtest::SpawnedProgram printing =
-            stvtest::SpawnProgram(stvtest::BuiltProgram().string(), {option, file.string()}, runEnv, root_);
-        std::string said;
-        if (printing.pid <= 0)
-            return std::make_pair(fs::path(), said);
-        stvtest::WaitForOutput(printing.output, said, "printed to", kScreenWaitMs);
-        EXPECT_EQ(stvtest::WaitForExit(printing.pid, kScreenWaitMs), 0) << option << ": " << said;
-        stvtest::EndSpawnedProgram(printing);
-        fs::path pdf;
-        for (const auto& entry : fs::directory_iterator(out)) {
-            if (entry.path().extension() == ".pdf")
-                pdf = entry.path();
-        }
-        return std::make_pair(pdf, said);
+        const stvtest::HeadlessPrint run =
+            stvtest::PrintHeadless(stvtest::BuiltProgram(), {option, file.string()}, env, out, root_, "printed to",
+                                   kScreenWaitMs);
+        EXPECT_EQ(run.exitCode, 0) << option << ": " << run.output;
+        return std::make_pair(run.pdf, run.output);
     };
     const auto [partPdf, partSaid] = printWith("-p1", root_ / "part");
     const auto [scorePdf, scoreSaid] = printWith("-p", root_ / "score");

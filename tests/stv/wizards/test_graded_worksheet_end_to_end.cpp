@@ -155,16 +155,11 @@ TEST(GradedWorksheetEndToEnd, APrintedGradedWorksheetShowsGreenYellowAndRedNotes
         stvtest::EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_PRINT_DIR="});
     env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
     env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
-    env.push_back("STV_PRINT_DIR=" + (root / "out").string());
-    env.push_back("STV_HEADLESS=1");
     ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
-    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {"-p", saved.string()}, env, root);
-    ASSERT_GT(run.pid, 0);
-    std::string output;
-    stvtest::WaitForOutput(run.output, output, "printed to", 60000);
-    EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), 0) << output;
-    stvtest::EndSpawnedProgram(run);
+    const stvtest::HeadlessPrint run = stvtest::PrintHeadless(program, {"-p", saved.string()}, env, root / "out", root);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string& output = run.output;
     const fs::path pdf = root / "out" / "quiz.stv.pdf";
     ASSERT_TRUE(fs::exists(pdf)) << output;
 
