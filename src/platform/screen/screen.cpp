@@ -291,6 +291,7 @@ void StvUpdateScreen()
         state.arrangedActive = active;
     }
     screen->ShowPointerCursor(GetCursor(), StvCursorDisplayCount() < 0);
+    StvWriteScreenReport();
     state.updating = false;
 }
 
