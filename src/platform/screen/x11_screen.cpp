@@ -111,6 +111,9 @@ public:
         m_typeDialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
         m_typeNormal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
         m_activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        m_wmState = XInternAtom(display, "_NET_WM_STATE", False);
+        m_maximisedVert = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+        m_maximisedHorz = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
         const std::string manager = "WM_S" + std::to_string(m_screen);
         m_managerSelection = XInternAtom(display, manager.c_str(), False);
     }
@@ -179,6 +182,14 @@ public:
         XChangeProperty(m_display, id, m_windowType, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&type), 1);
         Shown shown;
+        // A maximised window is one to the manager too: it fits it to the
+        // screen beside its own panels and frame.
+        shown.maximised = IsZoomed(window) != FALSE && !popup;
+        if (shown.maximised) {
+            const Atom states[] = {m_maximisedVert, m_maximisedHorz};
+            XChangeProperty(m_display, id, m_wmState, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(states), 2);
+        }
         shown.overrideRedirect = popup;
         auto ownerFound = owner ? m_windows.find(owner) : m_windows.end();
         if (ownerFound != m_windows.end()) {
@@ -263,6 +274,7 @@ public:
             if (found == m_windows.end())
                 continue;
             NameOwner(window, found->second);
+            KeepMaximised(window, found->second);
             ids.push_back(found->second.id);
         }
         if (!managed) {
@@ -408,6 +420,8 @@ private:
         bool overrideRedirect = false;
         // The owner's X window named to the manager (0 for none).
         Window transientFor = 0;
+        // Maximised, as the manager was told.
+        bool maximised = false;
     };
 
     // Whether a window manager runs on the screen: it holds the screen's
@@ -428,6 +442,26 @@ private:
         else
             XDeleteProperty(m_display, shown.id, XA_WM_TRANSIENT_FOR);
         shown.transientFor = ownerId;
+    }
+
+    // A window maximised or restored since it was shown tells the manager.
+    void KeepMaximised(HWND window, Shown& shown)
+    {
+        const bool maximised = IsZoomed(window) != FALSE && !shown.overrideRedirect;
+        if (maximised == shown.maximised)
+            return;
+        shown.maximised = maximised;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = shown.id;
+        event.xclient.message_type = m_wmState;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = maximised ? 1 : 0;  // add or remove
+        event.xclient.data.l[1] = long(m_maximisedVert);
+        event.xclient.data.l[2] = long(m_maximisedHorz);
+        event.xclient.data.l[3] = 1;
+        XSendEvent(m_display, RootWindow(m_display, m_screen), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
     }
 
     // Gives the keyboard to a window: directly without a manager (and for a
@@ -639,18 +673,27 @@ private:
                 Show(m_windows[top]);
             break;
         case ConfigureNotify: {
+            // The window manager placed the window (its frame around it, a
+            // maximised window fitted to the screen): the window takes the
+            // place it has on the screen now, so that what it places over
+            // itself (menus, dialogs) lands where the person sees it.
             Shown& shown = m_windows[top];
             const XConfigureEvent& c = event.xconfigure;
-            if (c.width != shown.width || c.height != shown.height) {
+            int x = 0, y = 0;
+            Window child = 0;
+            if (!XTranslateCoordinates(m_display, shown.id, RootWindow(m_display, m_screen), 0, 0, &x, &y, &child))
+                break;
+            RECT r{};
+            GetWindowRect(top, &r);
+            const bool sized = c.width != shown.width || c.height != shown.height;
+            if (sized) {
                 shown.width = c.width;
                 shown.height = c.height;
                 cairo_xlib_surface_set_size(shown.surface, c.width, c.height);
-                RECT r{};
-                GetWindowRect(top, &r);
-                r.right = r.left + c.width;
-                r.bottom = r.top + c.height;
-                stvscreen::NoteScreenPlacement(top, r);
-                SetWindowPos(top, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            if (sized || x != r.left || y != r.top) {
+                stvscreen::NoteScreenPlacement(top, RECT{x, y, x + c.width, y + c.height});
+                SetWindowPos(top, nullptr, x, y, c.width, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
             }
             break;
         }
@@ -727,6 +770,9 @@ private:
     Atom m_typeDialog = 0;
     Atom m_typeNormal = 0;
     Atom m_activeWindow = 0;
+    Atom m_wmState = 0;
+    Atom m_maximisedVert = 0;
+    Atom m_maximisedHorz = 0;
     Atom m_managerSelection = 0;
     // The window last given the keyboard, the X window that has it by the
     // server's last word, and the time of the person's last press.
