@@ -436,8 +436,9 @@ BOOL CDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
     if (!CreateBar(parent, style, id))
         return FALSE;
     m_thickness = kDialogBarHeight;
-    HRSRC found = FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(templateId), MAKEINTRESOURCEA(5));
-    if (found) {
+    // Without its template (none of that id) the bar keeps the standard
+    // height and holds no controls.
+    if (templateId != 0) {
         m_dialog = CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(templateId), m_hWnd,
                                       &DialogBarControlsProc, reinterpret_cast<LPARAM>(m_hWnd));
         if (m_dialog) {

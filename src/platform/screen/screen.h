@@ -247,6 +247,12 @@ STVPLATFORM_API bool StvCaptureXWindow(const char* display, unsigned long window
 // WM_DELETE_WINDOW protocol message). False when the display cannot be
 // opened.
 STVPLATFORM_API bool StvRequestXWindowClose(const char* display, unsigned long windowId);
+// For tests: the windows of every client shown on a display, top first, as
+// the server stacks them (under a window manager the clients inside its
+// frames), and the window that has the keyboard focus (0 for none or the
+// root). False when the display cannot be opened.
+STVPLATFORM_API bool StvXStackedClients(const char* display, std::vector<unsigned long>* topFirst);
+STVPLATFORM_API unsigned long StvXFocusWindow(const char* display);
 // For tests: writes a picture as a binary PPM file; false when it cannot.
 STVPLATFORM_API bool StvWriteScreenImagePpm(const StvScreenImage& image, const char* path);
 // For tests: the X window id that X11Screen made for a window, 0 for none.

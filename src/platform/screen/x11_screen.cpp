@@ -829,6 +829,89 @@ bool StvCaptureXWindow(const char* display, unsigned long windowId, StvScreenIma
     return got;
 }
 
+namespace {
+
+bool HasProperty(Display* display, Window window, Atom property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int got = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format,
+                                       &count, &after, &data);
+    if (data)
+        XFree(data);
+    return got == Success && type != None;
+}
+
+// The client window of a window of the root: itself or the window inside
+// it that a window manager marked as its client (WM_STATE); without a
+// manager, the first with a class. 0 for none.
+Window ClientOf(Display* display, Window window, Atom wmState, int depth)
+{
+    if (HasProperty(display, window, wmState))
+        return window;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (depth < 4 && XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = count; i-- > 0 && !found;)
+            found = ClientOf(display, children[i], wmState, depth + 1);
+        if (children)
+            XFree(children);
+    }
+    if (!found && depth == 0 && HasProperty(display, window, XA_WM_CLASS))
+        found = window;
+    return found;
+}
+
+}  // namespace
+
+bool StvXStackedClients(const char* display, std::vector<unsigned long>* topFirst)
+{
+    if (!topFirst)
+        return false;
+    topFirst->clear();
+    Display* connection = XOpenDisplay(display);
+    if (!connection)
+        return false;
+    auto* previous = XSetErrorHandler(IgnoreXError);
+    const Atom wmState = XInternAtom(connection, "WM_STATE", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count)) {
+        // The server lists a window's children bottom first.
+        for (unsigned int i = count; i-- > 0;) {
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(connection, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            if (const Window client = ClientOf(connection, children[i], wmState, 0))
+                topFirst->push_back(client);
+        }
+        if (children)
+            XFree(children);
+    }
+    XSync(connection, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(connection);
+    return true;
+}
+
+unsigned long StvXFocusWindow(const char* display)
+{
+    Display* connection = XOpenDisplay(display);
+    if (!connection)
+        return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection, &focus, &revert);
+    const Window root = DefaultRootWindow(connection);
+    XCloseDisplay(connection);
+    return focus == root || focus == PointerRoot ? 0 : focus;
+}
+
 bool StvRequestXWindowClose(const char* display, unsigned long windowId)
 {
     Display* connection = XOpenDisplay(display);

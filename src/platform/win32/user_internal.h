@@ -322,6 +322,9 @@ std::vector<HWND>::iterator BelowTopmost(std::vector<HWND>& siblings);
 // topmost one stays in the topmost band; the rest keep their order (lock
 // held).
 void KeepOwnedAbove(std::vector<HWND>& topLevels);
+// The windows `owner` owns (theirs too) move to lie right above it, in
+// their order (lock held): an owner moved in the z order takes them along.
+void BringOwnedAlong(std::vector<HWND>& topLevels, HWND owner);
 // Brings a top-level window to the top of its band, the windows it owns
 // above it (activation does this).
 void RaiseTopLevel(HWND window);

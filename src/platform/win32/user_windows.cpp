@@ -434,6 +434,26 @@ void KeepOwnedAbove(std::vector<HWND>& topLevels)
     topLevels = std::move(ordered);
 }
 
+void BringOwnedAlong(std::vector<HWND>& topLevels, HWND owner)
+{
+    auto ownedBy = [&](HWND window) {
+        int depth = 0;
+        for (auto w = Find(window); w && w->owner && depth < 64; w = Find(w->owner), ++depth)
+            if (w->owner == owner)
+                return true;
+        return false;
+    };
+    std::vector<HWND> owned;
+    for (HWND window : topLevels)
+        if (window != owner && ownedBy(window))
+            owned.push_back(window);
+    if (owned.empty())
+        return;
+    topLevels.erase(std::remove_if(topLevels.begin(), topLevels.end(), ownedBy), topLevels.end());
+    auto at = std::find(topLevels.begin(), topLevels.end(), owner);
+    topLevels.insert(at, owned.begin(), owned.end());
+}
+
 void RaiseTopLevel(HWND window)
 {
     Guard guard(Lock());
@@ -444,6 +464,7 @@ void RaiseTopLevel(HWND window)
     auto& list = desktop->children;
     list.erase(std::remove(list.begin(), list.end(), window), list.end());
     list.insert((w->exStyle & WS_EX_TOPMOST) ? list.begin() : BelowTopmost(list), window);
+    BringOwnedAlong(list, window);
     KeepOwnedAbove(list);
 }
 

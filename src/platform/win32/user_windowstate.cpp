@@ -547,8 +547,10 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
                     at = std::find(list.begin(), list.end(), after) + 1;
                 }
                 list.insert(at, window);
-                if (parent->handle == Desktop())
+                if (parent->handle == Desktop()) {
+                    BringOwnedAlong(list, window);
                     KeepOwnedAbove(list);
+                }
             }
         }
         if (pos.flags & SWP_SHOWWINDOW)
