@@ -329,8 +329,10 @@ void Paint(HWND window, const MenuLoop& loop, int level)
                       DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
         if (state & MF_CHECKED) {
-            RECT mark{r.left + 7, r.top + 7, r.left + 13, r.bottom - 7};
-            FillRect(dc, &mark, GetSysColorBrush(colour));
+            // A tick, or a dot for a choice among several.
+            RECT mark{r.left, r.top, popup.layout.labelLeft, r.bottom};
+            const char16_t* glyph = (state & MFT_RADIOCHECK) ? u"\u2022" : u"\u2713";
+            DrawTextW(dc, glyph, 1, &mark, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
         if (GetSubMenu(popup.menu, int(i)))
             PaintArrow(dc, int(r.right) - kArrowInset, int(r.top + r.bottom) / 2, GetSysColorBrush(colour));

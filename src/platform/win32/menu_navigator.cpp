@@ -157,7 +157,8 @@ StvMenuNavigator::Step StvMenuNavigator::Point(int level, int item)
     }
     HMENU menu = m_levels[size_t(level)].menu;
     // Already open from this very item: the submenu stays as it is.
-    if (level + 1 < Depth() && m_levels[size_t(level)].highlight == item && m_levels[size_t(level) + 1].menu == SubmenuOf(menu, item))
+    if (level + 1 < Depth() && m_levels[size_t(level)].highlight == item &&
+        m_levels[size_t(level) + 1].menu == SubmenuOf(menu, item))
         return Step::None;
     bool changed = Depth() > level + 1;
     m_levels.resize(size_t(level) + 1);
