@@ -5,6 +5,7 @@
 // F10 and the arrow keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -144,6 +145,15 @@ TEST(MenuText, EveryMenuTheProgramShipsReads)
         EXPECT_NE(bar, nullptr) << entry.path();
         if (bar) {
             EXPECT_GT(GetMenuItemCount(bar), 0) << entry.path();
+            // Alt and a title's letter opens one popup: no two titles of a
+            // bar share their letter.
+            std::vector<char16_t> letters;
+            for (int i = 0; i < GetMenuItemCount(bar); ++i)
+                if (const char16_t letter = StvMenuItemTextAt(bar, i).mnemonic) {
+                    EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 0)
+                        << entry.path() << ": " << TextAt(bar, i);
+                    letters.push_back(letter);
+                }
         }
         DestroyMenu(bar);
         ++read;
@@ -282,6 +292,33 @@ TEST_F(Navigation, ThePointerOpensSubmenusAndAClickChooses)
     EXPECT_EQ(menu.Click(0, 4), Step::Moved) << "a click on a submenu item opens it";
     EXPECT_EQ(menu.Click(1, 0), Step::Chosen);
     EXPECT_EQ(menu.Chosen(), 20u);
+}
+
+TEST(MenuItemText, ASubmenuOfEightOrMoreItemsIsNoSeparator)
+{
+    // A popup item's state holds its submenu's item count in its high byte,
+    // where 8 to 15 items set the separator's bit.
+    std::string text = "MENU\nPOPUP &A\n1 &First\nSEPARATOR\n  POPUP &Many\n";
+    for (int i = 0; i < 9; ++i)
+        text += "  " + std::to_string(100 + i) + " Item\n";
+    HMENU bar = MenuOf(text);
+    ASSERT_NE(bar, nullptr);
+    HMENU popup = GetSubMenu(bar, 0);
+    ASSERT_NE(GetMenuState(popup, 2, MF_BYPOSITION) & MF_SEPARATOR, 0u) << "the count's bit";
+    EXPECT_FALSE(StvIsMenuSeparator(popup, 2));
+    EXPECT_TRUE(StvIsMenuSeparator(popup, 1));
+    EXPECT_FALSE(StvIsMenuSeparator(popup, 0));
+    EXPECT_TRUE(StvMenuNavigator::Selectable(popup, 2));
+    StvMenuNavigator menu(popup, false);
+    menu.Key(VK_DOWN);
+    EXPECT_EQ(menu.Key(VK_DOWN), Step::Moved);
+    EXPECT_EQ(menu.HighlightAt(0), 2);
+    HDC dc = GetDC(nullptr);
+    const StvPopupMenuLayout layout = StvLayoutPopupMenu(popup, dc);
+    ReleaseDC(nullptr, dc);
+    ASSERT_EQ(layout.items.size(), 3u);
+    EXPECT_GT(layout.items[2].bottom - layout.items[2].top, 8);
+    DestroyMenu(bar);
 }
 
 TEST(PopupMenuLayout, ThePopupIsAsWideAsItsWidestItem)

@@ -148,7 +148,7 @@ TEST_F(DebugMenu, AScoreWindowsMenuBarGivesTheDeveloperCommandsAPopupOfTheirOwn)
     HMENU last = GetSubMenu(scoreBar, GetMenuItemCount(scoreBar) - 1);
     char title[64] = "";
     GetMenuStringA(scoreBar, UINT(GetMenuItemCount(scoreBar) - 1), title, sizeof title, MF_BYPOSITION);
-    EXPECT_STREQ(title, "&Developer");
+    EXPECT_STREQ(title, "De&veloper");
     const std::vector<UINT> ids = Ids(last);
     // The wizards no other command opens are reached from here.
     for (UINT id : {UINT(kDebugSetupWizard), UINT(kDebugFitSystems), UINT(kDebugPracticeFileWizard),
@@ -199,7 +199,7 @@ TEST_F(DebugMenu, TheScoreWindowsMenuBarHasTheMenuOnlyWhenTheDeveloperSettingAsk
         ASSERT_NE(scoreBar, nullptr);
         const int before = GetMenuItemCount(scoreBar);
         EXPECT_EQ(RemoveDeveloperMenuUnlessWanted(scoreBar), !c.shown);
-        EXPECT_EQ(has(titles(scoreBar), "&Developer"), c.shown);
+        EXPECT_EQ(has(titles(scoreBar), "De&veloper"), c.shown);
         EXPECT_EQ(GetMenuItemCount(scoreBar), before - (c.shown ? 0 : 1));
         EXPECT_TRUE(has(titles(scoreBar), "&Help")) << "the other popups stay";
         EXPECT_EQ(GetMenuState(scoreBar, kDebugMenuAnchor, MF_BYCOMMAND) != UINT(-1), c.shown);
