@@ -662,20 +662,29 @@ void Journey::Menu(const std::vector<std::string>& path)
             return;
         }
         // Items of one popup that share a letter: each press highlights the
-        // next of those that can be chosen, and Enter chooses.
-        int before = 0, sharing = 0;
-        bool reached = false;
+        // next of those that can be chosen after the highlighted item (a
+        // popup opened by a key starts on its first such item), and Enter
+        // chooses.
+        std::vector<std::string> marked;
+        std::string first;
         for (const auto& [name, enabled] : PopupItems(open, parent)) {
-            if (!enabled || Mnemonic(name) != letter)
+            if (!enabled)
                 continue;
-            ++sharing;
-            reached = reached || name == text;
-            if (!reached)
-                ++before;
+            if (first.empty())
+                first = name;
+            if (Mnemonic(name) == letter)
+                marked.push_back(name);
         }
-        for (int press = 0; press <= (sharing > 1 ? before : 0); ++press)
+        int presses = 1;
+        if (marked.size() > 1) {
+            const int n = int(marked.size());
+            const int target = int(std::find(marked.begin(), marked.end(), text) - marked.begin());
+            const int start = int(std::find(marked.begin(), marked.end(), first) - marked.begin());
+            presses = start < n ? ((target - start) % n + n) % n : target + 1;
+        }
+        for (int press = 0; press < presses; ++press)
             Key(std::string(1, letter));
-        if (sharing > 1)
+        if (marked.size() > 1)
             Key("Return");
         parent = whole;
     }

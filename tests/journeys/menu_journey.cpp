@@ -109,6 +109,12 @@ TEST_P(MenuJourney, AnItemIsChosenByTheLettersOfItsMenuAndItself)
     Key("Escape");
     ASSERT_FALSE(DialogGone().Empty());
     EXPECT_TRUE(Popups(CurrentReport()).empty());
+    // Two items of Edit share N (Nudge Options, Convert Note Types): N
+    // highlights the first, N again the second, Enter chooses it.
+    Menu({"Edit", "Convert Note Types..."});
+    ASSERT_FALSE(WaitForDialog("Convert Note Types").kind.empty());
+    Key("Escape");
+    ASSERT_FALSE(DialogGone().Empty());
 }
 
 TEST_P(MenuJourney, F10AndAltAloneWalkTheBarWithTheArrows)

@@ -224,6 +224,14 @@ TEST_F(Navigation, MnemonicsChooseOpenOrCycleThroughTheItemsTheyMark)
     }
 }
 
+TEST_F(Navigation, ALetterSharedWithAGreyedItemChoosesTheOtherAtOnce)
+{
+    EnableMenuItem(file_, 14, MF_BYCOMMAND | MF_GRAYED);
+    StvMenuNavigator menu(file_, false);
+    EXPECT_EQ(menu.Mnemonic(u's'), Step::Chosen) << "Save is the one S that can be chosen";
+    EXPECT_EQ(menu.Chosen(), 12u);
+}
+
 TEST_F(Navigation, SubmenusOpenWithRightOrEnterAndCloseWithLeftOrEscape)
 {
     std::vector<std::pair<HMENU, int>> opened;

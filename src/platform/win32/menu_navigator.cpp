@@ -129,9 +129,10 @@ StvMenuNavigator::Step StvMenuNavigator::Mnemonic(char16_t c)
         return Step::None;
     HMENU menu = m_levels.back().menu;
     const int count = GetMenuItemCount(menu);
+    // Greyed items cannot be chosen: the letter counts only the others.
     std::vector<int> marked;
     for (int i = 0; i < count; ++i)
-        if (StvMenuItemTextAt(menu, i).mnemonic == wanted)
+        if (StvMenuItemTextAt(menu, i).mnemonic == wanted && Selectable(menu, i))
             marked.push_back(i);
     if (marked.size() == 1)
         return Enter(marked.front());
@@ -139,7 +140,7 @@ StvMenuNavigator::Step StvMenuNavigator::Mnemonic(char16_t c)
     const int highlight = m_levels.back().highlight;
     for (int pass = 0; pass < 2; ++pass)
         for (const int item : marked)
-            if ((pass == 1 || item > highlight) && Selectable(menu, item))
+            if (pass == 1 || item > highlight)
                 return Highlight(item);
     return Step::None;
 }
