@@ -171,6 +171,35 @@ TEST_P(MenuJourney, F10AndAltAloneWalkTheBarWithTheArrows)
                  }).Empty());
 }
 
+TEST_P(MenuJourney, ThePointerOpensEachMenuItPassesAlongTheBar)
+{
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    const Report start = CurrentReport();
+    const ReportLine* main = start.MainWindow();
+    ASSERT_NE(main, nullptr);
+    const std::string hwnd = main->Get("hwnd");
+    const ReportLine* edit = start.First("menubar", {{"index", std::to_string(TitleIndex(start, "Edit"))}});
+    const ReportLine* options = start.First("menubar", {{"index", std::to_string(TitleIndex(start, "Options"))}});
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(options, nullptr);
+    auto hangsBelow = [&](const ReportLine* title) {
+        return [title, this](const Report& r) {
+            const std::vector<const ReportLine*> shown = Popups(r);
+            return shown.size() == 1 && r.MainWindow() &&
+                   shown.front()->Place().left == r.MainWindow()->Place().left + title->Place().left;
+        };
+    };
+    ClickAt(hwnd, edit->Place().CentreX(), edit->Place().CentreY());
+    ASSERT_FALSE(WaitFor("the Edit menu open by a click", hangsBelow(edit)).Empty());
+    MoveTo(hwnd, options->Place().CentreX(), options->Place().CentreY());
+    ASSERT_FALSE(WaitFor("the Options menu open under the pointer", hangsBelow(options)).Empty());
+    Screenshot("options-under-the-pointer");
+    // A click on the open menu's own title closes it (a little aside from
+    // where the pointer rests: xdotool waits for a move to the same place).
+    ClickAt(hwnd, options->Place().CentreX() + 3, options->Place().CentreY());
+    EXPECT_FALSE(PopupsShown(0, "the menu closed by its title").Empty());
+}
+
 TEST_P(MenuJourney, ASubmenuOpensByKeysBesideItsItemAndClosesWithLeft)
 {
     AskForTheDeveloperMenu();
