@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mfc/afxdoc.h"
+#include "support/test_frame.h"
 #include "win32/menu_item_text.h"
 #include "win32/menu_navigator.h"
 #include "win32/popup_menu_layout.h"
@@ -376,15 +377,9 @@ class KeyFrame : public CFrameWnd {
 public:
     BOOL Make(HMENU menu)
     {
-        WNDCLASSA record{};
-        record.lpfnWndProc = AfxWndProc;
-        record.lpszClassName = "MenuKeyboardTestFrame";
-        RegisterClassA(&record);
-        HWND window = CreateWindowExA(0, "MenuKeyboardTestFrame", "Keys", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400,
-                                      nullptr, nullptr, nullptr, nullptr);
-        if (!window || !Attach(window))
+        if (!stvtest::MakeTestFrame(*this, "MenuKeyboardTestFrame", 600, 400))
             return FALSE;
-        ::SetMenu(window, menu);
+        ::SetMenu(m_hWnd, menu);
         // Items without handlers stay enabled, so that answers are taken.
         m_bAutoMenuEnable = FALSE;
         return TRUE;

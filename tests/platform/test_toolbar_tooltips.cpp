@@ -9,6 +9,7 @@
 
 #include "mfc/afxdoc.h"
 #include "mfc/afxext.h"
+#include "support/test_frame.h"
 #include "win32/commctrl.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -25,13 +26,8 @@ class TipFrame : public CFrameWnd {
 public:
     BOOL Make(DWORD barStyle)
     {
-        WNDCLASSA record{};
-        record.lpfnWndProc = AfxWndProc;
-        record.lpszClassName = "ToolbarTooltipsFrame";
-        RegisterClassA(&record);
-        HWND window = CreateWindowExA(0, "ToolbarTooltipsFrame", "Tips", WS_OVERLAPPEDWINDOW, 0, 0, 500, 300,
-                                      nullptr, nullptr, nullptr, nullptr);
-        if (!window || !Attach(window) || !bar.Create(this, WS_CHILD | WS_VISIBLE | barStyle))
+        if (!stvtest::MakeTestFrame(*this, "ToolbarTooltipsFrame", 500, 300) ||
+            !bar.Create(this, WS_CHILD | WS_VISIBLE | barStyle))
             return FALSE;
         bar.SetButtons(kButtons, int(std::size(kButtons)));
         RecalcLayout();
