@@ -126,4 +126,27 @@ TEST_F(PopupMenuOnScreen, MnemonicsOpenTheSubmenuAndEscapeDismisses)
     EXPECT_EQ(Track(), 3u) << "Up from nothing is the last item";
 }
 
+TEST_F(PopupMenuOnScreen, AReleaseOverAnItemChoosesItWhereverThePressWas)
+{
+    // The button went down on the owner (a bar title); the pointer's
+    // messages stay with the owner while it is held.
+    HDC dc = GetDC(owner_);
+    const StvPopupMenuLayout layout = StvLayoutPopupMenu(popup_, dc);
+    ReleaseDC(owner_, dc);
+    const RECT last = layout.items.back();
+    POINT at{40 + (last.left + last.right) / 2, 50 + (last.top + last.bottom) / 2};
+    ScreenToClient(owner_, &at);
+    PostMessageW(owner_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(owner_, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    Press({VK_ESCAPE});  // ends the popup should the release be lost
+    EXPECT_EQ(Track(), 3u);
+    MSG left{};
+    while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    // Released off the popup, nothing is chosen; Escape then closes it.
+    PostMessageW(owner_, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    Press({VK_ESCAPE});
+    EXPECT_EQ(Track(), 0u);
+}
+
 }  // namespace popup_menu_on_screen_test

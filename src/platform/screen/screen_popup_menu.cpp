@@ -177,12 +177,31 @@ struct MenuLoop {
         return -1;
     }
 
+    // The deepest popup under a screen point, -1 for none.
+    int LevelAt(POINT screen) const
+    {
+        for (size_t i = shown.size(); i-- > 0;) {
+            RECT r{};
+            GetWindowRect(shown[i].window, &r);
+            if (PtInRect(&r, screen))
+                return int(i);
+        }
+        return -1;
+    }
+
     void Mouse(const MSG& msg)
     {
         POINT client{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
         POINT screen = client;
         ClientToScreen(msg.hwnd, &screen);
-        const int level = LevelOf(msg.hwnd);
+        // A button held since the press on a bar title keeps the pointer's
+        // messages with the title's window: the point says which popup it is
+        // over, so a drag down the menu and a release on an item chooses it.
+        int level = LevelOf(msg.hwnd);
+        if (level < 0 && (level = LevelAt(screen)) >= 0) {
+            client = screen;
+            ScreenToClient(shown[size_t(level)].window, &client);
+        }
         const int item = level >= 0 ? StvPopupMenuItemAt(shown[size_t(level)].layout, client) : -1;
         switch (msg.message) {
         case WM_MOUSEMOVE:
