@@ -528,7 +528,9 @@ void Journey::ClickAt(const std::string& topHwnd, int x, int y, int button, cons
         Fail("no window " + topHwnd + " to click in");
         return;
     }
-    std::vector<std::string> args{"mousemove", "--sync", "--window", top->Get("xid"), std::to_string(x),
+    // No --sync: it waits for a motion that never comes when the pointer is
+    // there already, and the server takes the motion and the click in order.
+    std::vector<std::string> args{"mousemove", "--window", top->Get("xid"), std::to_string(x),
                                   std::to_string(y)};
     if (!modifiers.empty())
         args.insert(args.end(), {"keydown", modifiers});
@@ -545,7 +547,7 @@ void Journey::DoubleClickAt(const std::string& topHwnd, int x, int y)
         Fail("no window " + topHwnd + " to double-click in");
         return;
     }
-    Xdo({"mousemove", "--sync", "--window", top->Get("xid"), std::to_string(x), std::to_string(y), "click",
+    Xdo({"mousemove", "--window", top->Get("xid"), std::to_string(x), std::to_string(y), "click",
          "--repeat", "2", "--delay", "80", "1"});
 }
 
@@ -553,7 +555,7 @@ void Journey::MoveTo(const std::string& topHwnd, int x, int y)
 {
     const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
     if (top)
-        Xdo({"mousemove", "--sync", "--window", top->Get("xid"), std::to_string(x), std::to_string(y)});
+        Xdo({"mousemove", "--window", top->Get("xid"), std::to_string(x), std::to_string(y)});
 }
 
 void Journey::ClickCell(int staff, int measure, double across, int halfSpaces, int button,
