@@ -521,6 +521,16 @@ void Journey::Type(const std::string& text)
     Xdo({"type", "--clearmodifiers", "--delay", "20", text});
 }
 
+std::vector<std::string> Journey::PointerTo(const std::string& xid, int x, int y)
+{
+    // The pointer goes a pixel aside first, so that the move that waits for
+    // its arrival (--sync) always is a move, even when the pointer rests on
+    // the place already; without the wait a click may come before the window
+    // under the pointer has been told.
+    return {"mousemove", "--window", xid, std::to_string(x + 1), std::to_string(y),
+            "mousemove", "--sync", "--window", xid, std::to_string(x), std::to_string(y)};
+}
+
 void Journey::ClickAt(const std::string& topHwnd, int x, int y, int button, const std::string& modifiers)
 {
     const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
@@ -528,10 +538,7 @@ void Journey::ClickAt(const std::string& topHwnd, int x, int y, int button, cons
         Fail("no window " + topHwnd + " to click in");
         return;
     }
-    // No --sync: it waits for a motion that never comes when the pointer is
-    // there already, and the server takes the motion and the click in order.
-    std::vector<std::string> args{"mousemove", "--window", top->Get("xid"), std::to_string(x),
-                                  std::to_string(y)};
+    std::vector<std::string> args = PointerTo(top->Get("xid"), x, y);
     if (!modifiers.empty())
         args.insert(args.end(), {"keydown", modifiers});
     args.insert(args.end(), {"click", std::to_string(button)});
@@ -547,15 +554,16 @@ void Journey::DoubleClickAt(const std::string& topHwnd, int x, int y)
         Fail("no window " + topHwnd + " to double-click in");
         return;
     }
-    Xdo({"mousemove", "--window", top->Get("xid"), std::to_string(x), std::to_string(y), "click",
-         "--repeat", "2", "--delay", "80", "1"});
+    std::vector<std::string> args = PointerTo(top->Get("xid"), x, y);
+    args.insert(args.end(), {"click", "--repeat", "2", "--delay", "80", "1"});
+    Xdo(args);
 }
 
 void Journey::MoveTo(const std::string& topHwnd, int x, int y)
 {
     const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
     if (top)
-        Xdo({"mousemove", "--window", top->Get("xid"), std::to_string(x), std::to_string(y)});
+        Xdo(PointerTo(top->Get("xid"), x, y));
 }
 
 void Journey::ClickCell(int staff, int measure, double across, int halfSpaces, int button,
