@@ -280,7 +280,7 @@ void SCStavioApp::SetChordStyleFromLocale(int regionCode)
 BOOL SCStavioApp::InitApplication()
 {
     m_hInstance = GetModuleHandleA(nullptr);
-    if (CheckSingleInstance(m_lpCmdLine))
+    if (!m_runAlone && CheckSingleInstance(m_lpCmdLine))
         return FALSE;
     Step("single instance");
     // A missing cursor or icon leaves the window class without it.
@@ -393,7 +393,8 @@ BOOL SCStavioApp::InitInstance()
     // Signals are taken over before other processes can reach the window:
     // whoever can reach it may also end the program with a signal.
     StvCloseWindowOnTerminationSignals(frame->GetSafeHwnd());
-    StvShareWindowWithOtherProcesses(frame->GetSafeHwnd());
+    if (!m_runAlone)
+        StvShareWindowWithOtherProcesses(frame->GetSafeHwnd());
     // The splash window shows while the program starts.
     ShowSplashWindow(frame->GetSafeHwnd(), kSplashOpen, m_mode);
     bool ok = FirstRunHousekeeping();
@@ -437,7 +438,9 @@ BOOL SCStavioApp::InitInstance()
         Step("command line documents");
     }
     ShowSplashWindow(frame->GetSafeHwnd(), kSplashClose, m_mode);
-    const bool openedDocuments = !info->m_skipFiles && info->CountFileNames() > 0;
+    // Documents named, whether or not they were found.
+    const bool openedDocuments =
+        !info->m_skipFiles && info->CountFileNames() + info->CountMissingFiles() > 0;
     // The tip of the day greets a person who stays; a printing run ends
     // without one. A later start hands its command line over
     // once the tip is closed.

@@ -45,6 +45,9 @@ public:
     // Set by a program without a screen: after the command line's documents
     // were opened the main window is closed.
     bool m_endAfterCommandLineDocuments = false;
+    // Set by an export run: it works alone, neither handing its command line
+    // to a running instance nor being found by later starts.
+    bool m_runAlone = false;
     // Set while the movie window's movie runs, whether the window or score
     // playback started it; the MIDI driver's thread sets it when it starts
     // the movie.
