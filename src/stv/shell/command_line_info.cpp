@@ -337,7 +337,6 @@ void OpenCommandLineFiles(SCCommandLineInfo& info)
 {
     if (info.m_skipFiles)
         return;
-    ReportMissingCommandLineFiles(info);
     for (int32_t i = 0; i < info.m_openDialogCount; ++i)
         AskForCommandLineFiles(info);
     if (info.CountFileNames() > 0) {

@@ -58,9 +58,8 @@ void InitFolderPaths(const SCCommandLineInfo& info);
 typedef bool (*OpenDocumentRoad)(const char* path);
 void SetOpenDocumentRoad(OpenDocumentRoad road);
 bool OpenDocumentByRoad(const char* path);
-// The last step of start-up: each name that matched no file is told of in a
-// message box (on standard error without a screen); then the command line's
-// documents, else the start-up action (program option 268).
+// The last step of start-up: the command line's documents, else the
+// start-up action (program option 268).
 void OpenCommandLineFiles(SCCommandLineInfo& info);
 // The print switch's work for one opened document: the active window's
 // score, or the linked part at that place in the list of parts, is printed
@@ -74,7 +73,8 @@ int16_t FindPartAtPlace(int32_t place);
 // The documents of the command line that did not print.
 int32_t CountCommandLinePrintFailures();
 // Tells of each name of the command line that matched no file: a message
-// box on a screen, a line on standard error without one.
+// box on a screen, a line on standard error without one. Start-up does so
+// once the documents that were found are open and the splash has gone.
 void ReportMissingCommandLineFiles(const SCCommandLineInfo& info);
 // The names of the command lines that matched no file, as told of.
 int32_t CountCommandLineMissingFiles();

@@ -438,6 +438,8 @@ BOOL SCStavioApp::InitInstance()
         Step("command line documents");
     }
     ShowSplashWindow(frame->GetSafeHwnd(), kSplashClose, m_mode);
+    if (ok && !info->m_skipFiles)
+        ReportMissingCommandLineFiles(*info);
     // Documents named, whether or not they were found.
     const bool openedDocuments =
         !info->m_skipFiles && info->CountFileNames() + info->CountMissingFiles() > 0;
@@ -449,6 +451,13 @@ BOOL SCStavioApp::InitInstance()
         Step("tip of the day");
     ReleaseMutex(m_mainMutex);
     Step("release single instance");
+    // Without a screen and without documents (-x) nothing shows that the
+    // program runs on: it says so, and from here later starts reach it.
+    if (ok && m_endAfterCommandLineDocuments && !info->m_print && !openedDocuments) {
+        std::printf("StavioVistel: no display: running on as the single instance, for later starts to hand "
+                    "their scores to (Ctrl+C ends it)\n");
+        std::fflush(stdout);
+    }
     if (info->m_print || (m_endAfterCommandLineDocuments && openedDocuments))
         frame->PostMessage(WM_CLOSE);
     SetCursor(previous);

@@ -174,6 +174,8 @@ TEST_F(StartUpSettings, ANameThatMatchesNoFileIsToldOfByNameAndTheOthersStillOpe
     EXPECT_FALSE(info.GetMissingFileName(2, name));
     OpenCommandLineFiles(info);
     EXPECT_EQ(opened, "here.stv;");
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    ReportMissingCommandLineFiles(info);
     EXPECT_EQ(CountCommandLineMissingFiles(), before + 2);
     ASSERT_EQ(StvMessageBoxLogCount(), 2);
     StvMessageBoxRecord box;
