@@ -2,7 +2,7 @@
 // library and both plug-ins the program loads are there, so no message box
 // comes up while it starts, with or without a window manager; the only
 // window is the main window with the score, and the terminal hears what was
-// opened.
+// opened; its Plug-ins menu names the plug-ins it loaded.
 #include "journeys/journey.h"
 
 namespace first_start_journey {
@@ -35,6 +35,23 @@ TEST_P(FirstStartJourney, TheSampleScoreStartsWithoutAnErrorBoxAndOnlyItsMainWin
     EXPECT_EQ(said.find(".dll"), std::string::npos) << said;
     EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
     Screenshot("started");
+
+    // The Plug-ins menu names the two plug-ins built with the program.
+    const ReportLine* plugIns = nullptr;
+    for (const ReportLine* title : settled.All("menubar"))
+        if (journey::PlainMenuText(title->Get("text")) == "Plug-ins")
+            plugIns = title;
+    ASSERT_NE(plugIns, nullptr);
+    const journey::Rect place = plugIns->Place();
+    ClickAt(settled.MainWindow()->Get("hwnd"), place.CentreX(), place.CentreY());
+    const Report opened = WaitFor("the Plug-ins menu naming the built plug-ins", [](const Report& r) {
+        return r.MenuItem({"Plug-ins", "Kinetica: playback interpretation (built in)"}) &&
+               r.MenuItem({"Plug-ins", "Notexio: MusicXML import and export (built in)"});
+    });
+    ASSERT_FALSE(opened.Empty());
+    EXPECT_EQ(opened.MenuItem({"Plug-ins", "(No Plug-ins)"}), nullptr);
+    Screenshot("plug-ins-menu");
+    Key("Escape");
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(FirstStartJourney);

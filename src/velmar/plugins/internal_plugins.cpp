@@ -17,8 +17,10 @@ namespace {
 std::array<InternalPlugin, kInternalPluginSlotCount> MakeInternalPluginSlots()
 {
     std::array<InternalPlugin, kInternalPluginSlotCount> slots{};
-    slots[kXmlPluginKey] = InternalPlugin{"Notexio.so", kXmlPluginNotFoundString, false, nullptr};
-    slots[kKineticaPluginKey] = InternalPlugin{"KN.so", kKineticaPluginNotFoundString, true, nullptr};
+    slots[kXmlPluginKey] =
+        InternalPlugin{"Notexio.so", kXmlPluginNotFoundString, false, nullptr, kXmlPluginBuiltInString};
+    slots[kKineticaPluginKey] =
+        InternalPlugin{"KN.so", kKineticaPluginNotFoundString, true, nullptr, kKineticaPluginBuiltInString};
     return slots;
 }
 
