@@ -1,9 +1,10 @@
-// StavioVistel: the program's entry point. The application object starts the
-// program as one instance and shows its main window on the screen (an X
-// display when there is one); each document of the command line, or of
-// another start's, opens through the document template into its own window
-// and what was read is reported. Messages the engine shows go to standard
-// error as well.
+// StavioVistel: the program's entry point. The GNU forms of the command line
+// (--help, --version, the export options) are answered first; then the
+// application object starts the program as one instance and shows its main
+// window on the screen (an X display when there is one); each document of
+// the command line, or of another start's, opens through the document
+// template into its own window and what was opened is told on standard
+// output. Messages the engine shows go to standard error as well.
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>

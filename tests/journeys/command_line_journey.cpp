@@ -108,6 +108,7 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
         {{"--export-midi"}, 2, {"'--export-midi' needs the file to write"}},
         {{"--export-midi", "out.mid"}, 2, {"'--export-midi' needs the score to export"}},
         {{"--export-midi", "out.mid", sample, sample}, 2, {"writes one file"}},
+        {{"--export-midi", "out.mid", "-x", sample}, 2, {"which -x would leave unopened"}},
         {{"--export-audio", "out.wav", sample}, 1, {"--export-audio", "not available yet", "out.wav was not written"}},
         {{"missing.stv"}, 1, {"The file missing.stv could not be found."}},
         {{"-p", "missing.stv"}, 1, {"The file missing.stv could not be found."}},

@@ -83,6 +83,8 @@ std::string CheckExportScores(const CommandLineOptions& options, const SCCommand
     for (const FileOption& option : kFileOptions) {
         if ((options.*(option.path)).empty())
             continue;
+        if (info.m_skipFiles)
+            return std::string("option '") + option.name + "' exports its score, which -x would leave unopened";
         const int32_t scores = info.CountFileNames() + info.CountMissingFiles();
         if (scores == 0)
             return std::string("option '") + option.name + "' needs the score to export";

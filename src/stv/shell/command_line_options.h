@@ -36,8 +36,9 @@ struct CommandLineOptions {
 CommandLineOptions ReadCommandLineOptions(const std::vector<std::string>& arguments);
 
 // The export options need exactly one score, as the framework's parse of the
-// items found it (files matched plus patterns that matched nothing). Empty
-// when the options are fine, else the usage error.
+// items found it (files matched plus patterns that matched nothing), and no
+// -x, which would leave it unopened. Empty when the options are fine, else
+// the usage error.
 std::string CheckExportScores(const CommandLineOptions& options, const SCCommandLineInfo& info);
 
 // "Usage: StavioVistel [OPTION]... [SCORE]..."

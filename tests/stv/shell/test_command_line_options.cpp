@@ -85,6 +85,7 @@ TEST(CommandLineOptions, AnExportNeedsExactlyOneScoreFoundOrNot)
         {(folder / "missing.stv").string(), ""},  // told of as missing when the program runs
         {a + " " + (folder / "b.stv").string(), "writes one file"},
         {(folder / "*.stv").string(), "writes one file"},
+        {a + " -x", "which -x would leave unopened"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
