@@ -159,7 +159,9 @@ TEST_F(CommandLineJourney, ARunThatStaysTakesTheScoreOfALaterStart)
     stvtest::EndSpawnedProgram(staying);
 }
 
-TEST_F(CommandLineJourney, OnAScreenAMissingScoreIsNamedInAMessageBoxAndTheProgramRunsOn)
+class MissingScoreJourney : public journey::JourneyOnBothDesktops {};
+
+TEST_P(MissingScoreJourney, OnAScreenAMissingScoreIsNamedInAMessageBoxAndTheProgramRunsOn)
 {
     const auto score = CopyOfSampleScore();
     ASSERT_TRUE(StartProgram({score.string(), "gone.stv"}));
@@ -176,9 +178,16 @@ TEST_F(CommandLineJourney, OnAScreenAMissingScoreIsNamedInAMessageBoxAndTheProgr
     ASSERT_NE(report.MainWindow(), nullptr);
     EXPECT_EQ(box.Get("owner"), report.MainWindow()->Get("hwnd")) << "the box belongs to the main window";
     Screenshot("missing-score");
-    // How the box stacks and takes the keys is the dialogs' journey; the
-    // program waits in it for its person and has not ended.
+    // OK closes it; the program runs on with the score that was there.
+    Key("Return");
+    const Report after = WaitFor("the box gone, the main window there", [&box](const Report& r) {
+        return r.MainWindow() && r.All("top", {{"hwnd", box.Get("hwnd")}}).empty();
+    });
+    ASSERT_FALSE(after.Empty());
+    EXPECT_TRUE(after.First("cell")) << "the score is still shown";
     EXPECT_TRUE(ProgramRuns()) << ProgramOutput();
 }
+
+JOURNEY_ON_BOTH_DESKTOPS(MissingScoreJourney);
 
 }  // namespace command_line_journey

@@ -24,12 +24,9 @@ TEST_P(FirstStartJourney, TheSampleScoreStartsWithoutAnErrorBoxAndOnlyItsMainWin
         return ProgramOutput().find("sample.stv: opened \"Little Dance\"") != std::string::npos;
     });
     const std::string said = ProgramOutput();
-    // Every box and dialog carries a title; the untitled top-level windows
-    // are the score window's own bars, whose place is another journey's.
     for (const ReportLine* other : settled.OtherTopWindows())
-        if (!other->Get("text").empty())
-            ADD_FAILURE() << "a window besides the main window: \"" << other->Get("text") << "\" (class "
-                          << other->Get("class") << ")";
+        ADD_FAILURE() << "a window besides the main window: \"" << other->Get("text") << "\" (class "
+                      << other->Get("class") << ")";
     ASSERT_NE(settled.MainWindow(), nullptr);
     EXPECT_EQ(said.find("could not be"), std::string::npos) << said;
     EXPECT_EQ(said.find(".dll"), std::string::npos) << said;
