@@ -199,15 +199,20 @@ int main(int argc, char** argv)
     SetOpenDocumentRoad(OpenAndReport);
     // With a screen the main window stays until its user closes it. Without
     // one a run given documents reports them and ends, as printing does; one
-    // without documents has nothing to show and ends at once, unless "-x"
+    // without documents hands its command line to a running instance or,
+    // being the first, has nothing to show and ends at once, unless "-x"
     // asks it to run on until it is closed (SIGINT, SIGTERM or another
     // start's request). An export works without a screen and alone.
     if (!exporting)
         StvStartScreen();
     const bool onScreen = StvScreenIsReal();
     const bool namesDocuments = given.CountFileNames() + given.CountMissingFiles() > 0;
-    if (!onScreen && !namesDocuments && !given.m_skipFiles) {
-        StvStopScreen();
+    theApp.m_nothingToDo = !onScreen && !namesDocuments && !given.m_skipFiles;
+    theApp.m_endAfterCommandLineDocuments = !onScreen;
+    theApp.m_runAlone = exporting;
+    const int code = AfxWinMain(count, arguments.data());
+    StvStopScreen();
+    if (theApp.m_nothingToDo && !theApp.m_handedOver) {
         std::fprintf(stderr,
                      "StavioVistel: no display (%s) and no score given: the program would only wait for later "
                      "starts to hand it their scores, which -x asks for.\n"
@@ -215,10 +220,6 @@ int main(int argc, char** argv)
                      WhyNoDisplay().c_str());
         return 2;
     }
-    theApp.m_endAfterCommandLineDocuments = !onScreen;
-    theApp.m_runAlone = exporting;
-    const int code = AfxWinMain(count, arguments.data());
-    StvStopScreen();
     // On a screen a document that did not open was told of and the program
     // ran on; its exit code is the loop's. A run that ends by itself
     // (without a screen, or printing) fails when a document was missing or

@@ -257,13 +257,14 @@ int32_t g_printFailures = 0;
 int32_t g_missingFiles = 0;
 }  // namespace
 
-void ReportMissingCommandLineFiles(const SCCommandLineInfo& info)
+void ReportMissingCommandLineFiles(const SCCommandLineInfo& info, bool own)
 {
     char name[260] = {};
     for (int32_t i = 0; i < info.CountMissingFiles(); ++i) {
         if (!info.GetMissingFileName(i, name))
             continue;
-        ++g_missingFiles;
+        if (own)
+            ++g_missingFiles;
         StvMessageBox(MainWindowHandle, MB_OK | MB_ICONEXCLAMATION, kCommandLineFileMissingString, name);
     }
 }

@@ -75,8 +75,10 @@ int32_t CountCommandLinePrintFailures();
 // Tells of each name of the command line that matched no file: a message
 // box on a screen, a line on standard error without one. Start-up does so
 // once the documents that were found are open and the splash has gone.
-void ReportMissingCommandLineFiles(const SCCommandLineInfo& info);
-// The names of the command lines that matched no file, as told of.
+// The program's own command line counts them (`own`); a line another start
+// handed over does not, as its start has ended.
+void ReportMissingCommandLineFiles(const SCCommandLineInfo& info, bool own = true);
+// The names of the program's own command line that matched no file.
 int32_t CountCommandLineMissingFiles();
 // The message of a name that matches no file ("The file %s could not be
 // found.").

@@ -280,8 +280,14 @@ void SCStavioApp::SetChordStyleFromLocale(int regionCode)
 BOOL SCStavioApp::InitApplication()
 {
     m_hInstance = GetModuleHandleA(nullptr);
-    if (!m_runAlone && CheckSingleInstance(m_lpCmdLine))
+    if (!m_runAlone && CheckSingleInstance(m_lpCmdLine)) {
+        m_handedOver = true;
         return FALSE;
+    }
+    if (m_nothingToDo) {
+        ReleaseMutex(m_mainMutex);
+        return FALSE;
+    }
     Step("single instance");
     // A missing cursor or icon leaves the window class without it.
     g_programCursor17 = LoadCursorA(m_hInstance, MAKEINTRESOURCEA(17));
