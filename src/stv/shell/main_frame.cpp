@@ -552,6 +552,7 @@ LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* data)
     if (!text.empty()) {
         SCCommandLineInfo info;
         SplitForwardedCommandLine(text, info);
+        ReportMissingCommandLineFiles(info, false);
         char path[260];
         for (int32_t i = 0; i < info.CountFileNames(); ++i) {
             if (info.GetFileName(i, path))

@@ -3030,7 +3030,7 @@ TEST_F(ScoreWindows, OnAnXServerTheScoreShowsAsItDoesHeadlessAndCtrlTwoZoomsIt)
     stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {file.string()}, env, root_);
     ASSERT_GT(run.pid, 0);
     std::string output;
-    EXPECT_TRUE(stvtest::WaitForOutput(run.output, output, "two-pages.stv: file kind 1",
+    EXPECT_TRUE(stvtest::WaitForOutput(run.output, output, "two-pages.stv: opened",
                                        score_windows_test::kScreenWaitMs))
         << output;
     // Other windows of the program can show before the main one, so the
