@@ -2,8 +2,9 @@
 // template the program registers by id (its texts come from the program's
 // own resource library), or a text resource "menu/<id>" of the module
 // (lines "POPUP <title>", "<command> <text>" and "SEPARATOR" after a first
-// line "MENU"; "#" starts a comment); LoadMenu builds a fresh menu bar from
-// it. There is
+// line "MENU"; "SUBMENU <title>" opens a popup inside the current one, up
+// to its line "END"; "#" starts a comment); LoadMenu builds a fresh menu
+// bar from it. There is
 // no user to choose from a popup, so TrackPopupMenu answers the next
 // scripted command when the menu holds it enabled, else 0 (dismissed).
 #include <cstdlib>
@@ -20,8 +21,11 @@ namespace {
 
 struct PopupMenuTemplateItem {
     int submenu;
-    UINT command;  // 0: a separator
+    UINT command;  // 0: a separator, or with `nested` a nested popup's start or end
     std::string text;
+    // +1 opens a popup inside the current one (its title in `text`), -1
+    // closes the innermost one.
+    int nested = 0;
 };
 
 struct PopupMenuState {
@@ -96,6 +100,8 @@ bool ReadMenuResource(HINSTANCE instance, UINT id, std::vector<PopupMenuTemplate
     std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
     std::string line;
     bool header = false;
+    int open = 0;  // nested popups not closed yet
+    constexpr int kMostNested = 8;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -106,9 +112,19 @@ bool ReadMenuResource(HINSTANCE instance, UINT id, std::vector<PopupMenuTemplate
                 return false;
             header = true;
         } else if (line.rfind("POPUP ", 0) == 0) {
+            if (open != 0)
+                return false;  // a nested popup left open
             titles.push_back(line.substr(6));
         } else if (titles.empty()) {
             return false;  // an item before its popup
+        } else if (line.rfind("SUBMENU ", 0) == 0) {
+            if (++open > kMostNested)
+                return false;
+            items.push_back({int(titles.size()) - 1, 0, line.substr(8), +1});
+        } else if (line == "END") {
+            if (open-- == 0)
+                return false;  // nothing to close
+            items.push_back({int(titles.size()) - 1, 0, "", -1});
         } else if (line == "SEPARATOR") {
             items.push_back({int(titles.size()) - 1, 0, ""});
         } else {
@@ -119,7 +135,7 @@ bool ReadMenuResource(HINSTANCE instance, UINT id, std::vector<PopupMenuTemplate
             items.push_back({int(titles.size()) - 1, UINT(command), std::string(end + 1)});
         }
     }
-    return header;
+    return header && open == 0;
 }
 
 }  // namespace
@@ -155,13 +171,23 @@ HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR name)
         return nullptr;
     for (int sub = 0; sub <= last; ++sub) {
         HMENU popup = CreatePopupMenu();
+        // The popups being filled, the innermost last.
+        std::vector<HMENU> filling{popup};
         for (const PopupMenuTemplateItem& item : items) {
             if (item.submenu != sub)
                 continue;
-            if (item.command == 0)
-                AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
-            else
-                AppendMenuA(popup, MF_STRING, item.command, item.text.c_str());
+            if (item.nested > 0) {
+                HMENU inner = CreatePopupMenu();
+                AppendMenuA(filling.back(), MF_POPUP, reinterpret_cast<UINT_PTR>(inner), item.text.c_str());
+                filling.push_back(inner);
+            } else if (item.nested < 0) {
+                if (filling.size() > 1)
+                    filling.pop_back();
+            } else if (item.command == 0) {
+                AppendMenuA(filling.back(), MF_SEPARATOR, 0, nullptr);
+            } else {
+                AppendMenuA(filling.back(), MF_STRING, item.command, item.text.c_str());
+            }
         }
         const char* title = sub < int(titles.size()) ? titles[size_t(sub)].c_str() : "";
         AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
