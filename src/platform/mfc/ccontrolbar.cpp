@@ -414,6 +414,13 @@ void CToolBar::PaintBar(HDC dc, const RECT& client)
             const int shift = checked || i == m_pressed ? 1 : 0;
             ImageList_Draw(images, index, dc, r.left + (r.right - r.left - int(m_imageSize.cx)) / 2 + shift,
                            r.top + (r.bottom - r.top - int(m_imageSize.cy)) / 2 + shift, ILD_NORMAL);
+            // The picture covers the lighter face: a ring in the selection
+            // colour tells the checked button.
+            if (checked)
+                for (int inset = 1; inset <= 2; ++inset) {
+                    RECT ring{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
+                    FrameRect(dc, &ring, GetSysColorBrush(COLOR_HIGHLIGHT));
+                }
             continue;
         }
         // The button's face: a small glyph in the text colour that tells the
@@ -446,7 +453,8 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const UINT id = m_buttons[size_t(wParam)];
         button->idCommand = int(id);
         button->fsStyle = BYTE(id == ID_SEPARATOR ? TBSTYLE_SEP : TBSTYLE_BUTTON);
-        button->fsState = BYTE(TBSTATE_ENABLED);
+        button->fsState = BYTE((IsButtonEnabled(int(wParam)) ? TBSTATE_ENABLED : 0) |
+                               (IsButtonChecked(int(wParam)) ? TBSTATE_CHECKED : 0));
         return TRUE;
     }
     if (message == WM_LBUTTONDOWN) {

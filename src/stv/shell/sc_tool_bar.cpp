@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "mfc/afxdoc.h"
-#include "stv/shell/current_music_view.h"
 #include "stv/shell/interface_style.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -15,6 +14,7 @@
 #include "win32/commctrl.h"
 #include "win32/winreg.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/view/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -66,6 +66,12 @@ void WriteDword(HKEY root, const std::string& subkey, const std::string& name, D
         return;
     RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     RegCloseKey(key);
+}
+
+// Whether a score view is active (the tool manager asks the same).
+bool ScoreViewActive()
+{
+    return GetMusicWindowItem(kMusicViewItem) != nullptr;
 }
 
 const char* SizeName(int32_t size)
@@ -352,7 +358,7 @@ LRESULT SCToolBar::ToolPaletteOnContextMenu(POINT screenPoint)
     ::ScreenToClient(m_hWnd, &client);
     const int index = HitTestButton(client);
     const int32_t command = index >= 0 ? int32_t(GetItemID(index)) : 0;
-    if (index < 0 || !ToolTable::FindTool(command) || !GetCurrentMusicView())
+    if (index < 0 || !IsToolRegistered(command) || !ScoreViewActive())
         return DefWindowProc(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd),
                              MAKELPARAM(screenPoint.x, screenPoint.y));
     SelectToolByID(command);
@@ -553,7 +559,7 @@ void SimplePaletteContextChoice(SCToolBar& bar, POINT screenPoint)
     POINT client = screenPoint;
     ::ScreenToClient(bar.GetSafeHwnd(), &client);
     const int index = bar.HitTestButton(client);
-    if (index < 0 || !GetCurrentMusicView())
+    if (index < 0 || !ScoreViewActive())
         return;
     if (const auto choose = GetToolManagerServices().selectSimpleSubTool)
         choose(int32_t(bar.GetItemID(index)), false, !IsSimpleEntryToolId(GetCurrentToolID()), true, true);
