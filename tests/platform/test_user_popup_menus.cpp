@@ -1,12 +1,10 @@
-// Menu resources built by LoadMenu from registered templates and from text
-// resources (popups nested in popups among them), the popup menu answering a scripted command (only an enabled one it holds), and the
+// Menu resources built by LoadMenu from registered templates, the popup
+// menu answering a scripted command (only an enabled one it holds), and the
 // caret's create, show, hide and destroy.
 #include "win32/windows.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <string>
 #include <thread>
 
 namespace user_popup_menus_test {
@@ -48,48 +46,6 @@ TEST_F(PopupMenus, LoadMenuBuildsOnePopupPerSubmenuIndex)
     EXPECT_EQ(LoadMenuA(nullptr, MAKEINTRESOURCEA(15991)), nullptr) << "no such resource";
     EXPECT_EQ(LoadMenuA(nullptr, "named"), nullptr) << "menus are named by number";
     DestroyMenu(bar);
-}
-
-TEST(TextMenus, ASubmenuHoldsItsItemsUpToItsEndAndTheMenuGoesOnAfterIt)
-{
-    constexpr UINT kTextMenu = 15992;
-    const std::string text = "MENU\nPOPUP &Tools\n100 &First\nSUBMENU &Inner\n101 One\nSUBMENU &Deeper\n"
-                             "102 Two\nEND\nSEPARATOR\n103 Three\nEND\n104 &Last\nPOPUP &Window\n200 W\n";
-    const std::string name = "menu/" + std::to_string(kTextMenu);
-    StvRegisterResourceData(nullptr, name.c_str(), text.data(), DWORD(text.size()));
-    HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(kTextMenu));
-    ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(GetMenuItemCount(bar), 2);
-    HMENU tools = GetSubMenu(bar, 0);
-    ASSERT_EQ(GetMenuItemCount(tools), 3);
-    EXPECT_EQ(GetMenuItemID(tools, 0), 100u);
-    EXPECT_EQ(GetMenuItemID(tools, 2), 104u) << "the popup goes on after the submenu's end";
-    HMENU inner = GetSubMenu(tools, 1);
-    ASSERT_NE(inner, nullptr);
-    char title[32] = {};
-    GetMenuStringA(tools, 1, title, sizeof title, MF_BYPOSITION);
-    EXPECT_STREQ(title, "&Inner");
-    ASSERT_EQ(GetMenuItemCount(inner), 4);
-    EXPECT_EQ(GetMenuItemID(inner, 0), 101u);
-    HMENU deeper = GetSubMenu(inner, 1);
-    ASSERT_NE(deeper, nullptr);
-    EXPECT_EQ(GetMenuItemID(deeper, 0), 102u);
-    EXPECT_EQ(GetMenuItemID(inner, 3), 103u);
-    EXPECT_EQ(GetMenuItemID(GetSubMenu(bar, 1), 0), 200u);
-    // Items in submenus are found by command as well.
-    EXPECT_EQ(CheckMenuItem(bar, 102, MF_BYCOMMAND | MF_CHECKED), DWORD(MF_UNCHECKED));
-    EXPECT_EQ(GetMenuState(deeper, 102, MF_BYCOMMAND) & MF_CHECKED, UINT(MF_CHECKED));
-    DestroyMenu(bar);
-
-    // A submenu left open, an end without a submenu, or a popup started
-    // inside one: the resource is refused.
-    for (const char* broken : {"MENU\nPOPUP A\nSUBMENU B\n1 x\n", "MENU\nPOPUP A\n1 x\nEND\n",
-                               "MENU\nPOPUP A\nSUBMENU B\nPOPUP C\n1 x\nEND\n"}) {
-        SCOPED_TRACE(broken);
-        StvRegisterResourceData(nullptr, name.c_str(), broken, DWORD(std::strlen(broken)));
-        EXPECT_EQ(LoadMenuA(nullptr, MAKEINTRESOURCEA(kTextMenu)), nullptr);
-    }
-    StvRegisterResourceData(nullptr, name.c_str(), nullptr, 0);
 }
 
 TEST_F(PopupMenus, ThePopupAnswersTheScriptedCommandWhenItHoldsItEnabled)

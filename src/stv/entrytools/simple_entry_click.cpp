@@ -363,7 +363,8 @@ bool DurationFitsMeasure(const TGRAF& frame, int32_t added, const TIMESIG& timeS
     return first >= added + d;
 }
 
-int16_t ClickToPitch(const IMTRACKER& tracker, POINT device, const KeySpec& key, int16_t& alteration,
+// The key enters through the caret's pitch (the step counts from its tonic).
+int16_t ClickToPitch(const IMTRACKER& tracker, POINT device, const KeySpec&, int16_t& alteration,
                      int16_t& string, int32_t* position)
 {
     const POINT page = TrackerDeviceToPage(tracker, device);
