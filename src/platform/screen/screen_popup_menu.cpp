@@ -308,7 +308,7 @@ void Paint(HWND window, const MenuLoop& loop, int level)
     for (size_t i = 0; i < popup.layout.items.size(); ++i) {
         const RECT r = popup.layout.items[i];
         const UINT state = GetMenuState(popup.menu, UINT(i), MF_BYPOSITION);
-        if (state & MF_SEPARATOR) {
+        if (StvMenuItemIsSeparator(popup.menu, int(i))) {
             const int middle = int(r.top + r.bottom) / 2;
             RECT line{r.left + 4, middle, r.right - 4, middle + 1};
             FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));

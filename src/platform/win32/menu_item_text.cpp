@@ -41,6 +41,12 @@ StvMenuItemText StvSplitMenuText(const std::u16string& text)
     return parts;
 }
 
+bool StvMenuItemIsSeparator(HMENU menu, int position)
+{
+    const UINT state = GetMenuState(menu, UINT(position), MF_BYPOSITION);
+    return state != UINT(-1) && (state & MF_SEPARATOR) && !(state & MF_POPUP);
+}
+
 StvMenuItemText StvMenuItemTextAt(HMENU menu, int position)
 {
     WCHAR text[256] = {};

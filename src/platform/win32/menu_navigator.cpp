@@ -28,7 +28,7 @@ bool StvMenuNavigator::Selectable(HMENU menu, int item)
     if (item < 0 || item >= GetMenuItemCount(menu))
         return false;
     const UINT state = GetMenuState(menu, UINT(item), MF_BYPOSITION);
-    return state != UINT(-1) && !(state & MF_SEPARATOR) && !(state & (MF_GRAYED | MF_DISABLED));
+    return state != UINT(-1) && !StvMenuItemIsSeparator(menu, item) && !(state & (MF_GRAYED | MF_DISABLED));
 }
 
 // The next item that can be chosen from `from` in a direction, wrapping; -1

@@ -14,6 +14,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/music_window.h"
 #include "velmar/view/view_mode.h"
+#include "win32/menu_item_text.h"
 #include "win32/winuser.h"
 
 namespace journey_report {
@@ -33,7 +34,7 @@ void AddMenuItems(HMENU menu, const std::string& path, std::string* out)
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
-        if (state & MF_SEPARATOR)
+        if (StvMenuItemIsSeparator(menu, i))
             continue;
         char text[256] = {};
         GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);

@@ -135,6 +135,7 @@ BOOL SCToolBar::CreateToolBar(CWnd* parent, UINT id)
         SetImageLists(imageLists[0], imageLists[1], imageLists[2]);
     }
     SetButtonRecords(buttons.data(), int(buttons.size()));
+    shown = (GetStyle() & WS_VISIBLE) != 0;
     if (keepsPlace) {
         // Until the settings say otherwise, the bar's own side and shown state.
         SetBarStyle((GetBarStyle() & ~CBRS_ALIGN_ANY) | defaultSide);
@@ -308,7 +309,7 @@ void SCToolBar::SaveToolBarState()
     SaveState(registryRoot, registrySubkey.c_str(), valueName.c_str());
     if (keepsPlace && m_hWnd) {
         WriteDword(registryRoot, registrySubkey, valueName + kPlaceSuffix, GetDockSide());
-        WriteDword(registryRoot, registrySubkey, valueName + kShownSuffix, (GetStyle() & WS_VISIBLE) ? 1 : 0);
+        WriteDword(registryRoot, registrySubkey, valueName + kShownSuffix, shown ? 1 : 0);
     }
 }
 
@@ -464,6 +465,9 @@ LRESULT SCToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return COXCoolToolBar::WindowProc(message, wParam, lParam);
     case WM_SIZE:
         RefreshTooltips();
+        return COXCoolToolBar::WindowProc(message, wParam, lParam);
+    case WM_SHOWWINDOW:
+        shown = wParam != FALSE;
         return COXCoolToolBar::WindowProc(message, wParam, lParam);
     case WM_LBUTTONDBLCLK:
         ToolPaletteOnDoubleClick(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});

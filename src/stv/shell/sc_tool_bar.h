@@ -105,6 +105,9 @@ private:
     bool keepsPlace = false;
     DWORD defaultSide = 0x2000;  // CBRS_ALIGN_TOP
     bool defaultShown = true;
+    // Whether the bar shows, as its last show or hide left it (a window that
+    // is being destroyed no longer says so itself).
+    bool shown = true;
     bool draggingPlace = false;
 };
 

@@ -557,10 +557,12 @@ TEST_F(Palettes, TheFramesPalettesComeAndGoWithTheirToolAndTheirSwitches)
         EXPECT_FALSE(manager.simpleShowRests);
         EXPECT_FALSE(palettes.OnCmdMsg(10621, CN_COMMAND, nullptr, nullptr)) << "not a switch";
         // A tool's prompt shows in the status bar.
+        AfxSetResourceHandle(ResourceLibraryHandle);
         ASSERT_NE(GetToolManagerServices().showPrompt, nullptr);
         GetToolManagerServices().showPrompt(STID_SimpleEntry);
         EXPECT_STREQ(GetStatusBarText(), "Click notes and rests into a measure, or type them at the caret");
         GetToolManagerServices().clearStatusText();
+        AfxSetResourceHandle(nullptr);
     }
     EXPECT_EQ(GetToolPalettes(), nullptr);
     manager.simpleShowRests = keptRests;
