@@ -217,11 +217,10 @@ TEST_P(NoteEntryJourney, NotesClickedAndTypedIntoTheSampleScoreAreSavedAndPrinte
 TEST_P(NoteEntryJourney, NotesClickedAndTypedIntoANewDocumentAreSavedAndPrinted)
 {
     ASSERT_TRUE(StartProgram());
-    // Without a score the program greets with its start window.
-    if (!CurrentReport().OtherTopWindows().empty()) {
-        Key("Escape");
-        WaitForNoDialog();
-    }
+    // Without a score the program greets with its start window: closed.
+    ASSERT_FALSE(WaitForDialog("Welcome").kind.empty());
+    Key("Escape");
+    WaitForNoDialog();
     Menu({"File", "New..."});
     WaitFor("the new document", [](const Report& r) { return r.First("cell") != nullptr; });
     // It has one measure; a double click on the measure tool adds another.
