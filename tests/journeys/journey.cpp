@@ -528,7 +528,9 @@ void Journey::ClickAt(const std::string& topHwnd, int x, int y, int button, cons
         Fail("no window " + topHwnd + " to click in");
         return;
     }
-    std::vector<std::string> args{"mousemove", "--sync", "--window", top->Get("xid"), std::to_string(x),
+    // No --sync: it waits for a motion that never comes when the pointer is
+    // there already, and the server takes the motion and the click in order.
+    std::vector<std::string> args{"mousemove", "--window", top->Get("xid"), std::to_string(x),
                                   std::to_string(y)};
     if (!modifiers.empty())
         args.insert(args.end(), {"keydown", modifiers});
@@ -545,7 +547,7 @@ void Journey::DoubleClickAt(const std::string& topHwnd, int x, int y)
         Fail("no window " + topHwnd + " to double-click in");
         return;
     }
-    Xdo({"mousemove", "--sync", "--window", top->Get("xid"), std::to_string(x), std::to_string(y), "click",
+    Xdo({"mousemove", "--window", top->Get("xid"), std::to_string(x), std::to_string(y), "click",
          "--repeat", "2", "--delay", "80", "1"});
 }
 
@@ -553,7 +555,7 @@ void Journey::MoveTo(const std::string& topHwnd, int x, int y)
 {
     const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
     if (top)
-        Xdo({"mousemove", "--sync", "--window", top->Get("xid"), std::to_string(x), std::to_string(y)});
+        Xdo({"mousemove", "--window", top->Get("xid"), std::to_string(x), std::to_string(y)});
 }
 
 void Journey::ClickCell(int staff, int measure, double across, int halfSpaces, int button,
@@ -597,6 +599,32 @@ bool Journey::PressButton(const std::string& topHwnd, const std::string& text)
     return false;
 }
 
+namespace {
+
+// The popup menus shown now (each open level is one).
+size_t OpenPopupCount(const Report& report)
+{
+    return report.All("top", {{"class", "StvScreenPopupMenu"}}).size();
+}
+
+// The items of the popup at `parent` ("&Edit", "&Window/&Palettes") in their
+// order: their last path parts, with whether each can be chosen.
+std::vector<std::pair<std::string, bool>> PopupItems(const Report& report, const std::string& parent)
+{
+    std::vector<std::pair<std::string, bool>> items;
+    for (const ReportLine* line : report.All("menuitem")) {
+        const std::string path = line->Get("path");
+        if (path.size() <= parent.size() + 1 || path.compare(0, parent.size() + 1, parent + "/") != 0)
+            continue;
+        const std::string rest = path.substr(parent.size() + 1);
+        if (rest.find('/') == std::string::npos)
+            items.emplace_back(rest, line->Int("grayed") == 0);
+    }
+    return items;
+}
+
+}  // namespace
+
 void Journey::Menu(const std::vector<std::string>& path)
 {
     const Report report = CurrentReport();
@@ -610,26 +638,58 @@ void Journey::Menu(const std::vector<std::string>& path)
         Fail("no menu \"" + path[0] + "\" with a mnemonic on the menu bar");
         return;
     }
-    std::vector<char> letters{Mnemonic(title->Get("text"))};
+    const size_t popupsBefore = OpenPopupCount(report);
+    Key(std::string("alt+") + Mnemonic(title->Get("text")));
     std::vector<std::string> sofar{path[0]};
+    std::string parent = title->Get("text");
     for (size_t i = 1; i < path.size(); ++i) {
+        // Once the popup shows, its owner has set its items' states.
+        const Report open = WaitFor("the menu \"" + sofar.back() + "\" open",
+                                    [&](const Report& r) { return OpenPopupCount(r) >= popupsBefore + i; });
+        if (open.Empty())
+            return;
         sofar.push_back(path[i]);
-        const ReportLine* item = report.MenuItem(sofar);
+        const ReportLine* item = open.MenuItem(sofar);
         if (!item) {
             Fail("no menu item \"" + path[i] + "\" in \"" + sofar[0] + "\"");
+            Key("Escape");
             return;
         }
         const std::string whole = item->Get("path");
-        const char letter = Mnemonic(whole.substr(whole.rfind('/') + 1));
-        if (!letter) {
-            Fail("the menu item \"" + path[i] + "\" has no mnemonic");
+        const std::string text = whole.substr(whole.rfind('/') + 1);
+        const char letter = Mnemonic(text);
+        if (!letter || item->Int("grayed") != 0) {
+            Fail("the menu item \"" + path[i] + (letter ? "\" is greyed" : "\" has no mnemonic"));
+            Key("Escape");
             return;
         }
-        letters.push_back(letter);
+        // Items of one popup that share a letter: each press highlights the
+        // next of those that can be chosen after the highlighted item (a
+        // popup opened by a key starts on its first such item), and Enter
+        // chooses.
+        std::vector<std::string> marked;
+        std::string first;
+        for (const auto& [name, enabled] : PopupItems(open, parent)) {
+            if (!enabled)
+                continue;
+            if (first.empty())
+                first = name;
+            if (Mnemonic(name) == letter)
+                marked.push_back(name);
+        }
+        int presses = 1;
+        if (marked.size() > 1) {
+            const int n = int(marked.size());
+            const int target = int(std::find(marked.begin(), marked.end(), text) - marked.begin());
+            const int start = int(std::find(marked.begin(), marked.end(), first) - marked.begin());
+            presses = start < n ? ((target - start) % n + n) % n : target + 1;
+        }
+        for (int press = 0; press < presses; ++press)
+            Key(std::string(1, letter));
+        if (marked.size() > 1)
+            Key("Return");
+        parent = whole;
     }
-    Key(std::string("alt+") + letters[0]);
-    for (size_t i = 1; i < letters.size(); ++i)
-        Key(std::string(1, letters[i]));
 }
 
 bool Journey::SaveAs(const fs::path& path)

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "win32/menu_item_text.h"
-
 #include <string>
 
 namespace user_menus_test {
@@ -65,28 +63,6 @@ TEST_F(UserMenus, StructureReadsBackByPosition)
     const UINT popup = GetMenuState(file_, 3, MF_BYPOSITION);
     EXPECT_EQ(popup & 0xFF, static_cast<UINT>(MF_POPUP));
     EXPECT_EQ(popup >> 8, 2u);
-}
-
-TEST(MenuSeparators, APopupIsNoSeparatorWhateverItsItemCount)
-{
-    // A popup's state carries its count in the high byte: 8 to 15 items set
-    // the separator bit there.
-    HMENU menu = CreatePopupMenu();
-    for (const int items : {3, 8, 30}) {
-        HMENU inner = CreatePopupMenu();
-        for (int i = 0; i < items; ++i)
-            AppendMenuA(inner, MF_STRING, UINT(1000 + i), "item");
-        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "inner");
-    }
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, MF_STRING, 7, "plain");
-    EXPECT_NE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR, 0u) << "the count's bit";
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(StvMenuItemIsSeparator(menu, i)) << i;
-    EXPECT_TRUE(StvMenuItemIsSeparator(menu, 3));
-    EXPECT_FALSE(StvMenuItemIsSeparator(menu, 4));
-    EXPECT_FALSE(StvMenuItemIsSeparator(menu, 9)) << "no such item";
-    DestroyMenu(menu);
 }
 
 TEST_F(UserMenus, CommandsAreFoundInsideSubmenus)

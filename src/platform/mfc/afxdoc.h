@@ -111,6 +111,8 @@ protected:
     // Titles chosen by keys with no popup open: FALSE when the user leaves
     // the bar, else TRUE with the item to open and how.
     BOOL SelectAlongMenuBar(int* index, bool* byKeyboard);
+    // F10 or Alt alone: the first title highlighted, then as the keys say.
+    void WalkMenuBarByKeys();
     void SetMenuBarHot(int index);
     int m_menuBarHot = -1;
     // Alt went down and nothing else since: its release selects the bar.

@@ -15,6 +15,7 @@ constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
 constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
 constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
 constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+constexpr DWORD CBRS_TOOLTIPS = 0x0010;
 constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP | 0x0200;
 constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM | 0x0200;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
@@ -122,12 +123,23 @@ public:
     bool IsButtonChecked(int index) const;
     void SetButtonState(int index, bool enabled, bool checked);
     void OnUpdateCmdUI(CWnd* target, BOOL disableIfNoHandler) override;
+    // A bar with CBRS_TOOLTIPS shows a button's tooltip while the pointer
+    // rests on it: the part after the newline of the resource string of the
+    // button's command (no tooltip for a string without one).
+    std::string GetButtonTip(int index) const;
+    // The tooltip control, made when the pointer first comes over the bar.
+    HWND GetToolTipWindow() const { return m_tip; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PaintBar(HDC dc, const RECT& client) override;
 
 private:
+    void RelayToTip(UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND m_tip = nullptr;
+    int m_tipButton = -1;
+    bool m_tracking = false;
     struct ButtonState {
         bool enabled = true;
         bool checked = false;

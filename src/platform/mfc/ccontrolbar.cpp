@@ -1,5 +1,6 @@
 // Control bars (status bar, toolbar, dialog bar) and the progress control.
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "mfc/afxdoc.h"
@@ -432,8 +433,68 @@ void CToolBar::PaintBar(HDC dc, const RECT& client)
     }
 }
 
+std::string CToolBar::GetButtonTip(int index) const
+{
+    const UINT id = GetItemID(index);
+    char text[512] = {};
+    if (id == ID_SEPARATOR || LoadStringA(AfxGetResourceHandle(), id, text, sizeof text) <= 0)
+        return std::string();
+    const char* tip = std::strchr(text, '\n');
+    return tip ? std::string(tip + 1) : std::string();
+}
+
+void CToolBar::RelayToTip(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!(m_dwStyle & CBRS_TOOLTIPS) || !m_hWnd)
+        return;
+    if (!m_tip) {
+        m_tip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                  0, 0, 0, 0, m_hWnd, nullptr, nullptr, nullptr);
+        if (!m_tip)
+            return;
+    }
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (message == WM_MOUSEMOVE) {
+        // The tip's one tool is the button under the pointer: a new button
+        // starts the tip's delay anew with its own text.
+        const int button = HitTest(point);
+        if (button != m_tipButton) {
+            TOOLINFOA tool{};
+            tool.cbSize = sizeof tool;
+            tool.hwnd = m_hWnd;
+            tool.uId = 1;
+            ::SendMessageA(m_tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+            m_tipButton = button;
+            std::string text = GetButtonTip(button);
+            if (!text.empty()) {
+                GetItemRect(button, &tool.rect);
+                tool.lpszText = text.data();
+                ::SendMessageA(m_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+            }
+        }
+        if (!m_tracking) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
+            m_tracking = TrackMouseEvent(&track) != FALSE;
+        }
+    } else if (message == WM_MOUSELEAVE) {
+        m_tracking = false;
+        m_tipButton = -1;
+    }
+    POINT at = point;
+    ::ClientToScreen(m_hWnd, &at);
+    MSG relayed{m_hWnd, message, wParam, lParam, DWORD(GetMessageTime()), at};
+    ::SendMessageA(m_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+}
+
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE)
+        RelayToTip(message, wParam, lParam);
+    if (message == WM_DESTROY && m_tip) {
+        ::DestroyWindow(m_tip);
+        m_tip = nullptr;
+        m_tipButton = -1;
+    }
     // The common toolbar's questions about its buttons, so that whoever
     // holds only the window (the screen's position report) can ask them.
     if (message == TB_BUTTONCOUNT)

@@ -400,12 +400,7 @@ BOOL CFrameWnd::MenuBarKey(MSG* msg)
         m_altAlone = false;
         if (!alone)
             return FALSE;
-        int index = 0;
-        bool byKeyboard = true;
-        SetMenuBarHot(index);
-        if (SelectAlongMenuBar(&index, &byKeyboard))
-            TrackMenuBarItem(index, byKeyboard);
-        SetMenuBarHot(-1);
+        WalkMenuBarByKeys();
         return TRUE;
     }
     if (!down)
@@ -414,12 +409,7 @@ BOOL CFrameWnd::MenuBarKey(MSG* msg)
     const bool control = ::GetKeyState(VK_CONTROL) < 0;
     const bool shift = ::GetKeyState(VK_SHIFT) < 0;
     if (msg->wParam == VK_F10 && !control && !shift) {
-        int index = 0;
-        bool byKeyboard = true;
-        SetMenuBarHot(index);
-        if (SelectAlongMenuBar(&index, &byKeyboard))
-            TrackMenuBarItem(index, byKeyboard);
-        SetMenuBarHot(-1);
+        WalkMenuBarByKeys();
         return TRUE;
     }
     if (message == WM_SYSKEYDOWN && !control) {
@@ -430,6 +420,16 @@ BOOL CFrameWnd::MenuBarKey(MSG* msg)
         }
     }
     return FALSE;
+}
+
+void CFrameWnd::WalkMenuBarByKeys()
+{
+    int index = 0;
+    bool byKeyboard = true;
+    SetMenuBarHot(index);
+    if (SelectAlongMenuBar(&index, &byKeyboard))
+        TrackMenuBarItem(index, byKeyboard);
+    SetMenuBarHot(-1);
 }
 
 BOOL CFrameWnd::SelectAlongMenuBar(int* index, bool* byKeyboard)

@@ -1,6 +1,7 @@
 #include "stv/shell/journey_report.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,14 @@ void AddMenuItems(HMENU menu, const std::string& path, std::string* out)
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
-        if (StvMenuItemIsSeparator(menu, i))
+        if (StvIsMenuSeparator(menu, i))
             continue;
         char text[256] = {};
         GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
-        const std::string itemPath = path + "/" + text;
+        // An item's title is its label: its accelerator text after the tab
+        // is no part of its path.
+        const std::string label(text, std::strcspn(text, "\t"));
+        const std::string itemPath = path + "/" + label;
         if (HMENU submenu = GetSubMenu(menu, i)) {
             *out += "menuitem path=" + StvReportQuoted(itemPath) + " submenu=1\n";
             AddMenuItems(submenu, itemPath, out);

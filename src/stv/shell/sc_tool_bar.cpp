@@ -41,7 +41,6 @@ constexpr const char* kPlaceSuffix = ".Place";
 constexpr const char* kShownSuffix = ".Shown";
 constexpr UINT kSetMessageString = 0x0362;  // WM_SETMESSAGESTRING
 constexpr WPARAM kIdlePrompt = 0xE001;
-constexpr UINT kTipDelayMs = 400;
 
 bool IsSide(DWORD side)
 {
@@ -150,59 +149,7 @@ BOOL SCToolBar::CreateToolBar(CWnd* parent, UINT id)
     char caption[128] = {};
     LoadStringA(ResourceLibraryHandle, UINT(captionId), caption, sizeof caption);
     SetWindowText(caption);
-    tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
-                              0, m_hWnd, nullptr, nullptr, nullptr);
-    if (tooltip)
-        ::SendMessageA(tooltip, TTM_SETDELAYTIME, TTDT_AUTOMATIC, MAKELPARAM(kTipDelayMs, 0));
-    RefreshTooltips();
     return TRUE;
-}
-
-std::string SCToolBar::ButtonTipText(UINT command)
-{
-    char text[512] = {};
-    if (LoadStringA(ResourceLibraryHandle, command, text, sizeof text) <= 0)
-        return std::string();
-    const char* newline = std::strchr(text, '\n');
-    return newline ? std::string(newline + 1) : std::string(text);
-}
-
-void SCToolBar::RefreshTooltips()
-{
-    if (!tooltip)
-        return;
-    for (int i = 0; i < tipCount; ++i) {
-        TOOLINFOA gone{};
-        gone.cbSize = sizeof gone;
-        gone.hwnd = m_hWnd;
-        gone.uId = UINT_PTR(i + 1);
-        ::SendMessageA(tooltip, TTM_DELTOOLA, 0, LPARAM(&gone));
-    }
-    tipCount = GetCount();
-    for (int i = 0; i < tipCount; ++i) {
-        std::string text = ButtonTipText(GetItemID(i));
-        TOOLINFOA tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = m_hWnd;
-        tool.uId = UINT_PTR(i + 1);
-        GetItemRect(i, &tool.rect);
-        tool.lpszText = text.data();
-        ::SendMessageA(tooltip, TTM_ADDTOOLA, 0, LPARAM(&tool));
-    }
-}
-
-void SCToolBar::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!tooltip)
-        return;
-    MSG msg{};
-    msg.hwnd = m_hWnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    ::ClientToScreen(m_hWnd, &msg.pt);
-    ::SendMessageA(tooltip, TTM_RELAYEVENT, 0, LPARAM(&msg));
 }
 
 void SCToolBar::ShowButtonPrompt(int index)
@@ -241,7 +188,6 @@ void SCToolBar::SetDockSide(DWORD side)
     SetBarStyle((GetBarStyle() & ~CBRS_ALIGN_ANY) | side);
     if (CFrameWnd* frame = GetDockingFrame())
         frame->RecalcLayout();
-    RefreshTooltips();
     if (m_hWnd)
         Invalidate();
 }
@@ -317,8 +263,7 @@ void SCToolBar::RestoreToolBarState()
 {
     if (registrySubkey.empty())
         return;
-    if (RestoreState(registryRoot, registrySubkey.c_str(), valueName.c_str()))
-        RefreshTooltips();
+    RestoreState(registryRoot, registrySubkey.c_str(), valueName.c_str());
     if (!keepsPlace || !m_hWnd)
         return;
     // A side or shown value that is damaged leaves the bar as it is.
@@ -425,8 +370,6 @@ BOOL SCToolBar::OnReset()
 
 LRESULT SCToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK)
-        RelayToTooltip(message, wParam, lParam);
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
     case WM_MOUSEMOVE:
@@ -442,9 +385,8 @@ LRESULT SCToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return COXCoolToolBar::WindowProc(message, wParam, lParam);
     case WM_MOUSELEAVE:
         trackingLeave = false;
-        RelayToTooltip(message, wParam, lParam);
         ShowButtonPrompt(-1);
-        return 0;
+        return COXCoolToolBar::WindowProc(message, wParam, lParam);
     case WM_LBUTTONDOWN:
         // Beside the buttons the bar itself is taken: let go near another
         // edge of the frame, it stands there.
@@ -463,9 +405,6 @@ LRESULT SCToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CAPTURECHANGED:
         draggingPlace = false;
         return COXCoolToolBar::WindowProc(message, wParam, lParam);
-    case WM_SIZE:
-        RefreshTooltips();
-        return COXCoolToolBar::WindowProc(message, wParam, lParam);
     case WM_SHOWWINDOW:
         shown = wParam != FALSE;
         return COXCoolToolBar::WindowProc(message, wParam, lParam);
@@ -478,10 +417,6 @@ LRESULT SCToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;  // no customise menu of the toolbox
     case WM_DESTROY:
         SaveToolBarState();
-        if (tooltip && ::IsWindow(tooltip))
-            ::DestroyWindow(tooltip);
-        tooltip = nullptr;
-        tipCount = 0;
         return COXCoolToolBar::WindowProc(message, wParam, lParam);
     default:
         return COXCoolToolBar::WindowProc(message, wParam, lParam);

@@ -40,11 +40,6 @@ public:
     virtual bool ToolPaletteOnDoubleClick(POINT point);
     virtual LRESULT ToolPaletteOnContextMenu(POINT screenPoint);
 
-    // The tip over each button: the text of its command after the status
-    // prompt's line.
-    static std::string ButtonTipText(UINT command);
-    HWND GetTooltipWindow() const { return tooltip; }
-
     // The edge of the frame the bar stands along (CBRS_ALIGN_LEFT, _TOP,
     // _RIGHT or _BOTTOM); the frame lays it out again.
     void SetDockSide(DWORD side);
@@ -92,14 +87,10 @@ protected:
     HIMAGELIST imageLists[3] = {nullptr, nullptr, nullptr};  // normal, hot, disabled
 
 private:
-    void RefreshTooltips();
-    void RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam);
     // The status prompt of the button under the pointer (-1: the idle text).
     void ShowButtonPrompt(int index);
     void EndPlaceDrag(POINT client);
 
-    HWND tooltip = nullptr;
-    int tipCount = 0;
     int promptButton = -1;
     bool trackingLeave = false;
     bool keepsPlace = false;

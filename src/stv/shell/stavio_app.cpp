@@ -376,6 +376,9 @@ BOOL SCStavioApp::InitInstance()
         return fail();
     }
     SetMainWindow(frame);
+    // The developer menu is on the score windows' menu bar only when the
+    // developer setting asks for it.
+    RemoveDeveloperMenuUnlessWanted(m_documentTemplate->GetSharedMenu());
     // The simple-entry tools answer through their procedure from the first
     // message on.
     RegisterSimpleEntryToolProcs(GetToolManager());
@@ -424,6 +427,7 @@ BOOL SCStavioApp::InitInstance()
         // first run on.
         if (GetDebugSettingInt(kRunUnitTestsSetting, -1) == -1)
             WriteDebugSettingBool(kRunUnitTestsSetting, RunUnitTestsAtLaunch);
+        NoteDeveloperMenuSetting();
         // No developer unit tests are built into the program.
         if (RunUnitTestsAtLaunch && QuitAfterUnitTests)
             return fail();

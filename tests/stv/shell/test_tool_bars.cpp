@@ -249,11 +249,15 @@ protected:
     {
         ToolBars::SetUp();
         UseSize(1, 9);
+        // The tips and prompts come from the resource library, as in the
+        // program.
+        AfxSetResourceHandle(ResourceLibraryHandle);
         ASSERT_TRUE(frame_.Make());
     }
     void TearDown() override
     {
         frame_.DestroyWindow();
+        AfxSetResourceHandle(nullptr);
         ToolBars::TearDown();
     }
     static DWORD ReadValue(const char* name, DWORD otherwise)
@@ -356,13 +360,12 @@ TEST_F(Palettes, EveryToolHasAButtonWithItsPictureAndItsTipOnItsFamilysPalette)
         EXPECT_EQ(ImageList_GetImageCount(bar->GetDisabledImageList()), bar->GetCount());
         for (int i = 0; i < bar->GetCount(); ++i) {
             const UINT id = bar->GetItemID(i);
-            EXPECT_FALSE(SCToolBar::ButtonTipText(id).empty()) << id;
+            EXPECT_FALSE(bar->GetButtonTip(i).empty()) << id;
             char prompt[256] = {};
             LoadStringA(ResourceLibraryHandle, id, prompt, sizeof prompt);
             EXPECT_NE(std::strchr(prompt, '\n'), prompt) << id << " has its status prompt before the tip";
         }
-        ASSERT_NE(bar->GetTooltipWindow(), nullptr);
-        EXPECT_EQ(SendMessageA(bar->GetTooltipWindow(), TTM_GETTOOLCOUNT, 0, 0), bar->GetCount());
+        EXPECT_NE(bar->GetBarStyle() & CBRS_TOOLTIPS, 0u) << "the tips show while the pointer rests";
     }
     // The classic pictures exist as well.
     UseSize(0, 6);
@@ -557,12 +560,10 @@ TEST_F(Palettes, TheFramesPalettesComeAndGoWithTheirToolAndTheirSwitches)
         EXPECT_FALSE(manager.simpleShowRests);
         EXPECT_FALSE(palettes.OnCmdMsg(10621, CN_COMMAND, nullptr, nullptr)) << "not a switch";
         // A tool's prompt shows in the status bar.
-        AfxSetResourceHandle(ResourceLibraryHandle);
         ASSERT_NE(GetToolManagerServices().showPrompt, nullptr);
         GetToolManagerServices().showPrompt(STID_SimpleEntry);
         EXPECT_STREQ(GetStatusBarText(), "Click notes and rests into a measure, or type them at the caret");
         GetToolManagerServices().clearStatusText();
-        AfxSetResourceHandle(nullptr);
     }
     EXPECT_EQ(GetToolPalettes(), nullptr);
     manager.simpleShowRests = keptRests;
