@@ -106,6 +106,18 @@ void CFrameWnd::AddControlBar(CControlBar* bar)
         m_bars.push_back(bar);
 }
 
+void CFrameWnd::UpdateControlBarsCmdUI()
+{
+    if (!m_hWnd)
+        return;
+    // A copy: an update may add or remove a bar.
+    const std::vector<CControlBar*> bars = m_bars;
+    for (CControlBar* bar : bars)
+        if (std::find(m_bars.begin(), m_bars.end(), bar) != m_bars.end() && bar->GetSafeHwnd() &&
+            (bar->GetStyle() & WS_VISIBLE))
+            bar->OnUpdateCmdUI(this, m_bAutoMenuEnable);
+}
+
 void CFrameWnd::RemoveControlBar(CControlBar* bar)
 {
     m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
@@ -226,6 +238,33 @@ CDocument* CFrameWnd::GetActiveDocument()
 void CFrameWnd::SetActiveView(CView* view)
 {
     m_pActiveView = view;
+    // A view that becomes active in the frame a person is typing into takes
+    // the keys from then on.
+    if (!view || !view->GetSafeHwnd() || !KeysAreInThisWindow())
+        return;
+    auto* top = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(::GetAncestor(m_hWnd, GA_ROOT)));
+    if (top && top->FocusWindow() == view->GetSafeHwnd())
+        ::SetFocus(view->GetSafeHwnd());
+}
+
+HWND CFrameWnd::FocusWindow() const
+{
+    return m_pActiveView ? m_pActiveView->GetSafeHwnd() : nullptr;
+}
+
+bool CFrameWnd::KeysAreInThisWindow() const
+{
+    if (!m_hWnd)
+        return false;
+    HWND focus = ::GetFocus();
+    HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
+    if (!top)
+        return false;
+    // A focused window that went (a closing view) leaves the keys with its
+    // active top-level window.
+    if (!focus)
+        return ::GetActiveWindow() == top;
+    return ::GetAncestor(focus, GA_ROOT) == top;
 }
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL) {}
@@ -528,6 +567,13 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITMENUPOPUP:
         OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
         return 0;
+    case WM_SETFOCUS:
+        // The frame hands the keys on to the window it shows: its active
+        // view, or the active child of an MDI frame.
+        if (HWND target = FocusWindow())
+            if (target != m_hWnd && ::IsWindowVisible(target))
+                ::SetFocus(target);
+        return 0;
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
@@ -621,6 +667,21 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child)
     ::SendMessageW(child->GetSafeHwnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old ? old->GetSafeHwnd() : nullptr),
                    reinterpret_cast<LPARAM>(child->GetSafeHwnd()));
     ShowMenuOf(child);
+    FocusActiveChild();
+}
+
+HWND CMDIFrameWnd::FocusWindow() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->FocusWindow() : nullptr;
+}
+
+void CMDIFrameWnd::FocusActiveChild()
+{
+    if (!KeysAreInThisWindow())
+        return;
+    if (HWND target = FocusWindow())
+        ::SetFocus(target);
 }
 
 void CMDIFrameWnd::ShowMenuOf(CMDIChildWnd* child)
@@ -665,6 +726,7 @@ void CMDIFrameWnd::ChildGone(CMDIChildWnd* child)
                        reinterpret_cast<LPARAM>(next->GetSafeHwnd()));
     }
     ShowMenuOf(next);
+    FocusActiveChild();
 }
 
 CDocument* CMDIFrameWnd::GetActiveDocument()

@@ -128,8 +128,13 @@ BOOL CWinApp::InitInstance()
 
 BOOL CWinApp::OnIdle(LONG count)
 {
-    if (count == 0)
+    if (count == 0) {
+        // The buttons of the main window's bars follow the commands' state
+        // once the messages of a step are done.
+        if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
+            frame->UpdateControlBarsCmdUI();
         CWnd::DeleteTempMap();
+    }
     return FALSE;
 }
 

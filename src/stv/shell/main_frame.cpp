@@ -178,6 +178,9 @@ bool CMainFrame::CreateBars()
     EnableDocking(CBRS_ALIGN_ANY);
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     m_wndPlaybackBar.EnableDocking(kPlaybackBarDocking);
+    // The tool palettes: without them no tool could be chosen with the mouse.
+    if (!m_palettes.Create(this))
+        return false;
     RefreshStatusBar();
     return true;
 }
@@ -509,6 +512,8 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
         return TRUE;
     }
     if (OnFrameCommand(id, code, extra, handlerInfo))
+        return TRUE;
+    if (m_palettes.OnCmdMsg(id, code, extra, handlerInfo))
         return TRUE;
     if (RoutePlugInMenuCommand(id, code, extra))
         return TRUE;

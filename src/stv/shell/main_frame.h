@@ -10,6 +10,7 @@
 #include "stv/mixer/sc_playback_controls.h"
 #include "stv/shell/forwarded_command_line.h"
 #include "stv/shell/sc_tool_bar.h"
+#include "stv/shell/sc_tool_palettes.h"
 #include "velmar/settings/settings_access.h"
 #include "win32/winuser.h"
 
@@ -103,6 +104,8 @@ public:
     CToolBar& MainToolbar() { return m_wndToolBar; }
     CStatusBar& StatusBar() { return m_wndStatusBar; }
     SCPlaybackControls& PlaybackBar() { return m_wndPlaybackBar; }
+    // The tool palettes (Window > Palettes).
+    SCToolPalettes& ToolPalettes() { return m_palettes; }
     // The progress bar in the status bar's message pane; null while none
     // shows.
     CProgressCtrl* Progress() const { return m_progress; }
@@ -167,6 +170,7 @@ private:
     SCFileMenuToolbar m_wndToolBar;
     CStatusBar m_wndStatusBar;
     SCPlaybackControls m_wndPlaybackBar;
+    SCToolPalettes m_palettes;
     CProgressCtrl* m_progress = nullptr;
     DWORD m_frameStyle = 0;
     bool m_toolMenus[10] = {};

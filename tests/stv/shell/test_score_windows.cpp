@@ -1980,7 +1980,10 @@ TEST_F(ScoreWindows, ALayerButtonHandsTheKeyboardBackAndArrivesAsItsLayerCommand
         SetStatusBarText("Staff: Flute");
         SendMessageA(button, BM_CLICK, 0, 0);
         EXPECT_EQ(GetCurrentLayer(), c.layer);
-        EXPECT_EQ(GetFocus(), frame_->GetSafeHwnd()) << "the keyboard is the main window's again";
+        // The main window takes the keyboard back and hands it on to the
+        // score view it shows.
+        EXPECT_EQ(GetAncestor(GetFocus(), GA_ROOT), frame_->GetSafeHwnd()) << "the keyboard is the main window's again";
+        EXPECT_EQ(GetFocus(), frame->GetActiveView()->GetSafeHwnd());
     }
     // The page buttons show their icons.
     for (const int id : {120, 1016, 1017, 1018}) {
@@ -2950,7 +2953,7 @@ bool FarApart(uint32_t a, uint32_t b)
 double ShareFarApart(const ViewPicture& view, const StvScreenImage& screen, POINT* offset)
 {
     constexpr int kGrid = 7;
-    constexpr int kMostAcross = 40;
+    constexpr int kMostAcross = 120;  // beyond the main tool palette along the left
     constexpr int kMostDown = 200;
     int best = -1;
     POINT at{0, 0};
@@ -3063,7 +3066,10 @@ TEST_F(ScoreWindows, OnAnXServerTheScoreShowsAsItDoesHeadlessAndCtrlTwoZoomsIt)
     };
     EXPECT_LE(matchOnScreen(at100, "score-window-on-screen-100.ppm"), 0.01);
     const POINT viewCorner = offset;
-    EXPECT_EQ(viewCorner.x, 0) << "the view fills the main window's width from its left edge";
+    // The main tool palette stands along the left edge: two columns of
+    // medium buttons (26-pixel pictures, 33 wide) and its edges.
+    constexpr int kMainPaletteWidth = 2 * (26 + 7) + 6;
+    EXPECT_EQ(viewCorner.x, kMainPaletteWidth) << "the view fills the main window's width right of the palette";
     EXPECT_GT(score_windows_test::ShareFarApart(at200, picture, nullptr), 0.01) << "not yet zoomed";
     // Ctrl+2, the resource library's key for 200 %, reaches the view.
     score_windows_test::RunXdotool({"key", "--window", mainId, "ctrl+2"}, env, root_);
