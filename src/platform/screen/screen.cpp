@@ -194,7 +194,7 @@ void StvStopScreen()
         return;
     StvSetMessagePollHook(nullptr);
     StvSetMessageBoxPresenter(nullptr);
-    StvSetPopupMenuPresenter(nullptr);
+    StvSetMenuLoopPresenter(nullptr);
     for (auto& [window, shown] : state.shown)
         state.started->DestroyScreenWindow(window);
     state.shown.clear();
