@@ -8,12 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "screen/screen.h"
-#include "support/xvfb_server.h"
+#include "support/x_screen_of_test.h"
 #include "win32/winuser.h"
 
 // Last: Xlib's macros would change the names in the headers above.
@@ -32,19 +31,8 @@ protected:
     {
         if (!stvtest::OnPath("Xvfb"))
             GTEST_SKIP() << "Xvfb is needed (scripts/deps installs it)";
-        ASSERT_TRUE(server_.Start("800x600x24", kWaitMs)) << "Xvfb did not start";
-        const char* display = std::getenv("DISPLAY");
-        const char* headless = std::getenv("STV_HEADLESS");
-        keptDisplay_ = display ? display : "";
-        keptHeadless_ = headless ? headless : "";
-        hadDisplay_ = display != nullptr;
-        hadHeadless_ = headless != nullptr;
-        setenv("DISPLAY", server_.Display().c_str(), 1);
-        unsetenv("STV_HEADLESS");
-        desktop_ = SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        StvStartScreen();
-        ASSERT_TRUE(StvScreenIsReal());
-        viewer_ = XOpenDisplay(server_.Display().c_str());
+        ASSERT_TRUE(screen_.Start("800x600x24", kWaitMs)) << "Xvfb or the screen did not start";
+        viewer_ = XOpenDisplay(screen_.Display().c_str());
         ASSERT_NE(viewer_, nullptr);
     }
     void TearDown() override
@@ -54,16 +42,7 @@ protected:
                 DestroyWindow(window);
         if (viewer_)
             XCloseDisplay(viewer_);
-        StvStopScreen();
-        if (desktop_.cx > 0)
-            StvSetDesktopSize(int(desktop_.cx), int(desktop_.cy));
-        if (hadDisplay_)
-            setenv("DISPLAY", keptDisplay_.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-        if (hadHeadless_)
-            setenv("STV_HEADLESS", keptHeadless_.c_str(), 1);
-        server_.Stop();
+        screen_.Stop();
     }
 
     HWND Make(const char16_t* title, DWORD style, int x, int y, int width, int height, HWND owner)
@@ -81,7 +60,7 @@ protected:
         for (HWND window : of)
             ids.push_back(StvScreenWindowId(window));
         std::vector<unsigned long> all;
-        EXPECT_TRUE(StvXStackedClients(server_.Display().c_str(), &all));
+        EXPECT_TRUE(StvXStackedClients(screen_.Display().c_str(), &all));
         std::vector<unsigned long> out;
         for (unsigned long id : all)
             if (std::find(ids.begin(), ids.end(), id) != ids.end())
@@ -89,15 +68,12 @@ protected:
         return out;
     }
 
-    unsigned long Focus() { return StvXFocusWindow(server_.Display().c_str()); }
+    unsigned long Focus() { return StvXFocusWindow(screen_.Display().c_str()); }
     unsigned long Id(HWND window) { return StvScreenWindowId(window); }
 
-    stvtest::XvfbServer server_;
+    stvtest::XScreenOfTest screen_;
     Display* viewer_ = nullptr;
     std::vector<HWND> made_;
-    SIZE desktop_{0, 0};
-    std::string keptDisplay_, keptHeadless_;
-    bool hadDisplay_ = false, hadHeadless_ = false;
 };
 
 TEST_F(X11Stacking, AnOwnedWindowIsStackedAboveItsOwnerNamesItAndTakesTheKeys)
