@@ -270,6 +270,7 @@ void StvUpdateScreen()
         }
     }
     screen->ShowPointerCursor(GetCursor(), StvCursorDisplayCount() < 0);
+    StvWriteScreenReport();
     state.updating = false;
 }
 
