@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mfc/afxdoc.h"
-#include "saved_folders.h"
+#include "score_window_frame.h"
 #include "stv/clip/scrap_clip.h"
 #include "stv/shell/key_pretranslation.h"
 #include "stv/shell/main_frame.h"
@@ -23,7 +23,6 @@
 #include "stv/tools/tool_classes.h"
 #include "support/region_layers.h"
 #include "velmar/db/current_state.h"
-#include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/eregion.h"
@@ -40,33 +39,14 @@ constexpr int16_t kTreble = 1;
 
 class EditMenuCommands : public ::testing::Test {
 protected:
-    SavedFolders savedFolders_;
-
     void SetUp() override
     {
-        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
-        AfxSetResourceHandle(ResourceLibraryHandle);
-        std::string pattern = (fs::temp_directory_path() / "stv-edit-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root_ / "Vistel.ini").c_str());
-        fs::copy_file(fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv", root_ / "score.stv");
+        ASSERT_NO_FATAL_FAILURE(program_.Open("stv-edit-menu"));
+        frame_ = program_.frame;
+        const fs::path score = program_.root / "score.stv";
+        fs::copy_file(fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv", score);
         ASSERT_TRUE(CreateScrapClipFiles());
-
-        char className[41] = {};
-        LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
-        className_ = className;
-        WNDCLASSA record{};
-        record.lpfnWndProc = AfxWndProc;
-        record.lpszClassName = className_.c_str();
-        RegisterClassA(&record);
-        frame_ = new CMainFrame;
-        ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW));
-        AfxSetMainWnd(frame_);
-        MainWindowHandle = frame_->GetSafeHwnd();
-        template_ = new SCStvMultiDocTemplate;
-        AfxSetDocTemplate(template_);
-        document_ = dynamic_cast<CStavioDoc*>(template_->OpenDocumentFile((root_ / "score.stv").c_str()));
+        document_ = dynamic_cast<CStavioDoc*>(program_.documents->OpenDocumentFile(score.c_str()));
         ASSERT_NE(document_, nullptr);
         ASSERT_NE(GetMusicWindowItem(kMusicViewItem), nullptr);
         // The tools of the program's own manager, as the start-up registers
@@ -80,19 +60,9 @@ protected:
     {
         SelectToolByID(33060);
         InstallToolManager(nullptr);
-        if (frame_) {
-            frame_->CloseAllScoreDocuments(true);
-            frame_->DestroyWindow();
-            delete frame_;
-        }
-        AfxSetMainWnd(nullptr);
-        MainWindowHandle = nullptr;
-        AfxSetDocTemplate(nullptr);
-        delete template_;
+        program_.Close();
         DeleteScrapClipFiles();
         ResetKeyPretranslation();
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     // The treble staff's measures from `first` to `last`, made the selection.
@@ -155,11 +125,9 @@ protected:
         return std::find(names.begin(), names.end(), name) != names.end();
     }
 
-    fs::path root_;
+    ScoreWindowFrame program_;
     SCStvToolManager manager_;
-    std::string className_;
     CMainFrame* frame_ = nullptr;
-    SCStvMultiDocTemplate* template_ = nullptr;
     CStavioDoc* document_ = nullptr;
 };
 
@@ -221,7 +189,7 @@ TEST_F(EditMenuCommands, UndoAndRedoNameTheStepTheyTakeBackAndDoAgain)
     Command(10501);
     EXPECT_EQ(TrebleNotes(2), before);
     OpenedEditMenu();
-    EXPECT_EQ(Text(edit, 10502), "&Redo Clear Music\tCtrl+Y");
+    EXPECT_EQ(Text(edit, 10502), "Re&do Clear Music\tCtrl+Y");
     EXPECT_TRUE(Enabled(edit, 10502));
 
     Command(10502);
@@ -268,12 +236,12 @@ TEST_F(EditMenuCommands, TheKeysOfTheMenuReachTheSelection)
 
 TEST_F(EditMenuCommands, TheTextAndLyricsMenusStandOnTheBarWhileTheirToolsAreCurrent)
 {
-    EXPECT_FALSE(Has(MenuBar(), "&Text"));
+    EXPECT_FALSE(Has(MenuBar(), "Te&xt"));
     ASSERT_TRUE(SelectToolByID(33016));
-    EXPECT_TRUE(Has(MenuBar(), "&Text"));
+    EXPECT_TRUE(Has(MenuBar(), "Te&xt"));
     EXPECT_NE(PopupWith(29661), nullptr) << "its Bold item among them";
     ASSERT_TRUE(SelectToolByID(33015));
-    EXPECT_FALSE(Has(MenuBar(), "&Text"));
+    EXPECT_FALSE(Has(MenuBar(), "Te&xt"));
     EXPECT_TRUE(Has(MenuBar(), "&Lyrics"));
     const size_t withLyrics = MenuBar().size();
     ASSERT_TRUE(SelectToolByID(33000));
