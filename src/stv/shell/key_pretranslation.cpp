@@ -1,5 +1,7 @@
 #include "stv/shell/key_pretranslation.h"
 
+#include <cctype>
+
 #include "mfc/afxwin.h"
 #include "stv/shell/keyboard_shortcuts.h"
 #include "stv/tools/stavio_tool.h"
@@ -25,6 +27,35 @@ StavioTool* CurrentTool()
     return ToolTable::FindTool(GetCurrentToolID());
 }
 
+// Alt with the mnemonic letter of a title of the main window's menu bar
+// opens that menu, whatever tool is current.
+bool OpensMenuBar(const MSG& msg)
+{
+    if (msg.message != WM_SYSKEYDOWN || !(GetKeyState(VK_MENU) & 0x8000))
+        return false;
+    const WPARAM key = msg.wParam;
+    if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')))
+        return false;
+    CWnd* main = AfxGetMainWnd();
+    HMENU bar = main && main->GetSafeHwnd() ? GetMenu(main->GetSafeHwnd()) : nullptr;
+    for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+        char text[128] = {};
+        GetMenuStringA(bar, UINT(i), text, sizeof text, MF_BYPOSITION);
+        for (const char* c = text; c[0] && c[1]; ++c) {
+            if (c[0] != '&')
+                continue;
+            if (c[1] == '&') {
+                ++c;
+                continue;
+            }
+            if (std::toupper(static_cast<unsigned char>(c[1])) == int(key))
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 KeyRoute PretranslateProgramMessage(MSG* msg)
@@ -35,7 +66,7 @@ KeyRoute PretranslateProgramMessage(MSG* msg)
     g_keyHandled = false;
     HWND view = GetMusicWindowItem(kMusicViewItem);
     if (view && msg->hwnd == view && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
-        !IsModifierKey(msg->wParam)) {
+        !IsModifierKey(msg->wParam) && !OpensMenuBar(*msg)) {
         TM_KEYDOWN_DATA key;
         key.keyCode = uint32_t(uint16_t(int16_t(msg->wParam))) | kVirtualKeyCodeBit;
         key.control = (GetKeyState(VK_CONTROL) & 0x8000) ? 1 : 0;

@@ -19,6 +19,7 @@
 #include "stv/shell/stavio_app.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/texttools/text_tool.h"
+#include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_classes.h"
 #include "support/region_layers.h"
@@ -232,6 +233,40 @@ TEST_F(EditMenuCommands, TheKeysOfTheMenuReachTheSelection)
     }
     EXPECT_EQ(TrebleNotes(3), 0u) << "Ctrl+X cut the measure";
     EXPECT_FALSE(IsScrapClipEmpty());
+}
+
+// A tool that takes every key offered before the main window's keys (and
+// its activation, which lets input reach it).
+bool TakesEveryKey(int32_t message, LPARAM)
+{
+    return message == kToolMsgPreTranslateKey || message == kToolMsgActivate;
+}
+
+// The key state of the thread as the retrieval of key messages leaves it.
+void HoldKey(int key, bool down)
+{
+    PostMessageA(nullptr, down ? WM_KEYDOWN : WM_KEYUP, WPARAM(key), 0);
+    MSG msg;
+    while (PeekMessageA(&msg, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE)) {
+    }
+}
+
+TEST_F(EditMenuCommands, AToolTakesTheKeysOfTheMusicButNotTheMenuBarsLetters)
+{
+    manager_.RegisterToolProc(STID_Tuplet, &TakesEveryKey);
+    ASSERT_TRUE(SelectToolByID(STID_Tuplet));
+    HWND view = GetMusicWindowItem(kMusicViewItem);
+    MSG key{view, WM_KEYDOWN, 'E', 0, 0, {0, 0}};
+    EXPECT_EQ(PretranslateProgramMessage(&key), KeyRoute::kDispatch) << "the tool's key, past the accelerators";
+    MSG typed{view, WM_CHAR, 'e', 0, 0, {0, 0}};
+    EXPECT_EQ(PretranslateProgramMessage(&typed), KeyRoute::kTaken) << "and its character goes with it";
+    HoldKey(VK_MENU, true);
+    MSG menu{view, WM_SYSKEYDOWN, 'E', 0, 0, {0, 0}};
+    EXPECT_EQ(PretranslateProgramMessage(&menu), KeyRoute::kFramework) << "Alt+E opens the Edit menu";
+    MSG other{view, WM_SYSKEYDOWN, 'Q', 0, 0, {0, 0}};
+    EXPECT_EQ(PretranslateProgramMessage(&other), KeyRoute::kDispatch) << "no title has Q: the tool's";
+    HoldKey(VK_MENU, false);
+    manager_.RegisterToolProc(STID_Tuplet, nullptr);
 }
 
 TEST_F(EditMenuCommands, TheTextAndLyricsMenusStandOnTheBarWhileTheirToolsAreCurrent)
