@@ -56,6 +56,20 @@ protected:
         });
     }
 
+    // Opens the Edit menu, waits until it shows the item (Undo and Redo are
+    // named after their step as the menu opens) and presses its letter.
+    void ChooseFromEditMenu(const std::string& item)
+    {
+        Key("alt+e");
+        const Report open = WaitFor("the Edit menu showing \"" + item + "\"",
+                                    [&](const Report& r) { return r.MenuItem({"Edit", item}) != nullptr; });
+        const journey::ReportLine* line = open.MenuItem({"Edit", item});
+        if (!line)
+            return;
+        const std::string path = line->Get("path");
+        Key(std::string(1, journey::Mnemonic(path.substr(path.rfind('/') + 1))));
+    }
+
     void ChooseSelectionTool()
     {
         Menu({"Tools", "Selection"});
@@ -76,11 +90,11 @@ protected:
     {
         if (!StartProgram({}))
             return false;
-        const Report welcome = CurrentReport();
-        if (!welcome.OtherTopWindows().empty()) {
-            Key("Escape");
-            WaitForNoDialog();
-        }
+        // Started without a score, the program offers its launch window.
+        const Report launch = WaitFor("the launch window", [](const Report& r) { return !r.OtherTopWindows().empty(); });
+        if (launch.Empty() || !PressButton(launch.OtherTopWindows()[0]->Get("hwnd"), "Close"))
+            return false;
+        WaitForNoDialog();
         Menu({"File", "New..."});
         if (WaitFor("the new score's first measure", [](const Report& r) { return r.First("cell"); }).Empty())
             return false;
@@ -94,7 +108,7 @@ protected:
         ClickMeasure(1);
         Key("ctrl+c");
         for (int m = 2; m <= measures; ++m) {
-            Menu({"Edit", "Paste Inserting"});
+            ChooseFromEditMenu("Paste Inserting");
             WaitForDrawn(m, 2);
         }
         // A chord in measure 3: the second pitch clicked onto its first note.
@@ -167,7 +181,7 @@ protected:
         Screenshot("deleted");
         ExpectMusicGone(score, measuresWent, measuresBefore, "deleted");
 
-        Menu({"Edit", std::string(measuresWent ? "Undo Delete Measures" : "Undo Clear Music")});
+        ChooseFromEditMenu(measuresWent ? "Undo Delete Measures" : "Undo Clear Music");
         WaitForRedo(measuresWent ? "Delete Measures" : "Clear Music");
         Screenshot("undone");
         ASSERT_TRUE(Save(score));
@@ -179,7 +193,7 @@ protected:
                 EXPECT_EQ(Music(saved, kTop, m), before[size_t(m - 2)]) << "measure " << m << " is back";
         }
 
-        Menu({"Edit", std::string(measuresWent ? "Redo Delete Measures" : "Redo Clear Music")});
+        ChooseFromEditMenu(measuresWent ? "Redo Delete Measures" : "Redo Clear Music");
         WaitForUndo(measuresWent ? "Delete Measures" : "Clear Music");
         Screenshot("redone");
         ExpectMusicGone(score, measuresWent, measuresBefore, "redone");
@@ -213,7 +227,7 @@ protected:
         // move up by one.
         const int target = Shown(cut, "undo") == "Undo Delete Measures" ? 5 : 6;
         ClickMeasure(target);
-        Menu({"Edit", "Paste"});
+        ChooseFromEditMenu("Paste");
         WaitForUndo("Paste Replacing");
         Screenshot("pasted");
         ASSERT_TRUE(Save(score));
