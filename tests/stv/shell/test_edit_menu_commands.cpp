@@ -212,27 +212,39 @@ TEST_F(EditMenuCommands, CutAndPasteMoveTheMusicOfAMeasure)
     EXPECT_EQ(Text(PopupWith(10504), 10501), "&Undo Paste Replacing\tCtrl+Z");
 }
 
-TEST_F(EditMenuCommands, TheKeysOfTheMenuReachTheSelection)
+TEST_F(EditMenuCommands, TheCutKeysReachTheSelection)
 {
-    // Ctrl+X as a user types it into the music: the view has the keys.
+    // Typed into the music as a user types them: the view has the keys.
+    // Shift+Delete is the selection tools' own key, Ctrl+X the main
+    // window's.
+    struct Keys {
+        WPARAM modifier;
+        WPARAM key;
+    };
     HWND view = GetMusicWindowItem(kMusicViewItem);
     SetFocus(view);
-    SelectTreble(3, 3);
-    PostMessageA(view, WM_KEYDOWN, VK_CONTROL, 0);
-    PostMessageA(view, WM_KEYDOWN, 'X', 0);
-    PostMessageA(view, WM_KEYUP, 'X', 0);
-    PostMessageA(view, WM_KEYUP, VK_CONTROL, 0);
     SCStavioApp app;
     app.m_pMainWnd = frame_;
-    MSG msg{};
-    while (PeekMessageA(&msg, view, 0, 0, PM_REMOVE)) {
-        if (!app.PreTranslateMessage(&msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+    const size_t notes = TrebleNotes(3);
+    for (const Keys& keys : {Keys{VK_SHIFT, VK_DELETE}, Keys{VK_CONTROL, 'X'}}) {
+        SCOPED_TRACE(testing::Message() << "key " << keys.key);
+        SelectTreble(3, 3);
+        PostMessageA(view, WM_KEYDOWN, keys.modifier, 0);
+        PostMessageA(view, WM_KEYDOWN, keys.key, 0);
+        PostMessageA(view, WM_KEYUP, keys.key, 0);
+        PostMessageA(view, WM_KEYUP, keys.modifier, 0);
+        MSG msg{};
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!app.PreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
         }
+        EXPECT_EQ(TrebleNotes(3), 0u) << "the measure was cut";
+        EXPECT_FALSE(IsScrapClipEmpty()) << "into the clip: a cut, not a clear";
+        Command(10501);
+        EXPECT_EQ(TrebleNotes(3), notes);
     }
-    EXPECT_EQ(TrebleNotes(3), 0u) << "Ctrl+X cut the measure";
-    EXPECT_FALSE(IsScrapClipEmpty());
 }
 
 // A tool that takes every key offered before the main window's keys (and
