@@ -56,7 +56,7 @@ ReportLine ParseLine(const std::string& line)
             for (++i; i < line.size() && line[i] != '"'; ++i) {
                 if (line[i] == '\\' && i + 1 < line.size()) {
                     ++i;
-                    value += line[i] == 'n' ? '\n' : line[i];
+                    value += line[i] == 'n' ? '\n' : line[i] == 't' ? '\t' : line[i];
                 } else {
                     value += line[i];
                 }

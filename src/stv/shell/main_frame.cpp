@@ -273,11 +273,8 @@ HMENU CMainFrame::AddToolMenu(UINT menuId)
     HMENU bar = ::GetMenu(m_hWnd);
     const int position = GetToolMenuPosition(bar, menuId);
     const int slot = ToolMenuSlot(menuId);
-    if (slot > 0) {
-        if (m_toolMenus[slot - 1])
-            return nullptr;
-        m_toolMenus[slot - 1] = true;
-    }
+    if (slot > 0 && m_toolMenus[slot - 1])
+        return nullptr;
     HMENU loaded = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
     if (!loaded)
         return nullptr;
@@ -288,6 +285,9 @@ HMENU CMainFrame::AddToolMenu(UINT menuId)
         ::DestroyMenu(loaded);
         return nullptr;
     }
+    // A menu that could not be had takes no slot.
+    if (slot > 0)
+        m_toolMenus[slot - 1] = true;
     // The popup leaves the loaded menu and joins the menu bar.
     ::RemoveMenu(loaded, 0, MF_BYPOSITION);
     ::DestroyMenu(loaded);
@@ -296,6 +296,7 @@ HMENU CMainFrame::AddToolMenu(UINT menuId)
         ::SetMenu(m_hWnd, bar);
     }
     ::InsertMenuA(bar, UINT(position), MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), text);
+    m_toolMenuPopups[slot] = popup;
     ::DrawMenuBar(m_hWnd);
     return popup;
 }
@@ -315,9 +316,18 @@ void CMainFrame::RemoveToolMenu(UINT menuId)
             ::DestroyMenu(bar);
         return;
     }
-    if (bar) {
-        ::DeleteMenu(bar, UINT(GetToolMenuPosition(bar, menuId)), MF_BYPOSITION);
-        ::DrawMenuBar(m_hWnd);
+    HMENU popup = m_toolMenuPopups[slot];
+    m_toolMenuPopups[slot] = nullptr;
+    if (!bar || !popup)
+        return;
+    // The bar may have changed since the menu went on (another window's
+    // menu, a menu added before it): only the popup itself goes.
+    for (int i = ::GetMenuItemCount(bar) - 1; i >= 0; --i) {
+        if (::GetSubMenu(bar, i) == popup) {
+            ::DeleteMenu(bar, UINT(i), MF_BYPOSITION);
+            ::DrawMenuBar(m_hWnd);
+            return;
+        }
     }
 }
 

@@ -87,7 +87,9 @@ public:
 
     // A tool's own menu on the menu bar (menu resource `menuId`, its first
     // popup): inserted at its slot's place when the slot is free; the popup,
-    // or null when nothing was inserted.
+    // or null when nothing was inserted. Removing takes that popup off the
+    // bar wherever it now stands; a bar that no longer holds it is left as
+    // it is.
     HMENU AddToolMenu(UINT menuId);
     void RemoveToolMenu(UINT menuId);
     // The zero-based menu-bar place of a tool menu, from the slots in use.
@@ -174,6 +176,9 @@ private:
     CProgressCtrl* m_progress = nullptr;
     DWORD m_frameStyle = 0;
     bool m_toolMenus[10] = {};
+    // The popups the tool menus put on the bar, by slot (0 for a menu that
+    // takes no slot), so that a removal takes out that popup and no other.
+    HMENU m_toolMenuPopups[11] = {};
     bool m_helpPosted = false;
     bool m_asking = false;
     int32_t m_lastMenuId = 0;

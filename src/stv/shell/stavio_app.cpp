@@ -27,6 +27,7 @@
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/first_run_housekeeping.h"
+#include "stv/shell/key_pretranslation.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/sc_stv_tip_dlg.h"
 #include "stv/shell/midi_driver_start.h"
@@ -552,8 +553,14 @@ int SCStavioApp::Run()
 
 BOOL SCStavioApp::PreTranslateMessage(MSG* msg)
 {
-    // Keys reach the current tool once score windows exist.
-    return CWinApp::PreTranslateMessage(msg);
+    switch (PretranslateProgramMessage(msg)) {
+    case KeyRoute::kTaken:
+        return TRUE;
+    case KeyRoute::kDispatch:
+        return FALSE;
+    default:
+        return CWinApp::PreTranslateMessage(msg);
+    }
 }
 
 int SCStavioApp::ExitInstance()

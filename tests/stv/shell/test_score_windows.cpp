@@ -2548,12 +2548,21 @@ TEST_F(ScoreWindows, CursorsRulersViewModesAndTheEditMenuThroughTheWindowlessFun
     AppendMenuA(menu, MF_STRING, 10501, "Undo");
     AppendMenuA(menu, MF_STRING, 10502, "Redo");
     AppendMenuA(menu, MF_STRING, 10503, "Undo/Redo");
+    // The layout of the new pages left steps to undo, none to redo; their
+    // names are the resource library's.
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
     UpdateEditMenuItems(menu, 0, 0, true);
-    for (const UINT id : {10501u, 10502u, 10503u})
-        EXPECT_NE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED, 0u) << "nothing to undo: " << id;
+    EXPECT_EQ(GetMenuState(menu, 10501, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_NE(GetMenuState(menu, 10502, MF_BYCOMMAND) & MF_GRAYED, 0u) << "nothing to redo";
+    EXPECT_EQ(GetMenuState(menu, 10503, MF_BYCOMMAND) & MF_GRAYED, 0u);
     char text[64] = {};
     GetMenuStringA(menu, 10501, text, sizeof text, MF_BYCOMMAND);
-    EXPECT_STRNE(text, "Undo") << "renamed from the undo state";
+    EXPECT_EQ(std::string(text).rfind("&Undo ", 0), 0u) << "renamed from the undo state: " << text;
+    EXPECT_NE(std::string(text).find("\tCtrl+Z"), std::string::npos) << text;
+    // Told that neither is offered, all three are greyed.
+    UpdateEditMenuItems(menu, 1, 1, true);
+    for (const UINT id : {10501u, 10502u, 10503u})
+        EXPECT_NE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED, 0u) << id;
     DestroyMenu(menu);
 }
 
