@@ -1,6 +1,7 @@
 // The framework's frames and bars: a progress control's range and position,
-// status bar panes, MDI activation as children come and go, the recent-file
-// list, and command routing from the frame to the document.
+// status bar panes, MDI activation as children come and go, the keyboard
+// passed on from the main window to the active document's view, the
+// recent-file list, and command routing from the frame to the document.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -204,6 +205,36 @@ TEST_F(Frames, CommandsRouteFromTheFrameToTheActiveDocument)
     EXPECT_TRUE(GetMenuState(menu, 777, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_TRUE(GetMenuState(menu, 778, MF_BYCOMMAND) & MF_GRAYED);
     DestroyMenu(menu);
+}
+
+TEST_F(Frames, TheKeyboardGivenToTheMainWindowReachesTheActiveDocumentsView)
+{
+    // A window shown and active, as a person sees it: its documents' views
+    // take the keys and the wheel.
+    ShowWindow(frame_.GetSafeHwnd(), SW_SHOW);
+    SetActiveWindow(frame_.GetSafeHwnd());
+    ASSERT_NE(documents_.OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* first = frame_.MDIGetActive();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetActiveView(), nullptr);
+    HWND firstView = first->GetActiveView()->GetSafeHwnd();
+    EXPECT_EQ(GetFocus(), firstView) << "a new document's window takes the focus";
+    ASSERT_NE(documents_.OpenDocumentFile(nullptr), nullptr);
+    HWND secondView = frame_.MDIGetActive()->GetActiveView()->GetSafeHwnd();
+    EXPECT_EQ(GetFocus(), secondView);
+
+    // The focus handed back to the main window (a dialog closing, a bar's
+    // box done) goes on to the active view.
+    SetFocus(frame_.GetSafeHwnd());
+    EXPECT_EQ(GetFocus(), secondView);
+    // Activating the other window gives its view the keyboard, and so does a
+    // click in a view.
+    first->MDIActivate();
+    EXPECT_EQ(GetFocus(), firstView);
+    SetFocus(frame_.GetSafeHwnd());
+    SendMessageA(secondView, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(frame_.MDIGetActive()->GetActiveView()->GetSafeHwnd(), secondView);
+    EXPECT_EQ(GetFocus(), secondView);
 }
 
 TEST(RecentFileList, KeepsTheNewestFirstWithoutRepeats)

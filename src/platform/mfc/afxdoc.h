@@ -60,6 +60,9 @@ public:
     void TrackMenuBarItem(int index);
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    // Where WM_SETFOCUS sends the focus on: the active view, for an MDI
+    // frame its active child; null keeps it.
+    HWND FocusTarget() const;
 
     // The frame's keys (a table the frame loads, or none): a key message for
     // the frame or a window inside it that matches becomes the command, sent
@@ -110,6 +113,7 @@ public:
 private:
     friend class CMDIChildWnd;
     void ShowMenuOf(CMDIChildWnd* child);
+    void FocusActiveChild();
     void ChildCreated(CMDIChildWnd* child);
     void ChildGone(CMDIChildWnd* child);
     std::vector<CMDIChildWnd*> m_children;  // activation order, active last
