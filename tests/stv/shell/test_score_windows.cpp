@@ -1980,7 +1980,8 @@ TEST_F(ScoreWindows, ALayerButtonHandsTheKeyboardBackAndArrivesAsItsLayerCommand
         SetStatusBarText("Staff: Flute");
         SendMessageA(button, BM_CLICK, 0, 0);
         EXPECT_EQ(GetCurrentLayer(), c.layer);
-        EXPECT_EQ(GetFocus(), frame_->GetSafeHwnd()) << "the keyboard is the main window's again";
+        EXPECT_EQ(GetFocus(), ViewOf(document)->GetSafeHwnd())
+            << "the keyboard is the main window's again, which hands it to the score's view";
     }
     // The page buttons show their icons.
     for (const int id : {120, 1016, 1017, 1018}) {
