@@ -1779,6 +1779,31 @@ TEST_F(ScoreWindows, TheVerticalBarIsGreyedWithoutRoomToScrollAndTheWheelMovesAT
     EXPECT_EQ(scroll.vertScrollPos, frame->GetVertMax()) << "held to the range";
 }
 
+TEST_F(ScoreWindows, TheBarsShowWhereTheWindowStandsHoweverItGotThere)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioChildFrame* frame = FrameOf(document);
+    MoveWindow(ViewOf(document)->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    ASSERT_TRUE(frame->SetZoom(200));
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    SCVerticalScrollBar& vertical = frame->GetVerticalBar();
+    SCPageDialogBar& across = frame->GetPageBar();
+    // A screen down, the end of the score and back to its start: each time
+    // both thumbs stand at the window's positions.
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdScreenDown, 0);
+    EXPECT_GT(scroll.vertScrollPos, 0);
+    EXPECT_EQ(vertical.GetPosition(), scroll.vertScrollPos);
+    ASSERT_TRUE(frame->ScrollToHomeOrEnd(true, true, false));
+    EXPECT_GT(scroll.pageBarScrollPos, 0) << "the page's right end at 200 %";
+    EXPECT_EQ(vertical.GetPosition(), scroll.vertScrollPos);
+    EXPECT_EQ(across.GetPosition(), scroll.pageBarScrollPos);
+    ASSERT_TRUE(frame->ScrollToHomeOrEnd(false, false, false));
+    EXPECT_EQ(vertical.GetPosition(), 0);
+    EXPECT_EQ(across.GetPosition(), 0);
+}
+
 // ---- Ruler ticks -------------------------------------------------------------------
 
 TEST(RulerTicks, EachUnitTakesTheFirstIntervalLongEnoughAndSubdividesItByItsPattern)
