@@ -2,7 +2,8 @@
 // Xvfb of the test's own): the screen stacks its windows as the window table
 // does, an owned window above its owner, names the owner as the window's
 // WM_TRANSIENT_FOR with the dialog window type, and gives the X keyboard
-// focus to the active window as activation moves.
+// focus to the active window as activation moves; a dialog inside a window
+// (a bar's controls) paints again when a control shows something new.
 // Built alone, outside the batched test files: Xlib's macros would reach the
 // files batched after it.
 #include <gtest/gtest.h>
@@ -135,6 +136,39 @@ TEST_F(X11Stacking, AnOwnedWindowIsStackedAboveItsOwnerNamesItAndTakesTheKeys)
     DestroyWindow(dialog);
     StvUpdateScreen();
     EXPECT_EQ(Focus(), Id(main));
+}
+
+int g_innerDialogPaints = 0;
+
+INT_PTR CALLBACK CountingDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_PAINT)
+        ++g_innerDialogPaints;
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+TEST_F(X11Stacking, ADialogInsideAWindowPaintsAgainWhenItsBoxShowsAnotherText)
+{
+    // A bar's controls are a dialog inside the window; they keep no pixels
+    // of their own, so a box given a new text is seen once the dialog paints.
+    constexpr int kTemplateId = 7401;
+    StvRegisterDialogTemplate(nullptr, kTemplateId, "DIALOG 0 0 200 30 \"\"\n5 EDIT 0x50810080 4 4 80 22 \"1\"\n");
+    HWND main = Make(u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr);
+    HWND inner = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kTemplateId), main, &CountingDialogProc, 0);
+    ASSERT_NE(inner, nullptr);
+    made_.push_back(inner);
+    SetWindowLongPtrA(inner, GWL_STYLE, (GetWindowLongPtrA(inner, GWL_STYLE) & ~LONG_PTR(WS_POPUP | WS_CAPTION)) |
+                                            WS_CHILD | WS_VISIBLE);
+    SetParent(inner, main);
+    StvUpdateScreen();
+    StvUpdateScreen();
+    const int before = g_innerDialogPaints;
+    StvUpdateScreen();
+    EXPECT_EQ(g_innerDialogPaints, before) << "nothing changed, nothing paints";
+    SetWindowTextA(GetDlgItem(inner, 5), "2");
+    StvUpdateScreen();
+    EXPECT_GT(g_innerDialogPaints, before) << "the box's new text is drawn";
+    StvRegisterDialogTemplate(nullptr, kTemplateId, nullptr);
 }
 
 }  // namespace

@@ -269,6 +269,15 @@ bool CFrameWnd::KeysAreInThisWindow() const
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL) {}
 
+HWND CFrameWnd::FocusTarget() const
+{
+    HWND target = m_pActiveView ? m_pActiveView->GetSafeHwnd() : nullptr;
+    if (const auto* mdi = dynamic_cast<const CMDIFrameWnd*>(this))
+        if (CMDIChildWnd* child = mdi->MDIGetActive())
+            target = child->GetSafeHwnd();
+    return target && ::IsWindow(target) && ::IsWindowVisible(target) ? target : nullptr;
+}
+
 BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
     // The view first (it hands on to its document), then the frame's own.
@@ -582,6 +591,15 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_SETFOCUS:
+        // A frame passes the focus on to the window that works with it: an
+        // MDI frame to its active document window, which gives it to its
+        // view; keys and the wheel then reach the view.
+        if (HWND target = FocusTarget()) {
+            ::SetFocus(target);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
     case WM_PAINT: {
         PAINTSTRUCT paint{};
         if (HDC dc = ::BeginPaint(m_hWnd, &paint)) {
@@ -651,6 +669,7 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child)
         return;
     if (child == old) {
         ShowMenuOf(child);
+        FocusActiveChild();
         return;
     }
     auto at = std::find(m_children.begin(), m_children.end(), child);
@@ -915,9 +934,13 @@ LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_ERASEBKGND)
         return 1;
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
-        // A click in a view activates its document's window.
+        // A click in a view activates its document's window and gives the
+        // view the focus (before the click is handled, so that whatever
+        // the click opens may take it).
         if (auto* child = dynamic_cast<CMDIChildWnd*>(m_pFrame))
             child->MDIActivate();
+        if (HWND focus = ::GetFocus(); focus != m_hWnd && !::IsChild(m_hWnd, focus))
+            ::SetFocus(m_hWnd);
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

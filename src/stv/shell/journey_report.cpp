@@ -11,6 +11,7 @@
 #include "stv/shell/music_view_scroll.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/layout/page_spec.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/music_window.h"
@@ -79,6 +80,15 @@ void AddMenuBar(std::string* out)
     }
 }
 
+// Where the view stands: its vertical and horizontal scroll positions
+// (device pixels), the page in the page box and the score's page count.
+std::string ViewScrollFields()
+{
+    const MusicViewScrollState& scroll = GetMusicViewScrollState();
+    return " vscroll=" + std::to_string(scroll.vertScrollPos) + " hscroll=" + std::to_string(scroll.pageBarScrollPos) +
+           " page=" + std::to_string(scroll.currentPage) + " pages=" + std::to_string(GetPageCount());
+}
+
 void AddView(std::string* out)
 {
     HWND frame = GetMusicWindowItem(kMusicWindowFrameItem);
@@ -96,7 +106,7 @@ void AddView(std::string* out)
     std::snprintf(zoom, sizeof zoom, "%g", double(GetCurrentViewPercent()));
     *out += "view top=" + StvReportHandle(top) + " frame=" + StvReportHandle(frame) + " hwnd=" + StvReportHandle(view) +
             " mode=" + std::to_string(GetWindowViewMode(frame)) + " zoom=" + zoom + " rect=" + StvReportPlace(client, origin, topRect) +
-            "\n";
+            ViewScrollFields() + "\n";
     const IMTREPORTLIST* list = GetCurrentTrackerList();
     if (!list)
         return;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "stv/shell/view_navigation.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/dialogs/scroll_tracker_into_view.h"
+#include "stv/dialogs/staff_start_preview.h"
 #include "stv/ui/bookmarks.h"
 #include "stv/shell/measure_dialog_bar.h"
 #include "stv/shell/page_dialog_bar.h"
@@ -1777,6 +1779,31 @@ TEST_F(ScoreWindows, TheVerticalBarIsGreyedWithoutRoomToScrollAndTheWheelMovesAT
     EXPECT_EQ(scroll.vertScrollPos, frame->GetVertMax()) << "held to the range";
 }
 
+TEST_F(ScoreWindows, TheBarsShowWhereTheWindowStandsHoweverItGotThere)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioChildFrame* frame = FrameOf(document);
+    MoveWindow(ViewOf(document)->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    ASSERT_TRUE(frame->SetZoom(200));
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    SCVerticalScrollBar& vertical = frame->GetVerticalBar();
+    SCPageDialogBar& across = frame->GetPageBar();
+    // A screen down, the end of the score and back to its start: each time
+    // both thumbs stand at the window's positions.
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdScreenDown, 0);
+    EXPECT_GT(scroll.vertScrollPos, 0);
+    EXPECT_EQ(vertical.GetPosition(), scroll.vertScrollPos);
+    ASSERT_TRUE(frame->ScrollToHomeOrEnd(true, true, false));
+    EXPECT_GT(scroll.pageBarScrollPos, 0) << "the page's right end at 200 %";
+    EXPECT_EQ(vertical.GetPosition(), scroll.vertScrollPos);
+    EXPECT_EQ(across.GetPosition(), scroll.pageBarScrollPos);
+    ASSERT_TRUE(frame->ScrollToHomeOrEnd(false, false, false));
+    EXPECT_EQ(vertical.GetPosition(), 0);
+    EXPECT_EQ(across.GetPosition(), 0);
+}
+
 // ---- Ruler ticks -------------------------------------------------------------------
 
 TEST(RulerTicks, EachUnitTakesTheFirstIntervalLongEnoughAndSubdividesItByItsPattern)
@@ -3125,4 +3152,78 @@ TEST_F(ScoreWindows, ActivatingAWindowEvaluatesItsPartAgainAndANoteEntryToolGive
     EXPECT_TRUE(selectionTool) << "the selection tool is asked for";
     FrameOf(b)->MDIActivate();
     EXPECT_FALSE(IsPartVoicingActive());
+}
+
+
+// ---- A repaint after other drawing ------------------------------------------------
+
+TEST_F(ScoreWindows, ARepaintAfterADialogsDrawingChangedTheGraphicsStateDrawsTheSameStaves)
+{
+    // A dialog's preview or measuring draws through the same graphics state
+    // as the view; whatever it leaves behind, the view's next paint, replayed
+    // or drawn anew, puts the staves where they were.
+    score_windows_test::InterfaceStyleReset style;
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioView* view = ViewOf(document);
+    CStavioChildFrame* frame = FrameOf(document);
+    HWND window = view->GetSafeHwnd();
+    MoveWindow(window, 0, 0, 800, 600, FALSE);
+    ASSERT_TRUE(frame->SetZoom(200));
+    ASSERT_TRUE(frame->SetVertPosition(300, 0, false));
+    const auto staffRows = [&](int level) {
+        view->GetViewState()->pendingRedrawLevel = int16_t(level);
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        return score_windows_test::StaffLineRows(score_windows_test::ReadViewPicture(window), 124, 800, 26);
+    };
+    const std::vector<int> expected = staffRows(0);
+    ASSERT_GE(expected.size(), 10u);
+    ASSERT_EQ(staffRows(2), expected) << "a replay shows what the drawing showed";
+    const auto drawPreview = [] {
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 80);
+        HGDIOBJ kept = SelectObject(memory, bitmap);
+        if (GlobalGState.BeginOutputToDC(memory, 100.0f, kOutputScreen, false)) {
+            DrawStaffStartPreview(RECT{0, 0, 200, 80}, kStaffPreviewClef | kStaffPreviewLines, 0, nullptr, nullptr,
+                                  150);
+            GlobalGState.EndOutput();
+        }
+        SelectObject(memory, kept);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    };
+    struct Case {
+        const char* left;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"a staff preview drawn", drawPreview},
+        {"the device y base", [] { GlobalGState.SetDeviceYBase(123); }},
+        {"the displacement", [] { GlobalGState.SetHardDisplacement(0, 0); }},
+        {"unequal axis scales", [] { GlobalGState.SetScaleXY(100, 50, false, true); }},
+        {"another scale", [] { GlobalGState.SetScale(50, true, true); }},
+        {"another font scaling", [] { GlobalGState.SetFontScaling(50, true); }},
+        {"conversion factors of another device", [] { GlobalGState.SetConversionFactors(96, 48); }},
+        {"another view scale", [] { GlobalGState.SetViewScale(50); }},
+        {"an output job still open", [] { GlobalGState.BeginOutput(50, kOutputScreen, false); }},
+        {"no current score window", [] { ::SetCurrentMusicWindow(nullptr); }},
+    };
+    const int32_t depth = GlobalGState.GetSaveDepth();
+    for (const Case& c : cases) {
+        for (const int level : {2, 0}) {
+            SCOPED_TRACE(std::string(c.left) + (level == 2 ? ", replayed" : ", drawn anew"));
+            c.leave();
+            EXPECT_EQ(staffRows(level), expected);
+            while (GlobalGState.GetSaveDepth() > depth)
+                GlobalGState.EndOutput();
+            if (GetMusicWindowItem(kMusicWindowFrameItem) != frame->GetSafeHwnd())
+                ::SetCurrentMusicWindow(frame->GetSafeHwnd());
+            GlobalGState.SetScale(200, true, true);
+            GlobalGState.SetFontScaling(200, true);
+        }
+    }
 }
