@@ -80,9 +80,6 @@ public:
     int MenuBarHotItem() const { return m_menuBarHot; }
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
-    // Where WM_SETFOCUS sends the focus on: the active view, for an MDI
-    // frame its active child; null keeps it.
-    HWND FocusTarget() const;
 
     // The frame's keys (a table the frame loads, or none): a key message for
     // the frame or a window inside it that matches becomes the command, sent
@@ -152,7 +149,6 @@ private:
     void FocusActiveChild();
     friend class CMDIChildWnd;
     void ShowMenuOf(CMDIChildWnd* child);
-    void FocusActiveChild();
     void ChildCreated(CMDIChildWnd* child);
     void ChildGone(CMDIChildWnd* child);
     std::vector<CMDIChildWnd*> m_children;  // activation order, active last

@@ -269,15 +269,6 @@ bool CFrameWnd::KeysAreInThisWindow() const
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL) {}
 
-HWND CFrameWnd::FocusTarget() const
-{
-    HWND target = m_pActiveView ? m_pActiveView->GetSafeHwnd() : nullptr;
-    if (const auto* mdi = dynamic_cast<const CMDIFrameWnd*>(this))
-        if (CMDIChildWnd* child = mdi->MDIGetActive())
-            target = child->GetSafeHwnd();
-    return target && ::IsWindow(target) && ::IsWindowVisible(target) ? target : nullptr;
-}
-
 BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
     // The view first (it hands on to its document), then the frame's own.
@@ -591,15 +582,6 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_SETFOCUS:
-        // A frame passes the focus on to the window that works with it: an
-        // MDI frame to its active document window, which gives it to its
-        // view; keys and the wheel then reach the view.
-        if (HWND target = FocusTarget()) {
-            ::SetFocus(target);
-            return 0;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
     case WM_PAINT: {
         PAINTSTRUCT paint{};
         if (HDC dc = ::BeginPaint(m_hWnd, &paint)) {
