@@ -736,8 +736,12 @@ int Journey::Quit(bool saveChanges)
 
 int Journey::CloseMainWindow(bool saveChanges)
 {
-    const ReportLine* main = CurrentReport().MainWindow();
-    if (!main || !StvRequestXWindowClose(display_.c_str(), std::stoul(main->Get("xid")))) {
+    // The main window as the screen shows it (its X window made).
+    const Report shown = WaitFor("the main window on the screen", [](const Report& r) {
+        return r.MainWindow() && std::strtoul(r.MainWindow()->Get("xid").c_str(), nullptr, 10) != 0;
+    });
+    const ReportLine* main = shown.MainWindow();
+    if (!main || !StvRequestXWindowClose(display_.c_str(), std::strtoul(main->Get("xid").c_str(), nullptr, 10))) {
         Fail("no main window to close");
         return -1;
     }
