@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "screen/screen.h"
-#include "support/own_x_screen.h"
+#include "support/x_screen_of_test.h"
 #include "win32/popup_menu_layout.h"
 #include "win32/winuser.h"
 
@@ -51,8 +51,7 @@ protected:
     {
         if (!stvtest::OnPath("Xvfb"))
             GTEST_SKIP() << "Xvfb is needed (scripts/deps installs it)";
-        const std::string failed = screen_.Start("800x600x24", kWaitMs);
-        ASSERT_TRUE(failed.empty()) << failed;
+        ASSERT_TRUE(screen_.Start("800x600x24", kWaitMs)) << "Xvfb or the program's screen on it did not start";
         WNDCLASSW cls{};
         cls.lpfnWndProc = OwnerProc;
         cls.lpszClassName = u"PopupMenuOnScreenOwner";
@@ -87,7 +86,7 @@ protected:
     }
     UINT Track() const { return UINT(TrackPopupMenu(popup_, TPM_RETURNCMD, 40, 50, 0, owner_, nullptr)); }
 
-    stvtest::OwnXScreen screen_;
+    stvtest::XScreenOfTest screen_;
     HWND owner_ = nullptr;
     HMENU bar_ = nullptr;
     HMENU popup_ = nullptr;
