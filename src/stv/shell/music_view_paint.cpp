@@ -106,28 +106,6 @@ void PaintScrollPaper(HWND view)
     hard->DrawPaper(client, ERECT(page.left, page.top, page.right, page.bottom));
 }
 
-// The page drawer draws the paper, frame and shadow of each page straight
-// onto the screen without recording them: a replay draws them again first,
-// each page at its own scaling.
-void PaintReplayedPageEdges(float zoom)
-{
-    IMTREPORTLIST* list = GetCurrentTrackerList();
-    if (!list)
-        return;
-    PageDrawer drawer(*list);
-    const float kept = GlobalGState.GetScale();
-    for (const Page_Object& page : list->pageObjects.pages) {
-        PageSpec spec;
-        if (!spec.Load(page.pageNumber))
-            continue;
-        ERECT rect;
-        spec.GetPageRect(&rect, page.pageNumber);
-        GlobalGState.SetScale(spec.percent > 0 ? zoom * float(spec.percent) / 100.0f : zoom, true, false);
-        drawer.DrawPageEdges(rect);
-    }
-    GlobalGState.SetScale(kept, true, false);
-}
-
 }  // namespace
 
 float GetViewStateZoom(const MusicViewState& state)
@@ -183,6 +161,25 @@ bool IsViewClippingOn()
     return GetSettingInt(kSettingViewClipping, 1) != 0;
 }
 
+void DrawReplayedPageEdges(float zoom)
+{
+    IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (!list)
+        return;
+    PageDrawer drawer(*list);
+    const float kept = GlobalGState.GetScale();
+    for (const Page_Object& page : list->pageObjects.pages) {
+        PageSpec spec;
+        if (!spec.Load(page.pageNumber))
+            continue;
+        ERECT rect;
+        spec.GetPageRect(&rect, page.pageNumber);
+        GlobalGState.SetScale(spec.percent > 0 ? zoom * float(spec.percent) / 100.0f : zoom, true, false);
+        drawer.DrawPageEdges(rect);
+    }
+    GlobalGState.SetScale(kept, true, false);
+}
+
 void DrawMusicView(HWND view, MusicViewState* state, int32_t redrawState, bool toolPaints, bool* drawn, HDC dc,
                    const PAINTSTRUCT& paint, bool drawWhenStale, bool* interrupted)
 {
@@ -202,7 +199,7 @@ void DrawMusicView(HWND view, MusicViewState* state, int32_t redrawState, bool t
         if (mode == kScrollViewMode || mode == kStudioViewMode)
             PaintScrollPaper(view);
         if (mode == kPageViewMode)
-            PaintReplayedPageEdges(zoom);
+            DrawReplayedPageEdges(zoom);
         const ERECT none(0, 0, 0, 0);
         *drawn = PlayScreenDisplayList(0, false, zoom, &none, false);
     }
