@@ -23,6 +23,7 @@
 #include "velmar/measuredraw/region_systems.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/playback/page_view_staff_list.h"
+#include "velmar/reports/page_device_rect.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/util/erect.h"
 #include "velmar/measures/staff_tool_marks.h"
@@ -167,17 +168,28 @@ void DrawReplayedPageEdges(float zoom)
     if (!list)
         return;
     PageDrawer drawer(*list);
-    const float kept = GlobalGState.GetScale();
+    GState& gs = GlobalGState;
+    const float kept = gs.GetScale();
+    const int32_t keptX = gs.GetHardDisplacementX();
+    const int32_t keptY = gs.GetHardDisplacementY();
+    const int32_t keptBase = gs.GetDeviceYBase();
     for (const Page_Object& page : list->pageObjects.pages) {
         PageSpec spec;
-        if (!spec.Load(page.pageNumber))
+        RECT device{};
+        if (!spec.Load(page.pageNumber) || !GetPageDeviceRect(page.pageNumber, &device))
             continue;
         ERECT rect;
         spec.GetPageRect(&rect, page.pageNumber);
-        GlobalGState.SetScale(spec.percent > 0 ? zoom * float(spec.percent) / 100.0f : zoom, true, false);
+        gs.SetScale(spec.percent > 0 ? zoom * float(spec.percent) / 100.0f : zoom, true, false);
+        // The edges go where the page's paper lies on the view, whatever
+        // placement the graphics state was left in.
+        gs.SetHardDisplacement(device.left - gs.VvpuToDevX(rect.left), keptY);
+        gs.SetDeviceYBase(device.bottom - keptY + gs.VvpuToDevY(rect.bottom));
         drawer.DrawPageEdges(rect);
     }
-    GlobalGState.SetScale(kept, true, false);
+    gs.SetHardDisplacement(keptX, keptY);
+    gs.SetDeviceYBase(keptBase);
+    gs.SetScale(kept, true, false);
 }
 
 void DrawMusicView(HWND view, MusicViewState* state, int32_t redrawState, bool toolPaints, bool* drawn, HDC dc,
