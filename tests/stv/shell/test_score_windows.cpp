@@ -54,6 +54,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/db/document_table.h"
 #include "velmar/view/bookmark.h"
+#include "velmar/view/cell_redraw.h"
 #include "velmar/view/document_bookmark_menu.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/reports/current_tracker.h"
@@ -62,6 +63,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
+#include "support/graphics_state_guard.h"
 #include "support/score_building.h"
 #include "support/spawned_program.h"
 #include "support/xvfb_server.h"
@@ -3162,6 +3164,7 @@ TEST_F(ScoreWindows, ARepaintAfterADialogsDrawingChangedTheGraphicsStateDrawsThe
     // A dialog's preview or measuring draws through the same graphics state
     // as the view; whatever it leaves behind, the view's next paint, replayed
     // or drawn anew, puts the staves where they were.
+    const GraphicsStateGuard keptState;
     score_windows_test::InterfaceStyleReset style;
     CStavioDoc* document = OpenUntitled();
     ASSERT_NE(document, nullptr);
@@ -3225,5 +3228,43 @@ TEST_F(ScoreWindows, ARepaintAfterADialogsDrawingChangedTheGraphicsStateDrawsThe
             GlobalGState.SetScale(200, true, true);
             GlobalGState.SetFontScaling(200, true);
         }
+    }
+}
+
+
+TEST_F(ScoreWindows, ACellRedrawnAfterAnEditLeavesTheDeskAndThePagesAsThePaintDrewThem)
+{
+    // An edit redraws its cells through an off-screen copy of the view: the
+    // copy starts from the desk and the framed pages, so the window shows
+    // what a whole paint shows, at any zoom and scroll position.
+    score_windows_test::InterfaceStyleReset style;
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioView* view = ViewOf(document);
+    CStavioChildFrame* frame = FrameOf(document);
+    HWND window = view->GetSafeHwnd();
+    MoveWindow(window, 0, 0, 800, 600, FALSE);
+    struct Case {
+        int32_t zoom;
+        int32_t scrolled;
+    };
+    for (const Case& c : {Case{100, 0}, Case{200, 300}}) {
+        SCOPED_TRACE(c.zoom);
+        frame->SetZoom(c.zoom);
+        frame->SetVertPosition(c.scrolled, 0, false);
+        view->GetViewState()->pendingRedrawLevel = 0;
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        const score_windows_test::ViewPicture painted = score_windows_test::ReadViewPicture(window);
+        ASSERT_EQ(painted.At(2, 300), 0xC0C0C0u) << "the desk";
+        for (int16_t measure = 1; measure <= 6; ++measure)
+            RedrawCell(1, measure);
+        const score_windows_test::ViewPicture redrawn = score_windows_test::ReadViewPicture(window);
+        ASSERT_EQ(redrawn.pixels.size(), painted.pixels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < painted.pixels.size(); ++i)
+            differing += painted.pixels[i] != redrawn.pixels[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
     }
 }
