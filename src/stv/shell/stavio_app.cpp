@@ -229,7 +229,15 @@ bool SCStavioApp::CheckSingleInstance(const char* commandLine)
         return true;
     if (GetLastError() != ERROR_ALREADY_EXISTS)
         return false;
-    WaitForSingleObject(m_mainMutex, INFINITE);
+    // The first instance holds the lock until it has started, its tip of
+    // the day closed. A person starting the program again waits for that; a
+    // run without a screen ends by itself and may not wait on a window
+    // elsewhere that nobody closes: after a while it goes on alone.
+    if (WaitForSingleObject(m_mainMutex, m_endAfterCommandLineDocuments ? kHeadlessHandOverWaitMs : INFINITE) !=
+        WAIT_OBJECT_0) {
+        m_runAlone = true;
+        return false;
+    }
     m_shutdownMutex = CreateMutexA(nullptr, TRUE, kShutdownMutexName);
     if (m_shutdownMutex && GetLastError() == ERROR_ALREADY_EXISTS) {
         // The running instance is closing: start anew once it has gone.

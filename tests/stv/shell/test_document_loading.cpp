@@ -145,14 +145,16 @@ TEST_F(DocumentLoading, AnEngineErrorGivesBackThePreviousDocumentAndNoDocument)
     EXPECT_EQ(CountDocuments(true), openBefore);
 }
 
-TEST_F(DocumentLoading, ANotexioFileMakesNoDocumentAndLeavesTheHandGrabber)
+TEST_F(DocumentLoading, ANotexioFileThePlugInCannotTakeIsNotOpenedAndLeavesTheHandGrabber)
 {
+    // No MusicXML plug-in is loaded here: the file is refused, not taken
+    // for opened.
     std::ofstream(root_ / "piece.xml", std::ios::binary) << "<?xml version=\"1.0\"?><score-partwise/>";
     GetToolManager().SetCurrentToolID(33000);
     const int32_t openBefore = CountDocuments(true);
     int16_t document = -1;
     int32_t kind = 0;
-    EXPECT_EQ(OpenDocumentPath((root_ / "piece.xml").c_str(), &document, &kind), 0);
+    EXPECT_EQ(OpenDocumentPath((root_ / "piece.xml").c_str(), &document, &kind), kFileErrorRead);
     EXPECT_EQ(kind, kNotexioFileKind);
     EXPECT_EQ(document, 0);
     EXPECT_EQ(CountDocuments(true), openBefore);
