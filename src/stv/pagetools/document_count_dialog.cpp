@@ -1,4 +1,5 @@
 #include "stv/pagetools/document_count_dialog.h"
+#include "screen/screen.h"
 
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
@@ -165,7 +166,10 @@ void ShowDocumentCounts(HWND parent)
     if (stop == 0 && IsWindow(dialog)) {
         ShowItem(dialog, IDCANCEL, false);
         ShowItem(dialog, IDOK, true);
-        WaitForClose(dialog, stop);
+        // Without a screen nobody can close it: it ends as a modal dialog
+        // without a user would, at once.
+        if (StvScreenIsReal())
+            WaitForClose(dialog, stop);
     }
     if (parent)
         EnableWindow(parent, TRUE);

@@ -1,0 +1,409 @@
+#include "stv/shell/dialog_commands.h"
+
+#include "mfc/afxwin.h"
+#include "stv/dialogs/frame_inspector.h"
+#include "stv/dialogs/key_map_editor.h"
+#include "stv/dialogs/tempo_change_dialog.h"
+#include "stv/dialogs/value_dialog_commands.h"
+#include "stv/measuretools/page_layout_dialogs.h"
+#include "stv/measuretools/reorder_staves_dialog.h"
+#include "stv/measuretools/staff_name_position_edits.h"
+#include "stv/measuretools/staff_tool_operations.h"
+#include "stv/measuretools/system_layout_dialogs.h"
+#include "stv/pagetools/composite_timesig_dialog.h"
+#include "stv/pagetools/document_count_dialog.h"
+#include "stv/pagetools/tie_alteration_commands.h"
+#include "stv/shell/tool_bracket.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_table.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/group_spec.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/name_pos.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/measures/page_operations.h"
+#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measures/staff_system_operations.h"
+#include "velmar/measures/system_slot_refresh.h"
+#include "velmar/records/key_format.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/services/view_services.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/util/layers.h"
+#include "velmar/util/platform_services.h"
+#include "win32/winuser.h"
+
+namespace {
+
+// Undo texts of the commands that have no step of their own elsewhere.
+constexpr int32_t kUndoHideEmptyStaves = 36211;
+constexpr int32_t kUndoShowHiddenStaves = 36212;
+constexpr int32_t kUndoSystemAttributes = 36206;
+constexpr int32_t kUndoRedefinePages = 36203;
+constexpr int32_t kUndoKeyMap = 36240;
+constexpr int kNoEmptyStavesMessage = 36250;
+
+// ---- What the commands work on -------------------------------------------
+
+bool HasDocument()
+{
+    EDOCREC row;
+    return CurrentDocumentNumber > 0 && GetDocumentRecord(row, CurrentDocumentNumber) && row.inUse;
+}
+
+bool CurrentRegion(EREGION* region)
+{
+    if (!HasDocument())
+        return false;
+    GetCurERegion(region, false);
+    return !region->IsVelmarRegionEmpty();
+}
+
+bool HasSelection()
+{
+    EREGION region;
+    return CurrentRegion(&region);
+}
+
+// The staff and measure the selection starts in; false without a selection
+// or when its first slot holds no staff.
+bool SelectedCell(int16_t* staff, int16_t* measure)
+{
+    EREGION region;
+    if (!CurrentRegion(&region))
+        return false;
+    *staff = GetInstFromSlot(region.GetIUList(), region.GetFirstUsableSlot());
+    *measure = region.GetStartMeas();
+    return *staff > 0 && *measure > 0;
+}
+
+// The staff a staff command works on: the selected staff handle's, else the
+// staff the selection starts in, else the score's first staff; 0 without
+// one.
+int16_t CommandStaff()
+{
+    if (!HasDocument())
+        return 0;
+    const int16_t handleSlot = GetSelectedStaffScoreSlot();
+    if (handleSlot > 0)
+        return GetInstFromSlot(kScoreIUList, handleSlot);
+    int16_t staff = 0, measure = 0;
+    if (SelectedCell(&staff, &measure))
+        return staff;
+    return GetInstFromSlot(kScoreIUList, 1);
+}
+
+int16_t CurrentPage()
+{
+    const int32_t page = GetCurrentPageNumber();
+    return int16_t(page > 0 ? page : 1);
+}
+
+// ---- Document ------------------------------------------------------------
+
+void DocumentCountCommand()
+{
+    ShowDocumentCounts(MainWindowHandle);
+}
+
+void InsertPagesCommand()
+{
+    InsertPagesValues values;
+    if (!AskInsertPages(MainWindowHandle, CurrentPage(), &values) || values.count < 1)
+        return;
+    if (values.atEnd) {
+        AppendBlankPages(values.count, true);
+        return;
+    }
+    // One undo step for all of them: the inner steps nest in it.
+    StartUndoEdit(kUndoInsertPages, 0, 0, nullptr, 0, nullptr);
+    for (int16_t i = 0; i < values.count; ++i)
+        InsertBlankPage(values.position);
+    EndUndoEdit(1, 0);
+}
+
+void DeleteBlankPagesCommand()
+{
+    DoDeletePagesCommand(MainWindowHandle, CurrentPage());
+}
+
+void RedefinePagesCommand()
+{
+    int16_t first = CurrentPage(), last = 0x7FFF;
+    int32_t kind = 62063;
+    if (!RunRedefinePagesDialog(MainWindowHandle, &first, &last, &kind) || !ConfirmRedefinePages())
+        return;
+    StartUndoEdit(kUndoRedefinePages, 0, 0, nullptr, 0, nullptr);
+    RedefinePages(kind, first, last, false);
+    UpdateLayoutFromPage(first, -1);
+    EndUndoEdit(1, 0);
+    RefreshAfterPageChange();
+    UpdateDocumentViews(0x1008);
+}
+
+void InsertSystemsCommand()
+{
+    DoInsertSystemsCommand();
+}
+
+void SpaceSystemsEvenlyCommand()
+{
+    DoSpaceSystemsEvenlyCommand();
+}
+
+void SystemAttributesCommand()
+{
+    int16_t first = 0, last = 0;
+    EREGION region;
+    if (CurrentRegion(&region))
+        GetRegionSystems(region, &first, &last);
+    StartUndoEdit(kUndoSystemAttributes, 0, 0, nullptr, 0, nullptr);
+    if (!RunSystemAttributesDialog(MainWindowHandle, &first, &last)) {
+        CancelUndoEdit();
+        return;
+    }
+    UpdateLayoutFromPage(1, -1);
+    EndUndoEdit(0, 0);
+    UpdateDocumentViews(0x1008);
+}
+
+// ---- Staff ---------------------------------------------------------------
+
+void ReorderStavesCommand()
+{
+    ReorderStavesDlg dialog(AfxGetMainWnd());
+    if (dialog.DoModal() == IDOK)
+        UpdateDocumentViews(4096);
+}
+
+// The systems of the selection, else every system (0 and 0).
+void SelectedSystems(int16_t* first, int16_t* last)
+{
+    *first = 0;
+    *last = 0;
+    EREGION region;
+    if (CurrentRegion(&region))
+        GetRegionSystems(region, first, last);
+}
+
+void HideEmptyStavesCommand()
+{
+    int16_t first = 0, last = 0;
+    SelectedSystems(&first, &last);
+    StartUndoEdit(kUndoHideEmptyStaves, 0, 0, nullptr, 0, nullptr);
+    const bool changed = OptimizeStavesInSystems(first, last, 1, 0x7FFF);
+    if (changed)
+        UpdateLayoutFromPage(1, -1);
+    EndUndoEdit(0, 0);
+    if (changed)
+        UpdateDocumentViews(8);
+    else
+        StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, kNoEmptyStavesMessage);
+}
+
+void ShowHiddenStavesCommand()
+{
+    int16_t first = 0, last = 0;
+    SelectedSystems(&first, &last);
+    StartUndoEdit(kUndoShowHiddenStaves, 0, 0, nullptr, 0, nullptr);
+    RestoreHiddenStavesInSystems(first > 0 ? first : 1, last, true, 1, 0x7FFF);
+    UpdateLayoutFromPage(1, -1);
+    EndUndoEdit(0, 0);
+    UpdateDocumentViews(8);
+}
+
+bool HasCommandStaff()
+{
+    return CommandStaff() > 0;
+}
+
+void StaffNamePositionCommand()
+{
+    const int16_t staff = CommandStaff();
+    NAMEPOS position;
+    position.LoadFull(staff);
+    if (EditStaffNamePosition(false, staff, position))
+        UpdateDocumentViews(0);
+}
+
+// The first staff group of the score that holds the command staff; 0 for
+// none (the command then edits the document's default position).
+int16_t CommandStaffGroup(GroupSpec* group)
+{
+    const int16_t staff = CommandStaff();
+    if (staff <= 0)
+        return 0;
+    const IULIST list(kScoreIUList);
+    const int16_t slot = list.GetSlotFromInst(staff);
+    int16_t id = 0;
+    while (NextGroupAtMeasure(1, &id, group)) {
+        int16_t top = 0, bottom = 0;
+        group->GetSlotRange(list, &top, &bottom, true);
+        if (slot > 0 && top > 0 && slot >= top && slot <= bottom)
+            return id;
+    }
+    return 0;
+}
+
+void GroupNamePositionCommand()
+{
+    GroupSpec group;
+    const int16_t groupId = CommandStaffGroup(&group);
+    if (EditGroupNamePosition(groupId, false, group))
+        UpdateDocumentViews(0);
+}
+
+void DefaultNamePositionCommand()
+{
+    NAMEPOS position;
+    position.Load(kNamePosDefaultFull, kNamePosOptionId);
+    if (EditDefaultStaffNamePosition(false, position))
+        UpdateDocumentViews(0);
+}
+
+// ---- Edit ----------------------------------------------------------------
+
+bool FrameInspectorCanRun()
+{
+    int16_t staff = 0, measure = 0;
+    return SelectedCell(&staff, &measure) && LayerHasFrame(uint16_t(staff), uint16_t(measure), GetCurrentLayer());
+}
+
+void FrameInspectorCommand()
+{
+    int16_t staff = 0, measure = 0;
+    if (!SelectedCell(&staff, &measure))
+        return;
+    if (RunFrameInspector(MainWindowHandle, staff, measure))
+        UpdateDocumentViews(0);
+}
+
+// ---- Options -------------------------------------------------------------
+
+// The key the selection starts in, when it keeps records of its own (not
+// plain major or minor); 0 otherwise.
+uint16_t SelectedNonstandardKey()
+{
+    int16_t staff = 0, measure = 0;
+    if (!SelectedCell(&staff, &measure))
+        return 0;
+    const KeySpec key(staff, measure);
+    return key.IsStandardKey() ? uint16_t(0) : uint16_t(key.keyCode);
+}
+
+bool KeyMapCanRun()
+{
+    return SelectedNonstandardKey() != 0;
+}
+
+void KeyMapCommand()
+{
+    const uint16_t key = SelectedNonstandardKey();
+    if (key == 0)
+        return;
+    KeyFormat format;
+    LoadKeyFormatOfKey(key, &format);
+    StartUndoEdit(kUndoKeyMap, 0, 0, nullptr, 0, nullptr);
+    if (!EditKeyMap(key, &format, MainWindowHandle) || !SaveKeyFormatOfKey(key, format)) {
+        CancelUndoEdit();
+        return;
+    }
+    EndUndoEdit(0, 0);
+    UpdateDocumentViews(0);
+}
+
+bool Always()
+{
+    return true;
+}
+
+// ---- The table -----------------------------------------------------------
+
+enum class Bracket { kModal, kDeactivate };
+
+struct DialogCommand {
+    UINT id;
+    void (*run)();
+    bool (*enabled)();
+    Bracket bracket;
+};
+
+constexpr DialogCommand kDialogCommands[] = {
+    {kCommandDocumentCount, DocumentCountCommand, HasDocument, Bracket::kModal},
+    {kCommandInsertPages, InsertPagesCommand, HasDocument, Bracket::kModal},
+    {kCommandDeleteBlankPages, DeleteBlankPagesCommand, HasDocument, Bracket::kModal},
+    {kCommandRedefinePages, RedefinePagesCommand, HasDocument, Bracket::kModal},
+    {kCommandInsertSystems, InsertSystemsCommand, HasDocument, Bracket::kModal},
+    {kCommandSpaceSystemsEvenly, SpaceSystemsEvenlyCommand, HasDocument, Bracket::kModal},
+    {kCommandSystemAttributes, SystemAttributesCommand, HasDocument, Bracket::kModal},
+    {kCommandReorderStaves, ReorderStavesCommand, HasDocument, Bracket::kModal},
+    {kCommandHideEmptyStaves, HideEmptyStavesCommand, HasDocument, Bracket::kDeactivate},
+    {kCommandShowHiddenStaves, ShowHiddenStavesCommand, HasDocument, Bracket::kDeactivate},
+    {kCommandStaffNamePosition, StaffNamePositionCommand, HasCommandStaff, Bracket::kModal},
+    {kCommandGroupNamePosition, GroupNamePositionCommand, HasDocument, Bracket::kModal},
+    {kCommandDefaultNamePosition, DefaultNamePositionCommand, HasDocument, Bracket::kModal},
+    {kCommandFrameInspector, FrameInspectorCommand, FrameInspectorCanRun, Bracket::kModal},
+    {kCommandTieAlterations, RunTieAlterationsCommand, CanRunTieAlterationsCommand, Bracket::kModal},
+    {kCommandTieAlteration, RunTieAlterationCommand, CanRunTieAlterationCommand, Bracket::kModal},
+    {kCommandCompositeTimeSig, RunCompositeTimeSigCommand, HasSelection, Bracket::kModal},
+    {kCommandTempoChanges, RunTempoChangesCommand, CanRunTempoChangesCommand, Bracket::kModal},
+    {kCommandKeyMap, KeyMapCommand, KeyMapCanRun, Bracket::kModal},
+    {kCommandChooseItems, RunChooseItemsCommand, Always, Bracket::kModal},
+    {kCommandFlagBits, RunFlagBitsCommand, Always, Bracket::kModal},
+    {kCommandDotAdjustment, RunDotAdjustmentCommand, HasDocument, Bracket::kModal},
+    {kCommandSizeChoice, RunSizeChoiceCommand, Always, Bracket::kModal},
+    {kCommandCharacterMarking, RunCharacterMarkingCommand, HasDocument, Bracket::kModal},
+    {kCommandCharacterMarkingOptions, RunCharacterMarkingOptionsCommand, HasDocument, Bracket::kModal},
+};
+
+const DialogCommand* FindDialogCommand(UINT id)
+{
+    for (const DialogCommand& command : kDialogCommands)
+        if (command.id == id)
+            return &command;
+    return nullptr;
+}
+
+}  // namespace
+
+bool IsDialogCommand(UINT id)
+{
+    return FindDialogCommand(id) != nullptr;
+}
+
+bool IsDialogCommandEnabled(UINT id)
+{
+    const DialogCommand* command = FindDialogCommand(id);
+    return command && command->enabled();
+}
+
+bool RunDialogCommand(UINT id)
+{
+    const DialogCommand* command = FindDialogCommand(id);
+    if (!command || !command->enabled())
+        return false;
+    if (command->bracket == Bracket::kModal) {
+        ToolBracket modal(ToolBracket::kModal);
+        command->run();
+    } else {
+        ToolBracket deactivated(ToolBracket::kDeactivate);
+        command->run();
+    }
+    return true;
+}
+
+BOOL RouteDialogCommand(UINT id, int code, void* extra)
+{
+    if (!IsDialogCommand(id))
+        return FALSE;
+    if (code == CN_UPDATE_COMMAND_UI) {
+        if (auto* ui = static_cast<CCmdUI*>(extra))
+            ui->Enable(IsDialogCommandEnabled(id) ? TRUE : FALSE);
+        return TRUE;
+    }
+    if (code == CN_COMMAND)
+        RunDialogCommand(id);
+    return TRUE;
+}

@@ -1,0 +1,56 @@
+// The menu commands that open the program's dialogs which no tool or other
+// dialog opens: each id has a handler and a test of whether it can run now
+// (a document, a selection, a staff, a tie ...). A command that cannot run
+// is greyed in its menu and does nothing when it arrives anyway (a key or a
+// stale menu). The frame routes these ids here after the active view, its
+// document and its child frame. UI thread only.
+#pragma once
+
+#include "win32/wintypes.h"
+
+// Command ids; the score window's menu (resource menu 129) names them.
+enum : UINT {
+    // Document
+    kCommandDocumentCount = 36200,
+    kCommandInsertPages = 36201,
+    kCommandDeleteBlankPages = 36202,
+    kCommandRedefinePages = 36203,
+    kCommandInsertSystems = 36204,
+    kCommandSpaceSystemsEvenly = 36205,
+    kCommandSystemAttributes = 36206,
+    // Staff
+    kCommandReorderStaves = 36210,
+    kCommandHideEmptyStaves = 36211,
+    kCommandShowHiddenStaves = 36212,
+    kCommandStaffNamePosition = 36213,
+    kCommandGroupNamePosition = 36214,
+    kCommandDefaultNamePosition = 36215,
+    // Edit
+    kCommandFrameInspector = 36220,
+    kCommandTieAlterations = 36221,
+    kCommandTieAlteration = 36222,
+    kCommandCompositeTimeSig = 36223,
+    kCommandMeasureNumberPosition = 36224,
+    // MIDI
+    kCommandTempoChanges = 36230,
+    // Options
+    kCommandKeyMap = 36240,
+    kCommandChooseItems = 36241,
+    kCommandFlagBits = 36242,
+    kCommandDotAdjustment = 36243,
+    kCommandSizeChoice = 36244,
+    kCommandCharacterMarking = 36245,
+    kCommandCharacterMarkingOptions = 36246,
+};
+
+// Whether the id is one of the commands above.
+bool IsDialogCommand(UINT id);
+// Whether it can run now; false for an id that is none of them.
+bool IsDialogCommandEnabled(UINT id);
+// Runs it when it can; false when it is none of the commands or is greyed.
+bool RunDialogCommand(UINT id);
+
+// The frame's routing of the ids above: a command runs (CN_COMMAND) or its
+// CCmdUI (`extra`) is enabled or greyed (CN_UPDATE_COMMAND_UI). TRUE when
+// the id is one of them.
+BOOL RouteDialogCommand(UINT id, int code, void* extra);
