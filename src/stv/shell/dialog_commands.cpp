@@ -1,6 +1,25 @@
 #include "stv/shell/dialog_commands.h"
 
 #include "mfc/afxwin.h"
+#include "stv/datacheck/file_maintenance_dialog.h"
+#include "stv/datacheck/text_encoding_options_dialog.h"
+#include "stv/dialogs/continuous_data_dialogs.h"
+#include "stv/dialogs/fit_music_dialogs.h"
+#include "stv/dialogs/font_annotation_editor.h"
+#include "stv/dialogs/midi_listen_dialog.h"
+#include "stv/dialogs/slur_contour_dialog.h"
+#include "stv/dialogs/vst_setup_dialog.h"
+#include "stv/markingtools/spelling_table_dialogs.h"
+#include "stv/midifile/capto_last_tempo.h"
+#include "stv/midifile/capto_split_point.h"
+#include "stv/mixer/sc_playback_controls.h"
+#include "stv/pagetools/midi_option_dialogs.h"
+#include "stv/pagetools/region_duration_dialog.h"
+#include "stv/pagetools/split_keys_dialog.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/update_check.h"
+#include "stv/vihost/plugin_manager_dialog.h"
+#include "velmar/datacheck/combined_data_check.h"
 #include "stv/dialogs/frame_inspector.h"
 #include "stv/dialogs/key_map_editor.h"
 #include "stv/dialogs/tempo_change_dialog.h"
@@ -22,6 +41,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_system_spec.h"
 #include "velmar/measures/page_operations.h"
 #include "velmar/measures/staff_optimisation.h"
 #include "velmar/measures/staff_system_operations.h"
@@ -44,6 +64,8 @@ constexpr int32_t kUndoSystemAttributes = 36206;
 constexpr int32_t kUndoRedefinePages = 36203;
 constexpr int32_t kUndoKeyMap = 36240;
 constexpr int kNoEmptyStavesMessage = 36250;
+constexpr int kNoHiddenStavesMessage = 36257;
+constexpr int32_t kUndoCheckDocumentData = 36208;
 
 // ---- What the commands work on -------------------------------------------
 
@@ -203,15 +225,38 @@ void HideEmptyStavesCommand()
         StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, kNoEmptyStavesMessage);
 }
 
+// The staff slots the systems first .. last (0: to the last one) show.
+int32_t ShownStaffSlots(int16_t first, int16_t last)
+{
+    int32_t slots = 0;
+    for (int16_t system = first; last == 0 || system <= last; ++system) {
+        StaffSystemSpec spec;
+        if (!spec.Load(system))
+            break;
+        // A system without a list of its own shows the score's list.
+        const int16_t own = CountInstSlots(uint16_t(system));
+        slots += own > 0 ? own : CountInstSlots(kScoreIUList);
+    }
+    return slots;
+}
+
 void ShowHiddenStavesCommand()
 {
     int16_t first = 0, last = 0;
     SelectedSystems(&first, &last);
+    if (first <= 0)
+        first = 1;
+    const int32_t before = ShownStaffSlots(first, last);
     StartUndoEdit(kUndoShowHiddenStaves, 0, 0, nullptr, 0, nullptr);
-    RestoreHiddenStavesInSystems(first > 0 ? first : 1, last, true, 1, 0x7FFF);
-    UpdateLayoutFromPage(1, -1);
+    RestoreHiddenStavesInSystems(first, last, true, 1, 0x7FFF);
+    const bool changed = ShownStaffSlots(first, last) != before;
+    if (changed)
+        UpdateLayoutFromPage(1, -1);
     EndUndoEdit(0, 0);
-    UpdateDocumentViews(8);
+    if (changed)
+        UpdateDocumentViews(8);
+    else
+        StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, kNoHiddenStavesMessage);
 }
 
 bool HasCommandStaff()
@@ -314,6 +359,134 @@ void KeyMapCommand()
     UpdateDocumentViews(0);
 }
 
+// ---- Document, further -----------------------------------------------------
+
+void FitMusicCommand()
+{
+    SCFitMusicDlg dialog(AfxGetMainWnd());
+    dialog.DoModal();
+}
+
+// Every pass of the data check under its progress dialog, as one undo step.
+void CheckDocumentDataCommand()
+{
+    StartUndoEdit(kUndoCheckDocumentData, 0, 0, nullptr, 0, nullptr);
+    RunDataCheck(MainWindowHandle, true, true, true, true, true, true, true, true);
+    EndUndoEdit(0, 0);
+    UpdateDocumentViews(0);
+}
+
+void FileMaintenanceCommand()
+{
+    SCDataCheckFileMaintDialog dialog(AfxGetMainWnd());
+    dialog.DoModal();
+}
+
+void TextEncodingOptionsCommand()
+{
+    SCCharEncodeOptionsDialog dialog(AfxGetMainWnd());
+    dialog.DoModal();
+}
+
+// ---- Edit, further --------------------------------------------------------
+
+void RegionDurationCommand()
+{
+    EREGION region;
+    if (CurrentRegion(&region))
+        ShowRegionDuration(region);
+}
+
+// ---- MIDI -------------------------------------------------------------------
+
+void ContinuousDataCommand()
+{
+    SCCaptoContDataDlg dialog(AfxGetMainWnd());
+    dialog.DoModal();
+}
+
+// The tapped tempo goes into the playback bar's tempo field, as typing it
+// there would.
+void TapTempoCommand()
+{
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    HWND bar = frame ? frame->PlaybackBar().GetSafeHwnd() : nullptr;
+    TapTempoDialog(bar ? bar : MainWindowHandle, bar ? int(kTransportTempo) : 0);
+}
+
+void InstrumentSetupCommand()
+{
+    RunInstrumentSetup();
+}
+
+void MidiMessageCommand()
+{
+    RunMidiMessageDialog(MainWindowHandle);
+}
+
+void KeyZonesCommand()
+{
+    RunKeyZoneDialog(MainWindowHandle);
+}
+
+void ClickMessagesCommand()
+{
+    RunClickMessageDialog(MainWindowHandle);
+}
+
+void MidiDataFilterCommand()
+{
+    RunMidiFilterDialog(MainWindowHandle);
+}
+
+void SplitKeysCommand()
+{
+    RunSplitKeysDialog(MainWindowHandle);
+}
+
+void SplitPointCommand()
+{
+    RunSplitPointDialog(MainWindowHandle);
+}
+
+void LastTempoCommand()
+{
+    RunCaptoLastTempoDialog(MainWindowHandle);
+}
+
+// ---- Options, further -------------------------------------------------------
+
+void ChromaticSpellingCommand()
+{
+    RunMajorMinorSpellingDialog(MainWindowHandle);
+}
+
+void ChromaticSpellingOtherCommand()
+{
+    RunOtherKeySpellingDialog(MainWindowHandle);
+}
+
+void FontAnnotationCommand()
+{
+    RunFontAnnotationEditor(MainWindowHandle);
+}
+
+void UpdateCheckSettingsCommand()
+{
+    RunUpdateSettingsDialog(MainWindowHandle);
+}
+
+void PluginManagerCommand()
+{
+    RunPluginManagerDialog(MainWindowHandle);
+}
+
+void SlurContoursCommand()
+{
+    if (RunSlurContourDialog())
+        UpdateDocumentViews(0);
+}
+
 bool Always()
 {
     return true;
@@ -356,6 +529,27 @@ constexpr DialogCommand kDialogCommands[] = {
     {kCommandSizeChoice, RunSizeChoiceCommand, Always, Bracket::kModal},
     {kCommandCharacterMarking, RunCharacterMarkingCommand, HasDocument, Bracket::kModal},
     {kCommandCharacterMarkingOptions, RunCharacterMarkingOptionsCommand, HasDocument, Bracket::kModal},
+    {kCommandFitMusic, FitMusicCommand, Always, Bracket::kModal},
+    {kCommandCheckDocumentData, CheckDocumentDataCommand, HasDocument, Bracket::kModal},
+    {kCommandFileMaintenance, FileMaintenanceCommand, Always, Bracket::kModal},
+    {kCommandTextEncodingOptions, TextEncodingOptionsCommand, Always, Bracket::kModal},
+    {kCommandRegionDuration, RegionDurationCommand, HasSelection, Bracket::kModal},
+    {kCommandContinuousData, ContinuousDataCommand, Always, Bracket::kModal},
+    {kCommandTapTempo, TapTempoCommand, Always, Bracket::kModal},
+    {kCommandInstrumentSetup, InstrumentSetupCommand, Always, Bracket::kModal},
+    {kCommandMidiMessage, MidiMessageCommand, Always, Bracket::kModal},
+    {kCommandKeyZones, KeyZonesCommand, Always, Bracket::kModal},
+    {kCommandClickMessages, ClickMessagesCommand, Always, Bracket::kModal},
+    {kCommandMidiDataFilter, MidiDataFilterCommand, Always, Bracket::kModal},
+    {kCommandSplitKeys, SplitKeysCommand, Always, Bracket::kModal},
+    {kCommandSplitPoint, SplitPointCommand, Always, Bracket::kModal},
+    {kCommandLastTempo, LastTempoCommand, Always, Bracket::kModal},
+    {kCommandChromaticSpelling, ChromaticSpellingCommand, Always, Bracket::kModal},
+    {kCommandChromaticSpellingOther, ChromaticSpellingOtherCommand, Always, Bracket::kModal},
+    {kCommandFontAnnotation, FontAnnotationCommand, Always, Bracket::kModal},
+    {kCommandUpdateCheckSettings, UpdateCheckSettingsCommand, Always, Bracket::kModal},
+    {kCommandPluginManager, PluginManagerCommand, Always, Bracket::kModal},
+    {kCommandSlurContours, SlurContoursCommand, HasDocument, Bracket::kModal},
 };
 
 const DialogCommand* FindDialogCommand(UINT id)

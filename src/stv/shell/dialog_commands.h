@@ -18,6 +18,9 @@ enum : UINT {
     kCommandInsertSystems = 36204,
     kCommandSpaceSystemsEvenly = 36205,
     kCommandSystemAttributes = 36206,
+    kCommandFitMusic = 36207,
+    kCommandCheckDocumentData = 36208,
+    kCommandFileMaintenance = 36209,
     // Staff
     kCommandReorderStaves = 36210,
     kCommandHideEmptyStaves = 36211,
@@ -31,8 +34,19 @@ enum : UINT {
     kCommandTieAlteration = 36222,
     kCommandCompositeTimeSig = 36223,
     kCommandMeasureNumberPosition = 36224,
+    kCommandRegionDuration = 36225,
     // MIDI
     kCommandTempoChanges = 36230,
+    kCommandContinuousData = 36231,
+    kCommandTapTempo = 36232,
+    kCommandInstrumentSetup = 36233,
+    kCommandMidiMessage = 36234,
+    kCommandKeyZones = 36235,
+    kCommandClickMessages = 36236,
+    kCommandMidiDataFilter = 36237,
+    kCommandSplitKeys = 36238,
+    kCommandSplitPoint = 36239,
+    kCommandLastTempo = 36260,
     // Options
     kCommandKeyMap = 36240,
     kCommandChooseItems = 36241,
@@ -41,6 +55,13 @@ enum : UINT {
     kCommandSizeChoice = 36244,
     kCommandCharacterMarking = 36245,
     kCommandCharacterMarkingOptions = 36246,
+    kCommandChromaticSpelling = 36247,
+    kCommandChromaticSpellingOther = 36248,
+    kCommandFontAnnotation = 36251,
+    kCommandUpdateCheckSettings = 36252,
+    kCommandPluginManager = 36253,
+    kCommandSlurContours = 36254,
+    kCommandTextEncodingOptions = 36255,
 };
 
 // Whether the id is one of the commands above.
