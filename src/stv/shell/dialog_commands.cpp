@@ -3,7 +3,11 @@
 #include "mfc/afxwin.h"
 #include "stv/datacheck/file_maintenance_dialog.h"
 #include "stv/datacheck/text_encoding_options_dialog.h"
+#include "stv/dialogs/chord_select_dialog.h"
 #include "stv/dialogs/continuous_data_dialogs.h"
+#include "stv/dialogs/expression_grid.h"
+#include "stv/dialogs/select_dialog.h"
+#include "stv/dialogs/shape_grid.h"
 #include "stv/dialogs/fit_music_dialogs.h"
 #include "stv/dialogs/font_annotation_editor.h"
 #include "stv/dialogs/midi_listen_dialog.h"
@@ -37,6 +41,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
@@ -47,6 +52,7 @@
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/measures/system_slot_refresh.h"
 #include "velmar/records/key_format.h"
+#include "velmar/playback/stv_midi_binding.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/app_globals.h"
@@ -487,6 +493,36 @@ void SlurContoursCommand()
         UpdateDocumentViews(0);
 }
 
+void ExpressionSelectionCommand()
+{
+    SelectionDialogItem item{0, kTextExprDefTag};
+    DoExprSelectCommand(MainWindowHandle, &item);
+}
+
+void ClefShapesCommand()
+{
+    SelectionDialogItem item{kNoSelectionItem, kShapeItemKind};
+    bool changed = false;
+    DoClefShapeSelectDialog(MainWindowHandle, 0, &item, &changed, false);
+    if (changed)
+        UpdateDocumentViews(0);
+}
+
+void FretboardsCommand()
+{
+    SelectionDialogItem item{kNoSelectionItem, kFretboardItemKind};
+    bool changed = false;
+    DoFretboardSelectDialog(MainWindowHandle, kFretboardChooseTitle, &item, &changed, false, nullptr, 0);
+    if (changed)
+        UpdateDocumentViews(0);
+}
+
+// The taps come in through the MIDI driver.
+bool HasMidiDriver()
+{
+    return StvMidiBinding::IsLoaded();
+}
+
 bool Always()
 {
     return true;
@@ -535,7 +571,7 @@ constexpr DialogCommand kDialogCommands[] = {
     {kCommandTextEncodingOptions, TextEncodingOptionsCommand, Always, Bracket::kModal},
     {kCommandRegionDuration, RegionDurationCommand, HasSelection, Bracket::kModal},
     {kCommandContinuousData, ContinuousDataCommand, Always, Bracket::kModal},
-    {kCommandTapTempo, TapTempoCommand, Always, Bracket::kModal},
+    {kCommandTapTempo, TapTempoCommand, HasMidiDriver, Bracket::kModal},
     {kCommandInstrumentSetup, InstrumentSetupCommand, Always, Bracket::kModal},
     {kCommandMidiMessage, MidiMessageCommand, Always, Bracket::kModal},
     {kCommandKeyZones, KeyZonesCommand, Always, Bracket::kModal},
@@ -550,6 +586,20 @@ constexpr DialogCommand kDialogCommands[] = {
     {kCommandUpdateCheckSettings, UpdateCheckSettingsCommand, Always, Bracket::kModal},
     {kCommandPluginManager, PluginManagerCommand, Always, Bracket::kModal},
     {kCommandSlurContours, SlurContoursCommand, HasDocument, Bracket::kModal},
+    {kCommandExpressionSelection, ExpressionSelectionCommand, HasDocument, Bracket::kModal},
+    {kCommandClefShapes, ClefShapesCommand, HasDocument, Bracket::kModal},
+    {kCommandFretboards, FretboardsCommand, HasDocument, Bracket::kModal},
+    {kCommandNumber, RunNumberCommand, Always, Bracket::kModal},
+    {kCommandNumberList, RunNumberListCommand, Always, Bracket::kModal},
+    {kCommandLyricChoice, RunLyricChoiceCommand, Always, Bracket::kModal},
+    {kCommandResizePercent, RunResizePercentCommand, Always, Bracket::kModal},
+    {kCommandScalePercent, RunScalePercentCommand, Always, Bracket::kModal},
+    {kCommandLayerFlags, RunLayerFlagsCommand, Always, Bracket::kModal},
+    {kCommandDashedLine, RunDashedLineCommand, Always, Bracket::kModal},
+    {kCommandLineWidth, RunLineWidthCommand, Always, Bracket::kModal},
+    {kCommandArrowheads, RunArrowheadsCommand, HasDocument, Bracket::kModal},
+    {kCommandShade, RunShadeCommand, Always, Bracket::kModal},
+    {kCommandValueWithUnit, RunValueWithUnitCommand, Always, Bracket::kModal},
 };
 
 const DialogCommand* FindDialogCommand(UINT id)

@@ -62,6 +62,21 @@ enum : UINT {
     kCommandPluginManager = 36253,
     kCommandSlurContours = 36254,
     kCommandTextEncodingOptions = 36255,
+    kCommandExpressionSelection = 36261,
+    kCommandClefShapes = 36262,
+    kCommandFretboards = 36263,
+    // Options: the value dialogs
+    kCommandNumber = 36270,
+    kCommandNumberList = 36271,
+    kCommandLyricChoice = 36272,
+    kCommandResizePercent = 36273,
+    kCommandScalePercent = 36274,
+    kCommandLayerFlags = 36275,
+    kCommandDashedLine = 36276,
+    kCommandLineWidth = 36277,
+    kCommandArrowheads = 36278,
+    kCommandShade = 36279,
+    kCommandValueWithUnit = 36280,
 };
 
 // Whether the id is one of the commands above.

@@ -397,7 +397,18 @@ void EveryMenuCommand::SendEveryCommand(bool withSelection)
         ASSERT_TRUE(IsWindow(frame_.frame->GetSafeHwnd())) << name << " took the main window away";
         const Observed after = Observe(item.id);
         if (!(after == before)) {
-            acted.push_back(name);
+            std::string shown;
+            for (int i = before.dialogs; i < after.dialogs; ++i) {
+                StvModalDialogRecord record{};
+                StvGetModalDialogLog(i, &record);
+                shown += " " + std::to_string(record.templateId);
+            }
+            for (int i = before.boxes; i < after.boxes; ++i) {
+                StvMessageBoxRecord box{};
+                StvGetMessageBoxLog(i, &box);
+                shown += std::string(" box \"") + box.text + "\"";
+            }
+            acted.push_back(name + ":" + shown);
             continue;
         }
         if (kUnseenEffects.count(item.id)) {
@@ -422,6 +433,8 @@ void EveryMenuCommand::SendEveryCommand(bool withSelection)
                 items.size());
     for (const std::string& name : greyed)
         std::printf("  greyed: %s\n", name.c_str());
+    for (const std::string& name : acted)
+        std::printf("  acted: %s\n", name.c_str());
 }
 
 TEST_F(EveryMenuCommand, EachIsGreyedOrActsAndComesBackWithoutASelection)
