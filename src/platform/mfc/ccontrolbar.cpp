@@ -336,6 +336,28 @@ void CToolBar::PaintBar(HDC dc, const RECT& client)
 
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The common toolbar's questions about its buttons, so that whoever
+    // holds only the window (the screen's position report) can ask them.
+    if (message == TB_BUTTONCOUNT)
+        return LRESULT(GetCount());
+    if (message == TB_GETITEMRECT) {
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (!rect || int(wParam) < 0 || int(wParam) >= GetCount())
+            return FALSE;
+        GetItemRect(int(wParam), rect);
+        return TRUE;
+    }
+    if (message == TB_GETBUTTON) {
+        auto* button = reinterpret_cast<TBBUTTON*>(lParam);
+        if (!button || int(wParam) < 0 || int(wParam) >= GetCount())
+            return FALSE;
+        *button = TBBUTTON{};
+        const UINT id = m_buttons[size_t(wParam)];
+        button->idCommand = int(id);
+        button->fsStyle = BYTE(id == ID_SEPARATOR ? TBSTYLE_SEP : TBSTYLE_BUTTON);
+        button->fsState = BYTE(TBSTATE_ENABLED);
+        return TRUE;
+    }
     if (message == WM_LBUTTONDOWN) {
         m_pressed = HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         if (m_pressed >= 0) {

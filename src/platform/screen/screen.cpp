@@ -191,7 +191,7 @@ void StvStopScreen()
         return;
     StvSetMessagePollHook(nullptr);
     StvSetMessageBoxPresenter(nullptr);
-    StvSetPopupMenuPresenter(nullptr);
+    StvSetMenuLoopPresenter(nullptr);
     for (auto& [window, shown] : state.shown)
         state.started->DestroyScreenWindow(window);
     state.shown.clear();
@@ -270,6 +270,7 @@ void StvUpdateScreen()
         }
     }
     screen->ShowPointerCursor(GetCursor(), StvCursorDisplayCount() < 0);
+    StvWriteScreenReport();
     state.updating = false;
 }
 

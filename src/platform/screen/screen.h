@@ -227,7 +227,8 @@ STVPLATFORM_API bool StvCaptureXCursor(const char* display, StvScreenImage* out,
 // display cannot be opened.
 STVPLATFORM_API bool StvWarpXPointer(const char* display, unsigned long windowId, int x, int y);
 // For tests: reads an X window of any client on a display (XGetImage) into a
-// picture. False when the display or window cannot be read.
+// picture; window 0 reads the whole screen. False when the display or window
+// cannot be read.
 STVPLATFORM_API bool StvCaptureXWindow(const char* display, unsigned long windowId, StvScreenImage* out);
 // For tests: asks an X window to close as a window manager does (the
 // WM_DELETE_WINDOW protocol message). False when the display cannot be
@@ -237,3 +238,19 @@ STVPLATFORM_API bool StvRequestXWindowClose(const char* display, unsigned long w
 STVPLATFORM_API bool StvWriteScreenImagePpm(const StvScreenImage& image, const char* path);
 // For tests: the X window id that X11Screen made for a window, 0 for none.
 STVPLATFORM_API unsigned long StvScreenWindowId(HWND window);
+
+// ---- The position report (journeys) ----
+// While $STV_JOURNEY_REPORT names a file, each screen update writes there the
+// shown windows, their visible children and toolbar buttons (places relative
+// to their top-level window's corner, as its X window has them), and what
+// `extras` appends: lines of "kind key=value ...", texts quoted.
+STVPLATFORM_API void StvSetScreenReportExtras(void (*extras)(std::string* out));
+STVPLATFORM_API bool StvScreenReportWanted();
+STVPLATFORM_API void StvWriteScreenReport();
+// A text as the report quotes it ("…", with \" and \\ escaped).
+STVPLATFORM_API std::string StvReportQuoted(const std::string& text);
+// A handle as the report writes it (hexadecimal), and a rectangle moved by
+// `shift` (a client area's screen origin) as "left,top,right,bottom"
+// relative to the top-level window's rectangle `top`.
+STVPLATFORM_API std::string StvReportHandle(const void* handle);
+STVPLATFORM_API std::string StvReportPlace(const RECT& r, POINT shift, const RECT& top);

@@ -617,7 +617,9 @@ bool StvCaptureXWindow(const char* display, unsigned long windowId, StvScreenIma
     if (!connection)
         return false;
     auto* previous = XSetErrorHandler(IgnoreXError);
-    const bool got = CaptureX(connection, Window(windowId), out);
+    // Window 0 stands for the whole screen (its root window).
+    const Window window = windowId ? Window(windowId) : DefaultRootWindow(connection);
+    const bool got = CaptureX(connection, window, out);
     XSync(connection, False);
     XSetErrorHandler(previous);
     XCloseDisplay(connection);

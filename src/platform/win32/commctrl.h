@@ -68,6 +68,7 @@ typedef struct _TBBUTTON {
 #define TB_ADDBUTTONSA (WM_USER + 20)       // wParam the count, lParam the TBBUTTONs
 #define TB_GETBUTTON (WM_USER + 23)         // wParam the position, lParam the TBBUTTON to fill
 #define TB_BUTTONCOUNT (WM_USER + 24)
+#define TB_GETITEMRECT (WM_USER + 29)       // wParam the position, lParam the RECT to fill (client)
 #define TB_BUTTONSTRUCTSIZE (WM_USER + 30)
 #define TB_SETBITMAPSIZE (WM_USER + 32)     // lParam MAKELONG(width, height)
 #define TB_AUTOSIZE (WM_USER + 33)

@@ -9,6 +9,7 @@
 #include "stv/pagetools/midi_paste_options_dialog.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/app_services.h"
+#include "stv/shell/journey_report.h"
 
 #include "stv/shell/music_window_access.h"
 
@@ -178,6 +179,7 @@ const CellRedrawToolServices kCellRedrawTool = {
 
 void InstallApplicationServices()
 {
+    InstallJourneyReport();
     SetProgressServices(&kStatusBarProgress);
     SetViewServices(&kMusicWindowViews);
     SetToolServices(&kToolTable);

@@ -1,0 +1,130 @@
+#include "stv/shell/journey_report.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "mfc/afxdoc.h"
+#include "mfc/afxwin.h"
+#include "screen/screen.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/view/music_window.h"
+#include "velmar/view/view_mode.h"
+#include "win32/winuser.h"
+
+namespace journey_report {
+namespace {
+
+HWND TopLevelOf(HWND window)
+{
+    HWND top = window;
+    while (top && (GetWindowLongPtrW(top, GWL_STYLE) & WS_CHILD) && GetParent(top))
+        top = GetParent(top);
+    return top;
+}
+
+// Every item of a popup and its submenus, by path of titles ("&File/Save &As...").
+void AddMenuItems(HMENU menu, const std::string& path, std::string* out)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+        if (state & MF_SEPARATOR)
+            continue;
+        char text[256] = {};
+        GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+        const std::string itemPath = path + "/" + text;
+        if (HMENU submenu = GetSubMenu(menu, i)) {
+            *out += "menuitem path=" + StvReportQuoted(itemPath) + " submenu=1\n";
+            AddMenuItems(submenu, itemPath, out);
+            continue;
+        }
+        *out += "menuitem path=" + StvReportQuoted(itemPath) + " command=" + std::to_string(GetMenuItemID(menu, i)) +
+                " grayed=" + ((state & (MF_GRAYED | MF_DISABLED)) ? "1" : "0") +
+                " checked=" + ((state & MF_CHECKED) ? "1" : "0") + "\n";
+    }
+}
+
+void AddMenuBar(std::string* out)
+{
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (!frame || !frame->GetSafeHwnd())
+        return;
+    HWND window = frame->GetSafeHwnd();
+    HMENU menu = GetMenu(window);
+    if (!menu)
+        return;
+    RECT top{};
+    GetWindowRect(window, &top);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const std::vector<RECT> rects = frame->MenuBarItemRects();
+    for (size_t i = 0; i < rects.size(); ++i) {
+        char text[128] = {};
+        GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+        const RECT& r = rects[i];
+        *out += "menubar top=" + StvReportHandle(window) + " index=" + std::to_string(i) + " rect=" + StvReportPlace(r, origin, top) +
+                " text=" + StvReportQuoted(text) + "\n";
+        if (HMENU popup = GetSubMenu(menu, int(i)))
+            AddMenuItems(popup, text, out);
+    }
+}
+
+void AddView(std::string* out)
+{
+    HWND frame = GetMusicWindowItem(kMusicWindowFrameItem);
+    HWND view = GetMusicWindowItem(kMusicViewItem);
+    if (!frame || !view || !IsWindow(view))
+        return;
+    HWND top = TopLevelOf(view);
+    RECT topRect{};
+    GetWindowRect(top, &topRect);
+    RECT client{};
+    GetClientRect(view, &client);
+    POINT origin{0, 0};
+    ClientToScreen(view, &origin);
+    char zoom[32];
+    std::snprintf(zoom, sizeof zoom, "%g", double(GetCurrentViewPercent()));
+    *out += "view top=" + StvReportHandle(top) + " frame=" + StvReportHandle(frame) + " hwnd=" + StvReportHandle(view) +
+            " mode=" + std::to_string(GetWindowViewMode(frame)) + " zoom=" + zoom + " rect=" + StvReportPlace(client, origin, topRect) +
+            "\n";
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (!list)
+        return;
+    for (int32_t i = 0; i < list->GetTrackerCount(); ++i) {
+        const IMTRACKER* tracker = list->GetTracker(i);
+        RECT r{};
+        if (!tracker || tracker->nonStaffSlot == 1 || !GetTrackerDeviceRect(*tracker, &r))
+            continue;
+        const size_t entries = list->GetEntryReports(tracker->staff, tracker->measure, kEveryReportLayer).size();
+        *out += "cell staff=" + std::to_string(tracker->staff) + " measure=" + std::to_string(tracker->measure) +
+                " system=" + std::to_string(tracker->system) + " page=" + std::to_string(tracker->page) +
+                " entries=" + std::to_string(entries) + " rect=" + StvReportPlace(r, origin, topRect) + "\n";
+    }
+}
+
+void AddExtras(std::string* out)
+{
+    *out += "tool current=" + std::to_string(GetCurrentToolID()) + "\n";
+    char text[256] = {};
+    const bool undo = GetUndoMenuText(text, int32_t(sizeof text), 0);
+    *out += std::string("undo available=") + (undo ? "1" : "0") + " text=" + StvReportQuoted(text) + "\n";
+    text[0] = 0;
+    const bool redo = GetRedoMenuText(text, int32_t(sizeof text), 0);
+    *out += std::string("redo available=") + (redo ? "1" : "0") + " text=" + StvReportQuoted(text) + "\n";
+    AddMenuBar(out);
+    AddView(out);
+}
+
+}  // namespace
+}  // namespace journey_report
+
+void InstallJourneyReport()
+{
+    if (StvScreenReportWanted())
+        StvSetScreenReportExtras(journey_report::AddExtras);
+}

@@ -1,0 +1,730 @@
+#include "journeys/journey.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "screen/screen.h"
+#include "support/screen_picture_png.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/docfile/document_open.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/velmarfile.h"
+
+namespace journey {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ReadWholeFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// "key=value key="quoted \"text\"" ..." after the kind.
+ReportLine ParseLine(const std::string& line)
+{
+    ReportLine parsed;
+    size_t i = line.find(' ');
+    parsed.kind = line.substr(0, i);
+    while (i != std::string::npos && i < line.size()) {
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        const size_t equals = line.find('=', i);
+        if (equals == std::string::npos)
+            break;
+        const std::string key = line.substr(i, equals - i);
+        std::string value;
+        i = equals + 1;
+        if (i < line.size() && line[i] == '"') {
+            for (++i; i < line.size() && line[i] != '"'; ++i) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    ++i;
+                    value += line[i] == 'n' ? '\n' : line[i];
+                } else {
+                    value += line[i];
+                }
+            }
+            ++i;
+        } else {
+            const size_t end = line.find(' ', i);
+            value = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            i = end;
+        }
+        parsed.fields[key] = value;
+    }
+    return parsed;
+}
+
+bool SameMenuText(const std::string& a, const std::string& b)
+{
+    return PlainMenuText(a) == PlainMenuText(b);
+}
+
+// Waits until something in the folder is written or moved in, or the time
+// passes; false when the time passed.
+class FolderWatch {
+public:
+    explicit FolderWatch(const fs::path& folder)
+    {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE);
+    }
+    ~FolderWatch()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    void Wait(int ms)
+    {
+        pollfd ready{fd_, POLLIN, 0};
+        if (poll(&ready, 1, ms) > 0) {
+            char buffer[4096];
+            while (read(fd_, buffer, sizeof buffer) > 0) {
+            }
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
+
+// ---- Report -------------------------------------------------------------
+
+std::string ReportLine::Get(const std::string& key) const
+{
+    auto found = fields.find(key);
+    return found != fields.end() ? found->second : std::string();
+}
+
+int ReportLine::Int(const std::string& key, int otherwise) const
+{
+    const std::string value = Get(key);
+    if (value.empty())
+        return otherwise;
+    return int(std::strtol(value.c_str(), nullptr, 10));
+}
+
+Rect ReportLine::Place() const
+{
+    Rect r;
+    std::sscanf(Get("rect").c_str(), "%d,%d,%d,%d", &r.left, &r.top, &r.right, &r.bottom);
+    return r;
+}
+
+Report Report::Parse(const std::string& text)
+{
+    Report report;
+    std::stringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (!line.empty())
+            report.lines_.push_back(ParseLine(line));
+    return report;
+}
+
+std::vector<const ReportLine*> Report::All(const std::string& kind,
+                                           const std::map<std::string, std::string>& where) const
+{
+    std::vector<const ReportLine*> found;
+    for (const ReportLine& line : lines_) {
+        if (line.kind != kind)
+            continue;
+        bool all = true;
+        for (const auto& [key, value] : where)
+            all = all && line.Get(key) == value;
+        if (all)
+            found.push_back(&line);
+    }
+    return found;
+}
+
+const ReportLine* Report::First(const std::string& kind, const std::map<std::string, std::string>& where) const
+{
+    const std::vector<const ReportLine*> found = All(kind, where);
+    return found.empty() ? nullptr : found.front();
+}
+
+const ReportLine* Report::MainWindow() const
+{
+    return First("top", {{"class", "Stavio"}});
+}
+
+std::vector<const ReportLine*> Report::OtherTopWindows() const
+{
+    std::vector<const ReportLine*> others;
+    for (const ReportLine* top : All("top"))
+        if (top->Get("class") != "Stavio")
+            others.push_back(top);
+    return others;
+}
+
+const ReportLine* Report::FocusTop() const
+{
+    const ReportLine* focus = First("focus");
+    if (!focus)
+        return nullptr;
+    const std::string hwnd = focus->Get("hwnd");
+    if (const ReportLine* top = First("top", {{"hwnd", hwnd}}))
+        return top;
+    if (const ReportLine* child = First("child", {{"hwnd", hwnd}}))
+        return First("top", {{"hwnd", child->Get("top")}});
+    return nullptr;
+}
+
+int Report::CurrentTool() const
+{
+    const ReportLine* tool = First("tool");
+    return tool ? tool->Int("current", -1) : -1;
+}
+
+bool Report::CellPlace(int staff, int measure, Rect* out) const
+{
+    const ReportLine* cell = First("cell", {{"staff", std::to_string(staff)}, {"measure", std::to_string(measure)}});
+    if (!cell)
+        return false;
+    *out = cell->Place();
+    return true;
+}
+
+const ReportLine* Report::Button(int command) const
+{
+    return First("button", {{"command", std::to_string(command)}});
+}
+
+const ReportLine* Report::MenuItem(const std::vector<std::string>& path) const
+{
+    for (const ReportLine* item : All("menuitem")) {
+        std::vector<std::string> parts;
+        std::stringstream whole(item->Get("path"));
+        std::string part;
+        while (std::getline(whole, part, '/'))
+            parts.push_back(part);
+        if (parts.size() != path.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < parts.size(); ++i)
+            same = same && SameMenuText(parts[i], path[i]);
+        if (same)
+            return item;
+    }
+    return nullptr;
+}
+
+char Mnemonic(const std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return char(std::tolower(static_cast<unsigned char>(text[i + 1])));
+    }
+    return 0;
+}
+
+std::string PlainMenuText(const std::string& text)
+{
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\t')
+            break;  // the shortcut text
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&')
+            continue;
+        if (text[i] == '&')
+            ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
+// ---- SavedScore ---------------------------------------------------------
+
+SavedScore::SavedScore(const fs::path& path)
+{
+    if (!ResourceLibraryHandle && !LoadResourceLibrary())
+        return;
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return;
+    document_ = int16_t(document);
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    status_ = int(OpenDocumentFile(nullptr, file, &kind, false, false, false));
+}
+
+SavedScore::~SavedScore()
+{
+    if (document_ > 0)
+        CloseDocument(document_);
+}
+
+int SavedScore::MeasureCount() const
+{
+    return Opened() ? int(GetMeasureCount()) : 0;
+}
+
+std::vector<SavedEntry> SavedScore::Layer(int staff, int measure, int layer) const
+{
+    std::vector<SavedEntry> entries;
+    if (!Opened())
+        return entries;
+    SetCurrentDocument(document_);
+    TGRAF frame;
+    if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), int16_t(layer)))
+        return entries;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* entry = frame.GetEntry(i);
+        if (!entry || !(entry->flags & kEntryValid))
+            continue;
+        SavedEntry saved;
+        saved.duration = entry->notatedDuration;
+        saved.rest = !(entry->flags & kEntryIsNote);
+        for (int16_t n = 0; n < entry->noteCount && !saved.rest; ++n)
+            saved.pitches.push_back(entry->notes[n].pitchWord);
+        entries.push_back(saved);
+    }
+    return entries;
+}
+
+int SavedScore::NoteCount(int staff, int measure) const
+{
+    int notes = 0;
+    for (const SavedEntry& entry : Layer(staff, measure))
+        notes += entry.rest ? 0 : 1;
+    return notes;
+}
+
+// ---- Journey ------------------------------------------------------------
+
+fs::path Journey::ProgramPath()
+{
+    return fs::path(STV_PROGRAM_DIR) / "StavioVistel";
+}
+
+fs::path Journey::SourceFolder()
+{
+    return fs::path(STV_SOURCE_DIR);
+}
+
+void Journey::SetUp()
+{
+    if (!ScreenToolsFound())
+        GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    output_ = fs::path(STV_JOURNEY_OUTPUT_DIR) / name;
+    std::error_code ignored;
+    fs::remove_all(output_, ignored);
+    fs::create_directories(output_, ignored);
+    const std::string failed = StartProgramScreen("stv-journey", "1600x1000x24");
+    ASSERT_TRUE(failed.empty()) << failed;
+    report_ = root_ / "report" / "screen.txt";
+    fs::create_directories(report_.parent_path());
+    extraEnvironment_.push_back("STV_JOURNEY_REPORT=" + report_.string());
+    // What the program prints goes to the work folder, never the source tree.
+    extraEnvironment_.push_back("STV_PRINT_DIR=" + (root_ / "prints").string());
+}
+
+void Journey::TearDown()
+{
+    if (HasFailure() && !root_.empty())
+        Screenshot("at-the-end");
+    if (program_.pid > 0) {
+        const std::string said = ProgramOutput();
+        if (HasFailure() && !said.empty()) {
+            std::ofstream(output_ / "program-output.txt") << said;
+        }
+    }
+    stvtest::EndSpawnedProgram(program_);
+    stvtest::EndSpawnedProgram(windowManager_);
+    StopProgramScreen();
+}
+
+void Journey::Fail(const std::string& what)
+{
+    const fs::path shot = Screenshot("failed");
+    ADD_FAILURE() << what << " (screenshot " << shot.string() << ")";
+}
+
+void Journey::StartWindowManager()
+{
+    windowManager_ = stvtest::SpawnProgram("openbox", {"--sm-disable"}, Environment(), root_);
+    if (windowManager_.pid <= 0) {
+        ADD_FAILURE() << "openbox did not start (scripts/deps installs it)";
+        return;
+    }
+    // openbox answers the desktops' question once it manages the screen.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    FolderWatch watch(root_);
+    while (Clock::now() < deadline) {
+        const std::vector<std::string> answer = Xdotool({"get_num_desktops"});
+        if (!answer.empty() && std::isdigit(static_cast<unsigned char>(answer[0][0])))
+            return;
+        watch.Wait(50);
+    }
+    ADD_FAILURE() << "openbox did not take the screen";
+}
+
+bool Journey::StartProgram(const std::vector<std::string>& args)
+{
+    program_ = Start(ProgramPath().string(), args);
+    if (program_.pid <= 0)
+        return false;
+    bool score = false;
+    for (const std::string& arg : args)
+        score = score || (!arg.empty() && arg[0] != '-');
+    const Report ready = WaitFor("the main window", [score](const Report& r) {
+        return r.MainWindow() && (!score || r.First("cell"));
+    });
+    if (ready.Empty())
+        return false;
+    return WaitUntilViewable(ready.MainWindow()->Get("xid"));
+}
+
+bool Journey::WaitUntilViewable(const std::string& xid)
+{
+    // The program has shown the window; the server (and a window manager)
+    // map it a moment later.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (Clock::now() < deadline) {
+        for (const std::string& id : Xdotool({"search", "--onlyvisible", "--class", "StavioVistel"}))
+            if (id == xid)
+                return true;
+    }
+    Fail("the window " + xid + " did not show on the screen");
+    return false;
+}
+
+const std::string& Journey::ProgramOutput()
+{
+    if (program_.output >= 0) {
+        for (;;) {
+            pollfd ready{program_.output, POLLIN, 0};
+            if (poll(&ready, 1, 0) <= 0)
+                break;
+            char buffer[4096];
+            const ssize_t got = read(program_.output, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            programOutput_.append(buffer, size_t(got));
+        }
+    }
+    return programOutput_;
+}
+
+int Journey::WaitForProgramExit(int timeoutMs)
+{
+    if (program_.pid <= 0)
+        return -1;
+    const int code = stvtest::WaitForExit(program_.pid, timeoutMs);
+    if (code != -1 || !ProgramRuns()) {
+        ProgramOutput();
+        program_.pid = -1;
+    }
+    return code;
+}
+
+bool Journey::ProgramRuns()
+{
+    if (program_.pid <= 0)
+        return false;
+    // Asked without reaping, so that the exit code stays to be read.
+    siginfo_t info{};
+    return waitid(P_PID, id_t(program_.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+Report Journey::CurrentReport()
+{
+    return Report::Parse(ReadWholeFile(report_));
+}
+
+Report Journey::WaitFor(const std::string& what, const std::function<bool(const Report&)>& ready, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    FolderWatch watch(report_.parent_path());
+    for (;;) {
+        Report report = CurrentReport();
+        if (!report.Empty() && ready(report))
+            return report;
+        if (!ProgramRuns()) {
+            Fail("waiting for " + what + ": the program ended; it said: " + ProgramOutput());
+            return Report();
+        }
+        const int left = stvtest::MillisecondsLeft(deadline);
+        if (left <= 0) {
+            Fail("waiting for " + what + ": not within " + std::to_string(timeoutMs / 1000) + " s");
+            return Report();
+        }
+        // The program writes the report whenever the screen changes; the
+        // short bound only guards against a missed notice.
+        watch.Wait(std::min(left, 250));
+    }
+}
+
+Report Journey::WaitForNoDialog(int timeoutMs)
+{
+    return WaitFor("no window besides the main window",
+                   [](const Report& r) { return r.MainWindow() && r.OtherTopWindows().empty(); }, timeoutMs);
+}
+
+ReportLine Journey::WaitForDialog(const std::string& title, int timeoutMs)
+{
+    ReportLine found;
+    WaitFor("a window titled \"" + title + "\"", [&](const Report& r) {
+        for (const ReportLine* top : r.OtherTopWindows()) {
+            if (top->Get("text").find(title) != std::string::npos) {
+                found = *top;
+                return true;
+            }
+        }
+        return false;
+    }, timeoutMs);
+    return found;
+}
+
+void Journey::Xdo(const std::vector<std::string>& args)
+{
+    Xdotool(args);
+}
+
+void Journey::Key(const std::string& keys)
+{
+    Xdo({"key", "--clearmodifiers", keys});
+}
+
+void Journey::Type(const std::string& text)
+{
+    Xdo({"type", "--clearmodifiers", "--delay", "20", text});
+}
+
+void Journey::ClickAt(const std::string& topHwnd, int x, int y, int button, const std::string& modifiers)
+{
+    const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
+    if (!top) {
+        Fail("no window " + topHwnd + " to click in");
+        return;
+    }
+    std::vector<std::string> args{"mousemove", "--sync", "--window", top->Get("xid"), std::to_string(x),
+                                  std::to_string(y)};
+    if (!modifiers.empty())
+        args.insert(args.end(), {"keydown", modifiers});
+    args.insert(args.end(), {"click", std::to_string(button)});
+    if (!modifiers.empty())
+        args.insert(args.end(), {"keyup", modifiers});
+    Xdo(args);
+}
+
+void Journey::DoubleClickAt(const std::string& topHwnd, int x, int y)
+{
+    const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
+    if (!top) {
+        Fail("no window " + topHwnd + " to double-click in");
+        return;
+    }
+    Xdo({"mousemove", "--sync", "--window", top->Get("xid"), std::to_string(x), std::to_string(y), "click",
+         "--repeat", "2", "--delay", "80", "1"});
+}
+
+void Journey::MoveTo(const std::string& topHwnd, int x, int y)
+{
+    const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
+    if (top)
+        Xdo({"mousemove", "--sync", "--window", top->Get("xid"), std::to_string(x), std::to_string(y)});
+}
+
+void Journey::ClickCell(int staff, int measure, double across, int halfSpaces, int button,
+                        const std::string& modifiers)
+{
+    const Report report = CurrentReport();
+    Rect cell;
+    const ReportLine* main = report.MainWindow();
+    if (!main || !report.CellPlace(staff, measure, &cell)) {
+        Fail("staff " + std::to_string(staff) + " measure " + std::to_string(measure) + " is not on the view");
+        return;
+    }
+    const int x = cell.left + int(across * cell.Width());
+    const int y = cell.top + (halfSpaces * cell.Height() + 4) / 8;
+    ClickAt(main->Get("hwnd"), x, y, button, modifiers);
+}
+
+void Journey::ClickButton(int command)
+{
+    const Report report = CurrentReport();
+    const ReportLine* button = report.Button(command);
+    if (!button) {
+        Fail("no button of command " + std::to_string(command) + " is shown");
+        return;
+    }
+    const Rect r = button->Place();
+    ClickAt(button->Get("top"), r.CentreX(), r.CentreY());
+}
+
+void Journey::Menu(const std::vector<std::string>& path)
+{
+    const Report report = CurrentReport();
+    if (path.empty())
+        return;
+    const ReportLine* title = nullptr;
+    for (const ReportLine* line : report.All("menubar"))
+        if (SameMenuText(line->Get("text"), path[0]))
+            title = line;
+    if (!title || !Mnemonic(title->Get("text"))) {
+        Fail("no menu \"" + path[0] + "\" with a mnemonic on the menu bar");
+        return;
+    }
+    std::vector<char> letters{Mnemonic(title->Get("text"))};
+    std::vector<std::string> sofar{path[0]};
+    for (size_t i = 1; i < path.size(); ++i) {
+        sofar.push_back(path[i]);
+        const ReportLine* item = report.MenuItem(sofar);
+        if (!item) {
+            Fail("no menu item \"" + path[i] + "\" in \"" + sofar[0] + "\"");
+            return;
+        }
+        const std::string whole = item->Get("path");
+        const char letter = Mnemonic(whole.substr(whole.rfind('/') + 1));
+        if (!letter) {
+            Fail("the menu item \"" + path[i] + "\" has no mnemonic");
+            return;
+        }
+        letters.push_back(letter);
+    }
+    Key(std::string("alt+") + letters[0]);
+    for (size_t i = 1; i < letters.size(); ++i)
+        Key(std::string(1, letters[i]));
+}
+
+bool Journey::SaveAs(const fs::path& path)
+{
+    Menu({"File", "Save As..."});
+    const ReportLine dialog = WaitForDialog("Save");
+    if (dialog.kind.empty())
+        return false;
+    // The name box holds the document's name, selected: the path typed
+    // replaces it.
+    Type(path.string());
+    Key("Return");
+    const Report done = WaitFor("the saved file " + path.string(), [&](const Report& r) {
+        return fs::exists(path) && r.OtherTopWindows().empty();
+    });
+    return !done.Empty();
+}
+
+bool Journey::Save(const fs::path& path)
+{
+    std::error_code error;
+    const auto before = fs::exists(path) ? fs::last_write_time(path, error) : fs::file_time_type{};
+    Key("ctrl+s");
+    const Report done = WaitFor("the file saved again", [&](const Report&) {
+        std::error_code e;
+        return fs::exists(path) && fs::last_write_time(path, e) != before;
+    });
+    return !done.Empty();
+}
+
+int Journey::Quit(bool saveChanges)
+{
+    Menu({"File", "Exit"});
+    return AnswerUntilEnd(saveChanges);
+}
+
+int Journey::CloseMainWindow(bool saveChanges)
+{
+    const ReportLine* main = CurrentReport().MainWindow();
+    if (!main || !StvRequestXWindowClose(display_.c_str(), std::stoul(main->Get("xid")))) {
+        Fail("no main window to close");
+        return -1;
+    }
+    return AnswerUntilEnd(saveChanges);
+}
+
+int Journey::AnswerUntilEnd(bool saveChanges)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    FolderWatch watch(report_.parent_path());
+    while (ProgramRuns() && Clock::now() < deadline) {
+        const Report report = CurrentReport();
+        for (const ReportLine* top : report.OtherTopWindows()) {
+            // The question about the changed document: its Yes or No button.
+            for (const ReportLine* button : report.All("child", {{"top", top->Get("hwnd")}, {"class", "BUTTON"}})) {
+                const std::string text = PlainMenuText(button->Get("text"));
+                if (text == (saveChanges ? "Yes" : "No")) {
+                    const Rect r = button->Place();
+                    ClickAt(top->Get("hwnd"), r.CentreX(), r.CentreY());
+                }
+            }
+        }
+        watch.Wait(250);
+    }
+    const int code = WaitForProgramExit(stvtest::MillisecondsLeft(deadline));
+    if (code == -1 && program_.pid > 0)
+        Fail("the program did not end when asked to");
+    return code;
+}
+
+fs::path Journey::Screenshot(const std::string& name)
+{
+    StvScreenImage picture;
+    const fs::path path = output_ / (std::to_string(++screenshots_) + "-" + name + ".png");
+    if (display_.empty() || !StvCaptureXWindow(display_.c_str(), 0, &picture))
+        return fs::path();
+    StvScreenImage back;
+    return stvtest::WritePngAndReadBack(picture, path, &back) ? path : fs::path();
+}
+
+fs::path Journey::CopyOfSampleScore(const std::string& name)
+{
+    const fs::path copy = root_ / name;
+    std::error_code ignored;
+    fs::copy_file(SourceFolder() / "testdata" / "scores" / "sample.stv", copy, fs::copy_options::overwrite_existing,
+                  ignored);
+    return copy;
+}
+
+fs::path Journey::PrintHeadless(const fs::path& score)
+{
+    std::vector<std::string> env = stvtest::EnvironmentWithout(
+        {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_PRINT_DIR=", "STV_JOURNEY_REPORT="});
+    env.push_back("STV_CONFIG_HOME=" + (root_ / "print-config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (root_ / "print-runtime").string());
+    env.push_back("STV_HEADLESS=1");
+    std::error_code ignored;
+    fs::create_directories(root_ / "print-runtime", ignored);
+    stvtest::PrepareProgramSettings(root_ / "print-config");
+    const stvtest::HeadlessPrint run =
+        stvtest::PrintHeadless(ProgramPath(), {"-p", score.string()}, env, output_ / "printed", root_);
+    if (run.exitCode != 0 || run.pdf.empty())
+        ADD_FAILURE() << "printing " << score << " failed (" << run.exitCode << "): " << run.output;
+    return run.pdf;
+}
+
+std::string DesktopName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "UnderOpenbox" : "WithoutWindowManager";
+}
+
+}  // namespace journey
