@@ -166,6 +166,10 @@ void ShowDocumentCounts(HWND parent)
     if (stop == 0 && IsWindow(dialog)) {
         ShowItem(dialog, IDCANCEL, false);
         ShowItem(dialog, IDOK, true);
+        // The focus leaves the hidden Cancel, so that the keys still reach
+        // the dialog: Enter takes OK, Escape still cancels.
+        if (HWND ok = GetDlgItem(dialog, IDOK))
+            SetFocus(ok);
         // Without a screen nobody can close it: it ends as a modal dialog
         // without a user would, at once.
         if (StvScreenIsReal())
