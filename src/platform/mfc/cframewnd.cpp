@@ -17,13 +17,20 @@ constexpr const char* kFrameChildClass = "AfxFrameOrView";
 constexpr const char* kMdiClientClass = "MDIClient";
 constexpr UINT kMdiClientId = 0xE900 - 1;
 
-// The MDI client maximises a child it is asked to; all else is default.
+// The MDI client maximises a child it is asked to, and keeps its maximised
+// children as large as itself when it changes size; all else is default.
 LRESULT CALLBACK MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MDIMAXIMIZE) {
         HWND child = reinterpret_cast<HWND>(wParam);
         if (child && ::GetParent(child) == window)
             ::ShowWindow(child, SW_SHOWMAXIMIZED);
+        return 0;
+    }
+    if (message == WM_SIZE) {
+        for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            if (::IsZoomed(child))
+                ::MoveWindow(child, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);

@@ -1501,6 +1501,11 @@ STVPLATFORM_API void StvPresentScreenNow();
 // The desktop's size (the screen's), for maximised windows and the screen
 // metrics; 1920x1080 until a screen backend says otherwise.
 STVPLATFORM_API void StvSetDesktopSize(int width, int height);
+// Where a window of that size opens over the window it belongs to: centred
+// over `owner` (its top-level window) when that is shown and not
+// minimised, else on the screen, and kept on the screen (its top-left
+// corner first).
+STVPLATFORM_API POINT StvPlaceOwnedWindow(HWND owner, SIZE size);
 
 // Timers: WM_TIMER is made by the message retrieval of the thread that set
 // the timer when it is due (at most one pending per timer); with a callback
