@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 struct MenuFileItem {
     unsigned id = 0;
+    // The submenus on the way from the popup of the bar, then the item.
+    std::vector<std::string> submenus;
     std::string text;
 };
 struct MenuFilePopup {
@@ -33,34 +36,39 @@ struct MenuFilePopup {
     std::vector<MenuFileItem> items;
 };
 
-// The popups of menu resource 129 as the resource file lists them.
+// The popups of menu resource 129 as the resource file lists them, each
+// with the items of its submenus.
 std::vector<MenuFilePopup> MenuFilePopups()
 {
     std::vector<MenuFilePopup> popups;
     std::ifstream file(fs::path(STV_SOURCE_DIR) / "src" / "resources" / "menus" / "129.txt");
     std::string line;
-    // Nested popups are chosen through their parents' titles.
-    std::vector<std::string> open;
+    // The submenus open at each depth of indentation.
+    std::vector<std::pair<size_t, std::string>> open;
     while (std::getline(file, line)) {
-        size_t indent = 0;
-        while (indent < line.size() && line[indent] == ' ')
-            ++indent;
-        const std::string body = line.substr(indent);
-        if (body.empty() || body[0] == '#' || body == "MENU" || body == "SEPARATOR")
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos)
             continue;
+        const std::string body = line.substr(indent);
+        if (body[0] == '#' || body == "MENU" || body == "SEPARATOR")
+            continue;
+        while (!open.empty() && open.back().first >= indent)
+            open.pop_back();
         if (body.rfind("POPUP ", 0) == 0) {
-            if (indent == 0) {
+            if (indent == 0)
                 popups.push_back({body.substr(6), {}});
-                open.assign(1, body.substr(6));
-            }
+            else
+                open.push_back({indent, body.substr(6)});
             continue;
         }
-        if (body == "END")
-            continue;
         char* end = nullptr;
         const unsigned long id = std::strtoul(body.c_str(), &end, 10);
-        if (end != body.c_str() && id != 0 && !popups.empty() && indent == 0)
-            popups.back().items.push_back({unsigned(id), std::string(end + 1)});
+        if (end == body.c_str() || id == 0 || popups.empty())
+            continue;
+        MenuFileItem item{unsigned(id), {}, std::string(end + 1)};
+        for (const auto& submenu : open)
+            item.submenus.push_back(submenu.second);
+        popups.back().items.push_back(item);
     }
     return popups;
 }
@@ -87,6 +95,9 @@ protected:
     // The top-level windows that show with the score and stay (the main
     // window and its bars).
     std::set<std::string> baseline_;
+    // The popup of the bar the steps work in: the journey's own, or File
+    // for the end.
+    std::string top_ = GetParam();
 
     std::vector<const ReportLine*> OpenedWindows(const Report& report) const
     {
@@ -96,13 +107,14 @@ protected:
                 opened.push_back(top);
         return opened;
     }
-    static bool PopupShown(const Report& report)
+    static int PopupsShown(const Report& report)
     {
+        int shown = 0;
         for (const ReportLine* top : report.All("top"))
-            if (IsPopupMenu(top))
-                return true;
-        return false;
+            shown += IsPopupMenu(top) ? 1 : 0;
+        return shown;
     }
+    static bool PopupShown(const Report& report) { return PopupsShown(report) > 0; }
     // Waits until `ready` holds, or the time is up; the report either way
     // (no failure: the caller decides).
     Report WaitUpTo(int milliseconds, const std::function<bool(const Report&)>& ready)
@@ -111,165 +123,239 @@ protected:
         return WaitFor("a settled screen", [&](const Report& r) { return ready(r) || Clock::now() >= deadline; },
                        milliseconds + kWaitMs);
     }
-    char TitleLetter() const
+    char TitleLetter()
     {
-        const Report report = const_cast<EveryMenuCommandJourney*>(this)->CurrentReport();
+        const Report report = CurrentReport();
         for (const ReportLine* bar : report.All("menubar"))
-            if (journey::PlainMenuText(bar->Get("text")) == journey::PlainMenuText(GetParam()))
+            if (journey::PlainMenuText(bar->Get("text")) == journey::PlainMenuText(top_))
                 return journey::Mnemonic(bar->Get("text"));
         return 0;
     }
+    std::string Name(const MenuFileItem& item) const
+    {
+        std::string name = std::to_string(item.id) + " " + journey::PlainMenuText(GetParam());
+        for (const std::string& submenu : item.submenus)
+            name += " > " + journey::PlainMenuText(submenu);
+        return name + " > " + journey::PlainMenuText(item.text);
+    }
 
-    // Opens the popup; false, with a failure named after `after`, when
-    // the program does not answer with it.
+    // Opens the popup of the bar; false, with a failure named after
+    // `after`, when the program does not answer with it.
     bool OpenPopup(const std::string& after)
     {
         const char letter = TitleLetter();
         if (!letter) {
-            ADD_FAILURE() << "the menu bar has no \"" << GetParam() << "\" with a letter";
+            ADD_FAILURE() << "the menu bar has no \"" << top_ << "\" with a letter";
             return false;
         }
+        const size_t opened = OpenedWindows(CurrentReport()).size();
         Key(std::string("alt+") + letter);
-        const Report report = WaitUpTo(kWaitMs, [&](const Report& r) { return PopupShown(r) || !OpenedWindows(r).empty(); });
+        const Report report =
+            WaitUpTo(kWaitMs, [&](const Report& r) { return PopupShown(r) || OpenedWindows(r).size() > opened; });
         if (PopupShown(report))
             return true;
         // A window that came up late (the command before was still on its
         // way to it) took the keys: it is dismissed and the popup asked again.
-        if (!OpenedWindows(report).empty() && Dismiss(after, "")) {
+        if (OpenedWindows(report).size() > opened && Dismiss(after, nullptr)) {
             Key(std::string("alt+") + letter);
             if (PopupShown(WaitUpTo(kWaitMs, PopupShown)))
                 return true;
         }
-        ADD_FAILURE() << "after " << after << " the " << GetParam() << " menu did not open: the program "
+        ADD_FAILURE() << "after " << after << " the " << top_ << " menu did not open: the program "
                       << (ProgramRuns() ? "does not answer" : "ended") << " (screenshot "
-                      << Screenshot("no-popup").string() << ")\n" << ProgramOutput();
+                      << Screenshot("no-popup").string() << ")\n"
+                      << ProgramOutput();
         return false;
     }
-    void ClosePopup()
+    void ClosePopups()
     {
-        for (int i = 0; i < 3 && PopupShown(CurrentReport()); ++i) {
+        for (int i = 0; i < 4 && PopupShown(CurrentReport()); ++i) {
             Key("Escape");
-            WaitUpTo(5000, [](const Report& r) { return !PopupShown(r); });
+            const int shown = PopupsShown(CurrentReport());
+            WaitUpTo(5000, [&](const Report& r) { return PopupsShown(r) < shown; });
         }
-        // The menu bar keeps the keyboard after the popup: one more Escape
+        // The menu bar keeps the keyboard after its popup: one more Escape
         // gives it back to the window.
         Key("Escape");
     }
 
-    // The keys that take the item of the open popup: its letter when no
-    // other item has it, else Home, the arrow down past the items that can
-    // be chosen before it, and Enter.
-    std::vector<std::string> KeysFor(const Report& report, const std::string& text)
+    // The keys that take an entry of the open popup at `parents` (the
+    // submenus below the popup of the bar): its letter when no other entry
+    // of that popup has it, else Home, the arrow down past the entries that
+    // can be taken before it, and Enter.
+    std::vector<std::string> KeysFor(const Report& report, const std::vector<std::string>& parents,
+                                     const std::string& text)
     {
-        std::vector<const ReportLine*> items;
+        std::vector<std::string> prefix{journey::PlainMenuText(top_)};
+        for (const std::string& parent : parents)
+            prefix.push_back(journey::PlainMenuText(parent));
+        std::vector<std::pair<const ReportLine*, std::string>> entries;
         for (const ReportLine* item : report.All("menuitem")) {
-            const std::string path = item->Get("path");
-            const size_t slash = path.find('/');
-            if (slash == std::string::npos || path.find('/', slash + 1) != std::string::npos)
+            std::vector<std::string> parts;
+            std::stringstream whole(item->Get("path"));
+            for (std::string part; std::getline(whole, part, '/');)
+                parts.push_back(part);
+            if (parts.size() != prefix.size() + 1)
                 continue;
-            if (journey::PlainMenuText(path.substr(0, slash)) == journey::PlainMenuText(GetParam()))
-                items.push_back(item);
+            bool inside = true;
+            for (size_t i = 0; i < prefix.size(); ++i)
+                inside = inside && journey::PlainMenuText(parts[i]) == prefix[i];
+            if (inside)
+                entries.push_back({item, parts.back()});
         }
-        const auto textOf = [](const ReportLine* item) {
-            const std::string path = item->Get("path");
-            return path.substr(path.find('/') + 1);
-        };
-        const ReportLine* target = nullptr;
-        for (const ReportLine* item : items)
-            if (journey::PlainMenuText(textOf(item)) == journey::PlainMenuText(text))
-                target = item;
+        const std::pair<const ReportLine*, std::string>* target = nullptr;
+        for (const auto& entry : entries)
+            if (journey::PlainMenuText(entry.second) == journey::PlainMenuText(text))
+                target = &entry;
         if (!target)
             return {};
-        const char letter = journey::Mnemonic(textOf(target));
+        const char letter = journey::Mnemonic(target->second);
         int sharing = 0;
-        for (const ReportLine* item : items)
-            sharing += letter && journey::Mnemonic(textOf(item)) == letter ? 1 : 0;
+        for (const auto& entry : entries)
+            sharing += letter && journey::Mnemonic(entry.second) == letter ? 1 : 0;
         if (letter && sharing == 1)
             return {std::string(1, letter)};
         std::vector<std::string> keys{"Home"};
-        for (const ReportLine* item : items) {
-            if (item == target)
+        for (const auto& entry : entries) {
+            if (&entry == target)
                 break;
-            if (item->Get("grayed") == "0" && item->Get("submenu") != "1")
+            if (entry.first->Get("grayed") != "1")
                 keys.push_back("Down");
         }
         keys.push_back("Return");
         return keys;
     }
 
-    // Escape, then Cancel, then `again` (the keys that choose the item that
-    // switched the window on) until the windows that opened are gone.
-    bool Dismiss(const std::string& what, const std::string& againText)
+    // With the popup of the bar open, opens the item's submenus; false
+    // when one does not open.
+    bool OpenSubmenus(const MenuFileItem& item)
     {
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            Report report = CurrentReport();
+        std::vector<std::string> parents;
+        for (const std::string& submenu : item.submenus) {
+            const int shown = PopupsShown(CurrentReport());
+            for (const std::string& key : KeysFor(CurrentReport(), parents, submenu))
+                Key(key);
+            if (PopupsShown(WaitUpTo(kWaitMs, [&](const Report& r) { return PopupsShown(r) > shown; })) <= shown) {
+                ADD_FAILURE() << "the submenu " << submenu << " of " << GetParam() << " did not open (screenshot "
+                              << Screenshot("no-submenu").string() << ")";
+                return false;
+            }
+            parents.push_back(submenu);
+        }
+        return true;
+    }
+    std::vector<std::string> PathOf(const MenuFileItem& item) const
+    {
+        std::vector<std::string> path{GetParam()};
+        path.insert(path.end(), item.submenus.begin(), item.submenus.end());
+        path.push_back(item.text);
+        return path;
+    }
+
+    static bool IsMessageBox(const ReportLine* top) { return top->Get("class") == "StvScreenMessageBox"; }
+
+    // Escape; for a message box then No, then its OK; else its Cancel
+    // button; and last the item again (for a window it switches on): until
+    // the windows that opened are gone.
+    bool Dismiss(const std::string& what, const MenuFileItem* item)
+    {
+        int tried = 0;  // ways tried since a window last went
+        bool itemAgain = false;
+        for (int step = 0; step < 16; ++step) {
+            const Report report = CurrentReport();
             const std::vector<const ReportLine*> opened = OpenedWindows(report);
             if (opened.empty())
                 return true;
             const size_t before = opened.size();
-            if (const ReportLine* f = report.First("focus"))
-            {
-                const ReportLine* fc = report.First("child", {{"hwnd", f->Get("hwnd")}});
-                const std::vector<std::string> xf = Xdotool({"getwindowfocus"});
-                std::printf("DEBUG %s attempt %d focus %s (%s id %s) active %s opened %s xid %s xfocus %s\n", what.c_str(), attempt, f->Get("hwnd").c_str(), fc ? fc->Get("class").c_str() : "-", fc ? fc->Get("id").c_str() : "-", f->Get("active").c_str(), opened[0]->Get("hwnd").c_str(), opened[0]->Get("xid").c_str(), xf.empty() ? "?" : xf[0].c_str());
-            }
-            if (attempt < 4) {
+            const bool box = IsMessageBox(opened.back());
+            const ReportLine* cancel = nullptr;
+            for (const ReportLine* child : report.All("child", {{"top", opened.back()->Get("hwnd")}, {"id", "2"}}))
+                cancel = child;
+            if (tried == 0) {
                 Key("Escape");
-            } else if (attempt < 6) {
-                // Cancel, where the window has one.
-                const ReportLine* cancel = nullptr;
-                for (const ReportLine* window : opened)
-                    for (const ReportLine* child : report.All("child", {{"top", window->Get("hwnd")}, {"id", "2"}}))
-                        cancel = child;
-                if (cancel) {
-                    const journey::Rect place = cancel->Place();
-                    ClickAt(cancel->Get("top"), place.CentreX(), place.CentreY());
-                } else {
-                    Key("Escape");
+            } else if (box && tried == 1) {
+                Key("n");
+            } else if (box && tried == 2) {
+                Key("Return");
+            } else if (!box && cancel && tried == 1) {
+                const journey::Rect place = cancel->Place();
+                ClickAt(cancel->Get("top"), place.CentreX(), place.CentreY());
+            } else if (item && !itemAgain) {
+                itemAgain = true;
+                // The main window takes the keyboard back at a click on its
+                // status bar, and its menu switches the window off again.
+                if (const ReportLine* main = report.MainWindow()) {
+                    const journey::Rect place = main->Place();
+                    const std::string hwnd = main->Get("hwnd");
+                    ClickAt(hwnd, place.Width() / 2, place.Height() - 8);
+                    WaitUpTo(5000, [&](const Report& r) {
+                        const ReportLine* focus = r.First("focus");
+                        return focus && focus->Get("active") == hwnd;
+                    });
                 }
-            } else if (!againText.empty()) {
-                if (!OpenPopup(what))
+                if (!OpenPopup(what) || !OpenSubmenus(*item))
                     return false;
-                for (const std::string& key : KeysFor(CurrentReport(), againText))
+                for (const std::string& key : KeysFor(CurrentReport(), item->submenus, item->text))
                     Key(key);
+            } else {
+                break;
             }
-            WaitUpTo(5000, [&](const Report& r) { return OpenedWindows(r).size() < before || !ProgramRuns(); });
+            const Report after =
+                WaitUpTo(3000, [&](const Report& r) { return OpenedWindows(r).size() < before || !ProgramRuns(); });
             if (!ProgramRuns())
                 return false;
+            tried = OpenedWindows(after).size() < before ? 0 : tried + 1;
         }
-        const Report left = CurrentReport();
-        const bool gone = OpenedWindows(left).empty();
-        if (!gone) {
-            const ReportLine* focus = left.First("focus");
-            ADD_FAILURE() << "what " << what << " opened does not go away (the focus on "
-                          << (focus ? focus->Get("hwnd") + " in " + focus->Get("active") : std::string("nothing"))
-                          << "; screenshot " << Screenshot("stays").string() << ")";
-        }
+        const bool gone = OpenedWindows(CurrentReport()).empty();
+        if (!gone)
+            ADD_FAILURE() << "what " << what << " opened does not go away (screenshot "
+                          << Screenshot("stays").string() << ")";
         return gone;
+    }
+
+    // File > Exit: a question about the changed score is answered No.
+    // The exit code; -1 when the program did not end.
+    int QuitWithoutSaving()
+    {
+        top_ = "&File";
+        if (!OpenPopup("the last item"))
+            return -1;
+        for (const std::string& key : KeysFor(CurrentReport(), {}, "Exit"))
+            Key(key);
+        for (int question = 0; question < 3 && ProgramRuns(); ++question) {
+            const Report report =
+                WaitUpTo(kWaitMs, [&](const Report& r) { return !ProgramRuns() || !OpenedWindows(r).empty(); });
+            if (!ProgramRuns())
+                break;
+            const std::vector<const ReportLine*> opened = OpenedWindows(report);
+            if (!opened.empty() && IsMessageBox(opened.back()))
+                Key("n");
+            WaitUpTo(5000, [&](const Report& r) { return !ProgramRuns() || OpenedWindows(r).size() < opened.size(); });
+        }
+        return WaitForProgramExit();
     }
 
     // Chooses one item; a greyed one is only looked at. False when the
     // program is gone or no longer answers.
     bool Choose(const MenuFileItem& item, std::vector<std::string>* greyed)
     {
-        const std::string name = std::to_string(item.id) + " " + GetParam() + " > " + item.text;
-        if (!OpenPopup("the item before " + name))
+        const std::string name = Name(item);
+        if (!OpenPopup("the item before " + name) || !OpenSubmenus(item))
             return false;
         const Report open = CurrentReport();
-        const ReportLine* line = open.MenuItem({GetParam(), item.text});
+        const ReportLine* line = open.MenuItem(PathOf(item));
         if (!line) {
             // An item the program puts in place of its placeholder when the
             // popup opens (the developer commands) is there no more.
-            ClosePopup();
+            ClosePopups();
             return true;
         }
         if (line->Get("grayed") == "1") {
             greyed->push_back(name);
-            ClosePopup();
+            ClosePopups();
             return true;
         }
-        const std::vector<std::string> keys = KeysFor(open, item.text);
-        for (const std::string& key : keys)
+        for (const std::string& key : KeysFor(open, item.submenus, item.text))
             Key(key);
         // The command runs once its popup is gone; a window it opens shows
         // then, or the program comes back to its window.
@@ -281,7 +367,7 @@ protected:
         }
         if (!OpenedWindows(CurrentReport()).empty())
             Screenshot(std::to_string(item.id));
-        return Dismiss(name, item.text);
+        return Dismiss(name, &item);
     }
 };
 
@@ -304,33 +390,28 @@ TEST_P(EveryMenuCommandJourney, EachItemOfThePopupIsChosenOnceAndTheProgramGoesO
             last.push_back(item);
             continue;
         }
-        ASSERT_TRUE(Choose(item, &greyed)) << item.id << " " << item.text;
+        ASSERT_TRUE(Choose(item, &greyed)) << Name(item);
         // A new score window takes the others' place: it goes again, its
         // changes not kept.
         if (item.id == 57600) {
             ASSERT_TRUE(OpenPopup("New"));
-            for (const std::string& key : KeysFor(CurrentReport(), "Close"))
+            for (const std::string& key : KeysFor(CurrentReport(), {}, "Close"))
                 Key(key);
             WaitUpTo(kWaitMs, [](const Report& r) { return !PopupShown(r); });
-            WaitUpTo(2000, [&](const Report& r) { return !OpenedWindows(r).empty(); });
-            if (!OpenedWindows(CurrentReport()).empty())
-                Key("n");
-            ASSERT_TRUE(Dismiss("closing the new score", ""));
+            ASSERT_TRUE(Dismiss("closing the new score", nullptr));
         }
     }
     // The program still answers: its menu opens and closes.
     ASSERT_TRUE(OpenPopup("the last item"));
-    ClosePopup();
-    for (const MenuFileItem& item : last) {
-        if (item.id == 57665) {
-            EXPECT_EQ(Quit(), 0) << ProgramOutput();
-            return;
-        }
-        ASSERT_TRUE(Choose(item, &greyed)) << item.id << " " << item.text;
-    }
+    ClosePopups();
     for (const std::string& name : greyed)
         std::printf("  greyed: %s\n", name.c_str());
-    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    for (const MenuFileItem& item : last) {
+        if (item.id == 57665)
+            break;
+        ASSERT_TRUE(Choose(item, &greyed)) << Name(item);
+    }
+    EXPECT_EQ(QuitWithoutSaving(), 0) << ProgramOutput();
 }
 
 std::string PopupName(const ::testing::TestParamInfo<std::string>& info)

@@ -468,7 +468,8 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         }
         return state;
     case kCommandMidiReset:
-        if (run) {
+        state.enabled = StvMidiBinding::IsLoaded();
+        if (run && state.enabled) {
             ToolBracket modal(ToolBracket::kModal);
             ResetMidiDriver();
         }

@@ -35,6 +35,7 @@
 #include "stv/ui/file_dialogs.h"
 #include "velmar/mixer/mixer_controller.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/playback/stv_midi_binding.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/layout/iulist.h"
@@ -63,15 +64,20 @@ std::vector<MenuLine> MenuFileItems()
     std::ifstream file(fs::path(STV_SOURCE_DIR) / "src" / "resources" / "menus" / "129.txt");
     std::string line, popup;
     while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#' || line == "MENU" || line == "SEPARATOR")
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos)
             continue;
-        if (line.rfind("POPUP ", 0) == 0) {
-            popup = line.substr(6);
+        const std::string body = line.substr(indent);
+        if (body[0] == '#' || body == "MENU" || body == "SEPARATOR")
+            continue;
+        if (body.rfind("POPUP ", 0) == 0) {
+            // Submenus are named through the popup of the bar they open from.
+            popup = indent == 0 ? body.substr(6) : popup.substr(0, popup.find(" > ")) + " > " + body.substr(6);
             continue;
         }
         char* end = nullptr;
-        const unsigned long id = std::strtoul(line.c_str(), &end, 10);
-        if (end != line.c_str() && id != 0)
+        const unsigned long id = std::strtoul(body.c_str(), &end, 10);
+        if (end != body.c_str() && id != 0)
             items.push_back({UINT(id), popup, std::string(end + 1)});
     }
     return items;
@@ -158,6 +164,7 @@ protected:
         StvClearShellExecuteLog();
         hook_ = SetWindowsHookExA(WH_CBT, CountWindowsMade, nullptr, GetCurrentThreadId());
         // What the program installs at start-up for these commands.
+        StvMidiBinding::Detach();
         keptRecording_ = UndoRecordingState;
         UndoRecordingState = kUndoRecordingOn;
         keptFileServices_ = GetVelmarFileServices();
@@ -178,6 +185,7 @@ protected:
         SetMixerWindowShowHook(nullptr);
         SetMixerWindowShownFlag(false);
         SetVelmarFileServices(keptFileServices_);
+        StvMidiBinding::Detach();
         UndoRecordingState = keptRecording_;
         StvSetModalDialogDriver(nullptr, nullptr);
         StvSetMessageBoxObserver(nullptr, nullptr);
@@ -223,16 +231,25 @@ protected:
         SetCurERegionSlots(0, 1, first, 0, CountInstSlots(0), last, 0x7FFFFFFF);
     }
 
-    // Opens every popup as the menu bar would; the item's state afterwards.
+    // Opens the popups that hold the item as the menu bar would (its popup
+    // of the bar, then each submenu on the way); the item's state afterwards.
     UINT StateWhenShown(UINT id) const
     {
         HMENU bar = Menu();
         for (int i = 0; i < GetMenuItemCount(bar); ++i) {
             HMENU popup = GetSubMenu(bar, i);
             if (popup && GetMenuState(popup, id, MF_BYCOMMAND) != UINT(-1)) {
-                SendMessageA(frame_.frame->GetSafeHwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
-                             MAKELPARAM(i, 0));
-                return GetMenuState(popup, id, MF_BYCOMMAND);
+                for (HMENU menu = popup; menu;) {
+                    SendMessageA(frame_.frame->GetSafeHwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+                                 MAKELPARAM(i, 0));
+                    HMENU deeper = nullptr;
+                    for (int k = 0; k < GetMenuItemCount(menu) && !deeper; ++k)
+                        if (HMENU sub = GetSubMenu(menu, k); sub && GetMenuState(sub, id, MF_BYCOMMAND) != UINT(-1))
+                            deeper = sub;
+                    if (!deeper)
+                        return GetMenuState(menu, id, MF_BYCOMMAND);
+                    menu = deeper;
+                }
             }
         }
         return UINT(-1);
@@ -345,6 +362,10 @@ const std::map<UINT, const char*> kUnseenEffects = {
 // Commands that end or replace what the loop works on: they run last, on
 // their own.
 const std::set<UINT> kRunLast = {57602, 57665};
+// Commands this test process does not send: the restart loads the MIDI
+// driver library, which the test keeps out (the journey chooses it in the
+// real program).
+const std::set<UINT> kNotSentHere = {53132};
 
 // Sends every command of the menu file once, each from the sample score
 // in its window (with the selection, when given, made again before it).
@@ -355,7 +376,7 @@ void EveryMenuCommand::SendEveryCommand(bool withSelection)
     Watchdog watchdog;
     std::vector<std::string> greyed, acted, unseen;
     for (const MenuLine& item : items) {
-        if (kRunLast.count(item.id))
+        if (kRunLast.count(item.id) || kNotSentHere.count(item.id))
             continue;
         ASSERT_NO_FATAL_FAILURE(BackToTheSampleScore());
         if (withSelection)
