@@ -21,6 +21,13 @@
 #include "stv/pagetools/region_duration_dialog.h"
 #include "stv/pagetools/split_keys_dialog.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/sc_stv_tip_dlg.h"
+#include "stv/wizards/accomp_splash_dialog.h"
+#include "stv/wizards/exercise_wizard.h"
+#include "stv/wizards/practice_wizard.h"
+#include "stv/wizards/setup/document_style_page.h"
+#include "stv/wizards/setup/setup_wizard.h"
+#include "velmar/measures/fit_systems.h"
 #include "stv/shell/update_check.h"
 #include "stv/vihost/plugin_manager_dialog.h"
 #include "velmar/datacheck/combined_data_check.h"
@@ -71,6 +78,7 @@ constexpr int32_t kUndoRedefinePages = 36203;
 constexpr int32_t kUndoKeyMap = 36240;
 constexpr int kNoEmptyStavesMessage = 36250;
 constexpr int kNoHiddenStavesMessage = 36257;
+constexpr int kSystemsFitMessage = 36258;
 constexpr int32_t kUndoCheckDocumentData = 36208;
 
 // ---- What the commands work on -------------------------------------------
@@ -390,7 +398,48 @@ void FileMaintenanceCommand()
 
 void TextEncodingOptionsCommand()
 {
-    SCCharEncodeOptionsDialog dialog(AfxGetMainWnd());
+    ShowTextEncodingOptions();
+}
+
+void FitSystemsOnPagesCommand()
+{
+    if (FitSystems())
+        UpdateDocumentViews(0x1008);
+    else
+        StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, kSystemsFitMessage);
+}
+
+// ---- File and Help ------------------------------------------------------------
+
+void SetupWizardCommand()
+{
+    RunSetupWizard();
+}
+
+void ExerciseWizardCommand()
+{
+    RunExerciseWizard();
+}
+
+void PracticeFileWizardCommand()
+{
+    RunPracticeFileWizard();
+}
+
+void DocumentStyleCommand()
+{
+    RunDocumentStylePage();
+}
+
+void TipOfTheDayCommand()
+{
+    SCStvTipDlg dialog(AfxGetMainWnd());
+    dialog.DoModal();
+}
+
+void PracticeAccompanimentCommand()
+{
+    TutorixAccompSplashDialog dialog(AfxGetMainWnd());
     dialog.DoModal();
 }
 
@@ -540,6 +589,13 @@ struct DialogCommand {
 };
 
 constexpr DialogCommand kDialogCommands[] = {
+    {kCommandSetupWizard, SetupWizardCommand, HasDocument, Bracket::kModal},
+    {kCommandExerciseWizard, ExerciseWizardCommand, HasDocument, Bracket::kModal},
+    {kCommandPracticeFileWizard, PracticeFileWizardCommand, HasDocument, Bracket::kModal},
+    {kCommandDocumentStyle, DocumentStyleCommand, Always, Bracket::kModal},
+    {kCommandTipOfTheDay, TipOfTheDayCommand, Always, Bracket::kModal},
+    {kCommandPracticeAccompaniment, PracticeAccompanimentCommand, Always, Bracket::kModal},
+    {kCommandFitSystemsOnPages, FitSystemsOnPagesCommand, HasDocument, Bracket::kDeactivate},
     {kCommandDocumentCount, DocumentCountCommand, HasDocument, Bracket::kModal},
     {kCommandInsertPages, InsertPagesCommand, HasDocument, Bracket::kModal},
     {kCommandDeleteBlankPages, DeleteBlankPagesCommand, HasDocument, Bracket::kModal},

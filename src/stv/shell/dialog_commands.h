@@ -10,6 +10,14 @@
 
 // Command ids; the score window's menu (resource menu 129) names them.
 enum : UINT {
+    // File
+    kCommandSetupWizard = 36290,
+    kCommandExerciseWizard = 36291,
+    kCommandPracticeFileWizard = 36292,
+    kCommandDocumentStyle = 36296,
+    // Help
+    kCommandTipOfTheDay = 36293,
+    kCommandPracticeAccompaniment = 36295,
     // Document
     kCommandDocumentCount = 36200,
     kCommandInsertPages = 36201,
@@ -21,6 +29,7 @@ enum : UINT {
     kCommandFitMusic = 36207,
     kCommandCheckDocumentData = 36208,
     kCommandFileMaintenance = 36209,
+    kCommandFitSystemsOnPages = 36294,
     // Staff
     kCommandReorderStaves = 36210,
     kCommandHideEmptyStaves = 36211,
