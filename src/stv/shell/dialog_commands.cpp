@@ -35,7 +35,11 @@
 #include "stv/dialogs/key_map_editor.h"
 #include "stv/dialogs/tempo_change_dialog.h"
 #include "stv/dialogs/value_dialog_commands.h"
+#include "stv/measuretools/measure_number_position.h"
 #include "stv/measuretools/page_layout_dialogs.h"
+#include "stv/pagetools/guide_position_dialog.h"
+#include "velmar/records/meas_num_region.h"
+#include "velmar/view/grid_and_guides.h"
 #include "stv/measuretools/reorder_staves_dialog.h"
 #include "stv/measuretools/staff_name_position_edits.h"
 #include "stv/measuretools/staff_tool_operations.h"
@@ -452,6 +456,76 @@ void RegionDurationCommand()
         ShowRegionDuration(region);
 }
 
+// The measure-number region the selection starts in; -1 without one.
+int32_t SelectedNumberRegion(int16_t* measure)
+{
+    EREGION region;
+    if (!CurrentRegion(&region))
+        return -1;
+    *measure = region.GetStartMeas();
+    MeasNumbRegion numbers;
+    return numbers.FindForMeasure(*measure, false);
+}
+
+bool MeasureNumberPositionCanRun()
+{
+    int16_t measure = 0;
+    return SelectedNumberRegion(&measure) >= 0;
+}
+
+// The numbers at the systems' starts of that region.
+void MeasureNumberPositionCommand()
+{
+    int16_t measure = 0;
+    const int32_t index = SelectedNumberRegion(&measure);
+    if (index >= 0 && EditRegionNumberPosition(MainWindowHandle, index, kRegionStartNumbers, measure))
+        UpdateDocumentViews(0);
+}
+
+// The chosen guides (on the rulers): their orientation, how many, and the
+// first one's position; false when none is chosen.
+bool ChosenGuides(int32_t* orientation, int32_t* count, int32_t* position)
+{
+    GridAndGuides& guides = GridAndGuides::Get();
+    for (const int32_t kind : {kGuideHorizontal, kGuideVertical}) {
+        *count = 0;
+        for (const Guide* guide = guides.GetGuideList(kind).head; guide; guide = guide->next) {
+            if (!guide->selected)
+                continue;
+            if (*count == 0)
+                *position = guide->position;
+            ++*count;
+        }
+        if (*count > 0) {
+            *orientation = kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GuidePositionCanRun()
+{
+    int32_t orientation = 0, count = 0, position = 0;
+    return HasDocument() && ChosenGuides(&orientation, &count, &position);
+}
+
+// The chosen guides of one orientation set to the position typed (the
+// first of them; the others keep their distance to it) or moved by it.
+void GuidePositionCommand()
+{
+    int32_t orientation = 0, count = 0, position = 0;
+    if (!ChosenGuides(&orientation, &count, &position))
+        return;
+    PositionAmountData data;
+    data.amount = position;
+    data.titleChoice = count > 1 ? 1 : 0;
+    if (!RunPositionAmountDialog(MainWindowHandle, &data))
+        return;
+    if (GridAndGuides::Get().MoveSelectedGuides(orientation, data.amount - position))
+        UpdateDocumentViews(0);
+}
+
 // ---- MIDI -------------------------------------------------------------------
 
 void ContinuousDataCommand()
@@ -626,6 +700,8 @@ constexpr DialogCommand kDialogCommands[] = {
     {kCommandFileMaintenance, FileMaintenanceCommand, Always, Bracket::kModal},
     {kCommandTextEncodingOptions, TextEncodingOptionsCommand, Always, Bracket::kModal},
     {kCommandRegionDuration, RegionDurationCommand, HasSelection, Bracket::kModal},
+    {kCommandMeasureNumberPosition, MeasureNumberPositionCommand, MeasureNumberPositionCanRun, Bracket::kModal},
+    {kCommandGuidePosition, GuidePositionCommand, GuidePositionCanRun, Bracket::kModal},
     {kCommandContinuousData, ContinuousDataCommand, Always, Bracket::kModal},
     {kCommandTapTempo, TapTempoCommand, HasMidiDriver, Bracket::kModal},
     {kCommandInstrumentSetup, InstrumentSetupCommand, Always, Bracket::kModal},

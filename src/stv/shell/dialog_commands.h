@@ -44,6 +44,8 @@ enum : UINT {
     kCommandCompositeTimeSig = 36223,
     kCommandMeasureNumberPosition = 36224,
     kCommandRegionDuration = 36225,
+    // Window
+    kCommandGuidePosition = 36226,
     // MIDI
     kCommandTempoChanges = 36230,
     kCommandContinuousData = 36231,
