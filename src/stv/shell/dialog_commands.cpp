@@ -11,6 +11,7 @@
 #include "stv/dialogs/fit_music_dialogs.h"
 #include "stv/dialogs/font_annotation_editor.h"
 #include "stv/dialogs/midi_listen_dialog.h"
+#include "stv/dialogs/resize_dialogs.h"
 #include "stv/dialogs/slur_contour_dialog.h"
 #include "stv/dialogs/vst_setup_dialog.h"
 #include "stv/markingtools/spelling_table_dialogs.h"
@@ -28,6 +29,7 @@
 #include "stv/wizards/setup/document_style_page.h"
 #include "stv/wizards/setup/setup_wizard.h"
 #include "velmar/measures/fit_systems.h"
+#include "velmar/measuredraw/layout_update.h"
 #include "stv/shell/update_check.h"
 #include "stv/vihost/plugin_manager_dialog.h"
 #include "velmar/datacheck/combined_data_check.h"
@@ -84,6 +86,7 @@ constexpr int kNoEmptyStavesMessage = 36250;
 constexpr int kNoHiddenStavesMessage = 36257;
 constexpr int kSystemsFitMessage = 36258;
 constexpr int32_t kUndoCheckDocumentData = 36208;
+constexpr int32_t kUndoResizeSystems = 36298;
 
 // ---- What the commands work on -------------------------------------------
 
@@ -413,6 +416,89 @@ void FitSystemsOnPagesCommand()
         StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, kSystemsFitMessage);
 }
 
+// The page-reduction dialog of the engine's Resize Pages: the percentage
+// and the pages; the reduction switch and the page-format choice pass
+// through it.
+bool AskResizePages(ResizeDialogValues* values)
+{
+    int16_t percent = values->percent > 0 ? values->percent : int16_t(100);
+    int16_t first = values->firstPage;
+    int16_t last = values->lastPage;
+    uint8_t range = values->toLastPage ? 0 : 1;
+    uint8_t reduce = values->reduceBit ? 1 : 0;
+    uint8_t format = values->alsoPageFormat ? 1 : 0;
+    if (!RunResizePagesDialog(MainWindowHandle, &percent, &first, &last, &range, &reduce, &format))
+        return false;
+    values->percent = percent;
+    values->firstPage = first;
+    values->lastPage = last;
+    values->toLastPage = range == 0;
+    values->reduceBit = reduce != 0;
+    values->alsoPageFormat = format != 0;
+    return true;
+}
+
+void ResizePagesCommand()
+{
+    if (ResizePages(CurrentPage()))
+        UpdateDocumentViews(0x1008);
+}
+
+// The systems first .. last (0x7FFF: to the last one) take the percentage,
+// and the staff height when one is given (1/64 VVPU), as one undo step.
+void ResizeSystemRange(int16_t first, int16_t last, int16_t percent, const int32_t* staffHeight64)
+{
+    StartUndoEdit(kUndoResizeSystems, 0, 0, nullptr, 0, nullptr);
+    for (int16_t system = first < 1 ? int16_t(1) : first; system <= last; ++system) {
+        StaffSystemSpec spec;
+        if (!spec.Load(system))
+            break;
+        spec.ssysPercent = percent;
+        if (staffHeight64)
+            spec.SetScaling(*staffHeight64);
+        spec.Save(system);
+    }
+    UpdateLayoutFromPage(1, -1);
+    EndUndoEdit(0, 0);
+    UpdateDocumentViews(0x1008);
+}
+
+// The first system of the selection, else system 1.
+StaffSystemSpec FirstCommandSystem(int16_t* first, int16_t* last)
+{
+    SelectedSystems(first, last);
+    if (*first <= 0)
+        *first = 1;
+    if (*last <= 0)
+        *last = 0x7FFF;
+    StaffSystemSpec spec;
+    spec.Load(*first);
+    return spec;
+}
+
+void ResizeSystemsCommand()
+{
+    int16_t first = 0, last = 0;
+    const StaffSystemSpec spec = FirstCommandSystem(&first, &last);
+    int16_t percent = spec.ssysPercent > 0 ? spec.ssysPercent : int16_t(100);
+    uint8_t range = 1;
+    if (RunResizeSystemsDialog(MainWindowHandle, &percent, &first, &last, &range))
+        ResizeSystemRange(first, range ? last : int16_t(0x7FFF), percent, nullptr);
+}
+
+void ResizeStaffSystemsCommand()
+{
+    int16_t first = 0, last = 0;
+    const StaffSystemSpec spec = FirstCommandSystem(&first, &last);
+    int16_t percent = spec.ssysPercent > 0 ? spec.ssysPercent : int16_t(100);
+    // Stored in 1/16 VVPU; 0 is the standard height of 96 VVPU.
+    int32_t height64 = (spec.staffHeight > 0 ? spec.staffHeight : 96 * 16) * 4;
+    uint8_t firstOption = 0, secondOption = 0, thirdOption = 0, range = 1;
+    if (RunResizeStaffDialog(MainWindowHandle, &percent, &height64, &first, &last, &firstOption, &secondOption,
+                             &thirdOption, &range))
+        ResizeSystemRange(first, range ? last : int16_t(0x7FFF), percent, &height64);
+}
+
 // ---- File and Help ------------------------------------------------------------
 
 void SetupWizardCommand()
@@ -670,6 +756,9 @@ constexpr DialogCommand kDialogCommands[] = {
     {kCommandTipOfTheDay, TipOfTheDayCommand, Always, Bracket::kModal},
     {kCommandPracticeAccompaniment, PracticeAccompanimentCommand, Always, Bracket::kModal},
     {kCommandFitSystemsOnPages, FitSystemsOnPagesCommand, HasDocument, Bracket::kDeactivate},
+    {kCommandResizePages, ResizePagesCommand, HasDocument, Bracket::kModal},
+    {kCommandResizeSystems, ResizeSystemsCommand, HasDocument, Bracket::kModal},
+    {kCommandResizeStaffSystems, ResizeStaffSystemsCommand, HasDocument, Bracket::kModal},
     {kCommandDocumentCount, DocumentCountCommand, HasDocument, Bracket::kModal},
     {kCommandInsertPages, InsertPagesCommand, HasDocument, Bracket::kModal},
     {kCommandDeleteBlankPages, DeleteBlankPagesCommand, HasDocument, Bracket::kModal},
@@ -743,6 +832,11 @@ const DialogCommand* FindDialogCommand(UINT id)
 }
 
 }  // namespace
+
+void InstallResizePagesDialog()
+{
+    SetResizeDialogScript(&AskResizePages);
+}
 
 bool IsDialogCommand(UINT id)
 {

@@ -30,6 +30,9 @@ enum : UINT {
     kCommandCheckDocumentData = 36208,
     kCommandFileMaintenance = 36209,
     kCommandFitSystemsOnPages = 36294,
+    kCommandResizePages = 36297,
+    kCommandResizeSystems = 36298,
+    kCommandResizeStaffSystems = 36299,
     // Staff
     kCommandReorderStaves = 36210,
     kCommandHideEmptyStaves = 36211,
@@ -89,6 +92,9 @@ enum : UINT {
     kCommandShade = 36279,
     kCommandValueWithUnit = 36280,
 };
+
+// The engine's page-reduction dialog becomes dialog 255 (at start-up).
+void InstallResizePagesDialog();
 
 // Whether the id is one of the commands above.
 bool IsDialogCommand(UINT id);

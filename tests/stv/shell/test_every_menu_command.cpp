@@ -33,6 +33,7 @@
 #include "stv/shell/stavio_view.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/file_dialogs.h"
+#include "velmar/measuredraw/layout_update.h"
 #include "velmar/mixer/mixer_controller.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/playback/stv_midi_binding.h"
@@ -170,6 +171,7 @@ protected:
         keptFileServices_ = GetVelmarFileServices();
         InstallFileDialogServices();
         InstallMixerWindow();
+        InstallResizePagesDialog();
         OpenScore();
     }
     void TearDown() override
@@ -181,6 +183,7 @@ protected:
         DestroyMovieWindow();
         if (IsInstrumentListShown())
             ToggleInstrumentList();
+        SetResizeDialogScript(nullptr);
         DestroyMixerController();
         SetMixerWindowShowHook(nullptr);
         SetMixerWindowShownFlag(false);
