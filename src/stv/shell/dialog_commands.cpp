@@ -50,6 +50,8 @@
 #include "stv/pagetools/document_count_dialog.h"
 #include "stv/pagetools/tie_alteration_commands.h"
 #include "stv/shell/tool_bracket.h"
+#include "stv/tools/tool_classes.h"
+#include "stv/tools/tool_messages.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
@@ -542,6 +544,27 @@ void RegionDurationCommand()
         ShowRegionDuration(region);
 }
 
+// The current tool when it is one of the selection-based tools.
+EditSelectTool* CurrentSelectionTool()
+{
+    if (!GetMusicWindowItem(kMusicWindowFrameItem))
+        return nullptr;
+    return dynamic_cast<EditSelectTool*>(ToolTable::FindTool(GetToolManager().GetCurrentTool()));
+}
+
+bool ExplodeMusicCanRun()
+{
+    return HasSelection() && CurrentSelectionTool() != nullptr;
+}
+
+// The selection tool's explode: its next click on a staff explodes the
+// selection onto the staves from there, after its options dialog.
+void ExplodeMusicCommand()
+{
+    if (EditSelectTool* tool = CurrentSelectionTool())
+        tool->SendMenuCommand(TM_MENU_DATA(kExplodeSelectionCommand, true));
+}
+
 // The measure-number region the selection starts in; -1 without one.
 int32_t SelectedNumberRegion(int16_t* measure)
 {
@@ -739,7 +762,9 @@ bool Always()
 
 // ---- The table -----------------------------------------------------------
 
-enum class Bracket { kModal, kDeactivate };
+// How the current tool hears of the command: around a modal dialog, put
+// aside while the command works, or not at all (a command to the tool itself).
+enum class Bracket { kModal, kDeactivate, kNone };
 
 struct DialogCommand {
     UINT id;
@@ -789,6 +814,7 @@ constexpr DialogCommand kDialogCommands[] = {
     {kCommandFileMaintenance, FileMaintenanceCommand, Always, Bracket::kModal},
     {kCommandTextEncodingOptions, TextEncodingOptionsCommand, Always, Bracket::kModal},
     {kCommandRegionDuration, RegionDurationCommand, HasSelection, Bracket::kModal},
+    {kCommandExplodeMusic, ExplodeMusicCommand, ExplodeMusicCanRun, Bracket::kNone},
     {kCommandMeasureNumberPosition, MeasureNumberPositionCommand, MeasureNumberPositionCanRun, Bracket::kModal},
     {kCommandGuidePosition, GuidePositionCommand, GuidePositionCanRun, Bracket::kModal},
     {kCommandContinuousData, ContinuousDataCommand, Always, Bracket::kModal},
@@ -857,8 +883,10 @@ bool RunDialogCommand(UINT id)
     if (command->bracket == Bracket::kModal) {
         ToolBracket modal(ToolBracket::kModal);
         command->run();
-    } else {
+    } else if (command->bracket == Bracket::kDeactivate) {
         ToolBracket deactivated(ToolBracket::kDeactivate);
+        command->run();
+    } else {
         command->run();
     }
     return true;

@@ -47,6 +47,7 @@ enum : UINT {
     kCommandCompositeTimeSig = 36223,
     kCommandMeasureNumberPosition = 36224,
     kCommandRegionDuration = 36225,
+    kCommandExplodeMusic = 36227,
     // Window
     kCommandGuidePosition = 36226,
     // MIDI
