@@ -51,6 +51,7 @@
 #include "stv/pagetools/tie_alteration_commands.h"
 #include "stv/shell/tool_bracket.h"
 #include "stv/tools/tool_classes.h"
+#include "stv/ui/bookmark_commands.h"
 #include "stv/tools/tool_messages.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
@@ -239,13 +240,15 @@ void HideEmptyStavesCommand()
     SelectedSystems(&first, &last);
     StartUndoEdit(kUndoHideEmptyStaves, 0, 0, nullptr, 0, nullptr);
     const bool changed = OptimizeStavesInSystems(first, last, 1, 0x7FFF);
-    if (changed)
-        UpdateLayoutFromPage(1, -1);
-    EndUndoEdit(0, 0);
-    if (changed)
-        UpdateDocumentViews(8);
-    else
+    if (!changed) {
+        // Nothing hidden: no step is left in the undo list.
+        CancelUndoEdit();
         StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, kNoEmptyStavesMessage);
+        return;
+    }
+    UpdateLayoutFromPage(1, -1);
+    EndUndoEdit(0, 0);
+    UpdateDocumentViews(8);
 }
 
 // The staff slots the systems first .. last (0: to the last one) show.
@@ -272,14 +275,14 @@ void ShowHiddenStavesCommand()
     const int32_t before = ShownStaffSlots(first, last);
     StartUndoEdit(kUndoShowHiddenStaves, 0, 0, nullptr, 0, nullptr);
     RestoreHiddenStavesInSystems(first, last, true, 1, 0x7FFF);
-    const bool changed = ShownStaffSlots(first, last) != before;
-    if (changed)
-        UpdateLayoutFromPage(1, -1);
-    EndUndoEdit(0, 0);
-    if (changed)
-        UpdateDocumentViews(8);
-    else
+    if (ShownStaffSlots(first, last) == before) {
+        CancelUndoEdit();
         StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, kNoHiddenStavesMessage);
+        return;
+    }
+    UpdateLayoutFromPage(1, -1);
+    EndUndoEdit(0, 0);
+    UpdateDocumentViews(8);
 }
 
 bool HasCommandStaff()
@@ -755,6 +758,21 @@ bool HasMidiDriver()
     return StvMidiBinding::IsLoaded();
 }
 
+bool HasScoreWindow()
+{
+    return HasDocument() && GetMusicWindowItem(kMusicWindowFrameItem) != nullptr;
+}
+
+void BookmarksCommand()
+{
+    RunBookmarksDialog(MainWindowHandle);
+}
+
+void AddBookmarkCommand()
+{
+    AddBookmarkOfView();
+}
+
 bool Always()
 {
     return true;
@@ -817,6 +835,8 @@ constexpr DialogCommand kDialogCommands[] = {
     {kCommandExplodeMusic, ExplodeMusicCommand, ExplodeMusicCanRun, Bracket::kNone},
     {kCommandMeasureNumberPosition, MeasureNumberPositionCommand, MeasureNumberPositionCanRun, Bracket::kModal},
     {kCommandGuidePosition, GuidePositionCommand, GuidePositionCanRun, Bracket::kModal},
+    {kCommandBookmarks, BookmarksCommand, HasScoreWindow, Bracket::kModal},
+    {kCommandAddBookmark, AddBookmarkCommand, HasScoreWindow, Bracket::kDeactivate},
     {kCommandContinuousData, ContinuousDataCommand, Always, Bracket::kModal},
     {kCommandTapTempo, TapTempoCommand, HasMidiDriver, Bracket::kModal},
     {kCommandInstrumentSetup, InstrumentSetupCommand, Always, Bracket::kModal},
@@ -894,6 +914,17 @@ bool RunDialogCommand(UINT id)
 
 BOOL RouteDialogCommand(UINT id, int code, void* extra)
 {
+    // The jumps of the Bookmarks submenu, one a bookmark of the document.
+    if (BookmarkOfCommand(id) != 0) {
+        if (code == CN_UPDATE_COMMAND_UI) {
+            if (auto* ui = static_cast<CCmdUI*>(extra))
+                ui->Enable(TRUE);
+        } else if (code == CN_COMMAND) {
+            ToolBracket deactivated(ToolBracket::kDeactivate);
+            GoToBookmarkCommand(id);
+        }
+        return TRUE;
+    }
     if (!IsDialogCommand(id))
         return FALSE;
     if (code == CN_UPDATE_COMMAND_UI) {

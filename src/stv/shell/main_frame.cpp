@@ -1,5 +1,6 @@
 #include "stv/shell/main_frame_commands.h"
 #include "stv/shell/dialog_commands.h"
+#include "stv/ui/bookmark_commands.h"
 #include "stv/dialogs/layout_margin_windows.h"
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/mixer/mixer_window_controller.h"
@@ -530,6 +531,7 @@ void CMainFrame::OnInitMenuPopup(HMENU menu)
 {
     if (IsPlugInMenu(menu))
         FillPlugInMenu(menu);
+    FillBookmarkMenu(menu);
     CMDIFrameWnd::OnInitMenuPopup(menu);
 }
 
