@@ -10,6 +10,10 @@
 
 #include "score_window_frame.h"
 #include "stv/dialogs/tempo_change_dialog.h"
+#include "stv/markingtools/select_dialog_item_editing.h"
+#include "stv/shapetools/shape_designer_dialog.h"
+#include "stv/shapetools/shape_designer_window.h"
+#include "velmar/shapes/shapedef.h"
 #include "stv/measuretools/page_layout_dialogs.h"
 #include "stv/shell/dialog_commands.h"
 #include "stv/ui/bookmark_commands.h"
@@ -212,6 +216,35 @@ TEST_F(DialogCommands, TheBookmarkDialogAddsAndDeletesBookmarks)
     STVLIST<uint16_t> left;
     CollectOtherCmpers(kBookmarkRecordTag, 0, 0xFFFF, left);
     EXPECT_EQ(left.GetCount(), 0);
+}
+
+TEST_F(DialogCommands, TheShapeDesignerDrawsANewShapeThatOkStores)
+{
+    g_step = [](HWND dialog, int templateId) {
+        ASSERT_EQ(templateId, kShapeDesignerDialog);
+        ASSERT_NE(TheShapeDesigner, nullptr);
+        // A line from one click of the line tool.
+        HWND canvas = GetDlgItem(dialog, kDesignerCanvasItem);
+        ASSERT_NE(canvas, nullptr);
+        SendMessageA(canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+        SendMessageA(canvas, WM_LBUTTONUP, 0, MAKELPARAM(200, 150));
+        Press(dialog, IDOK);
+    };
+    int16_t number = 0;
+    ASSERT_TRUE(RunShapeDesigner(&number, true, 0));
+    EXPECT_GT(number, 0);
+    SHAPEDEF stored;
+    ASSERT_TRUE(stored.Load(uint16_t(number)));
+    EXPECT_GT(stored.CountInstructions(), 0);
+    EXPECT_EQ(TheShapeDesigner, nullptr) << "the designer is closed again";
+}
+
+TEST_F(DialogCommands, TheShapeDesignerCancelledStoresNothing)
+{
+    g_step = [](HWND dialog, int) { Press(dialog, IDCANCEL); };
+    int16_t number = 0;
+    EXPECT_FALSE(RunShapeDesigner(&number, true, 0));
+    EXPECT_EQ(number, 0);
 }
 
 }  // namespace dialog_commands_test
