@@ -379,6 +379,10 @@ TEST_P(EveryMenuCommandJourney, EachItemOfThePopupIsChosenOnceAndTheProgramGoesO
             items = popup.items;
     ASSERT_FALSE(items.empty());
     const auto score = CopyOfSampleScore();
+    // The Developer menu is on the bar for a developer who asked for it in
+    // the settings folder before starting the program.
+    if (journey::PlainMenuText(GetParam()) == "Developer")
+        std::ofstream(WorkFolder() / "config" / "VistelDebug.ini") << "[DebugOpts]\nShowDeveloperMenu=1\n";
     ASSERT_TRUE(StartProgram({score.string()}));
     for (const ReportLine* top : CurrentReport().All("top"))
         baseline_.insert(top->Get("hwnd"));

@@ -52,6 +52,7 @@ struct PrintJob {
 
     bool postscript = false;
     std::string defaultOutput;
+    std::string output;  // the file this job writes
     ABORTPROC abortProc = nullptr;
     bool started = false;
     bool pageOpen = false;
@@ -65,6 +66,7 @@ struct PrintJob {
 namespace {
 
 int g_nextJob = 1;
+std::string g_lastPrintedFile;
 
 cairo_status_t WriteToJob(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -234,7 +236,8 @@ int WINAPI StartDocA(HDC handle, const DOCINFOA* info)
     PrintJob* job = JobOf(handle, &dc);
     if (!job || job->started)
         return SP_ERROR;
-    if (!job->file.Open(DefaultOutput(info, *job)))
+    job->output = DefaultOutput(info, *job);
+    if (!job->file.Open(job->output))
         return SP_ERROR;
     if (job->postscript) {
         if (!WriteText(*job, "%!PS-Adobe-3.0\n%%Creator: StavioVistel\n%%Pages: (atend)\n"
@@ -335,8 +338,24 @@ int WINAPI EndDoc(HDC handle)
     }
     job->DropSurfaces();
     ok = ok && job->file.Commit();
+    if (ok) {
+        char* full = realpath(job->output.c_str(), nullptr);
+        g_lastPrintedFile = full ? full : job->output;
+        std::free(full);
+    }
     EndJob(*dc, *job);
     return ok ? 1 : SP_ERROR;
+}
+
+DWORD WINAPI StvGetLastPrintedFile(LPSTR buffer, DWORD size)
+{
+    std::lock_guard lock(Lock());
+    if (!buffer || size == 0)
+        return 0;
+    const size_t length = std::min<size_t>(g_lastPrintedFile.size(), size - 1);
+    std::memcpy(buffer, g_lastPrintedFile.data(), length);
+    buffer[length] = 0;
+    return DWORD(length);
 }
 
 int WINAPI AbortDoc(HDC handle)

@@ -170,10 +170,13 @@ void ShowDocumentCounts(HWND parent)
         // the dialog: Enter takes OK, Escape still cancels.
         if (HWND ok = GetDlgItem(dialog, IDOK))
             SetFocus(ok);
-        // Without a screen nobody can close it: it ends as a modal dialog
-        // without a user would, at once.
+        // Without a screen nobody can close it: what is already queued for
+        // it is delivered, then it ends at once, as a modal dialog without
+        // a user does.
         if (StvScreenIsReal())
             WaitForClose(dialog, stop);
+        else
+            Pump(dialog, stop);
     }
     if (parent)
         EnableWindow(parent, TRUE);

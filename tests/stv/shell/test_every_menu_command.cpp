@@ -63,7 +63,16 @@ std::vector<MenuLine> MenuFileItems()
 {
     std::vector<MenuLine> items;
     std::ifstream file(fs::path(STV_SOURCE_DIR) / "src" / "resources" / "menus" / "129.txt");
-    std::string line, popup;
+    std::string line;
+    // The open popups, outermost first: a submenu's items are indented as
+    // its POPUP line is, and a line indented less goes back to its parent.
+    std::vector<std::pair<size_t, std::string>> open;
+    const auto popupName = [&open] {
+        std::string name;
+        for (const auto& [indent, text] : open)
+            name += (name.empty() ? "" : " > ") + text;
+        return name;
+    };
     while (std::getline(file, line)) {
         const size_t indent = line.find_first_not_of(' ');
         if (indent == std::string::npos)
@@ -71,15 +80,19 @@ std::vector<MenuLine> MenuFileItems()
         const std::string body = line.substr(indent);
         if (body[0] == '#' || body == "MENU" || body == "SEPARATOR")
             continue;
-        if (body.rfind("POPUP ", 0) == 0) {
-            // Submenus are named through the popup of the bar they open from.
-            popup = indent == 0 ? body.substr(6) : popup.substr(0, popup.find(" > ")) + " > " + body.substr(6);
+        const bool popup = body.rfind("POPUP ", 0) == 0;
+        if (popup && indent == 0)
+            open.clear();
+        while (open.size() > 1 && (open.back().first > indent || (popup && open.back().first == indent)))
+            open.pop_back();
+        if (popup) {
+            open.emplace_back(indent, body.substr(6));
             continue;
         }
         char* end = nullptr;
         const unsigned long id = std::strtoul(body.c_str(), &end, 10);
         if (end != body.c_str() && id != 0)
-            items.push_back({UINT(id), popup, std::string(end + 1)});
+            items.push_back({UINT(id), popupName(), std::string(end + 1)});
     }
     return items;
 }
@@ -142,6 +155,8 @@ struct Observed {
     int32_t dirty = 0;
     std::string region;
     int32_t tool = 0;
+    int32_t toolFamily = 0;
+    int32_t subTools[3] = {};
     int16_t layer = 0;
     UINT itemState = 0;
 
@@ -172,6 +187,9 @@ protected:
         InstallFileDialogServices();
         InstallMixerWindow();
         InstallResizePagesDialog();
+        // The tools take input from the end of start-up on.
+        keptToolsEnabled_ = GetToolManager().IsEnabled();
+        GetToolManager().SetEnabled(true);
         OpenScore();
     }
     void TearDown() override
@@ -188,6 +206,7 @@ protected:
         SetMixerWindowShowHook(nullptr);
         SetMixerWindowShownFlag(false);
         SetVelmarFileServices(keptFileServices_);
+        GetToolManager().SetEnabled(keptToolsEnabled_);
         StvMidiBinding::Detach();
         UndoRecordingState = keptRecording_;
         StvSetModalDialogDriver(nullptr, nullptr);
@@ -289,6 +308,10 @@ protected:
         GetCurERegion(&region, true);
         o.region.assign(reinterpret_cast<const char*>(&region), sizeof region);
         o.tool = GetToolManager().GetCurrentTool();
+        o.toolFamily = GetToolManager().GetCurrentToolID();
+        o.subTools[0] = GetToolManager().GetRememberedSimpleTool();
+        o.subTools[1] = GetToolManager().GetRememberedSmartShapeTool();
+        o.subTools[2] = GetToolManager().GetRememberedSpecialTool();
         o.layer = GetCurrentLayer();
         const UINT state = StateWhenShown(id);
         o.itemState = state == UINT(-1) ? 0 : state & MF_CHECKED;
@@ -298,6 +321,7 @@ protected:
     ScoreWindowFrame frame_;
     HHOOK hook_ = nullptr;
     int32_t keptRecording_ = 0;
+    bool keptToolsEnabled_ = false;
     VelmarFileServices keptFileServices_;
     fs::path score_;
     int16_t scoreDocument_ = 0;
@@ -354,12 +378,16 @@ private:
     std::thread thread_;
 };
 
+// The tool the program starts on.
+constexpr int32_t kStartTool = 33060;
+
 // Commands whose effect the observations above cannot see, with what they
 // do instead; each still has to come back.
 const std::map<UINT, const char*> kUnseenEffects = {
     {57650, "Cascade arranges the score windows (one window keeps its place)"},
     {57651, "Tile arranges the score windows (one window keeps its place)"},
     {49037, "the Developer placeholder fills its popup when it opens"},
+    {33060, "the hand grabber, the tool each command starts on, stays current"},
 };
 
 // Commands that end or replace what the loop works on: they run last, on
@@ -382,6 +410,9 @@ void EveryMenuCommand::SendEveryCommand(bool withSelection)
         if (kRunLast.count(item.id) || kNotSentHere.count(item.id))
             continue;
         ASSERT_NO_FATAL_FAILURE(BackToTheSampleScore());
+        // Each command starts on the tool the program starts on.
+        if (GetToolManager().GetCurrentToolID() != kStartTool)
+            GetToolManager().SwitchTool(kStartTool);
         if (withSelection)
             SelectMeasures(1, 4);
         else
