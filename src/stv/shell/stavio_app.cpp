@@ -2,6 +2,7 @@
 #include "stv/shell/stavio_app.h"
 
 #include "stv/clip/scrap_clip.h"
+#include "stv/shell/dialog_commands.h"
 #include "stv/plugins/plugin_clips.h"
 
 #include <cstdio>
@@ -500,6 +501,8 @@ bool SCStavioApp::InitEngineAndOptions()
     InstallSharedPercussionMenus();
     // Command 35440 makes and shows the floating mixer.
     InstallMixerWindow();
+    // The engine's Resize Pages asks its dialog.
+    InstallResizePagesDialog();
     // The worksheet check shows what keeps a worksheet from being graded.
     InstallWorksheetConflictsDialog();
     // The engine's combined data check merges duplicate definitions through
