@@ -124,7 +124,8 @@ int ProgressPosition()
 
 // ---- A print job on an empty document -------------------------------------
 
-// Gives the current document `pages` pages, each a copy of page 1.
+// Gives the current document `pages` pages, each a copy of page 1; the
+// pages after it are inserted blank pages, which the layout keeps.
 bool GiveDocumentPages(int16_t pages)
 {
     PageSpec first;
@@ -135,7 +136,7 @@ bool GiveDocumentPages(int16_t pages)
     }
     for (int16_t page = 1; page <= pages; ++page) {
         PageSpec spec = first;
-        spec.stavestr = page == 1 ? first.stavestr : int16_t(0);
+        spec.stavestr = page == 1 ? first.stavestr : int16_t(kBlankPageBit);
         if (!spec.Save(page))
             return false;
     }
