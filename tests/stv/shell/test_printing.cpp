@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,35 @@ int ProgressPosition()
     return PrintJobStatus.abortDialog
                ? int(SendDlgItemMessageA(PrintJobStatus.abortDialog, kAbortItemProgress, PBM_GETPOS, 0, 0))
                : -1;
+}
+
+// What Print Setup listed, and the printer a script chooses there.
+struct PrintSetupScript {
+    std::string choose;
+    bool cancel = false;
+    int shown = 0;
+    std::vector<std::string> printers;
+};
+
+void DrivePrintSetup(HWND dialog, int templateId, void* user)
+{
+    auto* script = static_cast<PrintSetupScript*>(user);
+    if (templateId != 354)
+        return;
+    ++script->shown;
+    HWND combo = GetDlgItem(dialog, 40);
+    const int count = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = {};
+        SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+        script->printers.push_back(text);
+        if (script->choose == text) {
+            SendMessageA(combo, CB_SETCURSEL, WPARAM(i), 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(40, CBN_SELCHANGE), LPARAM(combo));
+        }
+    }
+    const int button = script->cancel ? IDCANCEL : IDOK;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(dialog, button)));
 }
 
 // ---- A print job on an empty document -------------------------------------
@@ -283,17 +313,22 @@ TEST(DefaultPrinter, TheSystemDefaultIsThePdfPrinterAndPageSetUpReplacesIt)
     EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), nullptr), 0);
     DeleteDC(dc);
 
-    // The page set-up's choice becomes the printer, and a PostScript printer
+    // Print Setup's choice becomes the printer, and a PostScript printer
     // takes PostScript whole.
-    StvClearPrintDialogScript();
-    StvPushPrintDialogAnswer("PostScript");
+    printing_test::PrintSetupScript script;
+    script.choose = "PostScript file";
+    StvSetModalDialogDriver(printing_test::DrivePrintSetup, &script);
     DoPageSetup();
-    EXPECT_EQ(StvPrintDialogCount(), 1);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_EQ(script.shown, 1);
+    EXPECT_NE(std::find(script.printers.begin(), script.printers.end(), "PDF file"), script.printers.end());
+    char device[64] = {};
+    EXPECT_TRUE(GetPrinterDeviceName(device, sizeof device));
+    EXPECT_STREQ(device, "PostScript");
     dc = CreatePrinterDC();
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), nullptr), 1);
     DeleteDC(dc);
-    StvClearPrintDialogScript();
     FreeDefaultPrinter();
     GetPrinterHandles(&mode, &names);
     EXPECT_EQ(mode, nullptr);
@@ -313,13 +348,21 @@ TEST_F(PrintJob, TheAbortDialogEndsOnlyByCancelItsWindowMenusCloseIsGreyed)
 
 TEST(PageSetup, TheSetUpLeavesTheModalLevelAndTheMainWindowAsItFoundThem)
 {
+    ASSERT_TRUE(GetDefaultPrinter());
     const int16_t level = GetModalDialogCount();
-    StvClearPrintDialogScript();
-    StvPushPrintDialogAnswer(nullptr);
+    printing_test::PrintSetupScript script;
+    script.choose = "PostScript file";
+    script.cancel = true;
+    StvSetModalDialogDriver(printing_test::DrivePrintSetup, &script);
     DoPageSetup();
-    EXPECT_EQ(StvPrintDialogCount(), 1);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_EQ(script.shown, 1);
     EXPECT_EQ(GetModalDialogCount(), level);
-    StvClearPrintDialogScript();
+    // A cancel keeps the printer.
+    char device[64] = {};
+    EXPECT_TRUE(GetPrinterDeviceName(device, sizeof device));
+    EXPECT_STREQ(device, "PDF");
+    FreeDefaultPrinter();
 }
 
 // ---- Copies, pages and progress ----------------------------------------------
