@@ -35,6 +35,7 @@
 #include "support/graphics_state_guard.h"
 #include "support/outside_tools.h"
 #include "support/page_ink.h"
+#include "support/scoped_environment.h"
 #include "support/spawned_program.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -1006,58 +1007,63 @@ TEST(PrintSwitch, TheSampleScorePrintsItsMusicInTheMusicFontCambrel)
     fs::remove_all(root, ignored);
 }
 
-TEST(PrintSwitch, ANewDocumentSavedAndOpenedByTheProgramPrintsOneLetterPageWithItsStaff)
+TEST(PrintSwitch, ANewDocumentTakesTheSystemsPaperAndPrintsOnePageOfItWithItsStaff)
 {
     namespace fs = std::filesystem;
-    const fs::path root = printing_test::MakeFolder("stv-print-new-document");
-    ASSERT_FALSE(root.empty());
-    for (const char* folder : {"config", "runtime", "out"})
-        fs::create_directories(root / folder);
+    struct Paper {
+        const char* system;  // $PAPERSIZE
+        const char* pdfinfo;
+    };
+    for (const Paper& paper : {Paper{"letter", "612 x 792 pts (letter)"}, Paper{"a4", "(A4)"}}) {
+        SCOPED_TRACE(paper.system);
+        const fs::path root = printing_test::MakeFolder("stv-print-new-document");
+        ASSERT_FALSE(root.empty());
+        for (const char* folder : {"config", "runtime", "out"})
+            fs::create_directories(root / folder);
 
-    // A new document as the program makes one, saved as a user saves it.
-    const int16_t kept = CurrentDocumentNumber;
-    const int32_t document = NewDocument();
-    ASSERT_GT(document, 0);
-    InitNewDocumentContent();
-    const fs::path saved = root / "new.stv";
-    const int32_t written = WriteBinaryDocumentToPath(saved.string().c_str(), "new document");
-    CloseDocument(int16_t(document));
-    if (kept > 0)
-        SetCurrentDocument(kept);
-    ASSERT_EQ(written, 0);
+        // A new document as the program makes one on this system's paper,
+        // saved as a user saves it.
+        const int16_t kept = CurrentDocumentNumber;
+        const int32_t document = NewDocument();
+        ASSERT_GT(document, 0);
+        {
+            ScopedEnvironment system("PAPERSIZE", paper.system);
+            InitNewDocumentContent();
+        }
+        const fs::path saved = root / "new.stv";
+        const int32_t written = WriteBinaryDocumentToPath(saved.string().c_str(), "new document");
+        CloseDocument(int16_t(document));
+        if (kept > 0)
+            SetCurrentDocument(kept);
+        ASSERT_EQ(written, 0);
 
-    std::vector<std::string> env =
-        stvtest::EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_PRINT_DIR="});
-    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
-    env.push_back("STV_PRINT_DIR=" + (root / "out").string());
-    env.push_back("STV_HEADLESS=1");
-    ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
-    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {"-p", saved.string()}, env, root);
-    ASSERT_GT(run.pid, 0);
-    std::string output;
-    stvtest::WaitForOutput(run.output, output, "printed to", 60000);
-    EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), 0) << output;
-    stvtest::EndSpawnedProgram(run);
+        std::vector<std::string> env =
+            stvtest::EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_PRINT_DIR="});
+        env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
+        ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
+        const stvtest::HeadlessPrint run =
+            stvtest::PrintHeadless(stvtest::BuiltProgram(), {"-p", saved.string()}, env, root / "out", root);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
 
-    // Opened without a message: one portrait Letter page with one staff of
-    // five lines.
-    const fs::path pdf = root / "out" / "new.stv.pdf";
-    ASSERT_TRUE(fs::exists(pdf)) << output;
-    EXPECT_EQ(PdfPageCount(pdf.string()), 1);
-    EXPECT_NE(CommandOutput("pdfinfo '" + pdf.string() + "'").find("612 x 792"), std::string::npos);
-    ASSERT_FALSE(CommandOutput("pdftoppm -png -r 96 -f 1 -l 1 '" + pdf.string() + "' '" +
-                               (root / "out" / "page").string() + "' && echo done")
-                     .empty());
-    const PageImage page = ReadPngPage((root / "out" / "page-1.png").string());
-    ASSERT_GT(page.width, 0);
-    const auto dark = [&page](int x, int y) { return page.Dark(x, y); };
-    const std::vector<int> lineRows = PageStaffLineRows(page.width, page.height, dark);
-    EXPECT_EQ(PageStaves(lineRows).size(), 1u);
-    EXPECT_EQ(lineRows.size(), 5u);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+        // Opened without a message: one page of the paper, with one staff of
+        // five lines.
+        ASSERT_FALSE(run.pdf.empty()) << run.output;
+        EXPECT_EQ(PdfPageCount(run.pdf.string()), 1);
+        const std::string info = CommandOutput("pdfinfo '" + run.pdf.string() + "'");
+        EXPECT_NE(info.find(paper.pdfinfo), std::string::npos) << info;
+        ASSERT_FALSE(CommandOutput("pdftoppm -png -r 96 -f 1 -l 1 '" + run.pdf.string() + "' '" +
+                                   (root / "out" / "page").string() + "' && echo done")
+                         .empty());
+        const PageImage page = ReadPngPage((root / "out" / "page-1.png").string());
+        ASSERT_GT(page.width, 0);
+        const auto dark = [&page](int x, int y) { return page.Dark(x, y); };
+        const std::vector<int> lineRows = PageStaffLineRows(page.width, page.height, dark);
+        EXPECT_EQ(PageStaves(lineRows).size(), 1u);
+        EXPECT_EQ(lineRows.size(), 5u);
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
 }
 
 // ---- Tiles and pages a sheet --------------------------------------------------
