@@ -583,6 +583,20 @@ void Journey::ClickButton(int command)
     ClickAt(button->Get("top"), r.CentreX(), r.CentreY());
 }
 
+bool Journey::PressButton(const std::string& topHwnd, const std::string& text)
+{
+    const Report report = CurrentReport();
+    for (const ReportLine* button : report.All("child", {{"top", topHwnd}, {"class", "BUTTON"}})) {
+        if (PlainMenuText(button->Get("text")) != text)
+            continue;
+        const Rect r = button->Place();
+        ClickAt(topHwnd, r.CentreX(), r.CentreY());
+        return true;
+    }
+    Fail("no button \"" + text + "\" in window " + topHwnd);
+    return false;
+}
+
 void Journey::Menu(const std::vector<std::string>& path)
 {
     const Report report = CurrentReport();
@@ -671,11 +685,8 @@ int Journey::AnswerUntilEnd(bool saveChanges)
         for (const ReportLine* top : report.OtherTopWindows()) {
             // The question about the changed document: its Yes or No button.
             for (const ReportLine* button : report.All("child", {{"top", top->Get("hwnd")}, {"class", "BUTTON"}})) {
-                const std::string text = PlainMenuText(button->Get("text"));
-                if (text == (saveChanges ? "Yes" : "No")) {
-                    const Rect r = button->Place();
-                    ClickAt(top->Get("hwnd"), r.CentreX(), r.CentreY());
-                }
+                if (PlainMenuText(button->Get("text")) == (saveChanges ? "Yes" : "No"))
+                    PressButton(top->Get("hwnd"), saveChanges ? "Yes" : "No");
             }
         }
         watch.Wait(250);

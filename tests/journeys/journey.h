@@ -178,6 +178,9 @@ protected:
                    const std::string& modifiers = "");
     // A click on the toolbar or palette button of the command.
     void ClickButton(int command);
+    // A click on the push button labelled `text` (mnemonic marks ignored) of
+    // a shown top-level window (its report "hwnd"); false when it has none.
+    bool PressButton(const std::string& topHwnd, const std::string& text);
     // Chooses a menu item by its titles' mnemonics ({"File", "Save As..."}):
     // Alt and the menu bar title's letter, then each item's letter.
     void Menu(const std::vector<std::string>& path);

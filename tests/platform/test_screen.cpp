@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -167,6 +168,35 @@ TEST_F(Screen, AnOwnedWindowKeepsItsScreenWindowAcrossUpdates)
     StvUpdateScreen();
     EXPECT_TRUE(screen->IsShown(owned));
     EXPECT_EQ(screen->TitleOf(owned), "Question");
+}
+
+TEST_F(Screen, TheScreenStacksTheShownWindowsAsTheTableDoesAndTheActiveOneHasTheKeys)
+{
+    HeadlessScreen* screen = dynamic_cast<HeadlessScreen*>(StvGetScreen());
+    ASSERT_NE(screen, nullptr);
+    HWND main = Make(u"ScreenTestPlain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0);
+    HWND hidden = Make(u"ScreenTestPlain", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0);
+    HWND dialog = Make(u"ScreenTestPlain", WS_POPUP | WS_CAPTION, RECT{50, 50, 150, 100}, main, 0);
+    ShowWindow(dialog, SW_SHOW);
+    StvUpdateScreen();
+    auto shownOf = [&] {
+        std::vector<HWND> mine;
+        for (HWND window : screen->StackOrder())
+            if (window == main || window == dialog || window == hidden)
+                mine.push_back(window);
+        return mine;
+    };
+    EXPECT_EQ(shownOf(), (std::vector<HWND>{dialog, main}));
+    EXPECT_EQ(screen->KeyboardWindow(), dialog);
+    // The owner activated: the dialog stays above it and the owner has the keys.
+    SetActiveWindow(main);
+    StvUpdateScreen();
+    EXPECT_EQ(shownOf(), (std::vector<HWND>{dialog, main}));
+    EXPECT_EQ(screen->KeyboardWindow(), main);
+    DestroyWindow(dialog);
+    StvUpdateScreen();
+    EXPECT_EQ(shownOf(), (std::vector<HWND>{main}));
+    EXPECT_EQ(screen->KeyboardWindow(), main);
 }
 
 TEST_F(Screen, ThePointFindsTheDeepestVisibleEnabledWindow)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace user_mfc_test {
 
@@ -196,6 +197,103 @@ TEST_F(UserMfc, OwnerIsDisabledWhileTheDialogRuns)
     EXPECT_FALSE(enabledDuring);
     EXPECT_EQ(owner, frame.m_hWnd);
     EXPECT_TRUE(frame.IsWindowEnabled());
+}
+
+// A dialog that places itself while it initialises.
+class PlacedDialog : public NameDialog {
+public:
+    BOOL OnInitDialog() override
+    {
+        NameDialog::OnInitDialog();
+        MoveWindow(7, 9, 200, 100);
+        return TRUE;
+    }
+};
+
+TEST_F(UserMfc, ADialogWithoutAParentIsOwnedByTheMainWindowAndOpensCentredOverIt)
+{
+    CWnd main;
+    ASSERT_TRUE(main.Attach(CreateWindowExW(0, u"STATIC", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 900, 600,
+                                            nullptr, nullptr, nullptr, nullptr)));
+    AfxSetMainWnd(&main);
+    struct Seen {
+        HWND owner = nullptr;
+        HWND ownersOwner = nullptr;
+        RECT rect{};
+    };
+    std::vector<Seen> seen;
+    bool nested = false;
+    g_drive = [&](HWND d, int) {
+        Seen s;
+        s.owner = ::GetWindow(d, GW_OWNER);
+        s.ownersOwner = ::GetWindow(s.owner, GW_OWNER);
+        ::GetWindowRect(d, &s.rect);
+        seen.push_back(s);
+        // A dialog opened from this one comes over this one.
+        if (!nested) {
+            nested = true;
+            NameDialog inner;
+            inner.DoModal();
+        }
+    };
+    NameDialog dialog;
+    dialog.DoModal();
+    ASSERT_EQ(seen.size(), 2u);
+    const RECT centred{100 + (900 - 200) / 2, 50 + (600 - 100) / 2, 100 + (900 - 200) / 2 + 200,
+                       50 + (600 - 100) / 2 + 100};
+    EXPECT_EQ(seen[0].owner, main.m_hWnd);
+    EXPECT_EQ(seen[0].rect.left, centred.left);
+    EXPECT_EQ(seen[0].rect.top, centred.top);
+    EXPECT_NE(seen[1].owner, main.m_hWnd);
+    EXPECT_EQ(seen[1].ownersOwner, main.m_hWnd) << "owned by the dialog it was opened from";
+    EXPECT_EQ(seen[1].rect.left, centred.left);
+
+    // A dialog that chose its own place keeps it.
+    seen.clear();
+    nested = true;
+    PlacedDialog placed;
+    placed.DoModal();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].rect.left, 7);
+    EXPECT_EQ(seen[0].rect.top, 9);
+    AfxSetMainWnd(nullptr);
+    main.DestroyWindow();
+}
+
+TEST(UserPlacement, AWindowOpensCentredOverItsOwnerAndStaysOnTheScreen)
+{
+    RECT screen{};
+    ::GetWindowRect(::GetDesktopWindow(), &screen);
+    HWND owner = CreateWindowExW(0, u"STATIC", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 5, 5, 2, 2, owner, nullptr, nullptr,
+                                 nullptr);
+    struct Case {
+        const char* name;
+        RECT ownerRect;
+        bool shown;
+        HWND asked;
+        SIZE size;
+        POINT expected;
+    };
+    const LONG w = screen.right, h = screen.bottom;
+    const Case cases[] = {
+        {"over the owner", {100, 100, 500, 400}, true, owner, {200, 100}, {200, 200}},
+        {"a child asks for its top-level window", {100, 100, 500, 400}, true, child, {200, 100}, {200, 200}},
+        {"pushed back onto the screen", {w - 200, 0, w, 100}, true, owner, {400, 300}, {w - 400, 0}},
+        {"a hidden owner: the screen", {0, 0, 10, 10}, false, owner, {200, 100}, {(w - 200) / 2, (h - 100) / 2}},
+        {"no owner: the screen", {0, 0, 10, 10}, true, nullptr, {200, 100}, {(w - 200) / 2, (h - 100) / 2}},
+        {"larger than the screen: its corner", {0, 0, 10, 10}, true, nullptr, {w + 50, h + 50}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        ::MoveWindow(owner, c.ownerRect.left, c.ownerRect.top, c.ownerRect.right - c.ownerRect.left,
+                     c.ownerRect.bottom - c.ownerRect.top, FALSE);
+        ::ShowWindow(owner, c.shown ? SW_SHOWNA : SW_HIDE);
+        const POINT at = StvPlaceOwnedWindow(c.asked, c.size);
+        EXPECT_EQ(at.x, c.expected.x) << c.name;
+        EXPECT_EQ(at.y, c.expected.y) << c.name;
+    }
+    ::DestroyWindow(owner);
 }
 
 TEST_F(UserMfc, ModelessDialogLivesUntilDestroyed)

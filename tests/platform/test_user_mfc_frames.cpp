@@ -187,6 +187,106 @@ TEST_F(Frames, ARestoredChildKeepsThePlaceItWasGivenAndAMaximisedOneFillsTheClie
     EXPECT_EQ(filled.bottom, inside.bottom);
 }
 
+// The desktop's windows of this process, counted.
+int TopLevelCount()
+{
+    int count = 0;
+    for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT))
+        ++count;
+    return count;
+}
+
+RECT PlaceIn(HWND window, HWND in)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    MapWindowPoints(nullptr, in, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+TEST_F(Frames, ADocumentWindowsBarsLieInsideItAroundItsViewAndCloseWithIt)
+{
+    // A bar template written as a window of its own (no child style), and
+    // one without controls that only gives a side bar its width.
+    constexpr UINT kBottomTemplate = 7801, kSideTemplate = 7802;
+    StvRegisterDialogTemplate(nullptr, kBottomTemplate,
+                              "DIALOG 0 0 640 24 \"\"\n"
+                              "1005 EDIT 0x50810080 44 2 44 20 \"\"\n"
+                              "1006 SCROLLBAR 0x50000000 270 4 350 16 \"\"\n");
+    StvRegisterDialogTemplate(nullptr, kSideTemplate, "DIALOG 0 0 17 200 \"\"\n");
+    const int topsBefore = TopLevelCount();
+    ASSERT_NE(documents_.OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* child = frame_.MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    const HWND window = child->GetSafeHwnd();
+    CDialogBar bottom, right, left, top;
+    ASSERT_TRUE(bottom.Create(child, kBottomTemplate, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 201));
+    ASSERT_TRUE(right.Create(child, kSideTemplate, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_RIGHT, 202));
+    ASSERT_TRUE(left.Create(child, 0, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT, 100));
+    ASSERT_TRUE(top.Create(child, 0, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 90));
+    child->RecalcLayout();
+    EXPECT_EQ(TopLevelCount(), topsBefore) << "no window of its own for a bar or its controls";
+
+    // The controls' dialog is a child of its bar and fills it; the empty
+    // template made none.
+    HWND controls = bottom.GetDialogWindow();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(::GetParent(controls), bottom.GetSafeHwnd());
+    EXPECT_TRUE(GetWindowLongPtrA(controls, GWL_STYLE) & WS_CHILD);
+    EXPECT_EQ(right.GetDialogWindow(), nullptr);
+    EXPECT_EQ(right.CalcThickness(), 17);
+
+    // Bottom across the whole width, then the sides, then the top between
+    // them, in the order they were made; the view has the rest.
+    RECT client{};
+    GetClientRect(window, &client);
+    const LONG w = client.right, h = client.bottom;
+    const int b = bottom.CalcThickness(), l = left.CalcThickness(), t = top.CalcThickness();
+    struct Expected {
+        HWND bar;
+        RECT rect;
+    };
+    const Expected expected[] = {
+        {bottom.GetSafeHwnd(), {0, h - b, w, h}},
+        {right.GetSafeHwnd(), {w - 17, 0, w, h - b}},
+        {left.GetSafeHwnd(), {0, 0, l, h - b}},
+        {top.GetSafeHwnd(), {l, 0, w - 17, t}},
+        {child->GetActiveView()->GetSafeHwnd(), {l, t, w - 17, h - b}},
+    };
+    for (const Expected& e : expected) {
+        const RECT r = PlaceIn(e.bar, window);
+        EXPECT_EQ(r.left, e.rect.left) << GetDlgCtrlID(e.bar);
+        EXPECT_EQ(r.top, e.rect.top) << GetDlgCtrlID(e.bar);
+        EXPECT_EQ(r.right, e.rect.right) << GetDlgCtrlID(e.bar);
+        EXPECT_EQ(r.bottom, e.rect.bottom) << GetDlgCtrlID(e.bar);
+    }
+    const RECT filled = PlaceIn(controls, bottom.GetSafeHwnd());
+    EXPECT_EQ(filled.right, w);
+
+    // The document closes: its bars and their controls go with its window.
+    const HWND bars[] = {bottom.GetSafeHwnd(), right.GetSafeHwnd(), controls};
+    frame_.GetActiveDocument()->OnCloseDocument();
+    for (HWND gone : bars)
+        EXPECT_FALSE(IsWindow(gone));
+    EXPECT_EQ(TopLevelCount(), topsBefore);
+}
+
+TEST_F(Frames, AMaximisedChildFollowsItsClientsSize)
+{
+    ASSERT_NE(documents_.OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* child = frame_.MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(IsZoomed(child->GetSafeHwnd()));
+    HWND client = ::GetParent(child->GetSafeHwnd());
+    frame_.MoveWindow(0, 0, 640, 480);
+    RECT inside{}, filled{};
+    GetClientRect(client, &inside);
+    GetClientRect(child->GetSafeHwnd(), &filled);
+    EXPECT_LT(inside.right, 800);
+    EXPECT_EQ(filled.right, inside.right);
+    EXPECT_EQ(filled.bottom, inside.bottom);
+}
+
 TEST_F(Frames, CommandsRouteFromTheFrameToTheActiveDocument)
 {
     ASSERT_NE(documents_.OpenDocumentFile(nullptr), nullptr);

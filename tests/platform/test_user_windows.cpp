@@ -243,6 +243,65 @@ TEST_F(UserWindows, OwnedWindowsGoBeforeTheirOwner)
     EXPECT_EQ(destroyOrder, (std::vector<HWND>{owned, owner}));
 }
 
+// The windows of `of` in the desktop's z order, top first.
+std::vector<HWND> StackedOf(std::initializer_list<HWND> of)
+{
+    std::vector<HWND> out;
+    for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT))
+        if (std::find(of.begin(), of.end(), top) != of.end())
+            out.push_back(top);
+    return out;
+}
+
+TEST_F(UserWindows, OwnedWindowsStayAboveTheirOwnerWhereverItGoes)
+{
+    HWND owner = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND dialog = CreateWindowExW(0, kClassW, u"dialog", WS_POPUP | WS_CAPTION, 0, 0, 50, 50, owner, nullptr,
+                                  nullptr, nullptr);
+    made_.push_back(dialog);
+    ShowWindow(dialog, SW_SHOWNOACTIVATE);
+    HWND other = Top(WS_OVERLAPPEDWINDOW);
+    ShowWindow(other, SW_SHOW);
+    EXPECT_EQ(StackedOf({owner, dialog, other}), (std::vector<HWND>{other, dialog, owner}));
+
+    // Activating the owner brings it to the top with its dialog above it.
+    SetActiveWindow(owner);
+    EXPECT_EQ(StackedOf({owner, dialog, other}), (std::vector<HWND>{dialog, owner, other}));
+    // Sent to the bottom or asked below its owner, the dialog still lies
+    // right above it.
+    SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(StackedOf({owner, dialog, other}), (std::vector<HWND>{other, dialog, owner}));
+    SetWindowPos(dialog, owner, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(StackedOf({owner, dialog, other}), (std::vector<HWND>{other, dialog, owner}));
+
+    // A box of the dialog goes above the dialog, and all three come up
+    // together; a topmost window stays above them.
+    HWND box = CreateWindowExW(0, kClassW, u"box", WS_POPUP | WS_CAPTION, 0, 0, 20, 20, dialog, nullptr, nullptr,
+                               nullptr);
+    made_.push_back(box);
+    SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetActiveWindow(owner);
+    EXPECT_EQ(StackedOf({owner, dialog, other, box}), (std::vector<HWND>{other, box, dialog, owner}));
+
+    // A window given an owner afterwards moves above it.
+    HWND later = Top(WS_POPUP);
+    SetWindowPos(later, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowLongPtrW(later, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    EXPECT_EQ(StackedOf({owner, later}), (std::vector<HWND>{later, owner}));
+}
+
+TEST_F(UserWindows, AWindowOwnedByATopmostOneStaysInTheTopmostBand)
+{
+    HWND topmost = CreateWindowExW(WS_EX_TOPMOST, kClassW, u"topmost", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                   nullptr, nullptr, nullptr, nullptr);
+    made_.push_back(topmost);
+    HWND owned = CreateWindowExW(0, kClassW, u"owned", WS_POPUP, 0, 0, 10, 10, topmost, nullptr, nullptr, nullptr);
+    made_.push_back(owned);
+    HWND plain = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetActiveWindow(plain);
+    EXPECT_EQ(StackedOf({topmost, owned, plain}), (std::vector<HWND>{owned, topmost, plain}));
+}
+
 TEST_F(UserWindows, DestroyedHookSeesTheWindowStillValid)
 {
     static HWND s_hooked;

@@ -1,12 +1,13 @@
 // Where the main window's menu bar and its popups show their titles and
 // items, as the frame lays them out: titles from x 2, each its text's width
-// and 16; popup items 20 pixels high and separators 8, after a 2-pixel
-// border. Tests that click through menus on an X screen find their targets
-// here, so a menu that gains a title or an item moves them all alike.
+// and 16; popup items as the popup's layout places them. Tests that click
+// through menus on an X screen find their targets here, so a menu that
+// gains a title or an item moves them all alike.
 #pragma once
 
 #include <string>
 
+#include "win32/popup_menu_layout.h"
 #include "win32/winuser.h"
 #include "velmar/util/app_globals.h"
 
@@ -56,30 +57,32 @@ inline bool MenuBarTitle(const char* wanted, int* left, int* width, int menuId =
 }
 
 // The vertical centre, inside its popup, of the item with `command` in the
-// popup titled `title`; -1 when there is none.
+// popup titled `title`, as the popup lays its items out; -1 when there is
+// none.
 inline int MenuItemCentre(const char* title, UINT command, int menuId = 129)
 {
     HMENU menu = LoadMenuA(ResourceLibraryHandle, MAKEINTRESOURCEA(menuId));
     if (!menu)
         return -1;
     int centre = -1;
+    HDC dc = GetDC(nullptr);
     for (int i = 0; i < GetMenuItemCount(menu) && centre < 0; ++i) {
         char text[128] = {};
         GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
         HMENU popup = GetSubMenu(menu, i);
         if (!popup || PlainMenuText(text) != title)
             continue;
-        int y = 2;
-        for (int j = 0; j < GetMenuItemCount(popup); ++j) {
+        const StvPopupMenuLayout layout = StvLayoutPopupMenu(popup, dc);
+        for (int j = 0; j < GetMenuItemCount(popup) && j < int(layout.items.size()); ++j) {
             const bool separator = (GetMenuState(popup, UINT(j), MF_BYPOSITION) & MF_SEPARATOR) != 0;
             if (!separator && GetMenuItemID(popup, j) == command) {
-                centre = y + 10;
+                centre = int(layout.items[size_t(j)].top + layout.items[size_t(j)].bottom) / 2;
                 break;
             }
-            y += separator ? 8 : 20;
         }
         break;
     }
+    ReleaseDC(nullptr, dc);
     DestroyMenu(menu);
     return centre;
 }

@@ -53,11 +53,24 @@ public:
     // Whether menu items without a handler are greyed when a menu opens.
     BOOL m_bAutoMenuEnable = TRUE;
     // A top-level frame with a menu draws its menu bar along its top edge
-    // (the menu colours); a click on a title opens that popup, whose command
-    // is sent to the frame.
+    // (the menu colours, each title's mnemonic underlined); a click on a
+    // title opens that popup, whose command is sent to the frame. Keys reach
+    // the bar as a desktop user expects: Alt with a title's mnemonic opens
+    // its popup; F10, or Alt pressed and released alone, highlights the first
+    // title, and then Left and Right move along the bar, Down, Up or Enter
+    // open the highlighted popup, a mnemonic opens its popup and Escape
+    // leaves. In an open popup Left and Right go on to the neighbouring
+    // popups and Escape returns to the highlighted title.
     int MenuBarHeight() const;
     std::vector<RECT> MenuBarItemRects() const;
-    void TrackMenuBarItem(int index);
+    // Opens bar item `index`'s popup (its first item highlighted when a key
+    // opened it) and follows the user from popup to popup along the bar
+    // until a command is chosen or the menus are left.
+    void TrackMenuBarItem(int index, bool byKeyboard = false);
+    // The bar item whose title has the mnemonic, -1 for none.
+    int MenuBarItemOfMnemonic(char16_t mnemonic) const;
+    // The title shown highlighted (its popup open or chosen by keys), -1.
+    int MenuBarHotItem() const { return m_menuBarHot; }
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
 
@@ -81,6 +94,16 @@ protected:
 
     CView* m_pActiveView = nullptr;
     std::vector<CControlBar*> m_bars;
+    // The keys of the menu bar (PreTranslateMessage): TRUE when the key was
+    // the bar's.
+    BOOL MenuBarKey(MSG* msg);
+    // Titles chosen by keys with no popup open: FALSE when the user leaves
+    // the bar, else TRUE with the item to open and how.
+    BOOL SelectAlongMenuBar(int* index, bool* byKeyboard);
+    void SetMenuBarHot(int index);
+    int m_menuBarHot = -1;
+    // Alt went down and nothing else since: its release selects the bar.
+    bool m_altAlone = false;
     std::vector<CControlBar*> m_delayedShow;
     std::vector<CControlBar*> m_delayedHide;
     DWORD m_dockSides = 0;

@@ -117,13 +117,18 @@ private:
 };
 
 // A bar holding a dialog's controls. The dialog template is made a child of
-// the bar when the resource library has it; the bar is as tall as the
-// dialog, else a standard bar height.
+// the bar, filling it, when the resource library has it (a template written
+// as a window of its own becomes a child too); the bar is as tall as the
+// dialog (as wide for a bar along a side), else a standard bar height. A
+// template without controls gives only the size.
 class STVPLATFORM_API CDialogBar : public CControlBar {
 public:
     BOOL Create(CWnd* parent, UINT templateId, DWORD style, UINT id);
     HWND GetDialogWindow() const { return m_dialog; }
     int CalcThickness() const override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     HWND m_dialog = nullptr;

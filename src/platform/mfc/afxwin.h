@@ -57,6 +57,16 @@ public:
     static CWnd* FromHandlePermanent(HWND window);
     static void DeleteTempMap();
 
+    // The window a dialog or box of `parent` is owned by: the top-level
+    // window of `parent`; without one the main window's, or the window of
+    // the main window's that the person is working in (the active one it
+    // owns, a dialog over it). Null when there is neither.
+    static HWND GetSafeOwner(CWnd* parent);
+    // Centres this top-level window over `over` (null: its owner, else the
+    // main window; the screen when that is hidden or minimised), kept on
+    // the screen.
+    void CenterWindow(CWnd* over = nullptr);
+
     // Creates a window of a registered class (a predefined control too)
     // bound to this object from its first message on, so WindowProc hears
     // WM_CREATE; what it leaves goes to the class's own procedure. FALSE
@@ -199,7 +209,9 @@ public:
     void EndDialog(int result);
     UINT GetTemplateId() const { return m_templateId; }
 
-    // TRUE lets the dialog manager focus the first tab stop.
+    // TRUE lets the dialog manager focus the first tab stop. A dialog that
+    // runs modally, or has no owner, and that its OnInitDialog neither moved
+    // nor showed opens centred over its owner.
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
@@ -219,9 +231,13 @@ protected:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // After OnInitDialog: centred unless it placed or showed itself (its
+    // place when WM_INITDIALOG came is `before`).
+    void CentreUnlessPlaced(const RECT& before);
 
     UINT m_templateId;
     HINSTANCE m_templateInstance = nullptr;
+    bool m_runningModal = false;
 };
 
 // ---- CCommandLineInfo and CWinApp -----------------------------------------

@@ -391,11 +391,11 @@ namespace {
 // their commands and scrolls, as it would if it were the dialog itself.
 INT_PTR CALLBACK DialogBarControlsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The bar comes with WM_INITDIALOG: the dialog's parent may be the
-    // top-level window rather than the bar.
+    // The bar comes with WM_INITDIALOG. A bar takes no focus when it is
+    // made: the window it sits in keeps the keys.
     if (message == WM_INITDIALOG) {
         ::SetWindowLongPtrA(dialog, GWLP_USERDATA, static_cast<LONG_PTR>(lParam));
-        return TRUE;
+        return FALSE;
     }
     switch (message) {
     case WM_COMMAND:
@@ -414,6 +414,21 @@ INT_PTR CALLBACK DialogBarControlsProc(HWND dialog, UINT message, WPARAM wParam,
     }
 }
 
+// A bar's controls are part of the bar: a template written as a dialog of
+// its own (caption, frame, no child style) becomes a child of the bar with
+// no frame, so that it lies inside its window and goes with it.
+void KeepInsideBar(HWND dialog, HWND bar)
+{
+    const LONG_PTR style = ::GetWindowLongPtrA(dialog, GWL_STYLE);
+    if (style & WS_CHILD)
+        return;
+    constexpr LONG_PTR kOwnWindowStyles = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME;
+    ::SetWindowLongPtrA(dialog, GWL_STYLE, (style & ~kOwnWindowStyles) | WS_CHILD);
+    ::SetWindowLongPtrA(dialog, GWL_EXSTYLE,
+                        ::GetWindowLongPtrA(dialog, GWL_EXSTYLE) & ~LONG_PTR(WS_EX_DLGMODALFRAME));
+    ::SetParent(dialog, bar);
+}
+
 }  // namespace
 
 BOOL CDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
@@ -421,16 +436,28 @@ BOOL CDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
     if (!CreateBar(parent, style, id))
         return FALSE;
     m_thickness = kDialogBarHeight;
-    HRSRC found = FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(templateId), MAKEINTRESOURCEA(5));
-    if (found) {
+    // Without its template (none of that id) the bar keeps the standard
+    // height and holds no controls.
+    if (templateId != 0) {
         m_dialog = CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(templateId), m_hWnd,
                                       &DialogBarControlsProc, reinterpret_cast<LPARAM>(m_hWnd));
         if (m_dialog) {
+            KeepInsideBar(m_dialog, m_hWnd);
             RECT r{};
             ::GetWindowRect(m_dialog, &r);
-            m_thickness = std::max<int>(kDialogBarHeight, int(r.bottom - r.top));
-            ::SetWindowPos(m_dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            ::ShowWindow(m_dialog, SW_SHOW);
+            // A bar along a side is as wide as its template, one along the
+            // top or bottom as tall.
+            const bool side = (m_dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) != 0;
+            m_thickness = side ? int(r.right - r.left) : std::max<int>(kDialogBarHeight, int(r.bottom - r.top));
+            if (!::GetWindow(m_dialog, GW_CHILD)) {
+                // A template without controls only gives the bar its size:
+                // what the bar makes itself is not covered.
+                ::DestroyWindow(m_dialog);
+                m_dialog = nullptr;
+            } else {
+                ::SetWindowPos(m_dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                ::ShowWindow(m_dialog, SW_SHOW);
+            }
         }
     }
     return TRUE;
@@ -439,6 +466,15 @@ BOOL CDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
 int CDialogBar::CalcThickness() const
 {
     return m_thickness;
+}
+
+LRESULT CDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The controls' dialog fills the bar, so that a control stretched to
+    // the bar's end is seen whole.
+    if (message == WM_SIZE && m_dialog && ::IsWindow(m_dialog))
+        ::MoveWindow(m_dialog, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+    return CControlBar::WindowProc(message, wParam, lParam);
 }
 
 // ---- CSpinButtonCtrl ---------------------------------------------------

@@ -39,8 +39,9 @@ INT_PTR CDialog::DoModal()
 {
     if (m_hWnd)
         return -1;
-    HWND owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
+    HWND owner = GetSafeOwner(m_pParentWnd);
     HINSTANCE instance = m_templateInstance ? m_templateInstance : AfxGetResourceHandle();
+    m_runningModal = true;
     // The modal loop offers each message to the objects of its windows first.
     if (t_modalDepth++ == 0)
         t_filter = ::SetWindowsHookExA(WH_MSGFILTER, PreTranslateFilter, nullptr, 0);
@@ -50,6 +51,7 @@ INT_PTR CDialog::DoModal()
         ::UnhookWindowsHookEx(t_filter);
         t_filter = nullptr;
     }
+    m_runningModal = false;
     // The window is gone; the handle map has let go of it already.
     m_hWnd = nullptr;
     return result;
@@ -61,10 +63,28 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
         return FALSE;
     m_templateId = templateId;
     m_pParentWnd = parent;
-    HWND window = ::CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(templateId),
-                                       parent ? parent->GetSafeHwnd() : nullptr, DialogProc,
+    // A page or bar inside its parent keeps that parent; a dialog of its
+    // own is owned as a modal one would be.
+    HWND owner = parent ? parent->GetSafeHwnd() : GetSafeOwner(nullptr);
+    HWND window = ::CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(templateId), owner, DialogProc,
                                        reinterpret_cast<LPARAM>(this));
     return window ? TRUE : FALSE;
+}
+
+// What a person opens is shown over the window it belongs to: a modal or
+// unowned dialog that placed and showed itself nowhere is centred there.
+void CDialog::CentreUnlessPlaced(const RECT& before)
+{
+    const DWORD style = GetStyle();
+    if (style & (WS_CHILD | WS_VISIBLE))
+        return;
+    if (!m_runningModal && ::GetWindow(m_hWnd, GW_OWNER))
+        return;
+    RECT now{};
+    ::GetWindowRect(m_hWnd, &now);
+    if (now.left != before.left || now.top != before.top)
+        return;
+    CenterWindow();
 }
 
 void CDialog::EndDialog(int result)
@@ -127,13 +147,19 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
         if (!dialog)
             return FALSE;
     }
+    RECT before{};
+    if (message == WM_INITDIALOG)
+        ::GetWindowRect(window, &before);
     const size_t call = t_calls.size();
     t_calls.push_back(PendingCall{dialog, false});
     const LRESULT result = dialog->WindowProc(message, wParam, lParam);
     const bool defaultReached = t_calls[call].defaultReached;
     t_calls.resize(call);
-    if (message == WM_INITDIALOG)
+    if (message == WM_INITDIALOG) {
+        if (::IsWindow(window))
+            dialog->CentreUnlessPlaced(before);
         return result;
+    }
     if (defaultReached)
         return FALSE;
     ::SetWindowLongPtrW(window, DWLP_MSGRESULT, result);

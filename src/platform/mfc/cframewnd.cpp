@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "mfc/afxdoc.h"
+#include "screen/screen.h"
+#include "win32/menu_item_text.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -15,13 +17,20 @@ constexpr const char* kFrameChildClass = "AfxFrameOrView";
 constexpr const char* kMdiClientClass = "MDIClient";
 constexpr UINT kMdiClientId = 0xE900 - 1;
 
-// The MDI client maximises a child it is asked to; all else is default.
+// The MDI client maximises a child it is asked to, and keeps its maximised
+// children as large as itself when it changes size; all else is default.
 LRESULT CALLBACK MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MDIMAXIMIZE) {
         HWND child = reinterpret_cast<HWND>(wParam);
         if (child && ::GetParent(child) == window)
             ::ShowWindow(child, SW_SHOWMAXIMIZED);
+        return 0;
+    }
+    if (message == WM_SIZE) {
+        for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            if (::IsZoomed(child))
+                ::MoveWindow(child, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -70,19 +79,24 @@ bool IsKeyMessage(const MSG* msg)
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
 {
-    if (!IsKeyMessage(msg) || !m_hAccelTable || !m_hWnd)
+    if (!msg || !m_hWnd)
         return FALSE;
-    return TranslateAcceleratorA(m_hWnd, m_hAccelTable, msg) ? TRUE : FALSE;
+    if (IsKeyMessage(msg) && m_hAccelTable && TranslateAcceleratorA(m_hWnd, m_hAccelTable, msg)) {
+        m_altAlone = false;
+        return TRUE;
+    }
+    return MenuBarKey(msg);
 }
 
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg)
 {
-    if (!IsKeyMessage(msg))
-        return FALSE;
     // The active document window's keys come before the frame's own.
-    if (CMDIChildWnd* child = MDIGetActive(); child && child->m_hAccelTable && child->GetSafeHwnd() &&
-                                              TranslateAcceleratorA(m_hWnd, child->m_hAccelTable, msg))
+    if (CMDIChildWnd* child = MDIGetActive(); IsKeyMessage(msg) && child && child->m_hAccelTable &&
+                                              child->GetSafeHwnd() &&
+                                              TranslateAcceleratorA(m_hWnd, child->m_hAccelTable, msg)) {
+        m_altAlone = false;
         return TRUE;
+    }
     return CFrameWnd::PreTranslateMessage(msg);
 }
 
@@ -292,19 +306,215 @@ std::vector<RECT> CFrameWnd::MenuBarItemRects() const
     return rects;
 }
 
-void CFrameWnd::TrackMenuBarItem(int index)
+int CFrameWnd::MenuBarItemOfMnemonic(char16_t mnemonic) const
+{
+    HMENU menu = m_hWnd ? ::GetMenu(m_hWnd) : nullptr;
+    const char16_t wanted = StvMnemonicFold(mnemonic);
+    if (!menu || !wanted || MenuBarHeight() == 0)
+        return -1;
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i)
+        if (StvMenuItemTextAt(menu, i).mnemonic == wanted)
+            return i;
+    return -1;
+}
+
+void CFrameWnd::SetMenuBarHot(int index)
+{
+    if (index == m_menuBarHot)
+        return;
+    m_menuBarHot = index;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    RECT strip{0, 0, client.right, MenuBarHeight()};
+    ::InvalidateRect(m_hWnd, &strip, FALSE);
+}
+
+namespace {
+
+bool IsPress(UINT message)
+{
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+           message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_NCLBUTTONDOWN;
+}
+
+}  // namespace
+
+BOOL CFrameWnd::MenuBarKey(MSG* msg)
+{
+    const UINT message = msg->message;
+    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
+    if (!down && !up) {
+        if (IsPress(message))
+            m_altAlone = false;
+        return FALSE;
+    }
+    if (MenuBarHeight() == 0 || !::IsWindowEnabled(m_hWnd))
+        return FALSE;
+    if (msg->wParam == VK_MENU) {
+        if (down) {
+            m_altAlone = true;
+            return FALSE;
+        }
+        const bool alone = m_altAlone;
+        m_altAlone = false;
+        if (!alone)
+            return FALSE;
+        int index = 0;
+        bool byKeyboard = true;
+        SetMenuBarHot(index);
+        if (SelectAlongMenuBar(&index, &byKeyboard))
+            TrackMenuBarItem(index, byKeyboard);
+        SetMenuBarHot(-1);
+        return TRUE;
+    }
+    if (!down)
+        return FALSE;
+    m_altAlone = false;
+    const bool control = ::GetKeyState(VK_CONTROL) < 0;
+    const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+    if (msg->wParam == VK_F10 && !control && !shift) {
+        int index = 0;
+        bool byKeyboard = true;
+        SetMenuBarHot(index);
+        if (SelectAlongMenuBar(&index, &byKeyboard))
+            TrackMenuBarItem(index, byKeyboard);
+        SetMenuBarHot(-1);
+        return TRUE;
+    }
+    if (message == WM_SYSKEYDOWN && !control) {
+        const int item = MenuBarItemOfMnemonic(StvMnemonicOfKey(UINT(msg->wParam)));
+        if (item >= 0) {
+            TrackMenuBarItem(item, true);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CFrameWnd::SelectAlongMenuBar(int* index, bool* byKeyboard)
+{
+    const int count = int(MenuBarItemRects().size());
+    if (count == 0)
+        return FALSE;
+    // Without a screen only what is queued can answer: nobody is there to
+    // wait for.
+    const bool person = StvScreenIsReal();
+    MSG msg{};
+    for (;;) {
+        if (person) {
+            const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+            if (got <= 0) {
+                ::PostQuitMessage(int(msg.wParam));
+                return FALSE;
+            }
+        } else if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            return FALSE;
+        } else if (msg.message == WM_QUIT) {
+            ::PostQuitMessage(int(msg.wParam));
+            return FALSE;
+        }
+        if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+            switch (msg.wParam) {
+            case VK_LEFT:
+            case VK_RIGHT:
+                *index = (*index + (msg.wParam == VK_LEFT ? count - 1 : 1)) % count;
+                SetMenuBarHot(*index);
+                continue;
+            case VK_DOWN:
+            case VK_UP:
+            case VK_RETURN:
+                *byKeyboard = true;
+                return TRUE;
+            case VK_ESCAPE:
+            case VK_MENU:
+            case VK_F10:
+                return FALSE;
+            default:
+                if (const int item = MenuBarItemOfMnemonic(StvMnemonicOfKey(UINT(msg.wParam))); item >= 0) {
+                    *index = item;
+                    *byKeyboard = true;
+                    return TRUE;
+                }
+                continue;
+            }
+        }
+        if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP || msg.message == WM_CHAR ||
+            msg.message == WM_SYSCHAR)
+            continue;
+        if (IsPress(msg.message)) {
+            // A press on a title opens it; elsewhere it leaves the bar and
+            // does what it does.
+            if (msg.hwnd == m_hWnd && msg.message == WM_LBUTTONDOWN) {
+                const POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+                const std::vector<RECT> rects = MenuBarItemRects();
+                for (size_t i = 0; i < rects.size(); ++i)
+                    if (::PtInRect(&rects[i], p)) {
+                        *index = int(i);
+                        *byKeyboard = false;
+                        return TRUE;
+                    }
+            }
+            ::DispatchMessageW(&msg);
+            return FALSE;
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+        if (!m_hWnd || !::IsWindow(m_hWnd))
+            return FALSE;
+    }
+}
+
+void CFrameWnd::TrackMenuBarItem(int index, bool byKeyboard)
 {
     HMENU menu = ::GetMenu(m_hWnd);
     const std::vector<RECT> rects = MenuBarItemRects();
-    if (!menu || index < 0 || index >= int(rects.size()))
+    const int count = int(rects.size());
+    if (!menu || index < 0 || index >= count)
         return;
-    HMENU popup = ::GetSubMenu(menu, index);
-    if (!popup)
-        return;
-    ::SendMessageW(m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(WORD(index), 0));
-    POINT at{rects[size_t(index)].left, rects[size_t(index)].bottom};
-    ::ClientToScreen(m_hWnd, &at);
-    const UINT command = UINT(::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RETURNCMD, int(at.x), int(at.y), 0, m_hWnd, nullptr));
+    std::vector<RECT> onScreen = rects;
+    for (RECT& r : onScreen) {
+        POINT topLeft{r.left, r.top}, bottomRight{r.right, r.bottom};
+        ::ClientToScreen(m_hWnd, &topLeft);
+        ::ClientToScreen(m_hWnd, &bottomRight);
+        r = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    }
+    UINT command = 0;
+    bool open = true;
+    while (index >= 0 && m_hWnd && ::IsWindow(m_hWnd)) {
+        SetMenuBarHot(index);
+        HMENU popup = ::GetSubMenu(menu, index);
+        if (!open || !popup) {
+            // Escape left the popup: its title stays highlighted for keys.
+            if (!SelectAlongMenuBar(&index, &byKeyboard))
+                break;
+            open = true;
+            continue;
+        }
+        ::SendMessageW(m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(WORD(index), 0));
+        StvMenuBarPopup bar{onScreen.data(), count, index, byKeyboard ? TRUE : FALSE, STV_MENU_DISMISSED, -1};
+        command = StvTrackMenuBarPopup(popup, TPM_LEFTALIGN, int(onScreen[size_t(index)].left),
+                                       int(onScreen[size_t(index)].bottom), m_hWnd, &bar);
+        switch (bar.end) {
+        case STV_MENU_LEFT:
+        case STV_MENU_RIGHT:
+            index = (index + (bar.end == STV_MENU_LEFT ? count - 1 : 1)) % count;
+            byKeyboard = true;
+            break;
+        case STV_MENU_OTHER_ITEM:
+            index = bar.nextItem >= 0 && bar.nextItem < count ? bar.nextItem : -1;
+            byKeyboard = false;
+            break;
+        case STV_MENU_ESCAPED:
+            open = false;
+            break;
+        default:
+            index = -1;
+            break;
+        }
+    }
+    SetMenuBarHot(-1);
     if (command)
         ::SendMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(WORD(command), 0), 0);
 }
@@ -336,18 +546,17 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 RECT strip{0, 0, client.right, height};
                 FillRect(dc, &strip, GetSysColorBrush(COLOR_MENU));
                 SetBkMode(dc, TRANSPARENT);
-                SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
                 HMENU menu = ::GetMenu(m_hWnd);
                 const std::vector<RECT> rects = MenuBarItemRects();
                 for (size_t i = 0; i < rects.size(); ++i) {
-                    char text[128] = {};
-                    ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
-                    std::string plain;
-                    for (const char* c = text; *c; ++c)
-                        if (*c != '&')
-                            plain += *c;
+                    const StvMenuItemText text = StvMenuItemTextAt(menu, int(i));
                     RECT r = rects[i];
-                    DrawTextA(dc, plain.c_str(), int(plain.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                    const bool hot = int(i) == m_menuBarHot;
+                    if (hot)
+                        FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+                    SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+                    DrawTextW(dc, text.label.c_str(), int(text.label.size()), &r,
+                              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
                 }
             }
             ::EndPaint(m_hWnd, &paint);

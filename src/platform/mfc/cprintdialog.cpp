@@ -19,7 +19,7 @@ CPrintDialog::~CPrintDialog() = default;
 
 INT_PTR CPrintDialog::DoModal()
 {
-    m_pd.hwndOwner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
+    m_pd.hwndOwner = GetSafeOwner(m_pParentWnd);
     const UINT templateId = UINT(reinterpret_cast<UINT_PTR>(m_pd.lpPrintTemplateName));
     if (!(m_pd.Flags & PD_ENABLEPRINTTEMPLATE) || templateId == 0 || templateId > 0xFFFF)
         return PrintDlgA(&m_pd) ? IDOK : IDCANCEL;

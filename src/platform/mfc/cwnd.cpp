@@ -151,6 +151,42 @@ void CWnd::DeleteTempMap()
     }
 }
 
+HWND CWnd::GetSafeOwner(CWnd* parent)
+{
+    HWND owner = parent ? parent->GetSafeHwnd() : nullptr;
+    if (!owner)
+        if (CWnd* main = AfxGetMainWnd())
+            owner = main->GetSafeHwnd();
+    if (!owner || !::IsWindow(owner))
+        return nullptr;
+    // A window of its own is never owned by a child window.
+    owner = ::GetAncestor(owner, GA_ROOT);
+    if (!parent) {
+        // Over the main window the person may be in one of its dialogs: a
+        // new one comes over that.
+        HWND active = ::GetActiveWindow();
+        if (active && active != owner && ::GetAncestor(active, GA_ROOTOWNER) == owner && ::IsWindowVisible(active) &&
+            ::IsWindowEnabled(active))
+            owner = active;
+    }
+    return owner;
+}
+
+void CWnd::CenterWindow(CWnd* over)
+{
+    if (!m_hWnd)
+        return;
+    HWND centre = over ? over->GetSafeHwnd() : ::GetWindow(m_hWnd, GW_OWNER);
+    if (!centre)
+        if (CWnd* main = AfxGetMainWnd())
+            centre = main->GetSafeHwnd();
+    RECT own{};
+    ::GetWindowRect(m_hWnd, &own);
+    const POINT at = StvPlaceOwnedWindow(centre != m_hWnd ? centre : nullptr,
+                                         SIZE{own.right - own.left, own.bottom - own.top});
+    ::SetWindowPos(m_hWnd, nullptr, int(at.x), int(at.y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return ::SendMessageW(m_hWnd, message, wParam, lParam);

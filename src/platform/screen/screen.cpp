@@ -48,6 +48,9 @@ struct ScreenState {
     HeadlessScreen headless;
     std::thread::id thread;
     std::map<HWND, Shown> shown;
+    // What the screen was last told of the stacking and the active window.
+    std::vector<HWND> arranged;
+    HWND arrangedActive = nullptr;
     bool updating = false;
 };
 
@@ -191,10 +194,12 @@ void StvStopScreen()
         return;
     StvSetMessagePollHook(nullptr);
     StvSetMessageBoxPresenter(nullptr);
-    StvSetPopupMenuPresenter(nullptr);
+    StvSetMenuLoopPresenter(nullptr);
     for (auto& [window, shown] : state.shown)
         state.started->DestroyScreenWindow(window);
     state.shown.clear();
+    state.arranged.clear();
+    state.arrangedActive = nullptr;
     state.started.reset();
 }
 
@@ -269,6 +274,22 @@ void StvUpdateScreen()
             shown.visible = visible;
         }
     }
+    // The stacking and the keyboard follow the window table: shown windows
+    // top first, and the active window when the screen shows it.
+    std::vector<HWND> order;
+    for (HWND top : tops) {
+        auto found = state.shown.find(top);
+        if (found != state.shown.end() && found->second.visible && IsWindow(top))
+            order.push_back(top);
+    }
+    HWND active = GetActiveWindow();
+    if (std::find(order.begin(), order.end(), active) == order.end())
+        active = nullptr;
+    if (order != state.arranged || active != state.arrangedActive) {
+        screen->ArrangeScreenWindows(order, active);
+        state.arranged = order;
+        state.arrangedActive = active;
+    }
     screen->ShowPointerCursor(GetCursor(), StvCursorDisplayCount() < 0);
     StvWriteScreenReport();
     state.updating = false;
@@ -306,6 +327,9 @@ bool HeadlessScreen::CreateScreenWindow(HWND window, const RECT&, bool)
 void HeadlessScreen::DestroyScreenWindow(HWND window)
 {
     m_windows.erase(window);
+    m_order.erase(std::remove(m_order.begin(), m_order.end(), window), m_order.end());
+    if (m_keyboard == window)
+        m_keyboard = nullptr;
 }
 
 bool HeadlessScreen::HasScreenWindow(HWND window) const
@@ -328,6 +352,12 @@ void HeadlessScreen::SetScreenWindowTitle(HWND window, const std::string& title)
 }
 
 void HeadlessScreen::PlaceScreenWindow(HWND, const RECT&) {}
+
+void HeadlessScreen::ArrangeScreenWindows(const std::vector<HWND>& topFirst, HWND active)
+{
+    m_order = topFirst;
+    m_keyboard = active;
+}
 
 void HeadlessScreen::Invalidate(HWND window)
 {

@@ -57,6 +57,13 @@ public:
     // The title in UTF-8.
     virtual void SetScreenWindowTitle(HWND window, const std::string& title) = 0;
     virtual void PlaceScreenWindow(HWND window, const RECT& rect) = 0;
+    // Brings the screen windows in line with the window table's order and
+    // activation: `topFirst` the shown top-level windows from the top down
+    // (an owned window above its owner), `active` the one that takes the
+    // keys (null for none). X11Screen stacks its windows so (itself without
+    // a window manager, by asking the manager under one), names each owned
+    // window's owner to the manager and gives the active one the keyboard.
+    virtual void ArrangeScreenWindows(const std::vector<HWND>& topFirst, HWND active) = 0;
 
     // ---- Pictures ----
     // The window's picture changed: it is composed and presented again at the
@@ -105,6 +112,7 @@ public:
     void ShowScreenWindow(HWND window, bool shown) override;
     void SetScreenWindowTitle(HWND window, const std::string& title) override;
     void PlaceScreenWindow(HWND window, const RECT& rect) override;
+    void ArrangeScreenWindows(const std::vector<HWND>& topFirst, HWND active) override;
     void Invalidate(HWND window) override;
     void Present(HWND window, cairo_surface_t* picture) override;
     bool Capture(HWND window, StvScreenImage* out) override;
@@ -118,6 +126,9 @@ public:
 
     std::string TitleOf(HWND window) const;
     bool IsShown(HWND window) const;
+    // The stacking last arranged (top first), and the window given the keys.
+    const std::vector<HWND>& StackOrder() const { return m_order; }
+    HWND KeyboardWindow() const { return m_keyboard; }
     // The cursor last shown (null before any), and whether it was hidden.
     HCURSOR PointerCursor() const { return m_pointerCursor; }
     bool PointerHidden() const { return m_pointerHidden; }
@@ -129,6 +140,8 @@ private:
         StvScreenImage picture;
     };
     std::map<HWND, Record> m_windows;
+    std::vector<HWND> m_order;
+    HWND m_keyboard = nullptr;
     HCURSOR m_pointerCursor = nullptr;
     bool m_pointerHidden = false;
 };
@@ -234,6 +247,12 @@ STVPLATFORM_API bool StvCaptureXWindow(const char* display, unsigned long window
 // WM_DELETE_WINDOW protocol message). False when the display cannot be
 // opened.
 STVPLATFORM_API bool StvRequestXWindowClose(const char* display, unsigned long windowId);
+// For tests: the windows of every client shown on a display, top first, as
+// the server stacks them (under a window manager the clients inside its
+// frames), and the window that has the keyboard focus (0 for none or the
+// root). False when the display cannot be opened.
+STVPLATFORM_API bool StvXStackedClients(const char* display, std::vector<unsigned long>* topFirst);
+STVPLATFORM_API unsigned long StvXFocusWindow(const char* display);
 // For tests: writes a picture as a binary PPM file; false when it cannot.
 STVPLATFORM_API bool StvWriteScreenImagePpm(const StvScreenImage& image, const char* path);
 // For tests: the X window id that X11Screen made for a window, 0 for none.

@@ -147,13 +147,13 @@ int Present(const StvMessageBoxRecord* record, const int* buttons, int count, in
     box.text = record->text;
     box.buttons.assign(buttons, buttons + count);
     box.defaultAnswer = defaultAnswer;
-    RECT desktop{};
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    const int x = int(desktop.right - kBoxWidth) / 2;
-    const int y = int(desktop.bottom - kBoxHeight) / 2;
+    // A box belongs to the window it speaks for; one asked for without an
+    // owner belongs to the window the person is working in.
+    HWND owner = record->owner && IsWindow(record->owner) ? GetAncestor(record->owner, GA_ROOT) : GetActiveWindow();
+    const POINT at = StvPlaceOwnedWindow(owner, SIZE{kBoxWidth, kBoxHeight});
     const std::u16string caption = StvUtf8ToUtf16(record->caption);
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, kBoxClass, caption.c_str(), WS_POPUP | WS_CAPTION, x, y, kBoxWidth,
-                                  kBoxHeight, record->owner, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, kBoxClass, caption.c_str(), WS_POPUP | WS_CAPTION, int(at.x),
+                                  int(at.y), kBoxWidth, kBoxHeight, owner, nullptr, nullptr, nullptr);
     if (!window)
         return 0;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));

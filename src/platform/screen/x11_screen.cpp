@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "screen/screen_internal.h"
@@ -105,6 +106,16 @@ public:
         m_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
         m_netWmName = XInternAtom(display, "_NET_WM_NAME", False);
         m_utf8 = XInternAtom(display, "UTF8_STRING", False);
+        m_takeFocus = XInternAtom(display, "WM_TAKE_FOCUS", False);
+        m_windowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+        m_typeDialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        m_typeNormal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+        m_activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        m_wmState = XInternAtom(display, "_NET_WM_STATE", False);
+        m_maximisedVert = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+        m_maximisedHorz = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        const std::string manager = "WM_S" + std::to_string(m_screen);
+        m_managerSelection = XInternAtom(display, manager.c_str(), False);
     }
     ~X11Screen() override
     {
@@ -154,13 +165,37 @@ public:
         sizes.width = width;
         sizes.height = height;
         XSetWMNormalHints(m_display, id, &sizes);
-        Atom protocols[] = {m_deleteWindow};
-        XSetWMProtocols(m_display, id, protocols, 1);
-        HWND owner = GetWindow(window, GW_OWNER);
-        auto ownerFound = owner ? m_windows.find(owner) : m_windows.end();
-        if (ownerFound != m_windows.end())
-            XSetTransientForHint(m_display, id, ownerFound->second.id);
+        // The window takes the keys when the manager gives them, and hears
+        // when it is offered them, so that a window disabled under its
+        // dialog can pass them on to the dialog.
+        XWMHints wmHints{};
+        wmHints.flags = InputHint | StateHint;
+        wmHints.input = True;
+        wmHints.initial_state = NormalState;
+        XSetWMHints(m_display, id, &wmHints);
+        Atom protocols[] = {m_deleteWindow, m_takeFocus};
+        XSetWMProtocols(m_display, id, protocols, 2);
+        // An owned window is a dialog of its owner: the manager keeps it
+        // above the owner and places it as the program asked.
+        const HWND owner = GetWindow(window, GW_OWNER);
+        const Atom type = owner ? m_typeDialog : m_typeNormal;
+        XChangeProperty(m_display, id, m_windowType, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&type), 1);
         Shown shown;
+        // A maximised window is one to the manager too: it fits it to the
+        // screen beside its own panels and frame.
+        shown.maximised = IsZoomed(window) != FALSE && !popup;
+        if (shown.maximised) {
+            const Atom states[] = {m_maximisedVert, m_maximisedHorz};
+            XChangeProperty(m_display, id, m_wmState, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(states), 2);
+        }
+        shown.overrideRedirect = popup;
+        auto ownerFound = owner ? m_windows.find(owner) : m_windows.end();
+        if (ownerFound != m_windows.end()) {
+            XSetTransientForHint(m_display, id, ownerFound->second.id);
+            shown.transientFor = ownerFound->second.id;
+        }
         shown.id = id;
         shown.width = width;
         shown.height = height;
@@ -179,6 +214,8 @@ public:
         if (found == m_windows.end())
             return;
         Shown& shown = found->second;
+        if (m_keyboard == window)
+            m_keyboard = nullptr;
         if (shown.picture)
             cairo_surface_destroy(shown.picture);
         if (shown.surface)
@@ -225,6 +262,42 @@ public:
         XMoveResizeWindow(m_display, shown.id, int(rect.left), int(rect.top), unsigned(shown.width),
                           unsigned(shown.height));
         cairo_xlib_surface_set_size(shown.surface, shown.width, shown.height);
+        XFlush(m_display);
+    }
+
+    void ArrangeScreenWindows(const std::vector<HWND>& topFirst, HWND active) override
+    {
+        const bool managed = ManagerRuns();
+        std::vector<Window> ids;
+        for (HWND window : topFirst) {
+            auto found = m_windows.find(window);
+            if (found == m_windows.end())
+                continue;
+            NameOwner(window, found->second);
+            KeepMaximised(window, found->second);
+            ids.push_back(found->second.id);
+        }
+        if (!managed) {
+            // No manager: the program stacks its windows itself.
+            if (!ids.empty()) {
+                XRaiseWindow(m_display, ids.front());
+                XRestackWindows(m_display, ids.data(), int(ids.size()));
+            }
+        } else {
+            // Under a manager it stacks the windows it frames (dialogs above
+            // their owners, the activated one raised); the windows it does
+            // not frame (popups) are raised here, the lowest first.
+            for (auto it = topFirst.rbegin(); it != topFirst.rend(); ++it) {
+                auto found = m_windows.find(*it);
+                if (found != m_windows.end() && found->second.overrideRedirect)
+                    XRaiseWindow(m_display, found->second.id);
+            }
+        }
+        if (active != m_keyboard) {
+            m_keyboard = active;
+            if (active)
+                GiveKeyboard(active, managed);
+        }
         XFlush(m_display);
     }
 
@@ -343,7 +416,88 @@ private:
         int height = 1;
         cairo_surface_t* surface = nullptr;
         cairo_surface_t* picture = nullptr;
+        // Not framed by a window manager (a popup).
+        bool overrideRedirect = false;
+        // The owner's X window named to the manager (0 for none).
+        Window transientFor = 0;
+        // Maximised, as the manager was told.
+        bool maximised = false;
     };
+
+    // Whether a window manager runs on the screen: it holds the screen's
+    // manager selection.
+    bool ManagerRuns() const { return XGetSelectionOwner(m_display, m_managerSelection) != None; }
+
+    // The owner's X window is named as the window's WM_TRANSIENT_FOR once
+    // the owner has one (a window shown before its owner gets it later).
+    void NameOwner(HWND window, Shown& shown)
+    {
+        const HWND owner = GetWindow(window, GW_OWNER);
+        auto found = owner ? m_windows.find(owner) : m_windows.end();
+        const Window ownerId = found != m_windows.end() ? found->second.id : 0;
+        if (ownerId == shown.transientFor)
+            return;
+        if (ownerId)
+            XSetTransientForHint(m_display, shown.id, ownerId);
+        else
+            XDeleteProperty(m_display, shown.id, XA_WM_TRANSIENT_FOR);
+        shown.transientFor = ownerId;
+    }
+
+    // A window maximised or restored since it was shown tells the manager.
+    void KeepMaximised(HWND window, Shown& shown)
+    {
+        const bool maximised = IsZoomed(window) != FALSE && !shown.overrideRedirect;
+        if (maximised == shown.maximised)
+            return;
+        shown.maximised = maximised;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = shown.id;
+        event.xclient.message_type = m_wmState;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = maximised ? 1 : 0;  // add or remove
+        event.xclient.data.l[1] = long(m_maximisedVert);
+        event.xclient.data.l[2] = long(m_maximisedHorz);
+        event.xclient.data.l[3] = 1;
+        XSendEvent(m_display, RootWindow(m_display, m_screen), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+
+    // Gives the keyboard to a window: directly without a manager (and for a
+    // window no manager frames), else by asking the manager to activate it,
+    // which raises it too.
+    void GiveKeyboard(HWND window, bool managed)
+    {
+        auto found = m_windows.find(window);
+        if (found == m_windows.end())
+            return;
+        const Shown& shown = found->second;
+        if (!managed || shown.overrideRedirect) {
+            XSetInputFocus(m_display, shown.id, RevertToParent, CurrentTime);
+            return;
+        }
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = shown.id;
+        event.xclient.message_type = m_activeWindow;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 1;  // asked by the application
+        event.xclient.data.l[1] = long(m_lastUserTime);
+        event.xclient.data.l[2] = long(m_focused);
+        XSendEvent(m_display, RootWindow(m_display, m_screen), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+
+    // A window that cannot take the keys (disabled under its dialog) passes
+    // them to the active window, the dialog, when the screen shows it.
+    HWND KeyboardTarget(HWND top) const
+    {
+        if (IsWindowEnabled(top))
+            return top;
+        const HWND active = GetActiveWindow();
+        return active && active != top && m_windows.count(active) ? active : top;
+    }
 
     void Show(Shown& shown)
     {
@@ -519,27 +673,41 @@ private:
                 Show(m_windows[top]);
             break;
         case ConfigureNotify: {
+            // The window manager placed the window (its frame around it, a
+            // maximised window fitted to the screen): the window takes the
+            // place it has on the screen now, so that what it places over
+            // itself (menus, dialogs) lands where the person sees it.
             Shown& shown = m_windows[top];
             const XConfigureEvent& c = event.xconfigure;
-            if (c.width != shown.width || c.height != shown.height) {
+            int x = 0, y = 0;
+            Window child = 0;
+            if (!XTranslateCoordinates(m_display, shown.id, RootWindow(m_display, m_screen), 0, 0, &x, &y, &child))
+                break;
+            RECT r{};
+            GetWindowRect(top, &r);
+            const bool sized = c.width != shown.width || c.height != shown.height;
+            if (sized) {
                 shown.width = c.width;
                 shown.height = c.height;
                 cairo_xlib_surface_set_size(shown.surface, c.width, c.height);
-                RECT r{};
-                GetWindowRect(top, &r);
-                r.right = r.left + c.width;
-                r.bottom = r.top + c.height;
-                stvscreen::NoteScreenPlacement(top, r);
-                SetWindowPos(top, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            if (sized || x != r.left || y != r.top) {
+                stvscreen::NoteScreenPlacement(top, RECT{x, y, x + c.width, y + c.height});
+                SetWindowPos(top, nullptr, x, y, c.width, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
             }
             break;
         }
         case ButtonPress:
         case ButtonRelease:
-            // A window disabled under a modal dialog takes no presses; a
-            // release still ends what a press began before.
+            if (event.type == ButtonPress)
+                m_lastUserTime = event.xbutton.time;
+            // A window disabled under a modal dialog takes no presses (the
+            // dialog keeps the keys); a release still ends what a press
+            // began before.
             if (event.type == ButtonRelease || IsWindowEnabled(top))
                 Button(top, event.xbutton, event.type == ButtonPress);
+            else if (const HWND target = KeyboardTarget(top); target != top)
+                GiveKeyboard(target, ManagerRuns());
             break;
         case MotionNotify: {
             if (!IsWindowEnabled(top))
@@ -553,16 +721,37 @@ private:
         }
         case KeyPress:
         case KeyRelease:
+            if (event.type == KeyPress)
+                m_lastUserTime = event.xkey.time;
             if (event.type == KeyRelease || IsWindowEnabled(top))
                 Key(top, event.xkey, event.type == KeyPress);
             break;
         case FocusIn:
-            if (GetActiveWindow() != top && IsWindowEnabled(top))
+            if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab)
+                break;
+            m_focused = event.xfocus.window;
+            if (const HWND target = KeyboardTarget(top); target != top) {
+                // The manager focused a window under its dialog: the keys go
+                // on to the dialog.
+                m_keyboard = target;
+                GiveKeyboard(target, ManagerRuns());
+            } else if (GetActiveWindow() != top) {
+                m_keyboard = top;
                 SetActiveWindow(top);
+            }
             break;
         case ClientMessage:
-            if (event.xclient.message_type == m_protocols && Atom(event.xclient.data.l[0]) == m_deleteWindow)
+            if (event.xclient.message_type != m_protocols)
+                break;
+            if (Atom(event.xclient.data.l[0]) == m_deleteWindow) {
                 PostMessageW(top, WM_CLOSE, 0, 0);
+            } else if (Atom(event.xclient.data.l[0]) == m_takeFocus) {
+                // Offered the keys: the window takes them, or its dialog
+                // when it is disabled under one.
+                auto found = m_windows.find(KeyboardTarget(top));
+                if (found != m_windows.end())
+                    XSetInputFocus(m_display, found->second.id, RevertToParent, Time(event.xclient.data.l[1]));
+            }
             break;
         default:
             break;
@@ -576,6 +765,20 @@ private:
     Atom m_protocols = 0;
     Atom m_netWmName = 0;
     Atom m_utf8 = 0;
+    Atom m_takeFocus = 0;
+    Atom m_windowType = 0;
+    Atom m_typeDialog = 0;
+    Atom m_typeNormal = 0;
+    Atom m_activeWindow = 0;
+    Atom m_wmState = 0;
+    Atom m_maximisedVert = 0;
+    Atom m_maximisedHorz = 0;
+    Atom m_managerSelection = 0;
+    // The window last given the keyboard, the X window that has it by the
+    // server's last word, and the time of the person's last press.
+    HWND m_keyboard = nullptr;
+    Window m_focused = 0;
+    Time m_lastUserTime = CurrentTime;
     std::map<HWND, Shown> m_windows;
     std::map<Window, HWND> m_byId;
     StvClickTracker m_clicks;
@@ -624,6 +827,89 @@ bool StvCaptureXWindow(const char* display, unsigned long windowId, StvScreenIma
     XSetErrorHandler(previous);
     XCloseDisplay(connection);
     return got;
+}
+
+namespace {
+
+bool HasProperty(Display* display, Window window, Atom property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int got = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format,
+                                       &count, &after, &data);
+    if (data)
+        XFree(data);
+    return got == Success && type != None;
+}
+
+// The client window of a window of the root: itself or the window inside
+// it that a window manager marked as its client (WM_STATE); without a
+// manager, the first with a class. 0 for none.
+Window ClientOf(Display* display, Window window, Atom wmState, int depth)
+{
+    if (HasProperty(display, window, wmState))
+        return window;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (depth < 4 && XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = count; i-- > 0 && !found;)
+            found = ClientOf(display, children[i], wmState, depth + 1);
+        if (children)
+            XFree(children);
+    }
+    if (!found && depth == 0 && HasProperty(display, window, XA_WM_CLASS))
+        found = window;
+    return found;
+}
+
+}  // namespace
+
+bool StvXStackedClients(const char* display, std::vector<unsigned long>* topFirst)
+{
+    if (!topFirst)
+        return false;
+    topFirst->clear();
+    Display* connection = XOpenDisplay(display);
+    if (!connection)
+        return false;
+    auto* previous = XSetErrorHandler(IgnoreXError);
+    const Atom wmState = XInternAtom(connection, "WM_STATE", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count)) {
+        // The server lists a window's children bottom first.
+        for (unsigned int i = count; i-- > 0;) {
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(connection, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            if (const Window client = ClientOf(connection, children[i], wmState, 0))
+                topFirst->push_back(client);
+        }
+        if (children)
+            XFree(children);
+    }
+    XSync(connection, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(connection);
+    return true;
+}
+
+unsigned long StvXFocusWindow(const char* display)
+{
+    Display* connection = XOpenDisplay(display);
+    if (!connection)
+        return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection, &focus, &revert);
+    const Window root = DefaultRootWindow(connection);
+    XCloseDisplay(connection);
+    return focus == root || focus == PointerRoot ? 0 : focus;
 }
 
 bool StvRequestXWindowClose(const char* display, unsigned long windowId)

@@ -403,9 +403,17 @@ LRESULT DefaultDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, b
     }
     case WM_PAINT: {
         // On a screen a dialog whose procedure draws nothing of its own still
-        // shows its background once; what a dialog painted itself stays.
+        // shows its background once, and again where it grew or was
+        // invalidated with its background; what a dialog painted itself
+        // elsewhere stays.
         int width = 0, height = 0, stride = 0;
-        if (!StvScreenIsReal() || StvGdiGetWindowPixels(dialog, &width, &height, &stride))
+        bool erase = false;
+        {
+            Guard guard(Lock());
+            if (auto w = Find(dialog))
+                erase = w->erase;
+        }
+        if (!StvScreenIsReal() || (StvGdiGetWindowPixels(dialog, &width, &height, &stride) && !erase))
             return DefProc(dialog, message, wParam, lParam, unicode);
         PAINTSTRUCT paint{};
         BeginPaint(dialog, &paint);

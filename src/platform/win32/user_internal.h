@@ -317,6 +317,17 @@ std::vector<HWND> TopLevelWindows();
 // Where a window that is not topmost goes on top of its siblings: below the
 // topmost ones (lock held).
 std::vector<HWND>::iterator BelowTopmost(std::vector<HWND>& siblings);
+// Orders top-level windows (top first) so that every owned window lies
+// above its owner, right above it when it was below, and a window owned by a
+// topmost one stays in the topmost band; the rest keep their order (lock
+// held).
+void KeepOwnedAbove(std::vector<HWND>& topLevels);
+// The windows `owner` owns (theirs too) move to lie right above it, in
+// their order (lock held): an owner moved in the z order takes them along.
+void BringOwnedAlong(std::vector<HWND>& topLevels, HWND owner);
+// Brings a top-level window to the top of its band, the windows it owns
+// above it (activation does this).
+void RaiseTopLevel(HWND window);
 bool IsDescendant(HWND ancestor, HWND window);  // lock held or not
 std::vector<HWND> ThreadWindowsNeedingPaint(const ThreadQueue* queue);
 // Before a window tree goes: activation, focus and capture inside it are

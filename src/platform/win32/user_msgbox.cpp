@@ -144,6 +144,12 @@ int RunBox(HWND owner, const Char* text, const Char* caption, UINT type)
     for (HWND w : disabled)
         if (IsWindow(w))
             EnableWindow(w, TRUE);
+    // A box shown on a screen went while its owner was still disabled: the
+    // owner takes the activation (and its focus) back, as when the box ends
+    // after enabling it.
+    HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    if (!GetActiveWindow() && root && IsWindowVisible(root) && IsWindowEnabled(root))
+        SetActiveWindow(root);
     return answer;
 }
 

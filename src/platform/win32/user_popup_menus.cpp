@@ -2,10 +2,20 @@
 // template the program registers by id (its texts come from the program's
 // own resource library), or a text resource "menu/<id>" of the module
 // (lines "POPUP <title>", "<command> <text>" and "SEPARATOR" after a first
-// line "MENU"; "#" starts a comment); LoadMenu builds a fresh menu bar from
-// it. There is
-// no user to choose from a popup, so TrackPopupMenu answers the next
-// scripted command when the menu holds it enabled, else 0 (dismissed).
+// line "MENU"; "#" starts a comment; "\t" in a text stands for the tab
+// before its accelerator text); LoadMenu builds a fresh menu bar from it.
+// A line's indentation (in spaces) says where it goes: a "POPUP" line at
+// the left edge starts a popup of the bar, an indented one a submenu of the
+// popup above it that is less indented; an item belongs to the popup whose
+// "POPUP" line is indented as much as the item itself:
+//     POPUP &Window
+//     57648 &New Window
+//       POPUP &Palettes
+//       35001 &Main Tools
+//     57650 &Cascade
+// Without a user to choose from a popup, TrackPopupMenu answers the next
+// scripted command when the menu holds it enabled, else 0 (dismissed); a
+// screen may show the popup to its user instead (the presenters).
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -27,11 +37,11 @@ struct PopupMenuTemplateItem {
 struct PopupMenuState {
     std::mutex lock;
     std::map<UINT, std::vector<PopupMenuTemplateItem>> templates;
-    std::map<UINT, std::vector<std::string>> submenuTitles;
     std::deque<UINT> answers;
     std::vector<StvPopupMenuRecord> log;
     std::vector<std::vector<StvPopupMenuLogItem>> logItems;
     StvPopupMenuPresenter presenter = nullptr;
+    StvMenuLoopPresenter loopPresenter = nullptr;
 };
 
 PopupMenuState& PopupMenus()
@@ -83,43 +93,116 @@ void StvClearMenuResource(UINT menuId)
 
 namespace {
 
-// The items and popup titles of a menu text resource; false when the module
-// holds none of that id or its first line is not "MENU".
-bool ReadMenuResource(HINSTANCE instance, UINT id, std::vector<PopupMenuTemplateItem>& items,
-                      std::vector<std::string>& titles)
+// One item of a menu being built: a command, a separator or a popup.
+struct MenuNode {
+    UINT command = 0;
+    bool separator = false;
+    bool popup = false;
+    std::string text;
+    std::vector<MenuNode> items;
+};
+
+std::string Unescaped(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 't' || text[i + 1] == '\\')) {
+            out += text[i + 1] == 't' ? '\t' : '\\';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The bar's popups of a menu text; false when its first line is not "MENU"
+// or a line is out of place.
+bool ParseMenuText(const char* text, size_t size, std::vector<MenuNode>& bar)
+{
+    std::istringstream lines(std::string(text, size));
+    std::string line;
+    bool header = false;
+    // The popups open at this line, with their indentation. A node's items
+    // only grow while no deeper popup is open, so these stay valid.
+    struct Open {
+        size_t indent;
+        MenuNode* node;
+    };
+    std::vector<Open> open;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos || line[indent] == '#')
+            continue;
+        const std::string content = line.substr(indent);
+        if (!header) {
+            if (content != "MENU" || indent != 0)
+                return false;
+            header = true;
+            continue;
+        }
+        if (content.rfind("POPUP ", 0) == 0) {
+            MenuNode popup;
+            popup.popup = true;
+            popup.text = Unescaped(content.substr(6));
+            if (indent == 0) {
+                bar.push_back(std::move(popup));
+                open.assign(1, Open{0, &bar.back()});
+                continue;
+            }
+            while (!open.empty() && open.back().indent >= indent)
+                open.pop_back();
+            if (open.empty())
+                return false;
+            MenuNode* parent = open.back().node;
+            parent->items.push_back(std::move(popup));
+            open.push_back(Open{indent, &parent->items.back()});
+            continue;
+        }
+        while (!open.empty() && open.back().indent > indent)
+            open.pop_back();
+        if (open.empty() || open.back().indent != indent)
+            return false;  // an item before its popup, or between two levels
+        MenuNode item;
+        if (content == "SEPARATOR") {
+            item.separator = true;
+        } else {
+            char* end = nullptr;
+            const unsigned long command = std::strtoul(content.c_str(), &end, 10);
+            if (end == content.c_str() || command == 0 || command > 0xFFFF || *end != ' ')
+                return false;
+            item.command = UINT(command);
+            item.text = Unescaped(std::string(end + 1));
+        }
+        open.back().node->items.push_back(std::move(item));
+    }
+    return header;
+}
+
+// The same of a module's menu text resource; false also when there is none.
+bool ReadMenuResource(HINSTANCE instance, UINT id, std::vector<MenuNode>& bar)
 {
     SIZE_T size = 0;
     const BYTE* data = StvFindModuleResource(reinterpret_cast<HMODULE>(instance),
                                              ("menu/" + std::to_string(id)).c_str(), &size);
-    if (!data)
-        return false;
-    std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
-    std::string line;
-    bool header = false;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (!header) {
-            if (line != "MENU")
-                return false;
-            header = true;
-        } else if (line.rfind("POPUP ", 0) == 0) {
-            titles.push_back(line.substr(6));
-        } else if (titles.empty()) {
-            return false;  // an item before its popup
-        } else if (line == "SEPARATOR") {
-            items.push_back({int(titles.size()) - 1, 0, ""});
+    return data && ParseMenuText(reinterpret_cast<const char*>(data), size, bar);
+}
+
+void AppendNodes(HMENU menu, const std::vector<MenuNode>& items)
+{
+    for (const MenuNode& item : items) {
+        if (item.separator) {
+            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        } else if (item.popup) {
+            HMENU popup = CreatePopupMenu();
+            AppendNodes(popup, item.items);
+            AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), item.text.c_str());
         } else {
-            char* end = nullptr;
-            const unsigned long command = std::strtoul(line.c_str(), &end, 10);
-            if (end == line.c_str() || command == 0 || command > 0xFFFF || *end != ' ')
-                return false;
-            items.push_back({int(titles.size()) - 1, UINT(command), std::string(end + 1)});
+            AppendMenuA(menu, MF_STRING, item.command, item.text.c_str());
         }
     }
-    return header;
 }
 
 }  // namespace
@@ -129,52 +212,70 @@ HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR name)
     const UINT id = UINT(reinterpret_cast<ULONG_PTR>(name));
     if (id > 0xFFFF)
         return nullptr;  // menus are named by number only
-    std::vector<PopupMenuTemplateItem> items;
-    std::vector<std::string> titles;
+    std::vector<MenuNode> popups;
     bool registered = false;
     {
         PopupMenuState& s = PopupMenus();
         std::lock_guard<std::mutex> guard(s.lock);
         const auto found = s.templates.find(id);
         if (found != s.templates.end()) {
-            items = found->second;
+            // A registered template: one untitled popup per submenu index.
+            for (const PopupMenuTemplateItem& item : found->second) {
+                if (item.submenu >= int(popups.size()))
+                    popups.resize(size_t(item.submenu) + 1, MenuNode{0, false, true, "", {}});
+                MenuNode node;
+                node.command = item.command;
+                node.separator = item.command == 0;
+                node.text = item.text;
+                popups[size_t(item.submenu)].items.push_back(std::move(node));
+            }
             registered = true;
         }
     }
-    if (!registered && !ReadMenuResource(instance, id, items, titles)) {
+    if (!registered && !ReadMenuResource(instance, id, popups)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
-    int last = -1;
-    for (const PopupMenuTemplateItem& item : items)
-        last = item.submenu > last ? item.submenu : last;
-    if (int(titles.size()) - 1 > last)
-        last = int(titles.size()) - 1;
     HMENU bar = CreateMenu();
     if (!bar)
         return nullptr;
-    for (int sub = 0; sub <= last; ++sub) {
-        HMENU popup = CreatePopupMenu();
-        for (const PopupMenuTemplateItem& item : items) {
-            if (item.submenu != sub)
-                continue;
-            if (item.command == 0)
-                AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
-            else
-                AppendMenuA(popup, MF_STRING, item.command, item.text.c_str());
-        }
-        const char* title = sub < int(titles.size()) ? titles[size_t(sub)].c_str() : "";
-        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
-    }
+    AppendNodes(bar, popups);
     return bar;
 }
 
-BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
+HMENU StvLoadMenuText(const char* text, size_t size)
+{
+    std::vector<MenuNode> popups;
+    if (!text || !ParseMenuText(text, size, popups))
+        return nullptr;
+    HMENU bar = CreateMenu();
+    if (bar)
+        AppendNodes(bar, popups);
+    return bar;
+}
+
+namespace {
+
+// Without a person the popup's submenus are opened by no one: before a
+// scripted answer is checked, the owner hears of each one as if it opened,
+// so that its items' states are current.
+void InitSubmenus(HMENU menu, HWND owner, int depth)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count && depth < 16; ++i)
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(WORD(i), 0));
+            InitSubmenus(sub, owner, depth + 1);
+        }
+}
+
+UINT TrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner, StvMenuBarPopup* bar)
 {
     if (!IsMenu(menu))
-        return FALSE;
+        return 0;
     UINT answer = 0;
     StvPopupMenuPresenter presenter = nullptr;
+    StvMenuLoopPresenter loopPresenter = nullptr;
     bool scripted = false;
     {
         PopupMenuState& s = PopupMenus();
@@ -185,10 +286,21 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner
             scripted = true;
         }
         presenter = s.presenter;
+        loopPresenter = s.loopPresenter;
+    }
+    if (bar) {
+        bar->end = STV_MENU_DISMISSED;
+        bar->nextItem = -1;
     }
     // Without a scripted answer a screen may show the popup to its user.
-    if (!scripted && presenter)
+    if (scripted) {
+        if (owner && !(flags & TPM_NONOTIFY))
+            InitSubmenus(menu, owner, 0);
+    } else if (presenter) {
         answer = presenter(menu, x, y, owner);
+    } else if (loopPresenter) {
+        answer = loopPresenter(menu, flags, x, y, owner, bar);
+    }
     std::vector<StvPopupMenuLogItem> shown;
     SnapshotMenuItems(menu, 0, shown);
     {
@@ -205,16 +317,42 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner
     }
     if (answer != 0 && !PopupMenuHoldsEnabled(menu, answer))
         answer = 0;
+    if (bar && answer != 0)
+        bar->end = STV_MENU_CHOSEN;
+    else if (bar && bar->end == STV_MENU_CHOSEN)
+        bar->end = STV_MENU_DISMISSED;
     {
         PopupMenuState& s = PopupMenus();
         std::lock_guard<std::mutex> guard(s.lock);
         s.log.back().answer = answer;
     }
+    return answer;
+}
+
+}  // namespace
+
+BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
+{
+    if (!IsMenu(menu))
+        return FALSE;
+    const UINT answer = TrackPopup(menu, flags, x, y, owner, nullptr);
     if (flags & TPM_RETURNCMD)
         return BOOL(answer);
     if (answer != 0 && owner)
         PostMessageA(owner, WM_COMMAND, WPARAM(answer), 0);
     return answer != 0;
+}
+
+UINT StvTrackMenuBarPopup(HMENU menu, UINT flags, int x, int y, HWND owner, StvMenuBarPopup* bar)
+{
+    return TrackPopup(menu, flags | TPM_RETURNCMD, x, y, owner, bar);
+}
+
+void StvSetMenuLoopPresenter(StvMenuLoopPresenter presenter)
+{
+    PopupMenuState& s = PopupMenus();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.loopPresenter = presenter;
 }
 
 void StvSetPopupMenuPresenter(StvPopupMenuPresenter presenter)

@@ -59,6 +59,8 @@ void Link(Window& w, Window& parent, bool atBottom)
         return;
     }
     list.insert((w.exStyle & WS_EX_TOPMOST) ? list.begin() : BelowTopmost(list), w.handle);
+    if (parent.handle == Desktop())
+        KeepOwnedAbove(list);
 }
 
 bool IsDialogClass(const WindowClass& cls)
@@ -390,6 +392,80 @@ std::vector<HWND>::iterator BelowTopmost(std::vector<HWND>& siblings)
         ++at;
     }
     return at;
+}
+
+namespace {
+
+// Whether the window or one of its owners is topmost: a window owned by a
+// topmost one stays with it in the topmost band (lock held).
+bool InTopmostBand(HWND window)
+{
+    int depth = 0;
+    for (auto w = Find(window); w && depth < 64; w = Find(w->owner), ++depth)
+        if (w->exStyle & WS_EX_TOPMOST)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void KeepOwnedAbove(std::vector<HWND>& topLevels)
+{
+    std::vector<HWND> ordered;
+    ordered.reserve(topLevels.size());
+    std::vector<HWND> placed;
+    auto isPlaced = [&](HWND window) { return std::find(placed.begin(), placed.end(), window) != placed.end(); };
+    // A window goes in after the windows it owns (theirs first), which keep
+    // their order among themselves.
+    auto place = [&](auto& self, HWND window) -> void {
+        if (isPlaced(window))
+            return;
+        placed.push_back(window);
+        for (HWND other : topLevels) {
+            auto o = Find(other);
+            if (o && o->owner == window && !isPlaced(other))
+                self(self, other);
+        }
+        ordered.push_back(window);
+    };
+    for (HWND window : topLevels)
+        place(place, window);
+    std::stable_partition(ordered.begin(), ordered.end(), InTopmostBand);
+    topLevels = std::move(ordered);
+}
+
+void BringOwnedAlong(std::vector<HWND>& topLevels, HWND owner)
+{
+    auto ownedBy = [&](HWND window) {
+        int depth = 0;
+        for (auto w = Find(window); w && w->owner && depth < 64; w = Find(w->owner), ++depth)
+            if (w->owner == owner)
+                return true;
+        return false;
+    };
+    std::vector<HWND> owned;
+    for (HWND window : topLevels)
+        if (window != owner && ownedBy(window))
+            owned.push_back(window);
+    if (owned.empty())
+        return;
+    topLevels.erase(std::remove_if(topLevels.begin(), topLevels.end(), ownedBy), topLevels.end());
+    auto at = std::find(topLevels.begin(), topLevels.end(), owner);
+    topLevels.insert(at, owned.begin(), owned.end());
+}
+
+void RaiseTopLevel(HWND window)
+{
+    Guard guard(Lock());
+    auto w = Find(window);
+    auto desktop = Find(Desktop());
+    if (!w || !desktop || w->parent != desktop->handle)
+        return;
+    auto& list = desktop->children;
+    list.erase(std::remove(list.begin(), list.end(), window), list.end());
+    list.insert((w->exStyle & WS_EX_TOPMOST) ? list.begin() : BelowTopmost(list), window);
+    BringOwnedAlong(list, window);
+    KeepOwnedAbove(list);
 }
 
 std::vector<HWND> TopLevelWindows()
@@ -844,8 +920,11 @@ LONG_PTR SetData(HWND window, int index, LONG_PTR value, bool unicode, size_t wi
         w->userData = width == 4 ? static_cast<LONG>(value) : value;
         return old;
     case GWLP_HWNDPARENT:
-        if (!(w->style & WS_CHILD))
+        if (!(w->style & WS_CHILD)) {
             w->owner = reinterpret_cast<HWND>(value);
+            if (auto desktop = Find(Desktop()))
+                KeepOwnedAbove(desktop->children);
+        }
         return old;
     case GWLP_HINSTANCE:
         if (width == 4)

@@ -547,6 +547,10 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
                     at = std::find(list.begin(), list.end(), after) + 1;
                 }
                 list.insert(at, window);
+                if (parent->handle == Desktop()) {
+                    BringOwnedAlong(list, window);
+                    KeepOwnedAbove(list);
+                }
             }
         }
         if (pos.flags & SWP_SHOWWINDOW)
@@ -619,6 +623,21 @@ int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
         }
     SetLastError(0);
     return MAKELONG(static_cast<WORD>(static_cast<SHORT>(dx)), static_cast<WORD>(static_cast<SHORT>(dy)));
+}
+
+POINT StvPlaceOwnedWindow(HWND owner, SIZE size)
+{
+    RECT screen{};
+    GetWindowRect(Desktop(), &screen);
+    RECT area = screen;
+    HWND top = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
+    if (top && IsWindowVisible(top) && !IsIconic(top))
+        GetWindowRect(top, &area);
+    LONG x = area.left + (Width(area) - size.cx) / 2;
+    LONG y = area.top + (Height(area) - size.cy) / 2;
+    x = std::max(screen.left, std::min(x, screen.right - size.cx));
+    y = std::max(screen.top, std::min(y, screen.bottom - size.cy));
+    return POINT{x, y};
 }
 
 // Windows have no frame here, so the window rectangle is the client one.
@@ -815,6 +834,9 @@ HWND WINAPI SetActiveWindow(HWND window)
             return old;
         in.active = window;
     }
+    // The activated window comes to the top, with the windows it owns.
+    if (window)
+        RaiseTopLevel(window);
     if (old)
         Deliver(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),
                 reinterpret_cast<LPARAM>(window), true);

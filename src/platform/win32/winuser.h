@@ -1501,6 +1501,11 @@ STVPLATFORM_API void StvPresentScreenNow();
 // The desktop's size (the screen's), for maximised windows and the screen
 // metrics; 1920x1080 until a screen backend says otherwise.
 STVPLATFORM_API void StvSetDesktopSize(int width, int height);
+// Where a window of that size opens over the window it belongs to: centred
+// over `owner` (its top-level window) when that is shown and not
+// minimised, else on the screen, and kept on the screen (its top-left
+// corner first).
+STVPLATFORM_API POINT StvPlaceOwnedWindow(HWND owner, SIZE size);
 
 // Timers: WM_TIMER is made by the message retrieval of the thread that set
 // the timer when it is due (at most one pending per timer); with a callback
@@ -1734,6 +1739,9 @@ STVPLATFORM_API HMENU WINAPI GetSubMenu(HMENU menu, int position);
 // Menu resources: LoadMenu builds a menu bar of popups from a template the
 // program registered by id (submenu index, command; command 0 = separator).
 STVPLATFORM_API HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR name);
+// The menu bar of a menu text (the form of a module's "menu/<id>"
+// resource, see user_popup_menus.cpp), or null when it is malformed.
+STVPLATFORM_API HMENU StvLoadMenuText(const char* text, size_t size);
 STVPLATFORM_API void StvRegisterMenuItem(UINT menuId, int submenu, UINT command, const char* text);
 STVPLATFORM_API void StvClearMenuResource(UINT menuId);
 
@@ -1863,6 +1871,36 @@ typedef struct StvPopupMenuLogItem {
 // scripted answer; answers the chosen command, 0 when dismissed.
 typedef UINT (*StvPopupMenuPresenter)(HMENU menu, int x, int y, HWND owner);
 STVPLATFORM_API void StvSetPopupMenuPresenter(StvPopupMenuPresenter presenter);
+// A popup of a menu bar (the frame's menu loop): the bar's item rectangles
+// on the screen and the one whose popup this is; whether a key opened it
+// (its first item is then highlighted). How it ended comes back in `end`:
+// a command chosen, dismissed (a press elsewhere, or on its own bar item),
+// Escape at its first level, Left or Right there (the neighbouring popup's
+// turn), or the pointer pressed or moved onto another bar item (`nextItem`).
+enum StvMenuBarPopupEnd {
+    STV_MENU_DISMISSED,
+    STV_MENU_CHOSEN,
+    STV_MENU_ESCAPED,
+    STV_MENU_LEFT,
+    STV_MENU_RIGHT,
+    STV_MENU_OTHER_ITEM,
+};
+typedef struct StvMenuBarPopup {
+    const RECT* items;
+    int count;
+    int current;
+    BOOL byKeyboard;
+    int end;
+    int nextItem;
+} StvMenuBarPopup;
+// TrackPopupMenu for a bar's popup (TPM_RETURNCMD): answers the command
+// chosen, 0 for none, with `bar->end` filled.
+STVPLATFORM_API UINT StvTrackMenuBarPopup(HMENU menu, UINT flags, int x, int y, HWND owner, StvMenuBarPopup* bar);
+// A screen that shows popups with keyboard navigation and submenus (the
+// popup presenter above, when set, comes first): `bar` is null for a popup
+// of no menu bar.
+typedef UINT (*StvMenuLoopPresenter)(HMENU menu, UINT flags, int x, int y, HWND owner, StvMenuBarPopup* bar);
+STVPLATFORM_API void StvSetMenuLoopPresenter(StvMenuLoopPresenter presenter);
 STVPLATFORM_API void StvPushPopupMenuAnswer(UINT command);
 // Combo boxes of tests: a capacity past which adding answers CB_ERRSPACE
 // (0: none), and how often a box's redrawing was switched off.

@@ -1034,8 +1034,10 @@ bool CStavioChildFrame::CreateBars()
         !m_pageBar.Create(this, kPageBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kPageBarId) ||
         !m_vertBar.Create(this, kVerticalBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_RIGHT, kVerticalBarId))
         return false;
-    // A ruler that cannot be made leaves the window without it.
-    for (int32_t orientation : {0, 1}) {
+    // A ruler that cannot be made leaves the window without it. The
+    // vertical one comes first: it takes the left side from the top, and
+    // the layout then moves it below the horizontal one, leaving the corner.
+    for (int32_t orientation : {1, 0}) {
         auto ruler = std::make_unique<SCRuler>(orientation, false);
         if (ruler->CreateRulerBar(this))
             (orientation == 0 ? m_horizontalRuler : m_verticalRuler) = std::move(ruler);
