@@ -376,7 +376,8 @@ int WINAPI EndDoc(HDC handle)
     }
     job->DropSurfaces();
     if (!job->queue.empty())
-        ok = ok && stvprint::SubmitPdf(job->queue, job->title, job->queued, job->media);
+        ok = ok && stvprint::SubmitPdf(job->queue, job->title, job->queued, job->media, job->widthPoints,
+                                       job->heightPoints);
     else
         ok = ok && job->file.Commit();
     EndJob(*dc, *job);

@@ -5,6 +5,7 @@
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
+#include <cups/pwg.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,8 +26,11 @@ std::string g_serviceError;
 class Connection {
 public:
     Connection()
-        : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr))
     {
+        // The service is looked up again each time: the environment may
+        // name another since the last question.
+        cupsSetServer(nullptr);
+        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr);
     }
     ~Connection()
     {
@@ -38,7 +42,7 @@ public:
     http_t* get() const { return http_; }
 
 private:
-    http_t* http_;
+    http_t* http_ = nullptr;
 };
 
 // The destinations of the service, freed when they go.
@@ -164,8 +168,18 @@ bool ListQueuePapers(const std::string& queue, std::vector<StvPaper>* papers, in
     return true;
 }
 
-bool SubmitPdf(const std::string& queue, const std::string& title, const std::string& pdf, const std::string& media)
+bool SubmitPdf(const std::string& queue, const std::string& title, const std::string& pdf, std::string media,
+               double widthPoints, double heightPoints)
 {
+    // The paper the sheets were drawn on, by its standard name.
+    if (media.empty() && widthPoints > 0 && heightPoints > 0) {
+        const double hundredthsPerPoint = 2540.0 / 72.0;
+        const int width = int(std::min(widthPoints, heightPoints) * hundredthsPerPoint + 0.5);
+        const int length = int(std::max(widthPoints, heightPoints) * hundredthsPerPoint + 0.5);
+        // Queues with a driver know the paper by its short name ("Letter").
+        if (pwg_media_t* known = pwgMediaForSize(width, length); known)
+            media = known->ppd && *known->ppd ? known->ppd : (known->pwg ? known->pwg : "");
+    }
     Connection connection;
     if (!connection.get()) {
         SetServiceError(cupsLastErrorString());

@@ -18,10 +18,11 @@ bool IsPrintQueue(const std::string& name);
 // The queue's papers and the index of its default (-1: none named).
 bool ListQueuePapers(const std::string& queue, std::vector<StvPaper>* papers, int* defaultIndex);
 // Sends a finished PDF document to the queue as one job on the paper
-// `media` (the queue's keyword; empty: its default). False, with the
-// service's words kept for StvGetPrintServiceError, when it is refused.
-bool SubmitPdf(const std::string& queue, const std::string& title, const std::string& pdf,
-               const std::string& media);
+// `media` (the queue's keyword; empty: the paper of the sheet's size, in
+// points). False, with the service's words kept for
+// StvGetPrintServiceError, when it is refused.
+bool SubmitPdf(const std::string& queue, const std::string& title, const std::string& pdf, std::string media,
+               double widthPoints, double heightPoints);
 void SetServiceError(const std::string& text);
 
 }  // namespace stvprint
