@@ -1,9 +1,10 @@
-// StavioVistel: the program's entry point. The application object starts the
-// program as one instance and shows its main window on the screen (an X
-// display when there is one); each document of the command line, or of
-// another start's, opens through the document template into its own window
-// and what was read is reported. Messages the engine shows go to standard
-// error as well.
+// StavioVistel: the program's entry point. The GNU forms of the command line
+// (--help, --version, the export options) are answered first; then the
+// application object starts the program as one instance and shows its main
+// window on the screen (an X display when there is one); each document of
+// the command line, or of another start's, opens through the document
+// template into its own window and what was opened is told on standard
+// output. Messages the engine shows go to standard error as well.
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,18 +13,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "stv/midifile/midi_file_dialogs.h"
 #include "stv/shell/app_services.h"
 #include "stv/shell/command_line_info.h"
+#include "stv/shell/command_line_options.h"
 #include "stv/shell/document_loading.h"
+#include "stv/shell/opened_document_summary.h"
 #include "stv/shell/stavio_app.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "screen/screen.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/db/document_switching.h"
-#include "velmar/db/edoc_list.h"
-#include "velmar/db/record_access.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/midifile/midi_export.h"
 #include "velmar/util/velmarfile.h"
@@ -59,48 +62,37 @@ void PrepareHeap()
 }
 
 // Message boxes have no screen to appear on: their texts go to standard
-// error and they take their default answer.
+// error and they take their default answer. A caption that is the program's
+// own name is left out, as the line starts with it.
 void PrintMessageBox(const StvMessageBoxRecord* box, void*)
 {
-    std::fprintf(stderr, "StavioVistel: %s: %s\n", box->caption, box->text);
+    const char* caption = box->caption;
+    if (!*caption || std::strncmp(caption, "Stavio Vistel", 13) == 0)
+        std::fprintf(stderr, "StavioVistel: %s\n", box->text);
+    else
+        std::fprintf(stderr, "StavioVistel: %s: %s\n", caption, box->text);
 }
 
-// "--export-midi out.mid": each document opened is written as a standard
-// MIDI file of its performance (format 1) once it is read.
-const char* g_exportMidiPath = nullptr;
-
-// Takes "--export-midi PATH" out of the arguments; false when the path is missing.
-bool TakeExportMidiArgument(int* argc, char** argv)
-{
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strcmp(argv[i], "--export-midi") != 0)
-            continue;
-        if (i + 1 >= *argc)
-            return false;
-        g_exportMidiPath = argv[i + 1];
-        for (int k = i; k + 2 <= *argc; ++k)
-            argv[k] = argv[k + 2];
-        *argc -= 2;
-        return true;
-    }
-    return true;
-}
+// "--export-midi OUT": the document opened is written as a standard MIDI
+// file of its performance (format 1) once it is read.
+std::string g_exportMidiPath;
 
 int ExportOpenedDocument(const char* path)
 {
-    const int32_t status = ExportMidiFile(g_exportMidiPath, kMidiExportFormatOne, nullptr, 0, 0);
+    const int32_t status = ExportMidiFile(g_exportMidiPath.c_str(), kMidiExportFormatOne, nullptr, 0, 0);
     if (status != 0) {
         std::fprintf(stderr, "StavioVistel: %s: the MIDI file %s was not written (engine error %d)\n", path,
-                     g_exportMidiPath, int(status));
+                     g_exportMidiPath.c_str(), int(status));
         return status;
     }
-    std::printf("%s: performance written to %s\n", path, g_exportMidiPath);
+    std::printf("%s: performance written to %s\n", path, g_exportMidiPath.c_str());
+    std::fflush(stdout);
     return 0;
 }
 
 // Opens one document through the document template into its window (its
-// title, path and changed state set from the engine row) and prints a
-// summary. Answers the engine status (0 on success).
+// title, path and changed state set from the engine row) and says what was
+// opened. Answers the engine status (0 on success).
 int OpenOne(const char* path)
 {
     SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
@@ -110,11 +102,12 @@ int OpenOne(const char* path)
     const int32_t status = documents->LastOpenStatus();
     const int32_t kind = documents->LastOpenedKind();
     if (status != 0) {
-        std::fprintf(stderr, "StavioVistel: %s: not opened (engine error %d)\n", path, int(status));
+        // The engine's message said why.
+        std::fprintf(stderr, "StavioVistel: %s: not opened\n", path);
         return status;
     }
     if (kind == kNotexioFileKind) {
-        std::printf("%s: file kind %d, handed to the MusicXML plug-in\n", path, int(kind));
+        std::printf("%s: handed to the MusicXML plug-in\n", path);
         std::fflush(stdout);
         return 0;
     }
@@ -122,12 +115,9 @@ int OpenOne(const char* path)
         std::fprintf(stderr, "StavioVistel: %s: no room for another document\n", path);
         return -1;
     }
-    const eDocList& list = GetDocumentList();
-    std::printf("%s: file kind %d, %d records (%d other, %d detail, %d entries, %d texts)\n", path, int(kind),
-                int(CountAllRecords()), int(list.CountOtherRecords()), int(list.CurrentCountDetailRecords()),
-                int(list.CountEntryRecords()), int(list.CountTextRecords()));
+    std::printf("%s: opened %s\n", path, DescribeOpenedDocument(kind).c_str());
     std::fflush(stdout);
-    if (g_exportMidiPath)
+    if (!g_exportMidiPath.empty())
         return ExportOpenedDocument(path);
     return 0;
 }
@@ -142,6 +132,36 @@ bool OpenAndReport(const char* path)
     return false;
 }
 
+// The framework's arguments: the program's name and the items the GNU forms
+// left.
+std::vector<char*> FrameworkArguments(char* program, std::vector<std::string>& items)
+{
+    std::vector<char*> arguments{program};
+    for (std::string& item : items)
+        arguments.push_back(item.data());
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
+// Why the program has no screen, in a few words.
+std::string WhyNoDisplay()
+{
+    const char* headless = std::getenv("STV_HEADLESS");
+    if (headless && std::strcmp(headless, "1") == 0)
+        return "STV_HEADLESS=1";
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return "DISPLAY is not set";
+    return std::string("the display ") + display + " could not be opened";
+}
+
+int UsageError(const std::string& error)
+{
+    std::fprintf(stderr, "StavioVistel: %s\n%s\nTry 'StavioVistel --help' for more.\n", error.c_str(),
+                 CommandLineUsageLine());
+    return 2;
+}
+
 }  // namespace
 
 // The application object exists before the entry point runs.
@@ -150,26 +170,62 @@ SCStavioApp theApp;
 int main(int argc, char** argv)
 {
     PrepareHeap();
-    if (!TakeExportMidiArgument(&argc, argv)) {
-        std::fprintf(stderr, "StavioVistel: --export-midi needs the path of the file to write\n");
-        return 2;
+    CommandLineOptions options = ReadCommandLineOptions(std::vector<std::string>(argv + 1, argv + argc));
+    switch (options.action) {
+    case CommandLineAction::kHelp: std::fputs(CommandLineHelpText().c_str(), stdout); return 0;
+    case CommandLineAction::kVersion: std::printf("%s\n", CommandLineVersionText().c_str()); return 0;
+    case CommandLineAction::kUsageError: return UsageError(options.error);
+    case CommandLineAction::kRun: break;
     }
+    std::vector<char*> arguments = FrameworkArguments(argv[0], options.items);
+    const int count = int(arguments.size()) - 1;
+    // The switches and scores as the program will read them.
+    SCCommandLineInfo given;
+    AfxParseCommandLineText(AfxCommandLineFromArgs(count, arguments.data()).c_str(), given);
+    const std::string exportProblem = CheckExportScores(options, given);
+    if (!exportProblem.empty())
+        return UsageError(exportProblem);
+    if (!options.exportAudioPath.empty()) {
+        std::fprintf(stderr,
+                     "StavioVistel: --export-audio: audio export is not available yet; %s was not written\n",
+                     options.exportAudioPath.c_str());
+        return 1;
+    }
+    g_exportMidiPath = options.exportMidiPath;
+    const bool exporting = !g_exportMidiPath.empty();
     InstallApplicationServices();
     InstallMidiFileDialogs(true);
     StvSetMessageBoxObserver(PrintMessageBox, nullptr);
     SetOpenDocumentRoad(OpenAndReport);
     // With a screen the main window stays until its user closes it. Without
     // one a run given documents reports them and ends, as printing does; one
-    // without documents (or with "-x") runs until it is closed (SIGINT,
-    // SIGTERM or another start's request).
-    StvStartScreen();
+    // without documents hands its command line to a running instance or,
+    // being the first, has nothing to show and ends at once, unless "-x"
+    // asks it to run on until it is closed (SIGINT, SIGTERM or another
+    // start's request). An export works without a screen and alone.
+    if (!exporting)
+        StvStartScreen();
     const bool onScreen = StvScreenIsReal();
+    const bool namesDocuments = given.CountFileNames() + given.CountMissingFiles() > 0;
+    theApp.m_nothingToDo = !onScreen && !namesDocuments && !given.m_skipFiles;
     theApp.m_endAfterCommandLineDocuments = !onScreen;
-    const int code = AfxWinMain(argc, argv);
+    theApp.m_runAlone = exporting;
+    const int code = AfxWinMain(count, arguments.data());
     StvStopScreen();
+    if (theApp.m_nothingToDo && !theApp.m_handedOver) {
+        std::fprintf(stderr,
+                     "StavioVistel: no display (%s) and no score given: the program would only wait for later "
+                     "starts to hand it their scores, which -x asks for.\n"
+                     "Give a score to open, or -p and a score to print it to PDF.\n",
+                     WhyNoDisplay().c_str());
+        return 2;
+    }
     // On a screen a document that did not open was told of and the program
-    // ran on; its exit code is the loop's. Without one, a document that did
-    // not open or print makes the run fail.
-    const bool failed = g_failures != 0 || CountCommandLinePrintFailures() != 0;
-    return !failed || onScreen ? code : 1;
+    // ran on; its exit code is the loop's. A run that ends by itself
+    // (without a screen, or printing) fails when a document was missing or
+    // did not open, print or export.
+    const bool failed =
+        g_failures != 0 || CountCommandLinePrintFailures() != 0 || CountCommandLineMissingFiles() != 0;
+    const bool endsByItself = !onScreen || given.m_print;
+    return failed && endsByItself ? 1 : code;
 }

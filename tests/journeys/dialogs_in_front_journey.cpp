@@ -3,7 +3,8 @@
 // open owned by the window they belong to, centred over it, stacked above
 // the main window on the X server and holding the keyboard — a key typed
 // goes to them — with and without a window manager; when they close, the
-// keyboard goes back to the window under them.
+// keyboard goes back to the window under them. A box at start comes over
+// the splash, and the splash over the main window.
 #include "journeys/journey.h"
 
 #include <algorithm>
@@ -138,6 +139,10 @@ TEST_P(DialogsInFrontJourney, TheTipThePrintDialogAndABoxOpenInFrontWithTheKeybo
     const ReportLine box = *withBox.First("top", {{"class", "StvScreenMessageBox"}});
     EXPECT_NE(box.Get("text").find("Open"), std::string::npos);
     EXPECT_EQ(box.Get("owner"), open.Get("hwnd"));
+    if (const ReportLine* over = withBox.First("top", {{"hwnd", open.Get("hwnd")}})) {
+        EXPECT_NEAR(box.Place().CentreX(), over->Place().CentreX(), 40);
+        EXPECT_NEAR(box.Place().CentreY(), over->Place().CentreY(), 40);
+    }
     EXPECT_FALSE(WaitFor("the box in front with the keyboard", [&](const Report& r) {
         return InFrontOnTheScreen(r, box);
     }).Empty());
@@ -147,6 +152,48 @@ TEST_P(DialogsInFrontJourney, TheTipThePrintDialogAndABoxOpenInFrontWithTheKeybo
     Key("Escape");
     WaitForNoDialog();
     ExpectKeysBackTo(main, "the main window after the open dialog");
+    EXPECT_EQ(CloseMainWindow(), 0) << ProgramOutput();
+}
+
+TEST_P(DialogsInFrontJourney, AStartUpErrorBoxShowsInFrontOfTheSplashAndTheMainWindow)
+{
+    // A person's settings name a MIDI driver that is not installed: the
+    // start says so in a box while the splash shows.
+    FILE* file = std::fopen((WorkFolder() / "config" / "Vistel.ini").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const char settings[] = "[MIDI]\nMIDIRoot=NOSUCHDRIVER\n";
+    ASSERT_EQ(std::fwrite(settings, 1, sizeof settings - 1, file), sizeof settings - 1);
+    ASSERT_EQ(std::fclose(file), 0);
+    ASSERT_TRUE(StartProgram());
+    const std::string main = CurrentReport().MainWindow()->Get("hwnd");
+    const Report withBox = WaitFor("the box about the driver, over the splash", [](const Report& r) {
+        return r.First("top", {{"class", "StvScreenMessageBox"}}) && r.First("top", {{"text", "About Stavio Vistel"}});
+    });
+    ASSERT_FALSE(withBox.Empty());
+    const ReportLine box = *withBox.First("top", {{"class", "StvScreenMessageBox"}});
+    const ReportLine splash = *withBox.First("top", {{"text", "About Stavio Vistel"}});
+    EXPECT_EQ(splash.Get("owner"), main);
+    // The box on top with the keys, the splash between it and the main
+    // window.
+    EXPECT_FALSE(WaitFor("the box in front with the keyboard, the splash under it", [&](const Report& r) {
+        std::vector<unsigned long> stacked;
+        if (!InFrontOnTheScreen(r, box) || !StvXStackedClients(display_.c_str(), &stacked))
+            return false;
+        const auto at = [&](unsigned long id) { return std::find(stacked.begin(), stacked.end(), id); };
+        return at(XidOf(splash)) < at(XidOf(*r.MainWindow())) && at(XidOf(box)) < at(XidOf(splash));
+    }).Empty());
+    Screenshot("driver-box");
+    Key("Return");
+    ASSERT_FALSE(WaitFor("the box and the splash gone", [](const Report& r) {
+        return !r.First("top", {{"class", "StvScreenMessageBox"}}) && !r.First("top", {{"text", "About Stavio Vistel"}});
+    }).Empty());
+    // Started without a score, the program offers its start window, in
+    // front with the keys too; Escape closes it.
+    ExpectInFront("Welcome", main);
+    Screenshot("start-window");
+    Key("Escape");
+    WaitForNoDialog();
+    ExpectKeysBackTo(main, "the main window after the start");
     EXPECT_EQ(CloseMainWindow(), 0) << ProgramOutput();
 }
 

@@ -56,7 +56,7 @@ ReportLine ParseLine(const std::string& line)
             for (++i; i < line.size() && line[i] != '"'; ++i) {
                 if (line[i] == '\\' && i + 1 < line.size()) {
                     ++i;
-                    value += line[i] == 'n' ? '\n' : line[i];
+                    value += line[i] == 'n' ? '\n' : line[i] == 't' ? '\t' : line[i];
                 } else {
                     value += line[i];
                 }
@@ -521,6 +521,16 @@ void Journey::Type(const std::string& text)
     Xdo({"type", "--clearmodifiers", "--delay", "20", text});
 }
 
+std::vector<std::string> Journey::PointerTo(const std::string& xid, int x, int y)
+{
+    // The pointer goes a pixel aside first, so that the move that waits for
+    // its arrival (--sync) always is a move, even when the pointer rests on
+    // the place already; without the wait a click may come before the window
+    // under the pointer has been told.
+    return {"mousemove", "--window", xid, std::to_string(x + 1), std::to_string(y),
+            "mousemove", "--sync", "--window", xid, std::to_string(x), std::to_string(y)};
+}
+
 void Journey::ClickAt(const std::string& topHwnd, int x, int y, int button, const std::string& modifiers)
 {
     const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
@@ -528,8 +538,7 @@ void Journey::ClickAt(const std::string& topHwnd, int x, int y, int button, cons
         Fail("no window " + topHwnd + " to click in");
         return;
     }
-    std::vector<std::string> args{"mousemove", "--sync", "--window", top->Get("xid"), std::to_string(x),
-                                  std::to_string(y)};
+    std::vector<std::string> args = PointerTo(top->Get("xid"), x, y);
     if (!modifiers.empty())
         args.insert(args.end(), {"keydown", modifiers});
     args.insert(args.end(), {"click", std::to_string(button)});
@@ -545,15 +554,16 @@ void Journey::DoubleClickAt(const std::string& topHwnd, int x, int y)
         Fail("no window " + topHwnd + " to double-click in");
         return;
     }
-    Xdo({"mousemove", "--sync", "--window", top->Get("xid"), std::to_string(x), std::to_string(y), "click",
-         "--repeat", "2", "--delay", "80", "1"});
+    std::vector<std::string> args = PointerTo(top->Get("xid"), x, y);
+    args.insert(args.end(), {"click", "--repeat", "2", "--delay", "80", "1"});
+    Xdo(args);
 }
 
 void Journey::MoveTo(const std::string& topHwnd, int x, int y)
 {
     const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
     if (top)
-        Xdo({"mousemove", "--sync", "--window", top->Get("xid"), std::to_string(x), std::to_string(y)});
+        Xdo(PointerTo(top->Get("xid"), x, y));
 }
 
 void Journey::ClickCell(int staff, int measure, double across, int halfSpaces, int button,
@@ -597,6 +607,32 @@ bool Journey::PressButton(const std::string& topHwnd, const std::string& text)
     return false;
 }
 
+namespace {
+
+// The popup menus shown now (each open level is one).
+size_t OpenPopupCount(const Report& report)
+{
+    return report.All("top", {{"class", "StvScreenPopupMenu"}}).size();
+}
+
+// The items of the popup at `parent` ("&Edit", "&Window/&Palettes") in their
+// order: their last path parts, with whether each can be chosen.
+std::vector<std::pair<std::string, bool>> PopupItems(const Report& report, const std::string& parent)
+{
+    std::vector<std::pair<std::string, bool>> items;
+    for (const ReportLine* line : report.All("menuitem")) {
+        const std::string path = line->Get("path");
+        if (path.size() <= parent.size() + 1 || path.compare(0, parent.size() + 1, parent + "/") != 0)
+            continue;
+        const std::string rest = path.substr(parent.size() + 1);
+        if (rest.find('/') == std::string::npos)
+            items.emplace_back(rest, line->Int("grayed") == 0);
+    }
+    return items;
+}
+
+}  // namespace
+
 void Journey::Menu(const std::vector<std::string>& path)
 {
     const Report report = CurrentReport();
@@ -610,26 +646,58 @@ void Journey::Menu(const std::vector<std::string>& path)
         Fail("no menu \"" + path[0] + "\" with a mnemonic on the menu bar");
         return;
     }
-    std::vector<char> letters{Mnemonic(title->Get("text"))};
+    const size_t popupsBefore = OpenPopupCount(report);
+    Key(std::string("alt+") + Mnemonic(title->Get("text")));
     std::vector<std::string> sofar{path[0]};
+    std::string parent = title->Get("text");
     for (size_t i = 1; i < path.size(); ++i) {
+        // Once the popup shows, its owner has set its items' states.
+        const Report open = WaitFor("the menu \"" + sofar.back() + "\" open",
+                                    [&](const Report& r) { return OpenPopupCount(r) >= popupsBefore + i; });
+        if (open.Empty())
+            return;
         sofar.push_back(path[i]);
-        const ReportLine* item = report.MenuItem(sofar);
+        const ReportLine* item = open.MenuItem(sofar);
         if (!item) {
             Fail("no menu item \"" + path[i] + "\" in \"" + sofar[0] + "\"");
+            Key("Escape");
             return;
         }
         const std::string whole = item->Get("path");
-        const char letter = Mnemonic(whole.substr(whole.rfind('/') + 1));
-        if (!letter) {
-            Fail("the menu item \"" + path[i] + "\" has no mnemonic");
+        const std::string text = whole.substr(whole.rfind('/') + 1);
+        const char letter = Mnemonic(text);
+        if (!letter || item->Int("grayed") != 0) {
+            Fail("the menu item \"" + path[i] + (letter ? "\" is greyed" : "\" has no mnemonic"));
+            Key("Escape");
             return;
         }
-        letters.push_back(letter);
+        // Items of one popup that share a letter: each press highlights the
+        // next of those that can be chosen after the highlighted item (a
+        // popup opened by a key starts on its first such item), and Enter
+        // chooses.
+        std::vector<std::string> marked;
+        std::string first;
+        for (const auto& [name, enabled] : PopupItems(open, parent)) {
+            if (!enabled)
+                continue;
+            if (first.empty())
+                first = name;
+            if (Mnemonic(name) == letter)
+                marked.push_back(name);
+        }
+        int presses = 1;
+        if (marked.size() > 1) {
+            const int n = int(marked.size());
+            const int target = int(std::find(marked.begin(), marked.end(), text) - marked.begin());
+            const int start = int(std::find(marked.begin(), marked.end(), first) - marked.begin());
+            presses = start < n ? ((target - start) % n + n) % n : target + 1;
+        }
+        for (int press = 0; press < presses; ++press)
+            Key(std::string(1, letter));
+        if (marked.size() > 1)
+            Key("Return");
+        parent = whole;
     }
-    Key(std::string("alt+") + letters[0]);
-    for (size_t i = 1; i < letters.size(); ++i)
-        Key(std::string(1, letters[i]));
 }
 
 bool Journey::SaveAs(const fs::path& path)
@@ -668,8 +736,12 @@ int Journey::Quit(bool saveChanges)
 
 int Journey::CloseMainWindow(bool saveChanges)
 {
-    const ReportLine* main = CurrentReport().MainWindow();
-    if (!main || !StvRequestXWindowClose(display_.c_str(), std::stoul(main->Get("xid")))) {
+    // The main window as the screen shows it (its X window made).
+    const Report shown = WaitFor("the main window on the screen", [](const Report& r) {
+        return r.MainWindow() && std::strtoul(r.MainWindow()->Get("xid").c_str(), nullptr, 10) != 0;
+    });
+    const ReportLine* main = shown.MainWindow();
+    if (!main || !StvRequestXWindowClose(display_.c_str(), std::strtoul(main->Get("xid").c_str(), nullptr, 10))) {
         Fail("no main window to close");
         return -1;
     }

@@ -216,6 +216,7 @@ protected:
 private:
     void Fail(const std::string& what);
     int AnswerUntilEnd(bool saveChanges);
+    static std::vector<std::string> PointerTo(const std::string& xid, int x, int y);
     void Xdo(const std::vector<std::string>& args);
 
     fs::path output_;

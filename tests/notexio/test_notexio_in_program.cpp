@@ -106,7 +106,7 @@ TEST(NotexioInProgram, StartUpLoadsItIntoTheMusicXmlSlotByItsPlatformName)
     InitializeInternalPlugins(nullptr, folder.Path().c_str());
     StvPlugIn* loaded = GetInternalPlugin(kXmlPluginKey);
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(fs::path(loaded->GetPath()).filename(), "Notexio.dll");
+    EXPECT_EQ(fs::path(loaded->GetPath()).filename(), "Notexio.so");
     EXPECT_NE(loaded->GetModule(), nullptr);
     // Only the interpretation plug-in, which this folder lacks, is missed.
     for (const std::string& text : LoggedBoxes())

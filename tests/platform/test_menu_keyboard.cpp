@@ -5,6 +5,7 @@
 // F10 and the arrow keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "mfc/afxdoc.h"
+#include "support/test_frame.h"
 #include "win32/menu_item_text.h"
 #include "win32/menu_navigator.h"
 #include "win32/popup_menu_layout.h"
@@ -144,6 +146,15 @@ TEST(MenuText, EveryMenuTheProgramShipsReads)
         EXPECT_NE(bar, nullptr) << entry.path();
         if (bar) {
             EXPECT_GT(GetMenuItemCount(bar), 0) << entry.path();
+            // Alt and a title's letter opens one popup: no two titles of a
+            // bar share their letter.
+            std::vector<char16_t> letters;
+            for (int i = 0; i < GetMenuItemCount(bar); ++i)
+                if (const char16_t letter = StvMenuItemTextAt(bar, i).mnemonic) {
+                    EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 0)
+                        << entry.path() << ": " << TextAt(bar, i);
+                    letters.push_back(letter);
+                }
         }
         DestroyMenu(bar);
         ++read;
@@ -212,6 +223,14 @@ TEST_F(Navigation, MnemonicsChooseOpenOrCycleThroughTheItemsTheyMark)
         EXPECT_EQ(menu.HighlightAt(menu.Depth() - 1), c.highlight);
         EXPECT_EQ(menu.Chosen(), c.chosen);
     }
+}
+
+TEST_F(Navigation, ALetterSharedWithAGreyedItemChoosesTheOtherAtOnce)
+{
+    EnableMenuItem(file_, 14, MF_BYCOMMAND | MF_GRAYED);
+    StvMenuNavigator menu(file_, false);
+    EXPECT_EQ(menu.Mnemonic(u's'), Step::Chosen) << "Save is the one S that can be chosen";
+    EXPECT_EQ(menu.Chosen(), 12u);
 }
 
 TEST_F(Navigation, SubmenusOpenWithRightOrEnterAndCloseWithLeftOrEscape)
@@ -284,6 +303,33 @@ TEST_F(Navigation, ThePointerOpensSubmenusAndAClickChooses)
     EXPECT_EQ(menu.Chosen(), 20u);
 }
 
+TEST(MenuItemText, ASubmenuOfEightOrMoreItemsIsNoSeparator)
+{
+    // A popup item's state holds its submenu's item count in its high byte,
+    // where 8 to 15 items set the separator's bit.
+    std::string text = "MENU\nPOPUP &A\n1 &First\nSEPARATOR\n  POPUP &Many\n";
+    for (int i = 0; i < 9; ++i)
+        text += "  " + std::to_string(100 + i) + " Item\n";
+    HMENU bar = MenuOf(text);
+    ASSERT_NE(bar, nullptr);
+    HMENU popup = GetSubMenu(bar, 0);
+    ASSERT_NE(GetMenuState(popup, 2, MF_BYPOSITION) & MF_SEPARATOR, 0u) << "the count's bit";
+    EXPECT_FALSE(StvIsMenuSeparator(popup, 2));
+    EXPECT_TRUE(StvIsMenuSeparator(popup, 1));
+    EXPECT_FALSE(StvIsMenuSeparator(popup, 0));
+    EXPECT_TRUE(StvMenuNavigator::Selectable(popup, 2));
+    StvMenuNavigator menu(popup, false);
+    menu.Key(VK_DOWN);
+    EXPECT_EQ(menu.Key(VK_DOWN), Step::Moved);
+    EXPECT_EQ(menu.HighlightAt(0), 2);
+    HDC dc = GetDC(nullptr);
+    const StvPopupMenuLayout layout = StvLayoutPopupMenu(popup, dc);
+    ReleaseDC(nullptr, dc);
+    ASSERT_EQ(layout.items.size(), 3u);
+    EXPECT_GT(layout.items[2].bottom - layout.items[2].top, 8);
+    DestroyMenu(bar);
+}
+
 TEST(PopupMenuLayout, ThePopupIsAsWideAsItsWidestItem)
 {
     HDC dc = GetDC(nullptr);
@@ -331,15 +377,9 @@ class KeyFrame : public CFrameWnd {
 public:
     BOOL Make(HMENU menu)
     {
-        WNDCLASSA record{};
-        record.lpfnWndProc = AfxWndProc;
-        record.lpszClassName = "MenuKeyboardTestFrame";
-        RegisterClassA(&record);
-        HWND window = CreateWindowExA(0, "MenuKeyboardTestFrame", "Keys", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400,
-                                      nullptr, nullptr, nullptr, nullptr);
-        if (!window || !Attach(window))
+        if (!stvtest::MakeTestFrame(*this, "MenuKeyboardTestFrame", 600, 400))
             return FALSE;
-        ::SetMenu(window, menu);
+        ::SetMenu(m_hWnd, menu);
         // Items without handlers stay enabled, so that answers are taken.
         m_bAutoMenuEnable = FALSE;
         return TRUE;

@@ -11,7 +11,7 @@
 
 #include "screen/screen.h"
 #include "support/spawned_program.h"
-#include "support/xvfb_server.h"
+#include "support/x_screen_of_test.h"
 #include "win32/winuser.h"
 
 namespace modal_dialog_on_screen_test {
@@ -103,18 +103,7 @@ protected:
     {
         if (!stvtest::OnPath("Xvfb") || !stvtest::OnPath("xdotool"))
             GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
-        ASSERT_TRUE(server_.Start("640x480x24", kWaitMs)) << "Xvfb did not start";
-        const char* display = std::getenv("DISPLAY");
-        const char* headless = std::getenv("STV_HEADLESS");
-        keptDisplay_ = display ? display : "";
-        keptHeadless_ = headless ? headless : "";
-        hadDisplay_ = display != nullptr;
-        hadHeadless_ = headless != nullptr;
-        setenv("DISPLAY", server_.Display().c_str(), 1);
-        unsetenv("STV_HEADLESS");
-        desktop_ = SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        StvStartScreen();
-        ASSERT_TRUE(StvScreenIsReal());
+        ASSERT_TRUE(screen_.Start("640x480x24", kWaitMs)) << "Xvfb or the screen did not start";
         StvSetModalDialogDriver(nullptr, nullptr);
         StvRegisterDialogTemplate(nullptr, kTemplateId, kTemplate);
 
@@ -130,7 +119,7 @@ protected:
         g_seen = Seen{};
         g_seen.answer = GetParam();
         g_seen.owner = owner_;
-        g_seen.display = server_.Display();
+        g_seen.display = screen_.Display();
     }
     void TearDown() override
     {
@@ -138,23 +127,11 @@ protected:
         StvRegisterDialogTemplate(nullptr, kTemplateId, nullptr);
         if (owner_ && IsWindow(owner_))
             DestroyWindow(owner_);
-        StvStopScreen();
-        if (desktop_.cx > 0)
-            StvSetDesktopSize(int(desktop_.cx), int(desktop_.cy));
-        if (hadDisplay_)
-            setenv("DISPLAY", keptDisplay_.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-        if (hadHeadless_)
-            setenv("STV_HEADLESS", keptHeadless_.c_str(), 1);
-        server_.Stop();
+        screen_.Stop();
     }
 
-    stvtest::XvfbServer server_;
+    stvtest::XScreenOfTest screen_;
     HWND owner_ = nullptr;
-    SIZE desktop_{0, 0};
-    std::string keptDisplay_, keptHeadless_;
-    bool hadDisplay_ = false, hadHeadless_ = false;
 };
 
 TEST_P(ModalDialogOnScreen, TheDialogWaitsForItsAnswerOverItsDisabledOwner)

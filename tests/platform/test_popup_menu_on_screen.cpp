@@ -4,12 +4,11 @@
 // a submenu stands beside its item; Escape dismisses.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "screen/screen.h"
-#include "support/xvfb_server.h"
+#include "support/x_screen_of_test.h"
 #include "win32/popup_menu_layout.h"
 #include "win32/winuser.h"
 
@@ -52,18 +51,7 @@ protected:
     {
         if (!stvtest::OnPath("Xvfb"))
             GTEST_SKIP() << "Xvfb is needed (scripts/deps installs it)";
-        ASSERT_TRUE(server_.Start("800x600x24", kWaitMs)) << "Xvfb did not start";
-        const char* display = std::getenv("DISPLAY");
-        const char* headless = std::getenv("STV_HEADLESS");
-        keptDisplay_ = display ? display : "";
-        keptHeadless_ = headless ? headless : "";
-        hadDisplay_ = display != nullptr;
-        hadHeadless_ = headless != nullptr;
-        setenv("DISPLAY", server_.Display().c_str(), 1);
-        unsetenv("STV_HEADLESS");
-        desktop_ = SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        StvStartScreen();
-        ASSERT_TRUE(StvScreenIsReal());
+        ASSERT_TRUE(screen_.Start("800x600x24", kWaitMs)) << "Xvfb or the program's screen on it did not start";
         WNDCLASSW cls{};
         cls.lpfnWndProc = OwnerProc;
         cls.lpszClassName = u"PopupMenuOnScreenOwner";
@@ -86,16 +74,7 @@ protected:
             DestroyMenu(bar_);
         if (owner_ && IsWindow(owner_))
             DestroyWindow(owner_);
-        StvStopScreen();
-        if (desktop_.cx > 0)
-            StvSetDesktopSize(int(desktop_.cx), int(desktop_.cy));
-        if (hadDisplay_)
-            setenv("DISPLAY", keptDisplay_.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-        if (hadHeadless_)
-            setenv("STV_HEADLESS", keptHeadless_.c_str(), 1);
-        server_.Stop();
+        screen_.Stop();
     }
     // Keys waiting for the popup, as the screen posts them to the focus.
     void Press(std::initializer_list<UINT> keys) const
@@ -107,13 +86,10 @@ protected:
     }
     UINT Track() const { return UINT(TrackPopupMenu(popup_, TPM_RETURNCMD, 40, 50, 0, owner_, nullptr)); }
 
-    stvtest::XvfbServer server_;
+    stvtest::XScreenOfTest screen_;
     HWND owner_ = nullptr;
     HMENU bar_ = nullptr;
     HMENU popup_ = nullptr;
-    SIZE desktop_{0, 0};
-    std::string keptDisplay_, keptHeadless_;
-    bool hadDisplay_ = false, hadHeadless_ = false;
 };
 
 }  // namespace
@@ -147,6 +123,29 @@ TEST_F(PopupMenuOnScreen, MnemonicsOpenTheSubmenuAndEscapeDismisses)
     EXPECT_EQ(Track(), 0u) << "Escape closes the submenu, then the popup";
     Press({VK_UP, VK_RETURN});
     EXPECT_EQ(Track(), 3u) << "Up from nothing is the last item";
+}
+
+TEST_F(PopupMenuOnScreen, AReleaseOverAnItemChoosesItWhereverThePressWas)
+{
+    // The button went down on the owner (a bar title); the pointer's
+    // messages stay with the owner while it is held.
+    HDC dc = GetDC(owner_);
+    const StvPopupMenuLayout layout = StvLayoutPopupMenu(popup_, dc);
+    ReleaseDC(owner_, dc);
+    const RECT last = layout.items.back();
+    POINT at{40 + (last.left + last.right) / 2, 50 + (last.top + last.bottom) / 2};
+    ScreenToClient(owner_, &at);
+    PostMessageW(owner_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(owner_, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    Press({VK_ESCAPE});  // ends the popup should the release be lost
+    EXPECT_EQ(Track(), 3u);
+    MSG left{};
+    while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    // Released off the popup, nothing is chosen; Escape then closes it.
+    PostMessageW(owner_, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    Press({VK_ESCAPE});
+    EXPECT_EQ(Track(), 0u);
 }
 
 }  // namespace popup_menu_on_screen_test

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "screen/screen.h"
-#include "support/xvfb_server.h"
+#include "support/x_screen_of_test.h"
 #include "win32/winuser.h"
 
 // Last: Xlib's macros would change the names in the headers above.
@@ -46,19 +46,8 @@ protected:
     {
         if (!stvtest::OnPath("Xvfb"))
             GTEST_SKIP() << "Xvfb is needed (scripts/deps installs it)";
-        ASSERT_TRUE(server_.Start("640x480x24", kWaitMs)) << "Xvfb did not start";
-        const char* display = std::getenv("DISPLAY");
-        const char* headless = std::getenv("STV_HEADLESS");
-        keptDisplay_ = display ? display : "";
-        keptHeadless_ = headless ? headless : "";
-        hadDisplay_ = display != nullptr;
-        hadHeadless_ = headless != nullptr;
-        setenv("DISPLAY", server_.Display().c_str(), 1);
-        unsetenv("STV_HEADLESS");
-        desktop_ = SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        StvStartScreen();
-        ASSERT_TRUE(StvScreenIsReal());
-        sender_ = XOpenDisplay(server_.Display().c_str());
+        ASSERT_TRUE(screen_.Start("640x480x24", kWaitMs)) << "Xvfb or the screen did not start";
+        sender_ = XOpenDisplay(screen_.Display().c_str());
         ASSERT_NE(sender_, nullptr);
 
         WNDCLASSW cls{};
@@ -81,16 +70,7 @@ protected:
             DestroyWindow(window_);
         if (sender_)
             XCloseDisplay(sender_);
-        StvStopScreen();
-        if (desktop_.cx > 0)
-            StvSetDesktopSize(int(desktop_.cx), int(desktop_.cy));
-        if (hadDisplay_)
-            setenv("DISPLAY", keptDisplay_.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-        if (hadHeadless_)
-            setenv("STV_HEADLESS", keptHeadless_.c_str(), 1);
-        server_.Stop();
+        screen_.Stop();
     }
 
     // Sends a press and a release of the key that types `keysym` (at its
@@ -136,13 +116,10 @@ protected:
         }
     }
 
-    stvtest::XvfbServer server_;
+    stvtest::XScreenOfTest screen_;
     Display* sender_ = nullptr;
     HWND window_ = nullptr;
     unsigned long id_ = 0;
-    SIZE desktop_{0, 0};
-    std::string keptDisplay_, keptHeadless_;
-    bool hadDisplay_ = false, hadHeadless_ = false;
 };
 
 TEST_F(X11Keys, CharactersFollowTheModifierStateOfTheEventItself)

@@ -2,18 +2,18 @@
 // Xvfb of the test's own): the screen stacks its windows as the window table
 // does, an owned window above its owner, names the owner as the window's
 // WM_TRANSIENT_FOR with the dialog window type, and gives the X keyboard
-// focus to the active window as activation moves.
+// focus to the active window as activation moves; a dialog inside a window
+// (a bar's controls) paints again when a control shows something new.
 // Built alone, outside the batched test files: Xlib's macros would reach the
 // files batched after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "screen/screen.h"
-#include "support/xvfb_server.h"
+#include "support/x_screen_of_test.h"
 #include "win32/winuser.h"
 
 // Last: Xlib's macros would change the names in the headers above.
@@ -32,19 +32,8 @@ protected:
     {
         if (!stvtest::OnPath("Xvfb"))
             GTEST_SKIP() << "Xvfb is needed (scripts/deps installs it)";
-        ASSERT_TRUE(server_.Start("800x600x24", kWaitMs)) << "Xvfb did not start";
-        const char* display = std::getenv("DISPLAY");
-        const char* headless = std::getenv("STV_HEADLESS");
-        keptDisplay_ = display ? display : "";
-        keptHeadless_ = headless ? headless : "";
-        hadDisplay_ = display != nullptr;
-        hadHeadless_ = headless != nullptr;
-        setenv("DISPLAY", server_.Display().c_str(), 1);
-        unsetenv("STV_HEADLESS");
-        desktop_ = SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        StvStartScreen();
-        ASSERT_TRUE(StvScreenIsReal());
-        viewer_ = XOpenDisplay(server_.Display().c_str());
+        ASSERT_TRUE(screen_.Start("800x600x24", kWaitMs)) << "Xvfb or the screen did not start";
+        viewer_ = XOpenDisplay(screen_.Display().c_str());
         ASSERT_NE(viewer_, nullptr);
     }
     void TearDown() override
@@ -54,16 +43,7 @@ protected:
                 DestroyWindow(window);
         if (viewer_)
             XCloseDisplay(viewer_);
-        StvStopScreen();
-        if (desktop_.cx > 0)
-            StvSetDesktopSize(int(desktop_.cx), int(desktop_.cy));
-        if (hadDisplay_)
-            setenv("DISPLAY", keptDisplay_.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-        if (hadHeadless_)
-            setenv("STV_HEADLESS", keptHeadless_.c_str(), 1);
-        server_.Stop();
+        screen_.Stop();
     }
 
     HWND Make(const char16_t* title, DWORD style, int x, int y, int width, int height, HWND owner)
@@ -81,7 +61,7 @@ protected:
         for (HWND window : of)
             ids.push_back(StvScreenWindowId(window));
         std::vector<unsigned long> all;
-        EXPECT_TRUE(StvXStackedClients(server_.Display().c_str(), &all));
+        EXPECT_TRUE(StvXStackedClients(screen_.Display().c_str(), &all));
         std::vector<unsigned long> out;
         for (unsigned long id : all)
             if (std::find(ids.begin(), ids.end(), id) != ids.end())
@@ -89,15 +69,12 @@ protected:
         return out;
     }
 
-    unsigned long Focus() { return StvXFocusWindow(server_.Display().c_str()); }
+    unsigned long Focus() { return StvXFocusWindow(screen_.Display().c_str()); }
     unsigned long Id(HWND window) { return StvScreenWindowId(window); }
 
-    stvtest::XvfbServer server_;
+    stvtest::XScreenOfTest screen_;
     Display* viewer_ = nullptr;
     std::vector<HWND> made_;
-    SIZE desktop_{0, 0};
-    std::string keptDisplay_, keptHeadless_;
-    bool hadDisplay_ = false, hadHeadless_ = false;
 };
 
 TEST_F(X11Stacking, AnOwnedWindowIsStackedAboveItsOwnerNamesItAndTakesTheKeys)
@@ -159,6 +136,39 @@ TEST_F(X11Stacking, AnOwnedWindowIsStackedAboveItsOwnerNamesItAndTakesTheKeys)
     DestroyWindow(dialog);
     StvUpdateScreen();
     EXPECT_EQ(Focus(), Id(main));
+}
+
+int g_innerDialogPaints = 0;
+
+INT_PTR CALLBACK CountingDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_PAINT)
+        ++g_innerDialogPaints;
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+TEST_F(X11Stacking, ADialogInsideAWindowPaintsAgainWhenItsBoxShowsAnotherText)
+{
+    // A bar's controls are a dialog inside the window; they keep no pixels
+    // of their own, so a box given a new text is seen once the dialog paints.
+    constexpr int kTemplateId = 7401;
+    StvRegisterDialogTemplate(nullptr, kTemplateId, "DIALOG 0 0 200 30 \"\"\n5 EDIT 0x50810080 4 4 80 22 \"1\"\n");
+    HWND main = Make(u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr);
+    HWND inner = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kTemplateId), main, &CountingDialogProc, 0);
+    ASSERT_NE(inner, nullptr);
+    made_.push_back(inner);
+    SetWindowLongPtrA(inner, GWL_STYLE, (GetWindowLongPtrA(inner, GWL_STYLE) & ~LONG_PTR(WS_POPUP | WS_CAPTION)) |
+                                            WS_CHILD | WS_VISIBLE);
+    SetParent(inner, main);
+    StvUpdateScreen();
+    StvUpdateScreen();
+    const int before = g_innerDialogPaints;
+    StvUpdateScreen();
+    EXPECT_EQ(g_innerDialogPaints, before) << "nothing changed, nothing paints";
+    SetWindowTextA(GetDlgItem(inner, 5), "2");
+    StvUpdateScreen();
+    EXPECT_GT(g_innerDialogPaints, before) << "the box's new text is drawn";
+    StvRegisterDialogTemplate(nullptr, kTemplateId, nullptr);
 }
 
 }  // namespace

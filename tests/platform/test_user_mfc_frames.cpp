@@ -1,6 +1,8 @@
 // The framework's frames and bars: a progress control's range and position,
-// status bar panes, MDI activation as children come and go, the recent-file
-// list, and command routing from the frame to the document.
+// status bar panes, MDI activation as children come and go, the keys handed
+// to the active child's view, the recent-file list, command routing from the
+// frame to the document, and toolbar buttons that follow their commands'
+// state and stand in columns along a side.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -304,6 +306,89 @@ TEST_F(Frames, CommandsRouteFromTheFrameToTheActiveDocument)
     EXPECT_TRUE(GetMenuState(menu, 777, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_TRUE(GetMenuState(menu, 778, MF_BYCOMMAND) & MF_GRAYED);
     DestroyMenu(menu);
+}
+
+TEST_F(Frames, TheKeysGoToTheViewOfTheActiveChild)
+{
+    frame_.ShowWindow(SW_SHOW);
+    CDocument* one = documents_.OpenDocumentFile(nullptr);
+    ASSERT_NE(one, nullptr);
+    HWND firstView = frame_.MDIGetActive()->GetActiveView()->GetSafeHwnd();
+    // Given the focus, the frame hands it on to the view it shows.
+    SetFocus(frame_.GetSafeHwnd());
+    EXPECT_EQ(GetFocus(), firstView);
+    // A new child takes the keys while they are in the frame ...
+    CDocument* two = documents_.OpenDocumentFile(nullptr);
+    ASSERT_NE(two, nullptr);
+    HWND secondView = frame_.MDIGetActive()->GetActiveView()->GetSafeHwnd();
+    EXPECT_NE(secondView, firstView);
+    EXPECT_EQ(GetFocus(), secondView);
+    // ... and when it closes they go back to the child that is active again.
+    two->OnCloseDocument();
+    EXPECT_EQ(GetFocus(), firstView);
+    // Keys held by another window stay there.
+    HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
+    SetFocus(other);
+    ASSERT_NE(documents_.OpenDocumentFile(nullptr), nullptr);
+    EXPECT_EQ(GetFocus(), other);
+    DestroyWindow(other);
+}
+
+TEST_F(Frames, ToolbarButtonsFollowTheirCommandsAndAGreyedOneTakesNoClick)
+{
+    ASSERT_NE(documents_.OpenDocumentFile(nullptr), nullptr);
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(&frame_, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE8F0));
+    const UINT ids[] = {777, 778};
+    bar.SetButtons(ids, 2);
+    EXPECT_TRUE(bar.IsButtonEnabled(1)) << "enabled until asked";
+    frame_.UpdateControlBarsCmdUI();
+    EXPECT_TRUE(bar.IsButtonChecked(0));
+    EXPECT_TRUE(bar.IsButtonEnabled(0));
+    EXPECT_FALSE(bar.IsButtonEnabled(1)) << "nothing handles it";
+    // The report's view of the buttons carries the same state.
+    TBBUTTON button{};
+    ASSERT_TRUE(SendMessageA(bar.GetSafeHwnd(), TB_GETBUTTON, 0, reinterpret_cast<LPARAM>(&button)));
+    EXPECT_EQ(button.fsState, BYTE(TBSTATE_ENABLED | TBSTATE_CHECKED));
+    // A click on the greyed button sends nothing.
+    RECT r{};
+    bar.GetItemRect(1, &r);
+    const LPARAM at = MAKELPARAM(r.left + 2, r.top + 2);
+    SendMessageA(bar.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(bar.GetSafeHwnd(), WM_LBUTTONUP, 0, at);
+    MSG posted{};
+    EXPECT_FALSE(PeekMessageA(&posted, frame_.GetSafeHwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    bar.DestroyWindow();
+}
+
+TEST_F(Frames, AlongASideToolbarButtonsStandInRowsOfTheColumnCount)
+{
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(&frame_, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT, 0xE8F1));
+    const UINT ids[] = {1, 2, ID_SEPARATOR, 3, 4, 5};
+    bar.SetButtons(ids, 6);
+    bar.SetSizes(SIZE{30, 28}, SIZE{20, 20});
+    bar.SetColumnCount(2);
+    RECT first{}, second{}, third{}, fifth{};
+    bar.GetItemRect(0, &first);
+    bar.GetItemRect(1, &second);
+    bar.GetItemRect(3, &third);
+    bar.GetItemRect(5, &fifth);
+    EXPECT_EQ(second.left, first.right) << "side by side";
+    EXPECT_EQ(second.top, first.top);
+    EXPECT_GT(third.top, first.bottom) << "the separator starts a row below a gap";
+    EXPECT_EQ(third.left, first.left);
+    EXPECT_EQ(fifth.top, third.bottom);
+    EXPECT_EQ(bar.HitTest(POINT{fifth.left + 1, fifth.top + 1}), 5);
+    EXPECT_EQ(bar.CalcThickness(), 2 * 30 + 6);
+    // Along the top the same buttons stand in one row.
+    bar.SetBarStyle(CBRS_ALIGN_TOP);
+    bar.GetItemRect(0, &first);
+    bar.GetItemRect(5, &fifth);
+    EXPECT_EQ(fifth.top, first.top);
+    EXPECT_GT(fifth.left, first.right);
+    bar.DestroyWindow();
 }
 
 TEST(RecentFileList, KeepsTheNewestFirstWithoutRepeats)

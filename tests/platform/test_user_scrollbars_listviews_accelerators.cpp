@@ -1,5 +1,6 @@
-// Scroll bar controls (range, position held inside it, contents scrolled
-// made invalid), list views in report form (cells by row and column, hit
+// Scroll bar controls (range, position held inside it, what a click, a
+// drag and a greyed bar tell the parent, the thumb drawn where the position
+// is; contents scrolled made invalid), list views in report form (cells by row and column, hit
 // tests) and accelerator tables (registered, loaded, matched by key and
 // shift state, turned into commands).
 #include <gtest/gtest.h>
@@ -90,6 +91,175 @@ TEST(UserScrollBar, AThumbPageHoldsThePositionAndScrollInfoAnswersWhatWasSet)
     EXPECT_FALSE(GetScrollInfo(bar, SB_CTL, &answer)) << "an empty mask";
     DestroyWindow(bar);
     EXPECT_FALSE(GetScrollInfo(bar, SB_CTL, &info)) << "a destroyed window";
+}
+
+// What a scroll bar control tells its parent: the message, its code and
+// position, and the control.
+struct ScrollNotice {
+    UINT message;
+    int code;
+    int position;
+    HWND control;
+};
+
+std::vector<ScrollNotice>& ScrollNotices()
+{
+    static std::vector<ScrollNotice> notices;
+    return notices;
+}
+
+LRESULT CALLBACK ScrollParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_VSCROLL || message == WM_HSCROLL) {
+        ScrollNotices().push_back(
+            {message, int(LOWORD(wParam)), int(int16_t(HIWORD(wParam))), reinterpret_cast<HWND>(lParam)});
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A parent that records the notices, and in it a scroll bar control of
+// 16 x 200 pixels (vertical) or 200 x 16 (horizontal) over positions 0 to
+// 100 with a page of 20: arrows of 16 pixels, a track of 168 and a thumb of
+// 168 * 20 / 120 = 28 pixels.
+struct ScrollBarInWindow {
+    explicit ScrollBarInWindow(bool vertical)
+    {
+        WNDCLASSA record{};
+        record.lpfnWndProc = ScrollParentProc;
+        record.lpszClassName = "ScrollBarTestParent";
+        RegisterClassA(&record);
+        parent = CreateWindowExA(0, "ScrollBarTestParent", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr,
+                                 nullptr);
+        control = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | (vertical ? SBS_VERT : SBS_HORZ), 0, 0,
+                                  vertical ? 16 : 200, vertical ? 200 : 16, parent, HMENU(7), nullptr, nullptr);
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        info.nMax = 119;
+        info.nPage = 20;
+        SetScrollInfo(control, SB_CTL, &info, FALSE);
+        ScrollNotices().clear();
+    }
+    ~ScrollBarInWindow() { DestroyWindow(parent); }
+    // A press and release at `along` pixels down (or across) the bar.
+    void Click(int along, bool vertical = true) const
+    {
+        const LPARAM at = vertical ? MAKELPARAM(8, along) : MAKELPARAM(along, 8);
+        SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(control, WM_LBUTTONUP, 0, at);
+    }
+    HWND parent = nullptr;
+    HWND control = nullptr;
+};
+
+TEST(UserScrollBar, AClickOnAnArrowOrTheTrackStepsAndEveryPressEndsTheScroll)
+{
+    ScrollBarInWindow bar(true);
+    ASSERT_NE(bar.control, nullptr);
+    SetScrollPos(bar.control, SB_CTL, 40, FALSE);
+    // The thumb stands at 16 + 40 * (168 - 28) / 100 = 72 to 100.
+    struct Case {
+        int along;
+        int code;
+    };
+    for (const Case& c : {Case{4, SB_LINEUP}, Case{196, SB_LINEDOWN}, Case{40, SB_PAGEUP}, Case{150, SB_PAGEDOWN}}) {
+        SCOPED_TRACE(c.along);
+        ScrollNotices().clear();
+        bar.Click(c.along);
+        ASSERT_EQ(ScrollNotices().size(), 2u);
+        EXPECT_EQ(ScrollNotices()[0].message, UINT(WM_VSCROLL));
+        EXPECT_EQ(ScrollNotices()[0].code, c.code);
+        EXPECT_EQ(ScrollNotices()[0].control, bar.control);
+        EXPECT_EQ(ScrollNotices()[1].code, SB_ENDSCROLL);
+    }
+    // The control moves nothing itself: the parent sets the position.
+    EXPECT_EQ(GetScrollPos(bar.control, SB_CTL), 40);
+    EXPECT_EQ(GetCapture(), nullptr) << "the release lets the mouse go";
+}
+
+TEST(UserScrollBar, DraggingTheThumbTracksAndEndsWhereItIsLetGo)
+{
+    ScrollBarInWindow bar(true);
+    // At position 0 the thumb covers pixels 16 to 44; taken at 20 and moved
+    // 70 pixels down its start stands at 86: position 100 * 70 / 140 = 50.
+    SendMessageA(bar.control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 20));
+    EXPECT_EQ(GetCapture(), bar.control);
+    EXPECT_TRUE(ScrollNotices().empty()) << "taking the thumb moves nothing yet";
+    SendMessageA(bar.control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(8, 90));
+    ASSERT_EQ(ScrollNotices().size(), 1u);
+    EXPECT_EQ(ScrollNotices()[0].code, SB_THUMBTRACK);
+    EXPECT_EQ(ScrollNotices()[0].position, 50);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(bar.control, SB_CTL, &info));
+    EXPECT_EQ(info.nTrackPos, 50) << "the parent reads the thumb's place while it moves";
+    EXPECT_EQ(info.nPos, 0);
+    // Far past the end the thumb stops at the last position.
+    SendMessageA(bar.control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(8, 900));
+    EXPECT_EQ(ScrollNotices().back().position, 100);
+    SendMessageA(bar.control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(8, 905));
+    EXPECT_EQ(ScrollNotices().size(), 2u) << "no notice while the thumb stays";
+    SendMessageA(bar.control, WM_LBUTTONUP, 0, MAKELPARAM(8, 905));
+    ASSERT_EQ(ScrollNotices().size(), 4u);
+    EXPECT_EQ(ScrollNotices()[2].code, SB_THUMBPOSITION);
+    EXPECT_EQ(ScrollNotices()[2].position, 100);
+    EXPECT_EQ(ScrollNotices()[3].code, SB_ENDSCROLL);
+    ASSERT_TRUE(GetScrollInfo(bar.control, SB_CTL, &info));
+    EXPECT_EQ(info.nTrackPos, info.nPos) << "after the drag the track position is the position again";
+}
+
+TEST(UserScrollBar, AHorizontalBarTellsItsParentWithHorizontalScrolls)
+{
+    ScrollBarInWindow bar(false);
+    bar.Click(196, false);
+    ASSERT_EQ(ScrollNotices().size(), 2u);
+    EXPECT_EQ(ScrollNotices()[0].message, UINT(WM_HSCROLL));
+    EXPECT_EQ(ScrollNotices()[0].code, SB_LINERIGHT);
+}
+
+TEST(UserScrollBar, ADisabledBarOrOneWithNothingToScrollHasNoThumbToTake)
+{
+    ScrollBarInWindow bar(true);
+    EnableWindow(bar.control, FALSE);
+    bar.Click(4);
+    bar.Click(30);
+    EXPECT_TRUE(ScrollNotices().empty()) << "a greyed bar takes no clicks";
+    EnableWindow(bar.control, TRUE);
+    // A page over the whole range: the arrows still step, the track is empty.
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_PAGE;
+    info.nPage = 500;
+    SetScrollInfo(bar.control, SB_CTL, &info, FALSE);
+    bar.Click(30);
+    EXPECT_TRUE(ScrollNotices().empty());
+    bar.Click(4);
+    EXPECT_EQ(ScrollNotices().size(), 2u);
+}
+
+TEST(UserScrollBar, TheBarDrawsItsThumbWhereThePositionIs)
+{
+    ScrollBarInWindow bar(true);
+    const auto shade = [&](int along) {
+        int width = 0, height = 0, stride = 0;
+        const BYTE* pixels = StvGdiGetWindowPixels(bar.control, &width, &height, &stride);
+        if (!pixels || along >= height)
+            return 0u;
+        return reinterpret_cast<const uint32_t*>(pixels + size_t(along) * size_t(stride))[8] & 0xFFFFFFu;
+    };
+    const uint32_t face = GetSysColor(COLOR_BTNFACE);
+    const uint32_t track = GetSysColor(COLOR_SCROLLBAR);
+    const auto rgb = [](COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
+    InvalidateRect(bar.control, nullptr, FALSE);
+    UpdateWindow(bar.control);
+    EXPECT_EQ(shade(30), rgb(face)) << "the thumb at the top";
+    EXPECT_EQ(shade(150), rgb(track));
+    SetScrollPos(bar.control, SB_CTL, 100, TRUE);
+    UpdateWindow(bar.control);
+    EXPECT_EQ(shade(30), rgb(track));
+    EXPECT_EQ(shade(170), rgb(face)) << "and at the bottom";
 }
 
 TEST(UserScrollBar, ScrollingAWindowMakesTheAreaInvalid)

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "win32/menu_item_text.h"
 #include "win32/popup_menu_layout.h"
 #include "win32/winuser.h"
 #include "velmar/util/app_globals.h"
@@ -74,7 +75,7 @@ inline int MenuItemCentre(const char* title, UINT command, int menuId = 129)
             continue;
         const StvPopupMenuLayout layout = StvLayoutPopupMenu(popup, dc);
         for (int j = 0; j < GetMenuItemCount(popup) && j < int(layout.items.size()); ++j) {
-            const bool separator = (GetMenuState(popup, UINT(j), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+            const bool separator = StvIsMenuSeparator(popup, j);
             if (!separator && GetMenuItemID(popup, j) == command) {
                 centre = int(layout.items[size_t(j)].top + layout.items[size_t(j)].bottom) / 2;
                 break;

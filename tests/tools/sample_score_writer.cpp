@@ -1,6 +1,9 @@
 // Writes the sample score the README's first command opens:
-//   sample_score_writer <music font annotation .fan> <output .stv>
-// scripts/make_sample_score runs it into testdata/scores/sample.stv.
+//   sample_score_writer <music font annotation .fan> <output .stv> [times]
+// scripts/make_sample_score runs it into testdata/scores/sample.stv. With
+// `times` the waltz is played through that many times in one score (its
+// final barline at the very end): a score of several pages for the tests
+// that turn pages.
 //
 // "Little Dance", a waltz of eight measures by The Cambrel Ensemble for
 // piano (a treble and a bass staff joined by a brace, their barlines drawn
@@ -11,6 +14,7 @@
 // staff systems and pages as the layout makes them. The program's binary
 // document writer saves it.
 #include <cstdio>
+#include <cstdlib>
 
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
@@ -77,9 +81,12 @@ const std::vector<ScoreEntry> kBass[kMeasureCount] = {
     {{kDottedHalf, {{-7}}}},
 };
 
-bool AddMeasures()
+// A play-through more is kept below the measure limit of a score.
+constexpr int kMostTimes = 100;
+
+bool AddMeasures(int16_t count)
 {
-    for (int16_t m = 1; m <= kMeasureCount; ++m) {
+    for (int16_t m = 1; m <= count; ++m) {
         MSPEC spec;
         spec.ResetToDefaults();
         spec.record.measpace = kMeasureWidth;
@@ -88,7 +95,7 @@ bool AddMeasures()
         spec.record.divBeat = kQuarter;
         spec.record.dispBeats = kBeats;
         spec.record.dispDivBeat = kQuarter;
-        if (m == kMeasureCount)
+        if (m == count)
             spec.SetBarlineKind(kFinalBarline);
         if (spec.Append() != m)
             return false;
@@ -129,15 +136,16 @@ bool AddPianoGroup()
     return piano.Save(kPianoGroup, 0);
 }
 
-bool BuildSampleScore()
+bool BuildSampleScore(int times)
 {
     AddMusicFontToFontTable(kMusicFont);
+    const int16_t count = int16_t(kMeasureCount * times);
     if (!AddStaffToScore(1, kTrebleClef, 0) || !AddStaffToScore(2, kBassClef, -kStaffGap) || !AddPianoGroup() ||
-        !AddMeasures())
+        !AddMeasures(count))
         return false;
-    for (int16_t m = 1; m <= kMeasureCount; ++m) {
-        StoreScoreLayer(1, m, kMelody[m - 1]);
-        StoreScoreLayer(2, m, kBass[m - 1]);
+    for (int16_t m = 1; m <= count; ++m) {
+        StoreScoreLayer(1, m, kMelody[(m - 1) % kMeasureCount]);
+        StoreScoreLayer(2, m, kBass[(m - 1) % kMeasureCount]);
     }
     SaveFileInfoStrings("Little Dance", "The Cambrel Ensemble", "", "", "", "", "");
     // Alignment 2 is the middle, 1 the right edge.
@@ -153,8 +161,10 @@ bool BuildSampleScore()
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <music font annotation .fan> <output .stv>\n", argv[0]);
+    const int times = argc == 4 ? std::atoi(argv[3]) : 1;
+    if ((argc != 3 && argc != 4) || times < 1 || times > kMostTimes) {
+        std::fprintf(stderr, "usage: %s <music font annotation .fan> <output .stv> [times, 1 to %d]\n", argv[0],
+                     kMostTimes);
         return 2;
     }
     if (!LoadResourceLibrary()) {
@@ -176,7 +186,7 @@ int main(int argc, char** argv)
         return 1;
     }
     UndoRecordingState = kUndoRecordingDisabled;
-    if (!BuildSampleScore()) {
+    if (!BuildSampleScore(times)) {
         std::fprintf(stderr, "%s: the score's records are not stored\n", argv[0]);
         return 1;
     }

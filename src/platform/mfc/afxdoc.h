@@ -34,6 +34,13 @@ public:
     virtual void OnUpdateFrameTitle(BOOL addToTitle);
     // The window that fills what the bars leave.
     virtual HWND GetFillWindow() const;
+    // The window that gets the keys when the frame is given the focus: the
+    // active view (an MDI frame: its active child's).
+    virtual HWND FocusWindow() const;
+
+    // The idle update of the bars: each visible bar asks the frame for the
+    // state of its commands.
+    void UpdateControlBarsCmdUI();
 
     void AddControlBar(CControlBar* bar);
     void RemoveControlBar(CControlBar* bar);
@@ -92,6 +99,10 @@ protected:
     // WM_CLOSE: the default destroys the frame.
     virtual void OnClose();
 
+    // Whether the keyboard focus is in this frame's top-level window (or
+    // nowhere while that window is the active one).
+    bool KeysAreInThisWindow() const;
+
     CView* m_pActiveView = nullptr;
     std::vector<CControlBar*> m_bars;
     // The keys of the menu bar (PreTranslateMessage): TRUE when the key was
@@ -100,6 +111,8 @@ protected:
     // Titles chosen by keys with no popup open: FALSE when the user leaves
     // the bar, else TRUE with the item to open and how.
     BOOL SelectAlongMenuBar(int* index, bool* byKeyboard);
+    // F10 or Alt alone: the first title highlighted, then as the keys say.
+    void WalkMenuBarByKeys();
     void SetMenuBarHot(int index);
     int m_menuBarHot = -1;
     // Alt went down and nothing else since: its release selects the bar.
@@ -127,10 +140,13 @@ public:
     const std::vector<CMDIChildWnd*>& MDIChildren() const { return m_children; }
     CDocument* GetActiveDocument() override;
     HWND GetFillWindow() const override { return m_hWndMDIClient; }
+    HWND FocusWindow() const override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
     BOOL PreTranslateMessage(MSG* msg) override;
 
 private:
+    // The active child's view takes the keys when they are in this window.
+    void FocusActiveChild();
     friend class CMDIChildWnd;
     void ShowMenuOf(CMDIChildWnd* child);
     void ChildCreated(CMDIChildWnd* child);

@@ -15,6 +15,7 @@ constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
 constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
 constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
 constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+constexpr DWORD CBRS_TOOLTIPS = 0x0010;
 constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP | 0x0200;
 constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM | 0x0200;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
@@ -35,6 +36,11 @@ public:
 
     // The bar's thickness across its edge.
     virtual int CalcThickness() const;
+    // The bar asks `target` for the state of its commands (the idle update;
+    // a command nothing handles is greyed when `disableIfNoHandler`).
+    virtual void OnUpdateCmdUI(CWnd* target, BOOL disableIfNoHandler);
+    // Docked along the left or the right edge of its frame.
+    bool IsVertical() const { return (m_dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) != 0; }
     DWORD GetBarStyle() const { return m_dwStyle; }
     void SetBarStyle(DWORD style) { m_dwStyle = style; }
     void EnableDocking(DWORD sides) { m_dwDockStyle = sides; }
@@ -91,6 +97,8 @@ public:
     BOOL SetButtons(const UINT* ids, int count);
     int GetCount() const { return int(m_buttons.size()); }
     UINT GetItemID(int index) const;
+    // Along a top or bottom edge the buttons stand in one row; along a side
+    // they fill rows of the column count, top down.
     void GetItemRect(int index, RECT* rect) const;
     // The button of a point of the bar, -1 for none.
     int HitTest(POINT point) const;
@@ -99,21 +107,51 @@ public:
     void SetSizes(SIZE button, SIZE image);
     SIZE GetButtonSize() const { return m_buttonSize; }
     SIZE GetImageSize() const { return m_imageSize; }
+    // Buttons side by side while the bar stands along a side (at least 1).
+    void SetColumnCount(int columns);
+    int GetColumnCount() const { return m_columns; }
     // The images of the buttons, by button index among the non-separators;
-    // a button without an image shows a plain glyph. Not owned.
+    // a button without an image shows a plain glyph. Not owned. A greyed
+    // button shows its picture of the disabled list when there is one.
     void SetImageList(HIMAGELIST images) { m_images = images; }
     HIMAGELIST GetImageList() const { return m_images; }
+    void SetDisabledImageList(HIMAGELIST images) { m_disabledImages = images; }
+
+    // A button's state as the last command update left it: a checked button
+    // is drawn pressed in, a greyed one takes no click.
+    bool IsButtonEnabled(int index) const;
+    bool IsButtonChecked(int index) const;
+    void SetButtonState(int index, bool enabled, bool checked);
+    void OnUpdateCmdUI(CWnd* target, BOOL disableIfNoHandler) override;
+    // A bar with CBRS_TOOLTIPS shows a button's tooltip while the pointer
+    // rests on it: the part after the newline of the resource string of the
+    // button's command (no tooltip for a string without one).
+    std::string GetButtonTip(int index) const;
+    // The tooltip control, made when the pointer first comes over the bar.
+    HWND GetToolTipWindow() const { return m_tip; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PaintBar(HDC dc, const RECT& client) override;
 
 private:
+    void RelayToTip(UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND m_tip = nullptr;
+    int m_tipButton = -1;
+    bool m_tracking = false;
+    struct ButtonState {
+        bool enabled = true;
+        bool checked = false;
+    };
     std::vector<UINT> m_buttons;
+    std::vector<ButtonState> m_states;
     int m_pressed = -1;
+    int m_columns = 1;
     SIZE m_buttonSize{24, 22};
     SIZE m_imageSize{16, 15};
     HIMAGELIST m_images = nullptr;
+    HIMAGELIST m_disabledImages = nullptr;
 };
 
 // A bar holding a dialog's controls. The dialog template is made a child of

@@ -210,8 +210,8 @@ public:
     UINT GetTemplateId() const { return m_templateId; }
 
     // TRUE lets the dialog manager focus the first tab stop. A dialog that
-    // runs modally, or has no owner, and that its OnInitDialog neither moved
-    // nor showed opens centred over its owner.
+    // runs modally and that its OnInitDialog neither moved nor showed opens
+    // centred over its owner.
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();

@@ -1,5 +1,6 @@
 // Control bars (status bar, toolbar, dialog bar) and the progress control.
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "mfc/afxdoc.h"
@@ -25,7 +26,7 @@ void RegisterBarClass()
         bar.lpfnWndProc = AfxWndProc;
         bar.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         bar.lpszClassName = kBarClass;
-        bar.style = CS_GLOBALCLASS;
+        bar.style = CS_GLOBALCLASS | CS_DBLCLKS;
         RegisterClassA(&bar);
     });
 }
@@ -112,6 +113,8 @@ int CControlBar::CalcThickness() const
 {
     return kToolBarHeight;
 }
+
+void CControlBar::OnUpdateCmdUI(CWnd*, BOOL) {}
 
 void CControlBar::PaintBar(HDC dc, const RECT& client)
 {
@@ -254,6 +257,7 @@ BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id)
 BOOL CToolBar::SetButtons(const UINT* ids, int count)
 {
     m_buttons.assign(ids, ids + std::max(0, count));
+    m_states.assign(m_buttons.size(), ButtonState{});
     if (m_hWnd)
         Invalidate();
     return TRUE;
@@ -264,19 +268,56 @@ UINT CToolBar::GetItemID(int index) const
     return index >= 0 && index < GetCount() ? m_buttons[size_t(index)] : 0;
 }
 
+void CToolBar::SetColumnCount(int columns)
+{
+    m_columns = std::max(1, columns);
+    if (m_hWnd)
+        Invalidate();
+}
+
 void CToolBar::GetItemRect(int index, RECT* rect) const
 {
     if (!rect)
         return;
     *rect = RECT{};
+    const int width = int(m_buttonSize.cx);
+    const int height = int(m_buttonSize.cy);
+    if (IsVertical()) {
+        // Rows of the column count; a separator ends its row and leaves a
+        // gap below it.
+        int column = 0;
+        int y = 4;
+        for (int i = 0; i < GetCount(); ++i) {
+            if (m_buttons[size_t(i)] == ID_SEPARATOR) {
+                if (column > 0)
+                    y += height;
+                column = 0;
+                if (i == index) {
+                    *rect = RECT{3, y, 3 + m_columns * width, y + kSeparatorWidth};
+                    return;
+                }
+                y += kSeparatorWidth;
+                continue;
+            }
+            if (i == index) {
+                *rect = RECT{3 + column * width, y, 3 + (column + 1) * width, y + height};
+                return;
+            }
+            if (++column == m_columns) {
+                column = 0;
+                y += height;
+            }
+        }
+        return;
+    }
     int x = 4;
     for (int i = 0; i < GetCount(); ++i) {
-        const int width = m_buttons[size_t(i)] == ID_SEPARATOR ? kSeparatorWidth : int(m_buttonSize.cx);
+        const int w = m_buttons[size_t(i)] == ID_SEPARATOR ? kSeparatorWidth : width;
         if (i == index) {
-            *rect = RECT{x, 3, x + width, 3 + int(m_buttonSize.cy)};
+            *rect = RECT{x, 3, x + w, 3 + height};
             return;
         }
-        x += width;
+        x += w;
     }
 }
 
@@ -294,6 +335,8 @@ int CToolBar::HitTest(POINT point) const
 
 int CToolBar::CalcThickness() const
 {
+    if (IsVertical())
+        return std::max(kToolBarHeight, m_columns * int(m_buttonSize.cx) + 6);
     return std::max(kToolBarHeight, int(m_buttonSize.cy) + 6);
 }
 
@@ -307,6 +350,46 @@ void CToolBar::SetSizes(SIZE button, SIZE image)
         Invalidate();
 }
 
+bool CToolBar::IsButtonEnabled(int index) const
+{
+    return index >= 0 && index < int(m_states.size()) && m_states[size_t(index)].enabled;
+}
+
+bool CToolBar::IsButtonChecked(int index) const
+{
+    return index >= 0 && index < int(m_states.size()) && m_states[size_t(index)].checked;
+}
+
+void CToolBar::SetButtonState(int index, bool enabled, bool checked)
+{
+    if (index < 0 || index >= int(m_states.size()))
+        return;
+    ButtonState& state = m_states[size_t(index)];
+    if (state.enabled == enabled && state.checked == checked)
+        return;
+    state.enabled = enabled;
+    state.checked = checked;
+    if (m_hWnd) {
+        RECT r{};
+        GetItemRect(index, &r);
+        ::InvalidateRect(m_hWnd, &r, FALSE);
+    }
+}
+
+void CToolBar::OnUpdateCmdUI(CWnd* target, BOOL disableIfNoHandler)
+{
+    if (!target)
+        return;
+    for (int i = 0; i < GetCount(); ++i) {
+        if (m_buttons[size_t(i)] == ID_SEPARATOR)
+            continue;
+        CCmdUI ui;
+        ui.m_nID = m_buttons[size_t(i)];
+        ui.DoUpdate(target, disableIfNoHandler);
+        SetButtonState(i, ui.m_bEnabled != FALSE, ui.m_nCheck != 0);
+    }
+}
+
 void CToolBar::PaintBar(HDC dc, const RECT& client)
 {
     Fill(dc, client, COLOR_BTNFACE);
@@ -318,11 +401,27 @@ void CToolBar::PaintBar(HDC dc, const RECT& client)
             continue;
         RECT r{};
         GetItemRect(i, &r);
-        Edge(dc, r, i != m_pressed);
+        const bool checked = IsButtonChecked(i);
+        const bool enabled = IsButtonEnabled(i);
+        // A checked button is pressed in on a lighter face.
+        if (checked) {
+            RECT face{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+            Fill(dc, face, COLOR_BTNHIGHLIGHT);
+        }
+        Edge(dc, r, i != m_pressed && !checked);
         const int index = image++;
-        if (m_images && index < ImageList_GetImageCount(m_images)) {
-            ImageList_Draw(m_images, index, dc, r.left + (r.right - r.left - int(m_imageSize.cx)) / 2,
-                           r.top + (r.bottom - r.top - int(m_imageSize.cy)) / 2, ILD_NORMAL);
+        HIMAGELIST images = !enabled && m_disabledImages ? m_disabledImages : m_images;
+        if (images && index < ImageList_GetImageCount(images)) {
+            const int shift = checked || i == m_pressed ? 1 : 0;
+            ImageList_Draw(images, index, dc, r.left + (r.right - r.left - int(m_imageSize.cx)) / 2 + shift,
+                           r.top + (r.bottom - r.top - int(m_imageSize.cy)) / 2 + shift, ILD_NORMAL);
+            // The picture covers the lighter face: a ring in the selection
+            // colour tells the checked button.
+            if (checked)
+                for (int inset = 1; inset <= 2; ++inset) {
+                    RECT ring{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
+                    FrameRect(dc, &ring, GetSysColorBrush(COLOR_HIGHLIGHT));
+                }
             continue;
         }
         // The button's face: a small glyph in the text colour that tells the
@@ -330,12 +429,72 @@ void CToolBar::PaintBar(HDC dc, const RECT& client)
         RECT glyph{r.left + 6, r.top + 5, r.right - 6, r.bottom - 5};
         Fill(dc, glyph, COLOR_BTNSHADOW);
         RECT mark{glyph.left + 2, glyph.top + 2, glyph.left + 2 + int(id % 7) + 2, glyph.bottom - 2};
-        Fill(dc, mark, COLOR_BTNTEXT);
+        Fill(dc, mark, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     }
+}
+
+std::string CToolBar::GetButtonTip(int index) const
+{
+    const UINT id = GetItemID(index);
+    char text[512] = {};
+    if (id == ID_SEPARATOR || LoadStringA(AfxGetResourceHandle(), id, text, sizeof text) <= 0)
+        return std::string();
+    const char* tip = std::strchr(text, '\n');
+    return tip ? std::string(tip + 1) : std::string();
+}
+
+void CToolBar::RelayToTip(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!(m_dwStyle & CBRS_TOOLTIPS) || !m_hWnd)
+        return;
+    if (!m_tip) {
+        m_tip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                  0, 0, 0, 0, m_hWnd, nullptr, nullptr, nullptr);
+        if (!m_tip)
+            return;
+    }
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (message == WM_MOUSEMOVE) {
+        // The tip's one tool is the button under the pointer: a new button
+        // starts the tip's delay anew with its own text.
+        const int button = HitTest(point);
+        if (button != m_tipButton) {
+            TOOLINFOA tool{};
+            tool.cbSize = sizeof tool;
+            tool.hwnd = m_hWnd;
+            tool.uId = 1;
+            ::SendMessageA(m_tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+            m_tipButton = button;
+            std::string text = GetButtonTip(button);
+            if (!text.empty()) {
+                GetItemRect(button, &tool.rect);
+                tool.lpszText = text.data();
+                ::SendMessageA(m_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+            }
+        }
+        if (!m_tracking) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
+            m_tracking = TrackMouseEvent(&track) != FALSE;
+        }
+    } else if (message == WM_MOUSELEAVE) {
+        m_tracking = false;
+        m_tipButton = -1;
+    }
+    POINT at = point;
+    ::ClientToScreen(m_hWnd, &at);
+    MSG relayed{m_hWnd, message, wParam, lParam, DWORD(GetMessageTime()), at};
+    ::SendMessageA(m_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE)
+        RelayToTip(message, wParam, lParam);
+    if (message == WM_DESTROY && m_tip) {
+        ::DestroyWindow(m_tip);
+        m_tip = nullptr;
+        m_tipButton = -1;
+    }
     // The common toolbar's questions about its buttons, so that whoever
     // holds only the window (the screen's position report) can ask them.
     if (message == TB_BUTTONCOUNT)
@@ -355,11 +514,15 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const UINT id = m_buttons[size_t(wParam)];
         button->idCommand = int(id);
         button->fsStyle = BYTE(id == ID_SEPARATOR ? TBSTYLE_SEP : TBSTYLE_BUTTON);
-        button->fsState = BYTE(TBSTATE_ENABLED);
+        button->fsState = BYTE((IsButtonEnabled(int(wParam)) ? TBSTATE_ENABLED : 0) |
+                               (IsButtonChecked(int(wParam)) ? TBSTATE_CHECKED : 0));
         return TRUE;
     }
     if (message == WM_LBUTTONDOWN) {
         m_pressed = HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        // A greyed button cannot be pressed.
+        if (m_pressed >= 0 && !IsButtonEnabled(m_pressed))
+            m_pressed = -1;
         if (m_pressed >= 0) {
             ::SetCapture(m_hWnd);
             Invalidate();

@@ -71,14 +71,16 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     return window ? TRUE : FALSE;
 }
 
-// What a person opens is shown over the window it belongs to: a modal or
-// unowned dialog that placed and showed itself nowhere is centred there.
+// What a person opens is shown over the window it belongs to: a modal
+// dialog that placed and showed itself nowhere is centred there.
 void CDialog::CentreUnlessPlaced(const RECT& before)
 {
+    // A template that places the dialog itself (centred or at its own
+    // corner) keeps that place.
     const DWORD style = GetStyle();
-    if (style & (WS_CHILD | WS_VISIBLE))
+    if (style & (WS_CHILD | WS_VISIBLE | DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN))
         return;
-    if (!m_runningModal && ::GetWindow(m_hWnd, GW_OWNER))
+    if (!m_runningModal)
         return;
     RECT now{};
     ::GetWindowRect(m_hWnd, &now);

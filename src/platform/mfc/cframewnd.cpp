@@ -106,6 +106,18 @@ void CFrameWnd::AddControlBar(CControlBar* bar)
         m_bars.push_back(bar);
 }
 
+void CFrameWnd::UpdateControlBarsCmdUI()
+{
+    if (!m_hWnd)
+        return;
+    // A copy: an update may add or remove a bar.
+    const std::vector<CControlBar*> bars = m_bars;
+    for (CControlBar* bar : bars)
+        if (std::find(m_bars.begin(), m_bars.end(), bar) != m_bars.end() && bar->GetSafeHwnd() &&
+            (bar->GetStyle() & WS_VISIBLE))
+            bar->OnUpdateCmdUI(this, m_bAutoMenuEnable);
+}
+
 void CFrameWnd::RemoveControlBar(CControlBar* bar)
 {
     m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
@@ -226,6 +238,33 @@ CDocument* CFrameWnd::GetActiveDocument()
 void CFrameWnd::SetActiveView(CView* view)
 {
     m_pActiveView = view;
+    // A view that becomes active in the frame a person is typing into takes
+    // the keys from then on.
+    if (!view || !view->GetSafeHwnd() || !KeysAreInThisWindow())
+        return;
+    auto* top = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(::GetAncestor(m_hWnd, GA_ROOT)));
+    if (top && top->FocusWindow() == view->GetSafeHwnd())
+        ::SetFocus(view->GetSafeHwnd());
+}
+
+HWND CFrameWnd::FocusWindow() const
+{
+    return m_pActiveView ? m_pActiveView->GetSafeHwnd() : nullptr;
+}
+
+bool CFrameWnd::KeysAreInThisWindow() const
+{
+    if (!m_hWnd)
+        return false;
+    HWND focus = ::GetFocus();
+    HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
+    if (!top)
+        return false;
+    // A focused window that went (a closing view) leaves the keys with its
+    // active top-level window.
+    if (!focus)
+        return ::GetActiveWindow() == top;
+    return ::GetAncestor(focus, GA_ROOT) == top;
 }
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL) {}
@@ -361,12 +400,7 @@ BOOL CFrameWnd::MenuBarKey(MSG* msg)
         m_altAlone = false;
         if (!alone)
             return FALSE;
-        int index = 0;
-        bool byKeyboard = true;
-        SetMenuBarHot(index);
-        if (SelectAlongMenuBar(&index, &byKeyboard))
-            TrackMenuBarItem(index, byKeyboard);
-        SetMenuBarHot(-1);
+        WalkMenuBarByKeys();
         return TRUE;
     }
     if (!down)
@@ -375,12 +409,7 @@ BOOL CFrameWnd::MenuBarKey(MSG* msg)
     const bool control = ::GetKeyState(VK_CONTROL) < 0;
     const bool shift = ::GetKeyState(VK_SHIFT) < 0;
     if (msg->wParam == VK_F10 && !control && !shift) {
-        int index = 0;
-        bool byKeyboard = true;
-        SetMenuBarHot(index);
-        if (SelectAlongMenuBar(&index, &byKeyboard))
-            TrackMenuBarItem(index, byKeyboard);
-        SetMenuBarHot(-1);
+        WalkMenuBarByKeys();
         return TRUE;
     }
     if (message == WM_SYSKEYDOWN && !control) {
@@ -391,6 +420,16 @@ BOOL CFrameWnd::MenuBarKey(MSG* msg)
         }
     }
     return FALSE;
+}
+
+void CFrameWnd::WalkMenuBarByKeys()
+{
+    int index = 0;
+    bool byKeyboard = true;
+    SetMenuBarHot(index);
+    if (SelectAlongMenuBar(&index, &byKeyboard))
+        TrackMenuBarItem(index, byKeyboard);
+    SetMenuBarHot(-1);
 }
 
 BOOL CFrameWnd::SelectAlongMenuBar(int* index, bool* byKeyboard)
@@ -528,6 +567,13 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITMENUPOPUP:
         OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
         return 0;
+    case WM_SETFOCUS:
+        // The frame hands the keys on to the window it shows: its active
+        // view, or the active child of an MDI frame.
+        if (HWND target = FocusWindow())
+            if (target != m_hWnd && ::IsWindowVisible(target))
+                ::SetFocus(target);
+        return 0;
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
@@ -605,6 +651,7 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child)
         return;
     if (child == old) {
         ShowMenuOf(child);
+        FocusActiveChild();
         return;
     }
     auto at = std::find(m_children.begin(), m_children.end(), child);
@@ -621,6 +668,21 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child)
     ::SendMessageW(child->GetSafeHwnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old ? old->GetSafeHwnd() : nullptr),
                    reinterpret_cast<LPARAM>(child->GetSafeHwnd()));
     ShowMenuOf(child);
+    FocusActiveChild();
+}
+
+HWND CMDIFrameWnd::FocusWindow() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->FocusWindow() : nullptr;
+}
+
+void CMDIFrameWnd::FocusActiveChild()
+{
+    if (!KeysAreInThisWindow())
+        return;
+    if (HWND target = FocusWindow())
+        ::SetFocus(target);
 }
 
 void CMDIFrameWnd::ShowMenuOf(CMDIChildWnd* child)
@@ -665,6 +727,7 @@ void CMDIFrameWnd::ChildGone(CMDIChildWnd* child)
                        reinterpret_cast<LPARAM>(next->GetSafeHwnd()));
     }
     ShowMenuOf(next);
+    FocusActiveChild();
 }
 
 CDocument* CMDIFrameWnd::GetActiveDocument()
@@ -853,9 +916,13 @@ LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_ERASEBKGND)
         return 1;
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
-        // A click in a view activates its document's window.
+        // A click in a view activates its document's window and gives the
+        // view the focus (before the click is handled, so that whatever
+        // the click opens may take it).
         if (auto* child = dynamic_cast<CMDIChildWnd*>(m_pFrame))
             child->MDIActivate();
+        if (HWND focus = ::GetFocus(); focus != m_hWnd && !::IsChild(m_hWnd, focus))
+            ::SetFocus(m_hWnd);
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

@@ -6,8 +6,10 @@
 namespace {
 
 // The sheet window: the tab strip over the pages' place and the four buttons.
+// A sheet opens centred over its owner, before its pages arrange it.
 constexpr char kPropertySheetTemplateText[] =
     "DIALOG 0 0 660 560 Properties\n"
+    "STYLE 0x80C80880\n"
     "12320 SysTabControl32 0x50000000 6 6 648 490 \"\"\n"
     "1 BUTTON 0x50010001 300 520 80 28 \"OK\"\n"
     "2 BUTTON 0x50010000 388 520 80 28 \"Cancel\"\n"
@@ -18,6 +20,7 @@ constexpr char kPropertySheetTemplateText[] =
 // starts hidden behind Next.
 constexpr char kWizardSheetTemplateText[] =
     "DIALOG 0 0 660 560 Wizard\n"
+    "STYLE 0x80C80880\n"
     "12323 BUTTON 0x50010000 212 520 80 28 \"< Back\"\n"
     "12324 BUTTON 0x50010001 300 520 80 28 \"Next >\"\n"
     "12325 BUTTON 0x40010000 300 520 80 28 \"Finish\"\n"

@@ -128,8 +128,13 @@ BOOL CWinApp::InitInstance()
 
 BOOL CWinApp::OnIdle(LONG count)
 {
-    if (count == 0)
+    if (count == 0) {
+        // The buttons of the main window's bars follow the commands' state
+        // once the messages of a step are done.
+        if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
+            frame->UpdateControlBarsCmdUI();
         CWnd::DeleteTempMap();
+    }
     return FALSE;
 }
 
@@ -137,12 +142,15 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg)
 {
     if (!msg || !msg->hwnd)
         return FALSE;
-    // Every frame from the message's window up through its parents; a
-    // window that is no child (a dialog, a popup) ends the walk.
+    // The message's window and its parents, up to the first window that is
+    // no child (a popup keeps its keys from its owner): each has its look
+    // at it. A dialog routes its own keys, so the walk ends at it.
     for (HWND window = msg->hwnd; window; window = ::GetParent(window)) {
-        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(window)))
-            if (frame->PreTranslateMessage(msg))
-                return TRUE;
+        CWnd* wnd = CWnd::FromHandlePermanent(window);
+        if (dynamic_cast<CDialog*>(wnd))
+            return FALSE;
+        if (wnd && wnd->PreTranslateMessage(msg))
+            return TRUE;
         if (!(::GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
             break;
     }
@@ -162,7 +170,7 @@ BOOL CWinApp::PumpMessage()
         m_quitCode = got == 0 ? int(msg.wParam) : -1;
         return FALSE;
     }
-    if (!CWnd::WalkPreTranslateTree(nullptr, &msg) && !PreTranslateMessage(&msg)) {
+    if (!PreTranslateMessage(&msg)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

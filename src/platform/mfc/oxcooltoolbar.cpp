@@ -91,6 +91,7 @@ void COXCoolToolBar::SetImageLists(HIMAGELIST normal, HIMAGELIST hot, HIMAGELIST
     m_hot = hot;
     m_disabled = disabled;
     SetImageList(normal);
+    SetDisabledImageList(disabled);
 }
 
 void COXCoolToolBar::AutoSize()
@@ -101,6 +102,11 @@ void COXCoolToolBar::AutoSize()
     GetItemRect(GetCount() - 1, &last);
     RECT area{};
     GetWindowRect(&area);
+    if (IsVertical()) {
+        const int height = std::max<int>(last.bottom + 4, int(area.bottom - area.top));
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, CalcThickness(), height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
     const int width = std::max<int>(last.right + 4, int(area.right - area.left));
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, CalcThickness(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

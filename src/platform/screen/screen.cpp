@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "screen/screen_internal.h"
 #include "win32/text_convert.h"
@@ -40,6 +41,9 @@ struct Shown {
     bool visible = false;
     unsigned paintSerial = ~0u;
     size_t treeSignature = 0;
+    // The same of each dialog inside the window (a bar's controls), with
+    // what its controls show.
+    std::map<HWND, size_t> innerDialogs;
     bool invalid = true;
 };
 
@@ -109,6 +113,36 @@ void Sign(HWND window, size_t& signature, bool controls)
         signature = signature * 1000003u ^ part;
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         Sign(child, signature, controls);
+}
+
+// The dialogs inside a window (below other children too), such as the
+// controls of a bar.
+void CollectInnerDialogs(HWND window, std::vector<HWND>& found)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsClass(child, u"#32770"))
+            found.push_back(child);
+        CollectInnerDialogs(child, found);
+    }
+}
+
+// A dialog inside a window draws its controls as the dialog on its own
+// does: one whose controls now show something else (a box's new text, a
+// check) paints again. Dialogs seen for the first time painted already.
+void RepaintChangedInnerDialogs(HWND top, std::map<HWND, size_t>& known)
+{
+    std::vector<HWND> dialogs;
+    CollectInnerDialogs(top, dialogs);
+    std::map<HWND, size_t> now;
+    for (HWND dialog : dialogs) {
+        size_t signature = 0;
+        Sign(dialog, signature, true);
+        now[dialog] = signature;
+        const auto before = known.find(dialog);
+        if (before != known.end() && before->second != signature && IsWindowVisible(dialog))
+            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+    known = std::move(now);
 }
 
 std::string TitleOf(HWND window)
@@ -259,6 +293,8 @@ void StvUpdateScreen()
             Sign(top, signature, dialog);
             if (dialog && signature != shown.treeSignature && !shown.invalid)
                 RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            if (StvScreenIsReal() && !dialog)
+                RepaintChangedInnerDialogs(top, shown.innerDialogs);
             if (shown.invalid || signature != shown.treeSignature || StvGdiWindowPaintSerial() != shown.paintSerial) {
                 if (cairo_surface_t* picture = StvComposeWindowSurface(top)) {
                     screen->Present(top, picture);

@@ -177,12 +177,31 @@ struct MenuLoop {
         return -1;
     }
 
+    // The deepest popup under a screen point, -1 for none.
+    int LevelAt(POINT screen) const
+    {
+        for (size_t i = shown.size(); i-- > 0;) {
+            RECT r{};
+            GetWindowRect(shown[i].window, &r);
+            if (PtInRect(&r, screen))
+                return int(i);
+        }
+        return -1;
+    }
+
     void Mouse(const MSG& msg)
     {
         POINT client{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
         POINT screen = client;
         ClientToScreen(msg.hwnd, &screen);
-        const int level = LevelOf(msg.hwnd);
+        // A button held since the press on a bar title keeps the pointer's
+        // messages with the title's window: the point says which popup it is
+        // over, so a drag down the menu and a release on an item chooses it.
+        int level = LevelOf(msg.hwnd);
+        if (level < 0 && (level = LevelAt(screen)) >= 0) {
+            client = screen;
+            ScreenToClient(shown[size_t(level)].window, &client);
+        }
         const int item = level >= 0 ? StvPopupMenuItemAt(shown[size_t(level)].layout, client) : -1;
         switch (msg.message) {
         case WM_MOUSEMOVE:
@@ -308,7 +327,7 @@ void Paint(HWND window, const MenuLoop& loop, int level)
     for (size_t i = 0; i < popup.layout.items.size(); ++i) {
         const RECT r = popup.layout.items[i];
         const UINT state = GetMenuState(popup.menu, UINT(i), MF_BYPOSITION);
-        if (state & MF_SEPARATOR) {
+        if (StvIsMenuSeparator(popup.menu, int(i))) {
             const int middle = int(r.top + r.bottom) / 2;
             RECT line{r.left + 4, middle, r.right - 4, middle + 1};
             FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
@@ -329,8 +348,10 @@ void Paint(HWND window, const MenuLoop& loop, int level)
                       DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
         if (state & MF_CHECKED) {
-            RECT mark{r.left + 7, r.top + 7, r.left + 13, r.bottom - 7};
-            FillRect(dc, &mark, GetSysColorBrush(colour));
+            // A tick, or a dot for a choice among several.
+            RECT mark{r.left, r.top, popup.layout.labelLeft, r.bottom};
+            const char16_t* glyph = (state & MFT_RADIOCHECK) ? u"\u2022" : u"\u2713";
+            DrawTextW(dc, glyph, 1, &mark, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
         if (GetSubMenu(popup.menu, int(i)))
             PaintArrow(dc, int(r.right) - kArrowInset, int(r.top + r.bottom) / 2, GetSysColorBrush(colour));

@@ -107,7 +107,9 @@ std::string StvReportQuoted(const std::string& text)
             out += '\\';
         if (c == '\n')
             out += "\\n";
-        else if (c == '\r' || c == '\t')
+        else if (c == '\t')
+            out += "\\t";  // a menu item's shortcut follows it
+        else if (c == '\r')
             out += ' ';
         else
             out += c;

@@ -114,6 +114,9 @@ public:
         m_wmState = XInternAtom(display, "_NET_WM_STATE", False);
         m_maximisedVert = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
         m_maximisedHorz = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        m_stateAbove = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+        m_userTime = XInternAtom(display, "_NET_WM_USER_TIME", False);
+        m_restackWindow = XInternAtom(display, "_NET_RESTACK_WINDOW", False);
         const std::string manager = "WM_S" + std::to_string(m_screen);
         m_managerSelection = XInternAtom(display, manager.c_str(), False);
     }
@@ -183,13 +186,18 @@ public:
                         reinterpret_cast<const unsigned char*>(&type), 1);
         Shown shown;
         // A maximised window is one to the manager too: it fits it to the
-        // screen beside its own panels and frame.
+        // screen beside its own panels and frame. A topmost one (a message
+        // box) is kept above the others.
         shown.maximised = IsZoomed(window) != FALSE && !popup;
-        if (shown.maximised) {
-            const Atom states[] = {m_maximisedVert, m_maximisedHorz};
+        shown.above = IsTopmost(window) && !popup;
+        std::vector<Atom> states;
+        if (shown.maximised)
+            states.insert(states.end(), {m_maximisedVert, m_maximisedHorz});
+        if (shown.above)
+            states.push_back(m_stateAbove);
+        if (!states.empty())
             XChangeProperty(m_display, id, m_wmState, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(states), 2);
-        }
+                            reinterpret_cast<const unsigned char*>(states.data()), int(states.size()));
         shown.overrideRedirect = popup;
         auto ownerFound = owner ? m_windows.find(owner) : m_windows.end();
         if (ownerFound != m_windows.end()) {
@@ -233,9 +241,18 @@ public:
         auto found = m_windows.find(window);
         if (found == m_windows.end())
             return;
-        if (show)
+        if (show) {
+            // A window shown without being activated (a splash) asks the
+            // manager not to give it the keyboard: a zero user time.
+            if (GetActiveWindow() != window) {
+                const long never = 0;
+                XChangeProperty(m_display, found->second.id, m_userTime, XA_CARDINAL, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&never), 1);
+            } else {
+                XDeleteProperty(m_display, found->second.id, m_userTime);
+            }
             XMapRaised(m_display, found->second.id);
-        else
+        } else
             XUnmapWindow(m_display, found->second.id);
         XFlush(m_display);
     }
@@ -274,8 +291,15 @@ public:
             if (found == m_windows.end())
                 continue;
             NameOwner(window, found->second);
-            KeepMaximised(window, found->second);
+            KeepStates(window, found->second);
             ids.push_back(found->second.id);
+        }
+        // The keyboard first: a manager raises the window it activates, and
+        // the stacking asked for next is the one that stays.
+        if (active != m_keyboard) {
+            m_keyboard = active;
+            if (active)
+                GiveKeyboard(active, managed);
         }
         if (!managed) {
             // No manager: the program stacks its windows itself.
@@ -284,19 +308,23 @@ public:
                 XRestackWindows(m_display, ids.data(), int(ids.size()));
             }
         } else {
-            // Under a manager it stacks the windows it frames (dialogs above
-            // their owners, the activated one raised); the windows it does
-            // not frame (popups) are raised here, the lowest first.
+            // Under a manager the windows it frames are stacked by asking it
+            // to put each above the one below it, from the bottom up; the
+            // windows it does not frame (popups) are raised here, the lowest
+            // first.
+            Window below = 0;
             for (auto it = topFirst.rbegin(); it != topFirst.rend(); ++it) {
                 auto found = m_windows.find(*it);
-                if (found != m_windows.end() && found->second.overrideRedirect)
+                if (found == m_windows.end())
+                    continue;
+                if (found->second.overrideRedirect) {
                     XRaiseWindow(m_display, found->second.id);
+                    continue;
+                }
+                if (below)
+                    AskToStackAbove(found->second.id, below);
+                below = found->second.id;
             }
-        }
-        if (active != m_keyboard) {
-            m_keyboard = active;
-            if (active)
-                GiveKeyboard(active, managed);
         }
         XFlush(m_display);
     }
@@ -420,8 +448,9 @@ private:
         bool overrideRedirect = false;
         // The owner's X window named to the manager (0 for none).
         Window transientFor = 0;
-        // Maximised, as the manager was told.
+        // Maximised and kept above the others, as the manager was told.
         bool maximised = false;
+        bool above = false;
     };
 
     // Whether a window manager runs on the screen: it holds the screen's
@@ -444,22 +473,56 @@ private:
         shown.transientFor = ownerId;
     }
 
-    // A window maximised or restored since it was shown tells the manager.
-    void KeepMaximised(HWND window, Shown& shown)
+    static bool IsTopmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+    // Asks the manager to add or remove states of a shown window.
+    void ChangeStates(const Shown& shown, bool add, Atom first, Atom second)
     {
-        const bool maximised = IsZoomed(window) != FALSE && !shown.overrideRedirect;
-        if (maximised == shown.maximised)
-            return;
-        shown.maximised = maximised;
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = shown.id;
         event.xclient.message_type = m_wmState;
         event.xclient.format = 32;
-        event.xclient.data.l[0] = maximised ? 1 : 0;  // add or remove
-        event.xclient.data.l[1] = long(m_maximisedVert);
-        event.xclient.data.l[2] = long(m_maximisedHorz);
-        event.xclient.data.l[3] = 1;
+        event.xclient.data.l[0] = add ? 1 : 0;
+        event.xclient.data.l[1] = long(first);
+        event.xclient.data.l[2] = long(second);
+        event.xclient.data.l[3] = 1;  // asked by the application
+        XSendEvent(m_display, RootWindow(m_display, m_screen), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+
+    // A window maximised, restored, made topmost or not since it was shown
+    // tells the manager.
+    void KeepStates(HWND window, Shown& shown)
+    {
+        if (shown.overrideRedirect)
+            return;
+        const bool maximised = IsZoomed(window) != FALSE;
+        if (maximised != shown.maximised) {
+            shown.maximised = maximised;
+            ChangeStates(shown, maximised, m_maximisedVert, m_maximisedHorz);
+        }
+        const bool above = IsTopmost(window);
+        if (above != shown.above) {
+            shown.above = above;
+            ChangeStates(shown, above, m_stateAbove, 0);
+        }
+    }
+
+    // Asks the window manager to stack a window it frames right above
+    // another.
+    void AskToStackAbove(Window window, Window sibling)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = m_restackWindow;
+        event.xclient.format = 32;
+        // As a pager asks: a manager (openbox) refuses an application's own
+        // restacking of its windows.
+        event.xclient.data.l[0] = 2;
+        event.xclient.data.l[1] = long(sibling);
+        event.xclient.data.l[2] = Above;
         XSendEvent(m_display, RootWindow(m_display, m_screen), False,
                    SubstructureRedirectMask | SubstructureNotifyMask, &event);
     }
@@ -490,13 +553,14 @@ private:
     }
 
     // A window that cannot take the keys (disabled under its dialog) passes
-    // them to the active window, the dialog, when the screen shows it.
+    // them to the active window, the dialog, once the screen shows it; null
+    // until then.
     HWND KeyboardTarget(HWND top) const
     {
         if (IsWindowEnabled(top))
             return top;
         const HWND active = GetActiveWindow();
-        return active && active != top && m_windows.count(active) ? active : top;
+        return active && active != top && m_windows.count(active) ? active : nullptr;
     }
 
     void Show(Shown& shown)
@@ -706,7 +770,7 @@ private:
             // began before.
             if (event.type == ButtonRelease || IsWindowEnabled(top))
                 Button(top, event.xbutton, event.type == ButtonPress);
-            else if (const HWND target = KeyboardTarget(top); target != top)
+            else if (const HWND target = KeyboardTarget(top))
                 GiveKeyboard(target, ManagerRuns());
             break;
         case MotionNotify: {
@@ -730,11 +794,12 @@ private:
             if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab)
                 break;
             m_focused = event.xfocus.window;
-            if (const HWND target = KeyboardTarget(top); target != top) {
+            if (!IsWindowEnabled(top)) {
                 // The manager focused a window under its dialog: the keys go
-                // on to the dialog.
-                m_keyboard = target;
-                GiveKeyboard(target, ManagerRuns());
+                // on to the dialog, now or when it shows.
+                m_keyboard = KeyboardTarget(top);
+                if (m_keyboard)
+                    GiveKeyboard(m_keyboard, ManagerRuns());
             } else if (GetActiveWindow() != top) {
                 m_keyboard = top;
                 SetActiveWindow(top);
@@ -748,7 +813,8 @@ private:
             } else if (Atom(event.xclient.data.l[0]) == m_takeFocus) {
                 // Offered the keys: the window takes them, or its dialog
                 // when it is disabled under one.
-                auto found = m_windows.find(KeyboardTarget(top));
+                const HWND target = KeyboardTarget(top);
+                auto found = target ? m_windows.find(target) : m_windows.end();
                 if (found != m_windows.end())
                     XSetInputFocus(m_display, found->second.id, RevertToParent, Time(event.xclient.data.l[1]));
             }
@@ -773,6 +839,9 @@ private:
     Atom m_wmState = 0;
     Atom m_maximisedVert = 0;
     Atom m_maximisedHorz = 0;
+    Atom m_stateAbove = 0;
+    Atom m_userTime = 0;
+    Atom m_restackWindow = 0;
     Atom m_managerSelection = 0;
     // The window last given the keyboard, the X window that has it by the
     // server's last word, and the time of the person's last press.

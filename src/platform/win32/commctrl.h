@@ -51,6 +51,7 @@
 #define TBSTYLE_TOOLTIPS 0x0100
 #define TBSTYLE_WRAPABLE 0x0200
 #define TBSTYLE_FLAT 0x0800
+#define TBSTATE_CHECKED 0x01
 #define TBSTATE_ENABLED 0x04
 
 // One button: image, command, state and style.

@@ -64,6 +64,7 @@ struct PrintJob {
     std::string queued;
     std::string title;
     std::string defaultOutput;
+    std::string output;  // the file this job writes
     ABORTPROC abortProc = nullptr;
     bool started = false;
     bool pageOpen = false;
@@ -77,6 +78,7 @@ struct PrintJob {
 namespace {
 
 int g_nextJob = 1;
+std::string g_lastPrintedFile;
 
 cairo_status_t WriteToJob(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -272,7 +274,7 @@ int WINAPI StartDocA(HDC handle, const DOCINFOA* info)
         // A queue's document is kept in memory until it goes to the service.
         job->queued.clear();
         job->title = info && info->lpszDocName ? info->lpszDocName : "StavioVistel";
-    } else if (!job->file.Open(DefaultOutput(info, *job))) {
+    } else if (job->output = DefaultOutput(info, *job); !job->file.Open(job->output)) {
         return SP_ERROR;
     }
     if (job->postscript) {
@@ -375,13 +377,30 @@ int WINAPI EndDoc(HDC handle)
         ok = cairo_surface_status(job->pdf) == CAIRO_STATUS_SUCCESS;
     }
     job->DropSurfaces();
-    if (!job->queue.empty())
+    if (!job->queue.empty()) {
         ok = ok && stvprint::SubmitPdf(job->queue, job->title, job->queued, job->media, job->widthPoints,
                                        job->heightPoints);
-    else
+    } else {
         ok = ok && job->file.Commit();
+        if (ok) {
+            char* full = realpath(job->output.c_str(), nullptr);
+            g_lastPrintedFile = full ? full : job->output;
+            std::free(full);
+        }
+    }
     EndJob(*dc, *job);
     return ok ? 1 : SP_ERROR;
+}
+
+DWORD WINAPI StvGetLastPrintedFile(LPSTR buffer, DWORD size)
+{
+    std::lock_guard lock(Lock());
+    if (!buffer || size == 0)
+        return 0;
+    const size_t length = std::min<size_t>(g_lastPrintedFile.size(), size - 1);
+    std::memcpy(buffer, g_lastPrintedFile.data(), length);
+    buffer[length] = 0;
+    return DWORD(length);
 }
 
 int WINAPI AbortDoc(HDC handle)

@@ -41,6 +41,14 @@ StvMenuItemText StvSplitMenuText(const std::u16string& text)
     return parts;
 }
 
+bool StvIsMenuSeparator(HMENU menu, int position)
+{
+    if (GetSubMenu(menu, position))
+        return false;
+    const UINT state = GetMenuState(menu, UINT(position), MF_BYPOSITION);
+    return state != UINT(-1) && (state & MF_SEPARATOR) != 0;
+}
+
 StvMenuItemText StvMenuItemTextAt(HMENU menu, int position)
 {
     WCHAR text[256] = {};

@@ -18,6 +18,10 @@ struct StvMenuItemText {
 STVPLATFORM_API StvMenuItemText StvSplitMenuText(const std::u16string& text);
 // The text of a menu's item at a position, split.
 STVPLATFORM_API StvMenuItemText StvMenuItemTextAt(HMENU menu, int position);
+// Whether a menu's item is a separator. A popup item's state carries its
+// item count in its high byte, which may hold MF_SEPARATOR's bit: a popup
+// item is never a separator.
+STVPLATFORM_API bool StvIsMenuSeparator(HMENU menu, int position);
 // A character as mnemonics compare it (letters in lower case).
 STVPLATFORM_API char16_t StvMnemonicFold(char16_t c);
 // The character a key chooses a mnemonic with: its letter or digit, else 0.

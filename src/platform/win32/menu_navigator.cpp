@@ -28,7 +28,7 @@ bool StvMenuNavigator::Selectable(HMENU menu, int item)
     if (item < 0 || item >= GetMenuItemCount(menu))
         return false;
     const UINT state = GetMenuState(menu, UINT(item), MF_BYPOSITION);
-    return state != UINT(-1) && !(state & MF_SEPARATOR) && !(state & (MF_GRAYED | MF_DISABLED));
+    return state != UINT(-1) && !StvIsMenuSeparator(menu, item) && !(state & (MF_GRAYED | MF_DISABLED));
 }
 
 // The next item that can be chosen from `from` in a direction, wrapping; -1
@@ -129,9 +129,10 @@ StvMenuNavigator::Step StvMenuNavigator::Mnemonic(char16_t c)
         return Step::None;
     HMENU menu = m_levels.back().menu;
     const int count = GetMenuItemCount(menu);
+    // Greyed items cannot be chosen: the letter counts only the others.
     std::vector<int> marked;
     for (int i = 0; i < count; ++i)
-        if (StvMenuItemTextAt(menu, i).mnemonic == wanted)
+        if (StvMenuItemTextAt(menu, i).mnemonic == wanted && Selectable(menu, i))
             marked.push_back(i);
     if (marked.size() == 1)
         return Enter(marked.front());
@@ -139,7 +140,7 @@ StvMenuNavigator::Step StvMenuNavigator::Mnemonic(char16_t c)
     const int highlight = m_levels.back().highlight;
     for (int pass = 0; pass < 2; ++pass)
         for (const int item : marked)
-            if ((pass == 1 || item > highlight) && Selectable(menu, item))
+            if (pass == 1 || item > highlight)
                 return Highlight(item);
     return Step::None;
 }
@@ -157,7 +158,8 @@ StvMenuNavigator::Step StvMenuNavigator::Point(int level, int item)
     }
     HMENU menu = m_levels[size_t(level)].menu;
     // Already open from this very item: the submenu stays as it is.
-    if (level + 1 < Depth() && m_levels[size_t(level)].highlight == item && m_levels[size_t(level) + 1].menu == SubmenuOf(menu, item))
+    if (level + 1 < Depth() && m_levels[size_t(level)].highlight == item &&
+        m_levels[size_t(level) + 1].menu == SubmenuOf(menu, item))
         return Step::None;
     bool changed = Depth() > level + 1;
     m_levels.resize(size_t(level) + 1);

@@ -11,8 +11,8 @@
 // highlighted command; Left and Escape close the deepest submenu. At level 0
 // of a menu bar's popup, Left and Right hand over to the neighbouring popup
 // of the bar, and Escape closes the popup. A mnemonic letter acts as Enter
-// on the one item it marks, or moves the highlight from one to the next of
-// the items it marks when several share it.
+// on the one item it marks that can be chosen, or moves the highlight from
+// one to the next of those items when several share it.
 #pragma once
 
 #include <functional>

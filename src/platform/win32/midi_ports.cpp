@@ -70,12 +70,19 @@ MidiPortState& Midi()
     return *state;
 }
 
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 snd_seq_t* Sequencer(MidiPortState& m)
 {
     if (!m.seqTried) {
         m.seqTried = true;
         snd_seq_t* seq = nullptr;
+        // A machine without a sequencer has no MIDI ports, which the port
+        // lists say; the library's own line on standard error would only
+        // alarm the person at the terminal, so it is kept quiet here.
+        snd_lib_error_set_handler(QuietAlsaError);
         const int err = snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+        snd_lib_error_set_handler(nullptr);
         if (err < 0) {
             m.lastAlsaError = err;
         } else {

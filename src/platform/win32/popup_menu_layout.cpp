@@ -38,7 +38,7 @@ StvPopupMenuLayout StvLayoutPopupMenu(HMENU menu, HDC dc)
     const int count = std::max(0, GetMenuItemCount(menu));
     int labels = 0, accelerators = 0, textHeight = 0;
     for (int i = 0; i < count; ++i) {
-        if (GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_SEPARATOR)
+        if (StvIsMenuSeparator(menu, i))
             continue;
         const StvMenuItemText text = StvMenuItemTextAt(menu, i);
         const SIZE label = TextSize(dc, text.label, 0);
@@ -54,7 +54,7 @@ StvPopupMenuLayout StvLayoutPopupMenu(HMENU menu, HDC dc)
     layout.acceleratorRight = layout.width - kBorder - kArrowRoom;
     int top = kBorder;
     for (int i = 0; i < count; ++i) {
-        const bool separator = (GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+        const bool separator = StvIsMenuSeparator(menu, i);
         const int height = separator ? kSeparatorHeight : itemHeight;
         layout.items.push_back(RECT{kBorder, top, layout.width - kBorder, top + height});
         top += height;

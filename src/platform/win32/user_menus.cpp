@@ -677,8 +677,15 @@ BOOL WINAPI DrawMenuBar(HWND window)
     auto w = FindOrFail(window);
     if (!w)
         return FALSE;
-    Guard guard(Lock());
-    return (w->style & WS_CHILD) ? FALSE : TRUE;
+    {
+        Guard guard(Lock());
+        if (w->style & WS_CHILD)
+            return FALSE;
+    }
+    // The frame paints its menu bar itself: a changed bar shows at its next
+    // paint.
+    InvalidateRect(window, nullptr, FALSE);
+    return TRUE;
 }
 
 }  // extern "C"

@@ -840,6 +840,9 @@ STVPLATFORM_API int WINAPI EndPage(HDC dc);
 STVPLATFORM_API int WINAPI EndDoc(HDC dc);
 STVPLATFORM_API int WINAPI AbortDoc(HDC dc);
 STVPLATFORM_API int WINAPI SetAbortProc(HDC dc, ABORTPROC proc);
+// The full path of the file the last job that EndDoc completed wrote, cut to
+// fit `size`; answers its length (0 before any job completed).
+STVPLATFORM_API DWORD WINAPI StvGetLastPrintedFile(LPSTR buffer, DWORD size);
 
 #define QUERYESCSUPPORT 8
 #define PASSTHROUGH 19

@@ -1767,6 +1767,7 @@ STVPLATFORM_API void StvClearMenuResource(UINT menuId);
 #define SB_PAGERIGHT 3
 #define SB_LEFT 6
 #define SB_RIGHT 7
+#define SBS_HORZ 0x0000L
 #define SBS_VERT 0x0001L
 STVPLATFORM_API BOOL WINAPI SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
 STVPLATFORM_API BOOL WINAPI GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
@@ -1779,8 +1780,9 @@ STVPLATFORM_API int WINAPI GetScrollPos(HWND window, int bar);
 STVPLATFORM_API BOOL WINAPI ShowScrollBar(HWND window, int bar, BOOL show);
 // Range, page and position in one record. With a page the position is held
 // to [minimum, maximum - page + 1], as the thumb then covers the page; the
-// page itself to the range's size. The thumb is never dragged here, so the
-// track position is the position.
+// page itself to the range's size. While the user drags the thumb of a
+// SCROLLBAR control the track position is where the thumb stands; otherwise
+// it is the position.
 #define SIF_RANGE 0x0001
 #define SIF_PAGE 0x0002
 #define SIF_POS 0x0004

@@ -914,22 +914,26 @@ int16_t SimpleEntryCaret::GetCaretPitch(int16_t* displacement, int16_t* alterati
         *displacement = int16_t(d);
     if (alteration) {
         const uint32_t flags = GetSimpleEntryState().flags;
+        // The alteration as a note stores it, counted from the key: 0 for
+        // the key's note of the step; the palette's sharp, flat, natural and
+        // doubles name what the note sounds with.
         const KeySpec key(staff, measure);
-        int16_t a = key.FindTableEntryValue(int16_t(d));
+        const int16_t keys = key.GetStepAlteration(int16_t(d));
+        int16_t a = 0;
         if (flags & kSimpleSharp)
-            a = 1;
+            a = int16_t(1 - keys);
         else if (flags & kSimpleFlat)
-            a = -1;
+            a = int16_t(-1 - keys);
         else if (flags & kSimpleNatural)
-            a = 0;
+            a = int16_t(-keys);
         else if (flags & kSimpleDoubleSharp)
-            a = 2;
+            a = int16_t(2 - keys);
         else if (flags & kSimpleDoubleFlat)
-            a = -2;
+            a = int16_t(-2 - keys);
         else if (flags & kSimpleHalfStepUp)
-            a = int16_t(a + 1);
+            a = 1;
         else if (flags & kSimpleHalfStepDown)
-            a = int16_t(a - 1);
+            a = -1;
         *alteration = a;
     }
     return 0;

@@ -102,7 +102,8 @@ bool ScIsNote(const TENTRY& e)
 }
 
 // The sounding alteration of a pitch word at a displacement in the key.
-int16_t ScSoundingAlteration(uint16_t pitchWord, int16_t displacement, const KeySpec& key)
+// The alteration stored in a note's pitch word (counted from the key).
+int16_t ScStoredAlteration(uint16_t pitchWord, int16_t displacement, const KeySpec& key)
 {
     for (int16_t a = -7; a <= 7; ++a) {
         TENTRY probe;
@@ -362,7 +363,8 @@ bool DurationFitsMeasure(const TGRAF& frame, int32_t added, const TIMESIG& timeS
     return first >= added + d;
 }
 
-int16_t ClickToPitch(const IMTRACKER& tracker, POINT device, const KeySpec& key, int16_t& alteration,
+// The key enters through the caret's pitch (the step counts from its tonic).
+int16_t ClickToPitch(const IMTRACKER& tracker, POINT device, const KeySpec&, int16_t& alteration,
                      int16_t& string, int32_t* position)
 {
     const POINT page = TrackerDeviceToPage(tracker, device);
@@ -406,9 +408,12 @@ int16_t ClickToPitch(const IMTRACKER& tracker, POINT device, const KeySpec& key,
     int16_t s = -1;
     caret.GetCaretPitch(&displacement, &alteration, &s, nullptr);
     string = s > 0 ? s : 0;
-    // Without an accidental on the palette a click takes the key's pitch.
-    if (!(GetSimpleEntryState().flags & kSimpleAccidentalGroup) && string == 0)
-        alteration = key.FindTableEntryValue(displacement);
+    // A note clicked on a staff line or space is the key's note of that step:
+    // its stored alteration, which counts from the key, stays 0 (the caller
+    // carries an earlier accidental of the measure). Only a tablature string
+    // gives its own alteration.
+    if (string == 0)
+        alteration = 0;
     caret.staff = keptStaff;
     caret.measure = keptMeasure;
     caret.position = keptPosition;
@@ -423,27 +428,30 @@ bool ApplyPaletteAccidental(ENOTE& note, uint32_t bits, const KeySpec& key, TENT
     const uint16_t oldWord = note.pitchWord;
     const uint32_t oldNoteWord = note.noteWord;
     const int16_t displacement = ScDisplacementOf(note);
-    const int16_t sounding = ScSoundingAlteration(note.pitchWord, displacement, key);
-    int16_t target = sounding;
+    const int16_t stored = ScStoredAlteration(note.pitchWord, displacement, key);
+    // Sharp, flat, natural and the doubles name what the note sounds with,
+    // whatever the key: the stored alteration is that minus the key's.
+    const int16_t keys = key.GetStepAlteration(displacement);
+    int16_t target = stored;
     if (bits & kSimpleSharp)
-        target = 1;
+        target = int16_t(1 - keys);
     else if (bits & kSimpleFlat)
-        target = -1;
+        target = int16_t(-1 - keys);
     else if (bits & kSimpleNatural)
-        target = 0;
+        target = int16_t(-keys);
     else if (bits & kSimpleDoubleSharp)
-        target = 2;
+        target = int16_t(2 - keys);
     else if (bits & kSimpleDoubleFlat)
-        target = -2;
+        target = int16_t(-2 - keys);
     else if (bits & kSimpleHalfStepUp)
-        target = int16_t(sounding + 1);
+        target = int16_t(stored + 1);
     else if (bits & kSimpleHalfStepDown)
-        target = int16_t(sounding - 1);
+        target = int16_t(stored - 1);
     if (target < -7 || target > 7)
         return false;
     note.pitchWord = ScPitchWordFor(displacement, target, key);
     // The accidental is shown whenever the note departs from the key.
-    if (target != key.FindTableEntryValue(displacement))
+    if (target != 0)
         note.noteWord |= 0x01000000u;
     return note.pitchWord != oldWord || note.noteWord != oldNoteWord;
 }
@@ -708,6 +716,15 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
 
 namespace {
 
+// Where the search for an accidental carried from earlier in the measure
+// starts: the entry clicked or inserted before (the search looks at the ones
+// before it), or the end of the frame for a note added after them all.
+int32_t ScCarrySearchStart(const SimpleCellClick& click)
+{
+    return click.entry >= 0 ? click.entry : -1;
+}
+
+
 // The click the staff-measure pass is reading while it prepares the cell's
 // frame; null at all other times.
 struct ScPassClick {
@@ -750,7 +767,9 @@ bool ScPlaceInPass(StaffMeasureFrameCall& call)
     click.onEntry = hit >= 0 && !missed;
     click.position = click.onEntry || hit >= 0 ? frame.GetEntry(hit)->elapsed : frame.GetDuration();
     if (!(GetSimpleEntryState().flags & kSimpleAccidentalGroup) && click.string == 0) {
-        const int16_t carried = frame.FindPrecedingNoteValue(click.position, click.displacement, &key);
+        // The search counts entries: from the clicked one back, or from the
+        // end for a note added after them all.
+        const int16_t carried = frame.FindPrecedingNoteValue(ScCarrySearchStart(click), click.displacement, &key);
         if (carried != 0)
             click.alteration = carried;
     }
@@ -870,7 +889,7 @@ bool ClickInMeasureCell(const SimplePlacementRequest& request, const IMTRACKER& 
     // Without an accidental on the palette the note carries an earlier
     // accidental of the measure at that step.
     if (!(GetSimpleEntryState().flags & kSimpleAccidentalGroup) && click.string == 0) {
-        const int16_t carried = frame.FindPrecedingNoteValue(click.position, click.displacement, &key);
+        const int16_t carried = frame.FindPrecedingNoteValue(ScCarrySearchStart(click), click.displacement, &key);
         if (carried != 0)
             click.alteration = carried;
     }

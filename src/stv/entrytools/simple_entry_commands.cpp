@@ -529,8 +529,10 @@ void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, i
         if (base < 0)
             base = 0;
         const int16_t displacement = int16_t(CmDisplacement(e.notes[base]) + interval);
-        int16_t alteration = key.FindTableEntryValue(displacement);
-        const int16_t carried = frame.FindPrecedingNoteValue(e.elapsed, displacement, &key);
+        // The key's note of that step (its stored alteration counts from the
+        // key), or the accidental carried from earlier in the measure.
+        int16_t alteration = 0;
+        const int16_t carried = frame.FindPrecedingNoteValue(index, displacement, &key);
         if (carried != 0)
             alteration = carried;
         const int16_t added = e.AddNoteByDisplacement(displacement, alteration, &key, nullptr);

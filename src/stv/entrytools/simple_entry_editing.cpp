@@ -160,7 +160,7 @@ void SePutCaretPitch(TGRAF& frame, TENTRY& e, int16_t staff, int16_t measure, ui
         frame.Transpose(info.transposition, info.isTransposed != 0, &key, &key, false, false);
     if (!(GetSimpleEntryState().flags & kSimpleAccidentalGroup) && string < 0) {
         // An accidental earlier in the measure carries to the same step.
-        const int16_t carried = frame.FindPrecedingNoteValue(e.elapsed, displacement, &key);
+        const int16_t carried = frame.FindPrecedingNoteValue(frame.IndexOfEntry(&e), displacement, &key);
         if (carried != 0)
             alteration = carried;
     }
@@ -785,7 +785,7 @@ bool AddCaretPitchToCurrentEntry()
     TENTRY* e = frame.GetEntry(index);
     int16_t pitchAlteration = alteration;
     if (!tablature && !(GetSimpleEntryState().flags & kSimpleAccidentalGroup)) {
-        const int16_t carried = frame.FindPrecedingNoteValue(e->elapsed, displacement, &key);
+        const int16_t carried = frame.FindPrecedingNoteValue(int32_t(index), displacement, &key);
         if (carried != 0)
             pitchAlteration = carried;
     }

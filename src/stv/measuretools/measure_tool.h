@@ -153,6 +153,9 @@ public:
     void InsertMeasures(bool ask);
     int32_t RunMeasureNumberMenu(HWND window, POINT point, SELECTIONS* handle);
     void DoMeasureNumberCommand(int32_t command);
+    // A handle given is marked first (and a region it lies outside of is
+    // dropped); with measures selected their menu is shown at the point:
+    // the command chosen, or the no-command answer.
     int32_t TrackerContextMenu(HWND window, POINT point, SELECTIONS* handle);
     bool DoTrackerItemCommand(const TM_ITEM_CONTEXTMENU_COMMAND_DATA& record);
     bool DoRegionCommand(int32_t command, POINT point);

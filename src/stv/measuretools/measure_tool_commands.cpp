@@ -31,6 +31,7 @@ namespace {
 
 constexpr int32_t kMcMeasureNumberSubmenu = 52;
 constexpr int32_t kMcPaletteSubmenu = 0;
+constexpr int32_t kMcRegionSubmenu = 51;
 
 EREGION McCurrentRegion()
 {
@@ -288,7 +289,7 @@ void MeasureTool::DoMeasureNumberCommand(int32_t command)
     }
 }
 
-int32_t MeasureTool::TrackerContextMenu(HWND, POINT, SELECTIONS* handle)
+int32_t MeasureTool::TrackerContextMenu(HWND window, POINT point, SELECTIONS* handle)
 {
     if (handle) {
         if (!handle->locked)
@@ -301,7 +302,17 @@ int32_t MeasureTool::TrackerContextMenu(HWND, POINT, SELECTIONS* handle)
             ClearCurERegion();
         }
     }
-    return kItemContextMenuNone;
+    // The selected measures' menu: the commands the region commands and the
+    // tool's own menu carry out (DoTrackerItemCommand).
+    if (IsCurERegionEmpty())
+        return kItemContextMenuNone;
+    ContextPopupMenu menu;
+    if (!menu.Init(window, point, kMcRegionSubmenu))
+        return kItemContextMenuNone;
+    for (const int32_t command : {10504, 10505, 10506, 10507})
+        menu.EnableItemIf(command, IsEditCommandEnabled(command));
+    menu.EnableItemIf(35426, IsToolCommandEnabled(35426));
+    return menu.Track(kItemContextMenuNone);
 }
 
 bool MeasureTool::OnItemContextMenuDisplay(TM_ITEM_CONTEXTMENU_DISPLAY_DATA& data)

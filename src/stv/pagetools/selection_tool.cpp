@@ -544,10 +544,13 @@ bool SelectionTool::OnContextMenu(const TM_MOUSECLICK_DATA& click)
         trackerHit = HitSelectionTracker(click, &tracker);
         found = trackerHit;
     }
-    // Preparing a context selection over the region is the region
-    // selection's; without it only items and staff cells have menus here.
+    // Over the music the menu is the selected measures': a press outside
+    // the selection selects what lies under it first.
+    if (!found)
+        found = PrepareContextSelection(menuPoint, click.fromKeyboard != 0);
     if (!found)
         return handled;
+    GetCurERegion(&region, false);
     ITEMREF menuItem;
     bool regionItem = false;
     if (trackerHit) {
@@ -560,6 +563,7 @@ bool SelectionTool::OnContextMenu(const TM_MOUSECLICK_DATA& click)
         for (int32_t i = 0; GetTrackerAt(i, &first); ++i) {
             if (region.ContainsStaff(first.staff, first.measure)) {
                 menuItem = ITEMREF(first);
+                menuItem.SetIndex(i);
                 regionItem = true;
                 break;
             }

@@ -10,6 +10,7 @@
 #include "stv/tools/tool_table.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/plugins/internal_plugins.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
@@ -104,7 +105,24 @@ void FillPlugInMenu(HMENU popup)
             any = true;
         }
     }
-    if (!any) {
+    // The loaded internal plug-ins are named below, greyed: they run from
+    // the commands that need them, not from here. Their ids come from the
+    // top of the range, where no plug-in item's id reaches.
+    UINT builtInId = kNoPlugInsMenuCommand - 1;
+    bool builtIn = false;
+    for (int32_t key = 0; key < kInternalPluginSlotCount; ++key) {
+        const InternalPlugin* slot = GetInternalPluginSlot(key);
+        if (!slot || !slot->plugIn || slot->builtInTextId == 0)
+            continue;
+        char text[128] = {};
+        if (LoadStringA(ResourceLibraryHandle, UINT(slot->builtInTextId), text, sizeof text) <= 0)
+            continue;
+        if (any && !builtIn)
+            AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(popup, MF_STRING | MF_GRAYED, builtInId--, text);
+        builtIn = true;
+    }
+    if (!any && !builtIn) {
         char text[64] = {};
         LoadStringA(ResourceLibraryHandle, kNoPlugInsMenuCommand, text, sizeof text);
         AppendMenuA(popup, MF_STRING | MF_GRAYED, kNoPlugInsMenuCommand, text);

@@ -30,6 +30,7 @@
 #include "stv/shell/transcription_display.h"
 #include "stv/shell/view_paper.h"
 #include "stv/shell/view_refresh.h"
+#include "stv/tools/music_window_input.h"
 #include "stv/tools/score_region_drawing.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/pagetools/hand_grabber_tool.h"
@@ -204,4 +205,10 @@ void InstallApplicationServices()
         return ChooseStaffStyleFromList(static_cast<HWND>(owner), current, mode);
     });
     InstallPlugInServices();
+    // Home and End that the tool leaves move the current score window.
+    MusicViewNavigation navigation;
+    navigation.moveToEdge = [](bool toEnd, bool withinPage) { ScrollToStartOrEnd(toEnd, withinPage); };
+    navigation.scrollPageBarLine = [](bool towardsEnd) { ScrollPageBarLine(!towardsEnd); };
+    navigation.scrollPageBarPage = [](bool towardsEnd) { ScrollPageBarPage(!towardsEnd); };
+    SetMusicViewNavigation(navigation);
 }

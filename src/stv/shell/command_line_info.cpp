@@ -28,8 +28,10 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/bounded_copy.h"
+#include "velmar/util/platform_services.h"
 #include "win32/commdlg.h"
 #include "win32/winbase.h"
+#include "win32/wingdi.h"
 
 bool QuitAfterUnitTests = false;
 
@@ -68,7 +70,11 @@ void SCCommandLineInfo::ParseParam(const char* param, BOOL isFlag, BOOL)
     if (!param)
         return;
     if (!isFlag) {
-        AddCommandLineFiles(param);
+        if (AddCommandLineFiles(param) == 0 && *param) {
+            CommandLineFileName missing{};
+            std::snprintf(missing.path, sizeof missing.path, "%s", param);
+            m_missing.Add(missing);
+        }
         return;
     }
     for (const char* c = param; *c; ++c) {
@@ -163,6 +169,14 @@ bool SCCommandLineInfo::GetFileName(int32_t index, char* buffer) const
     return true;
 }
 
+bool SCCommandLineInfo::GetMissingFileName(int32_t index, char* buffer) const
+{
+    if (!buffer || index < 0 || index >= m_missing.GetCount())
+        return false;
+    std::memcpy(buffer, m_missing.GetItems()[index].path, sizeof(CommandLineFileName::path));
+    return true;
+}
+
 void InitFolderPaths(const SCCommandLineInfo& info)
 {
     for (char* folder : {MusicFolderPath, ExtensionFolderPath, LibraryFolderPath, TempFileFolderPath,
@@ -240,11 +254,29 @@ void AskForCommandLineFiles(SCCommandLineInfo& info)
 
 namespace {
 int32_t g_printFailures = 0;
+int32_t g_missingFiles = 0;
 }  // namespace
+
+void ReportMissingCommandLineFiles(const SCCommandLineInfo& info, bool own)
+{
+    char name[260] = {};
+    for (int32_t i = 0; i < info.CountMissingFiles(); ++i) {
+        if (!info.GetMissingFileName(i, name))
+            continue;
+        if (own)
+            ++g_missingFiles;
+        StvMessageBox(MainWindowHandle, MB_OK | MB_ICONEXCLAMATION, kCommandLineFileMissingString, name);
+    }
+}
 
 int32_t CountCommandLinePrintFailures()
 {
     return g_printFailures;
+}
+
+int32_t CountCommandLineMissingFiles()
+{
+    return g_missingFiles;
 }
 
 int16_t FindPartAtPlace(int32_t place)
@@ -289,10 +321,10 @@ void PrintAndCloseActiveDocument(const char* path, bool withoutDialog, int32_t p
     if (StavioTool* current = ToolTable::FindTool(GetCurrentToolID()))
         current->SendActivate(0);
     if (copies > 0) {
-        // Where the job went: the print folder and the job's title.
-        const char* folder = std::getenv("STV_PRINT_DIR");
-        std::printf("%s: printed to %s%s%s.pdf\n", path, folder && *folder ? folder : "",
-                    folder && *folder ? "/" : "", GetPrintJobTitle().c_str());
+        // Where the job went, as the printer wrote it: the full path.
+        char printed[4096] = {};
+        StvGetLastPrintedFile(printed, sizeof printed);
+        std::printf("%s: printed to %s\n", path, printed[0] ? printed : (GetPrintJobTitle() + ".pdf").c_str());
         std::fflush(stdout);
     } else {
         ++g_printFailures;

@@ -1,5 +1,6 @@
 // The program's command line: file names (with wildcards) and one-letter
-// switches, collected by the framework's parse into SCCommandLineInfo.
+// switches, collected by the framework's parse into SCCommandLineInfo. A
+// name that matches no file is kept apart, so that its start can say so.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,9 @@ public:
     // Copies entry `index` of the file list; false outside the list.
     bool GetFileName(int32_t index, char* buffer) const;
     int32_t CountFileNames() const { return m_files.GetCount(); }
+    // The names of the command line that matched no file, as given.
+    bool GetMissingFileName(int32_t index, char* buffer) const;
+    int32_t CountMissingFiles() const { return m_missing.GetCount(); }
 
     char m_iniFileName[260];
     uint8_t m_startMidiDriver = 1;
@@ -39,6 +43,7 @@ public:
 
 private:
     STVLIST<CommandLineFileName> m_files;
+    STVLIST<CommandLineFileName> m_missing;
 };
 
 // The developer flags that switches f, t and u set for the whole program.
@@ -67,6 +72,17 @@ void PrintAndCloseActiveDocument(const char* path, bool withoutDialog, int32_t p
 int16_t FindPartAtPlace(int32_t place);
 // The documents of the command line that did not print.
 int32_t CountCommandLinePrintFailures();
+// Tells of each name of the command line that matched no file: a message
+// box on a screen, a line on standard error without one. Start-up does so
+// once the documents that were found are open and the splash has gone.
+// The program's own command line counts them (`own`); a line another start
+// handed over does not, as its start has ended.
+void ReportMissingCommandLineFiles(const SCCommandLineInfo& info, bool own = true);
+// The names of the program's own command line that matched no file.
+int32_t CountCommandLineMissingFiles();
+// The message of a name that matches no file ("The file %s could not be
+// found.").
+constexpr int kCommandLineFileMissingString = 9502;
 // Shows the common Open dialog for documents (kind 110, several files) and
 // adds each chosen file to the list.
 void AskForCommandLineFiles(SCCommandLineInfo& info);

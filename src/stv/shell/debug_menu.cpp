@@ -26,6 +26,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/util/assertion_report.h"
 #include "stv/shell/debug_browsers.h"
+#include "stv/ui/debug_settings_file.h"
 #include "velmar/util/debug_dumps.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/item_selection_flags.h"
@@ -211,6 +212,31 @@ void CountDocumentRecords()
 }
 
 }  // namespace
+
+bool IsDeveloperMenuWanted()
+{
+    return GetDebugSettingBool(kShowDeveloperMenuSetting, false);
+}
+
+bool RemoveDeveloperMenuUnlessWanted(HMENU bar)
+{
+    if (!bar || IsDeveloperMenuWanted())
+        return false;
+    for (int i = GetMenuItemCount(bar) - 1; i >= 0; --i) {
+        HMENU popup = GetSubMenu(bar, i);
+        if (popup && MenuHasItem(popup, kDebugMenuAnchor)) {
+            DeleteMenu(bar, UINT(i), MF_BYPOSITION);
+            return true;
+        }
+    }
+    return false;
+}
+
+void NoteDeveloperMenuSetting()
+{
+    if (GetDebugSettingInt(kShowDeveloperMenuSetting, -1) == -1)
+        WriteDebugSettingBool(kShowDeveloperMenuSetting, false);
+}
 
 const DebugMenuItem* GetDebugMenuTable(int* count)
 {

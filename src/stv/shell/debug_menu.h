@@ -89,6 +89,20 @@ struct DebugMenuItem {
 // The menu table in menu order; `count` receives its length.
 const DebugMenuItem* GetDebugMenuTable(int* count);
 
+// ---- Who sees the menu ------------------------------------------------------
+// The developer menu is for the program's developers: it is on the menu bar
+// only while the developer setting asks for it, "ShowDeveloperMenu=1" in
+// section [DebugOpts] of the debug settings file (VistelDebug.ini in the
+// settings folder). The program writes the setting off on its first run, so
+// that a developer finds it there.
+constexpr const char* kShowDeveloperMenuSetting = "DebugOpts.ShowDeveloperMenu";
+bool IsDeveloperMenuWanted();
+// Takes the popup holding the placeholder off a menu bar unless the menu is
+// wanted; true when it was taken off.
+bool RemoveDeveloperMenuUnlessWanted(HMENU bar);
+// Writes the setting, off, when the debug settings file has none yet.
+void NoteDeveloperMenuSetting();
+
 // Inserts the items into the main window's menu in front of the placeholder;
 // false when the main window has no menu or the menu lacks the placeholder.
 bool BuildDebugMenu();

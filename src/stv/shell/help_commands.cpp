@@ -31,6 +31,8 @@
 namespace {
 
 constexpr const char kFilePrefix[] = "file:///";
+// The folder beside the program that holds the help page.
+constexpr const char kHelpFolderName[] = "Help";
 
 std::string HelpFileName()
 {
@@ -75,36 +77,46 @@ bool ShowOnlineHelp(int32_t topic)
     return OpenWithShell(target.c_str(), false);
 }
 
-std::string InstalledHelpAddress(int32_t topic)
+std::vector<std::string> HelpFileCandidates()
 {
     const std::string name = HelpFileName();
     char program[260] = {};
     MakeProgramFolderPath(program, sizeof program, nullptr);
-    std::string path = Joined(program, name);
     char docs[260] = {};
     ResolveFolderSetting(kSettingDocuDir, docs, sizeof docs, 7797, nullptr);
-    const std::string candidate = Joined(docs, name);
-    if (FileExists(candidate.c_str()))
-        path = candidate;
-    if (!FileExists(path.c_str())) {
-        if (const char* list = std::getenv("HELPFILES")) {
-            std::string folders(list);
-            size_t start = 0;
-            while (start <= folders.size()) {
-                size_t end = folders.find(';', start);
-                if (end == std::string::npos)
-                    end = folders.size();
-                const std::string folder = folders.substr(start, end - start);
-                start = end + 1;
-                if (folder.empty())
-                    continue;
-                const std::string copy = folder + "\\" + name;
-                if (FileExists(copy.c_str())) {
-                    path = copy;
-                    break;
-                }
-            }
+    std::vector<std::string> candidates{Joined(Joined(program, kHelpFolderName), name), Joined(program, name),
+                                        Joined(docs, name)};
+    if (const char* list = std::getenv("HELPFILES")) {
+        std::string folders(list);
+        size_t start = 0;
+        while (start <= folders.size()) {
+            size_t end = folders.find(';', start);
+            if (end == std::string::npos)
+                end = folders.size();
+            const std::string folder = folders.substr(start, end - start);
+            start = end + 1;
+            if (!folder.empty())
+                candidates.push_back(folder + "\\" + name);
         }
+    }
+    return candidates;
+}
+
+std::string InstalledHelpFile()
+{
+    for (const std::string& candidate : HelpFileCandidates())
+        if (FileExists(candidate.c_str()))
+            return candidate;
+    return std::string();
+}
+
+std::string InstalledHelpAddress(int32_t topic)
+{
+    std::string path = InstalledHelpFile();
+    if (path.empty()) {
+        char program[260] = {};
+        MakeProgramFolderPath(program, sizeof program, nullptr);
+        path = Joined(program, HelpFileName());
     }
     return HelpAddressOf(path, topic);
 }
@@ -128,9 +140,22 @@ void ShowHelpTopic(int, int32_t topic)
 {
     if (ShowOnlineHelp(topic))
         return;
-    const std::string address = InstalledHelpAddress(topic);
+    // Nothing is handed to the desktop without a page to show: the opener
+    // would fail where the user does not look.
+    const std::string file = InstalledHelpFile();
+    if (file.empty()) {
+        StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, kHelpNotInstalledText, HelpFileName().c_str());
+        return;
+    }
+    const std::string address = HelpAddressOf(file, topic);
     if (!OpenWithShell(address.c_str(), false))
-        StvMessageBox(nullptr, MB_OK | MB_ICONERROR, 8237);
+        StvMessageBox(MainWindowHandle, MB_OK | MB_ICONERROR, 8237);
+}
+
+void ShowDocumentation()
+{
+    if (!OpenNamedDocumentFile(kQuickStartDocumentName, 0, 0, false))
+        ShowHelpTopic(0, 0);
 }
 
 void ShowHelpTopicFromText(int textId)
@@ -292,7 +317,7 @@ bool RunHelpMenuCommand(UINT id, bool run)
         return true;
     case kCommandHelpDocumentation:
         if (run)
-            OpenQuickStartDocument();
+            ShowDocumentation();
         return true;
     case kCommandCheckForUpdates:
         if (run)

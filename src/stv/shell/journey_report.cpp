@@ -1,6 +1,7 @@
 #include "stv/shell/journey_report.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@
 #include "stv/shell/music_view_scroll.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/layout/page_spec.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/music_window.h"
 #include "velmar/view/view_mode.h"
+#include "win32/menu_item_text.h"
 #include "win32/winuser.h"
 
 namespace journey_report {
@@ -33,11 +36,14 @@ void AddMenuItems(HMENU menu, const std::string& path, std::string* out)
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
-        if (state & MF_SEPARATOR)
+        if (StvIsMenuSeparator(menu, i))
             continue;
         char text[256] = {};
         GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
-        const std::string itemPath = path + "/" + text;
+        // An item's title is its label: its accelerator text after the tab
+        // is no part of its path.
+        const std::string label(text, std::strcspn(text, "\t"));
+        const std::string itemPath = path + "/" + label;
         if (HMENU submenu = GetSubMenu(menu, i)) {
             *out += "menuitem path=" + StvReportQuoted(itemPath) + " submenu=1\n";
             AddMenuItems(submenu, itemPath, out);
@@ -74,6 +80,15 @@ void AddMenuBar(std::string* out)
     }
 }
 
+// Where the view stands: its vertical and horizontal scroll positions
+// (device pixels), the page in the page box and the score's page count.
+std::string ViewScrollFields()
+{
+    const MusicViewScrollState& scroll = GetMusicViewScrollState();
+    return " vscroll=" + std::to_string(scroll.vertScrollPos) + " hscroll=" + std::to_string(scroll.pageBarScrollPos) +
+           " page=" + std::to_string(scroll.currentPage) + " pages=" + std::to_string(GetPageCount());
+}
+
 void AddView(std::string* out)
 {
     HWND frame = GetMusicWindowItem(kMusicWindowFrameItem);
@@ -91,7 +106,7 @@ void AddView(std::string* out)
     std::snprintf(zoom, sizeof zoom, "%g", double(GetCurrentViewPercent()));
     *out += "view top=" + StvReportHandle(top) + " frame=" + StvReportHandle(frame) + " hwnd=" + StvReportHandle(view) +
             " mode=" + std::to_string(GetWindowViewMode(frame)) + " zoom=" + zoom + " rect=" + StvReportPlace(client, origin, topRect) +
-            "\n";
+            ViewScrollFields() + "\n";
     const IMTREPORTLIST* list = GetCurrentTrackerList();
     if (!list)
         return;

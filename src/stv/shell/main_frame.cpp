@@ -178,6 +178,9 @@ bool CMainFrame::CreateBars()
     EnableDocking(CBRS_ALIGN_ANY);
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     m_wndPlaybackBar.EnableDocking(kPlaybackBarDocking);
+    // The tool palettes: without them no tool could be chosen with the mouse.
+    if (!m_palettes.Create(this))
+        return false;
     RefreshStatusBar();
     return true;
 }
@@ -270,11 +273,8 @@ HMENU CMainFrame::AddToolMenu(UINT menuId)
     HMENU bar = ::GetMenu(m_hWnd);
     const int position = GetToolMenuPosition(bar, menuId);
     const int slot = ToolMenuSlot(menuId);
-    if (slot > 0) {
-        if (m_toolMenus[slot - 1])
-            return nullptr;
-        m_toolMenus[slot - 1] = true;
-    }
+    if (slot > 0 && m_toolMenus[slot - 1])
+        return nullptr;
     HMENU loaded = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
     if (!loaded)
         return nullptr;
@@ -285,6 +285,9 @@ HMENU CMainFrame::AddToolMenu(UINT menuId)
         ::DestroyMenu(loaded);
         return nullptr;
     }
+    // A menu that could not be had takes no slot.
+    if (slot > 0)
+        m_toolMenus[slot - 1] = true;
     // The popup leaves the loaded menu and joins the menu bar.
     ::RemoveMenu(loaded, 0, MF_BYPOSITION);
     ::DestroyMenu(loaded);
@@ -293,6 +296,7 @@ HMENU CMainFrame::AddToolMenu(UINT menuId)
         ::SetMenu(m_hWnd, bar);
     }
     ::InsertMenuA(bar, UINT(position), MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), text);
+    m_toolMenuPopups[slot] = popup;
     ::DrawMenuBar(m_hWnd);
     return popup;
 }
@@ -312,9 +316,18 @@ void CMainFrame::RemoveToolMenu(UINT menuId)
             ::DestroyMenu(bar);
         return;
     }
-    if (bar) {
-        ::DeleteMenu(bar, UINT(GetToolMenuPosition(bar, menuId)), MF_BYPOSITION);
-        ::DrawMenuBar(m_hWnd);
+    HMENU popup = m_toolMenuPopups[slot];
+    m_toolMenuPopups[slot] = nullptr;
+    if (!bar || !popup)
+        return;
+    // The bar may have changed since the menu went on (another window's
+    // menu, a menu added before it): only the popup itself goes.
+    for (int i = ::GetMenuItemCount(bar) - 1; i >= 0; --i) {
+        if (::GetSubMenu(bar, i) == popup) {
+            ::DeleteMenu(bar, UINT(i), MF_BYPOSITION);
+            ::DrawMenuBar(m_hWnd);
+            return;
+        }
     }
 }
 
@@ -510,6 +523,8 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
     }
     if (OnFrameCommand(id, code, extra, handlerInfo))
         return TRUE;
+    if (m_palettes.OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
     if (RoutePlugInMenuCommand(id, code, extra))
         return TRUE;
     if (RouteTransportCommand(*this, id, code, extra, handlerInfo))
@@ -552,6 +567,7 @@ LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* data)
     if (!text.empty()) {
         SCCommandLineInfo info;
         SplitForwardedCommandLine(text, info);
+        ReportMissingCommandLineFiles(info, false);
         char path[260];
         for (int32_t i = 0; i < info.CountFileNames(); ++i) {
             if (info.GetFileName(i, path))

@@ -10,6 +10,7 @@
 #include "stv/mixer/sc_playback_controls.h"
 #include "stv/shell/forwarded_command_line.h"
 #include "stv/shell/sc_tool_bar.h"
+#include "stv/shell/sc_tool_palettes.h"
 #include "velmar/settings/settings_access.h"
 #include "win32/winuser.h"
 
@@ -86,7 +87,9 @@ public:
 
     // A tool's own menu on the menu bar (menu resource `menuId`, its first
     // popup): inserted at its slot's place when the slot is free; the popup,
-    // or null when nothing was inserted.
+    // or null when nothing was inserted. Removing takes that popup off the
+    // bar wherever it now stands; a bar that no longer holds it is left as
+    // it is.
     HMENU AddToolMenu(UINT menuId);
     void RemoveToolMenu(UINT menuId);
     // The zero-based menu-bar place of a tool menu, from the slots in use.
@@ -103,6 +106,8 @@ public:
     CToolBar& MainToolbar() { return m_wndToolBar; }
     CStatusBar& StatusBar() { return m_wndStatusBar; }
     SCPlaybackControls& PlaybackBar() { return m_wndPlaybackBar; }
+    // The tool palettes (Window > Palettes).
+    SCToolPalettes& ToolPalettes() { return m_palettes; }
     // The progress bar in the status bar's message pane; null while none
     // shows.
     CProgressCtrl* Progress() const { return m_progress; }
@@ -167,9 +172,13 @@ private:
     SCFileMenuToolbar m_wndToolBar;
     CStatusBar m_wndStatusBar;
     SCPlaybackControls m_wndPlaybackBar;
+    SCToolPalettes m_palettes;
     CProgressCtrl* m_progress = nullptr;
     DWORD m_frameStyle = 0;
     bool m_toolMenus[10] = {};
+    // The popups the tool menus put on the bar, by slot (0 for a menu that
+    // takes no slot), so that a removal takes out that popup and no other.
+    HMENU m_toolMenuPopups[11] = {};
     bool m_helpPosted = false;
     bool m_asking = false;
     int32_t m_lastMenuId = 0;

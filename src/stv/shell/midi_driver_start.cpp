@@ -109,7 +109,8 @@ bool StartMidiDriver()
         MidiDriverStarted = true;
         return true;
     }
-    ReportMidiDriverError(name.c_str(), answer, systemError);
+    // The message names the library file as it lies on this platform.
+    ReportMidiDriverError((path + ".so").c_str(), answer, systemError);
     return false;
 }
 

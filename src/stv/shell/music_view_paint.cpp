@@ -23,6 +23,7 @@
 #include "velmar/measuredraw/region_systems.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/playback/page_view_staff_list.h"
+#include "velmar/reports/page_device_rect.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/util/erect.h"
 #include "velmar/measures/staff_tool_marks.h"
@@ -106,28 +107,6 @@ void PaintScrollPaper(HWND view)
     hard->DrawPaper(client, ERECT(page.left, page.top, page.right, page.bottom));
 }
 
-// The page drawer draws the paper, frame and shadow of each page straight
-// onto the screen without recording them: a replay draws them again first,
-// each page at its own scaling.
-void PaintReplayedPageEdges(float zoom)
-{
-    IMTREPORTLIST* list = GetCurrentTrackerList();
-    if (!list)
-        return;
-    PageDrawer drawer(*list);
-    const float kept = GlobalGState.GetScale();
-    for (const Page_Object& page : list->pageObjects.pages) {
-        PageSpec spec;
-        if (!spec.Load(page.pageNumber))
-            continue;
-        ERECT rect;
-        spec.GetPageRect(&rect, page.pageNumber);
-        GlobalGState.SetScale(spec.percent > 0 ? zoom * float(spec.percent) / 100.0f : zoom, true, false);
-        drawer.DrawPageEdges(rect);
-    }
-    GlobalGState.SetScale(kept, true, false);
-}
-
 }  // namespace
 
 float GetViewStateZoom(const MusicViewState& state)
@@ -183,6 +162,36 @@ bool IsViewClippingOn()
     return GetSettingInt(kSettingViewClipping, 1) != 0;
 }
 
+void DrawReplayedPageEdges(float zoom)
+{
+    IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (!list)
+        return;
+    PageDrawer drawer(*list);
+    GState& gs = GlobalGState;
+    const float kept = gs.GetScale();
+    const int32_t keptX = gs.GetHardDisplacementX();
+    const int32_t keptY = gs.GetHardDisplacementY();
+    const int32_t keptBase = gs.GetDeviceYBase();
+    for (const Page_Object& page : list->pageObjects.pages) {
+        PageSpec spec;
+        RECT device{};
+        if (!spec.Load(page.pageNumber) || !GetPageDeviceRect(page.pageNumber, &device))
+            continue;
+        ERECT rect;
+        spec.GetPageRect(&rect, page.pageNumber);
+        gs.SetScale(spec.percent > 0 ? zoom * float(spec.percent) / 100.0f : zoom, true, false);
+        // The edges go where the page's paper lies on the view, whatever
+        // placement the graphics state was left in.
+        gs.SetHardDisplacement(device.left - gs.VvpuToDevX(rect.left), keptY);
+        gs.SetDeviceYBase(device.bottom - keptY + gs.VvpuToDevY(rect.bottom));
+        drawer.DrawPageEdges(rect);
+    }
+    gs.SetHardDisplacement(keptX, keptY);
+    gs.SetDeviceYBase(keptBase);
+    gs.SetScale(kept, true, false);
+}
+
 void DrawMusicView(HWND view, MusicViewState* state, int32_t redrawState, bool toolPaints, bool* drawn, HDC dc,
                    const PAINTSTRUCT& paint, bool drawWhenStale, bool* interrupted)
 {
@@ -202,7 +211,7 @@ void DrawMusicView(HWND view, MusicViewState* state, int32_t redrawState, bool t
         if (mode == kScrollViewMode || mode == kStudioViewMode)
             PaintScrollPaper(view);
         if (mode == kPageViewMode)
-            PaintReplayedPageEdges(zoom);
+            DrawReplayedPageEdges(zoom);
         const ERECT none(0, 0, 0, 0);
         *drawn = PlayScreenDisplayList(0, false, zoom, &none, false);
     }

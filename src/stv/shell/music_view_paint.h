@@ -69,3 +69,7 @@ void SetMusicViewPaintClock(DWORD (*clock)());
 void SetMusicViewRedrawTimeMonitor(void (*monitor)(DWORD elapsed));
 // The "Clipping" program option (Program Options, key 141; default on).
 bool IsViewClippingOn();
+// The page drawer draws the frame and shadow of each page straight onto the
+// screen without recording them: a replay of the screen display list draws
+// them first, each page of the current tracker list at its own scaling.
+void DrawReplayedPageEdges(float zoom);

@@ -225,6 +225,13 @@ bool SCPageDialogBar::SetPosition(int32_t position, bool followPage)
     return changed;
 }
 
+void SCPageDialogBar::TakePosition(int32_t position)
+{
+    m_position = std::clamp(position, m_minimum, m_maximum);
+    if (HWND scroll = Control(kPageBarScroll))
+        ::SetScrollPos(scroll, SB_CTL, m_position, TRUE);
+}
+
 int32_t SCPageDialogBar::GetStep(int code) const
 {
     const int32_t halfInch = ScreenDpiX() / 2;

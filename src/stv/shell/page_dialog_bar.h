@@ -42,6 +42,8 @@ public:
     // `followPage` the page under the position is shown.
     bool SetPosition(int32_t position, bool followPage);
     int32_t GetPosition() const { return m_position; }
+    // Takes a position the window reached another way, without a notice.
+    void TakePosition(int32_t position);
     void SetRange(int32_t minimum, int32_t maximum, int32_t pageSize);
     void GetRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize) const;
     // The step of a scroll code (lines of half an inch, pages of the

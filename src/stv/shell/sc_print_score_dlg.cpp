@@ -34,12 +34,12 @@ enum : int {
     kItemPrinterFlag = 26,
     kItemLabelLine = 27,
     kItemWholeSheet = 28,
-    kItemPrinter = 40,
+    kItemPrinterChoice = 40,
     kItemPrinterStatus = 41,
-    kItemPaper = 42,
+    kItemPaperChoice = 42,
     kItemPrintToFile = 43,
     kItemKeepChoices = 171,
-    kItemHelp = 32000,
+    kItemHelpButton = 32000,
 };
 
 void Tick(HWND dialog, int item, bool on)
@@ -116,9 +116,16 @@ BOOL SCPrintScoreDlg::OnInitDialog()
     char paper[64] = {};
     GetPrinterPaper(&width, &height, paper, sizeof paper);
     const bool offerQueue = !PrinterChosenByUser() && StvScreenIsReal() && std::strcmp(device, kPdfFilePrinter) == 0;
-    printers_.Attach(m_hWnd, kItemPrinter, kItemPrinterStatus, kItemPaper);
+    printers_.Attach(m_hWnd, kItemPrinterChoice, kItemPrinterStatus, kItemPaperChoice);
     printers_.Fill(offerQueue ? std::string() : std::string(device), offerQueue, paper);
     SyncPrintToFile();
+    // What a person types first is the page to print from, as before the
+    // printer list came above it.
+    if (HWND from = ::GetDlgItem(m_hWnd, IDC_PRINT_FROM_PAGE)) {
+        ::SetFocus(from);
+        ::SendMessageA(from, EM_SETSEL, 0, -1);
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -179,11 +186,11 @@ LRESULT SCPrintScoreDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case kItemTile:
             EnableGroup(layout, 3, !IsDlgItemChecked(m_hWnd, kItemTile));
             return 0;
-        case kItemHelp:
+        case kItemHelpButton:
             ShowHelpTopic(0, kPrintScoreTemplateId);
             return 0;
-        case kItemPrinter:
-            printers_.HandleCommand(kItemPrinter, HIWORD(wParam));
+        case kItemPrinterChoice:
+            printers_.HandleCommand(kItemPrinterChoice, HIWORD(wParam));
             SyncPrintToFile();
             return 0;
         case kItemPrintToFile:
@@ -191,7 +198,7 @@ LRESULT SCPrintScoreDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 printers_.Select(kPdfFilePrinter);
             else if (!IsDlgItemChecked(m_hWnd, kItemPrintToFile) && printers_.IsFilePrinter())
                 printers_.Fill("", true, "");
-            printers_.HandleCommand(kItemPrinter, CBN_SELCHANGE);
+            printers_.HandleCommand(kItemPrinterChoice, CBN_SELCHANGE);
             SyncPrintToFile();
             return 0;
         default:

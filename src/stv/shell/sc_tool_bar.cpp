@@ -6,13 +6,15 @@
 #include <iterator>
 
 #include "mfc/afxdoc.h"
-#include "stv/shell/current_music_view.h"
 #include "stv/shell/interface_style.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/settings/settings_access.h"
+#include "win32/commctrl.h"
+#include "win32/winreg.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/view/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -27,19 +29,48 @@ constexpr UINT kHelpMessage = 32000;
 constexpr LPARAM kCustomizeHelpId = 31324;
 constexpr const char* kErrorText = "(Error!)";
 
-// The palette switches the main palette keeps in the settings.
+// The palette switches the main palette keeps in the settings; the tool
+// manager reads them.
 constexpr SettingID kSettingAutoClosePalettes = MakeSettingID(kSettingsSectionPalettes, 143);
 constexpr SettingID kSettingAutoCloseSimple = MakeSettingID(kSettingsSectionPalettes, 144);
 constexpr SettingID kSettingSimpleShowRests = MakeSettingID(kSettingsSectionPalettes, 145);
-struct PaletteSwitches {
-    bool autoClosePalettes = false;
-    bool autoCloseSimple = false;
-    bool simpleShowRests = false;
-};
-PaletteSwitches& Palettes()
+
+// The place of a bar beside its layout: "<value name>.Place" (the side) and
+// "<value name>.Shown" (1 or 0).
+constexpr const char* kPlaceSuffix = ".Place";
+constexpr const char* kShownSuffix = ".Shown";
+constexpr UINT kSetMessageString = 0x0362;  // WM_SETMESSAGESTRING
+constexpr WPARAM kIdlePrompt = 0xE001;
+
+bool IsSide(DWORD side)
 {
-    static PaletteSwitches switches;
-    return switches;
+    return side == CBRS_ALIGN_LEFT || side == CBRS_ALIGN_TOP || side == CBRS_ALIGN_RIGHT || side == CBRS_ALIGN_BOTTOM;
+}
+
+bool ReadDword(HKEY root, const std::string& subkey, const std::string& name, DWORD* value)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = sizeof *value;
+    const LSTATUS status = RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<LPBYTE>(value), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof *value;
+}
+
+void WriteDword(HKEY root, const std::string& subkey, const std::string& name, DWORD value)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(root, subkey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+}
+
+// Whether a score view is active (the tool manager asks the same).
+bool ScoreViewActive()
+{
+    return GetMusicWindowItem(kMusicViewItem) != nullptr;
 }
 
 const char* SizeName(int32_t size)
@@ -103,6 +134,13 @@ BOOL SCToolBar::CreateToolBar(CWnd* parent, UINT id)
         SetImageLists(imageLists[0], imageLists[1], imageLists[2]);
     }
     SetButtonRecords(buttons.data(), int(buttons.size()));
+    shown = (GetStyle() & WS_VISIBLE) != 0;
+    if (keepsPlace) {
+        // Until the settings say otherwise, the bar's own side and shown state.
+        SetBarStyle((GetBarStyle() & ~CBRS_ALIGN_ANY) | defaultSide);
+        if (!defaultShown)
+            ShowWindow(SW_HIDE);
+    }
     RestoreToolBarState();
     SetCustomizeButtons(buttons.data(), int(buttons.size()));
     SetSizes(SIZE{imageSize + 7, imageSize + 6}, SIZE{imageSize, imageSize});
@@ -112,6 +150,81 @@ BOOL SCToolBar::CreateToolBar(CWnd* parent, UINT id)
     LoadStringA(ResourceLibraryHandle, UINT(captionId), caption, sizeof caption);
     SetWindowText(caption);
     return TRUE;
+}
+
+void SCToolBar::ShowButtonPrompt(int index)
+{
+    if (index == promptButton)
+        return;
+    promptButton = index;
+    HWND frame = ::GetParent(m_hWnd);
+    if (frame)
+        ::SendMessageA(frame, kSetMessageString, index >= 0 ? WPARAM(GetItemID(index)) : kIdlePrompt, 0);
+}
+
+void SCToolBar::KeepPlace(DWORD side, bool shown)
+{
+    keepsPlace = true;
+    defaultSide = IsSide(side) ? side : CBRS_ALIGN_TOP;
+    defaultShown = shown;
+}
+
+DWORD SCToolBar::GetDockSide() const
+{
+    const DWORD side = GetBarStyle() & CBRS_ALIGN_ANY;
+    if (side & CBRS_ALIGN_BOTTOM)
+        return CBRS_ALIGN_BOTTOM;
+    if (side & CBRS_ALIGN_LEFT)
+        return CBRS_ALIGN_LEFT;
+    if (side & CBRS_ALIGN_RIGHT)
+        return CBRS_ALIGN_RIGHT;
+    return CBRS_ALIGN_TOP;
+}
+
+void SCToolBar::SetDockSide(DWORD side)
+{
+    if (!IsSide(side) || side == GetDockSide())
+        return;
+    SetBarStyle((GetBarStyle() & ~CBRS_ALIGN_ANY) | side);
+    if (CFrameWnd* frame = GetDockingFrame())
+        frame->RecalcLayout();
+    if (m_hWnd)
+        Invalidate();
+}
+
+DWORD SCToolBar::NearestSide(const RECT& area, POINT point)
+{
+    const LONG toLeft = point.x - area.left, toRight = area.right - point.x;
+    const LONG toTop = point.y - area.top, toBottom = area.bottom - point.y;
+    const LONG nearest = std::min(std::min(toLeft, toRight), std::min(toTop, toBottom));
+    if (nearest == toLeft)
+        return CBRS_ALIGN_LEFT;
+    if (nearest == toRight)
+        return CBRS_ALIGN_RIGHT;
+    if (nearest == toTop)
+        return CBRS_ALIGN_TOP;
+    return CBRS_ALIGN_BOTTOM;
+}
+
+void SCToolBar::EndPlaceDrag(POINT client)
+{
+    draggingPlace = false;
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    HWND frame = ::GetParent(m_hWnd);
+    if (!frame)
+        return;
+    // Let go near an edge of the frame, the bar moves there.
+    POINT at = client;
+    ::ClientToScreen(m_hWnd, &at);
+    ::ScreenToClient(frame, &at);
+    RECT area{};
+    ::GetClientRect(frame, &area);
+    const DWORD side = NearestSide(area, at);
+    if (side == GetDockSide())
+        return;
+    SetDockSide(side);
+    SaveToolBarState();
 }
 
 int SCToolBar::HitTestButton(POINT point) const
@@ -137,14 +250,34 @@ bool SCToolBar::CustomizeToolBar()
 
 void SCToolBar::SaveToolBarState()
 {
-    if (!registrySubkey.empty())
-        SaveState(registryRoot, registrySubkey.c_str(), valueName.c_str());
+    if (registrySubkey.empty())
+        return;
+    SaveState(registryRoot, registrySubkey.c_str(), valueName.c_str());
+    if (keepsPlace && m_hWnd) {
+        WriteDword(registryRoot, registrySubkey, valueName + kPlaceSuffix, GetDockSide());
+        WriteDword(registryRoot, registrySubkey, valueName + kShownSuffix, shown ? 1 : 0);
+    }
 }
 
 void SCToolBar::RestoreToolBarState()
 {
-    if (!registrySubkey.empty())
-        RestoreState(registryRoot, registrySubkey.c_str(), valueName.c_str());
+    if (registrySubkey.empty())
+        return;
+    RestoreState(registryRoot, registrySubkey.c_str(), valueName.c_str());
+    if (!keepsPlace || !m_hWnd)
+        return;
+    // A side or shown value that is damaged leaves the bar as it is.
+    DWORD side = 0, shown = 0;
+    if (ReadDword(registryRoot, registrySubkey, valueName + kPlaceSuffix, &side) && IsSide(side))
+        SetDockSide(side);
+    if (ReadDword(registryRoot, registrySubkey, valueName + kShownSuffix, &shown) && shown <= 1) {
+        const bool visible = (GetStyle() & WS_VISIBLE) != 0;
+        if (visible != (shown == 1)) {
+            ShowWindow(shown ? SW_SHOWNA : SW_HIDE);
+            if (CFrameWnd* frame = GetDockingFrame())
+                frame->RecalcLayout();
+        }
+    }
 }
 
 void SCToolBar::RecalcButtonSizes()
@@ -161,7 +294,7 @@ bool SCToolBar::ToolPaletteOnDoubleClick(POINT point)
     SelectToolByID(int32_t(GetItemID(index)));
     if (StavioTool* tool = ToolTable::FindTool(GetCurrentToolID()))
         if (tool->IsInputAllowed(false, false))
-            tool->OnToolButtonDoubleClick(int16_t(bitmapId), 0);
+            tool->OnToolButtonDoubleClick(0, bitmapId);
     return true;
 }
 
@@ -171,7 +304,7 @@ LRESULT SCToolBar::ToolPaletteOnContextMenu(POINT screenPoint)
     ::ScreenToClient(m_hWnd, &client);
     const int index = HitTestButton(client);
     const int32_t command = index >= 0 ? int32_t(GetItemID(index)) : 0;
-    if (index < 0 || !ToolTable::FindTool(command) || !GetCurrentMusicView())
+    if (index < 0 || !IsToolRegistered(command) || !ScoreViewActive())
         return DefWindowProc(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd),
                              MAKELPARAM(screenPoint.x, screenPoint.y));
     SelectToolByID(command);
@@ -237,7 +370,44 @@ BOOL SCToolBar::OnReset()
 
 LRESULT SCToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
+    case WM_MOUSEMOVE:
+        if (!trackingLeave) {
+            TRACKMOUSEEVENT track{};
+            track.cbSize = sizeof track;
+            track.dwFlags = TME_LEAVE;
+            track.hwndTrack = m_hWnd;
+            trackingLeave = TrackMouseEvent(&track) != FALSE;
+        }
+        if (!draggingPlace)
+            ShowButtonPrompt(HitTestButton(point));
+        return COXCoolToolBar::WindowProc(message, wParam, lParam);
+    case WM_MOUSELEAVE:
+        trackingLeave = false;
+        ShowButtonPrompt(-1);
+        return COXCoolToolBar::WindowProc(message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+        // Beside the buttons the bar itself is taken: let go near another
+        // edge of the frame, it stands there.
+        if (keepsPlace && HitTestButton(point) < 0) {
+            draggingPlace = true;
+            ::SetCapture(m_hWnd);
+            return 0;
+        }
+        return COXCoolToolBar::WindowProc(message, wParam, lParam);
+    case WM_LBUTTONUP:
+        if (draggingPlace) {
+            EndPlaceDrag(point);
+            return 0;
+        }
+        return COXCoolToolBar::WindowProc(message, wParam, lParam);
+    case WM_CAPTURECHANGED:
+        draggingPlace = false;
+        return COXCoolToolBar::WindowProc(message, wParam, lParam);
+    case WM_SHOWWINDOW:
+        shown = wParam != FALSE;
+        return COXCoolToolBar::WindowProc(message, wParam, lParam);
     case WM_LBUTTONDBLCLK:
         ToolPaletteOnDoubleClick(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return COXCoolToolBar::WindowProc(message, wParam, lParam);
@@ -257,13 +427,20 @@ LRESULT SCToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace {
 
-constexpr UINT kSimpleCommands[] = {33100, 33103, 33104, 33105, 33106, 33107, 33108,
-                                    33111, 33112, 33113, 33114, 33117, 33118};
-constexpr UINT kSimpleRestsCommands[] = {33121, 33122, 33123, 33124, 33125, 33126};
+// The simple-entry palettes: the eraser, the common durations, dot,
+// accidentals, tie and tuplet first; then the rest of the family, so that
+// every simple-entry tool has its button.
+constexpr UINT kSimpleCommands[] = {33100, 33103, 33104, 33105, 33106, 33107, 33108, 33111, 33112, 33113,
+                                    33114, 33117, 33118, 33102, 33109, 33110, 33101, 33115, 33116, 33119};
+constexpr UINT kSimpleRestsCommands[] = {33121, 33122, 33123, 33124, 33125, 33126, 33120, 33127, 33128};
 constexpr UINT kSmartCommands[] = {33200};
 constexpr UINT kSpecialCommands[] = {33300, 33301, 33302, 33303, 33304, 33305, 33306, 33307, 33308,
                                      33309, 33310, 33311, 33312, 33313, 33314, 33315, 33316, 33317};
-constexpr UINT kMainCommands[] = {33000};
+// Every tool that can be current, grouped: looking and choosing, note
+// entry, the staff and its measures, the markings, the page.
+constexpr UINT kMainCommands[] = {33000, 33060, 33061, 33006, 33007, 33008, 33009, 33071, 33070,
+                                  33001, 33005, 33002, 33003, 33004, 33013, 33010, 33011, 33012,
+                                  33014, 33015, 33016, 33076, 33073, 33075, 33018, 33019};
 constexpr UINT kNavigationCommands[] = {33060, 33061};
 constexpr UINT kAdvancedCommands[] = {33070, 33071, 33072, 33073, 33074, 33075, 33076};
 constexpr UINT kFileMenuCommands[] = {10003, 10028, 10621, 11901};
@@ -298,23 +475,46 @@ namespace {
 
 constexpr int32_t kSimpleEntryTool = 33006;
 
-// A simple-entry palette's button: its command becomes the tool, from the
-// simple-entry tool when another one was current.
+// A double click on a simple-entry palette: simple entry becomes the tool
+// when another one was current, and the button's command becomes the only
+// simple-entry choice.
 bool SimplePaletteDoubleClick(SCToolBar& bar, POINT point)
 {
     if (!IsSimpleEntryToolId(GetCurrentToolID()))
         SelectToolByID(kSimpleEntryTool);
     const int index = bar.HitTestButton(point);
-    if (index >= 0)
-        SelectToolByID(int32_t(bar.GetItemID(index)));
-    return index >= 0;
+    if (index < 0)
+        return false;
+    if (const auto choose = GetToolManagerServices().selectSimpleSubTool)
+        choose(int32_t(bar.GetItemID(index)), true, false, true, true);
+    return true;
 }
+
+// The context menu on a simple-entry palette chooses the button's command
+// first (switching to simple entry when another tool was current); the
+// shared handling then opens the tool's palette menu.
+void SimplePaletteContextChoice(SCToolBar& bar, POINT screenPoint)
+{
+    POINT client = screenPoint;
+    ::ScreenToClient(bar.GetSafeHwnd(), &client);
+    const int index = bar.HitTestButton(client);
+    if (index < 0 || !ScoreViewActive())
+        return;
+    if (const auto choose = GetToolManagerServices().selectSimpleSubTool)
+        choose(int32_t(bar.GetItemID(index)), false, !IsSimpleEntryToolId(GetCurrentToolID()), true, true);
+}
+
+// Where the palettes stand until the user moves them: the main palette in
+// two columns along the left edge, the simple-entry palettes along the top,
+// hidden until simple entry shows them.
+constexpr int kMainPaletteColumns = 2;
 
 }  // namespace
 
 SCSimpleToolPalette::SCSimpleToolPalette()
     : SCToolBar("Simple", kSimpleCommands, int32_t(std::size(kSimpleCommands)), 1607, 7071)
 {
+    KeepPlace(CBRS_ALIGN_TOP, false);
 }
 
 BOOL SCSimpleToolPalette::Create(CWnd* parent, DWORD style, UINT id)
@@ -327,9 +527,16 @@ bool SCSimpleToolPalette::ToolPaletteOnDoubleClick(POINT point)
     return SimplePaletteDoubleClick(*this, point);
 }
 
+LRESULT SCSimpleToolPalette::ToolPaletteOnContextMenu(POINT screenPoint)
+{
+    SimplePaletteContextChoice(*this, screenPoint);
+    return SCToolBar::ToolPaletteOnContextMenu(screenPoint);
+}
+
 SCSimpleRestsToolPalette::SCSimpleRestsToolPalette()
     : SCToolBar("SimpleRests", kSimpleRestsCommands, int32_t(std::size(kSimpleRestsCommands)), 1619, 7074)
 {
+    KeepPlace(CBRS_ALIGN_TOP, false);
 }
 
 BOOL SCSimpleRestsToolPalette::Create(CWnd* parent, DWORD style, UINT id)
@@ -342,16 +549,24 @@ bool SCSimpleRestsToolPalette::ToolPaletteOnDoubleClick(POINT point)
     return SimplePaletteDoubleClick(*this, point);
 }
 
+LRESULT SCSimpleRestsToolPalette::ToolPaletteOnContextMenu(POINT screenPoint)
+{
+    SimplePaletteContextChoice(*this, screenPoint);
+    return SCToolBar::ToolPaletteOnContextMenu(screenPoint);
+}
+
 SCMainToolPalette::SCMainToolPalette()
     : SCToolBar("Main", kMainCommands, int32_t(std::size(kMainCommands)), 1603, 7070)
 {
+    KeepPlace(CBRS_ALIGN_LEFT, true);
+    SetColumnCount(kMainPaletteColumns);
 }
 
 BOOL SCMainToolPalette::Create(CWnd* parent, DWORD style, UINT id)
 {
     if (!SCToolBar::Create(parent, style, id))
         return FALSE;
-    PaletteSwitches& switches = Palettes();
+    SCStvToolManager& switches = GetToolManager();
     switches.autoClosePalettes = GetSettingBool(kSettingAutoClosePalettes, switches.autoClosePalettes);
     switches.autoCloseSimple = GetSettingBool(kSettingAutoCloseSimple, switches.autoCloseSimple);
     switches.simpleShowRests = GetSettingBool(kSettingSimpleShowRests, switches.simpleShowRests);
@@ -361,7 +576,7 @@ BOOL SCMainToolPalette::Create(CWnd* parent, DWORD style, UINT id)
 LRESULT SCMainToolPalette::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DESTROY) {
-        const PaletteSwitches& switches = Palettes();
+        const SCStvToolManager& switches = GetToolManager();
         SetSettingBool(kSettingAutoClosePalettes, switches.autoClosePalettes);
         SetSettingBool(kSettingAutoCloseSimple, switches.autoCloseSimple);
         SetSettingBool(kSettingSimpleShowRests, switches.simpleShowRests);

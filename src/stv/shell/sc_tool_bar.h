@@ -40,6 +40,16 @@ public:
     virtual bool ToolPaletteOnDoubleClick(POINT point);
     virtual LRESULT ToolPaletteOnContextMenu(POINT screenPoint);
 
+    // The edge of the frame the bar stands along (CBRS_ALIGN_LEFT, _TOP,
+    // _RIGHT or _BOTTOM); the frame lays it out again.
+    void SetDockSide(DWORD side);
+    DWORD GetDockSide() const;
+    // The side nearest to a point of the frame's client area.
+    static DWORD NearestSide(const RECT& area, POINT point);
+    // A bar that keeps its place: its side and whether it shows are saved
+    // with its layout and restored when it is made (the palettes do).
+    bool KeepsPlace() const { return keepsPlace; }
+
     const std::string& GetValueName() const { return valueName; }
     int32_t GetBitmapId() const { return bitmapId; }
     int32_t GetButtonCount() const { return buttonCount; }
@@ -59,6 +69,9 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A bar that keeps its place, on `side` and shown or not until the
+    // settings say otherwise.
+    void KeepPlace(DWORD side, bool shown);
 
     int32_t buttonCount;
     const UINT* commandTable;
@@ -72,6 +85,21 @@ protected:
     int32_t toolBarStyle = kTrueColourToolBarStyleId;
     int32_t imageSize = 26;
     HIMAGELIST imageLists[3] = {nullptr, nullptr, nullptr};  // normal, hot, disabled
+
+private:
+    // The status prompt of the button under the pointer (-1: the idle text).
+    void ShowButtonPrompt(int index);
+    void EndPlaceDrag(POINT client);
+
+    int promptButton = -1;
+    bool trackingLeave = false;
+    bool keepsPlace = false;
+    DWORD defaultSide = 0x2000;  // CBRS_ALIGN_TOP
+    bool defaultShown = true;
+    // Whether the bar shows, as its last show or hide left it (a window that
+    // is being destroyed no longer says so itself).
+    bool shown = true;
+    bool draggingPlace = false;
 };
 
 // The members, each with its commands, picture set and caption.
@@ -96,18 +124,21 @@ STV_TOOLBAR_CLASS(SCHelpMenuToolbar)
 #undef STV_TOOLBAR_CLASS
 
 // The two simple-entry palettes: a double click on a button makes its
-// command the tool, passing through the simple-entry tool first.
+// command the only simple-entry choice, passing through the simple-entry
+// tool first; the context menu chooses it before the tool's menu opens.
 class SCSimpleToolPalette : public SCToolBar {
 public:
     SCSimpleToolPalette();
     BOOL Create(CWnd* parent, DWORD style, UINT id) override;
     bool ToolPaletteOnDoubleClick(POINT point) override;
+    LRESULT ToolPaletteOnContextMenu(POINT screenPoint) override;
 };
 class SCSimpleRestsToolPalette : public SCToolBar {
 public:
     SCSimpleRestsToolPalette();
     BOOL Create(CWnd* parent, DWORD style, UINT id) override;
     bool ToolPaletteOnDoubleClick(POINT point) override;
+    LRESULT ToolPaletteOnContextMenu(POINT screenPoint) override;
 };
 
 // The main palette reads the palette switches when it is made and writes
@@ -121,8 +152,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// The tool images the main frame keeps: 54 slots, none loaded (the tool
-// pictures of the palettes are not drawn yet).
+// The tool images the main frame keeps: 54 slots, none loaded (the
+// palettes draw their buttons from their own picture strips).
 constexpr int kToolImageCount = 54;
 void LoadToolImages();
 void FreeToolImages();

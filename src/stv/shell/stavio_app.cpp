@@ -27,6 +27,7 @@
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/first_run_housekeeping.h"
+#include "stv/shell/key_pretranslation.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/sc_stv_tip_dlg.h"
 #include "stv/shell/midi_driver_start.h"
@@ -280,8 +281,14 @@ void SCStavioApp::SetChordStyleFromLocale(int regionCode)
 BOOL SCStavioApp::InitApplication()
 {
     m_hInstance = GetModuleHandleA(nullptr);
-    if (CheckSingleInstance(m_lpCmdLine))
+    if (!m_runAlone && CheckSingleInstance(m_lpCmdLine)) {
+        m_handedOver = true;
         return FALSE;
+    }
+    if (m_nothingToDo) {
+        ReleaseMutex(m_mainMutex);
+        return FALSE;
+    }
     Step("single instance");
     // A missing cursor or icon leaves the window class without it.
     g_programCursor17 = LoadCursorA(m_hInstance, MAKEINTRESOURCEA(17));
@@ -376,6 +383,9 @@ BOOL SCStavioApp::InitInstance()
         return fail();
     }
     SetMainWindow(frame);
+    // The developer menu is on the score windows' menu bar only when the
+    // developer setting asks for it.
+    RemoveDeveloperMenuUnlessWanted(m_documentTemplate->GetSharedMenu());
     // The simple-entry tools answer through their procedure from the first
     // message on.
     RegisterSimpleEntryToolProcs(GetToolManager());
@@ -393,7 +403,8 @@ BOOL SCStavioApp::InitInstance()
     // Signals are taken over before other processes can reach the window:
     // whoever can reach it may also end the program with a signal.
     StvCloseWindowOnTerminationSignals(frame->GetSafeHwnd());
-    StvShareWindowWithOtherProcesses(frame->GetSafeHwnd());
+    if (!m_runAlone)
+        StvShareWindowWithOtherProcesses(frame->GetSafeHwnd());
     // The splash window shows while the program starts.
     ShowSplashWindow(frame->GetSafeHwnd(), kSplashOpen, m_mode);
     bool ok = FirstRunHousekeeping();
@@ -424,6 +435,7 @@ BOOL SCStavioApp::InitInstance()
         // first run on.
         if (GetDebugSettingInt(kRunUnitTestsSetting, -1) == -1)
             WriteDebugSettingBool(kRunUnitTestsSetting, RunUnitTestsAtLaunch);
+        NoteDeveloperMenuSetting();
         // No developer unit tests are built into the program.
         if (RunUnitTestsAtLaunch && QuitAfterUnitTests)
             return fail();
@@ -437,7 +449,11 @@ BOOL SCStavioApp::InitInstance()
         Step("command line documents");
     }
     ShowSplashWindow(frame->GetSafeHwnd(), kSplashClose, m_mode);
-    const bool openedDocuments = !info->m_skipFiles && info->CountFileNames() > 0;
+    if (ok && !info->m_skipFiles)
+        ReportMissingCommandLineFiles(*info);
+    // Documents named, whether or not they were found.
+    const bool openedDocuments =
+        !info->m_skipFiles && info->CountFileNames() + info->CountMissingFiles() > 0;
     // The tip of the day greets a person who stays; a printing run ends
     // without one. A later start hands its command line over
     // once the tip is closed.
@@ -446,6 +462,13 @@ BOOL SCStavioApp::InitInstance()
         Step("tip of the day");
     ReleaseMutex(m_mainMutex);
     Step("release single instance");
+    // Without a screen and without documents (-x) nothing shows that the
+    // program runs on: it says so, and from here later starts reach it.
+    if (ok && m_endAfterCommandLineDocuments && !info->m_print && !openedDocuments) {
+        std::printf("StavioVistel: no display: running on as the single instance, for later starts to hand "
+                    "their scores to (Ctrl+C ends it)\n");
+        std::fflush(stdout);
+    }
     if (info->m_print || (m_endAfterCommandLineDocuments && openedDocuments))
         frame->PostMessage(WM_CLOSE);
     SetCursor(previous);
@@ -530,8 +553,14 @@ int SCStavioApp::Run()
 
 BOOL SCStavioApp::PreTranslateMessage(MSG* msg)
 {
-    // Keys reach the current tool once score windows exist.
-    return CWinApp::PreTranslateMessage(msg);
+    switch (PretranslateProgramMessage(msg)) {
+    case KeyRoute::kTaken:
+        return TRUE;
+    case KeyRoute::kDispatch:
+        return FALSE;
+    default:
+        return CWinApp::PreTranslateMessage(msg);
+    }
 }
 
 int SCStavioApp::ExitInstance()

@@ -45,6 +45,14 @@ public:
     // Set by a program without a screen: after the command line's documents
     // were opened the main window is closed.
     bool m_endAfterCommandLineDocuments = false;
+    // Set by an export run: it works alone, neither handing its command line
+    // to a running instance nor being found by later starts.
+    bool m_runAlone = false;
+    // Set by a program without a screen and without documents: as the first
+    // instance it would only wait, so it ends at once; a later start hands
+    // its command line over as ever (m_handedOver then tells so).
+    bool m_nothingToDo = false;
+    bool m_handedOver = false;
     // Set while the movie window's movie runs, whether the window or score
     // playback started it; the MIDI driver's thread sets it when it starts
     // the movie.

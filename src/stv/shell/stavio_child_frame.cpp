@@ -691,6 +691,12 @@ void CStavioChildFrame::ApplyDrawingOrigin()
     scroll.horzScrollOrigin = x + (pageView ? scroll.pageBarScrollPos : 0);
     scroll.vertScrollOrigin = y + scroll.vertScrollPos;
     SetDrawingOriginFromScroll();
+    // The bars show where the window now stands, however it got there
+    // (a screen down, the start of a page, a zoom).
+    if (m_vertBar.GetSafeHwnd())
+        m_vertBar.TakePosition(scroll.vertScrollPos);
+    if (pageView && m_pageBar.GetSafeHwnd())
+        m_pageBar.TakePosition(scroll.pageBarScrollPos);
     UpdateRulers();
 }
 

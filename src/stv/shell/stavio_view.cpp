@@ -236,6 +236,12 @@ LRESULT CStavioView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool currentView = m_hWnd && m_hWnd == GetMusicWindowItem(kMusicViewItem);
     if (IsToolInputMessage(message)) {
+        // A press in the music takes the keys there, as a click into any
+        // view does: the keys that follow reach the current tool.
+        const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+                           message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+        if (press && m_hWnd && ::GetFocus() != m_hWnd)
+            ::SetFocus(m_hWnd);
         if (currentView)
             return MusicWindowProc(m_hWnd, message, wParam, lParam);
         return CWnd::WindowProc(message, wParam, lParam);

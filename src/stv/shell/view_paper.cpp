@@ -1,5 +1,6 @@
 #include "stv/shell/view_paper.h"
 
+#include "stv/shell/music_view_paint.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "velmar/settings/texture_settings.h"
@@ -124,6 +125,7 @@ void DrawMusicViewPaper()
     const int mode = GetCurrentViewMode();
     if (mode == kPageViewMode) {
         DrawPagesAndDesk(0, client);
+        DrawReplayedPageEdges(GetCurrentViewPercent());
         return;
     }
     // The band runs from the top offset above page height 0 (the first

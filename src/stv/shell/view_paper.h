@@ -15,8 +15,8 @@
 // positions first. Nothing without a music view or a graphics context.
 void DrawPagesAndDesk(int32_t page, const RECT& update);
 
-// The paper of the current music view: in page view the pages and the desk
-// over the whole client rectangle; in scroll and studio view the band that
+// The paper of the current music view: in page view the pages with their
+// frames and the desk over the whole client rectangle; in scroll and studio view the band that
 // holds the staves, from the view's top offset above the first staff to the
 // same distance below the lowest one (hidden staves counted). Nothing
 // without a music view.

@@ -443,14 +443,20 @@ bool LyricTool::OnSelectAll()
     return false;
 }
 
-bool LyricTool::OnActivate(int32_t)
+bool LyricTool::OnActivate(int32_t kind)
 {
+    // The Lyrics menu stands on the menu bar while the tool is the chosen
+    // one, not while another tool borrows it for an item.
+    if (kind == kActivateToolChange)
+        InstallTextMenu(kLyricToolMenuId);
     return true;
 }
 
 bool LyricTool::OnDeactivate(int32_t kind)
 {
     CommitLyricTyping(0, true, false, true);
+    if (kind == kActivateToolChange)
+        RemoveTextMenu(kLyricToolMenuId);
     return StavioTool::OnDeactivate(kind);
 }
 

@@ -776,10 +776,12 @@ bool HasTextNumbers(uint16_t textTag) { return StepTextNumber(textTag, 0, true) 
 
 // ---- The tool menu and the attach option -------------------------------------------------------
 
-void InstallTextMenu(int32_t)
+void InstallTextMenu(int32_t menuId)
 {
-    // The text commands reach the tool through the menus it already has;
-    // the main frame puts no menu of its own in the menu bar for it.
+    if (IsActivationNested())
+        return;
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        frame->AddToolMenu(UINT(menuId));
 }
 
 void RemoveTextMenu(int32_t menuId)

@@ -106,8 +106,8 @@ void CheckPagePositionMenuItems(HWND window, int32_t horizontal, int32_t vertica
 // is not one of the menu's.
 bool DoTextMenuCommand(HWND window, int32_t command, EDIT_TEXT_BLOCK* block, int32_t fontKind);
 
-// The tool menu on the text tool's activation and deactivation (nothing
-// while an activation pair is nested). Installing adds no menu of its own.
+// The text menu on the menu bar from the text tool's activation to its
+// deactivation (nothing while an activation pair is nested).
 void InstallTextMenu(int32_t menuId);
 void RemoveTextMenu(int32_t menuId);
 

@@ -559,7 +559,8 @@ bool EditSelectTool::OnPreTranslateMessage(MSG* msg)
     static bool loaded = false;
     static HACCEL table = nullptr;
     if (!loaded) {
-        table = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(kEditSelectAccelerators));
+        // The table lives in the resource library, as the main window's does.
+        table = LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kEditSelectAccelerators));
         loaded = true;
     }
     CWnd* main = AfxGetMainWnd();

@@ -38,6 +38,13 @@ TM_MOUSECLICK_DATA ClickRecord(HWND window, bool doubleClick, int32_t x, int32_t
     return click;
 }
 
+// The score window's vertical moves: a screen up or down (turning pages
+// in page view) and a line up or down.
+constexpr UINT kScreenUpCommand = 3;
+constexpr UINT kScreenDownCommand = 4;
+constexpr UINT kLineUpCommand = 8;
+constexpr UINT kLineDownCommand = 9;
+
 void SendFrameCommand(UINT command)
 {
     if (CWnd* frame = GetMainWindow())
@@ -71,6 +78,13 @@ bool KeyDown(HWND window, WPARAM wParam)
     switch (wParam) {
     case VK_END: HandleEndKey(control, key.shift != 0, alt); return true;
     case VK_HOME: HandleHomeKey(control, key.shift != 0, alt); return true;
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+        return !control && !alt && HandleScrollKey(int(wParam));
     case '4': if (control) SendFrameCommand(12106); return true;
     case '5': if (control) SendFrameCommand(53180); return true;
     case VK_OEM_PLUS: if (control) SendFrameCommand(10716); return true;
@@ -277,6 +291,26 @@ void HandleHomeKey(bool control, bool shift, bool alt)
 void HandleEndKey(bool control, bool shift, bool alt)
 {
     HomeOrEnd(true, control, shift, alt);
+}
+
+bool HandleScrollKey(int virtualKey)
+{
+    switch (virtualKey) {
+    case VK_PRIOR: SendFrameCommand(kScreenUpCommand); return true;
+    case VK_NEXT: SendFrameCommand(kScreenDownCommand); return true;
+    case VK_UP: SendFrameCommand(kLineUpCommand); return true;
+    case VK_DOWN: SendFrameCommand(kLineDownCommand); return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+        // Across the desk in page view; the scroll views move by measures
+        // through their measure bar.
+        if (GetCurrentViewMode() != kPageViewMode || !navigation.scrollPageBarLine)
+            return false;
+        navigation.scrollPageBarLine(virtualKey == VK_RIGHT);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SetMusicViewNavigation(const MusicViewNavigation& n)

@@ -41,6 +41,11 @@ void ResetMusicWindowInput();
 // Home and End when the tool declines them.
 void HandleHomeKey(bool control, bool shift, bool alt);
 void HandleEndKey(bool control, bool shift, bool alt);
+// Page Up, Page Down and the arrow keys the tool declines move the view: a
+// screen or a line up or down (the score window's commands 3, 4, 8, 9),
+// left and right a line across the desk in page view. Whether the key
+// moved the view.
+bool HandleScrollKey(int virtualKey);
 
 // What Home and End do to the current music window; the shell installs them.
 struct MusicViewNavigation {

@@ -131,6 +131,7 @@ SCStvToolManager::~SCStvToolManager()
 void SCStvToolManager::SetEnabled(bool enable)
 {
     enabled = enable;
+    disabledWithoutView = false;
     ShowPrompt(currentToolId);
 }
 
@@ -333,6 +334,19 @@ void SCStvToolManager::OnSimpleToolCommand(int32_t id)
     ShowPrompt(id);
 }
 
+void SCStvToolManager::OnSpecialToolCommand(int32_t id)
+{
+    if (!(currentToolId == STID_SpecialTools && specialSubTool == id)) {
+        if (currentToolId != STID_SpecialTools)
+            SwitchTool(STID_SpecialTools);
+        ResolvedTool()->SendDeactivate(kActivateToolChange);
+        specialSubTool = id;
+        ResolvedTool()->SendActivate(kActivateToolChange);
+    }
+    SendToolButtonClick();
+    ShowPrompt(id);
+}
+
 void SCStvToolManager::OnSmartShapeToolCommand(int32_t id)
 {
     if (!(currentToolId == STID_SmartShapes && smartShapeSubTool == id)) {
@@ -362,11 +376,18 @@ void SCStvToolManager::UpdateToolButton(CCmdUI& ui)
     ui.SetCheck(currentToolId == id ? 1 : 0);
     if (!ScoreViewActive()) {
         ui.Enable(FALSE);
+        if (enabled)
+            disabledWithoutView = true;
         enabled = false;
         if (theServices.clearStatusText)
             theServices.clearStatusText();
         return;
     }
+    // The buttons are asked again and again while the program idles: once a
+    // score view is back, the tools it disabled take input again (nothing
+    // else would enable them after start-up).
+    if (disabledWithoutView)
+        SetEnabled(true);
     ui.Enable(IsToolAvailable(id) ? TRUE : FALSE);
 }
 
@@ -384,6 +405,13 @@ void SCStvToolManager::UpdateSmartShapeToolButton(CCmdUI& ui)
     if (!ScoreViewActive())
         ui.Enable(FALSE);
     ui.SetCheck(currentToolId == STID_SmartShapes && smartShapeSubTool == id ? 1 : 0);
+}
+
+void SCStvToolManager::UpdateSpecialToolButton(CCmdUI& ui)
+{
+    const int32_t id = int32_t(ui.m_nID);
+    ui.Enable(ScoreViewActive() ? TRUE : FALSE);
+    ui.SetCheck(currentToolId == STID_SpecialTools && specialSubTool == id ? 1 : 0);
 }
 
 void SCStvToolManager::UpdateEditCommand(CCmdUI& ui)
@@ -433,6 +461,13 @@ bool SCStvToolManager::OnCmdMsg(UINT uid, CCmdUI* ui)
             OnSmartShapeToolCommand(id);
         return true;
     }
+    if (IsSpecialToolId(id)) {
+        if (ui)
+            UpdateSpecialToolButton(*ui);
+        else
+            OnSpecialToolCommand(id);
+        return true;
+    }
     if (ui) {
         if (Contains(kEditCommands, id)) {
             UpdateEditCommand(*ui);
@@ -460,7 +495,8 @@ bool SCStvToolManager::OnCmdMsg(UINT uid, CCmdUI* ui)
 bool SCStvToolManager::HandlesCommand(UINT uid) const
 {
     const int32_t id = int32_t(uid);
-    if (IsMainToolButton(id) || (id >= 33100 && id <= 33128) || (id >= 33200 && id <= 33218))
+    if (IsMainToolButton(id) || (id >= 33100 && id <= 33128) || (id >= 33200 && id <= 33218) ||
+        IsSpecialToolId(id))
         return true;
     return !Contains(kToolFirstCommands, id) && ToolMenuOwner(id) != 0;
 }

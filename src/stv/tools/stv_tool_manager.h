@@ -106,25 +106,32 @@ public:
     // is merely offered first count as not taken: only running them tells.
     bool HandlesCommand(UINT id) const;
 
-    // The three "Palettes" settings, loaded and stored by the tool palette.
+    // The three "Palettes" settings, loaded and stored by the tool palette:
+    // the simple-entry palettes, notes and rests, come with their tool and
+    // go when another tool is chosen.
     bool autoClosePalettes = false;
-    bool autoCloseSimple = false;
-    bool simpleShowRests = false;
+    bool autoCloseSimple = true;
+    bool simpleShowRests = true;
 
 private:
     StavioTool* ResolvedTool() const;
     void OnToolCommand(int32_t id);
     void OnSimpleToolCommand(int32_t id);
     void OnSmartShapeToolCommand(int32_t id);
+    void OnSpecialToolCommand(int32_t id);
     void SendToolButtonClick();
     bool RouteToolMenuCommand(int32_t owner, int32_t command);
     void UpdateToolButton(CCmdUI& ui);
     void UpdateSimpleToolButton(CCmdUI& ui);
     void UpdateSmartShapeToolButton(CCmdUI& ui);
+    void UpdateSpecialToolButton(CCmdUI& ui);
     void UpdateEditCommand(CCmdUI& ui);
     void UpdateToolCommand(CCmdUI& ui);
 
     bool enabled = false;
+    // Set when a tool button's update found no score view and disabled the
+    // manager: the next update that finds one enables it again.
+    bool disabledWithoutView = false;
     bool suspended = false;
     ToolProc procs[kToolProcTableSize] = {};
     int32_t currentToolId = 33060;

@@ -38,6 +38,14 @@ const TENTRY* LTGRAF::GetEntry(int32_t index) const
     return index >= 0 && index < GetEntryCount() ? entries.GetItems() + index : nullptr;
 }
 
+int32_t LTGRAF::IndexOfEntry(const TENTRY* entry) const
+{
+    for (int32_t i = 0; entry && i < GetEntryCount(); ++i)
+        if (GetEntry(i) == entry)
+            return i;
+    return -1;
+}
+
 bool LTGRAF::SetEntryCount(int32_t n)
 {
     if (n < 0)

@@ -114,6 +114,8 @@ public:
     int32_t GetEntryCount() const;
     TENTRY* GetEntry(int32_t index);
     const TENTRY* GetEntry(int32_t index) const;
+    // The index of one of the frame's own entries; -1 for any other.
+    int32_t IndexOfEntry(const TENTRY* entry) const;
     // N real entries plus a fresh end entry; false when the list cannot grow.
     bool SetEntryCount(int32_t n);
     // A copy of the entry before the end entry; its index, -1 when the list

@@ -68,6 +68,9 @@ public:
 
     // The alteration the signature gives a scale step (0 = natural).
     int16_t FindTableEntryValue(int16_t step) const;
+    // The same for a displacement from the tonic (any octave): what a note of
+    // that step sounds with when its stored alteration is 0.
+    int16_t GetStepAlteration(int16_t displacement) const;
     // MIDI key of a scale step counted from C of octave 0.
     int16_t DisplacementToMidiKey(int32_t stepFromC) const;
     // MIDI key of a stored pitch: displacement from the tonic and alteration.

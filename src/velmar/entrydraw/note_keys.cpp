@@ -46,12 +46,17 @@ int16_t KeySpec::GetNoteAlteration(const ENOTE& note, const PitchContext& contex
 {
     int16_t alteration = 0;
     const int16_t displacement = ConvertNoteWithPitchContext(note, context, &alteration);
+    return int16_t(GetStepAlteration(displacement) + alteration);
+}
+
+int16_t KeySpec::GetStepAlteration(int16_t displacement) const
+{
     if (diatonicSteps <= 0)
-        return alteration;
+        return 0;
     int32_t step = (int32_t(displacement) + tonicStep + keyAttrs.stepOffset) % diatonicSteps;
     if (step < 0)
         step += diatonicSteps;
-    return int16_t(FindTableEntryValue(int16_t(step)) + alteration);
+    return FindTableEntryValue(int16_t(step));
 }
 
 void KeySpec::NotesToMidiKeys(const ENOTE* notes, int32_t count, const PitchContext& context, int32_t mapIndex,

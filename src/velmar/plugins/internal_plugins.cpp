@@ -8,15 +8,19 @@
 #include "velmar/settings/folder_paths.h"
 
 #include "velmar/util/platform_services.h"
+#include "win32/path_map.h"
 #include "win32/winuser.h"
 
 namespace {
 
+// The libraries are named as they are built on this platform.
 std::array<InternalPlugin, kInternalPluginSlotCount> MakeInternalPluginSlots()
 {
     std::array<InternalPlugin, kInternalPluginSlotCount> slots{};
-    slots[kXmlPluginKey] = InternalPlugin{"Notexio.dll", kXmlPluginNotFoundString, false, nullptr};
-    slots[kKineticaPluginKey] = InternalPlugin{"KN.dll", kKineticaPluginNotFoundString, true, nullptr};
+    slots[kXmlPluginKey] =
+        InternalPlugin{"Notexio.so", kXmlPluginNotFoundString, false, nullptr, kXmlPluginBuiltInString};
+    slots[kKineticaPluginKey] =
+        InternalPlugin{"KN.so", kKineticaPluginNotFoundString, true, nullptr, kKineticaPluginBuiltInString};
     return slots;
 }
 
@@ -87,8 +91,9 @@ void InitializeInternalPlugins(HWND window, const char* folder)
             LoadedInternalPlugins()[key] = std::move(plugIn);
             continue;
         }
+        // The message names the file that was looked for, where it was.
         if (slot.warnOnInitialize)
-            StvMessageBox(nullptr, MB_ICONHAND, slot.notFoundId, slot.name);
+            StvMessageBox(nullptr, MB_ICONHAND, slot.notFoundId, StvPosixPathFromAnsi(path.c_str()).c_str());
         plugIn->Unload(window);
     }
 }

@@ -22,13 +22,20 @@ constexpr int kXmlPluginNotFoundString = 8236;
 constexpr int32_t kInternalPlugin8UndoId = 62536;
 constexpr int32_t kInternalPlugin8Key = 8;
 
+// What the Plug-ins menu says of a loaded internal plug-in (it runs no
+// command of its own there).
+constexpr int kXmlPluginBuiltInString = 8240;
+constexpr int kKineticaPluginBuiltInString = 8241;
+
 // One slot: the library's file name, its not-found message, whether a
-// failed load is reported at start-up, and the plug-in once loaded.
+// failed load is reported at start-up, the plug-in once loaded, and the
+// text the Plug-ins menu shows for it while it is loaded (0: none).
 struct InternalPlugin {
     const char* name = "";
     int notFoundId = 0;
     bool warnOnInitialize = false;
     StvPlugIn* plugIn = nullptr;
+    int builtInTextId = 0;
 };
 
 // The slot of a key, null outside 0..14.

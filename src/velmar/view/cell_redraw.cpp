@@ -157,6 +157,15 @@ void DrawCellCore(const CellDrawRequest& request, ViewPosition position, int16_t
     ties.DrawAllTies();
 }
 
+// The off-screen copy of the view at the zoom: the view's paper and desk as
+// its paint draws them, then every recorded drawing but the marked ones.
+void BeginViewCopy(OffscreenBitmap& bitmap, float percent)
+{
+    bitmap.BeginDrawing(percent);
+    bitmap.DrawViewBackground();
+    PlayScreenDisplayList(kPlayUnselected, false, percent, nullptr, false);
+}
+
 // Copies the off-screen view to the music view's window.
 void CopyToView(OffscreenBitmap& bitmap, HWND view)
 {
@@ -304,8 +313,7 @@ void RedrawCell(int16_t staff, int16_t measure)
         return;
     HideToolFeedback(kFeedbackCellRedraw);
     const float percent = GetGridViewPercent();
-    bitmap.BeginDrawing(percent);
-    PlayScreenDisplayList(kPlayUnselected, false, percent, nullptr, true);
+    BeginViewCopy(bitmap, percent);
     PurgeScreenDisplayList();
     StartScreenRecording(percent);
     {
@@ -334,8 +342,7 @@ bool RedrawScreenObjects(const uint32_t* objectIds, int32_t count, int32_t feedb
             MarkScreenObjectDeleted(&objectIds[i]);
     HideToolFeedback(feedbackReason);
     const float percent = GetGridViewPercent();
-    bitmap.BeginDrawing(percent);
-    PlayScreenDisplayList(kPlayUnselected, false, percent, nullptr, true);
+    BeginViewCopy(bitmap, percent);
     PurgeScreenDisplayList();
     if (draw) {
         StartScreenRecording(percent);
@@ -404,8 +411,7 @@ void RedrawStaffMeasure(int32_t key)
     SelectScreenMarker(FindScreenMeasureMarker(measure));
     HideToolFeedback(kFeedbackMeasureRedraw);
     const float percent = GetGridViewPercent();
-    bitmap->BeginDrawing(percent);
-    PlayScreenDisplayList(kPlayUnselected, false, percent, nullptr, true);
+    BeginViewCopy(*bitmap, percent);
     PurgeScreenDisplayList();
     const int32_t special = GetScoreSpecialStaffFlag();
     SetScoreSpecialStaffFlag(0);
@@ -470,8 +476,7 @@ void RedrawRegionCells(const EREGION& region)
         if (bitmap.IsValid()) {
             HideToolFeedback(kFeedbackCellRedraw);
             const float percent = GetGridViewPercent();
-            bitmap.BeginDrawing(percent);
-            PlayScreenDisplayList(kPlayUnselected, false, percent, nullptr, true);
+            BeginViewCopy(bitmap, percent);
             PurgeScreenDisplayList();
             for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
                 StartScreenRecording(percent);

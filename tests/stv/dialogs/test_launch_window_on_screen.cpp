@@ -92,7 +92,7 @@ TEST_F(LaunchWindowOnScreen, AStartWithoutAFileShowsTheLaunchWindowAndNewDocumen
         page = main.CountColour(middle, white) > (main.width / 2) * (main.height / 3) / 3;
     }
     std::string output;
-    stvtest::WaitForOutput(run.output, output, "file kind", 1000);
+    stvtest::WaitForOutput(run.output, output, "opened", 1000);
     EXPECT_TRUE(page) << "no score page shows in the main window; the program said: " << output;
 
     ASSERT_TRUE(StvRequestXWindowClose(display_.c_str(), std::stoul(mainId)));

@@ -11,6 +11,7 @@
 #include "stv/shell/program_options.h"
 #include "velmar/graphics/current_printer.h"
 #include "velmar/settings/program_option_flags.h"
+#include "velmar/util/app_globals.h"
 #include "win32/commdlg.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -271,6 +272,8 @@ HDC QueueOnPaper(short width, short height)
 
 TEST(PaperSizeWarning, OtherPaperThanThePagesIsToldOfAndThePagesAreFittedToIt)
 {
+    // The warning's template is in the resource library.
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
     ResetProgramOptions();
     ScorePageFormat = PAGEFORMAT();  // Letter pages
     PaperWarningScript script;

@@ -78,8 +78,9 @@ protected:
         GraphicsStateGuard::OneDeviceUnitPerVvpu();
         GlobalGState.SetHardDisplacement(0, 0);
         GlobalGState.SetDeviceYBase(0);
-        kept = GetViewServices();
-        services = kept;
+        // The services in force come back when the test ends.
+        kept = &GetViewServices();
+        services = *kept;
         services.updateDocumentViews = [](uint32_t) {};
         SetViewServices(&services);
         SetCellRedrawToolServices(&kWatchingTool);
@@ -110,7 +111,7 @@ protected:
         SetScreenDisplayList(savedScreenList);
         SetCurrentTrackerList(nullptr);
         SetCellRedrawToolServices(nullptr);
-        SetViewServices(&kept);
+        SetViewServices(kept);
         document.TearDown();
         ToolTestFrame::TearDown();
     }
@@ -150,7 +151,7 @@ protected:
     IMTREPORTLIST trackers;
     DISPLIST display;
     DISPLIST* savedScreenList = nullptr;
-    ViewServices kept{};
+    const ViewServices* kept = nullptr;
     ViewServices services{};
     int32_t keptSwitch = 0;
     OnScoreShapeStuff context;

@@ -1,10 +1,11 @@
 // The measure tool's extra-space drags and its commands: the space handles
 // kept apart and inside their measure, one pixel worth at least one VVPU,
-// the item context menu of music that offers nothing, deleting an earlier
+// the menu of the selected measures, deleting an earlier
 // measure renumbering the later handles, barlines over a multimeasure rest,
 // a barline already set, and measures appended out of view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "measure_tool_document.h"
@@ -13,6 +14,9 @@
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/services/view_services.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/measure_position.h"
 #include "velmar/view/handle_size.h"
 
 namespace measure_tool_commands_test {
@@ -118,17 +122,45 @@ TEST_F(MeasureCommands, OnePixelMovesAnExtraSpaceHandleByAtLeastOneUnit)
     EXPECT_EQ(Hints().back(), 4096u) << "the spacing changed";
 }
 
-TEST_F(MeasureCommands, TheItemMenuOfMusicChoosesNothingSoNoCommandFollows)
+TEST_F(MeasureCommands, TheMenuOfTheSelectedMeasuresOffersTheirCommands)
 {
+    StvClearPopupMenuScript();
     TM_ITEM_CONTEXTMENU_DISPLAY_DATA empty;
     EXPECT_TRUE(Tool().OnItemContextMenuDisplay(empty));
     EXPECT_EQ(empty.chosenCommand, kItemContextMenuNone);
 
-    TM_ITEM_CONTEXTMENU_DISPLAY_DATA tracker;
-    tracker.item = ITEMREF(measure_tool_document::ToolCell(1, 2));
-    EXPECT_TRUE(Tool().OnItemContextMenuDisplay(tracker));
-    EXPECT_EQ(tracker.chosenCommand, kItemContextMenuNone);
-    EXPECT_EQ(tracker.dropSelectionFirst, 0);
+    // Nothing selected: a cell of music has no menu.
+    ClearCurERegion();
+    TM_ITEM_CONTEXTMENU_DISPLAY_DATA cell;
+    cell.item = ITEMREF(measure_tool_document::ToolCell(1, 2));
+    EXPECT_TRUE(Tool().OnItemContextMenuDisplay(cell));
+    EXPECT_EQ(cell.chosenCommand, kItemContextMenuNone);
+    EXPECT_EQ(StvPopupMenuLogCount(), 0);
+
+    // Measure 2 selected: its menu shows, and the choice comes back.
+    EREGION region;
+    region.SetIUList(0);
+    region.SetStart(1, 2, 0);
+    region.SetEnd(1, 2, kEndOfMeasure);
+    region.MakeCurERegion();
+    StvPushPopupMenuAnswer(15067);
+    TM_ITEM_CONTEXTMENU_DISPLAY_DATA selected;
+    selected.item = ITEMREF(measure_tool_document::ToolCell(1, 2));
+    EXPECT_TRUE(Tool().OnItemContextMenuDisplay(selected));
+    EXPECT_EQ(selected.chosenCommand, 15067);
+    EXPECT_EQ(selected.dropSelectionFirst, 0);
+    ASSERT_EQ(StvPopupMenuLogCount(), 1);
+    StvPopupMenuRecord shown{};
+    ASSERT_TRUE(StvGetPopupMenuLog(0, &shown));
+    std::vector<UINT> commands;
+    for (int i = 0; i < shown.itemCount; ++i) {
+        StvPopupMenuLogItem item{};
+        if (StvGetPopupMenuLogItem(0, i, &item) && item.command)
+            commands.push_back(item.command);
+    }
+    for (const UINT expected : {10504u, 10505u, 35426u, 35332u, 35333u, 35356u, 35357u, 15067u, 35405u})
+        EXPECT_NE(std::find(commands.begin(), commands.end(), expected), commands.end()) << expected;
+    StvClearPopupMenuScript();
 }
 
 TEST_F(MeasureCommands, DeletingAnEarlierMeasureRenumbersTheLaterHandles)

@@ -298,6 +298,7 @@ TEST_F(StaffToolScore, DragNudgeAndDeleteAreOneUndoStepEachAndTheSavedScorePrint
         int bandPixels = 0;
         int lastBandRow = -1;
         int firstLineRow = -1;  // the first row that is mostly dark: staff 1's top line
+        bool belowPageEdge = false;  // past the page's frame along the view's top
         for (int y = 0; y < 600; ++y) {
             int dark = 0;
             for (int x = 0; x < 800; ++x) {
@@ -308,8 +309,9 @@ TEST_F(StaffToolScore, DragNudgeAndDeleteAreOneUndoStepEachAndTheSavedScorePrint
                 }
                 dark += (colour & 0xFF) < 0x80 && ((colour >> 8) & 0xFF) < 0x80 ? 1 : 0;
             }
-            if (firstLineRow < 0 && dark > 300)
+            if (firstLineRow < 0 && dark > 300 && belowPageEdge)
                 firstLineRow = y;
+            belowPageEdge = belowPageEdge || dark <= 300;
         }
         ReleaseDC(view, dc);
         EXPECT_GT(bandPixels, 100) << "the band shows in its element colour";

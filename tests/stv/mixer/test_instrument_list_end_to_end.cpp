@@ -343,7 +343,7 @@ TEST_F(InstrumentListEndToEnd, OnAnXServerTheProgramsWindowMenuShowsTheListAndIt
     stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {file.string()}, env, root);
     ASSERT_GT(run.pid, 0);
     std::string output;
-    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "two-staves.stv: file kind 1", kWaitMs)) << output;
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "two-staves.stv: opened", kWaitMs)) << output;
     const std::vector<std::string> mains =
         RunXdotool({"search", "--sync", "--onlyvisible", "--name", "^Stavio Vistel"}, env, root);
     ASSERT_FALSE(mains.empty()) << output;

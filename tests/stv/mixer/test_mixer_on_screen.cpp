@@ -221,7 +221,7 @@ TEST_F(MixerOnScreen, TheWindowMenuShowsTheMixerAndItsFaderChangesTheStaffsVolum
 
     const Started run = Start((ProgramFolder() / "StavioVistel").string(), {score.string()});
     std::string output;
-    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "dance.stv: file kind 1", kWaitMs)) << output;
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "dance.stv: opened", kWaitMs)) << output;
     // The main window, once it carries the program's name.
     std::string mainId, names;
     const auto mainDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs);

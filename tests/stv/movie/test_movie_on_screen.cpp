@@ -61,7 +61,7 @@ TEST_F(MovieOnScreen, WindowMovieShowsTheEmptyMovieWindowAndItsCloseBoxHidesIt)
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
     const Started run = Start(program.string(), {sample.string()});
     std::string output;
-    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "sample.stv: file kind 1", kWaitMs)) << output;
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "sample.stv: opened", kWaitMs)) << output;
     const std::vector<std::string> mains = Search("^Stavio Vistel");
     ASSERT_FALSE(mains.empty());
     const std::string mainId = mains.front();
@@ -170,7 +170,7 @@ TEST_F(MovieOnScreen, AScoreSavedWithItsMovieOpensWithTheFilmAndPlayRunsItWithTh
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
     const Started run = Start(program.string(), {score.string()});
     std::string output;
-    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "scored.stv: file kind", kWaitMs)) << output;
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "scored.stv: opened", kWaitMs)) << output;
 
     const std::vector<std::string> movies = Search("^Movie$");
     ASSERT_FALSE(movies.empty()) << "the score's movie window did not come up";

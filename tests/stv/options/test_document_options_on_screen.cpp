@@ -174,7 +174,7 @@ TEST_F(DocumentOptionsOnScreen, TheMenuOpensTheSheetWithItsPagesListedAndAPageAp
     stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {file.string()}, env, root);
     ASSERT_GT(run.pid, 0);
     std::string output;
-    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "one-staff.stv: file kind 1", kWaitMs)) << output;
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "one-staff.stv: opened", kWaitMs)) << output;
     const std::vector<std::string> mains =
         RunXdotool({"search", "--sync", "--onlyvisible", "--name", "^Stavio Vistel"}, env, root);
     ASSERT_FALSE(mains.empty()) << output;

@@ -47,7 +47,7 @@ TEST_F(PreferencesOnScreen, OptionsPreferencesShowsTheSheetAndEscapeClosesIt)
     const stvtest::SpawnedProgram run =
         Start(stvtest::BuiltProgram().string(), {(root_ / "score.stv").string()});
     std::string output;
-    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "score.stv: file kind 1", kWaitMs)) << output;
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "score.stv: opened", kWaitMs)) << output;
     // The main window is the one titled with the program's name; the score
     // window's own windows lie inside it.
     const std::vector<std::string> mains = Xdotool({"search", "--sync", "--onlyvisible", "--class", "Stavio"});

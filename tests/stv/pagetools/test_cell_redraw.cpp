@@ -84,8 +84,9 @@ protected:
         GraphicsStateGuard::OneDeviceUnitPerVvpu();
         GlobalGState.SetHardDisplacement(0, 0);
         GlobalGState.SetDeviceYBase(0);
-        kept = GetViewServices();
-        services = kept;
+        // The services in force come back when the test ends.
+        kept = &GetViewServices();
+        services = *kept;
         services.updateDocumentViews = [](uint32_t hint) { Hints().push_back(hint); };
         SetViewServices(&services);
         SetCellRedrawToolServices(&kRecordingTool);
@@ -114,7 +115,7 @@ protected:
         SetScreenDisplayList(savedScreenList);
         SetCurrentTrackerList(nullptr);
         SetCellRedrawToolServices(nullptr);
-        SetViewServices(&kept);
+        SetViewServices(kept);
         document.TearDown();
         ToolTestFrame::TearDown();
     }
@@ -146,7 +147,7 @@ protected:
     IMTREPORTLIST trackers;
     DISPLIST display;
     DISPLIST* savedScreenList = nullptr;
-    ViewServices kept{};
+    const ViewServices* kept = nullptr;
     ViewServices services{};
 };
 

@@ -65,8 +65,9 @@ protected:
         ResetHandGrabHover();
         keptClipping = RedrawClipping;
         RedrawClipping = true;
-        kept = GetViewServices();
-        services = kept;
+        // The services in force come back when the test ends.
+        kept = &GetViewServices();
+        services = *kept;
         services.updateDocumentViews = [](uint32_t hint) { Hints().push_back(hint); };
         SetViewServices(&services);
         Hints().clear();
@@ -79,7 +80,7 @@ protected:
     {
         SetWindowViewMode(frame, kPageViewMode);
         SetCurrentTrackerList(nullptr);
-        SetViewServices(&kept);
+        SetViewServices(kept);
         RedrawClipping = keptClipping;
         ResetHandGrabHover();
         ResetMusicViewScrollState();
@@ -95,7 +96,7 @@ protected:
 
     GraphicsStateGuard state;
     IMTREPORTLIST trackers;
-    ViewServices kept{};
+    const ViewServices* kept = nullptr;
     ViewServices services{};
     bool keptClipping = false;
 };

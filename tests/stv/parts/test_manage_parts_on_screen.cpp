@@ -259,7 +259,7 @@ TEST_F(ManagePartsOnScreen, APartMadeThroughTheMenuHoldsTheChosenStaffAndPrintsO
     stvtest::SpawnedProgram run = Start(stvtest::BuiltProgram().string(), {file.string()});
     ASSERT_GT(run.pid, 0);
     std::string output;
-    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "two-staff.stv: file kind 1", kScreenWaitMs)) << output;
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "two-staff.stv: opened", kScreenWaitMs)) << output;
     const std::vector<std::string> mains = Search("^Stavio Vistel");
     ASSERT_FALSE(mains.empty()) << output;
     const std::string mainId = mains.front();

@@ -94,12 +94,12 @@ TEST_F(InternalPlugIns, AMissingMusicXmlPlugInIsReportedOnlyWhenItIsAskedFor)
 {
     InitializeInternalPlugins(nullptr, folder.string().c_str());
     ASSERT_EQ(Messages().size(), 1u) << "only the interpretation plug-in warns at start";
-    EXPECT_NE(Messages()[0].find("KN.dll"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("KN.so"), std::string::npos) << Messages()[0];
     StvClearMessageBoxLog();
     EXPECT_EQ(GetInternalPlugin(kXmlPluginKey), nullptr);
     EXPECT_FALSE(InvokeInternalPlugin(kXmlPluginKey, 1, nullptr));
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("Notexio.dll"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("Notexio.so"), std::string::npos) << Messages()[0];
 }
 
 TEST_F(InternalPlugIns, AnInterpretationPlugInOfAnOldVersionIsRefusedAtStartAndOnEveryCall)
@@ -109,7 +109,7 @@ TEST_F(InternalPlugIns, AnInterpretationPlugInOfAnOldVersionIsRefusedAtStartAndO
     EXPECT_EQ(state.initCalls, 0);
     EXPECT_EQ(GetInternalPlugin(kKineticaPluginKey), nullptr);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("KN.dll"), std::string::npos);
+    EXPECT_NE(Messages()[0].find("KN.so"), std::string::npos);
     for (int call = 0; call < 2; ++call) {
         EXPECT_FALSE(InvokeInternalPlugin(kKineticaPluginKey, 2, nullptr));
     }
@@ -138,7 +138,7 @@ TEST_F(InternalPlugIns, TheBuiltInterpretationPlugInLoadsWithoutAMessage)
     InitializeInternalPlugins(nullptr, STV_INTERNAL_PLUGIN_FOLDER);
     EXPECT_NE(GetInternalPlugin(kKineticaPluginKey), nullptr);
     for (const std::string& text : Messages()) {
-        EXPECT_EQ(text.find("KN.dll"), std::string::npos) << text;
+        EXPECT_EQ(text.find("KN.so"), std::string::npos) << text;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "mfc/afxwin.h"
 #include "stv/plugins/plugin_app_services.h"
+#include "velmar/plugins/internal_plugins.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
@@ -43,6 +44,22 @@ TEST_F(PlugInMenu, WithoutPlugInItemsTheMenuHoldsOnlyTheGrayedEmptyItem)
     GetMenuStringA(popup, 0, text, sizeof text, MF_BYPOSITION);
     EXPECT_STREQ(text, "(No Plug-ins)");
     EXPECT_NE(GetMenuState(popup, kNoPlugInsMenuCommand, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+TEST_F(PlugInMenu, ALoadedInternalPlugInIsNamedGreyedInPlaceOfTheEmptyItem)
+{
+    StvPlugIn interpretation;
+    ASSERT_TRUE(InstallInternalPlugin(kKineticaPluginKey, &interpretation));
+    FillPlugInMenu(popup);
+    InstallInternalPlugin(kKineticaPluginKey, nullptr);
+    ASSERT_EQ(GetMenuItemCount(popup), 1);
+    char text[128] = {};
+    GetMenuStringA(popup, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "Kinetica: playback interpretation (built in)");
+    const UINT id = GetMenuItemID(popup, 0);
+    EXPECT_NE(GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_TRUE(IsPlugInMenu(popup)) << "the menu is still known as the Plug-ins menu when it opens again";
+    EXPECT_FALSE(IsPlugInCommand(int32_t(id))) << "it runs nothing";
 }
 
 TEST_F(PlugInMenu, OnlyTheRangeIsTakenAndNoOneElsesCommandRuns)

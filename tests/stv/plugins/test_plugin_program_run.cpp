@@ -145,7 +145,7 @@ TEST_F(PlugInProgramRun, ThePlugInsMenuItemRaisesMeasureOneSavesUnderANewNameAnd
     run = stvtest::SpawnProgram(program.string(), {score.string()}, Environment(), root);
     ASSERT_GT(run.pid, 0);
     std::string output;
-    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "score.stv: file kind 1", kWaitMs)) << output;
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "score.stv: opened", kWaitMs)) << output;
     const std::vector<std::string> found = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Stavio Vistel"});
     ASSERT_FALSE(found.empty()) << output;
     const std::string mainId = found.front();

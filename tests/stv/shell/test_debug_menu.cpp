@@ -22,6 +22,7 @@
 #include "velmar/util/assertion_report.h"
 #include "stv/shell/debug_browsers.h"
 #include "stv/shell/debug_menu.h"
+#include "stv/ui/debug_settings_file.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -147,7 +148,7 @@ TEST_F(DebugMenu, AScoreWindowsMenuBarGivesTheDeveloperCommandsAPopupOfTheirOwn)
     HMENU last = GetSubMenu(scoreBar, GetMenuItemCount(scoreBar) - 1);
     char title[64] = "";
     GetMenuStringA(scoreBar, UINT(GetMenuItemCount(scoreBar) - 1), title, sizeof title, MF_BYPOSITION);
-    EXPECT_STREQ(title, "&Developer");
+    EXPECT_STREQ(title, "De&veloper");
     const std::vector<UINT> ids = Ids(last);
     // The wizards no other command opens are reached from here.
     for (UINT id : {UINT(kDebugSetupWizard), UINT(kDebugFitSystems), UINT(kDebugPracticeFileWizard),
@@ -157,6 +158,62 @@ TEST_F(DebugMenu, AScoreWindowsMenuBarGivesTheDeveloperCommandsAPopupOfTheirOwn)
     EXPECT_EQ(ids.back(), kDebugMenuAnchor);
     SetMenu(window, bar);
     DestroyMenu(scoreBar);
+    if (!libraryWasLoaded)
+        FreeResourceLibrary();
+}
+
+TEST_F(DebugMenu, TheScoreWindowsMenuBarHasTheMenuOnlyWhenTheDeveloperSettingAsksForIt)
+{
+    const bool libraryWasLoaded = ResourceLibraryHandle != nullptr;
+    ASSERT_TRUE(LoadResourceLibrary());
+    char savedDebug[260] = "";
+    std::snprintf(savedDebug, sizeof savedDebug, "%s", DebugSettingsPath);
+    std::snprintf(DebugSettingsPath, sizeof DebugSettingsPath, "%s", (folder / "VistelDebug.ini").string().c_str());
+    auto titles = [](HMENU menu) {
+        std::vector<std::string> found;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char title[64] = "";
+            GetMenuStringA(menu, UINT(i), title, sizeof title, MF_BYPOSITION);
+            found.push_back(title);
+        }
+        return found;
+    };
+    auto has = [](const std::vector<std::string>& all, const char* title) {
+        return std::find(all.begin(), all.end(), title) != all.end();
+    };
+    struct Case {
+        const char* name;
+        int setting;  // -1: the file has none
+        bool shown;
+    };
+    const Case cases[] = {{"no setting: a user's menu bar", -1, false},
+                          {"the setting off", 0, false},
+                          {"the setting on", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(folder / "VistelDebug.ini");
+        if (c.setting >= 0) {
+            ASSERT_TRUE(WriteDebugSettingInt(kShowDeveloperMenuSetting, c.setting));
+        }
+        HMENU scoreBar = LoadMenuA(ResourceLibraryHandle, MAKEINTRESOURCEA(129));
+        ASSERT_NE(scoreBar, nullptr);
+        const int before = GetMenuItemCount(scoreBar);
+        EXPECT_EQ(RemoveDeveloperMenuUnlessWanted(scoreBar), !c.shown);
+        EXPECT_EQ(has(titles(scoreBar), "De&veloper"), c.shown);
+        EXPECT_EQ(GetMenuItemCount(scoreBar), before - (c.shown ? 0 : 1));
+        EXPECT_TRUE(has(titles(scoreBar), "&Help")) << "the other popups stay";
+        EXPECT_EQ(GetMenuState(scoreBar, kDebugMenuAnchor, MF_BYCOMMAND) != UINT(-1), c.shown);
+        DestroyMenu(scoreBar);
+    }
+    // The first run writes the setting off, where a developer finds it; a
+    // setting that is there stays.
+    fs::remove(folder / "VistelDebug.ini");
+    NoteDeveloperMenuSetting();
+    EXPECT_EQ(GetDebugSettingInt(kShowDeveloperMenuSetting, -1), 0);
+    ASSERT_TRUE(WriteDebugSettingInt(kShowDeveloperMenuSetting, 1));
+    NoteDeveloperMenuSetting();
+    EXPECT_TRUE(IsDeveloperMenuWanted());
+    std::snprintf(DebugSettingsPath, sizeof DebugSettingsPath, "%s", savedDebug);
     if (!libraryWasLoaded)
         FreeResourceLibrary();
 }

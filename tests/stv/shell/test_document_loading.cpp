@@ -12,6 +12,7 @@
 
 #include "stv/shell/document_loading.h"
 #include "stv/shell/notexio_commands.h"
+#include "stv/shell/opened_document_summary.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -19,9 +20,12 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/file_kind.h"
 #include "velmar/docfile/transport_file_writer.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/settings/file_kind_extensions.h"
+#include "velmar/text/caret_codes.h"
+#include "velmar/text/file_info_strings.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
@@ -185,6 +189,22 @@ TEST_F(DocumentLoading, TheSampleScoreWithoutFontZeroOpensWithTheMusicFontAndSta
     ASSERT_TRUE(named);
     EXPECT_STREQ(name, "Cambrel");
     EXPECT_EQ(GetDocumentDirty(document), 0);
+}
+
+TEST_F(DocumentLoading, AnOpenedScoreIsDescribedByItsTitleStavesMeasuresAndPages)
+{
+    int16_t document = 0;
+    int32_t kind = 0;
+    const fs::path sample = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
+    ASSERT_EQ(OpenDocumentPath(sample.c_str(), &document, &kind), 0);
+    opened_.push_back(document);
+    EXPECT_EQ(DescribeOpenedDocument(kind), "\"Little Dance\": 2 staves, 8 measures, 1 page");
+    // Without a title, and read from a MIDI file.
+    SaveFileInfoString("", tti_title, false);
+    EXPECT_EQ(DescribeOpenedDocument(kFileKindMidi),
+              "a score without a title (imported from a MIDI file): 2 staves, 8 measures, 1 page");
+    SaveFileInfoString("Two\rLines", tti_title, false);
+    EXPECT_EQ(DescribeOpenedDocument(kind).substr(0, 11), "\"Two Lines\"");
 }
 
 TEST(DocumentKinds, KnownKindsNeedNoDetection)

@@ -482,7 +482,14 @@ TEST_F(DocumentWindows, TheBarsLieAlongTheFrameAndTheClientFillsTheRest)
     EXPECT_EQ(status.bottom, origin.y + client.bottom);
     EXPECT_GE(mdi.top, toolbar.bottom);
     EXPECT_EQ(mdi.bottom, status.top);
-    EXPECT_EQ(mdi.right - mdi.left, client.right);
+    // The main tool palette stands along the left; the documents take the
+    // rest of the width.
+    RECT palette{};
+    GetWindowRect(frame_->ToolPalettes().Main().GetSafeHwnd(), &palette);
+    EXPECT_TRUE(IsWindowVisible(frame_->ToolPalettes().Main().GetSafeHwnd()));
+    EXPECT_EQ(palette.left, origin.x);
+    EXPECT_EQ(mdi.left, palette.right);
+    EXPECT_EQ(mdi.right, origin.x + client.right);
 }
 
 TEST_F(DocumentWindows, ToolMenusTakeTheirSlotsPlacesOnTheMenuBar)

@@ -129,7 +129,7 @@ TEST_F(FileOpenDialogOnScreen, FileOpenShowsTheDialogAndThePathTypedThereOpensTh
     // The program reports the score it opened under the path the dialog
     // answered, in the program's form.
     std::string output;
-    EXPECT_TRUE(stvtest::WaitForOutput(run.output, output, "\\Scores\\Chosen_Take2.stv: file kind 1", kWaitMs))
+    EXPECT_TRUE(stvtest::WaitForOutput(run.output, output, "\\Scores\\Chosen_Take2.stv: opened", kWaitMs))
         << output;
     // The score window inside the main window shows its white page.
     bool page = false;
@@ -145,7 +145,7 @@ TEST_F(FileOpenDialogOnScreen, SaveAsShowsTheProgramsOwnDialogAndTheNameTypedThe
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
     const Started run = Start(program.string(), {(root_ / "scores" / "chosen.stv").string()});
     std::string output;
-    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "chosen.stv: file kind 1", kWaitMs)) << output;
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "chosen.stv: opened", kWaitMs)) << output;
     const std::vector<std::string> mains = Search("^Stavio Vistel");
     ASSERT_FALSE(mains.empty());
     const std::string mainId = mains.front();

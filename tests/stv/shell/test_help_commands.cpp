@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "stv/shell/help_commands.h"
@@ -18,6 +19,7 @@
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/util/app_globals.h"
 #include "win32/iphlpapi.h"
+#include "win32/path_map.h"
 #include "win32/shellapi.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -99,14 +101,44 @@ TEST_F(HelpCommands, OfflineTheInstalledHelpOpensAtTheTopic)
     EXPECT_NE(opened.find("Vistel_CSH.htm#7"), std::string::npos) << opened;
 }
 
-TEST_F(HelpCommands, AHelpFileOnlyInAHelpFilesFolderIsOpenedFromThere)
+TEST_F(HelpCommands, TheShippedPageBesideTheProgramComesBeforeTheHelpFilesFolders)
 {
     const fs::path copies = folder_ / "copies";
     fs::create_directories(copies);
     std::ofstream(copies / "Vistel_CSH.htm") << "<html></html>";
-    const std::string list = (folder_ / "none").string() + ";" + copies.string();
+    const std::string list = (folder_ / "none").string() + ";;" + copies.string();
     setenv("HELPFILES", list.c_str(), 1);
-    EXPECT_EQ(InstalledHelpAddress(42), "file://" + (copies / "Vistel_CSH.htm").string() + "#42");
+    // The folders of HELPFILES are looked at last, in their order, empty
+    // parts left out.
+    const std::vector<std::string> candidates = HelpFileCandidates();
+    ASSERT_GE(candidates.size(), 3u);
+    EXPECT_EQ(candidates[candidates.size() - 2], (folder_ / "none").string() + "\\Vistel_CSH.htm");
+    EXPECT_EQ(candidates.back(), copies.string() + "\\Vistel_CSH.htm");
+    // The build writes the page into the Help folder beside the program.
+    const fs::path shipped = fs::path(StvPosixPath(candidates.front().c_str()));
+    EXPECT_EQ(shipped.parent_path().filename(), "Help");
+    ASSERT_TRUE(fs::exists(shipped)) << shipped;
+    EXPECT_EQ(InstalledHelpAddress(42), "file://" + shipped.string() + "#42");
+    std::ifstream page(shipped);
+    const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<body id=\"0\">"), std::string::npos) << "topic 0: the page's start";
+    EXPECT_NE(text.find("id=\"2\">Two commands"), std::string::npos) << "topic 2: getting started";
+    EXPECT_EQ(text.find("What it does not do yet"), std::string::npos) << "only the README's user section";
+}
+
+TEST_F(HelpCommands, WithoutAnInstalledPageAMessageSaysSoAndNothingIsOpened)
+{
+    // A help file name that no folder holds stands for a missing install.
+    StvRegisterStringOverride(kHelpFileNameStringId, "Missing_Help_Page.htm");
+    Routes("");
+    ShowHelpTopic(0, 2);
+    StvRegisterStringOverride(kHelpFileNameStringId, nullptr);
+    EXPECT_EQ(StvShellExecuteLogCount(), 0);
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord shown{};
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &shown));
+    EXPECT_NE(std::string(shown.text).find("No help is installed"), std::string::npos) << shown.text;
+    EXPECT_NE(std::string(shown.text).find("Missing_Help_Page.htm"), std::string::npos) << shown.text;
 }
 
 TEST_F(HelpCommands, AnAddressIsNeverPrefixedTwice)

@@ -315,5 +315,27 @@ TEST_F(MainFrameTest, EveryFileAForwardedLineNamesOpensThroughTheOpenRoad)
     frame.CloseMainWindow(false);
 }
 
+TEST_F(MainFrameTest, AForwardedNameThatMatchesNoFileIsToldOfWithoutFailingThisRun)
+{
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    SetOpenDocumentRoad([](const char*) { return true; });
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW));
+    StvClearMessageBoxLog();
+    const int32_t before = CountCommandLineMissingFiles();
+    const std::string line = (root_ / "gone.stv").string();
+    COPYDATASTRUCT data{0, DWORD(line.size() + 1), const_cast<char*>(line.c_str())};
+    SendMessageA(frame.GetSafeHwnd(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    SetOpenDocumentRoad(nullptr);
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box;
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_NE(std::string(box.text).find("gone.stv could not be found"), std::string::npos) << box.text;
+    EXPECT_EQ(CountCommandLineMissingFiles(), before) << "the start that named it has ended";
+    StvClearMessageBoxLog();
+    SetSettingBool(kSettingSaveWinPos, false);
+    frame.CloseMainWindow(false);
+}
+
 }  // namespace
 }  // namespace main_frame_test

@@ -96,7 +96,7 @@ TEST_F(MainWindowOnScreen, TheMainWindowShowsItsBarsTakesASecondStartsFileAndClo
     }
     const Started first = Start(program.string(), {score.string()});
     std::string output;
-    ASSERT_TRUE(WaitForOutput(first.output, output, "sample.stv: file kind 1")) << output;
+    ASSERT_TRUE(WaitForOutput(first.output, output, "sample.stv: opened")) << output;
 
     // The main window, of class "Stavio", titled with text 7795 of the
     // resource library ("Stavio Vistel ") and the version (what the frame's
@@ -155,8 +155,8 @@ TEST_F(MainWindowOnScreen, TheMainWindowShowsItsBarsTakesASecondStartsFileAndClo
     const Started second =
         Start(program.string(), {(root_ / "second.stv").string(), (root_ / "import.vtf").string()});
     EXPECT_EQ(WaitForExit(second.pid), 0);
-    EXPECT_TRUE(WaitForOutput(first.output, output, "second.stv: file kind 1")) << output;
-    EXPECT_TRUE(WaitForOutput(first.output, output, "import.vtf: file kind 12")) << output;
+    EXPECT_TRUE(WaitForOutput(first.output, output, "second.stv: opened")) << output;
+    EXPECT_TRUE(WaitForOutput(first.output, output, "import.vtf: opened")) << output;
 
     // The window manager's close request: the changed import asks whether
     // to save it, in a box of its own on the screen. Escape (Cancel) keeps

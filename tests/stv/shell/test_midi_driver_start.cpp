@@ -159,6 +159,20 @@ TEST_F(MidiDriverStart, ALibraryThatDidNotLoadShowsTheSystemErrorNumberWhenTheSy
     EXPECT_FALSE(StartMidiDriver());
     ASSERT_EQ(StvMessageBoxLogCount(), 1);
     EXPECT_NE(BoxText(0).find("could not be loaded: 987654"), std::string::npos) << BoxText(0);
+    // The file is named as it lies here: its full path, the library's own name.
+    EXPECT_NE(BoxText(0).find("/Resources/STVMIDI.so could not"), std::string::npos) << BoxText(0);
+    EXPECT_EQ(BoxText(0).find('\\'), std::string::npos) << BoxText(0);
+}
+
+TEST_F(MidiDriverStart, TheSystemsWordsForAFailedLoadEndTheMessageWithoutALineBreak)
+{
+    answers = {41};
+    systemErrorToGive = ERROR_MOD_NOT_FOUND;
+    EXPECT_FALSE(StartMidiDriver());
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    const std::string text = BoxText(0);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.back(), '\n') << text;
 }
 
 TEST_F(MidiDriverStart, AResetWithADriverThatDoesNotStartReportsTheGiveUp)

@@ -295,6 +295,8 @@ TEST(PrintSettingsPages, SettingsNeedCopiesAndToBeMarkedValid)
 
 TEST(DefaultPrinter, TheSystemDefaultIsThePdfPrinterAndPageSetUpReplacesIt)
 {
+    // Print Setup's template is in the resource library.
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
     ASSERT_TRUE(GetDefaultPrinter());
     HGLOBAL mode = nullptr, names = nullptr;
     GetPrinterHandles(&mode, &names);
@@ -349,6 +351,7 @@ TEST_F(PrintJob, TheAbortDialogEndsOnlyByCancelItsWindowMenusCloseIsGreyed)
 
 TEST(PageSetup, TheSetUpLeavesTheModalLevelAndTheMainWindowAsItFoundThem)
 {
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
     ASSERT_TRUE(GetDefaultPrinter());
     const int16_t level = GetModalDialogCount();
     printing_test::PrintSetupScript script;
@@ -676,6 +679,9 @@ using printing_test::ViewPrinting;
 
 TEST_F(ViewPrinting, FivePagesWithoutTheDialogPrintPagesOneToFiveAndTheWindowKeepsItsView)
 {
+    // A new document's pages are on the system's paper; the file printer
+    // prints them at that size.
+    ScopedEnvironment paper("PAPERSIZE", "a4");
     CStavioView* view = OpenUntitledView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(GivePages(5));
@@ -690,7 +696,7 @@ TEST_F(ViewPrinting, FivePagesWithoutTheDialogPrintPagesOneToFiveAndTheWindowKee
     EXPECT_EQ(CurrentPrintSettings.lastPage, 5);
     EXPECT_EQ(PdfPageCount(JobFile().string()), 5);
     const std::string info = CommandOutput("pdfinfo '" + JobFile().string() + "'");
-    EXPECT_NE(info.find("612 x 792"), std::string::npos) << info;
+    EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
 
     EXPECT_EQ(view->GetPrintState(), nullptr);
     EXPECT_EQ(view->GetViewState()->Zoom(), zoom);

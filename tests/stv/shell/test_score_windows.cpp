@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "stv/shell/view_navigation.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/dialogs/scroll_tracker_into_view.h"
+#include "stv/dialogs/staff_start_preview.h"
 #include "stv/ui/bookmarks.h"
 #include "stv/shell/measure_dialog_bar.h"
 #include "stv/shell/page_dialog_bar.h"
@@ -52,6 +54,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/db/document_table.h"
 #include "velmar/view/bookmark.h"
+#include "velmar/view/cell_redraw.h"
 #include "velmar/view/document_bookmark_menu.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/reports/current_tracker.h"
@@ -60,6 +63,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
+#include "support/graphics_state_guard.h"
 #include "support/score_building.h"
 #include "support/spawned_program.h"
 #include "support/xvfb_server.h"
@@ -1777,6 +1781,31 @@ TEST_F(ScoreWindows, TheVerticalBarIsGreyedWithoutRoomToScrollAndTheWheelMovesAT
     EXPECT_EQ(scroll.vertScrollPos, frame->GetVertMax()) << "held to the range";
 }
 
+TEST_F(ScoreWindows, TheBarsShowWhereTheWindowStandsHoweverItGotThere)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioChildFrame* frame = FrameOf(document);
+    MoveWindow(ViewOf(document)->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    ASSERT_TRUE(frame->SetZoom(200));
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    SCVerticalScrollBar& vertical = frame->GetVerticalBar();
+    SCPageDialogBar& across = frame->GetPageBar();
+    // A screen down, the end of the score and back to its start: each time
+    // both thumbs stand at the window's positions.
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, kCmdScreenDown, 0);
+    EXPECT_GT(scroll.vertScrollPos, 0);
+    EXPECT_EQ(vertical.GetPosition(), scroll.vertScrollPos);
+    ASSERT_TRUE(frame->ScrollToHomeOrEnd(true, true, false));
+    EXPECT_GT(scroll.pageBarScrollPos, 0) << "the page's right end at 200 %";
+    EXPECT_EQ(vertical.GetPosition(), scroll.vertScrollPos);
+    EXPECT_EQ(across.GetPosition(), scroll.pageBarScrollPos);
+    ASSERT_TRUE(frame->ScrollToHomeOrEnd(false, false, false));
+    EXPECT_EQ(vertical.GetPosition(), 0);
+    EXPECT_EQ(across.GetPosition(), 0);
+}
+
 // ---- Ruler ticks -------------------------------------------------------------------
 
 TEST(RulerTicks, EachUnitTakesTheFirstIntervalLongEnoughAndSubdividesItByItsPattern)
@@ -1980,7 +2009,10 @@ TEST_F(ScoreWindows, ALayerButtonHandsTheKeyboardBackAndArrivesAsItsLayerCommand
         SetStatusBarText("Staff: Flute");
         SendMessageA(button, BM_CLICK, 0, 0);
         EXPECT_EQ(GetCurrentLayer(), c.layer);
-        EXPECT_EQ(GetFocus(), frame_->GetSafeHwnd()) << "the keyboard is the main window's again";
+        // The main window takes the keyboard back and hands it on to the
+        // score view it shows.
+        EXPECT_EQ(GetAncestor(GetFocus(), GA_ROOT), frame_->GetSafeHwnd()) << "the keyboard is the main window's again";
+        EXPECT_EQ(GetFocus(), frame->GetActiveView()->GetSafeHwnd());
     }
     // The page buttons show their icons.
     for (const int id : {120, 1016, 1017, 1018}) {
@@ -2545,12 +2577,21 @@ TEST_F(ScoreWindows, CursorsRulersViewModesAndTheEditMenuThroughTheWindowlessFun
     AppendMenuA(menu, MF_STRING, 10501, "Undo");
     AppendMenuA(menu, MF_STRING, 10502, "Redo");
     AppendMenuA(menu, MF_STRING, 10503, "Undo/Redo");
+    // The layout of the new pages left steps to undo, none to redo; their
+    // names are the resource library's.
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
     UpdateEditMenuItems(menu, 0, 0, true);
-    for (const UINT id : {10501u, 10502u, 10503u})
-        EXPECT_NE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED, 0u) << "nothing to undo: " << id;
+    EXPECT_EQ(GetMenuState(menu, 10501, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_NE(GetMenuState(menu, 10502, MF_BYCOMMAND) & MF_GRAYED, 0u) << "nothing to redo";
+    EXPECT_EQ(GetMenuState(menu, 10503, MF_BYCOMMAND) & MF_GRAYED, 0u);
     char text[64] = {};
     GetMenuStringA(menu, 10501, text, sizeof text, MF_BYCOMMAND);
-    EXPECT_STRNE(text, "Undo") << "renamed from the undo state";
+    EXPECT_EQ(std::string(text).rfind("&Undo ", 0), 0u) << "renamed from the undo state: " << text;
+    EXPECT_NE(std::string(text).find("\tCtrl+Z"), std::string::npos) << text;
+    // Told that neither is offered, all three are greyed.
+    UpdateEditMenuItems(menu, 1, 1, true);
+    for (const UINT id : {10501u, 10502u, 10503u})
+        EXPECT_NE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED, 0u) << id;
     DestroyMenu(menu);
 }
 
@@ -2950,7 +2991,7 @@ bool FarApart(uint32_t a, uint32_t b)
 double ShareFarApart(const ViewPicture& view, const StvScreenImage& screen, POINT* offset)
 {
     constexpr int kGrid = 7;
-    constexpr int kMostAcross = 40;
+    constexpr int kMostAcross = 120;  // beyond the main tool palette along the left
     constexpr int kMostDown = 200;
     int best = -1;
     POINT at{0, 0};
@@ -3030,7 +3071,7 @@ TEST_F(ScoreWindows, OnAnXServerTheScoreShowsAsItDoesHeadlessAndCtrlTwoZoomsIt)
     stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {file.string()}, env, root_);
     ASSERT_GT(run.pid, 0);
     std::string output;
-    EXPECT_TRUE(stvtest::WaitForOutput(run.output, output, "two-pages.stv: file kind 1",
+    EXPECT_TRUE(stvtest::WaitForOutput(run.output, output, "two-pages.stv: opened",
                                        score_windows_test::kScreenWaitMs))
         << output;
     // Other windows of the program can show before the main one, so the
@@ -3063,7 +3104,10 @@ TEST_F(ScoreWindows, OnAnXServerTheScoreShowsAsItDoesHeadlessAndCtrlTwoZoomsIt)
     };
     EXPECT_LE(matchOnScreen(at100, "score-window-on-screen-100.ppm"), 0.01);
     const POINT viewCorner = offset;
-    EXPECT_EQ(viewCorner.x, 0) << "the view fills the main window's width from its left edge";
+    // The main tool palette stands along the left edge: two columns of
+    // medium buttons (26-pixel pictures, 33 wide) and its edges.
+    constexpr int kMainPaletteWidth = 2 * (26 + 7) + 6;
+    EXPECT_EQ(viewCorner.x, kMainPaletteWidth) << "the view fills the main window's width right of the palette";
     EXPECT_GT(score_windows_test::ShareFarApart(at200, picture, nullptr), 0.01) << "not yet zoomed";
     // Ctrl+2, the resource library's key for 200 %, reaches the view.
     score_windows_test::RunXdotool({"key", "--window", mainId, "ctrl+2"}, env, root_);
@@ -3110,4 +3154,117 @@ TEST_F(ScoreWindows, ActivatingAWindowEvaluatesItsPartAgainAndANoteEntryToolGive
     EXPECT_TRUE(selectionTool) << "the selection tool is asked for";
     FrameOf(b)->MDIActivate();
     EXPECT_FALSE(IsPartVoicingActive());
+}
+
+
+// ---- A repaint after other drawing ------------------------------------------------
+
+TEST_F(ScoreWindows, ARepaintAfterADialogsDrawingChangedTheGraphicsStateDrawsTheSameStaves)
+{
+    // A dialog's preview or measuring draws through the same graphics state
+    // as the view; whatever it leaves behind, the view's next paint, replayed
+    // or drawn anew, puts the staves where they were.
+    const GraphicsStateGuard keptState;
+    score_windows_test::InterfaceStyleReset style;
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioView* view = ViewOf(document);
+    CStavioChildFrame* frame = FrameOf(document);
+    HWND window = view->GetSafeHwnd();
+    MoveWindow(window, 0, 0, 800, 600, FALSE);
+    ASSERT_TRUE(frame->SetZoom(200));
+    ASSERT_TRUE(frame->SetVertPosition(300, 0, false));
+    const auto staffRows = [&](int level) {
+        view->GetViewState()->pendingRedrawLevel = int16_t(level);
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        return score_windows_test::StaffLineRows(score_windows_test::ReadViewPicture(window), 124, 800, 26);
+    };
+    const std::vector<int> expected = staffRows(0);
+    ASSERT_GE(expected.size(), 10u);
+    ASSERT_EQ(staffRows(2), expected) << "a replay shows what the drawing showed";
+    const auto drawPreview = [] {
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 80);
+        HGDIOBJ kept = SelectObject(memory, bitmap);
+        if (GlobalGState.BeginOutputToDC(memory, 100.0f, kOutputScreen, false)) {
+            DrawStaffStartPreview(RECT{0, 0, 200, 80}, kStaffPreviewClef | kStaffPreviewLines, 0, nullptr, nullptr,
+                                  150);
+            GlobalGState.EndOutput();
+        }
+        SelectObject(memory, kept);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    };
+    struct Case {
+        const char* left;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"a staff preview drawn", drawPreview},
+        {"the device y base", [] { GlobalGState.SetDeviceYBase(123); }},
+        {"the displacement", [] { GlobalGState.SetHardDisplacement(0, 0); }},
+        {"unequal axis scales", [] { GlobalGState.SetScaleXY(100, 50, false, true); }},
+        {"another scale", [] { GlobalGState.SetScale(50, true, true); }},
+        {"another font scaling", [] { GlobalGState.SetFontScaling(50, true); }},
+        {"conversion factors of another device", [] { GlobalGState.SetConversionFactors(96, 48); }},
+        {"another view scale", [] { GlobalGState.SetViewScale(50); }},
+        {"an output job still open", [] { GlobalGState.BeginOutput(50, kOutputScreen, false); }},
+        {"no current score window", [] { ::SetCurrentMusicWindow(nullptr); }},
+    };
+    const int32_t depth = GlobalGState.GetSaveDepth();
+    for (const Case& c : cases) {
+        for (const int level : {2, 0}) {
+            SCOPED_TRACE(std::string(c.left) + (level == 2 ? ", replayed" : ", drawn anew"));
+            c.leave();
+            EXPECT_EQ(staffRows(level), expected);
+            while (GlobalGState.GetSaveDepth() > depth)
+                GlobalGState.EndOutput();
+            if (GetMusicWindowItem(kMusicWindowFrameItem) != frame->GetSafeHwnd())
+                ::SetCurrentMusicWindow(frame->GetSafeHwnd());
+            GlobalGState.SetScale(200, true, true);
+            GlobalGState.SetFontScaling(200, true);
+        }
+    }
+}
+
+
+TEST_F(ScoreWindows, ACellRedrawnAfterAnEditLeavesTheDeskAndThePagesAsThePaintDrewThem)
+{
+    // An edit redraws its cells through an off-screen copy of the view: the
+    // copy starts from the desk and the framed pages, so the window shows
+    // what a whole paint shows, at any zoom and scroll position.
+    score_windows_test::InterfaceStyleReset style;
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioView* view = ViewOf(document);
+    CStavioChildFrame* frame = FrameOf(document);
+    HWND window = view->GetSafeHwnd();
+    MoveWindow(window, 0, 0, 800, 600, FALSE);
+    struct Case {
+        int32_t zoom;
+        int32_t scrolled;
+    };
+    for (const Case& c : {Case{100, 0}, Case{200, 300}}) {
+        SCOPED_TRACE(c.zoom);
+        frame->SetZoom(c.zoom);
+        frame->SetVertPosition(c.scrolled, 0, false);
+        view->GetViewState()->pendingRedrawLevel = 0;
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        const score_windows_test::ViewPicture painted = score_windows_test::ReadViewPicture(window);
+        ASSERT_EQ(painted.At(2, 300), 0xC0C0C0u) << "the desk";
+        for (int16_t measure = 1; measure <= 6; ++measure)
+            RedrawCell(1, measure);
+        const score_windows_test::ViewPicture redrawn = score_windows_test::ReadViewPicture(window);
+        ASSERT_EQ(redrawn.pixels.size(), painted.pixels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < painted.pixels.size(); ++i)
+            differing += painted.pixels[i] != redrawn.pixels[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+    }
 }

@@ -29,6 +29,7 @@
 #include "velmar/util/velmarfile.h"
 #include "win32/commdlg.h"
 #include "win32/winbase.h"
+#include "win32/winuser.h"
 
 namespace start_up_settings_test {
 namespace {
@@ -148,6 +149,40 @@ TEST_F(StartUpSettings, FileNamesMatchTheirPatternsAndQuotesNeverReachTheSearch)
     ASSERT_TRUE(info.GetFileName(0, path));
     EXPECT_EQ(fs::path(path).filename(), "one score.stv");
     EXPECT_FALSE(info.GetFileName(3, path));
+}
+
+TEST_F(StartUpSettings, ANameThatMatchesNoFileIsToldOfByNameAndTheOthersStillOpen)
+{
+    std::ofstream(root_ / "here.stv") << "x";
+    static std::string opened;
+    opened.clear();
+    SetOpenDocumentRoad([](const char* path) {
+        opened += fs::path(path).filename().string() + ";";
+        return true;
+    });
+    StvClearMessageBoxLog();
+    const int32_t before = CountCommandLineMissingFiles();
+    SCCommandLineInfo info;
+    const std::string missing = (root_ / "gone.stv").string();
+    const std::string noMatch = (root_ / "none*.mid").string();
+    Parse(info, (missing + " " + (root_ / "here.stv").string() + " " + noMatch).c_str());
+    EXPECT_EQ(info.CountFileNames(), 1);
+    ASSERT_EQ(info.CountMissingFiles(), 2);
+    char name[260] = {};
+    ASSERT_TRUE(info.GetMissingFileName(1, name));
+    EXPECT_EQ(name, noMatch);
+    EXPECT_FALSE(info.GetMissingFileName(2, name));
+    OpenCommandLineFiles(info);
+    EXPECT_EQ(opened, "here.stv;");
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    ReportMissingCommandLineFiles(info);
+    EXPECT_EQ(CountCommandLineMissingFiles(), before + 2);
+    ASSERT_EQ(StvMessageBoxLogCount(), 2);
+    StvMessageBoxRecord box;
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_EQ(std::string(box.text), "The file " + missing + " could not be found.");
+    StvClearMessageBoxLog();
+    SetOpenDocumentRoad(nullptr);
 }
 
 TEST_F(StartUpSettings, SwitchXOpensNothingAndRunsNoStartUpAction)

@@ -1,7 +1,11 @@
 // The toolbar family and the bitmap menus: pictures by size and style, the
 // customise dialog and its button texts, double clicks on and off the
-// buttons, the layout kept in the registry; the tempo menu's pictures, the
-// disabled mapping, and a dismissed menu that does not press its button
+// buttons, the layout kept in the registry; the tool palettes: a button, a
+// picture and a tip for every tool, their side and shown state kept, a bar
+// let go near an edge standing there, the simple-entry palettes' double
+// click and context menu, the palettes on the main frame with their
+// switches and the Tools menu naming every tool; the tempo menu's pictures,
+// the disabled mapping, and a dismissed menu that does not press its button
 // again.
 #include <gtest/gtest.h>
 
@@ -11,12 +15,17 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "stv/shell/interface_style.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/sc_bitmap_menu.h"
+#include "stv/shell/music_window.h"
 #include "stv/shell/sc_tool_bar.h"
+#include "stv/shell/sc_tool_palettes.h"
+#include "stv/shell/status_bar.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
@@ -212,6 +221,376 @@ TEST_F(ToolBars, TheMainFrameHoldsTheFileToolbar)
     EXPECT_EQ(GetDlgCtrlID(bar.GetSafeHwnd()), int(kMainToolbarId));
     EXPECT_EQ(bar.GetDockStyle(), DWORD(0xF000));
     bar.DestroyWindow();
+}
+
+// ---- The tool palettes -----------------------------------------------------------
+
+namespace tool_bars_test {
+namespace {
+
+// A frame the palettes dock in.
+class PaletteFrame : public CFrameWnd {
+public:
+    bool Make()
+    {
+        WNDCLASSA record{};
+        record.lpfnWndProc = AfxWndProc;
+        record.lpszClassName = "ToolBarsTestFrame";
+        RegisterClassA(&record);
+        HWND window = CreateWindowExA(0, "ToolBarsTestFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr,
+                                      nullptr, nullptr, nullptr);
+        return window && Attach(window);
+    }
+};
+
+class Palettes : public ToolBars {
+protected:
+    void SetUp() override
+    {
+        ToolBars::SetUp();
+        UseSize(1, 9);
+        // The tips and prompts come from the resource library, as in the
+        // program.
+        AfxSetResourceHandle(ResourceLibraryHandle);
+        ASSERT_TRUE(frame_.Make());
+    }
+    void TearDown() override
+    {
+        frame_.DestroyWindow();
+        AfxSetResourceHandle(nullptr);
+        ToolBars::TearDown();
+    }
+    static DWORD ReadValue(const char* name, DWORD otherwise)
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, kToolBarRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return otherwise;
+        DWORD value = 0, type = 0, size = sizeof value;
+        const LSTATUS status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+        RegCloseKey(key);
+        return status == ERROR_SUCCESS && type == REG_DWORD ? value : otherwise;
+    }
+    static void WriteValue(const char* name, DWORD type, const void* data, DWORD size)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kToolBarRegistryKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+        RegCloseKey(key);
+    }
+    static bool Shown(const SCToolBar& bar) { return (bar.GetStyle() & WS_VISIBLE) != 0; }
+    static std::set<UINT> Commands(const SCToolBar& bar)
+    {
+        std::set<UINT> out;
+        for (int i = 0; i < bar.GetCount(); ++i)
+            out.insert(bar.GetItemID(i));
+        return out;
+    }
+    PaletteFrame frame_;
+};
+
+// Every command of a menu and the popups inside it.
+void MenuCommands(HMENU menu, std::set<UINT>* out)
+{
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (HMENU inner = GetSubMenu(menu, i))
+            MenuCommands(inner, out);
+        else if (GetMenuItemID(menu, i) != 0)
+            out->insert(GetMenuItemID(menu, i));
+    }
+}
+
+HMENU PopupTitled(HMENU bar, const char* title)
+{
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        char text[64] = {};
+        GetMenuStringA(bar, UINT(i), text, sizeof text, MF_BYPOSITION);
+        if (std::strcmp(text, title) == 0)
+            return GetSubMenu(bar, i);
+    }
+    return nullptr;
+}
+
+// The tools that can be current: every tool of the table but the null
+// tool and the two that only serve their items (graphics and ossias).
+std::vector<int32_t> ChoosableTools()
+{
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < ToolTable::Get().GetCount(); ++i) {
+        const int32_t id = ToolTable::Get().GetAt(i)->GetToolID();
+        if (id != 0 && id != STID_Graphics && id != STID_Ossia)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+}  // namespace
+}  // namespace tool_bars_test
+
+using tool_bars_test::Palettes;
+
+TEST_F(Palettes, EveryToolHasAButtonWithItsPictureAndItsTipOnItsFamilysPalette)
+{
+    SCMainToolPalette main;
+    SCSimpleToolPalette simple;
+    SCSimpleRestsToolPalette rests;
+    ASSERT_TRUE(main.Create(&frame_, 0, kMainToolPaletteBar));
+    ASSERT_TRUE(simple.Create(&frame_, 0, kSimpleToolPaletteBar));
+    ASSERT_TRUE(rests.Create(&frame_, 0, kSimpleRestsToolPaletteBar));
+    const std::set<UINT> onMain = Commands(main), onSimple = Commands(simple), onRests = Commands(rests);
+    for (const int32_t id : tool_bars_test::ChoosableTools()) {
+        SCOPED_TRACE(id);
+        if (IsSmartShapeToolId(id) || IsSpecialToolId(id))
+            continue;  // chosen on their family's bars and in the Tools menu
+        const std::set<UINT>& palette = IsSimpleNoteToolId(id) ? onSimple : IsSimpleRestToolId(id) ? onRests : onMain;
+        EXPECT_EQ(palette.count(UINT(id)), 1u);
+    }
+    EXPECT_EQ(main.GetCount(), 26);
+    EXPECT_EQ(simple.GetCount(), 20);
+    EXPECT_EQ(rests.GetCount(), 9);
+    // The Part's buttons come first, in their order.
+    EXPECT_EQ(simple.GetItemID(0), 33100u);
+    EXPECT_EQ(simple.GetItemID(12), 33118u);
+    EXPECT_EQ(rests.GetItemID(5), 33126u);
+    for (SCToolBar* bar : std::vector<SCToolBar*>{&main, &simple, &rests}) {
+        SCOPED_TRACE(bar->GetValueName());
+        ASSERT_NE(bar->GetImageList(), nullptr);
+        EXPECT_EQ(ImageList_GetImageCount(bar->GetImageList()), bar->GetCount()) << "one picture a button";
+        EXPECT_EQ(ImageList_GetImageCount(bar->GetDisabledImageList()), bar->GetCount());
+        for (int i = 0; i < bar->GetCount(); ++i) {
+            const UINT id = bar->GetItemID(i);
+            EXPECT_FALSE(bar->GetButtonTip(i).empty()) << id;
+            char prompt[256] = {};
+            LoadStringA(ResourceLibraryHandle, id, prompt, sizeof prompt);
+            EXPECT_NE(std::strchr(prompt, '\n'), prompt) << id << " has its status prompt before the tip";
+        }
+        EXPECT_NE(bar->GetBarStyle() & CBRS_TOOLTIPS, 0u) << "the tips show while the pointer rests";
+    }
+    // The classic pictures exist as well.
+    UseSize(0, 6);
+    SCMainToolPalette classic;
+    ASSERT_TRUE(classic.Create(&frame_, 0, kMainToolPaletteBar + 100));
+    ASSERT_NE(classic.GetImageList(), nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(classic.GetImageList()), classic.GetCount());
+    for (SCToolBar* bar : std::vector<SCToolBar*>{&main, &simple, &rests, &classic})
+        bar->DestroyWindow();
+}
+
+TEST_F(Palettes, APaletteKeepsItsSideAndWhetherItShowsWithItsLayout)
+{
+    {
+        SCMainToolPalette main;
+        ASSERT_TRUE(main.Create(&frame_, 0, kMainToolPaletteBar));
+        EXPECT_EQ(main.GetDockSide(), DWORD(CBRS_ALIGN_LEFT)) << "until moved, along the left";
+        EXPECT_TRUE(Shown(main));
+        EXPECT_TRUE(main.IsVertical());
+        EXPECT_EQ(main.CalcThickness(), 2 * main.GetButtonSize().cx + 6) << "two columns";
+        SCSimpleToolPalette simple;
+        ASSERT_TRUE(simple.Create(&frame_, 0, kSimpleToolPaletteBar));
+        EXPECT_EQ(simple.GetDockSide(), DWORD(CBRS_ALIGN_TOP));
+        EXPECT_FALSE(Shown(simple)) << "it comes with simple entry";
+        main.SetDockSide(CBRS_ALIGN_RIGHT);
+        main.ShowWindow(SW_HIDE);
+        simple.ShowWindow(SW_SHOWNA);
+        main.DestroyWindow();
+        simple.DestroyWindow();
+    }
+    EXPECT_EQ(ReadValue("MainMedium.Place", 0), DWORD(CBRS_ALIGN_RIGHT));
+    EXPECT_EQ(ReadValue("MainMedium.Shown", 9), 0u);
+    EXPECT_EQ(ReadValue("SimpleMedium.Shown", 9), 1u);
+    {
+        SCMainToolPalette main;
+        ASSERT_TRUE(main.Create(&frame_, 0, kMainToolPaletteBar));
+        EXPECT_EQ(main.GetDockSide(), DWORD(CBRS_ALIGN_RIGHT));
+        EXPECT_FALSE(Shown(main));
+        SCSimpleToolPalette simple;
+        ASSERT_TRUE(simple.Create(&frame_, 0, kSimpleToolPaletteBar));
+        EXPECT_TRUE(Shown(simple));
+        main.DestroyWindow();
+        simple.DestroyWindow();
+    }
+    // Damaged values leave the bar as it comes.
+    const DWORD nowhere = 0x0800;
+    WriteValue("MainMedium.Place", REG_DWORD, &nowhere, sizeof nowhere);
+    WriteValue("MainMedium.Shown", REG_SZ, "1", 2);
+    SCMainToolPalette main;
+    ASSERT_TRUE(main.Create(&frame_, 0, kMainToolPaletteBar));
+    EXPECT_EQ(main.GetDockSide(), DWORD(CBRS_ALIGN_LEFT));
+    EXPECT_TRUE(Shown(main));
+    main.DestroyWindow();
+    // A bar that does not keep its place writes none.
+    SCViewMenuToolbar view;
+    ASSERT_TRUE(view.Create(&frame_, 0, 103));
+    view.DestroyWindow();
+    EXPECT_EQ(ReadValue("ViewMenuMedium.Place", 0), 0u);
+}
+
+TEST_F(Palettes, APaletteLetGoNearAnEdgeOfTheFrameStandsThere)
+{
+    struct Case {
+        POINT point;
+        DWORD side;
+    };
+    const RECT area{0, 0, 800, 600};
+    for (const Case& c : {Case{{5, 300}, CBRS_ALIGN_LEFT}, Case{{790, 300}, CBRS_ALIGN_RIGHT},
+                          Case{{400, 10}, CBRS_ALIGN_TOP}, Case{{400, 590}, CBRS_ALIGN_BOTTOM}})
+        EXPECT_EQ(SCToolBar::NearestSide(area, c.point), c.side) << c.point.x << "," << c.point.y;
+
+    frame_.ShowWindow(SW_SHOW);
+    SCMainToolPalette main;
+    ASSERT_TRUE(main.Create(&frame_, 0, kMainToolPaletteBar));
+    frame_.RecalcLayout();
+    RECT client{};
+    main.GetClientRect(&client);
+    RECT last{};
+    main.GetItemRect(main.GetCount() - 1, &last);
+    ASSERT_LT(last.bottom + 2, client.bottom) << "room below the buttons to take the bar";
+    const POINT grip{2, last.bottom + 1};
+    ASSERT_LT(main.HitTestButton(grip), 0);
+    RECT frameClient{};
+    frame_.GetClientRect(&frameClient);
+    POINT release{frameClient.right - 3, frameClient.bottom / 2};
+    ::ClientToScreen(frame_.GetSafeHwnd(), &release);
+    ::ScreenToClient(main.GetSafeHwnd(), &release);
+    SendMessageA(main.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+    SendMessageA(main.GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(release.x, release.y));
+    EXPECT_EQ(main.GetDockSide(), DWORD(CBRS_ALIGN_RIGHT));
+    EXPECT_EQ(ReadValue("MainMedium.Place", 0), DWORD(CBRS_ALIGN_RIGHT)) << "kept at once";
+    RECT placed{};
+    main.GetWindowRect(&placed);
+    RECT frameRect{};
+    frame_.GetWindowRect(&frameRect);
+    EXPECT_GT(placed.left, (frameRect.left + frameRect.right) / 2) << "laid out along the right";
+    main.DestroyWindow();
+}
+
+TEST_F(Palettes, TheSimpleEntryPalettesChooseTheirButtonOnADoubleClickAndOnTheContextMenu)
+{
+    struct Chosen {
+        int32_t id;
+        bool clear, recheck;
+    };
+    static std::vector<Chosen> chosen;
+    chosen.clear();
+    const ToolManagerServices kept = GetToolManagerServices();
+    ToolManagerServices services = kept;
+    services.selectSimpleSubTool = [](int32_t id, bool clear, bool recheck, bool, bool) {
+        chosen.push_back({id, clear, recheck});
+    };
+    SetToolManagerServices(services);
+    HWND view = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, frame_.GetSafeHwnd(), nullptr, nullptr,
+                                nullptr);
+    SetCurrentMusicWindow(frame_.GetSafeHwnd(), view);
+    GetToolManager().SetEnabled(true);
+    GetToolManager().SetCurrentToolID(STID_HandGrabber);
+
+    SCSimpleToolPalette simple;
+    ASSERT_TRUE(simple.Create(&frame_, 0, kSimpleToolPaletteBar));
+    RECT quarter{};
+    simple.GetItemRect(3, &quarter);
+    ASSERT_EQ(simple.GetItemID(3), 33105u);
+    EXPECT_TRUE(simple.ToolPaletteOnDoubleClick(POINT{quarter.left + 2, quarter.top + 2}));
+    EXPECT_TRUE(IsSimpleEntryToolId(GetCurrentToolID())) << "simple entry came first";
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].id, 33105);
+    EXPECT_TRUE(chosen[0].clear) << "a double click makes it the only choice";
+    EXPECT_FALSE(simple.ToolPaletteOnDoubleClick(POINT{-5, -5}));
+    EXPECT_EQ(chosen.size(), 1u);
+
+    GetToolManager().SetCurrentToolID(STID_HandGrabber);
+    SCSimpleRestsToolPalette rests;
+    ASSERT_TRUE(rests.Create(&frame_, 0, kSimpleRestsToolPaletteBar));
+    RECT eighth{};
+    rests.GetItemRect(3, &eighth);
+    POINT at{eighth.left + 2, eighth.top + 2};
+    ::ClientToScreen(rests.GetSafeHwnd(), &at);
+    rests.ToolPaletteOnContextMenu(at);
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[1].id, 33124);
+    EXPECT_FALSE(chosen[1].clear);
+    EXPECT_TRUE(chosen[1].recheck) << "asked for with the switch to simple entry";
+    EXPECT_TRUE(IsSimpleEntryToolId(GetCurrentToolID()));
+
+    simple.DestroyWindow();
+    rests.DestroyWindow();
+    SetCurrentMusicWindow(nullptr, nullptr);
+    DestroyWindow(view);
+    GetToolManager().SetEnabled(false);
+    SetToolManagerServices(kept);
+}
+
+TEST_F(Palettes, TheFramesPalettesComeAndGoWithTheirToolAndTheirSwitches)
+{
+    const ToolManagerServices kept = GetToolManagerServices();
+    SCStvToolManager& manager = GetToolManager();
+    const bool keptRests = manager.simpleShowRests;
+    manager.simpleShowRests = true;
+    {
+        SCToolPalettes palettes;
+        ASSERT_TRUE(palettes.Create(&frame_));
+        EXPECT_EQ(GetToolPalettes(), &palettes);
+        ASSERT_EQ(palettes.FindBar(kMainToolPaletteBar), &palettes.Main());
+        EXPECT_EQ(frame_.GetControlBar(kSimpleToolPaletteBar), &palettes.Simple());
+        EXPECT_TRUE(palettes.IsShown(kMainToolPaletteBar));
+        EXPECT_FALSE(palettes.IsShown(kSimpleToolPaletteBar));
+        // The tool manager shows and hides them.
+        ASSERT_NE(GetToolManagerServices().showBar, nullptr);
+        GetToolManagerServices().showBar(kSimpleEntryPaletteBar, true);
+        EXPECT_TRUE(palettes.IsShown(kSimpleToolPaletteBar));
+        GetToolManagerServices().showBar(kSimpleEntryPaletteBar, false);
+        EXPECT_FALSE(palettes.IsShown(kSimpleToolPaletteBar));
+        // The switches flip them and tick while they show.
+        CCmdUI tick;
+        tick.m_nID = kCommandMainToolPalette;
+        EXPECT_TRUE(palettes.OnCmdMsg(tick.m_nID, CN_UPDATE_COMMAND_UI, &tick, nullptr));
+        EXPECT_EQ(tick.m_nCheck, 1);
+        EXPECT_TRUE(palettes.OnCmdMsg(kCommandMainToolPalette, CN_COMMAND, nullptr, nullptr));
+        EXPECT_FALSE(palettes.IsShown(kMainToolPaletteBar));
+        palettes.OnCmdMsg(tick.m_nID, CN_UPDATE_COMMAND_UI, &tick, nullptr);
+        EXPECT_EQ(tick.m_nCheck, 0);
+        EXPECT_TRUE(palettes.OnCmdMsg(kCommandSimpleRestsToolPalette, CN_COMMAND, nullptr, &tick)) << "asked only";
+        EXPECT_FALSE(palettes.IsShown(kSimpleRestsToolPaletteBar));
+        // The rests palette shown or hidden by hand comes with simple entry
+        // from then on, or stays away.
+        palettes.OnCmdMsg(kCommandSimpleRestsToolPalette, CN_COMMAND, nullptr, nullptr);
+        EXPECT_TRUE(palettes.IsShown(kSimpleRestsToolPaletteBar));
+        EXPECT_TRUE(manager.simpleShowRests);
+        palettes.OnCmdMsg(kCommandSimpleRestsToolPalette, CN_COMMAND, nullptr, nullptr);
+        EXPECT_FALSE(manager.simpleShowRests);
+        EXPECT_FALSE(palettes.OnCmdMsg(10621, CN_COMMAND, nullptr, nullptr)) << "not a switch";
+        // A tool's prompt shows in the status bar.
+        ASSERT_NE(GetToolManagerServices().showPrompt, nullptr);
+        GetToolManagerServices().showPrompt(STID_SimpleEntry);
+        EXPECT_STREQ(GetStatusBarText(), "Click notes and rests into a measure, or type them at the caret");
+        GetToolManagerServices().clearStatusText();
+    }
+    EXPECT_EQ(GetToolPalettes(), nullptr);
+    manager.simpleShowRests = keptRests;
+    SetToolManagerServices(kept);
+}
+
+TEST_F(ToolBars, TheToolsMenuNamesEveryToolAndTheWindowMenuSwitchesThePalettes)
+{
+    HMENU bar = LoadMenuA(ResourceLibraryHandle, MAKEINTRESOURCEA(129));
+    ASSERT_NE(bar, nullptr);
+    HMENU tools = tool_bars_test::PopupTitled(bar, "&Tools");
+    ASSERT_NE(tools, nullptr);
+    std::set<UINT> named;
+    tool_bars_test::MenuCommands(tools, &named);
+    for (const int32_t id : tool_bars_test::ChoosableTools())
+        EXPECT_EQ(named.count(UINT(id)), 1u) << id;
+    for (const UINT id : named)
+        EXPECT_GE(id, 33000u) << "only tools in the Tools menu";
+    HMENU window = tool_bars_test::PopupTitled(bar, "&Window");
+    ASSERT_NE(window, nullptr);
+    HMENU palettes = tool_bars_test::PopupTitled(window, "Pa&lettes");
+    ASSERT_NE(palettes, nullptr);
+    std::set<UINT> switches;
+    tool_bars_test::MenuCommands(palettes, &switches);
+    EXPECT_EQ(switches, (std::set<UINT>{kCommandMainToolPalette, kCommandSimpleToolPalette,
+                                        kCommandSimpleRestsToolPalette}));
+    DestroyMenu(bar);
 }
 
 // ---- Bitmap menus and the tempo button -----------------------------------------

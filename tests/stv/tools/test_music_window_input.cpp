@@ -1,7 +1,8 @@
 // The music window's mouse and keys as tool messages: the click, move and
 // key records, the active button, the middle button's temporary tool, the
 // held digit or letter of a click, the keys the window handles itself when
-// the tool declines them, and the keyboard-state functions.
+// the tool declines them (Home, End, the page and arrow keys among them),
+// and the keyboard-state functions.
 #include <gtest/gtest.h>
 
 #include "tool_test_frame.h"
@@ -232,6 +233,40 @@ TEST_F(MusicWindowInput, HomeAndEndMoveTheView)
     EXPECT_EQ(moves, (std::vector<std::string>{"page-", "start-page", "line-", "start-score", "page+",
                                                "start-score"}))
         << "in scroll view Home goes to the start whatever the modifiers";
+    SetWindowViewMode(frame, kPageViewMode);
+}
+
+TEST_F(MusicWindowInput, PageAndArrowKeysTheToolDeclinesMoveTheView)
+{
+    static std::vector<std::string> moves;
+    moves.clear();
+    MusicViewNavigation navigation;
+    navigation.scrollPageBarLine = [](bool toEnd) { moves.push_back(toEnd ? "line+" : "line-"); };
+    SetMusicViewNavigation(navigation);
+    SetWindowViewMode(frame, kPageViewMode);
+    // The tool takes the keys: nothing moves.
+    for (const WPARAM key : {VK_NEXT, VK_DOWN, VK_RIGHT})
+        EXPECT_EQ(MusicWindowProc(view, WM_KEYDOWN, key, 0), 0);
+    EXPECT_TRUE(FrameCommands().empty());
+    EXPECT_TRUE(moves.empty());
+    // Declined: a screen or a line up and down as the score window's
+    // commands, a line across the desk to either side.
+    DeclinedMessages().push_back(kToolMsgKeyDown);
+    for (const WPARAM key : {VK_NEXT, VK_PRIOR, VK_DOWN, VK_UP, VK_RIGHT, VK_LEFT})
+        EXPECT_EQ(MusicWindowProc(view, WM_KEYDOWN, key, 0), 0);
+    EXPECT_EQ(FrameCommands(), (std::vector<WPARAM>{4, 3, 9, 8}));
+    EXPECT_EQ(moves, (std::vector<std::string>{"line+", "line-"}));
+    FrameCommands().clear();
+    // With Ctrl the keys are someone else's; in scroll view Left and Right
+    // are the measure bar's.
+    SetKey(VK_CONTROL, true);
+    EXPECT_EQ(MusicWindowProc(view, WM_KEYDOWN, VK_NEXT, 0), DefWindowProcA(view, WM_KEYDOWN, VK_NEXT, 0));
+    SetKey(VK_CONTROL, false);
+    SetWindowViewMode(frame, 1);
+    EXPECT_EQ(MusicWindowProc(view, WM_KEYDOWN, VK_LEFT, 0), DefWindowProcA(view, WM_KEYDOWN, VK_LEFT, 0));
+    EXPECT_EQ(MusicWindowProc(view, WM_KEYDOWN, VK_DOWN, 0), 0) << "up and down scroll every view";
+    EXPECT_EQ(FrameCommands(), (std::vector<WPARAM>{9}));
+    EXPECT_EQ(moves.size(), 2u);
     SetWindowViewMode(frame, kPageViewMode);
 }
 

@@ -391,6 +391,48 @@ TEST_F(ClickPlacement, ASharpMakesTheClickedNoteSoundRaised)
     EXPECT_NE(note.noteWord & 0x01000000u, 0u);
 }
 
+// In D major the clicked notes are the key's (nothing stored beside the
+// key's sharps), also on the steps where the signature's table has a row
+// for another letter; sharp and natural name what the note sounds with.
+TEST_F(ClickPlacement, InAKeyWithSharpsAClickEntersTheKeysNoteAndAnAccidentalNamesItsSound)
+{
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    spec.record.key = 2;
+    ASSERT_TRUE(spec.Save());
+    const KeySpec key(kStaff, 1);
+    ASSERT_EQ(key.tonicStep, 1u) << "D major";
+    Choose(33105);
+    // D5, G4 and F sharp 5, each beyond the notes before it.
+    ASSERT_TRUE(Click(ClickAt(1, 0, 3)));
+    ASSERT_TRUE(Click(ClickAt(1, 2048, 5)));
+    ASSERT_TRUE(Click(ClickAt(1, 3072, 0)));
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        const ENOTE& note = frame.GetEntry(i)->notes[0];
+        EXPECT_EQ(note.pitchWord & 0x0F, 0) << "entry " << i << " stores no alteration";
+        EXPECT_EQ(note.noteWord & 0x01000000u, 0u) << "and shows none";
+    }
+    const int16_t f = int16_t(int16_t(frame.GetEntry(2)->notes[0].pitchWord) >> 4);
+    EXPECT_EQ(key.GetStepAlteration(f), 1) << "the third is an F, sharp in the key";
+    // A sharp on the F sharp changes nothing it sounds; a natural lowers it.
+    Choose(33112);
+    Click(ClickAt(1, 2048, 0));
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    EXPECT_EQ(frame.GetEntry(2)->notes[0].pitchWord & 0x0F, 0);
+    Choose(33114);
+    ASSERT_TRUE(Click(ClickAt(1, 2048, 0)));
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    const ENOTE& natural = frame.GetEntry(2)->notes[0];
+    const int16_t size = int16_t(natural.pitchWord & 0x7);
+    const int16_t stored = (natural.pitchWord & 0x8) ? int16_t(-size) : size;
+    EXPECT_EQ(stored, -1);
+    EXPECT_EQ(key.StepToMidiKey(f, stored), key.StepToMidiKey(f, 0) - 1);
+    EXPECT_NE(natural.noteWord & 0x01000000u, 0u) << "the natural is shown";
+}
+
 TEST_F(ClickPlacement, ControlOnlySelectsAndTheRightButtonBesideTheEntriesClearsTheSelection)
 {
     StoreScoreLayer(kStaff, 1, {{1024, {{0}}}});

@@ -248,6 +248,52 @@ TEST_F(ToolManager, ToolButtonUpdatesCheckTheCurrentToolAndDisableWithoutAView)
     EXPECT_FALSE(manager->IsEnabled()) << "no score view disables the manager";
 }
 
+TEST_F(ToolManager, AToolButtonUpdateWithAViewAgainEnablesWhatOneWithoutDisabled)
+{
+    const HWND frame = GetMusicWindowItem(kMusicWindowFrameItem);
+    const HWND view = GetMusicWindowItem(kMusicViewItem);
+    SetCurrentMusicWindow(nullptr, nullptr);
+    CCmdUI none;
+    none.m_nID = STID_Selection;
+    manager->OnCmdMsg(none.m_nID, &none);
+    ASSERT_FALSE(manager->IsEnabled());
+    SetCurrentMusicWindow(frame, view);
+    CCmdUI back;
+    back.m_nID = STID_Selection;
+    manager->OnCmdMsg(back.m_nID, &back);
+    EXPECT_TRUE(back.m_bEnabled);
+    EXPECT_TRUE(manager->IsEnabled()) << "the score view is back: the tools take input again";
+    // A manager that start-up has not enabled yet stays disabled.
+    manager->SetEnabled(false);
+    manager->OnCmdMsg(back.m_nID, &back);
+    EXPECT_FALSE(manager->IsEnabled());
+    manager->SetEnabled(true);
+}
+
+TEST_F(ToolManager, ASpecialToolCommandMakesTheSpecialToolsCurrentWithThatSubTool)
+{
+    manager->RegisterToolProc(STID_SpecialTools, &RecordingProc<STID_SpecialTools>);
+    EXPECT_TRUE(manager->HandlesCommand(33305));
+    EXPECT_TRUE(manager->OnCmdMsg(33305, nullptr));
+    EXPECT_EQ(manager->GetCurrentToolID(), STID_SpecialTools);
+    EXPECT_EQ(manager->GetRememberedSpecialTool(), 33305);
+    EXPECT_EQ(manager->GetCurrentTool(), 33305);
+    CCmdUI chosen;
+    chosen.m_nID = 33305;
+    EXPECT_TRUE(manager->OnCmdMsg(chosen.m_nID, &chosen));
+    EXPECT_EQ(chosen.m_nCheck, 1);
+    EXPECT_TRUE(chosen.m_bEnabled);
+    CCmdUI other;
+    other.m_nID = 33310;
+    manager->OnCmdMsg(other.m_nID, &other);
+    EXPECT_EQ(other.m_nCheck, 0);
+    // Another special tool: the family stays current with the new one.
+    Calls().clear();
+    EXPECT_TRUE(manager->OnCmdMsg(33310, nullptr));
+    EXPECT_EQ(manager->GetCurrentTool(), 33310);
+    EXPECT_EQ(Trace(), (Pairs{{STID_SpecialTools, 12}, {STID_SpecialTools, 13}, {STID_SpecialTools, 29}}));
+}
+
 TEST_F(ToolManager, EditAndToolCommandUpdatesAskTheCurrentTool)
 {
     CCmdUI edit;

@@ -80,7 +80,7 @@ TEST_F(FirstRunEndToEnd, TheFoldersAreMadeAndTheConfigurationFilesArriveWhenFirs
     ASSERT_GT(run.pid, 0);
     started_.push_back(run);
     std::string output;
-    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "first-run.stv: file kind 1", kScreenWaitMs)) << output;
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "first-run.stv: opened", kScreenWaitMs)) << output;
     const std::vector<std::string> mains = Search("^Stavio Vistel");
     ASSERT_FALSE(mains.empty()) << output;
 

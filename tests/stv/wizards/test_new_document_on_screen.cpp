@@ -112,7 +112,7 @@ TEST_F(NewDocumentOnScreen, TheLaunchWindowsSetupWizardOpensTheTemplateTypedInIt
         ASSERT_TRUE(stvtest::WritePngAndReadBack(main, png, &back));
         page = pageShown(back);
     }
-    stvtest::WaitForOutput(run.output, output, "file kind", 1000);
+    stvtest::WaitForOutput(run.output, output, "opened", 1000);
     EXPECT_TRUE(page) << "no score page shows in the main window; the program said: " << output;
     // The template's music: the staves and notes of its first systems.
     int ink = 0;

@@ -181,6 +181,19 @@ TEST_F(KeyTables, NoteAlterationsAndKeysOfNotes)
     EXPECT_EQ(g.GetNoteAlteration(Note(0, 0), context), 0);
     EXPECT_EQ(g.GetNoteAlteration(Note(6, 0), context), 1);
 
+    // The signature's alteration of a step counted from the tonic, in any
+    // octave: in D major F sharp and C sharp, nothing else.
+    const KeySpec d(0x0002);
+    struct Step {
+        int16_t displacement;
+        int16_t alteration;
+    };
+    for (const Step& step : {Step{0, 0}, Step{1, 0}, Step{2, 1}, Step{3, 0}, Step{6, 1}, Step{9, 1}, Step{-1, 1},
+                             Step{-5, 1}, Step{-4, 0}})
+        EXPECT_EQ(d.GetStepAlteration(step.displacement), step.alteration) << step.displacement;
+    EXPECT_EQ(g.GetStepAlteration(-1), 1);
+    EXPECT_EQ(KeySpec(0x0000).GetStepAlteration(3), 0);
+
     const ENOTE notes[4] = {Note(0, 0), Note(2, 0), Note(4, 0, false), Note(7, 0)};
     int16_t keys[4] = {-1, -1, -1, -1};
     g.NotesToMidiKeys(notes, 4, context, -1, 0, keys);

@@ -43,7 +43,7 @@ TEST(InternalPlugins, AMissingInterpretationPlugInIsReportedByItsFileName)
     ASSERT_EQ(StvMessageBoxLogCount(), 1);
     StvMessageBoxRecord box;
     ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
-    EXPECT_NE(std::strstr(box.text, "KN.dll"), nullptr) << box.text;
+    EXPECT_NE(std::strstr(box.text, "KN.so"), nullptr) << box.text;
     EXPECT_EQ(box.type & MB_ICONMASK, UINT(MB_ICONHAND));
     StvClearMessageBoxLog();
 }

@@ -1,0 +1,193 @@
+// The command line as a person at a terminal uses it: each option and
+// switch of a table run as the real program without a display, with what it
+// must say and the exit code it must end with; a run that asks to stay (-x)
+// takes a later start's score; and on a screen a score that is not there is
+// named in a message box over the main window while the program runs on
+// with the scores that were there.
+#include <signal.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "journeys/journey.h"
+#include "support/mido_reading.h"
+#include "support/outside_tools.h"
+#include "support/spawned_program.h"
+
+namespace command_line_journey {
+
+namespace fs = std::filesystem;
+
+using journey::Report;
+using journey::ReportLine;
+
+constexpr int kRunMs = 60000;
+
+// A format 0 MIDI file of three quarter notes (C, E, G) at 480 ticks a beat.
+void WriteThreeNotes(const fs::path& path)
+{
+    std::vector<uint8_t> track;
+    for (const uint8_t key : {60, 64, 67}) {
+        for (const uint8_t byte : {uint8_t(0x00), uint8_t(0x90), key, uint8_t(80)})
+            track.push_back(byte);
+        for (const uint8_t byte : {uint8_t(0x83), uint8_t(0x60), uint8_t(0x80), key, uint8_t(0)})
+            track.push_back(byte);
+    }
+    for (const uint8_t byte : {0x00, 0xFF, 0x2F, 0x00})
+        track.push_back(uint8_t(byte));
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    const uint32_t length = uint32_t(track.size());
+    for (const int shift : {24, 16, 8, 0})
+        file.push_back(uint8_t(length >> shift));
+    file.insert(file.end(), track.begin(), track.end());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+}
+
+class CommandLineJourney : public journey::Journey {
+protected:
+    struct Run {
+        int exitCode = -1;
+        std::string output;
+    };
+
+    // The environment of a terminal without a display, with the run's own
+    // settings and runtime folders (so that it is the single instance).
+    std::vector<std::string> HeadlessEnvironment(const std::string& name) const
+    {
+        std::vector<std::string> env = stvtest::EnvironmentWithout(
+            {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS=", "STV_PRINT_DIR=",
+             "STV_JOURNEY_REPORT="});
+        const fs::path settings = WorkFolder() / ("headless-" + name);
+        std::error_code ignored;
+        fs::create_directories(settings / "runtime", ignored);
+        stvtest::PrepareProgramSettings(settings / "config");
+        env.push_back("STV_CONFIG_HOME=" + (settings / "config").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (settings / "runtime").string());
+        env.push_back("STV_PRINT_DIR=" + (WorkFolder() / "prints").string());
+        return env;
+    }
+
+    // Runs the program to its end and answers what it said and its exit code.
+    Run RunHeadless(const std::vector<std::string>& args, const std::string& name = "runs")
+    {
+        stvtest::SpawnedProgram started =
+            stvtest::SpawnProgram(ProgramPath().string(), args, HeadlessEnvironment(name), WorkFolder());
+        Run run;
+        if (started.pid <= 0)
+            return run;
+        // The output until the pipe closes, which it does when the program ends.
+        stvtest::WaitForOutput(started.output, run.output, "\x01never said\x01", kRunMs);
+        run.exitCode = stvtest::WaitForExit(started.pid, kRunMs);
+        stvtest::EndSpawnedProgram(started);
+        return run;
+    }
+};
+
+TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
+{
+    const fs::path score = CopyOfSampleScore();
+    const fs::path tune = WorkFolder() / "tune.mid";
+    WriteThreeNotes(tune);
+    const fs::path prints = WorkFolder() / "prints";
+    fs::create_directories(prints);
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::vector<std::string> said;  // each must be in the output
+    };
+    const std::string sample = score.string();
+    const Case cases[] = {
+        {{"--help"}, 0, {"Usage: StavioVistel [OPTION]... [SCORE]...", "--export-midi OUT", "-x ", "Exit status"}},
+        {{"-h"}, 0, {"Usage: StavioVistel", "--version"}},
+        {{"--version"}, 0, {"StavioVistel 20"}},
+        {{}, 2, {"no display", "-x"}},
+        {{"-n"}, 2, {"no score given"}},
+        {{"--export-wav", "out.wav", "in.mid"}, 2, {"unknown option '--export-wav'", "Usage: StavioVistel"}},
+        {{"--print", sample}, 2, {"unknown option '--print'", "Try 'StavioVistel --help'"}},
+        {{"--export-midi"}, 2, {"'--export-midi' needs the file to write"}},
+        {{"--export-midi", "out.mid"}, 2, {"'--export-midi' needs the score to export"}},
+        {{"--export-midi", "out.mid", sample, sample}, 2, {"writes one file"}},
+        {{"--export-midi", "out.mid", "-x", sample}, 2, {"which -x would leave unopened"}},
+        {{"--export-audio", "out.wav", sample}, 1, {"--export-audio", "not available yet", "out.wav was not written"}},
+        {{"missing.stv"}, 1, {"The file missing.stv could not be found."}},
+        {{"-p", "missing.stv"}, 1, {"The file missing.stv could not be found."}},
+        {{sample, "missing.stv"}, 1, {"sample.stv: opened", "missing.stv could not be found"}},
+        {{sample}, 0, {sample + ": opened \"Little Dance\": 2 staves, 8 measures, 1 page"}},
+        {{"-p", sample}, 0, {sample + ": printed to " + (fs::canonical(prints) / "sample.stv.pdf").string()}},
+        {{"--export-midi", "tune-out.mid", tune.string()}, 0, {"tune.mid: performance written to tune-out.mid"}},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args)
+            line += (line.empty() ? "" : " ") + arg;
+        SCOPED_TRACE("StavioVistel " + line);
+        const Run run = RunHeadless(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        for (const std::string& text : c.said)
+            EXPECT_NE(run.output.find(text), std::string::npos) << "expected \"" << text << "\" in:\n" << run.output;
+        EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
+    }
+    // What the runs wrote, read by outside readers.
+    EXPECT_EQ(PdfPageCount((prints / "sample.stv.pdf").string()), 1);
+    EXPECT_FALSE(fs::exists(WorkFolder() / "out.wav"));
+    EXPECT_FALSE(fs::exists(WorkFolder() / "sample.stv.pdf")) << "prints go to the print folder";
+    if (MidoAvailable()) {
+        const MidoReading exported = ReadWithMido((WorkFolder() / "tune-out.mid").string(), 1 << 30);
+        ASSERT_EQ(exported.pitches.size(), 3u) << exported.text;
+        EXPECT_EQ(exported.pitches[0].key, 60);
+        EXPECT_EQ(exported.pitches[2].key, 67);
+    }
+}
+
+TEST_F(CommandLineJourney, ARunThatStaysTakesTheScoreOfALaterStart)
+{
+    const fs::path score = CopyOfSampleScore();
+    stvtest::SpawnedProgram staying =
+        stvtest::SpawnProgram(ProgramPath().string(), {"-x"}, HeadlessEnvironment("single"), WorkFolder());
+    ASSERT_GT(staying.pid, 0);
+    std::string said;
+    ASSERT_TRUE(stvtest::WaitForOutput(staying.output, said, "running on as the single instance", kRunMs)) << said;
+    // The later start hands its score over and ends at once.
+    const Run later = RunHeadless({score.string()}, "single");
+    EXPECT_EQ(later.exitCode, 0) << later.output;
+    EXPECT_TRUE(stvtest::WaitForOutput(staying.output, said, "sample.stv: opened", kRunMs)) << said;
+    EXPECT_NE(said.find("another start handed over"), std::string::npos) << said;
+    // It runs on until it is told to end.
+    EXPECT_EQ(kill(staying.pid, SIGTERM), 0);
+    EXPECT_EQ(stvtest::WaitForExit(staying.pid, kRunMs), 0) << said;
+    stvtest::EndSpawnedProgram(staying);
+}
+
+class MissingScoreJourney : public journey::JourneyOnBothDesktops {};
+
+TEST_P(MissingScoreJourney, OnAScreenAMissingScoreIsNamedInAMessageBoxAndTheProgramRunsOn)
+{
+    const auto score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string(), "gone.stv"}));
+    // The message box (its text is told on standard error as well).
+    ReportLine box;
+    const Report report = WaitFor("the message box naming the file", [this, &box](const Report& r) {
+        for (const ReportLine* top : r.OtherTopWindows())
+            if (top->Get("class") == "StvScreenMessageBox")
+                box = *top;
+        return !box.Get("hwnd").empty() &&
+               ProgramOutput().find("StavioVistel: The file gone.stv could not be found.") != std::string::npos;
+    });
+    ASSERT_FALSE(report.Empty()) << ProgramOutput();
+    ASSERT_NE(report.MainWindow(), nullptr);
+    EXPECT_EQ(box.Get("owner"), report.MainWindow()->Get("hwnd")) << "the box belongs to the main window";
+    Screenshot("missing-score");
+    // OK closes it; the program runs on with the score that was there.
+    Key("Return");
+    const Report after = WaitFor("the box gone, the main window there", [&box](const Report& r) {
+        return r.MainWindow() && r.All("top", {{"hwnd", box.Get("hwnd")}}).empty();
+    });
+    ASSERT_FALSE(after.Empty());
+    EXPECT_TRUE(after.First("cell")) << "the score is still shown";
+    EXPECT_TRUE(ProgramRuns()) << ProgramOutput();
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(MissingScoreJourney);
+
+}  // namespace command_line_journey

@@ -1,0 +1,354 @@
+// Menus, tooltips and help as a person at the keyboard and the mouse meets
+// them: an item chosen by its menu's and its own underlined letters, the
+// menu bar walked with F10, Alt alone and the arrows; a submenu opened and
+// closed by keys beside its item; a popup as wide as its widest item; a
+// toolbar button's tooltip under the resting pointer; no Developer menu
+// unless the developer setting asks for it; Help > Getting Started handing
+// the page the program ships to the desktop's opener (the user's $BROWSER).
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "journeys/journey.h"
+#include "screen/screen.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace menu_journey {
+
+using journey::Rect;
+using journey::Report;
+using journey::ReportLine;
+
+constexpr const char kPopupClass[] = "StvScreenPopupMenu";
+constexpr int kPrintCommand = 10028;
+
+std::vector<const ReportLine*> Popups(const Report& report)
+{
+    return report.All("top", {{"class", kPopupClass}});
+}
+
+// The bar title's index on the menu bar, -1 when it is not there.
+int TitleIndex(const Report& report, const std::string& title)
+{
+    for (const ReportLine* line : report.All("menubar"))
+        if (journey::PlainMenuText(line->Get("text")) == title)
+            return line->Int("index", -1);
+    return -1;
+}
+
+// The items of a popup (by its path, "De&veloper") that keys stop at, in
+// order: no separators (the report has none) and nothing greyed.
+std::vector<std::string> Selectable(const Report& report, const std::string& parent)
+{
+    std::vector<std::string> items;
+    for (const ReportLine* line : report.All("menuitem")) {
+        const std::string path = line->Get("path");
+        if (path.compare(0, parent.size() + 1, parent + "/") != 0)
+            continue;
+        const std::string rest = path.substr(parent.size() + 1);
+        if (rest.find('/') == std::string::npos && line->Int("grayed") == 0)
+            items.push_back(journey::PlainMenuText(rest));
+    }
+    return items;
+}
+
+int IndexOf(const std::vector<std::string>& items, const std::string& item)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == item)
+            return int(i);
+    return -1;
+}
+
+// A text's width as the screen's menus measure it (the same fonts and the
+// same text layout as the program).
+int TextWidth(const std::u16string& text)
+{
+    HDC dc = GetDC(nullptr);
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+    ReleaseDC(nullptr, dc);
+    return int(r.right - r.left);
+}
+
+std::string FileText(const journey::fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class MenuJourney : public journey::JourneyOnBothDesktops {
+protected:
+    // Waits until `count` popups show.
+    Report PopupsShown(size_t count, const std::string& what)
+    {
+        return WaitFor(what, [count](const Report& r) { return Popups(r).size() == count; });
+    }
+    Report DialogGone()
+    {
+        return WaitFor("the dialog closed", [](const Report& r) { return r.OtherTopWindows().empty(); });
+    }
+    // The developer's own setting in the settings folder, as a developer
+    // writes it before starting the program.
+    void AskForTheDeveloperMenu()
+    {
+        std::ofstream(WorkFolder() / "config" / "VistelDebug.ini") << "[DebugOpts]\nShowDeveloperMenu=1\n";
+    }
+};
+
+TEST_P(MenuJourney, AnItemIsChosenByTheLettersOfItsMenuAndItself)
+{
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    // Alt+O, then P: Options > Preferences.
+    Menu({"Options", "Preferences..."});
+    const ReportLine sheet = WaitForDialog("Preferences");
+    ASSERT_FALSE(sheet.kind.empty());
+    Screenshot("preferences-by-mnemonics");
+    Key("Escape");
+    ASSERT_FALSE(DialogGone().Empty());
+    EXPECT_TRUE(Popups(CurrentReport()).empty());
+    // Two items of Edit share N (Nudge Options, Convert Note Types): N
+    // highlights the first, N again the second, Enter chooses it.
+    Menu({"Edit", "Convert Note Types..."});
+    ASSERT_FALSE(WaitForDialog("Convert Note Types").kind.empty());
+    Key("Escape");
+    ASSERT_FALSE(DialogGone().Empty());
+}
+
+TEST_P(MenuJourney, F10AndAltAloneWalkTheBarWithTheArrows)
+{
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    const Report start = CurrentReport();
+    const int options = TitleIndex(start, "Options");
+    const int staff = TitleIndex(start, "Staff");
+    ASSERT_GT(options, 0);
+    ASSERT_EQ(staff, options - 1);
+
+    // F10 highlights the first title; Right along to Options, Down opens it
+    // on its first item, and its item's letter chooses.
+    Key("F10");
+    for (int i = 0; i < options; ++i)
+        Key("Right");
+    Key("Down");
+    const Report open = PopupsShown(1, "the Options menu open");
+    ASSERT_FALSE(open.Empty());
+    const ReportLine* main = open.MainWindow();
+    ASSERT_NE(main, nullptr);
+    const ReportLine* title = open.First("menubar", {{"index", std::to_string(options)}});
+    ASSERT_NE(title, nullptr);
+    // The popup hangs below its title.
+    const Rect popup = Popups(open).front()->Place();
+    EXPECT_EQ(popup.left, main->Place().left + title->Place().left);
+    Key("p");
+    ASSERT_FALSE(WaitForDialog("Preferences").kind.empty());
+    Key("Escape");
+    ASSERT_FALSE(DialogGone().Empty());
+
+    // Alt pressed alone, then a title's letter; Left goes on to the
+    // neighbouring menu; Escape twice leaves the bar.
+    Key("alt");
+    Key("o");
+    ASSERT_FALSE(PopupsShown(1, "the Options menu open by Alt and its letter").Empty());
+    Key("Left");
+    const Report left = WaitFor("the Staff menu open beside it", [&](const Report& r) {
+        const std::vector<const ReportLine*> shown = Popups(r);
+        const ReportLine* staffTitle = r.First("menubar", {{"index", std::to_string(staff)}});
+        return shown.size() == 1 && staffTitle && r.MainWindow() &&
+               shown.front()->Place().left == r.MainWindow()->Place().left + staffTitle->Place().left;
+    });
+    ASSERT_FALSE(left.Empty());
+    Screenshot("staff-menu-after-left");
+    Key("Escape");
+    ASSERT_FALSE(PopupsShown(0, "the popup closed by Escape").Empty());
+    Key("Escape");
+    // The keys are the score window's again: Ctrl+2 zooms to 200 %.
+    Key("ctrl+2");
+    EXPECT_FALSE(WaitFor("the view at 200 %", [](const Report& r) {
+                     const ReportLine* view = r.First("view");
+                     return view && view->Get("zoom") == "200";
+                 }).Empty());
+}
+
+TEST_P(MenuJourney, ThePointerOpensEachMenuItPassesAlongTheBar)
+{
+    // Under openbox the menu under the pointer does not always follow it
+    // along the bar yet (the open popup keeps the first menu now and then).
+    if (WindowManagerRuns())
+        GTEST_SKIP() << "the pointer's walk along the bar is not yet reliable under a window manager";
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    const Report start = CurrentReport();
+    const ReportLine* main = start.MainWindow();
+    ASSERT_NE(main, nullptr);
+    const std::string hwnd = main->Get("hwnd");
+    const ReportLine* edit = start.First("menubar", {{"index", std::to_string(TitleIndex(start, "Edit"))}});
+    const ReportLine* options = start.First("menubar", {{"index", std::to_string(TitleIndex(start, "Options"))}});
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(options, nullptr);
+    auto hangsBelow = [&](const ReportLine* title) {
+        return [title, this](const Report& r) {
+            const std::vector<const ReportLine*> shown = Popups(r);
+            return shown.size() == 1 && r.MainWindow() &&
+                   shown.front()->Place().left == r.MainWindow()->Place().left + title->Place().left;
+        };
+    };
+    ClickAt(hwnd, edit->Place().CentreX(), edit->Place().CentreY());
+    ASSERT_FALSE(WaitFor("the Edit menu open by a click", hangsBelow(edit)).Empty());
+    MoveTo(hwnd, options->Place().CentreX(), options->Place().CentreY());
+    ASSERT_FALSE(WaitFor("the Options menu open under the pointer", hangsBelow(options)).Empty());
+    Screenshot("options-under-the-pointer");
+    // A click on the open menu's own title closes it (a little aside from
+    // where the pointer rests: xdotool waits for a move to the same place).
+    ClickAt(hwnd, options->Place().CentreX() + 3, options->Place().CentreY());
+    EXPECT_FALSE(PopupsShown(0, "the menu closed by its title").Empty());
+}
+
+TEST_P(MenuJourney, ASubmenuOpensByKeysBesideItsItemAndClosesWithLeft)
+{
+    AskForTheDeveloperMenu();
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    ASSERT_GE(TitleIndex(CurrentReport(), "Developer"), 0) << "the developer setting shows the Developer menu";
+    Key("alt+v");
+    const Report open = PopupsShown(1, "the Developer menu open");
+    ASSERT_FALSE(open.Empty());
+    const int asserts = IndexOf(Selectable(open, "De&veloper"), "Asserts");
+    ASSERT_GT(asserts, 0);
+    // Opened by a key, the popup's first item is highlighted: Down to the
+    // submenu's item, Right opens it.
+    for (int i = 0; i < asserts; ++i)
+        Key("Down");
+    Key("Right");
+    const Report both = PopupsShown(2, "the Asserts submenu open");
+    ASSERT_FALSE(both.Empty());
+    Screenshot("asserts-submenu");
+    const std::vector<const ReportLine*> shown = Popups(both);
+    const Rect outer = shown[0]->Place().left <= shown[1]->Place().left ? shown[0]->Place() : shown[1]->Place();
+    const Rect inner = shown[0]->Place().left <= shown[1]->Place().left ? shown[1]->Place() : shown[0]->Place();
+    EXPECT_GE(inner.left, outer.right - 8) << "beside its parent, not over it";
+    EXPECT_GT(inner.top, outer.top) << "level with its item, below the popup's top";
+    Key("Left");
+    ASSERT_FALSE(PopupsShown(1, "the submenu closed by Left").Empty());
+    Key("Right");
+    const Report again = PopupsShown(2, "the submenu open again");
+    ASSERT_FALSE(again.Empty());
+    const int none = IndexOf(Selectable(again, "De&veloper/Asserts"), "Show None");
+    ASSERT_GT(none, 0);
+    for (int i = 0; i < none; ++i)
+        Key("Down");
+    Key("Return");
+    ASSERT_FALSE(PopupsShown(0, "the menus closed by the choice").Empty());
+    // Opened again, the submenu shows the choice ticked.
+    Key("alt+v");
+    const Report ticked = WaitFor("Show None ticked", [](const Report& r) {
+        const ReportLine* item = r.MenuItem({"Developer", "Asserts", "Show None"});
+        return Popups(r).size() == 1 && item && item->Int("checked") == 1;
+    });
+    EXPECT_FALSE(ticked.Empty());
+    Key("Escape");
+    Key("Escape");
+}
+
+TEST_P(MenuJourney, NoDeveloperMenuUnlessTheDeveloperSettingAsksForIt)
+{
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    const Report report = CurrentReport();
+    for (const char* title : {"File", "Edit", "Options", "Window", "Help"})
+        EXPECT_GE(TitleIndex(report, title), 0) << title;
+    EXPECT_EQ(TitleIndex(report, "Developer"), -1);
+    EXPECT_EQ(report.MenuItem({"Developer", "Developer Menu"}), nullptr);
+    // The switch waits in the developer settings file, off.
+    const auto debugFile = WorkFolder() / "config" / "VistelDebug.ini";
+    EXPECT_FALSE(WaitFor("the developer setting written", [&](const Report&) {
+                     return FileText(debugFile).find("ShowDeveloperMenu=0") != std::string::npos;
+                 }).Empty());
+}
+
+TEST_P(MenuJourney, ThePopupIsWideEnoughForItsWidestItem)
+{
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    Key("alt+e");
+    const Report open = PopupsShown(1, "the Edit menu open");
+    ASSERT_FALSE(open.Empty());
+    Screenshot("edit-menu");
+    const Rect popup = Popups(open).front()->Place();
+    ASSERT_NE(open.MenuItem({"Edit", "Apply Articulation to Selection..."}), nullptr);
+    // The longest label with the room for the check mark before it and the
+    // submenu arrow after it.
+    const int widest = TextWidth(u"Apply Articulation to Selection...");
+    EXPECT_GE(popup.Width(), widest + 40) << "the popup is " << popup.Width() << " wide";
+    Key("Escape");
+    Key("Escape");
+}
+
+TEST_P(MenuJourney, AToolbarButtonShowsItsTooltipWhileThePointerRestsOnIt)
+{
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    const Report report = CurrentReport();
+    const ReportLine* main = report.MainWindow();
+    const ReportLine* print = report.Button(kPrintCommand);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(print, nullptr) << "the File toolbar's Print button";
+    const Rect button = print->Place();
+    MoveTo(main->Get("hwnd"), button.CentreX(), button.CentreY());
+    const Report tipped = WaitFor("the Print tooltip", [](const Report& r) {
+        return r.First("top", {{"class", "tooltips_class32"}, {"text", "Print"}}) != nullptr;
+    });
+    ASSERT_FALSE(tipped.Empty());
+    const ReportLine* tipLine = tipped.First("top", {{"class", "tooltips_class32"}, {"text", "Print"}});
+    const Rect tip = tipLine->Place();
+    EXPECT_GT(tip.top, main->Place().top + button.CentreY()) << "below the pointer";
+    // What the screen shows there: the tip's pale ground with its text.
+    const unsigned long xid = std::strtoul(tipLine->Get("xid").c_str(), nullptr, 10);
+    const uint32_t ground = StvRgbOfColorref(GetSysColor(COLOR_INFOBK));
+    EXPECT_FALSE(WaitFor("the tooltip drawn on the screen", [&](const Report&) {
+                     StvScreenImage picture;
+                     if (!StvCaptureXWindow(display_.c_str(), xid, &picture) || picture.width < 10)
+                         return false;
+                     // Inside its black frame: mostly ground, some ink.
+                     const RECT inner{2, 2, picture.width - 2, picture.height - 2};
+                     const int area = (picture.width - 4) * (picture.height - 4);
+                     const int pale = picture.CountColour(inner, ground);
+                     return pale > area / 2 && pale < area - 5;
+                 }).Empty());
+    Screenshot("print-tooltip");
+    // Off the toolbar the tip goes.
+    Rect cell;
+    ASSERT_TRUE(report.CellPlace(1, 1, &cell));
+    MoveTo(main->Get("hwnd"), cell.CentreX(), cell.CentreY());
+    EXPECT_FALSE(WaitFor("the tooltip gone", [](const Report& r) {
+                     return r.First("top", {{"class", "tooltips_class32"}}) == nullptr;
+                 }).Empty());
+}
+
+TEST_P(MenuJourney, GettingStartedHandsTheShippedHelpPageToTheDesktopsOpener)
+{
+    // The user's own browser setting, which the desktop's opener honours: a
+    // small script that notes what it was asked to show.
+    const auto browser = WorkFolder() / "browser.sh";
+    const auto asked = WorkFolder() / "browser-asked.txt";
+    std::ofstream(browser) << "#!/bin/sh\necho \"$@\" > \"" << asked.string() << "\"\n";
+    journey::fs::permissions(browser, journey::fs::perms::owner_all);
+    extraEnvironment_.push_back("BROWSER=" + browser.string());
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    Menu({"Help", "Getting Started"});
+    ASSERT_FALSE(WaitFor("the browser asked", [&](const Report&) {
+                     return FileText(asked).find('\n') != std::string::npos;
+                 }).Empty());
+    std::string address = FileText(asked);
+    address.erase(address.find('\n'));
+    // The page beside the program, at the getting-started topic.
+    ASSERT_EQ(address.rfind("file://", 0), 0u) << address;
+    const size_t anchor = address.rfind("#2");
+    ASSERT_EQ(anchor, address.size() - 2) << address;
+    const journey::fs::path page = address.substr(7, anchor - 7);
+    EXPECT_EQ(page, ProgramPath().parent_path() / "Help" / "Vistel_CSH.htm");
+    const std::string html = FileText(page);
+    EXPECT_NE(html.find("id=\"2\">Two commands"), std::string::npos);
+    EXPECT_NE(html.find("scripts/run testdata/scores/sample.stv"), std::string::npos);
+    EXPECT_TRUE(CurrentReport().OtherTopWindows().empty()) << "no message box: the page was handed on";
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(MenuJourney);
+
+}  // namespace menu_journey
