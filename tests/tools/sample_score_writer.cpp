@@ -5,8 +5,9 @@
 // final barline at the very end): a score of several pages for the tests
 // that turn pages.
 //
-// "Little Dance", a waltz of eight measures by The Cambrel Ensemble for a
-// treble and a bass staff in D major and 3/4, built through the record API
+// "Little Dance", a waltz of eight measures by The Cambrel Ensemble for
+// piano (a treble and a bass staff joined by a brace, their barlines drawn
+// through both) in D major and 3/4, built through the record API
 // as the program's tools store a score: the music font "Cambrel" as font 1,
 // the staff list, the measure specs, the notes entered layer by layer, the
 // title and composer as file information shown by two page texts, then the
@@ -20,6 +21,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/entry/tie_flags.h"
+#include "velmar/layout/group_spec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/text/file_info_strings.h"
@@ -34,7 +36,15 @@ namespace {
 constexpr int16_t kMusicFont = 1;
 constexpr uint16_t kTrebleClef = 0;
 constexpr uint16_t kBassClef = 3;
-constexpr int32_t kStaffGap = 288;  // VVPU from the treble staff's top line to the bass staff's
+// VVPU from the treble staff's top line to the bass staff's: a grand staff,
+// the two staves closer to each other than to the systems around them.
+constexpr int32_t kStaffGap = 240;
+// The piano's staff group: a brace left of the staves and barlines drawn
+// through both.
+constexpr int16_t kPianoGroup = 1;
+constexpr int16_t kBraceBracket = 3;
+constexpr int16_t kBraceOffset = -12;  // VVPU left of the system's start
+constexpr int32_t kBarlinesThroughGroup = 1;
 constexpr int16_t kKeyTwoSharps = 2;
 constexpr int16_t kBeats = 3;
 constexpr int16_t kQuarter = 1024;
@@ -114,11 +124,24 @@ bool AddPageText(const char* caretText, int32_t alignment, int16_t down)
     return assign.Save(0, 0x4000) >= 0;
 }
 
+bool AddPianoGroup()
+{
+    GroupSpec piano;
+    piano.startInst = 1;
+    piano.endInst = 2;
+    piano.bracID = kBraceBracket;
+    piano.bracPos = kBraceOffset;
+    piano.SetFlagField10(kBarlinesThroughGroup);
+    piano.SetAllMeasures();
+    return piano.Save(kPianoGroup, 0);
+}
+
 bool BuildSampleScore(int times)
 {
     AddMusicFontToFontTable(kMusicFont);
     const int16_t count = int16_t(kMeasureCount * times);
-    if (!AddStaffToScore(1, kTrebleClef, 0) || !AddStaffToScore(2, kBassClef, -kStaffGap) || !AddMeasures(count))
+    if (!AddStaffToScore(1, kTrebleClef, 0) || !AddStaffToScore(2, kBassClef, -kStaffGap) || !AddPianoGroup() ||
+        !AddMeasures(count))
         return false;
     for (int16_t m = 1; m <= count; ++m) {
         StoreScoreLayer(1, m, kMelody[(m - 1) % kMeasureCount]);

@@ -1,8 +1,8 @@
 // The sample score the README's first command opens is a real little piece
-// ("Little Dance", two staves, eight measures): page 1 of the committed file,
-// printed through the PDF printer, shows its title and composer and both
-// staves with music on them, so that the sample never silently becomes a
-// blank page; and its generator (scripts/make_sample_score) still writes the
+// ("Little Dance" for piano, two staves, eight measures): page 1 of the
+// committed file, printed through the PDF printer, shows its title and
+// composer and both staves with music on them, joined as a grand staff, so
+// that the sample never silently becomes a blank page; and its generator (scripts/make_sample_score) still writes the
 // same score, so that the two stay in step.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -136,6 +136,22 @@ TEST_F(SampleScore, PageOneOfTheCommittedSamplePrintsItsTitleAndBothStavesWithTh
     EXPECT_EQ(lineRows.size(), 5 * staves.size());
     for (const auto& staff : staves)
         EXPECT_GT(PageInkBetweenLines(page.width, staff, lineRows, dark), 800) << "staff at row " << staff.first;
+
+    // A piano system reads as one: its two staves are closer to each other
+    // than to the next system, and barlines run from the treble staff's top
+    // line through to the bass staff's bottom line.
+    ASSERT_GE(staves.size(), 4u);
+    EXPECT_LT(staves[1].first - staves[0].second, staves[2].first - staves[1].second);
+    for (size_t system = 0; system + 1 < staves.size(); system += 2) {
+        int through = 0;
+        for (int x = 0; x < page.width; ++x) {
+            bool dark = true;
+            for (int y = staves[system].first; dark && y <= staves[system + 1].second; ++y)
+                dark = page.Dark(x, y);
+            through += dark ? 1 : 0;
+        }
+        EXPECT_GE(through, 5) << "barlines through system " << system / 2 + 1;
+    }
 }
 
 TEST_F(SampleScore, TheGeneratorWritesTheScoreThatIsCommitted)
