@@ -494,6 +494,7 @@ bool SCStavioApp::InitEngineAndOptions()
     // The default-font table is program-wide: filled once from the settings
     // (the music font as font 0), completed by each document opened.
     InitDefaultFonts();
+    KeepProgramDefaultFonts();
     Step("default fonts");
     // The screen resolution and the program options arrive with the screen
     // context and the options dialog; meanwhile their steps answer success.
