@@ -165,8 +165,10 @@ bool AddPianoGroup()
 
 bool BuildSampleScore(int times)
 {
-    // What File > New starts with when there is no default file; then the
-    // music font as font 1 and as every default font.
+    // What File > New starts with when there is no default file, on A4
+    // whatever the paper of the machine that writes it; then the music font
+    // as font 1 and as every default font.
+    setenv("PAPERSIZE", "a4", 1);
     InitNewDocumentContent();
     AddMusicFontToFontTable(kMusicFont);
     UseMusicFontForEveryDefaultFont(kMusicFont);
