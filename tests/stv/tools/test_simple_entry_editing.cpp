@@ -309,6 +309,23 @@ void Press(HWND dialog, int item)
 {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
 }
+// The dialog's templates and lists from the resource library and the
+// driver installed for the test's run; both put back at its end.
+struct DialogRun {
+    DialogRun() : kept(ResourceLibraryHandle)
+    {
+        ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName);
+        StvSetModalDialogDriver(&Drive, nullptr);
+    }
+    ~DialogRun()
+    {
+        Driver = nullptr;
+        StvSetModalDialogDriver(nullptr, nullptr);
+        FreeLibrary(ResourceLibraryHandle);
+        ResourceLibraryHandle = kept;
+    }
+    HMODULE kept;
+};
 }  // namespace simple_tuplet_dialog
 
 // Without a scripted answer the simple tuplet dialog asks: it shows the
@@ -381,10 +398,8 @@ TEST(SimpleTupletUnits, EachNoteValueHasItsItemAndAnyOtherShowsAsTheDottedEighth
 TEST_F(SimpleTuplet, AWordNotInTheTableShowsAsItemFiveAndTheListHoldsEveryValue)
 {
     namespace d = simple_tuplet_dialog;
-    const HMODULE kept = ResourceLibraryHandle;
-    ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName);
+    const d::DialogRun run;
     ASSERT_NE(ResourceLibraryHandle, nullptr);
-    StvSetModalDialogDriver(&d::Drive, nullptr);
     LRESULT shownItem = -1;
     LRESULT count = 0;
     d::Driver = [&](HWND dialog) {
@@ -402,10 +417,6 @@ TEST_F(SimpleTuplet, AWordNotInTheTableShowsAsItemFiveAndTheListHoldsEveryValue)
     EXPECT_EQ(count, 11);
     EXPECT_EQ(dialog.def.tupSymDur, 768);
     EXPECT_EQ(dialog.def.refDur, 1024);
-    d::Driver = nullptr;
-    StvSetModalDialogDriver(nullptr, nullptr);
-    FreeLibrary(ResourceLibraryHandle);
-    ResourceLibraryHandle = kept;
 }
 
 TEST_F(SimpleTuplet, AUnitOfNoLengthFillsNothingAndStops)
