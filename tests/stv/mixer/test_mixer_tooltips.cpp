@@ -40,12 +40,16 @@ protected:
     {
         ShowWindow(control, SW_SHOW);
         PostMessageA(control, WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+        // A tick of the test's own keeps the wait bounded when the tip's
+        // timer has come and gone on a busy machine.
+        const UINT_PTR tick = SetTimer(nullptr, 0, 100, nullptr);
         MSG msg{};
         for (int i = 0; i < 300 && !IsWindowVisible(tip); ++i) {
             if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
                 break;
             DispatchMessageA(&msg);
         }
+        KillTimer(nullptr, tick);
         if (!IsWindowVisible(tip))
             return std::string();
         char text[64] = {};
