@@ -1,5 +1,5 @@
 // Rendering a MIDI file to an audio file: the pieces of the render (ports
-// by device name, the merged event order, pieces of whole milliseconds and
+// by device name, the merged event order, events at their exact frames and
 // the release tail) on the engine, and AUVEX_SaveAsWave through Auvex.so
 // with its Save dialog scripted: the dialog's texts, its place on the work
 // area, the format buttons, cancels, refusals, and the scale it renders
@@ -133,6 +133,10 @@ TEST(MidiRender, PiecesAreWholeMillisecondsOfAtMost1024FramesTruncated)
     EXPECT_EQ(zaLib::MsToFramesTruncated(23, -5), 0);
 }
 
+// Ticks a quarter of the hand-made tracks: without a tempo event a quarter
+// is half a second, so 480 ticks are 22050 frames.
+constexpr int32_t kResolution = 480;
+
 // The render of a list of events into a WAVE file of the test's folder.
 struct EngineRender {
     zaLib::MidiRenderResult result;
@@ -152,7 +156,7 @@ EngineRender RenderEvents(std::vector<std::unique_ptr<zaLib::ZevTrack>>& tracks,
     zaLib::zaFile file(path.c_str());
     zaLib::AudioFile audio(file);
     EXPECT_TRUE(audio.Create(zaLib::AUDIOFILE_WAVE, 2, float(kRate), 0x1002));
-    r.result = zaLib::RenderMergedEvents(synth, tracks, merged, audio, kRate, [&](int32_t percent) {
+    r.result = zaLib::RenderMergedEvents(synth, tracks, merged, audio, kRate, kResolution, [&](int32_t percent) {
         r.percents.push_back(percent);
         return percent < cancelAt;
     }, &r.counts);
@@ -164,7 +168,7 @@ EngineRender RenderEvents(std::vector<std::unique_ptr<zaLib::ZevTrack>>& tracks,
     return r;
 }
 
-TEST(MidiRender, OneEventAtTimeZeroGivesFourSecondsIn173PiecesOf23MsAndOneOf21)
+TEST(MidiRender, OneEventAtTimeZeroGivesExactlyFourSecondsInBlocksOf1024Frames)
 {
     auto tracks = TracksNamed({""});
     auto note = std::make_unique<zaLib::NoteEvent>();
@@ -173,10 +177,10 @@ TEST(MidiRender, OneEventAtTimeZeroGivesFourSecondsIn173PiecesOf23MsAndOneOf21)
     tracks[0]->AddEvent(std::move(note));
     const EngineRender r = RenderEvents(tracks);
     EXPECT_EQ(r.result, zaLib::MidiRenderResult::kDone);
-    EXPECT_EQ(r.counts.pieces, 174);
+    EXPECT_EQ(r.counts.pieces, 173);
     EXPECT_EQ(r.counts.renderedMs, 4000);
-    EXPECT_EQ(r.counts.frames, 173 * 1014 + 926);
-    EXPECT_EQ(r.fileFrames, uint32_t(173 * 1014 + 926));
+    EXPECT_EQ(r.counts.frames, 4 * kRate);
+    EXPECT_EQ(r.fileFrames, uint32_t(4 * kRate));
     EXPECT_EQ(r.percents, (std::vector<int32_t>{100}));
 }
 
@@ -185,7 +189,7 @@ TEST(MidiRender, ProgressRisesWithTheEventsAndItsRefusalCancels)
     auto tracks = TracksNamed({""});
     for (int32_t i = 0; i < 8; ++i) {
         auto event = std::make_unique<zaLib::ControllerEvent>();
-        event->time = 100 * i;
+        event->time = 192 * i;  // a fifth of a second at half a second a quarter
         event->controller = 7;
         event->value = 100;
         tracks[0]->AddEvent(std::move(event));
@@ -193,12 +197,12 @@ TEST(MidiRender, ProgressRisesWithTheEventsAndItsRefusalCancels)
     const EngineRender all = RenderEvents(tracks);
     EXPECT_EQ(all.result, zaLib::MidiRenderResult::kDone);
     EXPECT_EQ(all.percents, (std::vector<int32_t>{30, 40, 50, 60, 70, 80, 90, 100}));
-    EXPECT_EQ(all.counts.renderedMs, 700 + 4000);
+    EXPECT_EQ(all.counts.frames, 7 * kRate / 5 + 4 * kRate);
     const EngineRender stopped = RenderEvents(tracks, 50);
     EXPECT_EQ(stopped.result, zaLib::MidiRenderResult::kCancelled);
     EXPECT_EQ(stopped.percents.back(), 50);
     // Cancelled after the third event, the audio up to it written.
-    EXPECT_EQ(stopped.counts.renderedMs, 200);
+    EXPECT_EQ(stopped.counts.frames, 2 * kRate / 5);
 }
 
 TEST(MidiRender, NoEventsWriteNothing)
@@ -376,7 +380,7 @@ double BandCrossingHz(const std::vector<float>& v, size_t from, size_t to)
 }
 
 // The scale as the renders should hold it: each note's pitch over its held
-// part, and the frame count of pieces cut at every event's millisecond.
+// part, and the frame count up to the last event's frame and the tail.
 void ExpectTheScale(const std::vector<float>& left, double toleranceCents)
 {
     for (int32_t i = 0; i < kNotes; ++i) {
@@ -389,21 +393,7 @@ void ExpectTheScale(const std::vector<float>& left, double toleranceCents)
 
 uint32_t ExpectedFrames()
 {
-    std::set<int32_t> times{0};
-    for (int32_t i = 0; i < kNotes; ++i) {
-        times.insert(int32_t(std::llround(scale_song::OnsetMs(i))));
-        times.insert(int32_t(std::llround(scale_song::ReleaseMs(i))));
-    }
-    std::vector<int32_t> ends(times.begin(), times.end());
-    ends.back() += 4000;
-    uint32_t frames = 0;
-    int32_t from = 0;
-    for (int32_t end : ends) {
-        const int32_t span = end - from;
-        frames += uint32_t(span / 23 * 1014 + zaLib::MsToFramesTruncated(span % 23, kRate));
-        from = end;
-    }
-    return frames;
+    return uint32_t(std::llround(scale_song::ReleaseMs(kNotes - 1) * kRate / 1000.0)) + 4 * kRate;
 }
 
 std::vector<float> ReadLeft(zaLib::AudioFile& audio)
@@ -567,7 +557,7 @@ TEST_F(SaveAsWaveTest, AnEndOfTrackAloneStillGetsTheFourSecondTail)
     zaLib::zaFile file(Path("tail.wav").c_str());
     zaLib::AudioFile audio(file);
     ASSERT_TRUE(audio.OpenRead());
-    EXPECT_EQ(audio.GetFrameCount(), uint32_t(173 * 1014 + 926));
+    EXPECT_EQ(audio.GetFrameCount(), uint32_t(4 * kRate));
 }
 
 TEST_F(SaveAsWaveTest, ARateOfZeroOrBelowAndAFileThatIsNoMidiFileAreRefusedWithoutAFile)

@@ -46,7 +46,7 @@ constexpr int kPathChars = 260;
 constexpr int32_t kFormatWave = zaLib::AUDIOFILE_WAVE;
 constexpr int32_t kFormatMp3 = zaLib::AUDIOFILE_MPEG;
 constexpr uint32_t kSixteenBitLittleEndian = 4098;
-constexpr int32_t kTicksPerQuarter = 480;
+constexpr int32_t kFilesOwnDivision = 0;
 constexpr const char* kPartSuffix = ".part";
 
 // The state of one call.
@@ -308,8 +308,11 @@ AUVEX_API int32_t AUVEX_SaveAsWave(const char* midiFilePath, const char* default
 
     TraceLine(3, std::to_string(ClockNow()) + "\tParsing MIDI file\n");
     std::vector<std::unique_ptr<zaLib::ZevTrack>> tracks;
-    if (!zaLib::ReadMidiFileTracks(midiFile, tracks, kTicksPerQuarter, zaLib::MakeChunkId('M', 'T', 'h', 'd'),
-                                   zaLib::MakeChunkId('M', 'T', 'r', 'k')) ||
+    // Times stay in the file's own ticks: rescaling them would round them
+    // off the file's grid before they are turned into frames.
+    int32_t resolution = 0;
+    if (!zaLib::ReadMidiFileTracks(midiFile, tracks, kFilesOwnDivision, zaLib::MakeChunkId('M', 'T', 'h', 'd'),
+                                   zaLib::MakeChunkId('M', 'T', 'r', 'k'), &resolution) ||
         (tracks.empty() && !StartsAsMidiFile(midiFile)))
         return Finish(state, AUVEX_CANNOT_READ_MIDIFILE, 3);
     if (!RenderProgress(15, state))
@@ -330,7 +333,7 @@ AUVEX_API int32_t AUVEX_SaveAsWave(const char* midiFilePath, const char* default
     if (!audio.Create(state.format, 2, float(sampleRate), kSixteenBitLittleEndian))
         return Finish(state, AUVEX_CANNOT_CREATE_OUTPUTFILE, 3);
     const zaLib::MidiRenderResult rendered = zaLib::RenderMergedEvents(
-        synth, tracks, merged, audio, sampleRate, [&](int32_t percent) { return RenderProgress(percent, state); });
+        synth, tracks, merged, audio, sampleRate, resolution, [&](int32_t percent) { return RenderProgress(percent, state); });
     const bool closed = audio.Close();
     if (rendered != zaLib::MidiRenderResult::kDone || !closed) {
         zaLib::zaFile(partPath.c_str()).Delete();
