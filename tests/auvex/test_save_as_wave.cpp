@@ -226,6 +226,7 @@ Proc Bind(HMODULE module, const char* name)
 struct Library {
     HMODULE module = LoadLibraryA("Auvex.dll");
     AUVEX_SaveAsWaveProc saveAsWave = Bind<AUVEX_SaveAsWaveProc>(module, "AUVEX_SaveAsWave");
+    AUVEX_RenderMidiFileProc renderMidiFile = Bind<AUVEX_RenderMidiFileProc>(module, "AUVEX_RenderMidiFile");
     decltype(&AUVEX_SetDebugLevel) debug = Bind<decltype(&AUVEX_SetDebugLevel)>(module, "AUVEX_SetDebugLevel");
 };
 
@@ -558,6 +559,148 @@ TEST_F(SaveAsWaveTest, AnEndOfTrackAloneStillGetsTheFourSecondTail)
     zaLib::AudioFile audio(file);
     ASSERT_TRUE(audio.OpenRead());
     EXPECT_EQ(audio.GetFrameCount(), uint32_t(4 * kRate));
+}
+
+// A WAVE file's format and data as its bytes give them (the audio files
+// read WAVE files up to 44100 Hz only, so the bytes are read here).
+struct WaveBytes {
+    uint32_t rate = 0;
+    uint16_t channels = 0;
+    uint16_t bits = 0;
+    uint16_t tag = 0;
+    std::vector<uint8_t> data;
+    uintmax_t fileSize = 0;
+};
+
+WaveBytes ReadWaveBytes(const std::string& path)
+{
+    WaveBytes w;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    w.fileSize = b.size();
+    auto u32 = [&](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24; };
+    auto u16 = [&](size_t at) { return uint16_t(b[at] | b[at + 1] << 8); };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return w;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const uint32_t size = u32(at + 4);
+        if (std::memcmp(b.data() + at, "fmt ", 4) == 0) {
+            w.tag = u16(at + 8);
+            w.channels = u16(at + 10);
+            w.rate = u32(at + 12);
+            w.bits = u16(at + 22);
+        } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
+            w.data.assign(b.begin() + std::ptrdiff_t(at + 8), b.begin() + std::ptrdiff_t(std::min<size_t>(at + 8 + size, b.size())));
+        }
+        at += 8 + size + (size & 1);
+    }
+    return w;
+}
+
+TEST_F(SaveAsWaveTest, AtFortyEightKilohertzFourSecondsOfTailAreWrittenAndTheAnswerIsSuccess)
+{
+    zaLib::zaFile ending(midi.c_str());
+    ASSERT_TRUE(ending.Create());
+    {
+        zaLib::ChunkFile chunks(ending);
+        scale_song::Chunk(chunks, "MThd", {0, 1, 0, 1, 1, 0xE0});
+        scale_song::Chunk(chunks, "MTrk", {0, 0xFF, 0x2F, 0});
+    }
+    ending.Close();
+    StvPushOpenFileAnswer("tail48.wav");
+    EXPECT_EQ(Save(48000), AUVEX_SUCCESS);
+    const WaveBytes w = ReadWaveBytes(Path("tail48.wav"));
+    EXPECT_EQ(w.rate, 48000u);
+    EXPECT_EQ(w.data.size(), 192000u * 4);
+    EXPECT_EQ(w.fileSize, 768046u);
+}
+
+// The scale rendered without a dialog at each rate the program's export
+// offers: the file whole at that rate, its length the last event's frame
+// and the tail, each note sounding where it is due.
+TEST_F(SaveAsWaveTest, TheScaleRendersWithoutADialogAtEveryOfferedRate)
+{
+    ASSERT_NE(Auvex().renderMidiFile, nullptr);
+    for (const int32_t rate : {22050, 32000, 44100, 48000, 88200, 96000}) {
+        const std::string out = Path("scale_" + std::to_string(rate) + ".wav");
+        EXPECT_EQ(Auvex().renderMidiFile(midi.c_str(), out.c_str(), bank.c_str(), rate, zaLib::AUDIOFILE_WAVE, 2,
+                                         0x1002, 0),
+                  AUVEX_SUCCESS)
+            << rate;
+        const WaveBytes w = ReadWaveBytes(out);
+        EXPECT_EQ(w.rate, uint32_t(rate));
+        EXPECT_EQ(w.channels, 2);
+        EXPECT_EQ(w.bits, 16);
+        const size_t frames = w.data.size() / 4;
+        const size_t expected =
+            size_t(std::llround(scale_song::ReleaseMs(kNotes - 1) * rate / 1000.0)) + size_t(4 * rate);
+        EXPECT_EQ(frames, expected) << rate;
+        auto left = [&](size_t frame) { return int16_t(w.data[frame * 4] | w.data[frame * 4 + 1] << 8); };
+        for (int32_t i = 0; i < kNotes; ++i) {
+            const size_t onset = size_t(std::llround(scale_song::OnsetMs(i) * rate / 1000.0));
+            int32_t before = 0, after = 0;
+            for (size_t f = onset - std::min<size_t>(onset, size_t(rate / 200)); f < onset; ++f)
+                before = std::max(before, std::abs(int32_t(left(f))));
+            for (size_t f = onset + size_t(rate / 50); f < onset + size_t(rate / 10); ++f)
+                after = std::max(after, std::abs(int32_t(left(f))));
+            EXPECT_GT(after, 3000) << rate << " note " << i;
+            if (i > 0) {  // the last note's release has died away
+                EXPECT_LT(before, after / 4) << rate << " note " << i;
+            }
+        }
+    }
+}
+
+TEST_F(SaveAsWaveTest, WithoutADialogAiffAndMp3AreWrittenAndFormsTheyCannotTakeAreRefused)
+{
+    const std::string aiff = Path("scale.aiff");
+    EXPECT_EQ(Auvex().renderMidiFile(midi.c_str(), aiff.c_str(), bank.c_str(), kRate, zaLib::AUDIOFILE_AIFF, 2,
+                                     0x1002, 0),
+              AUVEX_SUCCESS);
+    {
+        zaLib::zaFile file(aiff.c_str());
+        zaLib::AudioFile audio(file);
+        ASSERT_TRUE(audio.OpenRead());
+        EXPECT_EQ(audio.GetKind(), zaLib::AUDIOFILE_AIFF);
+        EXPECT_EQ(audio.GetFrameCount(), ExpectedFrames());
+    }
+    const std::string mp3 = Path("scale.mp3");
+    EXPECT_EQ(Auvex().renderMidiFile(midi.c_str(), mp3.c_str(), bank.c_str(), kRate, zaLib::AUDIOFILE_MPEG, 2,
+                                     0x1002, 0),
+              AUVEX_SUCCESS);
+    {
+        zaLib::zaFile file(mp3.c_str());
+        zaLib::AudioFile audio(file);
+        ASSERT_TRUE(audio.OpenRead());
+        EXPECT_EQ(audio.GetKind(), zaLib::AUDIOFILE_MPEG);
+    }
+    const std::string mono = Path("mono_float.wav");
+    EXPECT_EQ(Auvex().renderMidiFile(midi.c_str(), mono.c_str(), bank.c_str(), kRate, zaLib::AUDIOFILE_WAVE, 1,
+                                     0x1204, 0),
+              AUVEX_SUCCESS);
+    const WaveBytes w = ReadWaveBytes(mono);
+    EXPECT_EQ(w.tag, 3);
+    EXPECT_EQ(w.channels, 1);
+    EXPECT_EQ(w.data.size(), size_t(ExpectedFrames()) * 4);
+
+    struct Refused {
+        int32_t format, channels;
+        uint32_t flags;
+    };
+    for (const Refused& r : {Refused{zaLib::AUDIOFILE_AIFF, 2, 0x1204}, Refused{zaLib::AUDIOFILE_MPEG, 2, 0x1204},
+                             Refused{zaLib::AUDIOFILE_WAVE, 3, 0x1002}, Refused{zaLib::AUDIOFILE_RAW, 2, 0x1002},
+                             Refused{zaLib::AUDIOFILE_WAVE, 2, 0x1003}}) {
+        const std::string out = Path("refused.wav");
+        EXPECT_EQ(Auvex().renderMidiFile(midi.c_str(), out.c_str(), bank.c_str(), kRate, r.format, r.channels,
+                                         r.flags, 0),
+                  AUVEX_CANNOT_CREATE_OUTPUTFILE)
+            << r.format << " " << r.channels << " " << r.flags;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    const std::string none = Path("missing.mid");
+    EXPECT_EQ(Auvex().renderMidiFile(none.c_str(), aiff.c_str(), bank.c_str(), kRate, zaLib::AUDIOFILE_WAVE, 2,
+                                     0x1002, 0),
+              AUVEX_CANNOT_OPEN_MIDIFILE);
 }
 
 TEST_F(SaveAsWaveTest, ARateOfZeroOrBelowAndAFileThatIsNoMidiFileAreRefusedWithoutAFile)
