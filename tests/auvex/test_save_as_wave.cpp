@@ -25,6 +25,7 @@
 #include "auvex/zev_track.h"
 #include "scale_song.h"
 #include "support/sound_font_builder.h"
+#include "support/wave_reading.h"
 #include "synth_test_support.h"
 #include "win32/commctrl.h"
 #include "win32/commdlg.h"
@@ -561,41 +562,8 @@ TEST_F(SaveAsWaveTest, AnEndOfTrackAloneStillGetsTheFourSecondTail)
     EXPECT_EQ(audio.GetFrameCount(), uint32_t(4 * kRate));
 }
 
-// A WAVE file's format and data as its bytes give them (the audio files
-// read WAVE files up to 44100 Hz only, so the bytes are read here).
-struct WaveBytes {
-    uint32_t rate = 0;
-    uint16_t channels = 0;
-    uint16_t bits = 0;
-    uint16_t tag = 0;
-    std::vector<uint8_t> data;
-    uintmax_t fileSize = 0;
-};
-
-WaveBytes ReadWaveBytes(const std::string& path)
-{
-    WaveBytes w;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    w.fileSize = b.size();
-    auto u32 = [&](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24; };
-    auto u16 = [&](size_t at) { return uint16_t(b[at] | b[at + 1] << 8); };
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-        return w;
-    for (size_t at = 12; at + 8 <= b.size();) {
-        const uint32_t size = u32(at + 4);
-        if (std::memcmp(b.data() + at, "fmt ", 4) == 0) {
-            w.tag = u16(at + 8);
-            w.channels = u16(at + 10);
-            w.rate = u32(at + 12);
-            w.bits = u16(at + 22);
-        } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
-            w.data.assign(b.begin() + std::ptrdiff_t(at + 8), b.begin() + std::ptrdiff_t(std::min<size_t>(at + 8 + size, b.size())));
-        }
-        at += 8 + size + (size & 1);
-    }
-    return w;
-}
+using wave_reading::ReadWaveBytes;
+using wave_reading::WaveBytes;
 
 TEST_F(SaveAsWaveTest, AtFortyEightKilohertzFourSecondsOfTailAreWrittenAndTheAnswerIsSuccess)
 {
@@ -631,11 +599,12 @@ TEST_F(SaveAsWaveTest, TheScaleRendersWithoutADialogAtEveryOfferedRate)
         EXPECT_EQ(w.rate, uint32_t(rate));
         EXPECT_EQ(w.channels, 2);
         EXPECT_EQ(w.bits, 16);
-        const size_t frames = w.data.size() / 4;
+        EXPECT_TRUE(w.whole) << rate;
+        const size_t frames = w.Frames();
         const size_t expected =
             size_t(std::llround(scale_song::ReleaseMs(kNotes - 1) * rate / 1000.0)) + size_t(4 * rate);
         EXPECT_EQ(frames, expected) << rate;
-        auto left = [&](size_t frame) { return int16_t(w.data[frame * 4] | w.data[frame * 4 + 1] << 8); };
+        auto left = [&](size_t frame) { return w.Sample(frame); };
         for (int32_t i = 0; i < kNotes; ++i) {
             const size_t onset = size_t(std::llround(scale_song::OnsetMs(i) * rate / 1000.0));
             int32_t before = 0, after = 0;
