@@ -130,8 +130,10 @@ bool AudioFile::Close()
         result = format->Close();
         format.reset();
     }
-    file.Close();
-    return result;
+    // A file whose last bytes could not be written out is no whole file.
+    const bool wasOpen = file.IsOpen();
+    const bool closed = file.Close();
+    return result && (closed || !wasOpen);
 }
 
 bool AudioFile::Delete()

@@ -24,6 +24,7 @@
 #include "auvex/zev_event_messages.h"
 #include "auvex/zev_track.h"
 #include "scale_song.h"
+#include "support/file_size_limit.h"
 #include "support/sound_font_builder.h"
 #include "support/wave_reading.h"
 #include "synth_test_support.h"
@@ -670,6 +671,30 @@ TEST_F(SaveAsWaveTest, WithoutADialogAiffAndMp3AreWrittenAndFormsTheyCannotTakeA
     EXPECT_EQ(Auvex().renderMidiFile(none.c_str(), aiff.c_str(), bank.c_str(), kRate, zaLib::AUDIOFILE_WAVE, 2,
                                      0x1002, 0),
               AUVEX_CANNOT_OPEN_MIDIFILE);
+}
+
+// A disk that fills up part-way: every kind answers failure and leaves
+// neither the file nor its part behind, and an earlier file of the name
+// stays as it was.
+TEST_F(SaveAsWaveTest, AWriteThatFailsPartWayIsAFailureAndLeavesTheEarlierFile)
+{
+    ASSERT_NE(Auvex().renderMidiFile, nullptr);
+    for (const int32_t kind : {zaLib::AUDIOFILE_WAVE, zaLib::AUDIOFILE_AIFF, zaLib::AUDIOFILE_MPEG}) {
+        const std::string out = Path("full_disk_" + std::to_string(kind));
+        { std::ofstream(out) << "an earlier file"; }
+        int32_t result = 0;
+        {
+            ScopedFileSizeLimit limit(20000);
+            ASSERT_TRUE(limit.Active());
+            result = Auvex().renderMidiFile(midi.c_str(), out.c_str(), bank.c_str(), kRate, kind, 2, 0x1002, 0);
+        }
+        EXPECT_EQ(result, AUVEX_CANNOT_CREATE_OUTPUTFILE) << kind;
+        std::ifstream in(out);
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, "an earlier file") << kind;
+        EXPECT_FALSE(fs::exists(out + ".part")) << kind;
+    }
 }
 
 TEST_F(SaveAsWaveTest, ARateOfZeroOrBelowAndAFileThatIsNoMidiFileAreRefusedWithoutAFile)
