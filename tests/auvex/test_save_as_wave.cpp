@@ -273,6 +273,18 @@ struct SaveAsWaveTest : testing::Test {
         Auvex().debug(1);
     }
 
+    // The MIDI file becomes one track holding only its end.
+    void WriteEndOfTrackOnly()
+    {
+        zaLib::zaFile ending(midi.c_str());
+        ASSERT_TRUE(ending.Create());
+        {
+            zaLib::ChunkFile chunks(ending);
+            scale_song::Chunk(chunks, "MThd", {0, 1, 0, 1, 1, 0xE0});
+            scale_song::Chunk(chunks, "MTrk", {0, 0xFF, 0x2F, 0});
+        }
+        ending.Close();
+    }
     int32_t Save(int32_t rate = kRate) { return Auvex().saveAsWave(midi.c_str(), midi.c_str(), bank.c_str(), rate); }
     std::string Path(const std::string& name) const { return (folder / name).string(); }
     StvOpenFileRecord LastDialog() const
@@ -547,14 +559,7 @@ TEST_F(SaveAsWaveTest, AMidiFileWithoutEventsGivesAHeaderOnly)
 
 TEST_F(SaveAsWaveTest, AnEndOfTrackAloneStillGetsTheFourSecondTail)
 {
-    zaLib::zaFile ending(midi.c_str());
-    ASSERT_TRUE(ending.Create());
-    {
-        zaLib::ChunkFile chunks(ending);
-        scale_song::Chunk(chunks, "MThd", {0, 1, 0, 1, 1, 0xE0});
-        scale_song::Chunk(chunks, "MTrk", {0, 0xFF, 0x2F, 0});
-    }
-    ending.Close();
+    WriteEndOfTrackOnly();
     StvPushOpenFileAnswer("tail.wav");
     EXPECT_EQ(Save(), AUVEX_SUCCESS);
     zaLib::zaFile file(Path("tail.wav").c_str());
@@ -568,14 +573,7 @@ using wave_reading::WaveBytes;
 
 TEST_F(SaveAsWaveTest, AtFortyEightKilohertzFourSecondsOfTailAreWrittenAndTheAnswerIsSuccess)
 {
-    zaLib::zaFile ending(midi.c_str());
-    ASSERT_TRUE(ending.Create());
-    {
-        zaLib::ChunkFile chunks(ending);
-        scale_song::Chunk(chunks, "MThd", {0, 1, 0, 1, 1, 0xE0});
-        scale_song::Chunk(chunks, "MTrk", {0, 0xFF, 0x2F, 0});
-    }
-    ending.Close();
+    WriteEndOfTrackOnly();
     StvPushOpenFileAnswer("tail48.wav");
     EXPECT_EQ(Save(48000), AUVEX_SUCCESS);
     const WaveBytes w = ReadWaveBytes(Path("tail48.wav"));

@@ -276,6 +276,23 @@ int32_t Finish(RenderState& state, int32_t code, int level)
     return TraceResult(level, code);
 }
 
+// The call and its arguments traced, then the two input files looked for:
+// AUVEX_SUCCESS when both are there, else the (traced) code to answer.
+int32_t TraceCallAndCheckInputs(const char* call, const char* midiFilePath, const char* outputName,
+                                const char* output, const char* sndFontPath, int32_t sampleRate)
+{
+    TraceEntry(3, call);
+    TraceArg(3, "midiFilePath", midiFilePath ? midiFilePath : "");
+    TraceArg(3, outputName, output ? output : "");
+    TraceArg(3, "sndFontPath", sndFontPath ? sndFontPath : "");
+    TraceArg(3, "sampleRate", std::to_string(sampleRate));
+    if (!IsPresentFile(midiFilePath))
+        return TraceResult(1, AUVEX_CANNOT_OPEN_MIDIFILE);
+    if (!IsPresentFile(sndFontPath))
+        return TraceResult(1, AUVEX_CANNOT_OPEN_SNDFONT);
+    return AUVEX_SUCCESS;
+}
+
 // The forms the audio files write as they are asked: WAVE and AIFF of 8 or
 // 16 bits, WAVE of 32-bit floats too, MP3 from 16-bit samples.
 bool WritableForm(int32_t format, int32_t channels, uint32_t flags)
@@ -359,15 +376,10 @@ AUVEX_API int32_t AUVEX_SaveAsWave(const char* midiFilePath, const char* default
     HWND owner = GetForegroundWindow();
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    TraceEntry(3, "AUVEX_SaveAsWave");
-    TraceArg(3, "midiFilePath", midiFilePath ? midiFilePath : "");
-    TraceArg(3, "defaultFile", defaultFile ? defaultFile : "");
-    TraceArg(3, "sndFontPath", sndFontPath ? sndFontPath : "");
-    TraceArg(3, "sampleRate", std::to_string(sampleRate));
-    if (!IsPresentFile(midiFilePath))
-        return TraceResult(1, AUVEX_CANNOT_OPEN_MIDIFILE);
-    if (!IsPresentFile(sndFontPath))
-        return TraceResult(1, AUVEX_CANNOT_OPEN_SNDFONT);
+    const int32_t missing =
+        TraceCallAndCheckInputs("AUVEX_SaveAsWave", midiFilePath, "defaultFile", defaultFile, sndFontPath, sampleRate);
+    if (missing != AUVEX_SUCCESS)
+        return missing;
     zaLib::zaFile midiFile(midiFilePath);
     zaLib::zaFile bankFile(sndFontPath);
 
@@ -382,15 +394,10 @@ AUVEX_API int32_t AUVEX_RenderMidiFile(const char* midiFilePath, const char* out
                                        int32_t sampleRate, int32_t format, int32_t channels, uint32_t sampleFlags,
                                        int32_t showProgress)
 {
-    TraceEntry(3, "AUVEX_RenderMidiFile");
-    TraceArg(3, "midiFilePath", midiFilePath ? midiFilePath : "");
-    TraceArg(3, "outputPath", outputPath ? outputPath : "");
-    TraceArg(3, "sndFontPath", sndFontPath ? sndFontPath : "");
-    TraceArg(3, "sampleRate", std::to_string(sampleRate));
-    if (!IsPresentFile(midiFilePath))
-        return TraceResult(1, AUVEX_CANNOT_OPEN_MIDIFILE);
-    if (!IsPresentFile(sndFontPath))
-        return TraceResult(1, AUVEX_CANNOT_OPEN_SNDFONT);
+    const int32_t missing = TraceCallAndCheckInputs("AUVEX_RenderMidiFile", midiFilePath, "outputPath", outputPath,
+                                                    sndFontPath, sampleRate);
+    if (missing != AUVEX_SUCCESS)
+        return missing;
     if (!outputPath || !*outputPath || !WritableForm(format, channels, sampleFlags))
         return TraceResult(1, AUVEX_CANNOT_CREATE_OUTPUTFILE);
     if (showProgress) {

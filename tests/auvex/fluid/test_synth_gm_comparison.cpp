@@ -88,6 +88,20 @@ double Correlation(const std::vector<double>& x, const std::vector<double>& y)
     return sxy / std::sqrt(sxx * syy);
 }
 
+// One of the synthesiser's messages handed to libfluidsynth: notes and
+// program changes, and controllers when asked.
+void SendToFluid(fluid_synth_t* synth, const zaLib::ZevMessage& m, bool controllers)
+{
+    if (m.status == 0x90)
+        fluid_synth_noteon(synth, m.channel, m.data1, m.data2);
+    else if (m.status == 0x80)
+        fluid_synth_noteoff(synth, m.channel, m.data1);
+    else if (m.status == 0xB0 && controllers)
+        fluid_synth_cc(synth, m.channel, m.data1, m.data2);
+    else if (m.status == 0xC0)
+        fluid_synth_program_change(synth, m.channel, m.data1);
+}
+
 // The same messages rendered by libfluidsynth, each at the frame the
 // synthesiser applies it (reverb and chorus off, 48 voices).
 Render FluidRender(const std::vector<std::unique_ptr<zaLib::ZevTrack>>& tracks, int32_t ms)
@@ -123,15 +137,8 @@ Render FluidRender(const std::vector<std::unique_ptr<zaLib::ZevTrack>>& tracks, 
         int32_t count = 0;
         const int32_t at = zaLib::ZevEventMessages(&tracks, *event, tempo, messages, count);
         renderTo(size_t(std::llround(double(at) * kRate / 1000.0)));
-        for (int32_t i = 0; i < count; ++i) {
-            const zaLib::ZevMessage& m = messages[i];
-            if (m.status == 0x90)
-                fluid_synth_noteon(synth, m.channel, m.data1, m.data2);
-            else if (m.status == 0x80)
-                fluid_synth_noteoff(synth, m.channel, m.data1);
-            else if (m.status == 0xC0)
-                fluid_synth_program_change(synth, m.channel, m.data1);
-        }
+        for (int32_t i = 0; i < count; ++i)
+            SendToFluid(synth, messages[i], false);
     }
     renderTo(total);
     delete_fluid_synth(synth);
@@ -375,17 +382,8 @@ Stereo FluidSongRender(const std::vector<uint8_t>& song, size_t frames)
         zaLib::ZevMessage messages[zaLib::kZevMaxMessages];
         int32_t count = 0;
         zaLib::ZevEventMessages(&tracks, *event, tempo, messages, count);
-        for (int32_t i = 0; i < count; ++i) {
-            const zaLib::ZevMessage& m = messages[i];
-            if (m.status == 0x90)
-                fluid_synth_noteon(synth, m.channel, m.data1, m.data2);
-            else if (m.status == 0x80)
-                fluid_synth_noteoff(synth, m.channel, m.data1);
-            else if (m.status == 0xB0)
-                fluid_synth_cc(synth, m.channel, m.data1, m.data2);
-            else if (m.status == 0xC0)
-                fluid_synth_program_change(synth, m.channel, m.data1);
-        }
+        for (int32_t i = 0; i < count; ++i)
+            SendToFluid(synth, messages[i], true);
     }
     renderTo(frames);
     delete_fluid_synth(synth);
