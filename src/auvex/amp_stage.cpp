@@ -122,4 +122,5 @@ void AmpStage::Mix(SynthBuses& buses, int32_t n)
         AddScaled(buses.right, scratch, rightGain, n);
     }
     AddScaled(buses.reverbSend, scratch, reverbGain, n);
+    AddScaled(buses.chorusSend, scratch, chorusGain, n);
 }

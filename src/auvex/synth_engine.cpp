@@ -547,6 +547,7 @@ void SynthEngine::RenderPart(AudioBufferSet& block, int32_t offset, int32_t n)
         }
     }
     reverb.Process(buses, n);
+    chorus.Process(buses, n);
     const float* sides[2] = {buses.left.data(), buses.right.data()};
     for (int32_t c = 0; c < 2; ++c) {
         float* out = block.GetChannel(c).GetData() + offset;
