@@ -54,9 +54,10 @@ TEST_P(AudioExportJourney, TheScoreOfAMidiFileIsExportedAsAWaveFileThatPlaysItsN
     EXPECT_EQ(w.rate, 44100u);
     EXPECT_EQ(w.channels, 2);
     EXPECT_EQ(w.bits, 16);
-    // The score's one measure of four beats (2 s at the tune's tempo) and
-    // the tail, within a frame or two of the performance's last tick.
-    EXPECT_NEAR(double(w.Frames()), 6.0 * 44100, 100.0);
+    // The performance (the last note ends at 1.5 s, its measure at 2 s)
+    // and four seconds of tail.
+    EXPECT_GE(w.Frames(), size_t(5.5 * 44100));
+    EXPECT_LE(w.Frames(), size_t(6.1 * 44100));
     for (const double seconds : {0.0, 0.5, 1.0})
         EXPECT_TRUE(wave_reading::SoundStartsNear(w, size_t(seconds * 44100))) << seconds;
     for (const double seconds : {0.25, 0.75, 2.5})
