@@ -88,6 +88,13 @@ void ZevFrameClock::Apply(const TempoEvent& tempo)
     SetTempo(tempo.time, us);
 }
 
+namespace {
+
+// Room kept for a file's header and chunks below the 32-bit size.
+constexpr int64_t kRenderHeaderRoom = 4096;
+
+}  // namespace
+
 MidiRenderResult RenderMergedEvents(SoundFontSynth& synth, const std::vector<std::unique_ptr<ZevTrack>>& tracks,
                                     const std::vector<const ZevEvent*>& merged, AudioFile& out, int32_t rate,
                                     int32_t resolution, const std::function<bool(int32_t percent)>& progress,
@@ -98,6 +105,20 @@ MidiRenderResult RenderMergedEvents(SoundFontSynth& synth, const std::vector<std
     c = MidiRenderCounts();
     if (rate <= 0)
         return MidiRenderResult::kWriteFailed;
+    // Files are bounded by 32-bit sizes: a render that would pass them (a
+    // delta time of days in a damaged file) is refused before it starts
+    // rather than running for hours towards a file that cannot be written.
+    if (!merged.empty()) {
+        ZevFrameClock probe(rate, resolution);
+        for (const ZevEvent* event : merged)
+            if (event->type == kZevTempo)
+                probe.Apply(static_cast<const TempoEvent&>(*event));
+        const int64_t frameBytes =
+            std::max<int64_t>(int64_t(out.GetFormatFlags() & 0xF) * std::max(out.GetChannelCount(), 1), 4);
+        const int64_t last = probe.FrameAt(merged.back()->time) + int64_t(kRenderTailMs) * rate / 1000;
+        if (last > (int64_t(INT32_MAX) - kRenderHeaderRoom) / frameBytes)
+            return MidiRenderResult::kWriteFailed;
+    }
     AudioBufferSet buffer(kRenderBlockFrames, 2, float(rate));
     ZevFrameClock clock(rate, resolution);
     ZevTempoState tempo;

@@ -81,7 +81,8 @@ struct MidiRenderCounts {
 // frames. No output latency is added: the render has no device. After event
 // j of n, `progress` (20 + 80 x j / n) is asked whenever that percentage is
 // above the highest asked so far; its false cancels. No events: nothing is
-// written.
+// written. A render whose file would pass 2 GB is refused (kWriteFailed)
+// before anything is rendered.
 MidiRenderResult RenderMergedEvents(SoundFontSynth& synth, const std::vector<std::unique_ptr<ZevTrack>>& tracks,
                                     const std::vector<const ZevEvent*>& merged, AudioFile& out, int32_t rate,
                                     int32_t resolution, const std::function<bool(int32_t percent)>& progress,

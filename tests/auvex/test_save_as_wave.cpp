@@ -5,6 +5,7 @@
 // area, the format buttons, cancels, refusals, and the scale it renders
 // into render.wav and render.mp3 in the test's folder, read back as a
 // listener would.
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -693,6 +694,28 @@ TEST_F(SaveAsWaveTest, AWriteThatFailsPartWayIsAFailureAndLeavesTheEarlierFile)
         EXPECT_EQ(text, "an earlier file") << kind;
         EXPECT_FALSE(fs::exists(out + ".part")) << kind;
     }
+}
+
+// A damaged file whose one delta time is days long would make a file past
+// what 32-bit sizes hold: it is refused at once, with no file.
+TEST_F(SaveAsWaveTest, AFileThatWouldPassTwoGigabytesIsRefusedBeforeItRenders)
+{
+    zaLib::zaFile damaged(midi.c_str());
+    ASSERT_TRUE(damaged.Create());
+    {
+        zaLib::ChunkFile chunks(damaged);
+        scale_song::Chunk(chunks, "MThd", {0, 1, 0, 1, 0, 24});
+        scale_song::Chunk(chunks, "MTrk", {0, 0x90, 60, 100, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 60, 0, 0, 0xFF, 0x2F, 0});
+    }
+    damaged.Close();
+    const std::string out = Path("days.wav");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Auvex().renderMidiFile(midi.c_str(), out.c_str(), bank.c_str(), kRate, zaLib::AUDIOFILE_WAVE, 2,
+                                     0x1002, 0),
+              AUVEX_CANNOT_CREATE_OUTPUTFILE);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(out + ".part"));
 }
 
 TEST_F(SaveAsWaveTest, ARateOfZeroOrBelowAndAFileThatIsNoMidiFileAreRefusedWithoutAFile)
