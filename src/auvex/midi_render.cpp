@@ -120,6 +120,8 @@ MidiRenderResult RenderMergedEvents(SoundFontSynth& synth, const std::vector<std
             return MidiRenderResult::kWriteFailed;
     }
     AudioBufferSet buffer(kRenderBlockFrames, 2, float(rate));
+    // The synthesiser renders at the file's rate: its frames go in as they are.
+    out.SetBlockRate(float(rate));
     ZevFrameClock clock(rate, resolution);
     ZevTempoState tempo;
     int64_t rendered = 0;

@@ -209,6 +209,11 @@ int32_t AudioFile::ReadFrames(AudioBufferSet& buffers, int32_t frames)
     return format ? format->ReadFrames(buffers, frames) : 0;
 }
 
+bool AudioFile::SetBlockRate(float blockRate)
+{
+    return format && format->SetBlockRate(blockRate);
+}
+
 int32_t AudioFile::WriteFrames(const AudioBufferSet& buffers, int32_t frames)
 {
     return format ? format->WriteFrames(buffers, frames) : 0;

@@ -51,6 +51,14 @@ void zaAudioFileFormat::MakeConverter(float fromRate, float toRate)
     converter->Init(int32_t(formatFlags), channels, fromRate, toRate);
 }
 
+bool zaAudioFileFormat::SetBlockRate(float blockRate)
+{
+    if (!converter || !(blockRate > 0.0f))
+        return false;
+    MakeConverter(blockRate, sampleRate);
+    return true;
+}
+
 void zaAudioFileFormat::ReleaseConverter()
 {
     converter.reset();
@@ -232,10 +240,6 @@ int32_t zaAudioFileFormat::ReadFrames(AudioBufferSet& buffers, int32_t frames)
     if (frames < 0)
         frames = buffers.GetFrameCapacity();
     buffers.SetFrameCapacity(frames);
-    // Blocks at a rate of their own (a render at the file's rate) convert to
-    // that rate, not to the memory rate the converter was made for.
-    if (buffers.sampleRate > 0.0f && buffers.sampleRate != converter->GetDestRate())
-        MakeConverter(sampleRate, buffers.sampleRate);
     const double ratio = double(sampleRate) / double(buffers.sampleRate);
     int32_t done = 0;
     while (done < frames) {
@@ -265,10 +269,6 @@ int32_t zaAudioFileFormat::WriteFrames(const AudioBufferSet& buffers, int32_t fr
         return 0;
     if (frames < 0 || frames > buffers.validFrames)
         frames = buffers.validFrames;
-    // Blocks at a rate of their own (a render at the file's rate) convert
-    // from that rate: at the file's rate every frame is written as it is.
-    if (buffers.sampleRate > 0.0f && buffers.sampleRate != converter->GetSourceRate())
-        MakeConverter(buffers.sampleRate, sampleRate);
     const double ratio = double(sampleRate) / double(buffers.sampleRate);
     int32_t done = 0;
     while (done < frames) {

@@ -59,8 +59,6 @@ public:
 
     int32_t GetFrameBytes() const { return frameBytes; }
     float GetPosition() const { return position; }
-    float GetSourceRate() const { return sourceRate; }
-    float GetDestRate() const { return destRate; }
 
 private:
     bool IsUsable() const { return channels > 0 && bytesPerSample > 0; }

@@ -220,14 +220,16 @@ TEST(WaveFile, TwoChannelsOfThreeFramesMakeA58ByteFile)
     EXPECT_FLOAT_EQ(back.GetChannel(1)[2], -0.5f);
 }
 
-// Blocks made at the file's own rate (a render at 48000 Hz) are written
-// frame for frame; blocks at the memory rate still convert to the file's.
+// Blocks made at the file's own rate (a render at 48000 Hz), once the file
+// is told so, are written frame for frame; blocks at the memory rate still
+// convert to the file's.
 TEST(WaveFile, BlocksAtTheFilesOwnRateAreWrittenWholeAtAnyRate)
 {
     for (const float rate : {22050.0f, 32000.0f, 48000.0f, 88200.0f, 96000.0f}) {
         zaLib::zaMemFile memory(Unique("own_rate.wav").c_str());
         AudioFile audio(memory);
         ASSERT_TRUE(audio.Create(zaLib::AUDIOFILE_WAVE, 2, rate, 0x1002));
+        ASSERT_TRUE(audio.SetBlockRate(rate));
         AudioBufferSet set = Frames(1008, 2, [](int32_t, int32_t i) { return float(i % 100) / 200.0f; });
         set.sampleRate = rate;
         for (int32_t n = 0; n < 3; ++n)
