@@ -18,6 +18,19 @@ namespace fs = std::filesystem;
 
 class AudioExportJourney : public journey::JourneyOnBothDesktops {
 protected:
+    // Waits for the dialog of that title and for the keyboard in it; its
+    // window handle, empty when either did not come.
+    std::string DialogWithTheKeys(const std::string& title)
+    {
+        const journey::ReportLine dialog = WaitForDialog(title);
+        if (dialog.kind.empty())
+            return {};
+        const std::string hwnd = dialog.Get("hwnd");
+        const journey::Report ready = WaitFor(title + " with the keys", [&](const journey::Report& r) {
+            return r.FocusTop() && r.FocusTop()->Get("hwnd") == hwnd;
+        });
+        return ready.Empty() ? std::string() : hwnd;
+    }
     // Waits for the file, whole, with no dialog or progress window left.
     bool WaitForWholeWave(const fs::path& path)
     {
@@ -37,12 +50,12 @@ TEST_P(AudioExportJourney, TheScoreOfAMidiFileIsExportedAsAWaveFileThatPlaysItsN
     // Kept as a score first, so that nothing is left to ask about at the end.
     ASSERT_TRUE(SaveAs(WorkFolder() / "three notes.stv"));
     Menu({"File", "Export Audio File..."});
-    ASSERT_FALSE(WaitForDialog("Export Audio File").kind.empty());
+    ASSERT_FALSE(DialogWithTheKeys("Export Audio File").empty());
     Screenshot("save dialog");
     const fs::path out = WorkFolder() / "three notes.wav";
     Type(out.string());
     Key("Return");
-    ASSERT_FALSE(WaitForDialog("Audio Export Settings").kind.empty());
+    ASSERT_FALSE(DialogWithTheKeys("Audio Export Settings").empty());
     Screenshot("settings dialog");
     // 44100 Hz, 16 bits, stereo as it opens: OK.
     Key("Return");
@@ -76,28 +89,36 @@ TEST_P(AudioExportJourney, AnMp3AtFortyEightKilohertzMonoIsWrittenAndCancelLeave
     ASSERT_TRUE(SaveAs(WorkFolder() / "tune.stv"));
     // Cancel in the settings dialog writes nothing.
     Menu({"File", "Export Audio File..."});
-    ASSERT_FALSE(WaitForDialog("Export Audio File").kind.empty());
+    ASSERT_FALSE(DialogWithTheKeys("Export Audio File").empty());
     const fs::path cancelled = WorkFolder() / "cancelled.wav";
     Type(cancelled.string());
     Key("Return");
-    ASSERT_FALSE(WaitForDialog("Audio Export Settings").kind.empty());
+    ASSERT_FALSE(DialogWithTheKeys("Audio Export Settings").empty());
     Key("Escape");
     ASSERT_FALSE(WaitForNoDialog().Empty());
     EXPECT_FALSE(fs::exists(cancelled));
 
     Menu({"File", "Export Audio File..."});
-    ASSERT_FALSE(WaitForDialog("Export Audio File").kind.empty());
+    ASSERT_FALSE(DialogWithTheKeys("Export Audio File").empty());
     const fs::path out = WorkFolder() / "tune.mp3";
     Type(out.string());
     Key("Return");
-    const journey::ReportLine settings = WaitForDialog("Audio Export Settings");
-    ASSERT_FALSE(settings.kind.empty());
+    const std::string dialog = DialogWithTheKeys("Audio Export Settings");
+    ASSERT_FALSE(dialog.empty());
     // The rate list has the focus: one step down from 44100 Hz is 48000 Hz;
     // Tab twice reaches the channels, one step down is mono.
     Key("Down");
     Key("Tab");
     Key("Tab");
     Key("Down");
+    ASSERT_FALSE(WaitFor("48000 Hz and mono chosen", [&](const journey::Report& r) {
+                     bool rate = false, mono = false;
+                     for (const journey::ReportLine* child : r.All("child", {{"top", dialog}})) {
+                         rate = rate || child->Get("text") == "48000 Hz";
+                         mono = mono || child->Get("text") == "Mono";
+                     }
+                     return rate && mono;
+                 }).Empty());
     Screenshot("mp3 settings");
     Key("Return");
     const journey::Report done = WaitFor("the MP3 file", [&](const journey::Report& r) {
