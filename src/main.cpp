@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "stv/midifile/audio_file_export.h"
 #include "stv/midifile/midi_file_dialogs.h"
 #include "stv/shell/app_services.h"
 #include "stv/shell/command_line_info.h"
@@ -90,6 +91,23 @@ int ExportOpenedDocument(const char* path)
     return 0;
 }
 
+// "--export-audio OUT": the document opened, or the MIDI file given, is
+// rendered into the audio file OUT (its kind from OUT's extension) at 44100
+// Hz, 16 bits, stereo.
+std::string g_exportAudioPath;
+
+int ReportAudioExport(const char* path, int32_t result)
+{
+    if (result != kAudioExportWritten) {
+        std::fprintf(stderr, "StavioVistel: %s: the audio file %s was not written: %s\n", path,
+                     g_exportAudioPath.c_str(), AudioExportProblem(result).c_str());
+        return result == 0 ? -1 : result;
+    }
+    std::printf("%s: audio written to %s\n", path, g_exportAudioPath.c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
 // Opens one document through the document template into its window (its
 // title, path and changed state set from the engine row) and says what was
 // opened. Answers the engine status (0 on success).
@@ -119,6 +137,8 @@ int OpenOne(const char* path)
     std::fflush(stdout);
     if (!g_exportMidiPath.empty())
         return ExportOpenedDocument(path);
+    if (!g_exportAudioPath.empty())
+        return ReportAudioExport(path, ExportAudioFromCurrentScore(g_exportAudioPath, AudioExportSettings(), false));
     return 0;
 }
 
@@ -185,15 +205,19 @@ int main(int argc, char** argv)
     const std::string exportProblem = CheckExportScores(options, given);
     if (!exportProblem.empty())
         return UsageError(exportProblem);
-    if (!options.exportAudioPath.empty()) {
-        std::fprintf(stderr,
-                     "StavioVistel: --export-audio: audio export is not available yet; %s was not written\n",
-                     options.exportAudioPath.c_str());
-        return 1;
-    }
     g_exportMidiPath = options.exportMidiPath;
-    const bool exporting = !g_exportMidiPath.empty();
+    g_exportAudioPath = options.exportAudioPath;
+    if (!g_exportAudioPath.empty() && AudioKindOfPath(g_exportAudioPath) < 0)
+        return UsageError("option '--export-audio' writes .wav, .aif, .aiff or .mp3 files: " + g_exportAudioPath);
+    const bool exporting = !g_exportMidiPath.empty() || !g_exportAudioPath.empty();
     InstallApplicationServices();
+    // A MIDI file is rendered as it stands, without being made a score.
+    char given0[sizeof(CommandLineFileName::path)] = {};
+    if (!g_exportAudioPath.empty() && given.GetFileName(0, given0) && IsMidiFilePath(given0))
+        return ReportAudioExport(given0, ExportAudioFromMidiFile(given0, g_exportAudioPath, AudioExportSettings(),
+                                                                 false)) == 0
+                   ? 0
+                   : 1;
     InstallMidiFileDialogs(true);
     StvSetMessageBoxObserver(PrintMessageBox, nullptr);
     SetOpenDocumentRoad(OpenAndReport);

@@ -99,9 +99,28 @@ void AmpStage::Mix(SynthBuses& buses, int32_t n)
         for (; i < std::min(rampLength, n); ++i)
             scratch[size_t(i)] *= e + float(i + 1) * stepGain;
     }
-    for (; i < n; ++i)
-        scratch[size_t(i)] *= c;
-    AddScaled(buses.left, scratch, leftGain, n);
-    AddScaled(buses.right, scratch, rightGain, n);
+    // The steady gain and the two sides in one pass over the samples.
+    if (leftGain > 0.0f && rightGain > 0.0f) {
+        float* s = scratch.data();
+        float* l = buses.left.data();
+        float* r = buses.right.data();
+        const float lg = leftGain, rg = rightGain;
+        for (int32_t k = 0; k < i; ++k) {
+            l[k] += s[k] * lg;
+            r[k] += s[k] * rg;
+        }
+        for (int32_t k = i; k < n; ++k) {
+            const float v = s[k] * c;
+            s[k] = v;
+            l[k] += v * lg;
+            r[k] += v * rg;
+        }
+    } else {
+        for (; i < n; ++i)
+            scratch[size_t(i)] *= c;
+        AddScaled(buses.left, scratch, leftGain, n);
+        AddScaled(buses.right, scratch, rightGain, n);
+    }
     AddScaled(buses.reverbSend, scratch, reverbGain, n);
+    AddScaled(buses.chorusSend, scratch, chorusGain, n);
 }

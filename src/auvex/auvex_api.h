@@ -167,6 +167,21 @@ typedef int32_t (*AUVEX_SaveAsWaveProc)(const char* midiFilePath, const char* de
 AUVEX_API int32_t AUVEX_SaveAsWave(const char* midiFilePath, const char* defaultFile, const char* sndFontPath,
                                    int32_t sampleRate);
 
+// The same render without the Save dialog, into outputPath: format 1 WAVE,
+// 2 AIFF or 3 MP3 (AUDIOFILE_ kinds), 1 or 2 channels, sampleFlags 4098
+// (16-bit integers), 4097 (8-bit) or 4612 (32-bit floats, WAVE only). The
+// audio goes to a file beside outputPath that is renamed over it only when
+// whole. With showProgress the library's progress window with its Cancel
+// is shown (the thread must pump messages); without it nothing is shown.
+// The codes of AUVEX_SaveAsWave, and -4 also for a format, channel count or
+// sample form it cannot write.
+typedef int32_t (*AUVEX_RenderMidiFileProc)(const char* midiFilePath, const char* outputPath,
+                                            const char* sndFontPath, int32_t sampleRate, int32_t format,
+                                            int32_t channels, uint32_t sampleFlags, int32_t showProgress);
+AUVEX_API int32_t AUVEX_RenderMidiFile(const char* midiFilePath, const char* outputPath, const char* sndFontPath,
+                                       int32_t sampleRate, int32_t format, int32_t channels, uint32_t sampleFlags,
+                                       int32_t showProgress);
+
 // ---- Echo cancellation -------------------------------------------------------
 // An echo filter over the outside echo-cancelling effect "DeEcho" (any VST 2
 // effect of that module name), as the library hands it out.

@@ -1,5 +1,7 @@
 #include "auvex/chorus_unit.h"
 
+#include "auvex/synth_buses.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +35,14 @@ void ChorusUnit::SizeLine(float depth)
     const double wanted = std::round(double(baseDelay + depth) * rate);
     const double bound = double(kMaxLineSeconds) * rate;
     line.Resize(int32_t(std::clamp(wanted, 0.0, bound)));
+    size_t size = 4;
+    while (size < size_t(line.GetLength()) + 4)
+        size <<= 1;
+    if (ring.size() != size) {
+        ring.assign(size, 0.0f);
+        writeAt = 0;
+        silentFrames = 0;
+    }
     depthA = depth * rate * kDepthAShare;
     depthB = depth * rate * kDepthBShare;
 }
@@ -54,6 +64,8 @@ void ChorusUnit::SetUp(float base, float depth, float lfoRate, float sampleRate)
 void ChorusUnit::Clear()
 {
     line.Clear();
+    std::fill(ring.begin(), ring.end(), 0.0f);
+    silentFrames = int64_t(ring.size());
     lfoA.Start();
     lfoB.Start();
 }
@@ -91,4 +103,53 @@ void ChorusUnit::SetControl(int32_t parameter, int32_t value)
     case 3: SetDepth(float(value + 1) * kDepthPerStep); break;
     default: break;
     }
+}
+
+float ChorusUnit::TapDelay(float depth, const Lfo& lfo) const
+{
+    const float wanted = baseDelay * rate + depth * lfo.GetValue();
+    return std::clamp(wanted, 1.0f, float(ring.size()) - 3.0f);
+}
+
+void ChorusUnit::Process(SynthBuses& buses, int32_t n)
+{
+    n = std::clamp(n, 0, buses.Length());
+    if (!enabled || ring.empty() || n <= 0)
+        return;
+    const float* send = buses.chorusSend.data();
+    const bool quiet = std::all_of(send, send + n, [](float v) { return v == 0.0f; });
+    const float seconds = float(n) * samplePeriod;
+    if (quiet && silentFrames >= int64_t(ring.size())) {
+        lfoA.Advance(seconds);
+        lfoB.Advance(seconds);
+        return;
+    }
+    silentFrames = quiet ? silentFrames + n : 0;
+    // The taps' delays move linearly over the chunk from where the LFOs
+    // stand to where they will stand after it.
+    const float fromA = TapDelay(depthA, lfoA), fromB = TapDelay(depthB, lfoB);
+    lfoA.Advance(seconds);
+    lfoB.Advance(seconds);
+    const float stepA = (TapDelay(depthA, lfoA) - fromA) / float(n);
+    const float stepB = (TapDelay(depthB, lfoB) - fromB) / float(n);
+    const int32_t mask = int32_t(ring.size()) - 1;
+    float* left = buses.left.data();
+    float* right = buses.right.data();
+    float* r = ring.data();
+    int32_t w = writeAt;
+    auto tap = [&](float delay) {
+        const float at = float(w) - delay;
+        const float floorAt = std::floor(at);
+        const float f = at - floorAt;
+        const int32_t i0 = int32_t(floorAt) & mask;
+        const int32_t i1 = (i0 + 1) & mask;
+        return r[i0] + (r[i1] - r[i0]) * f;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        r[w] = send[i];
+        left[i] += level * tap(fromA + stepA * float(i));
+        right[i] += level * tap(fromB + stepB * float(i));
+        w = (w + 1) & mask;
+    }
+    writeAt = w;
 }

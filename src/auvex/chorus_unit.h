@@ -1,14 +1,18 @@
-// ChorusUnit: keeps the synthesiser's chorus settings (level, type, LFO
-// rate, depth) with a delay line and two LFOs sized for them. Nothing in the
-// rendering feeds or reads it, so the chorus controls leave the sound as it
-// is; the line is bounded so that no depth asks for more than a second of
-// samples.
+// ChorusUnit: the synthesiser's chorus. The voices' chorus sends (CC 93 and
+// the zones' chorus generator) feed a delay line; two taps whose delays the
+// two LFOs sweep around the base delay are added, at the chorus level, to
+// the left and to the right side. The settings (level, type, LFO rate,
+// depth) size the line; it is bounded so that no depth asks for more than a
+// second of samples.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "auvex/lfo.h"
 #include "zalib/delay_line.h"
+
+struct SynthBuses;
 
 class ChorusUnit {
 public:
@@ -29,6 +33,8 @@ public:
     void SetLevel(float value) { level = value; }
     void SetDepth(float seconds);
     void SetLfoRate(float hz);
+    // The chunk's chorus send through the line into the two sides.
+    void Process(SynthBuses& buses, int32_t n);
 
     float GetLevel() const { return level; }
     float GetBaseDelay() const { return baseDelay; }
@@ -42,7 +48,16 @@ public:
 private:
     void SizeLine(float depth);
 
+    // The delay of a tap, in samples, held inside the ring.
+    float TapDelay(float depth, const Lfo& lfo) const;
+
     DelayLine line;
+    // The samples the taps read, a power of two long.
+    std::vector<float> ring;
+    int32_t writeAt = 0;
+    // Frames of silence fed since the last sound: past the ring's length
+    // the line holds only zeros and a silent chunk costs nothing.
+    int64_t silentFrames = 0;
     Lfo lfoA;
     Lfo lfoB;
     float baseDelay = 0.0f;

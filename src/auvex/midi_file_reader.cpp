@@ -131,7 +131,9 @@ std::unique_ptr<ZevEvent> TrackDecoder::Meta(int32_t time)
         // A tempo of 0 would stop time: it is read as the default quarter.
         if (u == 0)
             u = kMidiDefaultQuarterMicroseconds;
-        return std::make_unique<TempoEvent>(time, float(double(resolution) / (u / kMicrosecondsPerSecond)));
+        auto tempo = std::make_unique<TempoEvent>(time, float(double(resolution) / (u / kMicrosecondsPerSecond)));
+        tempo->quarterMicroseconds = u;
+        return tempo;
     }
     if (m == kMetaTimeSignature) {
         const int32_t n = Length();
@@ -209,6 +211,10 @@ void ReadMidiTrack(ChunkFile& chunks, int32_t fileSize, uint32_t trackChunkId, i
 {
     ChunkInfo chunk;
     chunk.id = trackChunkId;
+    // Standard MIDI Files are not padded: a chunk of odd length is followed
+    // at once by the next one, and chunks of other ids are skipped by their
+    // stated lengths alone.
+    chunk.flags = kChunkUnpadded;
     if (chunks.Descend(&chunk, nullptr, kChunkFindId) != kChunkOk)
         return;
     const std::vector<uint8_t> bytes = ChunkBytes(chunks, chunk, fileSize);
@@ -238,8 +244,10 @@ void ReadMidiTrack(ChunkFile& chunks, int32_t fileSize, uint32_t trackChunkId, i
 }  // namespace
 
 bool ReadMidiFileTracks(zaFile& file, std::vector<std::unique_ptr<ZevTrack>>& tracks, int32_t resolution,
-                        uint32_t headerChunkId, uint32_t trackChunkId)
+                        uint32_t headerChunkId, uint32_t trackChunkId, int32_t* used)
 {
+    if (used)
+        *used = resolution > 0 ? resolution : kMidiDefaultDivision;
     if (!file.OpenRead())
         return false;
     const int32_t fileSize = std::max(file.GetSize(), 0);
@@ -247,12 +255,17 @@ bool ReadMidiFileTracks(zaFile& file, std::vector<std::unique_ptr<ZevTrack>>& tr
     ChunkFile chunks(file);
     ChunkInfo header;
     header.id = headerChunkId;
+    header.flags = kChunkUnpadded;
     if (chunks.Descend(&header, nullptr, kChunkFindId) == kChunkOk && header.size >= 6) {
         chunks.ReadWord();  // format
         const int32_t trackCount = chunks.ReadWord();
         int32_t division = chunks.ReadWord();
         if (division == 0)
             division = kMidiDefaultDivision;
+        if (resolution <= 0)
+            resolution = division;
+        if (used)
+            *used = resolution;
         chunks.Seek(header.dataOffset);
         chunks.Ascend(&header, 0);
         // The status a channel message leaves for the data bytes after it,

@@ -1,9 +1,9 @@
 // Rendering a standard MIDI file's tracks into an audio file through a
 // synthesiser that renders only when pulled: the tracks get the ports of
 // their device names, their events are merged into one time-ordered list,
-// and every event is queued on the synthesiser and followed by the audio up
-// to its time, in pieces of at most 1024 frames' worth of whole
-// milliseconds; four seconds of release tail follow the last event.
+// and the audio is rendered offline with every event applied at its own
+// sample frame, worked out from the ticks and the tempo map in integers;
+// four seconds of release tail follow the last event.
 #pragma once
 
 #ifndef ZALIB_AUVEX_BUILD
@@ -20,6 +20,7 @@ class SoundFontSynth;
 namespace zaLib {
 
 class AudioFile;
+class TempoEvent;
 class ZevEvent;
 class ZevTrack;
 
@@ -40,25 +41,51 @@ int32_t AssignTrackPorts(std::vector<std::unique_ptr<ZevTrack>>& tracks);
 bool MergeTrackEvents(const std::vector<std::unique_ptr<ZevTrack>>& tracks, std::vector<const ZevEvent*>& merged,
                       const std::function<bool(int32_t k, int32_t n)>& afterTrack);
 
+// The sample frame of a tick time through the tempo changes met so far, with
+// no drift: the ticks of each stretch times its microseconds a quarter are
+// summed exactly and rounded once, to the nearest frame. Before the first
+// tempo change a quarter lasts half a second, as in a file without one.
+class ZevFrameClock {
+public:
+    ZevFrameClock(int32_t rate, int32_t resolution);
+    int64_t FrameAt(int64_t tick) const;
+    // The tempo from this tick on; changes must come in time order.
+    void SetTempo(int64_t tick, uint32_t quarterMicroseconds);
+    // The event's own microseconds, or those its rate stands for.
+    void Apply(const TempoEvent& tempo);
+
+private:
+    int64_t rate;
+    int64_t resolution;
+    int64_t startTick = 0;
+    // Ticks times microseconds a quarter up to startTick.
+    __int128 startProduct = 0;
+    uint32_t quarter;
+};
+
 constexpr int32_t kRenderBlockFrames = 1024;
 constexpr int32_t kRenderTailMs = 4000;
 
 enum class MidiRenderResult { kDone, kCancelled, kWriteFailed };
 
 struct MidiRenderCounts {
+    // Blocks written to the file.
     int32_t pieces = 0;
     int64_t frames = 0;
     int64_t renderedMs = 0;
 };
 
-// Queues each merged event on the synthesiser (the tracks name the ports and
-// the tempo map carries from event to event) and appends the audio up to its
-// time to the open file. After event j of n, `progress` (20 + 80 x j / n)
-// is asked whenever that percentage is above the highest asked so far; its
-// false cancels. No events: nothing is written.
+// Renders the audio up to each merged event's frame (times in ticks of
+// `resolution` a quarter) and applies the event's messages there (the tracks
+// name the ports), appending the audio to the open file in blocks of 1024
+// frames. No output latency is added: the render has no device. After event
+// j of n, `progress` (20 + 80 x j / n) is asked whenever that percentage is
+// above the highest asked so far; its false cancels. No events: nothing is
+// written. A render whose file would pass 2 GB is refused (kWriteFailed)
+// before anything is rendered.
 MidiRenderResult RenderMergedEvents(SoundFontSynth& synth, const std::vector<std::unique_ptr<ZevTrack>>& tracks,
                                     const std::vector<const ZevEvent*>& merged, AudioFile& out, int32_t rate,
-                                    const std::function<bool(int32_t percent)>& progress,
+                                    int32_t resolution, const std::function<bool(int32_t percent)>& progress,
                                     MidiRenderCounts* counts = nullptr);
 
 }  // namespace zaLib

@@ -105,8 +105,48 @@ void SampleOscillator::Step()
     }
 }
 
+template <bool kInterpolate>
+void SampleOscillator::RenderLoop(float* out, int32_t n)
+{
+    const float* d = data;
+    int32_t p = position;
+    float f = fraction;
+    const int32_t le = loopEnd, ll = loopLength, si = stepInteger;
+    const float sf = stepFraction;
+    for (int32_t i = 0; i < n; ++i) {
+        const float v = d[p];
+        if constexpr (kInterpolate) {
+            const int32_t next = p + 1 >= le ? p + 1 - ll : p + 1;
+            out[i] = v + (d[next] - v) * f;
+        } else {
+            out[i] = v;
+        }
+        p += si;
+        f += sf;
+        if (f >= 1.0f) {
+            ++p;
+            f -= 1.0f;
+        }
+        if (p >= le)
+            p -= ll;
+    }
+    position = p;
+    fraction = f;
+}
+
 void SampleOscillator::Render(float* out, int32_t n)
 {
+    // The common case, a loop inside the sample stepped by less than its
+    // length, runs without the per-sample checks of the general loop below:
+    // every index it reads lies in the loop, and one subtraction wraps it.
+    if (mode == kLooping && loopLength > 0 && loopEnd <= end && loopEnd - loopLength >= 0 && position >= 0 &&
+        position < loopEnd && stepInteger + 1 <= loopLength) {
+        if (interpolate)
+            RenderLoop<true>(out, n);
+        else
+            RenderLoop<false>(out, n);
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         if (mode == kLooping) {
             float v = Sample(position);

@@ -44,6 +44,9 @@ public:
 private:
     float Sample(int32_t index) const { return index >= 0 && index < end ? data[index] : 0.0f; }
     void Step();
+    // Render's loop inside the sample, its checks made once for the block.
+    template <bool kInterpolate>
+    void RenderLoop(float* out, int32_t n);
 
     const float* data = nullptr;
     float sampleRate = 0.0f;

@@ -128,6 +128,13 @@ void SoundFontSynth::Render(AudioBufferSet& block)
     RenderLocked(block);
 }
 
+void SoundFontSynth::RenderFrames(AudioBufferSet& block, int32_t offset, int32_t n)
+{
+    std::lock_guard<std::recursive_mutex> hold(engineLock);
+    if (engine && n > 0)
+        engine->RenderChunk(block, offset, n);
+}
+
 void SoundFontSynth::RenderLocked(AudioBufferSet& block)
 {
     if (!engine || block.GetChannelCount() < 2)

@@ -52,6 +52,9 @@ public:
     // Fills channels 0 and 1 of the block (at least two channels, its time
     // stamp, frame count and rate set), applying the messages due in it.
     void Render(AudioBufferSet& block);
+    // Offline: n frames of the block from frame `offset` on, with no queued
+    // message applied (the caller dispatches each message at its own frame).
+    void RenderFrames(AudioBufferSet& block, int32_t offset, int32_t n);
     // Applies one packed message at once (on the rendering thread, or with
     // the output stopped).
     void DispatchMessage(uint32_t message);

@@ -1,6 +1,7 @@
 #include "auvex/synth_engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstring>
 
@@ -18,6 +19,11 @@ constexpr float kChorusBaseDelay = 0.028f;
 constexpr float kChorusDepth = 0.012f;
 constexpr float kChorusRate = 0.1f;
 constexpr float kChorusLevel = 0.5f;
+// The whole mix's gain: a dense General MIDI song (many voices at full
+// channel volume) peaks below -1 dBFS with it, without a limiter.
+constexpr float kMasterGain = 0.708f;  // -3 dB
+// The DC blocker's corner.
+constexpr double kDcCornerHz = 5.0;
 constexpr int32_t kBusExtra = 8;
 // The channel whose automatic bank is the percussion bank (of each 16).
 constexpr int32_t kDrumChannel = 9;
@@ -88,7 +94,8 @@ int32_t SynthVoice::SoundingZones() const
 
 SynthEngine::SynthEngine(float sampleRate, int32_t length)
     : rate(sampleRate), busLength(std::max(length, 0) + kBusExtra), banks(size_t(kSlots)), channels(size_t(kChannels)),
-      voices(new SynthVoice[size_t(kVoices)])
+      voices(new SynthVoice[size_t(kVoices)]), masterGain(kMasterGain),
+      dcPole(float(1.0 - 2.0 * 3.14159265358979323846 * kDcCornerHz / std::max(double(sampleRate), 1000.0)))
 {
     reverb.SetUp(kReverbType, rate);
     reverb.SetWetLevel(kReverbLevel);
@@ -540,6 +547,28 @@ void SynthEngine::RenderPart(AudioBufferSet& block, int32_t offset, int32_t n)
         }
     }
     reverb.Process(buses, n);
-    std::memcpy(block.GetChannel(0).GetData() + offset, buses.left.data(), sizeof(float) * size_t(n));
-    std::memcpy(block.GetChannel(1).GetData() + offset, buses.right.data(), sizeof(float) * size_t(n));
+    chorus.Process(buses, n);
+    const float* sides[2] = {buses.left.data(), buses.right.data()};
+    for (int32_t c = 0; c < 2; ++c) {
+        float* out = block.GetChannel(c).GetData() + offset;
+        const float* in = sides[c];
+        // Silence stays silence: the blocker starts again after it rather
+        // than ringing out an offset it no longer has.
+        if (std::all_of(in, in + n, [](float v) { return v == 0.0f; })) {
+            std::fill(out, out + n, 0.0f);
+            dcIn[c] = dcOut[c] = 0.0f;
+            continue;
+        }
+        float x1 = dcIn[c], y1 = dcOut[c];
+        for (int32_t i = 0; i < n; ++i) {
+            const float x = in[i] * masterGain;
+            const float y = x - x1 + dcPole * y1;
+            x1 = x;
+            y1 = y;
+            out[i] = y;
+        }
+        dcIn[c] = x1;
+        // Denormals would slow what follows down.
+        dcOut[c] = std::abs(y1) < 1e-20f ? 0.0f : y1;
+    }
 }

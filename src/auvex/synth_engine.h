@@ -155,4 +155,11 @@ private:
     ChorusUnit chorus;
     SynthBuses buses;
     int32_t chunkLength = 0;
+    // The output stage: the master gain, then a first-order DC blocker on
+    // each channel, so that an offset a sample or a filter carries does not
+    // reach the output.
+    float masterGain;
+    float dcPole;
+    float dcIn[2] = {0.0f, 0.0f};
+    float dcOut[2] = {0.0f, 0.0f};
 };

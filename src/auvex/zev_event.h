@@ -140,6 +140,11 @@ public:
     void Write(ChunkFile& record, int32_t version) const override;
 
     float tempo;
+    // The file's own microseconds a quarter note, kept beside the rounded
+    // rate so that offline renders time events exactly; 0 when the event
+    // came from elsewhere (its rate is then all there is). Not stored in the
+    // event's record.
+    uint32_t quarterMicroseconds = 0;
 };
 
 class MeasureEvent : public ZevEvent {

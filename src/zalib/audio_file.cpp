@@ -130,8 +130,10 @@ bool AudioFile::Close()
         result = format->Close();
         format.reset();
     }
-    file.Close();
-    return result;
+    // A file whose last bytes could not be written out is no whole file.
+    const bool wasOpen = file.IsOpen();
+    const bool closed = file.Close();
+    return result && (closed || !wasOpen);
 }
 
 bool AudioFile::Delete()
@@ -205,6 +207,11 @@ int32_t AudioFile::GetDurationMs() const
 int32_t AudioFile::ReadFrames(AudioBufferSet& buffers, int32_t frames)
 {
     return format ? format->ReadFrames(buffers, frames) : 0;
+}
+
+bool AudioFile::SetBlockRate(float blockRate)
+{
+    return format && format->SetBlockRate(blockRate);
 }
 
 int32_t AudioFile::WriteFrames(const AudioBufferSet& buffers, int32_t frames)

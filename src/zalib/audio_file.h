@@ -48,6 +48,9 @@ public:
 
     int32_t ReadFrames(AudioBufferSet& buffers, int32_t frames);
     int32_t WriteFrames(const AudioBufferSet& buffers, int32_t frames);
+    // The rate of the blocks written from now on (the memory rate until
+    // then); false without a format or for one that takes no rate.
+    bool SetBlockRate(float blockRate);
     bool SeekFrameRelative(int32_t frames);
     bool SeekFrame(int32_t frame);
     bool TruncateFrames(int32_t frames);

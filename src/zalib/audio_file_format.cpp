@@ -51,6 +51,14 @@ void zaAudioFileFormat::MakeConverter(float fromRate, float toRate)
     converter->Init(int32_t(formatFlags), channels, fromRate, toRate);
 }
 
+bool zaAudioFileFormat::SetBlockRate(float blockRate)
+{
+    if (!converter || !(blockRate > 0.0f))
+        return false;
+    MakeConverter(blockRate, sampleRate);
+    return true;
+}
+
 void zaAudioFileFormat::ReleaseConverter()
 {
     converter.reset();

@@ -60,6 +60,10 @@ public:
     // Frames < 0: the set's capacity (read) or valid frames (write).
     virtual int32_t ReadFrames(AudioBufferSet& buffers, int32_t frames);
     virtual int32_t WriteFrames(const AudioBufferSet& buffers, int32_t frames);
+    // Blocks written from now on are at this rate instead of the memory
+    // rate (a render made at the file's own rate writes every frame as it
+    // is). False without a converter (MP3 takes its frames at its rate).
+    bool SetBlockRate(float blockRate);
     virtual bool SeekFrameRelative(int32_t frames);
     virtual bool SeekFrame(int32_t frame);
     // Measured from the start of the file: meant for headerless files.

@@ -234,21 +234,25 @@ int32_t zaAudioFileFormat_MPEG::WriteFrames(const AudioBufferSet& buffers, int32
 
 bool zaAudioFileFormat_MPEG::Close()
 {
+    // The last frames are encoded and written here: a failure then is the
+    // answer, so that a cut stream is not taken for a whole one.
+    bool flushed = true;
     if (file != nullptr) {
         CachesOff();
         if (written && encoder != nullptr) {
             if (pcmCount > 0)
-                EncodeHeld();
+                flushed = EncodeHeld();
             const int n = lame_encode_flush(encoder, output.data(), kEncodeBufferBytes);
-            if (n > 0)
-                WriteBytes(output.data(), n);
+            if (n < 0 || (n > 0 && WriteBytes(output.data(), n) < n))
+                flushed = false;
             written = false;
         }
     }
     pcmCount = 0;
     pcmStart = 0;
     position = 0;
-    return zaAudioFileFormat::Close();
+    const bool closed = zaAudioFileFormat::Close();
+    return flushed && closed;
 }
 
 // ---- Reading ----

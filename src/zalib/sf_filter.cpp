@@ -91,8 +91,23 @@ void ButterworthFilter::ProcessBlock(float* samples, int32_t count)
 {
     if (!enabled)
         return;
-    for (int32_t i = 0; i < count; ++i)
-        samples[i] = ButterworthFilter::ProcessSample(samples[i]);
+    // The state in locals: the samples may not alias it, so it stays in
+    // registers for the whole block.
+    float sx1 = x1, sx2 = x2, sy1 = y1, sy2 = y2;
+    const float c0 = a0, c1 = a1, c2 = a2, d1 = b1, d2 = b2;
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = samples[i];
+        const float y = c0 * x + c1 * sx1 + c2 * sx2 - d1 * sy1 - d2 * sy2;
+        sx2 = sx1;
+        sx1 = x;
+        sy2 = sy1;
+        sy1 = y;
+        samples[i] = y;
+    }
+    x1 = sx1;
+    x2 = sx2;
+    y1 = sy1;
+    y2 = sy2;
 }
 
 bool ButterworthFilter::StoreChanged(float newCutoffHz, float newQ)

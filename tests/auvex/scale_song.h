@@ -76,6 +76,8 @@ inline void Chunk(zaLib::ChunkFile& chunks, const char* id, const std::vector<ui
 {
     zaLib::ChunkInfo info;
     info.id = zaLib::MakeChunkId(id[0], id[1], id[2], id[3]);
+    // MIDI files have no pad byte after a chunk of odd length.
+    info.flags = zaLib::kChunkUnpadded;
     chunks.CreateChunk(&info, 0);
     chunks.Write(data.data(), int32_t(data.size()));
     chunks.Ascend(&info, 0);

@@ -22,10 +22,12 @@ constexpr uint32_t kMThd = MakeChunkId('M', 'T', 'h', 'd');
 constexpr uint32_t kMTrk = MakeChunkId('M', 'T', 'r', 'k');
 const Bytes kEndOfTrack = {0, 0xFF, 0x2F, 0};
 
+// A chunk as MIDI files hold it: no pad byte after odd data.
 void Chunk(ChunkFile& chunks, uint32_t id, const Bytes& data)
 {
     ChunkInfo info;
     info.id = id;
+    info.flags = kChunkUnpadded;
     chunks.CreateChunk(&info, 0);
     if (!data.empty())
         chunks.Write(data.data(), int32_t(data.size()));
@@ -251,6 +253,78 @@ TEST(MidiFileReader, MissingHeaderOrTracksGiveNoTracksAndAnUnreadableFileFails)
     zaFile missing("/nonexistent folder/none.mid");
     EXPECT_FALSE(ReadMidiFileTracks(missing, tracks, 480, kMThd, kMTrk));
     EXPECT_TRUE(tracks.empty());
+}
+
+// The bytes of a whole file, chunk by chunk as given.
+Tracks ReadFileBytes(const Bytes& bytes)
+{
+    zaMemFile file("raw.mid");
+    file.Create();
+    file.Write(bytes.data(), int32_t(bytes.size()));
+    file.Close();
+    Tracks tracks;
+    EXPECT_TRUE(ReadMidiFileTracks(file, tracks, 480, kMThd, kMTrk));
+    file.Delete();
+    return tracks;
+}
+
+Bytes RawChunk(const char* id, const Bytes& data)
+{
+    Bytes out(id, id + 4);
+    const uint32_t n = uint32_t(data.size());
+    out.insert(out.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+TEST(MidiFileReader, TracksAfterOddLengthChunksAndUnknownChunksAreAllRead)
+{
+    // Odd track lengths (9 and 11 bytes) and an unknown chunk of odd length
+    // between the tracks.
+    const Bytes first = Track({0, 0xFF, 0x01, 1, 'x'});                     // a text event
+    const Bytes second = Track({0, 0x99, 36, 90, 0x60, 36, 0});              // drums, running status
+    const Bytes third = Track({10, 0xC1, 5, 0, 0x91, 64, 70, 0x20, 64, 0});  // running status inside
+    ASSERT_EQ(first.size() % 2, 1u);
+    ASSERT_EQ(second.size() % 2, 1u);
+    Bytes file = RawChunk("MThd", {0, 1, 0, 3, 0x01, 0xE0});
+    for (const Bytes& part : {RawChunk("MTrk", first), RawChunk("XFih", {1, 2, 3}), RawChunk("MTrk", second),
+                              RawChunk("MTrk", third)})
+        file.insert(file.end(), part.begin(), part.end());
+    const Tracks tracks = ReadFileBytes(file);
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_EQ(tracks[0]->Count(), 2);
+    ASSERT_EQ(tracks[1]->Count(), 3);
+    EXPECT_EQ(Note(*tracks[1], 1).channel, 9);
+    EXPECT_EQ(Note(*tracks[1], 1).key, 36);
+    EXPECT_EQ(Note(*tracks[1], 2).time, 96);
+    ASSERT_EQ(tracks[2]->Count(), 4);
+    EXPECT_EQ(tracks[2]->At(1)->type, kZevProgramChange);
+    EXPECT_EQ(Note(*tracks[2], 2).velocity, 70);
+    EXPECT_EQ(Note(*tracks[2], 3).time, 10 + 32);
+    EXPECT_EQ(Note(*tracks[2], 3).velocity, 0);
+}
+
+TEST(MidiFileReader, AResolutionOfZeroKeepsTheFilesOwnDivisionAndItsTempo)
+{
+    std::vector<uint8_t> track = {0, 0xFF, 0x51, 3, 0x07, 0x0A, 0xE2};  // 461538 µs a quarter
+    track.insert(track.end(), {0x81, 0x0F, 0x90, 60, 100});              // 143 ticks later
+    zaMemFile file("own division.mid");
+    file.Create();
+    {
+        ChunkFile chunks(file);
+        Chunk(chunks, kMThd, Bytes{0, 0, 0, 1, 0x03, 0xC0});  // 960 ticks a quarter
+        Chunk(chunks, kMTrk, Track(track));
+    }
+    file.Close();
+    Tracks tracks;
+    int32_t used = 0;
+    ASSERT_TRUE(ReadMidiFileTracks(file, tracks, 0, kMThd, kMTrk, &used));
+    file.Delete();
+    EXPECT_EQ(used, 960);
+    ASSERT_EQ(tracks.size(), 1u);
+    const auto& tempo = static_cast<const TempoEvent&>(*tracks[0]->At(1));
+    EXPECT_EQ(tempo.quarterMicroseconds, 461538u);
+    EXPECT_EQ(Note(*tracks[0], 2).time, 143);  // at 480 it would be cut to 71
 }
 
 TEST(ZevTrackOrder, EventsOfTheSameTimeKeepTheOrderTheyWereAddedIn)

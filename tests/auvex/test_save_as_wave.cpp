@@ -1,10 +1,11 @@
 // Rendering a MIDI file to an audio file: the pieces of the render (ports
-// by device name, the merged event order, pieces of whole milliseconds and
+// by device name, the merged event order, events at their exact frames and
 // the release tail) on the engine, and AUVEX_SaveAsWave through Auvex.so
 // with its Save dialog scripted: the dialog's texts, its place on the work
 // area, the format buttons, cancels, refusals, and the scale it renders
 // into render.wav and render.mp3 in the test's folder, read back as a
 // listener would.
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,7 +25,9 @@
 #include "auvex/zev_event_messages.h"
 #include "auvex/zev_track.h"
 #include "scale_song.h"
+#include "support/file_size_limit.h"
 #include "support/sound_font_builder.h"
+#include "support/wave_reading.h"
 #include "synth_test_support.h"
 #include "win32/commctrl.h"
 #include "win32/commdlg.h"
@@ -133,6 +136,10 @@ TEST(MidiRender, PiecesAreWholeMillisecondsOfAtMost1024FramesTruncated)
     EXPECT_EQ(zaLib::MsToFramesTruncated(23, -5), 0);
 }
 
+// Ticks a quarter of the hand-made tracks: without a tempo event a quarter
+// is half a second, so 480 ticks are 22050 frames.
+constexpr int32_t kResolution = 480;
+
 // The render of a list of events into a WAVE file of the test's folder.
 struct EngineRender {
     zaLib::MidiRenderResult result;
@@ -152,7 +159,7 @@ EngineRender RenderEvents(std::vector<std::unique_ptr<zaLib::ZevTrack>>& tracks,
     zaLib::zaFile file(path.c_str());
     zaLib::AudioFile audio(file);
     EXPECT_TRUE(audio.Create(zaLib::AUDIOFILE_WAVE, 2, float(kRate), 0x1002));
-    r.result = zaLib::RenderMergedEvents(synth, tracks, merged, audio, kRate, [&](int32_t percent) {
+    r.result = zaLib::RenderMergedEvents(synth, tracks, merged, audio, kRate, kResolution, [&](int32_t percent) {
         r.percents.push_back(percent);
         return percent < cancelAt;
     }, &r.counts);
@@ -164,7 +171,7 @@ EngineRender RenderEvents(std::vector<std::unique_ptr<zaLib::ZevTrack>>& tracks,
     return r;
 }
 
-TEST(MidiRender, OneEventAtTimeZeroGivesFourSecondsIn173PiecesOf23MsAndOneOf21)
+TEST(MidiRender, OneEventAtTimeZeroGivesExactlyFourSecondsInBlocksOf1024Frames)
 {
     auto tracks = TracksNamed({""});
     auto note = std::make_unique<zaLib::NoteEvent>();
@@ -173,10 +180,10 @@ TEST(MidiRender, OneEventAtTimeZeroGivesFourSecondsIn173PiecesOf23MsAndOneOf21)
     tracks[0]->AddEvent(std::move(note));
     const EngineRender r = RenderEvents(tracks);
     EXPECT_EQ(r.result, zaLib::MidiRenderResult::kDone);
-    EXPECT_EQ(r.counts.pieces, 174);
+    EXPECT_EQ(r.counts.pieces, 173);
     EXPECT_EQ(r.counts.renderedMs, 4000);
-    EXPECT_EQ(r.counts.frames, 173 * 1014 + 926);
-    EXPECT_EQ(r.fileFrames, uint32_t(173 * 1014 + 926));
+    EXPECT_EQ(r.counts.frames, 4 * kRate);
+    EXPECT_EQ(r.fileFrames, uint32_t(4 * kRate));
     EXPECT_EQ(r.percents, (std::vector<int32_t>{100}));
 }
 
@@ -185,7 +192,7 @@ TEST(MidiRender, ProgressRisesWithTheEventsAndItsRefusalCancels)
     auto tracks = TracksNamed({""});
     for (int32_t i = 0; i < 8; ++i) {
         auto event = std::make_unique<zaLib::ControllerEvent>();
-        event->time = 100 * i;
+        event->time = 192 * i;  // a fifth of a second at half a second a quarter
         event->controller = 7;
         event->value = 100;
         tracks[0]->AddEvent(std::move(event));
@@ -193,12 +200,12 @@ TEST(MidiRender, ProgressRisesWithTheEventsAndItsRefusalCancels)
     const EngineRender all = RenderEvents(tracks);
     EXPECT_EQ(all.result, zaLib::MidiRenderResult::kDone);
     EXPECT_EQ(all.percents, (std::vector<int32_t>{30, 40, 50, 60, 70, 80, 90, 100}));
-    EXPECT_EQ(all.counts.renderedMs, 700 + 4000);
+    EXPECT_EQ(all.counts.frames, 7 * kRate / 5 + 4 * kRate);
     const EngineRender stopped = RenderEvents(tracks, 50);
     EXPECT_EQ(stopped.result, zaLib::MidiRenderResult::kCancelled);
     EXPECT_EQ(stopped.percents.back(), 50);
     // Cancelled after the third event, the audio up to it written.
-    EXPECT_EQ(stopped.counts.renderedMs, 200);
+    EXPECT_EQ(stopped.counts.frames, 2 * kRate / 5);
 }
 
 TEST(MidiRender, NoEventsWriteNothing)
@@ -222,6 +229,7 @@ Proc Bind(HMODULE module, const char* name)
 struct Library {
     HMODULE module = LoadLibraryA("Auvex.dll");
     AUVEX_SaveAsWaveProc saveAsWave = Bind<AUVEX_SaveAsWaveProc>(module, "AUVEX_SaveAsWave");
+    AUVEX_RenderMidiFileProc renderMidiFile = Bind<AUVEX_RenderMidiFileProc>(module, "AUVEX_RenderMidiFile");
     decltype(&AUVEX_SetDebugLevel) debug = Bind<decltype(&AUVEX_SetDebugLevel)>(module, "AUVEX_SetDebugLevel");
 };
 
@@ -266,6 +274,18 @@ struct SaveAsWaveTest : testing::Test {
         Auvex().debug(1);
     }
 
+    // The MIDI file becomes one track holding only its end.
+    void WriteEndOfTrackOnly()
+    {
+        zaLib::zaFile ending(midi.c_str());
+        ASSERT_TRUE(ending.Create());
+        {
+            zaLib::ChunkFile chunks(ending);
+            scale_song::Chunk(chunks, "MThd", {0, 1, 0, 1, 1, 0xE0});
+            scale_song::Chunk(chunks, "MTrk", {0, 0xFF, 0x2F, 0});
+        }
+        ending.Close();
+    }
     int32_t Save(int32_t rate = kRate) { return Auvex().saveAsWave(midi.c_str(), midi.c_str(), bank.c_str(), rate); }
     std::string Path(const std::string& name) const { return (folder / name).string(); }
     StvOpenFileRecord LastDialog() const
@@ -376,7 +396,7 @@ double BandCrossingHz(const std::vector<float>& v, size_t from, size_t to)
 }
 
 // The scale as the renders should hold it: each note's pitch over its held
-// part, and the frame count of pieces cut at every event's millisecond.
+// part, and the frame count up to the last event's frame and the tail.
 void ExpectTheScale(const std::vector<float>& left, double toleranceCents)
 {
     for (int32_t i = 0; i < kNotes; ++i) {
@@ -389,21 +409,7 @@ void ExpectTheScale(const std::vector<float>& left, double toleranceCents)
 
 uint32_t ExpectedFrames()
 {
-    std::set<int32_t> times{0};
-    for (int32_t i = 0; i < kNotes; ++i) {
-        times.insert(int32_t(std::llround(scale_song::OnsetMs(i))));
-        times.insert(int32_t(std::llround(scale_song::ReleaseMs(i))));
-    }
-    std::vector<int32_t> ends(times.begin(), times.end());
-    ends.back() += 4000;
-    uint32_t frames = 0;
-    int32_t from = 0;
-    for (int32_t end : ends) {
-        const int32_t span = end - from;
-        frames += uint32_t(span / 23 * 1014 + zaLib::MsToFramesTruncated(span % 23, kRate));
-        from = end;
-    }
-    return frames;
+    return uint32_t(std::llround(scale_song::ReleaseMs(kNotes - 1) * kRate / 1000.0)) + 4 * kRate;
 }
 
 std::vector<float> ReadLeft(zaLib::AudioFile& audio)
@@ -554,20 +560,162 @@ TEST_F(SaveAsWaveTest, AMidiFileWithoutEventsGivesAHeaderOnly)
 
 TEST_F(SaveAsWaveTest, AnEndOfTrackAloneStillGetsTheFourSecondTail)
 {
-    zaLib::zaFile ending(midi.c_str());
-    ASSERT_TRUE(ending.Create());
-    {
-        zaLib::ChunkFile chunks(ending);
-        scale_song::Chunk(chunks, "MThd", {0, 1, 0, 1, 1, 0xE0});
-        scale_song::Chunk(chunks, "MTrk", {0, 0xFF, 0x2F, 0});
-    }
-    ending.Close();
+    WriteEndOfTrackOnly();
     StvPushOpenFileAnswer("tail.wav");
     EXPECT_EQ(Save(), AUVEX_SUCCESS);
     zaLib::zaFile file(Path("tail.wav").c_str());
     zaLib::AudioFile audio(file);
     ASSERT_TRUE(audio.OpenRead());
-    EXPECT_EQ(audio.GetFrameCount(), uint32_t(173 * 1014 + 926));
+    EXPECT_EQ(audio.GetFrameCount(), uint32_t(4 * kRate));
+}
+
+using wave_reading::ReadWaveBytes;
+using wave_reading::WaveBytes;
+
+TEST_F(SaveAsWaveTest, AtFortyEightKilohertzFourSecondsOfTailAreWrittenAndTheAnswerIsSuccess)
+{
+    WriteEndOfTrackOnly();
+    StvPushOpenFileAnswer("tail48.wav");
+    EXPECT_EQ(Save(48000), AUVEX_SUCCESS);
+    const WaveBytes w = ReadWaveBytes(Path("tail48.wav"));
+    EXPECT_EQ(w.rate, 48000u);
+    EXPECT_EQ(w.data.size(), 192000u * 4);
+    EXPECT_EQ(w.fileSize, 768046u);
+}
+
+// The scale rendered without a dialog at each rate the program's export
+// offers: the file whole at that rate, its length the last event's frame
+// and the tail, each note sounding where it is due.
+TEST_F(SaveAsWaveTest, TheScaleRendersWithoutADialogAtEveryOfferedRate)
+{
+    ASSERT_NE(Auvex().renderMidiFile, nullptr);
+    for (const int32_t rate : {22050, 32000, 44100, 48000, 88200, 96000}) {
+        const std::string out = Path("scale_" + std::to_string(rate) + ".wav");
+        EXPECT_EQ(Auvex().renderMidiFile(midi.c_str(), out.c_str(), bank.c_str(), rate, zaLib::AUDIOFILE_WAVE, 2,
+                                         0x1002, 0),
+                  AUVEX_SUCCESS)
+            << rate;
+        const WaveBytes w = ReadWaveBytes(out);
+        EXPECT_EQ(w.rate, uint32_t(rate));
+        EXPECT_EQ(w.channels, 2);
+        EXPECT_EQ(w.bits, 16);
+        EXPECT_TRUE(w.whole) << rate;
+        const size_t frames = w.Frames();
+        const size_t expected =
+            size_t(std::llround(scale_song::ReleaseMs(kNotes - 1) * rate / 1000.0)) + size_t(4 * rate);
+        EXPECT_EQ(frames, expected) << rate;
+        auto left = [&](size_t frame) { return w.Sample(frame); };
+        for (int32_t i = 0; i < kNotes; ++i) {
+            const size_t onset = size_t(std::llround(scale_song::OnsetMs(i) * rate / 1000.0));
+            int32_t before = 0, after = 0;
+            for (size_t f = onset - std::min<size_t>(onset, size_t(rate / 200)); f < onset; ++f)
+                before = std::max(before, std::abs(int32_t(left(f))));
+            for (size_t f = onset + size_t(rate / 50); f < onset + size_t(rate / 10); ++f)
+                after = std::max(after, std::abs(int32_t(left(f))));
+            EXPECT_GT(after, 3000) << rate << " note " << i;
+            if (i > 0) {  // the last note's release has died away
+                EXPECT_LT(before, after / 4) << rate << " note " << i;
+            }
+        }
+    }
+}
+
+TEST_F(SaveAsWaveTest, WithoutADialogAiffAndMp3AreWrittenAndFormsTheyCannotTakeAreRefused)
+{
+    const std::string aiff = Path("scale.aiff");
+    EXPECT_EQ(Auvex().renderMidiFile(midi.c_str(), aiff.c_str(), bank.c_str(), kRate, zaLib::AUDIOFILE_AIFF, 2,
+                                     0x1002, 0),
+              AUVEX_SUCCESS);
+    {
+        zaLib::zaFile file(aiff.c_str());
+        zaLib::AudioFile audio(file);
+        ASSERT_TRUE(audio.OpenRead());
+        EXPECT_EQ(audio.GetKind(), zaLib::AUDIOFILE_AIFF);
+        EXPECT_EQ(audio.GetFrameCount(), ExpectedFrames());
+    }
+    const std::string mp3 = Path("scale.mp3");
+    EXPECT_EQ(Auvex().renderMidiFile(midi.c_str(), mp3.c_str(), bank.c_str(), kRate, zaLib::AUDIOFILE_MPEG, 2,
+                                     0x1002, 0),
+              AUVEX_SUCCESS);
+    {
+        zaLib::zaFile file(mp3.c_str());
+        zaLib::AudioFile audio(file);
+        ASSERT_TRUE(audio.OpenRead());
+        EXPECT_EQ(audio.GetKind(), zaLib::AUDIOFILE_MPEG);
+    }
+    const std::string mono = Path("mono_float.wav");
+    EXPECT_EQ(Auvex().renderMidiFile(midi.c_str(), mono.c_str(), bank.c_str(), kRate, zaLib::AUDIOFILE_WAVE, 1,
+                                     0x1204, 0),
+              AUVEX_SUCCESS);
+    const WaveBytes w = ReadWaveBytes(mono);
+    EXPECT_EQ(w.tag, 3);
+    EXPECT_EQ(w.channels, 1);
+    EXPECT_EQ(w.data.size(), size_t(ExpectedFrames()) * 4);
+
+    struct Refused {
+        int32_t format, channels;
+        uint32_t flags;
+    };
+    for (const Refused& r : {Refused{zaLib::AUDIOFILE_AIFF, 2, 0x1204}, Refused{zaLib::AUDIOFILE_MPEG, 2, 0x1204},
+                             Refused{zaLib::AUDIOFILE_WAVE, 3, 0x1002}, Refused{zaLib::AUDIOFILE_RAW, 2, 0x1002},
+                             Refused{zaLib::AUDIOFILE_WAVE, 2, 0x1003}}) {
+        const std::string out = Path("refused.wav");
+        EXPECT_EQ(Auvex().renderMidiFile(midi.c_str(), out.c_str(), bank.c_str(), kRate, r.format, r.channels,
+                                         r.flags, 0),
+                  AUVEX_CANNOT_CREATE_OUTPUTFILE)
+            << r.format << " " << r.channels << " " << r.flags;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    const std::string none = Path("missing.mid");
+    EXPECT_EQ(Auvex().renderMidiFile(none.c_str(), aiff.c_str(), bank.c_str(), kRate, zaLib::AUDIOFILE_WAVE, 2,
+                                     0x1002, 0),
+              AUVEX_CANNOT_OPEN_MIDIFILE);
+}
+
+// A disk that fills up part-way: every kind answers failure and leaves
+// neither the file nor its part behind, and an earlier file of the name
+// stays as it was.
+TEST_F(SaveAsWaveTest, AWriteThatFailsPartWayIsAFailureAndLeavesTheEarlierFile)
+{
+    ASSERT_NE(Auvex().renderMidiFile, nullptr);
+    for (const int32_t kind : {zaLib::AUDIOFILE_WAVE, zaLib::AUDIOFILE_AIFF, zaLib::AUDIOFILE_MPEG}) {
+        const std::string out = Path("full_disk_" + std::to_string(kind));
+        { std::ofstream(out) << "an earlier file"; }
+        int32_t result = 0;
+        {
+            ScopedFileSizeLimit limit(20000);
+            ASSERT_TRUE(limit.Active());
+            result = Auvex().renderMidiFile(midi.c_str(), out.c_str(), bank.c_str(), kRate, kind, 2, 0x1002, 0);
+        }
+        EXPECT_EQ(result, AUVEX_CANNOT_CREATE_OUTPUTFILE) << kind;
+        std::ifstream in(out);
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, "an earlier file") << kind;
+        EXPECT_FALSE(fs::exists(out + ".part")) << kind;
+    }
+}
+
+// A damaged file whose one delta time is days long would make a file past
+// what 32-bit sizes hold: it is refused at once, with no file.
+TEST_F(SaveAsWaveTest, AFileThatWouldPassTwoGigabytesIsRefusedBeforeItRenders)
+{
+    zaLib::zaFile damaged(midi.c_str());
+    ASSERT_TRUE(damaged.Create());
+    {
+        zaLib::ChunkFile chunks(damaged);
+        scale_song::Chunk(chunks, "MThd", {0, 1, 0, 1, 0, 24});
+        scale_song::Chunk(chunks, "MTrk", {0, 0x90, 60, 100, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 60, 0, 0, 0xFF, 0x2F, 0});
+    }
+    damaged.Close();
+    const std::string out = Path("days.wav");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Auvex().renderMidiFile(midi.c_str(), out.c_str(), bank.c_str(), kRate, zaLib::AUDIOFILE_WAVE, 2,
+                                     0x1002, 0),
+              AUVEX_CANNOT_CREATE_OUTPUTFILE);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(out + ".part"));
 }
 
 TEST_F(SaveAsWaveTest, ARateOfZeroOrBelowAndAFileThatIsNoMidiFileAreRefusedWithoutAFile)

@@ -174,35 +174,48 @@ TEST(ChorusUnit, TheDeepestDepthKeepsALineOfASecond)
     EXPECT_NEAR(chorus.GetDepthA(), 5120.0f * kRate * 0.5f, 1e3);
 }
 
-TEST(ChorusUnit, ChorusControlsLeaveTheBusesAsTheyAre)
+// An impulse on the chorus send: each side hears it once more between the
+// base delay less and more its tap's depth (28 ms and 6 or 6.6 ms), at the
+// chorus level, and nothing before; a level of 0, or a send that stays
+// silent, leaves the sides as they were.
+TEST(ChorusUnit, TheSendComesBackOnEachSideDelayedByItsSweptTap)
 {
-    // The chunk's effect pass: the reverb reads the send bus, the chorus
-    // unit is not part of it. The same input renders the same with or
-    // without chorus changes between chunks.
-    auto render = [](bool changeChorus) {
-        ReverbUnit reverb = EngineReverb();
+    auto render = [](float level, bool impulse) {
         ChorusUnit chorus = EngineChorus();
+        chorus.SetLevel(level);
         SynthBuses buses;
         buses.Resize(kBus);
-        std::vector<float> out;
-        for (int32_t c = 0; c < 10; ++c) {
+        std::vector<float> left, right;
+        for (int32_t c = 0; c < 4; ++c) {
             buses.Clear(1000);
-            for (int32_t i = 0; i < 1000; ++i) {
-                buses.chorusSend[size_t(i)] = buses.reverbSend[size_t(i)] = std::sin(0.05f * float(c * 1000 + i));
-                buses.left[size_t(i)] = buses.right[size_t(i)] = buses.reverbSend[size_t(i)];
-            }
-            if (changeChorus) {
-                chorus.SetControl(0, 127);
-                chorus.SetControl(1, c % 6);
-                chorus.SetControl(3, c * 100);
-            }
-            reverb.Process(buses, 1000);
-            out.insert(out.end(), buses.left.begin(), buses.left.begin() + 1000);
-            out.insert(out.end(), buses.right.begin(), buses.right.begin() + 1000);
+            if (impulse && c == 0)
+                buses.chorusSend[0] = 1.0f;
+            chorus.Process(buses, 1000);
+            left.insert(left.end(), buses.left.begin(), buses.left.begin() + 1000);
+            right.insert(right.end(), buses.right.begin(), buses.right.begin() + 1000);
         }
-        return out;
+        return std::make_pair(left, right);
     };
-    EXPECT_EQ(render(false), render(true));
+    const auto [left, right] = render(0.5f, true);
+    const size_t earliest = size_t((0.028 - 0.0067) * kRate), latest = size_t((0.028 + 0.0067) * kRate) + 2;
+    EXPECT_EQ(Energy(left, 0, earliest), 0.0);
+    EXPECT_EQ(Energy(right, 0, earliest), 0.0);
+    EXPECT_EQ(Energy(left, latest, left.size()), 0.0);
+    double leftSum = 0.0, rightSum = 0.0;
+    for (size_t k = earliest; k < latest; ++k) {
+        leftSum += left[k];
+        rightSum += right[k];
+    }
+    // The tap interpolates between two samples: the impulse's whole weight
+    // arrives, at the level.
+    EXPECT_NEAR(leftSum, 0.5, 0.01);
+    EXPECT_NEAR(rightSum, 0.5, 0.01);
+    const auto [offLeft, offRight] = render(0.0f, true);
+    EXPECT_EQ(Energy(offLeft), 0.0);
+    EXPECT_EQ(Energy(offRight), 0.0);
+    const auto [quietLeft, quietRight] = render(0.5f, false);
+    EXPECT_EQ(Energy(quietLeft), 0.0);
+    EXPECT_EQ(Energy(quietRight), 0.0);
 }
 
 }  // namespace test_synth_effects

@@ -853,22 +853,27 @@ void WriteSoundFontBankSeeds()
 
 // MIDI files put together from the chunk writer's chunks (big-endian): a
 // song with every channel message, running status, tempo, time signature,
-// names, SysEx and unlisted events on two tracks; a division of 96; and
-// damaged ones (lengths past the track's end, a track count past the
-// tracks there are, no header).
+// names, SysEx and unlisted events on two tracks; a division of 96; tracks
+// of odd length with tempo changes and drums; chunks of other ids between
+// the tracks; and damaged ones (lengths past the track's end, a track count
+// past the tracks there are, no header). MIDI files have no pad bytes.
 void WriteMidiFileSeeds()
 {
-    auto song = [](uint16_t division, uint16_t declared, const std::vector<Bytes>& tracks, bool header) {
+    auto song = [](uint16_t division, uint16_t declared, const std::vector<Bytes>& tracks, bool header,
+                   const std::vector<Bytes>& others = {}) {
         zaLib::zaMemFile file("seed_midi");
         file.Create();
         {
             zaLib::ChunkFile chunks(file);
             if (header)
-                WriteChunk(chunks, 0, "MThd",
+                WriteChunk(chunks, zaLib::kChunkUnpadded, "MThd",
                            Bytes{0, 1, uint8_t(declared >> 8), uint8_t(declared), uint8_t(division >> 8),
                                  uint8_t(division)});
-            for (const Bytes& t : tracks)
-                WriteChunk(chunks, 0, "MTrk", t);
+            for (size_t i = 0; i < tracks.size(); ++i) {
+                if (i < others.size())
+                    WriteChunk(chunks, zaLib::kChunkUnpadded, "Xtra", others[i]);
+                WriteChunk(chunks, zaLib::kChunkUnpadded, "MTrk", tracks[i]);
+            }
         }
         Bytes bytes(size_t(file.GetSize()));
         file.SeekAbsolute(0);
@@ -890,6 +895,12 @@ void WriteMidiFileSeeds()
              true));
     Put("midi_file", "more_tracks_declared.mid", song(0, 40, {melody}, true));
     Put("midi_file", "no_header.mid", song(480, 1, {melody}, false));
+    const Bytes tempos = {0, 0xFF, 0x51, 3, 0x07, 0x0A, 0xE2, 0x87, 0x40, 0xFF, 0x51, 3, 0x06, 0x1A, 0x80,
+                          0, 0xFF, 0x2F, 0};
+    const Bytes drums = {0, 0x99, 36, 100, 0x78, 36, 0, 1, 38, 80, 0x77, 38, 0, 0, 0xFF, 0x2F, 0};
+    Put("midi_file", "odd_length_tracks.mid", song(383, 3, {tempos, drums, melody}, true));
+    Put("midi_file", "unknown_chunks.mid",
+        song(480, 2, {drums, melody}, true, {Bytes{1, 2, 3}, Bytes{5}}));
 }
 
 // The bytes of an audio file written by the audio files from a short sine.

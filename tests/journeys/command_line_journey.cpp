@@ -14,6 +14,8 @@
 #include "support/mido_reading.h"
 #include "support/outside_tools.h"
 #include "support/spawned_program.h"
+#include "support/three_note_tune.h"
+#include "support/wave_reading.h"
 
 namespace command_line_journey {
 
@@ -24,25 +26,7 @@ using journey::ReportLine;
 
 constexpr int kRunMs = 60000;
 
-// A format 0 MIDI file of three quarter notes (C, E, G) at 480 ticks a beat.
-void WriteThreeNotes(const fs::path& path)
-{
-    std::vector<uint8_t> track;
-    for (const uint8_t key : {60, 64, 67}) {
-        for (const uint8_t byte : {uint8_t(0x00), uint8_t(0x90), key, uint8_t(80)})
-            track.push_back(byte);
-        for (const uint8_t byte : {uint8_t(0x83), uint8_t(0x60), uint8_t(0x80), key, uint8_t(0)})
-            track.push_back(byte);
-    }
-    for (const uint8_t byte : {0x00, 0xFF, 0x2F, 0x00})
-        track.push_back(uint8_t(byte));
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
-    const uint32_t length = uint32_t(track.size());
-    for (const int shift : {24, 16, 8, 0})
-        file.push_back(uint8_t(length >> shift));
-    file.insert(file.end(), track.begin(), track.end());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-}
+using stvtest::WriteThreeNotes;
 
 class CommandLineJourney : public journey::Journey {
 protected:
@@ -115,7 +99,7 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
         {{"--export-midi", "out.mid"}, 2, {"'--export-midi' needs the score to export"}},
         {{"--export-midi", "out.mid", sample, sample}, 2, {"writes one file"}},
         {{"--export-midi", "out.mid", "-x", sample}, 2, {"which -x would leave unopened"}},
-        {{"--export-audio", "out.wav", sample}, 1, {"--export-audio", "not available yet", "out.wav was not written"}},
+        {{"--export-audio", "out.ogg", sample}, 2, {"'--export-audio' writes .wav, .aif, .aiff or .mp3 files"}},
         {{"missing.stv"}, 1, {"The file missing.stv could not be found."}},
         {{"-p", "missing.stv"}, 1, {"The file missing.stv could not be found."}},
         {{sample, "missing.stv"}, 1, {"sample.stv: opened", "missing.stv could not be found"}},
@@ -124,6 +108,9 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
         {{sample}, 0, {sample + ": opened \"Little Dance\": 2 staves, 8 measures, 1 page"}},
         {{"-p", sample}, 0, {sample + ": printed to " + (fs::canonical(prints) / "sample.stv.pdf").string()}},
         {{"--export-midi", "tune-out.mid", tune.string()}, 0, {"tune.mid: performance written to tune-out.mid"}},
+        {{"--export-audio", "tune-out.wav", tune.string()}, 0, {"tune.mid: audio written to tune-out.wav"}},
+        {{"--export-audio", "sample-out.wav", sample}, 0, {"sample.stv: audio written to sample-out.wav"}},
+        {{"--export-audio", "none.wav", "missing.mid"}, 1, {"The file missing.mid could not be found."}},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -140,6 +127,22 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
     EXPECT_EQ(PdfPageCount((prints / "sample.stv.pdf").string()), 1);
     EXPECT_FALSE(fs::exists(WorkFolder() / "out.wav"));
     EXPECT_FALSE(fs::exists(WorkFolder() / "sample.stv.pdf")) << "prints go to the print folder";
+    // The tune's three notes, half a second apart, then four seconds of tail.
+    const wave_reading::WaveBytes tuneAudio = wave_reading::ReadWaveBytes((WorkFolder() / "tune-out.wav").string());
+    EXPECT_TRUE(tuneAudio.whole);
+    EXPECT_EQ(tuneAudio.rate, 44100u);
+    EXPECT_EQ(tuneAudio.channels, 2);
+    EXPECT_EQ(tuneAudio.bits, 16);
+    EXPECT_EQ(tuneAudio.Frames(), size_t(44100 * 11 / 2));
+    for (const double seconds : {0.0, 0.5, 1.0})
+        EXPECT_TRUE(wave_reading::SoundStartsNear(tuneAudio, size_t(seconds * 44100))) << seconds;
+    for (const double seconds : {0.25, 0.75, 2.0})
+        EXPECT_FALSE(wave_reading::SoundStartsNear(tuneAudio, size_t(seconds * 44100))) << seconds;
+    const wave_reading::WaveBytes sampleAudio =
+        wave_reading::ReadWaveBytes((WorkFolder() / "sample-out.wav").string());
+    EXPECT_TRUE(sampleAudio.whole);
+    EXPECT_GT(sampleAudio.Frames(), size_t(44100 * 4));
+    EXPECT_FALSE(fs::exists(WorkFolder() / "none.wav"));
     if (MidoAvailable()) {
         const MidoReading exported = ReadWithMido((WorkFolder() / "tune-out.mid").string(), 1 << 30);
         ASSERT_EQ(exported.pitches.size(), 3u) << exported.text;

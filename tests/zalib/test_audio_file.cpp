@@ -220,6 +220,37 @@ TEST(WaveFile, TwoChannelsOfThreeFramesMakeA58ByteFile)
     EXPECT_FLOAT_EQ(back.GetChannel(1)[2], -0.5f);
 }
 
+// Blocks made at the file's own rate (a render at 48000 Hz), once the file
+// is told so, are written frame for frame; blocks at the memory rate still
+// convert to the file's.
+TEST(WaveFile, BlocksAtTheFilesOwnRateAreWrittenWholeAtAnyRate)
+{
+    for (const float rate : {22050.0f, 32000.0f, 48000.0f, 88200.0f, 96000.0f}) {
+        zaLib::zaMemFile memory(Unique("own_rate.wav").c_str());
+        AudioFile audio(memory);
+        ASSERT_TRUE(audio.Create(zaLib::AUDIOFILE_WAVE, 2, rate, 0x1002));
+        ASSERT_TRUE(audio.SetBlockRate(rate));
+        AudioBufferSet set = Frames(1008, 2, [](int32_t, int32_t i) { return float(i % 100) / 200.0f; });
+        set.sampleRate = rate;
+        for (int32_t n = 0; n < 3; ++n)
+            EXPECT_EQ(audio.WriteFrames(set, -1), 1008) << rate;
+        ASSERT_TRUE(audio.Close());
+        const Bytes b = FileBytes(audio.GetFile());
+        ASSERT_EQ(b.size(), 46u + 3 * 1008 * 4) << rate;
+        EXPECT_EQ(Le32(b, 24), uint32_t(rate));
+        EXPECT_EQ(Le32(b, 42), 3u * 1008 * 4);
+        // Frame 1008 + 99 holds the block's 99th value exactly.
+        EXPECT_EQ(int16_t(Le16(b, 46 + (1008 + 99) * 4)), int16_t(99.0f / 200.0f * 32768.0f)) << rate;
+    }
+    zaLib::zaMemFile memory(Unique("memory_rate.wav").c_str());
+    AudioFile audio(memory);
+    ASSERT_TRUE(audio.Create(zaLib::AUDIOFILE_WAVE, 1, 22050.0f, 0x1002));
+    const AudioBufferSet set = Frames(4410, 1, [](int32_t, int32_t) { return 0.25f; });
+    EXPECT_EQ(audio.WriteFrames(set, -1), 4410);
+    ASSERT_TRUE(audio.Close());
+    EXPECT_NEAR(double(Le32(FileBytes(audio.GetFile()), 42)) / 2.0, 2205.0, 2.0);
+}
+
 TEST(WaveFile, AnOddNumberOfDataBytesGetsAPadByteThatOnlyTheRiffSizeCounts)
 {
     zaLib::zaMemFile memory(Unique("odd.wav").c_str());

@@ -45,8 +45,11 @@ constexpr int kMp3Button = 1003;
 constexpr int kPathChars = 260;
 constexpr int32_t kFormatWave = zaLib::AUDIOFILE_WAVE;
 constexpr int32_t kFormatMp3 = zaLib::AUDIOFILE_MPEG;
+constexpr int32_t kFormatAiff = zaLib::AUDIOFILE_AIFF;
 constexpr uint32_t kSixteenBitLittleEndian = 4098;
-constexpr int32_t kTicksPerQuarter = 480;
+constexpr uint32_t kEightBit = 4097;
+constexpr uint32_t kFloatLittleEndian = 4612;
+constexpr int32_t kFilesOwnDivision = 0;
 constexpr const char* kPartSuffix = ".part";
 
 // The state of one call.
@@ -55,6 +58,8 @@ struct RenderState {
     int32_t format = kFormatWave;
     HWND progress = nullptr;
     int32_t cancel = 0;
+    // False: a render without windows, never cancelled.
+    bool showProgress = true;
 };
 
 // Where the dialog procedures find the call's state: set again before each use.
@@ -212,6 +217,8 @@ INT_PTR CALLBACK ProgressDlgProc(HWND, UINT message, WPARAM wParam, LPARAM lPara
 // for the thread; false once the user cancelled.
 bool RenderProgress(int32_t percent, RenderState& state)
 {
+    if (!state.showProgress)
+        return true;
     if (percent == 100) {
         if (state.progress) {
             SendDlgItemMessageA(state.progress, kProgressBar, PBM_SETPOS, 100, 0);
@@ -269,33 +276,45 @@ int32_t Finish(RenderState& state, int32_t code, int level)
     return TraceResult(level, code);
 }
 
-}  // namespace
-
-AUVEX_API int32_t AUVEX_SaveAsWave(const char* midiFilePath, const char* defaultFile, const char* sndFontPath,
-                                   int32_t sampleRate)
+// The call and its arguments traced, then the two input files looked for:
+// AUVEX_SUCCESS when both are there, else the (traced) code to answer.
+int32_t TraceCallAndCheckInputs(const char* call, const char* midiFilePath, const char* outputName,
+                                const char* output, const char* sndFontPath, int32_t sampleRate)
 {
-    HWND owner = GetForegroundWindow();
-    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    TraceEntry(3, "AUVEX_SaveAsWave");
+    TraceEntry(3, call);
     TraceArg(3, "midiFilePath", midiFilePath ? midiFilePath : "");
-    TraceArg(3, "defaultFile", defaultFile ? defaultFile : "");
+    TraceArg(3, outputName, output ? output : "");
     TraceArg(3, "sndFontPath", sndFontPath ? sndFontPath : "");
     TraceArg(3, "sampleRate", std::to_string(sampleRate));
     if (!IsPresentFile(midiFilePath))
         return TraceResult(1, AUVEX_CANNOT_OPEN_MIDIFILE);
     if (!IsPresentFile(sndFontPath))
         return TraceResult(1, AUVEX_CANNOT_OPEN_SNDFONT);
-    zaLib::zaFile midiFile(midiFilePath);
-    zaLib::zaFile bankFile(sndFontPath);
+    return AUVEX_SUCCESS;
+}
 
-    RenderState state;
-    TraceLine(3, std::to_string(ClockNow()) + "\tCalling AUVEX_SaveAsDialog\n");
-    if (!SaveAsFileDialog(state.output, &state.format, defaultFile, owner))
-        return TraceResult(1, AUVEX_CANCEL);
+// The forms the audio files write as they are asked: WAVE and AIFF of 8 or
+// 16 bits, WAVE of 32-bit floats too, MP3 from 16-bit samples.
+bool WritableForm(int32_t format, int32_t channels, uint32_t flags)
+{
+    if (channels < 1 || channels > 2)
+        return false;
+    switch (format) {
+    case kFormatWave: return flags == kSixteenBitLittleEndian || flags == kEightBit || flags == kFloatLittleEndian;
+    case kFormatAiff: return flags == kSixteenBitLittleEndian || flags == kEightBit;
+    case kFormatMp3: return flags == kSixteenBitLittleEndian;
+    default: return false;
+    }
+}
+
+// Steps after the output is chosen: the progress window, the synthesiser,
+// the MIDI file, the merged events and the render into a file beside the
+// target that is renamed over it when whole.
+int32_t RenderToFile(zaLib::zaFile& midiFile, zaLib::zaFile& bankFile, RenderState& state, int32_t sampleRate,
+                     int32_t channels, uint32_t sampleFlags)
+{
     if (!RenderProgress(0, state))
         return Finish(state, AUVEX_CANCEL, 1);
-
     TraceLine(3, std::to_string(ClockNow()) + "\tCreating SoftSynth Object\n");
     zaLib::SoundOut device(nullptr);
     SoundFontSynth synth(&device);
@@ -308,8 +327,11 @@ AUVEX_API int32_t AUVEX_SaveAsWave(const char* midiFilePath, const char* default
 
     TraceLine(3, std::to_string(ClockNow()) + "\tParsing MIDI file\n");
     std::vector<std::unique_ptr<zaLib::ZevTrack>> tracks;
-    if (!zaLib::ReadMidiFileTracks(midiFile, tracks, kTicksPerQuarter, zaLib::MakeChunkId('M', 'T', 'h', 'd'),
-                                   zaLib::MakeChunkId('M', 'T', 'r', 'k')) ||
+    // Times stay in the file's own ticks: rescaling them would round them
+    // off the file's grid before they are turned into frames.
+    int32_t resolution = 0;
+    if (!zaLib::ReadMidiFileTracks(midiFile, tracks, kFilesOwnDivision, zaLib::MakeChunkId('M', 'T', 'h', 'd'),
+                                   zaLib::MakeChunkId('M', 'T', 'r', 'k'), &resolution) ||
         (tracks.empty() && !StartsAsMidiFile(midiFile)))
         return Finish(state, AUVEX_CANNOT_READ_MIDIFILE, 3);
     if (!RenderProgress(15, state))
@@ -327,10 +349,10 @@ AUVEX_API int32_t AUVEX_SaveAsWave(const char* midiFilePath, const char* default
     const std::string partPath = target + kPartSuffix;
     zaLib::zaFile part(partPath.c_str());
     zaLib::AudioFile audio(part);
-    if (!audio.Create(state.format, 2, float(sampleRate), kSixteenBitLittleEndian))
+    if (!audio.Create(state.format, channels, float(sampleRate), sampleFlags))
         return Finish(state, AUVEX_CANNOT_CREATE_OUTPUTFILE, 3);
     const zaLib::MidiRenderResult rendered = zaLib::RenderMergedEvents(
-        synth, tracks, merged, audio, sampleRate, [&](int32_t percent) { return RenderProgress(percent, state); });
+        synth, tracks, merged, audio, sampleRate, resolution, [&](int32_t percent) { return RenderProgress(percent, state); });
     const bool closed = audio.Close();
     if (rendered != zaLib::MidiRenderResult::kDone || !closed) {
         zaLib::zaFile(partPath.c_str()).Delete();
@@ -344,4 +366,51 @@ AUVEX_API int32_t AUVEX_SaveAsWave(const char* midiFilePath, const char* default
     }
     RenderProgress(100, state);
     return TraceResult(3, AUVEX_SUCCESS);
+}
+
+}  // namespace
+
+AUVEX_API int32_t AUVEX_SaveAsWave(const char* midiFilePath, const char* defaultFile, const char* sndFontPath,
+                                   int32_t sampleRate)
+{
+    HWND owner = GetForegroundWindow();
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    const int32_t missing =
+        TraceCallAndCheckInputs("AUVEX_SaveAsWave", midiFilePath, "defaultFile", defaultFile, sndFontPath, sampleRate);
+    if (missing != AUVEX_SUCCESS)
+        return missing;
+    zaLib::zaFile midiFile(midiFilePath);
+    zaLib::zaFile bankFile(sndFontPath);
+
+    RenderState state;
+    TraceLine(3, std::to_string(ClockNow()) + "\tCalling AUVEX_SaveAsDialog\n");
+    if (!SaveAsFileDialog(state.output, &state.format, defaultFile, owner))
+        return TraceResult(1, AUVEX_CANCEL);
+    return RenderToFile(midiFile, bankFile, state, sampleRate, 2, kSixteenBitLittleEndian);
+}
+
+AUVEX_API int32_t AUVEX_RenderMidiFile(const char* midiFilePath, const char* outputPath, const char* sndFontPath,
+                                       int32_t sampleRate, int32_t format, int32_t channels, uint32_t sampleFlags,
+                                       int32_t showProgress)
+{
+    const int32_t missing = TraceCallAndCheckInputs("AUVEX_RenderMidiFile", midiFilePath, "outputPath", outputPath,
+                                                    sndFontPath, sampleRate);
+    if (missing != AUVEX_SUCCESS)
+        return missing;
+    if (!outputPath || !*outputPath || !WritableForm(format, channels, sampleFlags))
+        return TraceResult(1, AUVEX_CANNOT_CREATE_OUTPUTFILE);
+    if (showProgress) {
+        INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&controls);
+    }
+    zaLib::zaFile midiFile(midiFilePath);
+    zaLib::zaFile bankFile(sndFontPath);
+    RenderState state;
+    state.output = zaLib::zaFile(outputPath);
+    state.format = format;
+    state.showProgress = showProgress != 0;
+    if (!state.output.IsValid())
+        return TraceResult(1, AUVEX_CANNOT_CREATE_OUTPUTFILE);
+    return RenderToFile(midiFile, bankFile, state, sampleRate, channels, sampleFlags);
 }

@@ -29,6 +29,7 @@
 #include "stv/library/library_open.h"
 #include "stv/options/font_options_page.h"
 #include "stv/library/library_save.h"
+#include "stv/midifile/audio_file_export.h"
 #include "stv/midifile/midi_file_export_command.h"
 #include "stv/measuretools/measure_number_styles.h"
 #include "stv/measuretools/region_command_dialogs.h"
@@ -644,6 +645,14 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run && state.enabled) {
             ToolBracket deactivated(ToolBracket::kDeactivate);
             RunExportMidiFileCommand(MainWindowHandle);
+        }
+        return state;
+    case kExportAudioFileCommand:
+        // The same performance, rendered to sound.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket deactivated(ToolBracket::kDeactivate);
+            RunExportAudioFileCommand(MainWindowHandle);
         }
         return state;
     case kNudgeOptionsCommand:

@@ -1,0 +1,253 @@
+#include "stv/midifile/audio_file_export.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "auvex/auvex_api.h"
+#include "stv/dialogs/soft_synth_path.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_table.h"
+#include "velmar/midifile/midi_export.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/commdlg.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr const char* kAudioLibraryFile = "Auvex.dll";
+constexpr const char* kPerformanceSuffix = ".performance.mid";
+constexpr uint32_t kSixteenBits = 4098;
+constexpr uint32_t kEightBits = 4097;
+constexpr uint32_t kFloatSamples = 4612;
+constexpr int32_t kKindWave = 1;
+constexpr int32_t kKindAiff = 2;
+constexpr int32_t kKindMp3 = 3;
+
+// The sample sizes of the dialog, in its order.
+constexpr int32_t kSampleBits[] = {16, 8, 32};
+const char* const kSampleNames[] = {"16-bit integer", "8-bit integer", "32-bit float (WAV only)"};
+const char* const kChannelNames[] = {"Stereo", "Mono"};
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The extension after the name's last dot, the dot included.
+std::string ExtensionOf(const std::string& path)
+{
+    const size_t name = path.find_last_of("\\/");
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (name != std::string::npos && dot < name))
+        return {};
+    return Lower(path.substr(dot));
+}
+
+uint32_t SampleFlags(int32_t bits)
+{
+    return bits == 8 ? kEightBits : bits == 32 ? kFloatSamples : kSixteenBits;
+}
+
+AUVEX_RenderMidiFileProc RenderFunction()
+{
+    static HMODULE module = nullptr;
+    static AUVEX_RenderMidiFileProc render = nullptr;
+    if (!module) {
+        module = LoadLibraryA(kAudioLibraryFile);
+        if (module)
+            render = reinterpret_cast<AUVEX_RenderMidiFileProc>(
+                reinterpret_cast<void (*)()>(GetProcAddress(module, "AUVEX_RenderMidiFile")));
+    }
+    return render;
+}
+
+// The path of the dialog's file-name box: the score's title with ".wav".
+std::string SuggestedName()
+{
+    EDOCREC row;
+    std::string name = "Untitled";
+    if (CurrentDocumentNumber > 0 && GetDocumentRecord(row, CurrentDocumentNumber) && row.inUse && row.title[0])
+        name = row.title;
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name + ".wav";
+}
+
+struct DialogState {
+    AudioExportSettings settings;
+    int32_t kind = kKindWave;
+};
+
+int IndexOf(const int32_t* values, size_t count, int32_t value, int fallback)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (values[i] == value)
+            return int(i);
+    return fallback;
+}
+
+INT_PTR AudioExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+{
+    auto* state = static_cast<DialogState*>(userData);
+    if (message == WM_INITDIALOG) {
+        for (const int32_t rate : kAudioExportRates) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%d Hz", int(rate));
+            SendDlgItemMessageA(dialog, kAudioExportRateItem, CB_ADDSTRING, 0, LPARAM(text));
+        }
+        for (const char* name : kSampleNames)
+            SendDlgItemMessageA(dialog, kAudioExportSampleItem, CB_ADDSTRING, 0, LPARAM(name));
+        for (const char* name : kChannelNames)
+            SendDlgItemMessageA(dialog, kAudioExportChannelsItem, CB_ADDSTRING, 0, LPARAM(name));
+        const AudioExportSettings& s = state->settings;
+        SendDlgItemMessageA(dialog, kAudioExportRateItem, CB_SETCURSEL,
+                            WPARAM(IndexOf(kAudioExportRates, std::size(kAudioExportRates), s.rate, 2)), 0);
+        SendDlgItemMessageA(dialog, kAudioExportSampleItem, CB_SETCURSEL,
+                            WPARAM(IndexOf(kSampleBits, std::size(kSampleBits), s.bits, 0)), 0);
+        SendDlgItemMessageA(dialog, kAudioExportChannelsItem, CB_SETCURSEL, WPARAM(s.channels == 1 ? 1 : 0), 0);
+        return TRUE;
+    }
+    if (message != WM_COMMAND)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDOK: {
+        const auto pick = [&](int item, size_t count) {
+            const LRESULT at = SendDlgItemMessageA(dialog, item, CB_GETCURSEL, 0, 0);
+            return at >= 0 && size_t(at) < count ? size_t(at) : size_t(0);
+        };
+        AudioExportSettings& s = state->settings;
+        s.rate = kAudioExportRates[pick(kAudioExportRateItem, std::size(kAudioExportRates))];
+        s.bits = kSampleBits[pick(kAudioExportSampleItem, std::size(kSampleBits))];
+        s.channels = pick(kAudioExportChannelsItem, 2) == 1 ? 1 : 2;
+        // Floats only go into WAVE files; AIFF and MP3 take 16 bits then.
+        if (s.bits == 32 && state->kind != kKindWave)
+            s.bits = 16;
+        if (state->kind == kKindMp3)
+            s.bits = 16;
+        EndDialogBool(dialog, 1);
+        return TRUE;
+    }
+    case IDCANCEL:
+        EndDialogBool(dialog, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+int32_t AudioKindOfPath(const std::string& path)
+{
+    const std::string extension = ExtensionOf(path);
+    if (extension == ".wav")
+        return kKindWave;
+    if (extension == ".aif" || extension == ".aiff")
+        return kKindAiff;
+    if (extension == ".mp3")
+        return kKindMp3;
+    return -1;
+}
+
+bool IsMidiFilePath(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char id[4] = {};
+    return in.read(id, 4) && std::memcmp(id, "MThd", 4) == 0;
+}
+
+int32_t ExportAudioFromMidiFile(const std::string& midiPath, const std::string& outputPath,
+                                const AudioExportSettings& settings, bool showProgress)
+{
+    const int32_t kind = AudioKindOfPath(outputPath);
+    if (kind < 0)
+        return kAudioExportUnknownKind;
+    AUVEX_RenderMidiFileProc render = RenderFunction();
+    if (!render)
+        return kAudioExportNoLibrary;
+    zaLib::CharString bank;
+    CopySoundFontPath(bank);
+    const uint32_t flags = kind == kKindMp3 ? kSixteenBits : SampleFlags(settings.bits);
+    return render(midiPath.c_str(), outputPath.c_str(), bank.GetText(), settings.rate, kind, settings.channels,
+                  flags, showProgress ? 1 : 0);
+}
+
+int32_t ExportAudioFromCurrentScore(const std::string& outputPath, const AudioExportSettings& settings,
+                                    bool showProgress)
+{
+    if (AudioKindOfPath(outputPath) < 0)
+        return kAudioExportUnknownKind;
+    if (CurrentDocumentNumber <= 0)
+        return kAudioExportNoScore;
+    // The performance goes through a MIDI file of its own beside the output,
+    // written by the MIDI export itself, so that both exports play alike.
+    const std::string performance = outputPath + kPerformanceSuffix;
+    const int32_t written = ExportMidiFile(performance.c_str(), kMidiExportWithSetup, nullptr, 0, 0);
+    if (written != 0) {
+        DeleteFileA(performance.c_str());
+        return written == kMidiExportCancelled ? AUVEX_CANCEL : kAudioExportNoPerformance;
+    }
+    const int32_t result = ExportAudioFromMidiFile(performance, outputPath, settings, showProgress);
+    DeleteFileA(performance.c_str());
+    return result;
+}
+
+std::string AudioExportProblem(int32_t result)
+{
+    switch (result) {
+    case AUVEX_CANNOT_OPEN_MIDIFILE: return "the MIDI file could not be opened";
+    case AUVEX_CANNOT_OPEN_SNDFONT: return "the SoundFont bank could not be found (see MIDI > SoundFont)";
+    case AUVEX_CANNOT_CREATE_OUTPUTFILE: return "the audio file could not be written";
+    case AUVEX_CANNOT_INIT_SOFTSYNTH: return "the synthesiser could not be started on the SoundFont bank";
+    case AUVEX_CANNOT_READ_MIDIFILE: return "the MIDI file could not be read";
+    case kAudioExportUnknownKind: return "the file name should end in .wav, .aif, .aiff or .mp3";
+    case kAudioExportNoLibrary: return "the audio library could not be loaded";
+    case kAudioExportNoScore: return "there is no score to export";
+    case kAudioExportNoPerformance: return "the score's performance could not be made";
+    default: return "the export failed (" + std::to_string(result) + ")";
+    }
+}
+
+int32_t RunExportAudioFileCommand(HWND owner)
+{
+    if (CurrentDocumentNumber <= 0)
+        return kAudioExportNoScore;
+    char path[kVelmarPathSize] = {};
+    std::snprintf(path, sizeof path, "%s", SuggestedName().c_str());
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = sizeof path;
+    dialog.lpstrFilter = "WAV audio (*.wav)\0*.wav\0AIFF audio (*.aif)\0*.aif;*.aiff\0MP3 audio (*.mp3)\0*.mp3\0";
+    dialog.lpstrDefExt = "wav";
+    dialog.lpstrTitle = "Export Audio File";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameA(&dialog))
+        return AUVEX_CANCEL;
+    std::string output = path;
+    // A name without a known extension takes the chosen type's.
+    if (AudioKindOfPath(output) < 0) {
+        static const char* const kExtensions[] = {".wav", ".aif", ".mp3"};
+        const DWORD type = dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= 3 ? dialog.nFilterIndex : 1;
+        output += kExtensions[type - 1];
+    }
+    DialogState state;
+    state.kind = AudioKindOfPath(output);
+    if (!RunDialogBoxBool(kAudioExportDialog, AudioExportDialogProc, owner, &state, nullptr))
+        return AUVEX_CANCEL;
+    const int32_t result = ExportAudioFromCurrentScore(output, state.settings, true);
+    if (result != AUVEX_SUCCESS && result != AUVEX_CANCEL) {
+        const std::string text = "The audio file " + output + " was not written: " + AudioExportProblem(result) + ".";
+        MessageBoxA(owner, text.c_str(), "Export Audio File", MB_OK | MB_ICONEXCLAMATION);
+    }
+    return result;
+}
