@@ -114,7 +114,8 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
         {{"-p", "missing.stv"}, 1, {"The file missing.stv could not be found."}},
         {{sample, "missing.stv"}, 1, {"sample.stv: opened", "missing.stv could not be found"}},
         {{sample}, 0, {sample + ": opened \"Little Dance\": 2 staves, 8 measures, 1 page"}},
-        {{"-p", sample}, 0, {sample + ": printed to " + (fs::canonical(prints) / "sample.stv.pdf").string()}},
+        {{"-p", sample}, 0, {sample + ": printed to " + (fs::canonical(prints) / "sample.pdf").string()}},
+        {{"-p", tune.string()}, 0, {tune.string() + ": printed to " + (fs::canonical(prints) / "tune.pdf").string()}},
         {{"--export-midi", "tune-out.mid", tune.string()}, 0, {"tune.mid: performance written to tune-out.mid"}},
     };
     for (const Case& c : cases) {
@@ -129,9 +130,10 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
         EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
     }
     // What the runs wrote, read by outside readers.
-    EXPECT_EQ(PdfPageCount((prints / "sample.stv.pdf").string()), 1);
+    EXPECT_EQ(PdfPageCount((prints / "sample.pdf").string()), 1);
+    EXPECT_EQ(PdfPageCount((prints / "tune.pdf").string()), 1) << "a MIDI file's print is named after it";
     EXPECT_FALSE(fs::exists(WorkFolder() / "out.wav"));
-    EXPECT_FALSE(fs::exists(WorkFolder() / "sample.stv.pdf")) << "prints go to the print folder";
+    EXPECT_FALSE(fs::exists(WorkFolder() / "sample.pdf")) << "prints go to the print folder";
     if (MidoAvailable()) {
         const MidoReading exported = ReadWithMido((WorkFolder() / "tune-out.mid").string(), 1 << 30);
         ASSERT_EQ(exported.pitches.size(), 3u) << exported.text;

@@ -292,12 +292,39 @@ std::string DefaultPrintFilePath()
     }
     if (path.empty())
         path = "print";
+    return WithPdfExtension(path);
+}
+
+std::string WithPdfExtension(std::string path)
+{
     // The extension is what follows the last dot of the file's own name.
     const size_t name = path.find_last_of("/\\");
     const size_t dot = path.rfind('.');
     if (dot != std::string::npos && (name == std::string::npos || dot > name))
         path.erase(dot);
     return path + ".pdf";
+}
+
+namespace {
+
+std::string& NextUnaskedPrintFile()
+{
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+void SetNextUnaskedPrintFile(const std::string& path)
+{
+    NextUnaskedPrintFile() = path;
+}
+
+std::string TakeNextUnaskedPrintFile()
+{
+    std::string path;
+    path.swap(NextUnaskedPrintFile());
+    return path;
 }
 
 // ---- Job title ---------------------------------------------------------------
