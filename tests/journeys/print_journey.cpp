@@ -71,6 +71,14 @@ TEST_P(PrintJourney, FilePrintToAFileWritesThePagesAndFontsOfTheHeadlessPrint)
         return fs::exists(printed) && fs::file_size(printed, ignored) > 0 && r.OtherTopWindows().empty();
     });
     ASSERT_FALSE(done.Empty());
+    // The status bar says where the file went.
+    const std::string said = "Printed to " + fs::canonical(printed).string();
+    EXPECT_FALSE(WaitFor("the status bar's word of the file", [&](const journey::Report& r) {
+        for (const journey::ReportLine* child : r.All("child", {}))
+            if (child->Get("text") == said)
+                return true;
+        return false;
+    }).Empty());
     Screenshot("printed");
     EXPECT_EQ(Quit(), 0);
 

@@ -43,6 +43,9 @@ std::string GetPrintJobTitle();
 // Tells the user that a drawn job did not reach its printer or file, and
 // why.
 void ReportUnsentJob();
+// Tells the user where a finished job went, on the status bar: the file's
+// full path, or the printer that took it.
+void ReportPrintedJob();
 // The size of page 1 in points, as a file's sheet takes it.
 void GetFirstPageSizePoints(float* width, float* height);
 // Where a print to a file goes unless a person says otherwise: beside the

@@ -134,6 +134,8 @@ int32_t CStavioView::PrintView(const PrintSettings* settings, int32_t kind)
     const int32_t copies = RunPrintJob(dc);
     if (dc)
         DeleteDC(dc);
+    if (copies > 0)
+        ReportPrintedJob();
     return finish(copies);
 }
 
