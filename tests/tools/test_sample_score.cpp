@@ -24,6 +24,10 @@
 #include "velmar/docfile/document_open.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"
+#include "velmar/mixer/instrument_list_model.h"
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/util/layers.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/velmarfile.h"
 
@@ -171,4 +175,28 @@ TEST_F(SampleScore, TheGeneratorWritesTheScoreThatIsCommitted)
     EXPECT_EQ(made, committed) << "run scripts/make_sample_score when the piece or the document format changes";
     std::remove(written.c_str());
     rmdir(folder);
+}
+
+TEST_F(SampleScore, ItsTwoStavesAreInstrumentListRowsThatPlayAsANewDocumentsStaffPlays)
+{
+    ASSERT_EQ(Open(sample_score_test::kSample), 0);
+    InstrumentListModel& rows = GetInstrumentListModel();
+    ASSERT_TRUE(rows.Rebuild(0));
+    ASSERT_EQ(rows.GetStaffRowCount(), 2);
+    for (int16_t row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const int16_t staff = rows.GetRowStaff(row);
+        EXPECT_EQ(staff, row + 1);
+        // The staff's play spec sends its layers to an instrument the
+        // document has, on that instrument's channel with its patch.
+        SC_StaffPlaySpec spec;
+        ASSERT_TRUE(spec.Load(staff));
+        const int16_t instrument = spec.GetRouteId(0);
+        EXPECT_TRUE(spec.GetPlay(0));
+        EXPECT_TRUE(InstPlayRecordExists(instrument + 1));
+        OUTPUTCHANNEL channel;
+        EXPECT_TRUE(LoadInstPlayRecord(&channel, instrument + 1));
+    }
+    // Layer 1 plays, as in every new document.
+    EXPECT_NE(LayerPrefs(0).flag & 0x1000, 0);
 }

@@ -921,12 +921,15 @@ TEST(PrintSwitch, TheProgramPrintsEachScoreOfItsCommandLineToAPdfNamedByItsTitle
     const fs::path sample = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
     fs::copy_file(sample, root / "a.stv");
     fs::copy_file(sample, root / "b.stv");
-    std::vector<std::string> env =
-        stvtest::EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_PRINT_DIR="});
+    std::vector<std::string> env = stvtest::EnvironmentWithout(
+        {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_PRINT_DIR=", "PAPERSIZE="});
     env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
     env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
     env.push_back("STV_PRINT_DIR=" + (root / "out").string());
     env.push_back("STV_HEADLESS=1");
+    // A score prints on its own pages (the sample's are A4), whatever the
+    // system's paper.
+    env.push_back("PAPERSIZE=letter");
     ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
 
@@ -941,7 +944,7 @@ TEST(PrintSwitch, TheProgramPrintsEachScoreOfItsCommandLineToAPdfNamedByItsTitle
         const fs::path pdf = root / "out" / name;
         ASSERT_TRUE(fs::exists(pdf)) << output;
         EXPECT_EQ(PdfPageCount(pdf.string()), 1);
-        EXPECT_NE(CommandOutput("pdfinfo '" + pdf.string() + "'").find("612 x 792"), std::string::npos);
+        EXPECT_NE(CommandOutput("pdfinfo '" + pdf.string() + "'").find("(A4)"), std::string::npos);
     }
     // Page 1 at 72 dots per inch: staff lines are rows of dark pixels.
     ASSERT_FALSE(CommandOutput("pdftoppm -gray -r 72 -f 1 -l 1 '" + (root / "out" / "a.pdf").string() + "' '" +
