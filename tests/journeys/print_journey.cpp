@@ -2,9 +2,9 @@
 // without a print service offers the PDF file printer, asks for the file's
 // name and writes there the pages the headless print (-p) writes, with the
 // same fonts embedded. On a machine whose print service (the test's own
-// cupsd) has a PDF queue on A4 paper as its default, File > Print offers that
-// queue; the Letter pages of the sample are told of, fitted to the paper, and
-// the job arrives as the queue's PDF with the headless print's pages.
+// cupsd) has a PDF queue on Letter paper as its default, File > Print offers
+// that queue; the A4 pages of the sample are told of, fitted to the paper,
+// and the job arrives as the queue's PDF with the headless print's pages.
 #include <algorithm>
 #include <set>
 #include <sstream>
@@ -126,7 +126,7 @@ protected:
             GTEST_SKIP() << why;
         // Under the system's temporary folder, which the service's own user
         // can reach (the journey's folder is its owner's alone).
-        const std::string failed = service_.Start(fs::temp_directory_path());
+        const std::string failed = service_.Start(fs::temp_directory_path(), "na_letter_8.5x11in");
         ASSERT_TRUE(failed.empty()) << failed;
         extraEnvironment_.push_back("CUPS_SERVER=" + service_.Socket().string());
     }
@@ -139,7 +139,7 @@ protected:
     stvtest::PrivatePrintService service_;
 };
 
-TEST_P(QueuePrintJourney, FilePrintToTheDefaultQueueArrivesOnA4WithThePagesOfTheHeadlessPrint)
+TEST_P(QueuePrintJourney, FilePrintToTheDefaultQueueArrivesOnLetterWithThePagesOfTheHeadlessPrint)
 {
     const std::string queue = stvtest::PrivatePrintService::kQueue;
     const fs::path score = CopyOfSampleScore();
@@ -154,7 +154,7 @@ TEST_P(QueuePrintJourney, FilePrintToTheDefaultQueueArrivesOnA4WithThePagesOfThe
     Screenshot("print-dialog");
     ASSERT_TRUE(PressButton(hwnd, "OK"));
 
-    // The sample's pages are Letter, the queue's paper A4: the warning names
+    // The sample's pages are A4, the queue's paper Letter: the warning names
     // both before anything is printed.
     const journey::ReportLine warning = WaitForDialog("Paper Size");
     ASSERT_FALSE(warning.kind.empty());
@@ -177,7 +177,8 @@ TEST_P(QueuePrintJourney, FilePrintToTheDefaultQueueArrivesOnA4WithThePagesOfThe
     const fs::path headless = PrintHeadless(score);
     ASSERT_FALSE(headless.empty());
     const std::string info = CommandOutput("pdfinfo '" + arrived.string() + "'");
-    EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+    EXPECT_NE(info.find("612 x 792 pts (letter)"), std::string::npos) << info;
+    EXPECT_NE(CommandOutput("pdfinfo '" + headless.string() + "'").find("(A4)"), std::string::npos);
     EXPECT_EQ(PdfPageCount(arrived.string()), PdfPageCount(headless.string()));
     // The page as it arrived (the queue draws it again, its texts as
     // shapes), for a person to look at, and its music there.
