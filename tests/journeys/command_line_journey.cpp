@@ -106,7 +106,8 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
         {{"-p", junk.string()}, 1, {"junk.etf has a header this program does not understand", "junk.etf: not opened"}},
         {{"-p", cut.string()}, 1, {"The MusicXML file", "cut.musicxml\" could not be opened", "cut.musicxml: not opened"}},
         {{sample}, 0, {sample + ": opened \"Little Dance\": 2 staves, 8 measures, 1 page"}},
-        {{"-p", sample}, 0, {sample + ": printed to " + (fs::canonical(prints) / "sample.stv.pdf").string()}},
+        {{"-p", sample}, 0, {sample + ": printed to " + (fs::canonical(prints) / "sample.pdf").string()}},
+        {{"-p", tune.string()}, 0, {tune.string() + ": printed to " + (fs::canonical(prints) / "tune.pdf").string()}},
         {{"--export-midi", "tune-out.mid", tune.string()}, 0, {"tune.mid: performance written to tune-out.mid"}},
         {{"--export-audio", "tune-out.wav", tune.string()}, 0, {"tune.mid: audio written to tune-out.wav"}},
         {{"--export-audio", "sample-out.wav", sample}, 0, {"sample.stv: audio written to sample-out.wav"}},
@@ -124,9 +125,10 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
         EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
     }
     // What the runs wrote, read by outside readers.
-    EXPECT_EQ(PdfPageCount((prints / "sample.stv.pdf").string()), 1);
+    EXPECT_EQ(PdfPageCount((prints / "sample.pdf").string()), 1);
+    EXPECT_EQ(PdfPageCount((prints / "tune.pdf").string()), 1) << "a MIDI file's print is named after it";
     EXPECT_FALSE(fs::exists(WorkFolder() / "out.wav"));
-    EXPECT_FALSE(fs::exists(WorkFolder() / "sample.stv.pdf")) << "prints go to the print folder";
+    EXPECT_FALSE(fs::exists(WorkFolder() / "sample.pdf")) << "prints go to the print folder";
     // The tune's three notes, half a second apart, then four seconds of tail.
     const wave_reading::WaveBytes tuneAudio = wave_reading::ReadWaveBytes((WorkFolder() / "tune-out.wav").string());
     EXPECT_TRUE(tuneAudio.whole);

@@ -1,8 +1,6 @@
 // The system's print queues through CUPS, against a print service of the
-// test's own: cupsd with a private configuration folder (seen by it, in a
-// mount namespace of its own, as /etc/cups, so that the cups-pdf backend
-// reads its settings there), a local socket, and Debian's cups-pdf queue
-// writing into the test's folder. The queue is listed as the default with
+// test's own (support/private_print_service.h): cupsd and Debian's cups-pdf
+// queue writing into the test's folder. The queue is listed as the default with
 // its papers; a job drawn on a printer device context of the queue arrives
 // as a PDF on the queue's paper. Without a service the listing says so.
 #include <gtest/gtest.h>
@@ -17,6 +15,7 @@
 
 #include "support/outside_tools.h"
 #include "support/scoped_environment.h"
+#include "support/private_print_service.h"
 #include "support/spawned_program.h"
 #include "win32/commdlg.h"
 #include "win32/wingdi.h"
@@ -26,8 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kQueue = "CambrelPDF";
-constexpr const char* kCupsPdfPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+constexpr const char* kQueue = stvtest::PrivatePrintService::kQueue;
 
 fs::path MakeFolder(const char* stem)
 {
@@ -42,75 +40,28 @@ class PrivatePrintService : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists("/usr/sbin/cupsd") || !fs::exists(kCupsPdfPpd) ||
-            CommandOutput("unshare -m true 2>/dev/null && echo yes").empty())
-            GTEST_SKIP() << "cupsd, printer-driver-cups-pdf and a mount namespace are needed (scripts/deps)";
+        if (const std::string why = stvtest::PrivatePrintService::Unavailable(); !why.empty())
+            GTEST_SKIP() << why;
         root_ = MakeFolder("stv-print-service");
         ASSERT_FALSE(root_.empty());
-        for (const char* folder : {"etc/ppd", "spool/tmp", "cache", "state", "log", "out"})
-            fs::create_directories(root_ / folder);
-        const std::string r = root_.string();
-        std::ofstream(root_ / "cups-files.conf")
-            << "ServerRoot " << r << "/etc\nRequestRoot " << r << "/spool\nTempDir " << r << "/spool/tmp\n"
-            << "CacheDir " << r << "/cache\nStateDir " << r << "/state\nServerBin /usr/lib/cups\n"
-            << "DataDir /usr/share/cups\nAccessLog " << r << "/log/access_log\nErrorLog " << r
-            << "/log/error_log\nPageLog " << r << "/log/page_log\nFileDevice No\nSandboxing Relaxed\n"
-            << "SystemGroup root\n";
-        socket_ = root_ / "cups.sock";
-        std::ofstream(root_ / "cupsd.conf")
-            << "Listen " << socket_.string() << "\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
-            << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-            << "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n";
-        std::ofstream(root_ / "etc" / "cups-pdf.conf") << "Out " << r << "/out\nAnonDirName " << r << "/out\nGrp root\n";
-        service_ = stvtest::SpawnProgram(
-            "unshare", {"-m", "sh", "-c",
-                        "mount --bind '" + r + "/etc' /etc/cups && exec /usr/sbin/cupsd -f -c '" + r +
-                            "/cupsd.conf' -s '" + r + "/cups-files.conf'"},
-            stvtest::EnvironmentWithout({}), root_);
-        ASSERT_GT(service_.pid, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!fs::exists(socket_) && std::chrono::steady_clock::now() < deadline)
-            usleep(20000);
-        ASSERT_TRUE(fs::exists(socket_)) << "cupsd did not start";
-        server_ = std::make_unique<ScopedEnvironment>("CUPS_SERVER", socket_.string());
-        const std::string admin = "CUPS_SERVER='" + socket_.string() + "' ";
-        CommandOutput(admin + "lpadmin -p " + kQueue + " -E -v cups-pdf:/ -P " + kCupsPdfPpd +
-                      " -o media-default=iso_a4_210x297mm 2>&1");
-        ASSERT_FALSE(CommandOutput(admin + "lpadmin -d " + kQueue + " && echo ok").empty());
-        // The service takes a moment to settle after its queue changed.
-        const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (CommandOutput(admin + "lpstat -a " + kQueue + " 2>/dev/null").find("accepting") == std::string::npos &&
-               std::chrono::steady_clock::now() < ready)
-            usleep(50000);
-        usleep(500000);
+        // The service's folder lies where its own user can reach it.
+        const std::string failed = service_.Start(fs::temp_directory_path());
+        ASSERT_TRUE(failed.empty()) << failed;
+        server_ = std::make_unique<ScopedEnvironment>("CUPS_SERVER", service_.Socket().string());
     }
     void TearDown() override
     {
         server_.reset();
-        stvtest::EndSpawnedProgram(service_);
+        service_.Stop();
         std::error_code ignored;
         if (!root_.empty())
             fs::remove_all(root_, ignored);
     }
 
-    // The PDF the queue wrote, once it is there.
-    fs::path ArrivedPdf()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::error_code ignored;
-            for (const auto& entry : fs::directory_iterator(root_ / "out", ignored))
-                if (entry.path().extension() == ".pdf" && fs::file_size(entry.path(), ignored) > 0 &&
-                    !CommandOutput("pdfinfo '" + entry.path().string() + "' 2>/dev/null").empty())
-                    return entry.path();
-            usleep(50000);
-        }
-        return {};
-    }
+    fs::path ArrivedPdf() { return service_.ArrivedPdf(); }
 
     fs::path root_;
-    fs::path socket_;
-    stvtest::SpawnedProgram service_;
+    stvtest::PrivatePrintService service_;
     std::unique_ptr<ScopedEnvironment> server_;
 };
 
@@ -146,9 +97,7 @@ TEST_F(PrivatePrintService, AJobOnTheQueueArrivesAsAPdfOnItsPaper)
     };
     for (const Paper& paper : {Paper{2100, 2970, "(A4)"}}) {
         SCOPED_TRACE(paper.pdfinfo);
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(root_ / "out", ignored))
-            std::filesystem::remove(entry.path(), ignored);
+        service_.ClearOut();
         DEVMODEA mode{};
         mode.dmSize = sizeof mode;
         mode.dmFields = DM_PAPERWIDTH | DM_PAPERLENGTH;
@@ -169,6 +118,19 @@ TEST_F(PrivatePrintService, AJobOnTheQueueArrivesAsAPdfOnItsPaper)
         const std::string pdfinfo = CommandOutput("pdfinfo '" + pdf.string() + "'");
         EXPECT_NE(pdfinfo.find(paper.pdfinfo), std::string::npos) << pdfinfo;
         EXPECT_NE(pdfinfo.find("Pages:           1"), std::string::npos) << pdfinfo;
+        // The rectangle is on the page: the queue's filters did their work.
+        const std::string stem = (root_ / "arrived").string();
+        CommandOutput("pdftoppm -gray -r 30 -singlefile '" + pdf.string() + "' '" + stem + "'");
+        std::ifstream grey(stem + ".pgm", std::ios::binary);
+        std::string magic;
+        int width = 0, height = 0, most = 0;
+        grey >> magic >> width >> height >> most;
+        grey.get();
+        ASSERT_EQ(magic, "P5");
+        int dark = 0;
+        for (int i = 0; i < width * height; ++i)
+            dark += grey.get() < 250 ? 1 : 0;  // the thin lines come out grey
+        EXPECT_GT(dark, 20);
     }
 }
 

@@ -187,6 +187,10 @@ BOOL CStatusBar::SetPaneText(int index, const char* text, BOOL update)
         return TRUE;
     m_panes[size_t(index)].text = now;
     if (m_hWnd) {
+        // The bar's own text is its first pane's, as readers of the window
+        // (a screen reader, the screen report) find it.
+        if (index == 0)
+            ::SetWindowTextA(m_hWnd, now.c_str());
         RECT r{};
         GetItemRect(index, &r);
         ::InvalidateRect(m_hWnd, &r, TRUE);

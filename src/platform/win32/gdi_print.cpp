@@ -270,6 +270,8 @@ int WINAPI StartDocA(HDC handle, const DOCINFOA* info)
     PrintJob* job = JobOf(handle, &dc);
     if (!job || job->started)
         return SP_ERROR;
+    // Only a job that ends in a file names one.
+    g_lastPrintedFile.clear();
     if (!job->queue.empty()) {
         // A queue's document is kept in memory until it goes to the service.
         job->queued.clear();

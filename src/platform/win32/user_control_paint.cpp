@@ -425,8 +425,18 @@ BOOL PaintPictures(HWND window, HDC dc, bool whole)
             break;
         }
         case Kind::Static:
-            if (!p.image || !PaintStaticImage(dc, p))
-                Write(dc, p.text, p.rect, DT_LEFT | DT_VCENTER);
+            if (!p.image || !PaintStaticImage(dc, p)) {
+                // A label with room for several lines breaks its text at
+                // words and at its own line breaks, from its top; one of a
+                // single line stays centred on it.
+                SIZE line{};
+                GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(u"Ag"), 2, &line);
+                RECT r = p.rect;
+                if (line.cy > 0 && r.bottom - r.top >= 2 * line.cy && !p.text.empty())
+                    DrawTextW(dc, p.text.c_str(), int(p.text.size()), &r, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+                else
+                    Write(dc, p.text, p.rect, DT_LEFT | DT_VCENTER);
+            }
             break;
         case Kind::Table:
             PaintTable(dc, p);

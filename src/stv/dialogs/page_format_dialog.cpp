@@ -304,7 +304,7 @@ std::string PaperWords(float widthPoints, float heightPoints)
     const LONG width = LONG(widthPoints * kTenthMmPerPoint + 0.5);
     const LONG height = LONG(heightPoints * kTenthMmPerPoint + 0.5);
     char size[64] = {};
-    std::snprintf(size, sizeof size, "%ld \u00d7 %ld mm", long((width + 5) / 10), long((height + 5) / 10));
+    std::snprintf(size, sizeof size, "%ld x %ld mm", long((width + 5) / 10), long((height + 5) / 10));
     const short id = StvPaperIdForSize(std::min(width, height), std::max(width, height));
     int count = 0;
     const StvPaper* papers = StvStandardPapers(&count);

@@ -290,6 +290,27 @@ int16_t FindPartAtPlace(int32_t place)
     return 0;
 }
 
+// Where -p writes a file's print: the file's name with ".pdf" in place of its
+// extension (a part's job adds the part's name, as its title does), in the
+// print folder ($STV_PRINT_DIR) or else beside the file. A MIDI file or
+// any other import is named after the file, not after its untitled score.
+std::string CommandLinePrintFile(const char* path)
+{
+    std::string file = path ? path : "";
+    const size_t slash = file.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    std::string name = WithPdfExtension(slash == std::string::npos ? file : file.substr(slash + 1));
+    const std::string title = GetPrintJobTitle();
+    if (const size_t part = title.find(" - "); part != std::string::npos) {
+        std::string suffix = title.substr(part);
+        std::replace(suffix.begin(), suffix.end(), '/', '_');
+        name.insert(name.size() - 4, suffix);
+    }
+    if (const char* prints = std::getenv("STV_PRINT_DIR"); prints && *prints)
+        folder = std::string(prints) + "/";
+    return folder + name;
+}
+
 void PrintAndCloseActiveDocument(const char* path, bool withoutDialog, int32_t partPlace)
 {
     auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
@@ -317,7 +338,9 @@ void PrintAndCloseActiveDocument(const char* path, bool withoutDialog, int32_t p
     StavioTool* tool = ToolTable::FindTool(GetCurrentToolID());
     if (tool)
         tool->SendDeactivate(0);
+    SetNextUnaskedPrintFile(CommandLinePrintFile(path));
     const int32_t copies = view->PrintView(nullptr, withoutDialog ? 1 : 0);
+    TakeNextUnaskedPrintFile();
     if (StavioTool* current = ToolTable::FindTool(GetCurrentToolID()))
         current->SendActivate(0);
     if (copies > 0) {

@@ -11,6 +11,7 @@
 #include "stv/shell/print_setup_dialog.h"
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stavio_view.h"
+#include "stv/shell/status_bar.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/graphics/context_font_state.h"
@@ -261,6 +262,9 @@ void PrintPages(PrintSettings& settings, int32_t specialStaffFlag)
 namespace {
 
 constexpr int kUnsentJobMessage = 7946;
+constexpr int kPrintedToFileMessage = 7948;
+constexpr int kSentToPrinterMessage = 7949;
+constexpr int kPrintedPathChars = 4096;
 constexpr int kServiceErrorChars = 512;
 constexpr int kDeviceNameChars = 256;
 
@@ -275,6 +279,23 @@ void ReportUnsentJob()
     if (!reason[0])
         std::snprintf(reason, sizeof reason, "%s", std::strerror(errno));
     StvMessageBox(MainWindowHandle, MB_ICONEXCLAMATION, kUnsentJobMessage, device, reason);
+}
+
+void ReportPrintedJob()
+{
+    char printed[kPrintedPathChars] = {};
+    char text[kPrintedPathChars + 256] = {};
+    char format[256] = {};
+    if (StvGetLastPrintedFile(printed, sizeof printed) > 0) {
+        LoadStringA(ResourceLibraryHandle, kPrintedToFileMessage, format, sizeof format);
+    } else {
+        GetPrinterDeviceName(printed, sizeof printed);
+        LoadStringA(ResourceLibraryHandle, kSentToPrinterMessage, format, sizeof format);
+    }
+    if (!format[0])
+        return;
+    std::snprintf(text, sizeof text, format, printed);
+    SetStatusBarText(text);
 }
 
 void GetFirstPageSizePoints(float* width, float* height)
@@ -292,12 +313,39 @@ std::string DefaultPrintFilePath()
     }
     if (path.empty())
         path = "print";
+    return WithPdfExtension(path);
+}
+
+std::string WithPdfExtension(std::string path)
+{
     // The extension is what follows the last dot of the file's own name.
     const size_t name = path.find_last_of("/\\");
     const size_t dot = path.rfind('.');
     if (dot != std::string::npos && (name == std::string::npos || dot > name))
         path.erase(dot);
     return path + ".pdf";
+}
+
+namespace {
+
+std::string& NextUnaskedPrintFile()
+{
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+void SetNextUnaskedPrintFile(const std::string& path)
+{
+    NextUnaskedPrintFile() = path;
+}
+
+std::string TakeNextUnaskedPrintFile()
+{
+    std::string path;
+    path.swap(NextUnaskedPrintFile());
+    return path;
 }
 
 // ---- Job title ---------------------------------------------------------------

@@ -43,12 +43,22 @@ std::string GetPrintJobTitle();
 // Tells the user that a drawn job did not reach its printer or file, and
 // why.
 void ReportUnsentJob();
+// Tells the user where a finished job went, on the status bar: the file's
+// full path, or the printer that took it.
+void ReportPrintedJob();
 // The size of page 1 in points, as a file's sheet takes it.
 void GetFirstPageSizePoints(float* width, float* height);
 // Where a print to a file goes unless a person says otherwise: beside the
 // current document, named after it with ".pdf" in place of its extension
 // (its title in the current folder when it has no file).
 std::string DefaultPrintFilePath();
+// `path` with ".pdf" in place of the extension of its file's own name.
+std::string WithPdfExtension(std::string path);
+// The file the next print made without the dialog writes to a file printer,
+// in place of the name of its job (the command line names it after the file
+// it was given); taken once.
+void SetNextUnaskedPrintFile(const std::string& path);
+std::string TakeNextUnaskedPrintFile();
 
 // The abort dialog's procedure: Cancel sets the abort flag.
 INT_PTR CALLBACK AbortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -122,7 +122,8 @@ int32_t CStavioView::PrintView(const PrintSettings* settings, int32_t kind)
     if (!dc) {
         float width = 0, height = 0;
         GetFirstPageSizePoints(&width, &height);
-        dc = CreateJobPrinterDC(nullptr, nullptr, width, height, nullptr);
+        const std::string output = TakeNextUnaskedPrintFile();
+        dc = CreateJobPrinterDC(nullptr, nullptr, width, height, output.empty() ? nullptr : output.c_str());
     }
     CurrentPrintSettings.fitToSheet = 0;
     if (!CurrentPrintSettings.IsPrintable() || !CheckPaperSizeBeforePrinting(dc)) {
@@ -133,6 +134,8 @@ int32_t CStavioView::PrintView(const PrintSettings* settings, int32_t kind)
     const int32_t copies = RunPrintJob(dc);
     if (dc)
         DeleteDC(dc);
+    if (copies > 0)
+        ReportPrintedJob();
     return finish(copies);
 }
 

@@ -234,7 +234,7 @@ protected:
         stvtest::WaitForOutput(run.output, output, "printed to", 60000);
         EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), 0) << output;
         stvtest::EndSpawnedProgram(run);
-        const fs::path pdf = root / "out" / (score.filename().string() + ".pdf");
+        const fs::path pdf = root / "out" / (score.stem().string() + ".pdf");
         EXPECT_TRUE(fs::exists(pdf)) << output;
         EXPECT_EQ(PdfPageCount(pdf.string()), 1);
         CommandOutput("pdftoppm -png -r 72 -f 1 -l 1 '" + pdf.string() + "' '" + (root / "out" / name).string() +

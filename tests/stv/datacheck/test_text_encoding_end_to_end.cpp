@@ -222,7 +222,7 @@ TEST_F(TextEncodingEndToEnd, TheProgramPrintsTheConvertedTextsOfAMacScore)
     EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), 0) << output;
     stvtest::EndSpawnedProgram(run);
 
-    const fs::path pdf = root / "out" / "noel.stv.pdf";
+    const fs::path pdf = root / "out" / "noel.pdf";
     ASSERT_TRUE(fs::exists(pdf)) << output;
     const std::string words = CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
     EXPECT_NE(words.find("No\xc3\xabl"), std::string::npos) << words;

@@ -203,7 +203,7 @@ TEST_F(FontUtilitiesEndToEnd, ATitleChangedFromSerifToSansPrintsInTheSansFace)
     EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), 0) << output;
     stvtest::EndSpawnedProgram(run);
 
-    const fs::path pdf = root / "out" / "sonata.stv.pdf";
+    const fs::path pdf = root / "out" / "sonata.pdf";
     ASSERT_TRUE(fs::exists(pdf)) << output;
     const std::string fonts = CommandOutput("pdffonts '" + pdf.string() + "'");
     ASSERT_FALSE(fonts.empty());

@@ -160,7 +160,7 @@ TEST(LinkedPartEndToEnd, ANewPianoPartPrintsItsOwnLayoutWhileTheScoreKeepsItsSys
     ASSERT_FALSE(partPdf.empty()) << partOutput;
     ASSERT_FALSE(scorePdf.empty()) << scoreOutput;
     EXPECT_EQ(partPdf.filename(), "duo - Piano.pdf") << "the part's job is named after the part";
-    EXPECT_EQ(scorePdf.filename(), "duo.stv.pdf");
+    EXPECT_EQ(scorePdf.filename(), "duo.pdf");
 
     EXPECT_EQ(PdfPageCount(scorePdf.string()), scorePages);
     EXPECT_EQ(PdfPageCount(partPdf.string()), partPages);

@@ -939,7 +939,7 @@ TEST(PrintSwitch, TheProgramPrintsEachScoreOfItsCommandLineToAPdfNamedByItsTitle
     stvtest::WaitForOutput(run.output, output, "b.stv: printed to", 60000);
     EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), 0) << output;
     stvtest::EndSpawnedProgram(run);
-    for (const char* name : {"a.stv.pdf", "b.stv.pdf"}) {
+    for (const char* name : {"a.pdf", "b.pdf"}) {
         SCOPED_TRACE(name);
         const fs::path pdf = root / "out" / name;
         ASSERT_TRUE(fs::exists(pdf)) << output;
@@ -947,11 +947,27 @@ TEST(PrintSwitch, TheProgramPrintsEachScoreOfItsCommandLineToAPdfNamedByItsTitle
         EXPECT_NE(CommandOutput("pdfinfo '" + pdf.string() + "'").find("(A4)"), std::string::npos);
     }
     // Page 1 at 72 dots per inch: staff lines are rows of dark pixels.
-    ASSERT_FALSE(CommandOutput("pdftoppm -gray -r 72 -f 1 -l 1 '" + (root / "out" / "a.stv.pdf").string() + "' '" +
+    ASSERT_FALSE(CommandOutput("pdftoppm -gray -r 72 -f 1 -l 1 '" + (root / "out" / "a.pdf").string() + "' '" +
                                (root / "out" / "page").string() + "' && echo done")
                      .empty());
     const int rows = printing_test::CountDarkRows(root / "out" / "page-1.pgm");
     EXPECT_GE(rows, 15) << "four staves of five lines";
+
+    // Without a print folder the print goes beside its file, named after it;
+    // a file of that name is replaced whole.
+    std::ofstream(root / "a.pdf") << "an older print";
+    std::vector<std::string> beside = env;
+    beside.erase(std::remove_if(beside.begin(), beside.end(),
+                                [](const std::string& v) { return v.rfind("STV_PRINT_DIR=", 0) == 0; }),
+                 beside.end());
+    stvtest::SpawnedProgram besideRun = stvtest::SpawnProgram(program.string(), {"-p", "a.stv"}, beside, root);
+    ASSERT_GT(besideRun.pid, 0);
+    std::string besideOutput;
+    stvtest::WaitForOutput(besideRun.output, besideOutput, "a.stv: printed to", 60000);
+    EXPECT_EQ(stvtest::WaitForExit(besideRun.pid, 60000), 0) << besideOutput;
+    stvtest::EndSpawnedProgram(besideRun);
+    EXPECT_NE(besideOutput.find((fs::canonical(root) / "a.pdf").string()), std::string::npos) << besideOutput;
+    EXPECT_EQ(PdfPageCount((root / "a.pdf").string()), 1);
 
     // A file that does not open makes the run fail; the others still print.
     std::ofstream(root / "bad.stv") << "no score here";
@@ -988,7 +1004,7 @@ TEST(PrintSwitch, TheSampleScorePrintsItsMusicInTheMusicFontCambrel)
     stvtest::WaitForOutput(run.output, output, "printed to", 60000);
     EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), 0) << output;
     stvtest::EndSpawnedProgram(run);
-    const fs::path pdf = root / "out" / "sample.stv.pdf";
+    const fs::path pdf = root / "out" / "sample.pdf";
     ASSERT_TRUE(fs::exists(pdf)) << output;
 
     // The music font is embedded beside the text font.

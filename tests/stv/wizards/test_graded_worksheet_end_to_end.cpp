@@ -160,7 +160,7 @@ TEST(GradedWorksheetEndToEnd, APrintedGradedWorksheetShowsGreenYellowAndRedNotes
     const stvtest::HeadlessPrint run = stvtest::PrintHeadless(program, {"-p", saved.string()}, env, root / "out", root);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const std::string& output = run.output;
-    const fs::path pdf = root / "out" / "quiz.stv.pdf";
+    const fs::path pdf = root / "out" / "quiz.pdf";
     ASSERT_TRUE(fs::exists(pdf)) << output;
 
     const std::string png = (root / "page").string();

@@ -61,7 +61,7 @@ protected:
         const stvtest::HeadlessPrint run = stvtest::PrintHeadless(program, {ini, "-p", score.string()}, env, root / "out", root);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         const std::string output = run.output;
-        const fs::path pdf = root / "out" / (score.filename().string() + ".pdf");
+        const fs::path pdf = root / "out" / (score.stem().string() + ".pdf");
         EXPECT_GE(PdfPageCount(pdf.string()), 1) << output;
         return pdf;
     }
