@@ -50,6 +50,7 @@
 #include "stv/pagetools/document_count_dialog.h"
 #include "stv/pagetools/tie_alteration_commands.h"
 #include "stv/shell/tool_bracket.h"
+#include "stv/texttools/text_frame_command.h"
 #include "stv/tools/tool_classes.h"
 #include "stv/ui/bookmark_commands.h"
 #include "stv/tools/tool_messages.h"
@@ -349,6 +350,16 @@ void FrameInspectorCommand()
         return;
     if (RunFrameInspector(MainWindowHandle, staff, measure))
         UpdateDocumentViews(0);
+}
+
+bool TextFrameCanRun()
+{
+    return MarkedTextHandle() != nullptr;
+}
+
+void TextFrameCommand()
+{
+    EditFrameOfTextHandle(MarkedTextHandle());
 }
 
 // ---- Options -------------------------------------------------------------
@@ -833,6 +844,7 @@ constexpr DialogCommand kDialogCommands[] = {
     {kCommandTextEncodingOptions, TextEncodingOptionsCommand, Always, Bracket::kModal},
     {kCommandRegionDuration, RegionDurationCommand, HasSelection, Bracket::kModal},
     {kCommandExplodeMusic, ExplodeMusicCommand, ExplodeMusicCanRun, Bracket::kNone},
+    {kCommandTextFrame, TextFrameCommand, TextFrameCanRun, Bracket::kModal},
     {kCommandMeasureNumberPosition, MeasureNumberPositionCommand, MeasureNumberPositionCanRun, Bracket::kModal},
     {kCommandGuidePosition, GuidePositionCommand, GuidePositionCanRun, Bracket::kModal},
     {kCommandBookmarks, BookmarksCommand, HasScoreWindow, Bracket::kModal},

@@ -48,6 +48,7 @@ enum : UINT {
     kCommandMeasureNumberPosition = 36224,
     kCommandRegionDuration = 36225,
     kCommandExplodeMusic = 36227,
+    kCommandTextFrame = 36228,
     // Window
     kCommandGuidePosition = 36226,
     // MIDI
