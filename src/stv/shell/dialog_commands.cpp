@@ -3,6 +3,7 @@
 #include "mfc/afxwin.h"
 #include "stv/datacheck/file_maintenance_dialog.h"
 #include "stv/datacheck/text_encoding_options_dialog.h"
+#include "stv/dialogs/articulation_definition_dialog.h"
 #include "stv/dialogs/chord_select_dialog.h"
 #include "stv/dialogs/continuous_data_dialogs.h"
 #include "stv/dialogs/expression_grid.h"
@@ -91,6 +92,7 @@ constexpr int kNoHiddenStavesMessage = 36257;
 constexpr int kSystemsFitMessage = 36258;
 constexpr int32_t kUndoCheckDocumentData = 36208;
 constexpr int32_t kUndoResizeSystems = 36298;
+constexpr int32_t kUndoArticulationDefinition = 36264;
 
 // ---- What the commands work on -------------------------------------------
 
@@ -350,6 +352,19 @@ void FrameInspectorCommand()
         return;
     if (RunFrameInspector(MainWindowHandle, staff, measure))
         UpdateDocumentViews(0);
+}
+
+// The document's articulation definitions, from the first one (a new one
+// when there is none); the dialog stores each it steps past, so whatever
+// it stored is one undo step, OK or Cancel.
+void ArticulationDefinitionCommand()
+{
+    uint16_t first = 0;
+    int16_t id = NextArticDefId(first) ? int16_t(first) : 0;
+    StartUndoEdit(kUndoArticulationDefinition, 0, 0, nullptr, 0, nullptr);
+    RunArticulationDefinitionDialog(MainWindowHandle, &id);
+    EndUndoEdit(0, 0);
+    UpdateDocumentViews(0);
 }
 
 bool TextFrameCanRun()
@@ -868,6 +883,7 @@ constexpr DialogCommand kDialogCommands[] = {
     {kCommandExpressionSelection, ExpressionSelectionCommand, HasDocument, Bracket::kModal},
     {kCommandClefShapes, ClefShapesCommand, HasDocument, Bracket::kModal},
     {kCommandFretboards, FretboardsCommand, HasDocument, Bracket::kModal},
+    {kCommandArticulationDefinition, ArticulationDefinitionCommand, HasDocument, Bracket::kModal},
     {kCommandNumber, RunNumberCommand, Always, Bracket::kModal},
     {kCommandNumberList, RunNumberListCommand, Always, Bracket::kModal},
     {kCommandLyricChoice, RunLyricChoiceCommand, Always, Bracket::kModal},

@@ -81,6 +81,7 @@ enum : UINT {
     kCommandExpressionSelection = 36261,
     kCommandClefShapes = 36262,
     kCommandFretboards = 36263,
+    kCommandArticulationDefinition = 36264,
     // Options: the value dialogs
     kCommandNumber = 36270,
     kCommandNumberList = 36271,
