@@ -36,11 +36,12 @@ protected:
         GetUndoMenuText(text, sizeof text, 0);
         return text;
     }
+    // The dialogs answered from the test's steps (cancelled without one).
+    ScriptedDialogs dialogs;
 };
 
 TEST_F(TextFrameCommand, OkStoresTheFrameInTheTextsBlockAsOneStep)
 {
-    ScriptedDialogs dialogs;
     ASSERT_TRUE(dialogs.Loaded());
     SELECTIONS* handle = MarkedLargo();
     ASSERT_NE(handle, nullptr);
@@ -64,7 +65,6 @@ TEST_F(TextFrameCommand, OkStoresTheFrameInTheTextsBlockAsOneStep)
 
 TEST_F(TextFrameCommand, CancelAndAGoneTextChangeNothing)
 {
-    ScriptedDialogs dialogs;
     ASSERT_TRUE(dialogs.Loaded());
     SELECTIONS* handle = MarkedLargo();
     ASSERT_NE(handle, nullptr);
