@@ -70,6 +70,7 @@
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/measures/system_slot_refresh.h"
 #include "velmar/records/key_format.h"
+#include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/services/view_services.h"
@@ -93,6 +94,7 @@ constexpr int kSystemsFitMessage = 36258;
 constexpr int32_t kUndoCheckDocumentData = 36208;
 constexpr int32_t kUndoResizeSystems = 36298;
 constexpr int32_t kUndoArticulationDefinition = 36264;
+constexpr int kPlayedPatchMessage = 36266;
 
 // ---- What the commands work on -------------------------------------------
 
@@ -365,6 +367,17 @@ void ArticulationDefinitionCommand()
     RunArticulationDefinitionDialog(MainWindowHandle, &id);
     EndUndoEdit(0, 0);
     UpdateDocumentViews(0);
+}
+
+// Waits for the keyboard to choose a patch and says which program on which
+// channel it chose.
+void ListenForPatchCommand()
+{
+    MidiEventRecord event;
+    if (!ListenForLoggedMidiEvent(MainWindowHandle, &event))
+        return;
+    StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, kPlayedPatchMessage, int(event.data1) + 1,
+                  int(event.status & 0x0F) + 1);
 }
 
 bool TextFrameCanRun()
@@ -866,6 +879,7 @@ constexpr DialogCommand kDialogCommands[] = {
     {kCommandAddBookmark, AddBookmarkCommand, HasScoreWindow, Bracket::kDeactivate},
     {kCommandContinuousData, ContinuousDataCommand, Always, Bracket::kModal},
     {kCommandTapTempo, TapTempoCommand, HasMidiDriver, Bracket::kModal},
+    {kCommandListenForPatch, ListenForPatchCommand, HasMidiDriver, Bracket::kModal},
     {kCommandInstrumentSetup, InstrumentSetupCommand, Always, Bracket::kModal},
     {kCommandMidiMessage, MidiMessageCommand, Always, Bracket::kModal},
     {kCommandKeyZones, KeyZonesCommand, Always, Bracket::kModal},

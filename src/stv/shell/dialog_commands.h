@@ -63,6 +63,7 @@ enum : UINT {
     kCommandSplitKeys = 36238,
     kCommandSplitPoint = 36239,
     kCommandLastTempo = 36260,
+    kCommandListenForPatch = 36265,
     // Options
     kCommandKeyMap = 36240,
     kCommandChooseItems = 36241,
