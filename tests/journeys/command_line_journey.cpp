@@ -91,6 +91,12 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
     WriteThreeNotes(tune);
     const fs::path prints = WorkFolder() / "prints";
     fs::create_directories(prints);
+    // Files that only look like what they are named: bytes behind a
+    // transport file's kind text, and a MusicXML file cut short.
+    const fs::path junk = WorkFolder() / "junk.etf";
+    std::ofstream(junk, std::ios::binary) << "VELMAR t\x9c\x07q stray words that make no section at all ^end 7\n";
+    const fs::path cut = WorkFolder() / "cut.musicxml";
+    std::ofstream(cut, std::ios::binary) << "<?xml version=\"1.0\"?>\n<score-partwise version=\"3.1\"><part-list>";
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -113,6 +119,8 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
         {{"missing.stv"}, 1, {"The file missing.stv could not be found."}},
         {{"-p", "missing.stv"}, 1, {"The file missing.stv could not be found."}},
         {{sample, "missing.stv"}, 1, {"sample.stv: opened", "missing.stv could not be found"}},
+        {{"-p", junk.string()}, 1, {"junk.etf has a header this program does not understand", "junk.etf: not opened"}},
+        {{"-p", cut.string()}, 1, {"The MusicXML file", "cut.musicxml\" could not be opened", "cut.musicxml: not opened"}},
         {{sample}, 0, {sample + ": opened \"Little Dance\": 2 staves, 8 measures, 1 page"}},
         {{"-p", sample}, 0, {sample + ": printed to " + (fs::canonical(prints) / "sample.stv.pdf").string()}},
         {{"--export-midi", "tune-out.mid", tune.string()}, 0, {"tune.mid: performance written to tune-out.mid"}},

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -17,8 +18,10 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entrydraw/key_spec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/velmarfile.h"
@@ -808,6 +811,28 @@ fs::path Journey::PrintHeadless(const fs::path& score)
 std::string DesktopName(const ::testing::TestParamInfo<bool>& info)
 {
     return info.param ? "UnderOpenbox" : "WithoutWindowManager";
+}
+
+std::vector<uint16_t> SavedScore::StaffRecordWords(int staff) const
+{
+    std::vector<uint16_t> words;
+    if (!Opened())
+        return words;
+    SetCurrentDocument(document_);
+    StaffRecord record;
+    if (!record.Load(int16_t(staff)))
+        return words;
+    words.resize(sizeof record / 2);
+    std::memcpy(words.data(), &record, sizeof record);
+    return words;
+}
+
+int SavedScore::KeyAt(int staff, int measure) const
+{
+    if (!Opened())
+        return 0;
+    SetCurrentDocument(document_);
+    return GetKeyAtStaffMeas(int16_t(staff), int16_t(measure));
 }
 
 }  // namespace journey

@@ -115,6 +115,10 @@ public:
     std::vector<SavedEntry> Layer(int staff, int measure, int layer = 0) const;
     // The notes (not rests) of layer 1 of a staff measure.
     int NoteCount(int staff, int measure) const;
+    // The 16-bit words of the staff's own record as stored (empty when the
+    // staff has none), and the key in effect for the staff at a measure.
+    std::vector<uint16_t> StaffRecordWords(int staff) const;
+    int KeyAt(int staff, int measure) const;
 
 private:
     int16_t document_ = 0;

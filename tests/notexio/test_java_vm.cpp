@@ -34,7 +34,10 @@ TEST_F(JavaVm, StartsWithEveryClassAndMemberCached)
     // those of smart shapes and their measure marks, and those of texts,
     // expressions and text repeats; then those of the regions, pages,
     // instruments, fonts, files, fretboards, ossias and playback records.
-    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56 + 148 + 16 + 4 + 194 + 38 + 18 + 17 + 151 + 38 + 30 + 91 - 6 - 3 - 5 + 340);
+    // 83 of the core classes and 1,129 of the groups: each inherited field
+    // counted once, on the class that declares it, and the file descriptor
+    // with the six fields its class declares.
+    EXPECT_EQ(CachedFieldCount(), 83 + 1129);
     EXPECT_NE(CachedField("Other", "cmper"), nullptr);
     EXPECT_NE(CachedField("MeasureMetrics", "versionValue"), nullptr);
     EXPECT_NE(CachedField("Header$FileVersionInfo", "fileVersion"), nullptr);
@@ -42,6 +45,30 @@ TEST_F(JavaVm, StartsWithEveryClassAndMemberCached)
     EXPECT_NE(CachedClass("Kinetica"), nullptr);
     EXPECT_EQ(CachedField("Other", "noSuchField"), nullptr);
     EXPECT_FALSE(State().javaFailed);
+}
+
+TEST_F(JavaVm, InheritedFieldsAnswerWithTheIdOfTheDeclaringClass)
+{
+    ASSERT_TRUE(started_);
+    const struct {
+        const char* derived;
+        const char* base;
+        const char* field;
+    } cases[] = {
+        {"TextExpression", "Expression", "value"},
+        {"TextExpression", "Expression", "noteYadjustEntry"},
+        {"ShapeExpression", "Expression", "category"},
+        {"LyricBaseline", "Baseline", "offset"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(CachedField(c.base, c.field), nullptr) << c.base << "." << c.field;
+        EXPECT_EQ(CachedField(c.derived, c.field), CachedField(c.base, c.field)) << c.derived << "." << c.field;
+    }
+    // The classes' own fields stay their own, and a base has none of them.
+    EXPECT_NE(CachedField("TextExpression", "descText"), nullptr);
+    EXPECT_NE(CachedField("ShapeExpression", "shapedef"), nullptr);
+    EXPECT_EQ(CachedField("Expression", "shapedef"), nullptr);
+    EXPECT_EQ(CachedField("Baseline", "lyricNumber"), nullptr);
 }
 
 TEST_F(JavaVm, TheConverterReachesTheRegisteredNatives)

@@ -18,6 +18,9 @@ struct ClassSpec {
     const char* name;  // below the package
     std::initializer_list<FieldSpec> fields;
     bool constructor = false;  // its no-argument constructor is cached too
+    // The class of the group that declares the fields this one inherits:
+    // their IDs are looked up once, there, and serve objects of both.
+    const char* base = nullptr;
 };
 
 // A group: its classes are found first, then their members in order.
@@ -158,10 +161,13 @@ const std::initializer_list<GroupSpec> kGroups = {
       {{"dynumber", "S"}, {"horzVduOffLo", "S"}, {"horzVvpuOff", "S"}, {"vertOff", "S"}, {"staffAssign", "S"}, {"flag", "S"}, {"staffGroup", "S"}, {"staffList", "S"}, {"horzVduOffHi", "S"}, {"graceNoteIndex", "S"}, {"rehearsalMarkOffset", "S"}, {"posadd", "S"}, {"lineadd", "S"}, {"indivPos", "S"}, {"current", "S"}}}},
     {{"SeparatePlacement",
      {{"instno", "S"}, {"measure", "S"}, {"x1add", "S"}, {"y1add", "S"}, {"x2add", "S"}, {"y2add", "S"}}}},
-    {{"Expression", {}},
-     {"ShapeExpression", {{"shapedef", "S"}, {"value", "S"}, {"auxdata1", "S"}, {"playPass", "S"}, {"flag", "S"}, {"measAlign", "S"}, {"measExprAlign", "S"}, {"measXadjust", "S"}, {"noteAlign", "S"}, {"noteExprAlign", "S"}, {"noteXadjust", "S"}, {"vertMeasAlign", "S"}, {"category", "S"}, {"measYadjust", "S"}, {"vertNoteAlign", "S"}, {"noteYadjustBaseline", "S"}, {"noteYadjustEntry", "S"}}},
+    {{"Expression",
+      {{"value", "S"}, {"auxdata1", "S"}, {"playPass", "S"}, {"flag", "S"}, {"measAlign", "S"}, {"measExprAlign", "S"}, {"measXadjust", "S"}, {"noteAlign", "S"}, {"noteExprAlign", "S"}, {"noteXadjust", "S"}, {"vertMeasAlign", "S"}, {"category", "S"}, {"measYadjust", "S"}, {"vertNoteAlign", "S"}, {"noteYadjustBaseline", "S"}, {"noteYadjustEntry", "S"}}},
+     {"ShapeExpression", {{"shapedef", "S"}}, false, "Expression"},
      {"TextExpression",
-      {{"textIDKey", "S"}, {"categorySpecific", "S"}, {"descText", kString}, {"sizeFont", "S"}, {"efx", "S"}, {"text", kString}, {"encoding", kString}, {"value", "S"}, {"auxdata1", "S"}, {"playPass", "S"}, {"flag", "S"}, {"measAlign", "S"}, {"measExprAlign", "S"}, {"measXadjust", "S"}, {"noteAlign", "S"}, {"noteExprAlign", "S"}, {"noteXadjust", "S"}, {"vertMeasAlign", "S"}, {"category", "S"}, {"measYadjust", "S"}, {"vertNoteAlign", "S"}, {"noteYadjustBaseline", "S"}, {"noteYadjustEntry", "S"}}}},
+      {{"textIDKey", "S"}, {"categorySpecific", "S"}, {"descText", kString}, {"sizeFont", "S"}, {"efx", "S"}, {"text", kString}, {"encoding", kString}},
+      false,
+      "Expression"}},
     {{"Shape",
       {{"floatData", "S"}, {"curpntX", "F"}, {"curpntY", "F"}, {"startPointX", "F"}, {"startPointY", "F"}, {"startObjectX", "F"}, {"startObjectY", "F"}, {"boundRectLeft", "I"}, {"boundRectTop", "I"}, {"boundRectRight", "I"}, {"boundRectBottom", "I"}, {"horzPerc", "I"}, {"vertPerc", "I"}, {"instrucOff", "I"}, {"dataOff", "I"}, {"instrucLen", "I"}, {"dataLen", "I"}, {"shapeCmper1", "S"}, {"shapeCmper2", "S"}, {"pathInst", NX_ARRAY("PathInst")}, {"pathData", NX_ARRAY("PathData")}}},
      {"PathInst", {{"tag", "S"}, {"revNum", "S"}, {"numData", "S"}, {"dataOff", "S"}, {"flag", "S"}}, true},
@@ -229,7 +235,7 @@ const std::initializer_list<GroupSpec> kGroups = {
     {{"MidiExpression", {{"eldur", "I"}, {"status", "S"}, {"data1", "S"}, {"data2", "S"}}}},
     {{"PercussionNoteDef", {{"midiNote", "S"}, {"staffPos", "S"}, {"closedNotehead", "S"}, {"openNotehead", "S"}}}, {"PercussionNoteDef2010",
      {{"percNoteType", "S"}, {"hLev", "S"}, {"closedNoteHead", "S"}, {"halfNoteHead", "S"}, {"wholeNoteHead", "S"}, {"dWholeNoteHead", "S"}}}},
-    {{"Baseline", {{"offset", "I"}}}, {"LyricBaseline", {{"offset", "I"}, {"lyricNumber", "S"}}}},
+    {{"Baseline", {{"offset", "I"}}}, {"LyricBaseline", {{"lyricNumber", "S"}}, false, "Baseline"}},
     {{"Fretboard",
      {{"numFrets", "S"}, {"fretNum", "S"}, {"fretFlags", "S"}, {"numFretCells", "S"}, {"numFretBarres", "S"}, {"cellLocation", "[S"}, {"cellFingItems", "[S"}, {"barreFret", "[S"}, {"barreStrings", "[S"}}}},
     {{"MeasureFloat", {{"key", "S"}, {"beats", "S"}, {"divBeat", "S"}, {"flag", "S"}, {"dispBeats", "S"}, {"dispDivBeat", "S"}}}},
@@ -356,6 +362,7 @@ struct CachedClassEntry {
     jclass type = nullptr;
     std::unordered_map<std::string, jfieldID> fields;
     jmethodID constructor = nullptr;
+    std::string base;  // where the inherited fields' IDs are kept; empty for none
 };
 
 struct Cache {
@@ -416,6 +423,8 @@ bool InitFieldIDs(JNIEnv* env, const GroupSpec& group)
     }
     for (const ClassSpec& spec : group) {
         CachedClassEntry& entry = TheCache().classes[spec.name];
+        if (spec.base)
+            entry.base = spec.base;
         for (const FieldSpec& field : spec.fields) {
             jfieldID id = env->GetFieldID(entry.type, field.name, field.type);
             if (!id)
@@ -496,11 +505,15 @@ jclass CachedClass(std::string_view name)
 
 jfieldID CachedField(std::string_view className, std::string_view field)
 {
-    const CachedClassEntry* entry = FindEntry(className);
-    if (!entry)
-        return nullptr;
-    auto found = entry->fields.find(std::string(field));
-    return found == entry->fields.end() ? nullptr : found->second;
+    // An inherited field answers with the ID looked up on the class that
+    // declares it.
+    for (const CachedClassEntry* entry = FindEntry(className); entry;
+         entry = entry->base.empty() ? nullptr : FindEntry(entry->base)) {
+        auto found = entry->fields.find(std::string(field));
+        if (found != entry->fields.end())
+            return found->second;
+    }
+    return nullptr;
 }
 
 jmethodID CachedConstructor(std::string_view className)

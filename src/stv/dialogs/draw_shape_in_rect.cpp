@@ -40,22 +40,16 @@ int32_t FitPercent(int32_t cell, int32_t extent)
 {
     if (extent == 0)
         return kShapeCellUnboundedPercent;
-    // Whole percents downwards: a percentage rounded up would let the shape
-    // spill a pixel past the cell.
-    return int32_t(std::floor(double(cell) * 100.0 / double(extent)));
+    // The nearest whole percent, halves away from zero.
+    return int32_t(std::lround(double(cell) * 100.0 / double(extent)));
 }
 
 }  // namespace
 
 int32_t DrawShapeFitted(SHAPEDEF& shape, const RECT& cellRect)
 {
-    // Ink covers the first and the last pixel of its span: the span is one
-    // pixel short of the cell, so that the shape stays inside it.
-    RECT rect = cellRect;
-    if (rect.right - rect.left > 1)
-        --rect.right;
-    if (rect.bottom - rect.top > 1)
-        --rect.bottom;
+    // The whole cell is the room the shape is fitted into.
+    const RECT rect = cellRect;
     StGStateScales keptScales{kShapeCellBaseScale};
     StGStatePlacement keptPlacement;
     GlobalGState.SetHardDisplacement(0, 0);

@@ -11,6 +11,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_flags.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/measuredraw/indep_sig_init.h"
 #include "velmar/options/default_font_table.h"
@@ -32,44 +33,25 @@ constexpr int32_t kTablatureFontEntry = 28;
 // The measures over which independent signatures start afresh.
 constexpr int16_t kIndepSigLastMeasure = 0x7FFF;
 
-// Flag word A (10) and B (22) bits the dialog shows.
-enum : uint16_t {
-    kFlagA0020 = 0x0020,
-    kFlagA0100 = 0x0100,
-    kFlagA4000 = 0x4000,
-    kFlagB0001 = 0x0001,
-    kFlagB0008 = 0x0008,
-    kFlagB0010 = 0x0010,
-    kFlagB0020 = 0x0020,
-    kFlagB0100 = 0x0100,
-    kFlagB0200 = 0x0200,
-    kFlagB0400 = 0x0400,
-    kFlagB1000 = 0x1000,
-    kFlagB2000 = 0x2000,
-    kFlagBIndepSigs = 0xC000,
-};
+// Both signature bits: a change of either starts the staff's own
+// signatures afresh.
+constexpr uint16_t kIndependentSigs = kStaffBIndependentKey | kStaffBIndependentTime;
 
-// A check box that shows a bit set, or (inverted) a bit clear.
-struct FlagCheck {
-    int check;
-    uint16_t StaffRecord::*word;
-    uint16_t bit;
-    bool inverted;
-};
-// What the dialog shows and reads back as it shows it.
-constexpr FlagCheck kFlagChecks[] = {
-    {kStaffAttrFlag22Bit13Check, &StaffRecord::flagsB, kFlagB2000, false},
-    {kStaffAttrFlag22Bit12Check, &StaffRecord::flagsB, kFlagB1000, false},
-    {kStaffAttrFlag10Bit8ClearCheck, &StaffRecord::flagsA, kFlagA0100, true},
-    {kStaffAttrFlag10Bit14Check, &StaffRecord::flagsA, kFlagA4000, false},
-    {kStaffAttrFlag22Bit0Check, &StaffRecord::flagsB, kFlagB0001, false},
-    {kStaffAttrOwnFontCheck, &StaffRecord::flagsA, kFlagA0020, false},
-    {kStaffAttrFlag22Bit4ClearCheck, &StaffRecord::flagsB, kFlagB0010, true},
-    {kStaffAttrFlag22Bit9ClearCheck, &StaffRecord::flagsB, kFlagB0200, true},
-    {kStaffAttrFlag22Bit10ClearCheck, &StaffRecord::flagsB, kFlagB0400, true},
-    {kStaffAttrFlag22Bit8ClearCheck, &StaffRecord::flagsB, kFlagB0100, true},
-    {kStaffAttrFlag22Bit5ClearCheck, &StaffRecord::flagsB, kFlagB0020, true},
-    {kStaffAttrFlag22Bit3ClearCheck, &StaffRecord::flagsB, kFlagB0008, true},
+// What the dialog shows and reads back as it shows it; each box's label in
+// the template names its flag.
+constexpr StaffAttrFlagBox kFlagBoxes[] = {
+    {kStaffAttrBarlineBreakCheck, &StaffRecord::flagsB, kStaffBBarlineBreakAbove, false},
+    {kStaffAttrRepeatBreakCheck, &StaffRecord::flagsB, kStaffBRepeatBreakAbove, false},
+    {kStaffAttrMeasureRestsCheck, &StaffRecord::flagsA, kStaffANoMeasureRests, true},
+    {kStaffAttrOptionA14Check, &StaffRecord::flagsA, kStaffADisplayOption14, false},
+    {kStaffAttrIgnoreKeyCheck, &StaffRecord::flagsB, kStaffBIgnoreKey, false},
+    {kStaffAttrOwnFontCheck, &StaffRecord::flagsA, kStaffAOwnMusicFont, false},
+    {kStaffAttrShowTimeSigsCheck, &StaffRecord::flagsB, kStaffBNoTimeSigs, true},
+    {kStaffAttrShowTextRepeatsCheck, &StaffRecord::flagsB, kStaffBNoTextRepeats, true},
+    {kStaffAttrOptionB10Check, &StaffRecord::flagsB, kStaffBDisplayOption10, true},
+    {kStaffAttrShowNameCheck, &StaffRecord::flagsB, kStaffBNoNameInScore, true},
+    {kStaffAttrShowKeySigsCheck, &StaffRecord::flagsB, kStaffBNoKeySigs, true},
+    {kStaffAttrShowClefsCheck, &StaffRecord::flagsB, kStaffBNoClefs, true},
 };
 
 // Combo 67: item 1 hides everywhere (mode 4), item 2 mode 3, item 3 mode 2.
@@ -87,6 +69,11 @@ bool NotationDiffersFromDefaults(const StaffSpec& spec)
 }
 
 }  // namespace
+
+std::span<const StaffAttrFlagBox> StaffAttrFlagBoxes()
+{
+    return kFlagBoxes;
+}
 
 void PropagateFirstClef(int16_t staff, int16_t newClef, int16_t oldClef)
 {
@@ -145,7 +132,7 @@ bool StaffAttributesDialog::LoadStaff(int32_t index)
     m_tabFont = DefaultFonts[kTablatureFontEntry];
     if (m_spec.GetNotationStyle() == kTablatureStyle)
         m_tabFont = m_spec.GetFontSpec();
-    else if (m_spec.record.flagsA & kFlagA0020)
+    else if (m_spec.record.flagsA & kStaffAOwnMusicFont)
         m_noteFont = m_spec.GetFontSpec();
     // The names as typed, without the suffix a hidden staff's name shows.
     const int16_t mode = m_spec.GetHideMode();
@@ -168,9 +155,9 @@ void StaffAttributesDialog::ShowFlags()
 {
     const StaffRecord& r = m_spec.record;
     SetCheck(m_dialog, kStaffAttrTranspositionCheck, r.transposition != 0);
-    for (const FlagCheck& flag : kFlagChecks) {
-        const bool set = (r.*flag.word & flag.bit) != 0;
-        SetCheck(m_dialog, flag.check, flag.inverted ? !set : set);
+    for (const StaffAttrFlagBox& box : kFlagBoxes) {
+        const bool set = (r.*box.word & box.flag) != 0;
+        SetCheck(m_dialog, box.item, box.shownWhenClear ? !set : set);
     }
     const int16_t mode = m_spec.GetHideMode();
     SetCheck(m_dialog, kStaffAttrHiddenCheck, mode != 1);
@@ -190,10 +177,10 @@ void StaffAttributesDialog::ReadFlags()
     // Every check box is read back into the bit it shows, so that no edit
     // of the dialog is lost.
     StaffRecord& r = m_spec.record;
-    for (const FlagCheck& flag : kFlagChecks) {
-        const bool checked = Checked(m_dialog, flag.check);
-        const bool set = flag.inverted ? !checked : checked;
-        r.*flag.word = uint16_t(set ? (r.*flag.word | flag.bit) : (r.*flag.word & ~flag.bit));
+    for (const StaffAttrFlagBox& box : kFlagBoxes) {
+        const bool checked = Checked(m_dialog, box.item);
+        const bool set = box.shownWhenClear ? !checked : checked;
+        r.*box.word = uint16_t(set ? (r.*box.word | box.flag) : (r.*box.word & ~box.flag));
     }
     if (Checked(m_dialog, kStaffAttrHiddenCheck))
         m_spec.SetHideMode(HideModeOfItem(GetComboSel(m_dialog, kStaffAttrHideModeCombo)));
@@ -257,7 +244,7 @@ void StaffAttributesDialog::ApplyStaff()
     m_spec.SaveStaff(m_staff);
     m_fullPos.SaveFull(m_staff);
     m_abbrevPos.SaveAbbr(m_staff);
-    if ((m_spec.record.flagsB & kFlagBIndepSigs) != (m_loaded.record.flagsB & kFlagBIndepSigs))
+    if ((m_spec.record.flagsB & kIndependentSigs) != (m_loaded.record.flagsB & kIndependentSigs))
         InitIndepSigsForStaff(m_staff, 1, kIndepSigLastMeasure);
     if (EndUndoEdit(0, 0))
         m_changed = 1;
@@ -296,7 +283,7 @@ void StaffAttributesDialog::EditStemSettings()
 
 void StaffAttributesDialog::EditNoteShapes()
 {
-    const FONTSPEC font = (m_spec.record.flagsA & kFlagA0020) ? m_noteFont : DefaultFonts[kNoteheadFontEntry];
+    const FONTSPEC font = (m_spec.record.flagsA & kStaffAOwnMusicFont) ? m_noteFont : DefaultFonts[kNoteheadFontEntry];
     if (EditStaffNoteShapes(m_dialog, uint16_t(m_staff), font))
         m_changed = 1;
 }
@@ -347,11 +334,11 @@ bool StaffAttributesDialog::OnCommand(int item, int code)
         return true;
     case kStaffAttrOwnFontCheck:
         if (code == BN_CLICKED)
-            m_spec.SetFlagsA((m_spec.record.flagsA & kFlagA0020) == 0, kFlagA0020);
+            m_spec.SetFlagsA((m_spec.record.flagsA & kStaffAOwnMusicFont) == 0, kStaffAOwnMusicFont);
         return true;
     case kStaffAttrFontButton:
         if (code == BN_CLICKED && RunFontDialogFontSpec(m_dialog, &m_noteFont, nullptr, true, true)) {
-            m_spec.SetFlagsA(true, kFlagA0020);
+            m_spec.SetFlagsA(true, kStaffAOwnMusicFont);
             SetCheck(m_dialog, kStaffAttrOwnFontCheck, true);
         }
         return true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/sc_stavio_dialog.h"
@@ -35,28 +36,39 @@ enum : int {
     kStaffAttrAbbrevNamePosCheck = 15,
     kStaffAttrAbbrevNamePosButton = 16,
     kStaffAttrTranspositionCheck = 20,
-    kStaffAttrFlag22Bit13Check = 25,
-    kStaffAttrFlag22Bit12Check = 26,
-    kStaffAttrFlag10Bit8ClearCheck = 27,
-    kStaffAttrFlag22Bit0Check = 28,
+    kStaffAttrBarlineBreakCheck = 25,
+    kStaffAttrRepeatBreakCheck = 26,
+    kStaffAttrMeasureRestsCheck = 27,
+    kStaffAttrIgnoreKeyCheck = 28,
     kStaffAttrHiddenCheck = 29,
-    kStaffAttrFlag10Bit14Check = 30,
+    kStaffAttrOptionA14Check = 30,
     kStaffAttrOwnFontCheck = 33,
     kStaffAttrFontButton = 34,
-    kStaffAttrFlag22Bit3ClearCheck = 38,
-    kStaffAttrFlag22Bit9ClearCheck = 39,
-    kStaffAttrFlag22Bit5ClearCheck = 40,
-    kStaffAttrFlag22Bit10ClearCheck = 42,
-    kStaffAttrFlag22Bit8ClearCheck = 45,
+    kStaffAttrShowClefsCheck = 38,
+    kStaffAttrShowTextRepeatsCheck = 39,
+    kStaffAttrShowKeySigsCheck = 40,
+    kStaffAttrOptionB10Check = 42,
+    kStaffAttrShowNameCheck = 45,
     kStaffAttrStemSetCheck = 46,
     kStaffAttrStemButton = 47,
-    kStaffAttrFlag22Bit4ClearCheck = 49,
+    kStaffAttrShowTimeSigsCheck = 49,
     kStaffAttrNotationCheck = 52,
     kStaffAttrNotationButton = 53,
     kStaffAttrNoteheadsButton = 60,
     kStaffAttrCustomStaffButton = 61,
     kStaffAttrHideModeCombo = 67,
 };
+
+// A check box of the dialog and the staff flag it stands for: checked when
+// the flag is set, or (shownWhenClear) when it is clear. OK reads every box
+// back into its flag and no other.
+struct StaffAttrFlagBox {
+    int item;
+    uint16_t StaffRecord::*word;
+    uint16_t flag;
+    bool shownWhenClear;
+};
+std::span<const StaffAttrFlagBox> StaffAttrFlagBoxes();
 
 class StaffAttributesDialog {
 public:

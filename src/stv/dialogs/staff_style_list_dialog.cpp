@@ -12,7 +12,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/old_staff_spec.h"
+#include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/text/page_text_draw.h"
@@ -312,13 +312,14 @@ void CollectStaffStyles(STVLIST<STYLEINFO>& list)
 {
     uint16_t id = 0;
     while (NextStaffStyleId(&id)) {
-        const OldStaffSpec spec = OldStaffSpec::StaffStyle(id);
+        // The definitions of a document are in the current 144-byte layout.
+        const StaffStyleRecord style(id);
         STYLEINFO info;
         info.id = id;
-        const size_t length = strnlen(spec.style.name, sizeof spec.style.name);
+        const size_t length = strnlen(style.name, sizeof style.name);
         if (length >= sizeof info.name)
             continue;
-        std::memcpy(info.name, spec.style.name, length < kStyleNameChars ? length : kStyleNameChars);
+        std::memcpy(info.name, style.name, length < kStyleNameChars ? length : kStyleNameChars);
         list.Add(info);
     }
     list.SortRangeIfNeeded(CompareStyleNames);

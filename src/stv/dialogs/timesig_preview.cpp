@@ -129,8 +129,10 @@ int32_t DurationToScrollPos(int32_t duration)
     }
     if (duration > b)
         ++n;
-    // Beyond the longest value the bar stays at its end.
-    return std::min(std::max(n, 0) + 1, kLastLadderPosition);
+    // A duration above the longest value answers the position past the
+    // ladder's end; the bar, whose range ends at the ladder, keeps its thumb
+    // at the end.
+    return std::max(n, 0) + 1;
 }
 
 bool StepTimeSigBeats(TIMESIG* timeSig, int32_t scrollCode, int32_t thumbPosition)

@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr int16_t kSimpleTupletUnits[] = {0, 2048, 1024, 512, 256, 128, 64};
+constexpr int16_t kSimpleTupletUnits[] = {0, 2048, 1536, 1024, 768, 512, 384, 256, 192, 128, 64};
+// Where a unit the table lacks is shown: the dotted eighth.
+constexpr int32_t kSimpleTupletUnknownUnitIndex = 5;
 constexpr int32_t kSimpleTupletUnitCount = int32_t(sizeof kSimpleTupletUnits / sizeof kSimpleTupletUnits[0]);
 
 // Items of dialog 63609.
@@ -69,7 +71,7 @@ int32_t SimpleTupletIndexFromUnit(int16_t unit)
     for (int32_t i = 0; i < kSimpleTupletUnitCount; ++i)
         if (kSimpleTupletUnits[i] == unit)
             return i + 1;
-    return 1;
+    return kSimpleTupletUnknownUnitIndex;
 }
 
 int32_t SCSimpleTupletDialog::DoModal()

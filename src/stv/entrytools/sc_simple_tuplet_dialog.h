@@ -10,7 +10,7 @@
 #include "win32/wintypes.h"
 
 constexpr int32_t kSimpleTupletDialogId = 63609;
-constexpr int32_t kSimpleTupletUnitList = 63609;
+constexpr int32_t kSimpleTupletUnitList = 1115;
 
 class SCSimpleTupletDialog {
 public:
@@ -27,7 +27,7 @@ private:
 };
 
 // The unit of a list position of the dialog (1-based, 1 the entry's own
-// duration: 0) and the position of a unit; units not in the list show as
-// the entry's duration.
+// duration: 0) and the position of a unit; a unit not in the list shows as
+// the dotted eighth (position 5), a position outside it reads as 0.
 int16_t SimpleTupletUnitFromIndex(int32_t index);
 int32_t SimpleTupletIndexFromUnit(int16_t unit);

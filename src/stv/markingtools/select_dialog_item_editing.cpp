@@ -1,8 +1,13 @@
 #include "stv/markingtools/select_dialog_item_editing.h"
 
 #include "stv/dialogs/expression_designer.h"
+#include "stv/dialogs/shape_grid.h"
+#include "stv/dialogs/shape_select_dialog.h"
 #include "stv/shapetools/shape_designer_dialog.h"
+#include "stv/ui/number_list_dialog.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_undo.h"
+#include "velmar/db/record_keys.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/marking_category.h"
@@ -37,47 +42,147 @@ ExpressionDesignerProc Designer = &RunDesignerSheet;
 ExecShapeDialogProc ExecShapeDialog = &RunExecShapeDialog;
 
 struct ExecShapeDialogData {
+    uint16_t id = 0;
     ExecShapeRecord record;
     bool accepted = false;
 };
 
+// A scale word shown as its two bytes.
+void ShowScale(HWND dialog, int highItem, int lowItem, uint16_t scale)
+{
+    SetDlgItemInt(dialog, highItem, UINT(scale >> 8), FALSE);
+    SetDlgItemInt(dialog, lowItem, UINT(scale & 0xFF), FALSE);
+}
+
+// A field read as a signed number within [lowest, highest]; false when it
+// holds something else.
+bool ReadField(HWND dialog, int item, int32_t lowest, int32_t highest, int32_t* out)
+{
+    BOOL read = FALSE;
+    const int32_t value = int32_t(GetDlgItemInt(dialog, item, &read, TRUE));
+    if (!read || value < lowest || value > highest)
+        return false;
+    *out = value;
+    return true;
+}
+
+bool ReadScale(HWND dialog, int highItem, int lowItem, uint16_t* scale)
+{
+    int32_t high = 0;
+    int32_t low = 0;
+    if (!ReadField(dialog, highItem, -128, 255, &high) || !ReadField(dialog, lowItem, -128, 255, &low))
+        return false;
+    *scale = uint16_t((high << 8) | (low & 0xFF));
+    return true;
+}
+
+void ShowSwitches(HWND dialog, const ExecShapeRecord& record)
+{
+    CheckDlgButton(dialog, kExecShapeEveryStepBox, (record.flags & kExecShapeEveryStep) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, kExecShapeStopAtEndBox,
+                   (record.flags & kExecShapeStopAtListEnd) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, kExecShapeSamplesBox, (record.flags & kExecShapeHasStepList) ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// The six samples edited in the number-list dialog: on OK the old samples
+// go, and six new ones are stored when the first is not zero.
+void EditExecShapeSamples(HWND dialog, ExecShapeDialogData& data)
+{
+    int16_t values[kExecShapeStepsPerRecord] = {};
+    if (data.record.flags & kExecShapeHasStepList) {
+        STVLIST<int16_t> stored;
+        LoadExecShapeSteps(data.id, stored, kExecShapeStepsPerRecord);
+        for (int32_t i = 0; i < stored.GetCount() && i < kExecShapeStepsPerRecord; ++i)
+            values[i] = stored.GetItems()[i];
+    }
+    if (RunNumberListDialog(dialog, values, kExecShapeStepsPerRecord, kNumberListDialogTemplate, data.id)) {
+        DeleteOtherRecords(kExecShapeStepsTag, data.id, 0, kIncidentAfterLast);
+        if (values[0] != 0) {
+            data.record.flags = uint16_t(data.record.flags | kExecShapeHasStepList);
+            SaveOtherRecord(kExecShapeStepsTag, data.id, 0, values);
+        } else {
+            data.record.flags = uint16_t(data.record.flags & ~kExecShapeHasStepList);
+        }
+    }
+    ShowSwitches(dialog, data.record);
+}
+
+// An existing shape goes to the shape designer; otherwise the person picks
+// one from the document's shapes.
+void ChooseExecShapeShape(HWND dialog)
+{
+    BOOL read = FALSE;
+    const UINT shown = GetDlgItemInt(dialog, kExecShapeShapeField, &read, FALSE);
+    int16_t number = read && shown <= 0x7FFF ? int16_t(shown) : 0;
+    if (number != 0 && ShapeHeaderExists(uint16_t(number))) {
+        StartUndoEdit(kEditShapeDefinitionUndoId, 0, 0, nullptr, 0, nullptr);
+        RunShapeDesigner(&number, false, kExecShapeKindArgument);
+        EndUndoEdit(0, 0);
+        return;
+    }
+    uint16_t pair[2] = {uint16_t(number), uint16_t(kExecShapeKindArgument)};
+    if (DoShapeSelectDialog(dialog, kExecShapeChooseTitle, kExecShapeKindArgument, pair))
+        SetDlgItemInt(dialog, kExecShapeShapeField, UINT(pair[0]), FALSE);
+}
+
 INT_PTR CALLBACK ExecShapeDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* data = reinterpret_cast<ExecShapeDialogData*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    ExecShapeRecord* record = data ? &data->record : nullptr;
     switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
         data = reinterpret_cast<ExecShapeDialogData*>(lParam);
-        record = &data->record;
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        SetDlgItemInt(dialog, kExecShapeShapeField, UINT(uint16_t(record->shape)), FALSE);
-        SetDlgItemInt(dialog, kExecShapeRepeatField, UINT(uint16_t(record->repeatCount)), FALSE);
-        SetDlgItemInt(dialog, kExecShapeStepField, UINT(record->GetDefaultStep()), FALSE);
+        ExecShapeRecord& record = data->record;
+        SetDlgItemInt(dialog, kExecShapeShapeField, UINT(uint16_t(record.shape)), FALSE);
+        ShowScale(dialog, kExecShapeTimeHighField, kExecShapeTimeLowField, record.timeScale);
+        ShowScale(dialog, kExecShapeLevelHighField, kExecShapeLevelLowField, record.valueScale);
+        SetDlgItemInt(dialog, kExecShapeRateField, UINT(record.defaultStep), FALSE);
+        SetDlgItemInt(dialog, kExecShapeRepeatField, UINT(uint16_t(record.repeatCount)), FALSE);
+        // Samples that have gone missing are no longer claimed.
+        if ((record.flags & kExecShapeHasStepList) && !OtherRecordExists(kExecShapeStepsTag, data->id, 0))
+            record.flags = uint16_t(record.flags & ~kExecShapeHasStepList);
+        ShowSwitches(dialog, record);
         return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK && record) {
-            constexpr UINT kLargest = 0x7FFF;
-            BOOL shapeRead = FALSE;
-            BOOL repeatRead = FALSE;
-            BOOL stepRead = FALSE;
-            const UINT shape = GetDlgItemInt(dialog, kExecShapeShapeField, &shapeRead, FALSE);
-            const UINT repeat = GetDlgItemInt(dialog, kExecShapeRepeatField, &repeatRead, FALSE);
-            const UINT step = GetDlgItemInt(dialog, kExecShapeStepField, &stepRead, FALSE);
+    }
+    case WM_COMMAND: {
+        if (!data)
+            return FALSE;
+        ExecShapeRecord& record = data->record;
+        switch (LOWORD(wParam)) {
+        case IDOK: {
+            constexpr int32_t kLargest = 0x7FFF;
+            int32_t shape = 0, rate = 0, repeat = 0;
+            uint16_t timeScale = 0, levelScale = 0;
             // A value that does not fit its word keeps the dialog open.
-            if (!shapeRead || !repeatRead || !stepRead || shape > kLargest || repeat > kLargest || step > kLargest)
+            if (!ReadField(dialog, kExecShapeShapeField, 0, kLargest, &shape) ||
+                !ReadScale(dialog, kExecShapeTimeHighField, kExecShapeTimeLowField, &timeScale) ||
+                !ReadScale(dialog, kExecShapeLevelHighField, kExecShapeLevelLowField, &levelScale) ||
+                !ReadField(dialog, kExecShapeRateField, 0, kLargest, &rate) ||
+                !ReadField(dialog, kExecShapeRepeatField, 0, kLargest, &repeat))
                 return TRUE;
-            record->shape = int16_t(shape);
-            record->repeatCount = int16_t(repeat);
-            record->defaultStep = uint16_t(step);
+            record.shape = int16_t(shape);
+            record.timeScale = timeScale;
+            record.valueScale = levelScale;
+            record.defaultStep = uint16_t(rate);
+            record.repeatCount = int16_t(repeat);
             data->accepted = true;
             EndDialog(dialog, IDOK);
             return TRUE;
         }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
+        case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+        case kExecShapeChooseButton: ChooseExecShapeShape(dialog); return TRUE;
+        case kExecShapeSamplesBox: EditExecShapeSamples(dialog, *data); return TRUE;
+        case kExecShapeEveryStepBox:
+            record.flags = uint16_t(record.flags ^ kExecShapeEveryStep);
+            ShowSwitches(dialog, record);
             return TRUE;
+        case kExecShapeStopAtEndBox:
+            record.flags = uint16_t(record.flags ^ kExecShapeStopAtListEnd);
+            ShowSwitches(dialog, record);
+            return TRUE;
+        default: return FALSE;
         }
-        return FALSE;
+    }
     default: return FALSE;
     }
 }
@@ -154,11 +259,12 @@ void SetExecShapeDialog(ExecShapeDialogProc proc)
     ExecShapeDialog = proc ? proc : &RunExecShapeDialog;
 }
 
-bool RunExecShapeDialog(uint16_t, ExecShapeRecord* record)
+bool RunExecShapeDialog(uint16_t id, ExecShapeRecord* record)
 {
     if (!record)
         return false;
     ExecShapeDialogData working;
+    working.id = id;
     working.record = *record;
     const INT_PTR result = DialogBoxParamA(ResourceLibraryHandle, MAKEINTRESOURCEA(kExecShapeDialogId),
                                            MainWindowHandle, &ExecShapeDialogProcedure,

@@ -34,12 +34,25 @@ void SetExpressionDesigner(ExpressionDesignerProc proc);
 using ExecShapeDialogProc = bool (*)(uint16_t id, ExecShapeRecord* record);
 void SetExecShapeDialog(ExecShapeDialogProc proc);
 enum : int {
-    kExecShapeShapeField = 10,
-    kExecShapeRepeatField = 11,
-    kExecShapeStepField = 12,
+    kExecShapeChooseButton = 10,
+    kExecShapeShapeField = 11,
+    kExecShapeTimeHighField = 21,  // the time scale's high byte
+    kExecShapeTimeLowField = 22,   // and its low byte
+    kExecShapeLevelHighField = 31,
+    kExecShapeLevelLowField = 32,
+    kExecShapeRateField = 41,      // the step taken without samples
+    kExecShapeSamplesBox = 42,     // the record has samples; a click edits them
+    kExecShapeRepeatField = 50,
+    kExecShapeEveryStepBox = 60,   // kExecShapeEveryStep
+    kExecShapeStopAtEndBox = 61,   // kExecShapeStopAtListEnd
 };
-// Dialog 138: the shape number, repeat count and step of the record shown
-// and, on OK, taken back (each 0 to 32767; anything else refuses the OK).
+// The title of the shape selection the choose button runs.
+constexpr int32_t kExecShapeChooseTitle = 7035;
+// Dialog 138 on the record of the id: the shape number, the two bytes of
+// each scale, the sample rate, the repeat count and the three switches
+// shown and, on OK, taken back (shape, rate and repeat count each 0 to
+// 32767, a byte -128 to 255; anything else refuses the OK). The samples
+// are edited in the number-list dialog and stored at once under the id.
 bool RunExecShapeDialog(uint16_t id, ExecShapeRecord* record);
 
 // The shape designer on the shape (a new one for newShape); on OK the shape

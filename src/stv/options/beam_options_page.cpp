@@ -13,8 +13,10 @@ namespace {
 
 constexpr int32_t kBeamPageFieldUnit = 0;
 // The bits the page takes as they are, and the one it shows inverted.
-constexpr uint16_t kBeamPageBits = 0x01 | 0x02 | 0x08 | 0x10 | 0x40 | 0x80 | 0x100;
-constexpr uint16_t kBeamInvertedBit = 0x20;
+constexpr uint16_t kBeamPageBits = kBeamingRestsAtBeamEnds | kBeamingRestsInsideFour | kBeamingFourEighths |
+                                   kBeamingRestsAtEndsOfFour | kBeamingStemsOnRests | kBeamingNoStaffSnap |
+                                   kBeamingRestsCarryBeams;
+constexpr uint16_t kBeamInvertedBit = kBeamingRestsCountForExtremes;
 // A word with none of the page's bits set shows as this.
 constexpr uint16_t kBeamDefaultFlags = 0x001A;
 
@@ -25,10 +27,13 @@ struct BeamFlagCheck {
     int item;
     uint16_t bit;
 };
+// Each box and the beaming bit its label names (the inverted one as the
+// page holds it).
 constexpr BeamFlagCheck kBeamFlagChecks[] = {
-    {kBeamFlag08Check, 0x08}, {kBeamFlag02Check, 0x02}, {kBeamFlag10Check, 0x10},
-    {kBeamFlag80Check, 0x80}, {kBeamFlag20ClearCheck, 0x20}, {kBeamFlag01Check, 0x01},
-    {kBeamFlag100Check, 0x100}, {kBeamFlag40Check, 0x40},
+    {kBeamFlag08Check, kBeamingFourEighths},       {kBeamFlag02Check, kBeamingRestsInsideFour},
+    {kBeamFlag10Check, kBeamingRestsAtEndsOfFour}, {kBeamFlag80Check, kBeamingNoStaffSnap},
+    {kBeamFlag20ClearCheck, kBeamInvertedBit},     {kBeamFlag01Check, kBeamingRestsAtBeamEnds},
+    {kBeamFlag100Check, kBeamingRestsCarryBeams},  {kBeamFlag40Check, kBeamingStemsOnRests},
 };
 
 // The checks the preview shows, each with its weight in the picture number.

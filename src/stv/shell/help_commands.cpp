@@ -24,6 +24,7 @@
 #include "velmar/util/velmarfile.h"
 #include "mfc/afxwin.h"
 #include "win32/iphlpapi.h"
+#include "win32/path_map.h"
 #include "win32/shellapi.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -125,15 +126,17 @@ std::string HelpAddressOf(std::string path, int32_t topic)
 {
     // Appended piece by piece, clear of a false overlap warning of the
     // compiler on a literal joined to a temporary string.
+    if (path.compare(0, sizeof kFilePrefix - 1, kFilePrefix) != 0) {
+        // The desktop opens the file the file layer stands for, so a path
+        // the program keeps with a drive ("C:\\a\\b.htm") is handed on as
+        // the POSIX file it names ("/a/b.htm").
+        path = StvPosixPath(path.c_str());
+        // A path from the root already brings the address's third slash.
+        path.insert(0, path[0] == '/' ? "file://" : kFilePrefix);
+    }
     path += '#';
     path += std::to_string(topic);
-    if (path.compare(0, sizeof kFilePrefix - 1, kFilePrefix) == 0)
-        return path;
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    // A path from the root already brings the address's third slash.
-    return (path[0] == '/' ? std::string("file://") : std::string(kFilePrefix)) + path;
+    return path;
 }
 
 void ShowHelpTopic(int, int32_t topic)

@@ -230,7 +230,15 @@ bool SCStavioApp::CheckSingleInstance(const char* commandLine)
         return true;
     if (GetLastError() != ERROR_ALREADY_EXISTS)
         return false;
-    WaitForSingleObject(m_mainMutex, INFINITE);
+    // The first instance holds the lock until it has started, its tip of
+    // the day closed. A person starting the program again waits for that; a
+    // run without a screen ends by itself and may not wait on a window
+    // elsewhere that nobody closes: after a while it goes on alone.
+    if (WaitForSingleObject(m_mainMutex, m_endAfterCommandLineDocuments ? kHeadlessHandOverWaitMs : INFINITE) !=
+        WAIT_OBJECT_0) {
+        m_runAlone = true;
+        return false;
+    }
     m_shutdownMutex = CreateMutexA(nullptr, TRUE, kShutdownMutexName);
     if (m_shutdownMutex && GetLastError() == ERROR_ALREADY_EXISTS) {
         // The running instance is closing: start anew once it has gone.
@@ -486,6 +494,7 @@ bool SCStavioApp::InitEngineAndOptions()
     // The default-font table is program-wide: filled once from the settings
     // (the music font as font 0), completed by each document opened.
     InitDefaultFonts();
+    KeepProgramDefaultFonts();
     Step("default fonts");
     // The screen resolution and the program options arrive with the screen
     // context and the options dialog; meanwhile their steps answer success.

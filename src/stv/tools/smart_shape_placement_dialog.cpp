@@ -15,6 +15,7 @@
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/format_measurement.h"
+#include "velmar/util/platform_services.h"
 #include "win32/windows.h"
 
 namespace {
@@ -85,7 +86,8 @@ void PdShowValues(PdDialog& pd)
     }
     char text[256] = "";
     if (pd.state.kind == kStylePairTabSlide)
-        LoadStringA(nullptr, UINT(kTabSlideDescriptionStrings + pd.state.selectedRow), text, int(sizeof text));
+        // The descriptions are texts of the resource library.
+        LoadResString(kTabSlideDescriptionStrings + pd.state.selectedRow, text, int(sizeof text));
     SetDlgItemTextA(dialog, kPdDescription, text);
 }
 

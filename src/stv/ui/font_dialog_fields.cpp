@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/text/text_style.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/bounded_copy.h"
@@ -283,10 +284,10 @@ void MakeFontSpecLogFont(int16_t fontId, int16_t size, uint16_t effects, LOGFONT
     char name[kFontNameBufferSize] = {};
     LoadFontInfoAndName(&info, fontId, name, sizeof name);
     std::snprintf(out->lfFaceName, sizeof out->lfFaceName, "%s", name);
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
+    // The height is in the dots of the output drawn to, which a printed
+    // page or an exported image does not share with the screen.
+    const int32_t outputDpi = OutputPixelsPerInch();
+    const int dpi = outputDpi > 0 ? outputDpi : 96;
     out->lfHeight = size * dpi / -72;
     out->lfWeight = (effects & kFontEffectBold) ? FW_BOLD : FW_NORMAL;
     out->lfItalic = (effects & kFontEffectItalic) ? 1 : 0;

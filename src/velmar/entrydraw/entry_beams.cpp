@@ -36,8 +36,6 @@ constexpr uint16_t kBeamNeutralTag = 10835;
 // Bits of a beam extension's `beams` word.
 constexpr uint16_t kBeamExtPrimary = 0x0200;
 constexpr uint16_t kBeamExtSecondaries = 0x0800;
-// beamingFlags: rests carry secondary beams.
-constexpr uint16_t kBeamingRestsCarryBeams = 0x0100;
 // Time signature flags of a composite meter.
 constexpr uint16_t kBeamCompositeTimeSig = 0x00C0;
 constexpr int32_t kBeamSecondaryBreakBytes = 10;

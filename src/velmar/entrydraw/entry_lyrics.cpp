@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "velmar/options/entry_attachment_options.h"
+#include "velmar/records/baseline_records.h"
 #include "velmar/options/lyric_options.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
@@ -187,11 +188,9 @@ uint16_t GetLyricBaselineTag(uint16_t kind)
 {
     switch (kind) {
     case kLyricAssignChorusTag:
-        return 1014;
     case kLyricAssignSectionTag:
-        return 1015;
     case kLyricAssignVerseTag:
-        return 1016;
+        return GetBaselineTag(int16_t(kind), 0);
     default:
         return 0;
     }

@@ -94,6 +94,14 @@ int32_t ScreenPixelsPerInch()
     return ScreenGraphicsContext.deviceResolutionY;
 }
 
+int32_t OutputPixelsPerInch()
+{
+    if (const auto* hard = dynamic_cast<const EGraphicsContextHard*>(GlobalGState.GetCurrentContext()))
+        if (hard->deviceResolutionY > 0)
+            return hard->deviceResolutionY;
+    return ScreenPixelsPerInch();
+}
+
 EGraphicsContextHardGDIplus::~EGraphicsContextHardGDIplus()
 {
     for (int32_t i = 0; i < clipStack.GetCount(); ++i)

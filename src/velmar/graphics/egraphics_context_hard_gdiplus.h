@@ -182,6 +182,9 @@ extern EGraphicsContextHardGDIplus ScreenGraphicsContext;
 
 // The screen's logical pixels per inch (vertical), as the screen context holds it.
 int32_t ScreenPixelsPerInch();
+// The vertical dots per inch of the output now drawn to: the current
+// context's device (a printer, an image, the screen), else the screen's.
+int32_t OutputPixelsPerInch();
 
 // A colour reference as the opaque ARGB value the graphics objects take.
 Gdiplus::ARGB OpaqueArgbOf(COLORREF colour);

@@ -32,9 +32,10 @@ enum : uint16_t {
     kAuxflagSplitAllowed = 0x0100,       // may split at its split points
     kAuxflagFullStaffNames = 0x0800,     // systems starting here show full names
     kAuxflagBit12 = 0x1000,              // cleared by the reset, carried otherwise
+    kAuxflagBarlineOverridesGroups = kAuxflagBit12,  // the closing barline runs through every group
     kAuxflagSmartShapes = 0x2000,
     kAuxflagNoCourtesy = 0x4000,         // no courtesy signatures at a system end here
-    kAuxflagBackwardRepeat = 0x8000,     // kept equal to meflag's backward repeat
+    kAuxflagBackwardRepeat = 0x8000,     // set with meflag's backward repeat and with a heavy barline
 
     kMeflagTextRepeats = 0x0001,
     kMeflagRepeatEnding = 0x0002,        // with the backward repeat: a repeat back bracket

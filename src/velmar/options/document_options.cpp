@@ -336,7 +336,9 @@ void LoadDocumentOptions()
 
 void ResetViewSettings()
 {
-    PartViewSettings = OTHERBLOCK{};
+    // Transposed display on, the scroll view's list 0, the alternate scroll
+    // view's list -136, the page view's own list 0.
+    PartViewSettings = OTHERBLOCK{{kDefaultTransposedDisplay, 0, kDefaultAlternateScrollList, 0, 0, 0}};
 }
 
 void LoadViewSettings()
@@ -363,10 +365,6 @@ void SaveViewSettings()
             SaveOtherRecord(kPartViewSettingsTag, kOptionRecordCmper, 0, &PartViewSettings);
         return;
     }
-    // A part that never had view settings keeps none while they are the reset ones.
-    const OTHERBLOCK reset{};
-    if (std::memcmp(&reset, &PartViewSettings, sizeof reset) == 0)
-        return;
     StartUndoEdit(kOptionRecordUndoId, 0, 0, nullptr, 0, nullptr);
     SaveOtherRecord(kPartViewSettingsTag, kOptionRecordCmper, 0, &PartViewSettings);
     EndUndoEdit(0, 0);

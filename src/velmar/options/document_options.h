@@ -12,9 +12,13 @@
 constexpr uint16_t kPartViewSettingsTag = 288;
 constexpr uint16_t kOptionRecordCmper = 0xFFFE;
 
-// The view settings of the current part, as its option record holds them;
-// all zero when the record is missing.
+// The view settings of the current part, as its option record holds them:
+// word 0 the transposed display, word 1 the scroll view's instruments-used
+// list, word 2 the alternate scroll view's list, word 3 the page view's list
+// (-8 for its special list); the defaults when the record is missing.
 extern OTHERBLOCK PartViewSettings;
+constexpr int16_t kDefaultTransposedDisplay = 1;
+constexpr int16_t kDefaultAlternateScrollList = -136;
 
 // Stores every document-option setting of the current document into its
 // option records. Inside an open undo transaction it first adds the special
@@ -27,9 +31,9 @@ void SetDefaultDocumentOptions();
 // Sets the defaults, then reads every option record of the current document
 // back over them.
 void LoadDocumentOptions();
-// The view settings of the current part (record 288 alone): back to all
-// zero, read from the record (a missing one keeps the reset), and written
-// (inside an edit pair of its own when the record does not exist yet).
+// The view settings of the current part (record 288 alone): back to the
+// defaults, read from the record (a missing one keeps the defaults), and
+// written (inside an edit pair of its own when the record does not exist yet).
 void ResetViewSettings();
 void LoadViewSettings();
 void SaveViewSettings();

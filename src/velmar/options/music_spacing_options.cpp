@@ -13,22 +13,26 @@
 namespace {
 
 // Offsets of the three values the older record is checked for, each a 32-bit
-// value in two words, low word first as the spacer reads them.
+// value in two words: stored high word first, handed to the spacer low word
+// first.
 constexpr int kReferenceDurationOffset = 14;
 constexpr int kReferenceWidthOffset = 18;
 constexpr int kRatioOffset = 22;
 constexpr double kRatioScale = 10000.0;
 
-int32_t StoredValue(const uint8_t* record, int offset)
+uint16_t WordAt(const uint8_t* record, int offset)
 {
-    uint16_t low = 0;
-    uint16_t high = 0;
-    std::memcpy(&low, record + offset, 2);
-    std::memcpy(&high, record + offset + 2, 2);
-    return int32_t(uint32_t(low) | (uint32_t(high) << 16));
+    uint16_t word = 0;
+    std::memcpy(&word, record + offset, 2);
+    return word;
 }
 
-void PutStoredValue(uint8_t* record, int offset, int32_t value)
+int32_t StoredValue(const uint8_t* record, int offset)
+{
+    return int32_t((uint32_t(WordAt(record, offset)) << 16) | WordAt(record, offset + 2));
+}
+
+void PutSpacerValue(uint8_t* record, int offset, int32_t value)
 {
     const uint16_t low = uint16_t(uint32_t(value) & 0xFFFF);
     const uint16_t high = uint16_t(uint32_t(value) >> 16);
@@ -43,10 +47,12 @@ template <typename InRange>
 void RepairOldValue(uint8_t* record, int offset, InRange inRange, int32_t standard)
 {
     int32_t value = StoredValue(record, offset);
-    if (inRange(value))
-        return;
-    SwapWords32(&value);
-    PutStoredValue(record, offset, inRange(value) ? value : standard);
+    if (!inRange(value)) {
+        SwapWords32(&value);
+        if (!inRange(value))
+            value = standard;
+    }
+    PutSpacerValue(record, offset, value);
 }
 
 }  // namespace

@@ -11,9 +11,12 @@ void LoadMusicSpacingOptions();
 // Stores the global music spacer as record 108, deleting record 103 first in
 // a hidden step of its own.
 void SaveMusicSpacingOptions();
-// The checks of the older record: a reference duration outside 1 to 16384, a
-// reference width outside 1 to 1152 or a ratio outside 1.0 to 2.0 is tried in
-// the other byte order, and when still outside becomes 1024, 84 or 1.618.
+// The checks of the older record, whose three 32-bit values (words 7-8, 9-10
+// and 11-12) are stored high word first: a reference duration outside 1 to
+// 16384, a reference width outside 1 to 1152 or a ratio outside 1.0 to 2.0 is
+// tried in the other byte order, and when still outside becomes 1024, 84 or
+// 1.618. The record comes back with the values low word first, as the music
+// spacer reads its options.
 void RepairOldMusicSpacingRecord(uint8_t record[26]);
 
 // The separate switches the spacing options' flag word is built from.

@@ -14,8 +14,14 @@
 
 // Bits of `beamingFlags`.
 enum : uint16_t {
+    kBeamingRestsAtBeamEnds = 0x0001,        // a beam may start or end on a rest
+    kBeamingRestsInsideFour = 0x0002,        // the four eighths may hold rests inside
+    kBeamingFourEighths = 0x0008,            // four eighths in 4/4 are beamed together
+    kBeamingRestsAtEndsOfFour = 0x0010,      // the four eighths may start or end on a rest
     kBeamingRestsCountForExtremes = 0x0020,  // rests count for a beam's highest and lowest stem ends
+    kBeamingStemsOnRests = 0x0040,           // rests inside a beam get stems
     kBeamingNoStaffSnap = 0x0080,            // sloped beams are not snapped to the staff lines
+    kBeamingRestsCarryBeams = 0x0100,        // secondary beams run over rests
 };
 
 struct StemBeamOptions {

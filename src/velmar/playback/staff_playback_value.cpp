@@ -6,14 +6,16 @@
 namespace {
 
 // The instrument play record behind the staff's channel entry; false when
-// the staff has no play spec or the entry's record is not there.
+// the staff has no play spec or the entry's record is not there. Only the
+// play record itself is asked for: an instrument without a name record
+// still plays on its channel.
 bool LoadStaffEntryRecord(int16_t staff, int16_t selector, OUTPUTCHANNEL* out)
 {
     SC_StaffPlaySpec spec;
     if (!spec.Load(staff))
         return false;
     const int16_t route = spec.GetRouteId(selector);
-    if (route < 0 || !InstPlayRecordExists(route + 1))
+    if (route < 0)
         return false;
     return LoadInstPlayRecord(out, route + 1);
 }

@@ -1,6 +1,8 @@
 // Record access of the baselines.
 #include "velmar/records/baseline_records.h"
 
+#include "velmar/db/record_access_entry_detail.h"
+
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_keys.h"
@@ -47,14 +49,16 @@ uint16_t GetBaselineTag(int16_t kind, int16_t system)
     case 1018:
         tag = uint16_t(kind);
         break;
-    case 1108:  // verse
-        tag = 1014;
+    // Each lyric kind has the baseline of its own kind: chorus, section and
+    // verse in the order of their assignment tags.
+    case kLyricAssignChorusTag:
+        tag = kBaselineChorusTag;
         break;
-    case 1106:  // chorus
-        tag = 1015;
+    case kLyricAssignSectionTag:
+        tag = kBaselineSectionTag;
         break;
-    case 1107:  // section
-        tag = 1016;
+    case kLyricAssignVerseTag:
+        tag = kBaselineVerseTag;
         break;
     default:
         return 0;

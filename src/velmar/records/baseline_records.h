@@ -12,6 +12,10 @@
 // section) map onto 1014-1016.
 constexpr int16_t kBaselineExprAbove = 1011;
 constexpr int16_t kBaselineExprBelow = 1012;
+// The lyric baselines: chorus (kind 1106), section (1107) and verse (1108).
+constexpr uint16_t kBaselineChorusTag = 1014;
+constexpr uint16_t kBaselineSectionTag = 1015;
+constexpr uint16_t kBaselineVerseTag = 1016;
 // A per-system record is kept 81 tags above its kind's tag.
 constexpr uint16_t kBaselinePerSystemTagShift = 81;
 

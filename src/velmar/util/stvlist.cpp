@@ -72,12 +72,9 @@ bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
         newSize = allocated;
     } else if (n == 0) {
         newSize = 0;
-    } else if (n < count && needed > allocated / 4) {
-        // A list that lost a few items keeps its block: one that shrinks and
-        // grows again across a doubling (an undo history opening and dropping
-        // an empty edit) would otherwise move its whole block every time.
-        newSize = allocated;
     } else {
+        // A shrinking list falls back to the smallest doubling step from the
+        // first block that holds n, and gives the rest back.
         newSize = (allocated != 0 && n >= count) ? allocated : FirstCapacity(itemSize);
         while (newSize < needed)
             newSize *= 2;

@@ -1,8 +1,8 @@
 // STVLIST: the program's growable array. Items are held by value in one block
 // of the process heap, each new item's bytes zero-filled before it is
 // constructed, and moved as raw bytes when the block is reallocated or items
-// are inserted and removed. The block doubles as it grows and is kept while
-// the items still fill more than a quarter of it.
+// are inserted and removed. The block doubles as it grows; a shrinking list
+// falls back to the smallest doubling step that holds its items.
 //
 // A byte move is sound only for an element type that allows it: see
 // stvlist_relocatable.h. Nobody may keep an item's address across a change of

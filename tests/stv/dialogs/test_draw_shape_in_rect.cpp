@@ -38,7 +38,7 @@ TEST_F(ShapeInRectDrawing, TheShapeFillsTheRectangleEvenlyAndCentred)
     ASSERT_NE(box, 0);
     struct Case {
         RECT area;
-        RECT ink;  // the last row and column inside
+        RECT ink;  // the last row and column inked
     } cases[] = {
         // A square area: the width decides, doubling the shape.
         {{20, 30, 220, 230}, {20, 80, 219, 179}},
@@ -61,8 +61,10 @@ TEST_F(ShapeInRectDrawing, TheShapeFillsTheRectangleEvenlyAndCentred)
         EXPECT_TRUE(NearlyEqual(ink.bottom, c.ink.bottom)) << ink.bottom << " for " << c.area.bottom;
         EXPECT_GE(ink.left, c.area.left);
         EXPECT_GE(ink.top, c.area.top);
-        EXPECT_LT(ink.right, c.area.right);
-        EXPECT_LT(ink.bottom, c.area.bottom);
+        // Fitted to the whole rectangle, the ink reaches its far edges (the
+        // grids give each shape a margin inside its cell for this).
+        EXPECT_LE(ink.right, c.area.right);
+        EXPECT_LE(ink.bottom, c.area.bottom);
         EXPECT_FLOAT_EQ(GlobalGState.GetScale(), scale);
         EXPECT_EQ(GlobalGState.GetHardDisplacementX(), x);
         EXPECT_EQ(GlobalGState.GetDeviceYBase(), base);
@@ -90,7 +92,7 @@ TEST_F(ShapeInRectDrawing, AMissingShapeShapeZeroOrAnEmptyAreaDrawsNothing)
     }
 }
 
-TEST_F(ShapeInRectDrawing, TheFittingPercentageEnlargesSmallShapesAndDrawsShapesWithoutExtentAtOneHundred)
+TEST_F(ShapeInRectDrawing, TheFittingPercentageUsesTheWholeCellRoundsToTheNearestAndDrawsShapesWithoutExtentAtOneHundred)
 {
     const struct {
         int32_t width, height;
@@ -98,11 +100,16 @@ TEST_F(ShapeInRectDrawing, TheFittingPercentageEnlargesSmallShapesAndDrawsShapes
         int32_t percent;
     } cases[] = {
         // 30 by 15 VVPU (10 by 5 pixels) across 100 pixels: ten times.
-        {30, 15, {0, 0, 101, 101}, 1000},
+        {30, 15, {0, 0, 100, 100}, 1000},
         // Neither width nor height: as it is.
         {0, 0, {0, 0, 100, 100}, 100},
         // A flat line: only its width counts.
-        {300, 0, {0, 0, 51, 51}, 50},
+        {300, 0, {0, 0, 50, 50}, 50},
+        // An upright line of 40 pixels in a cell 50 high: the whole cell
+        // counts, and 1.25 times is 125.
+        {0, 120, {0, 0, 100, 50}, 125},
+        // 3 by 1 pixels in 8 by 8: 266.7 percent rounds to 267.
+        {9, 3, {0, 0, 8, 8}, 267},
         // Far larger than the cell: never below one percent.
         {300000, 300000, {0, 0, 5, 5}, 1},
     };

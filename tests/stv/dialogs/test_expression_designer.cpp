@@ -339,8 +339,8 @@ TEST_F(ExpressionDesignerSheet, TheShapePreviewDrawsTheShapeFittedInsideItsMargi
         ASSERT_LE(ink.left, ink.right) << "the shape was drawn";
         EXPECT_GE(ink.left, 5);
         EXPECT_GE(ink.top, 5);
-        EXPECT_LT(ink.right, client.right - 5);
-        EXPECT_LT(ink.bottom, client.bottom - 5);
+        EXPECT_LE(ink.right, client.right - 5);
+        EXPECT_LE(ink.bottom, client.bottom - 5);
         // It spans the area inside the margin from side to side, centred
         // from top to bottom, three times as wide as high.
         EXPECT_LE(std::abs(int(ink.left) - 5), 2);

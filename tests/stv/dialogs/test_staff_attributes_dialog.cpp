@@ -16,7 +16,10 @@
 #include "velmar/entrydraw/entry_rests.h"
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/db/record_access_undo.h"
+#include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_flags.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/format_measurement.h"
@@ -143,36 +146,91 @@ TEST_F(StaffAttributesDialogTest, ANewNameReplacesTheTextAndTheSameOneIsKept)
     EXPECT_EQ(NameOf(1), "Cor anglais");
 }
 
-TEST_F(StaffAttributesDialogTest, EveryDisplayCheckBoxIsReadBackIntoTheBitItShows)
+// Each display box, the label it carries and the one flag it sets.
+struct FlagBoxCase {
+    int item;
+    const char* label;
+    uint16_t StaffRecord::*word;
+    uint16_t flag;
+};
+const FlagBoxCase kFlagBoxCases[] = {
+    {kStaffAttrBarlineBreakCheck, "Break barlines above this staff", &StaffRecord::flagsB, kStaffBBarlineBreakAbove},
+    {kStaffAttrRepeatBreakCheck, "Break repeat bars above this staff", &StaffRecord::flagsB, kStaffBRepeatBreakAbove},
+    {kStaffAttrMeasureRestsCheck, "Show rests in empty measures", &StaffRecord::flagsA, kStaffANoMeasureRests},
+    {kStaffAttrOptionA14Check, "Display option A14", &StaffRecord::flagsA, kStaffADisplayOption14},
+    {kStaffAttrIgnoreKeyCheck, "Ignore key signatures (key of C)", &StaffRecord::flagsB, kStaffBIgnoreKey},
+    {kStaffAttrShowTimeSigsCheck, "Show time signatures", &StaffRecord::flagsB, kStaffBNoTimeSigs},
+    {kStaffAttrShowTextRepeatsCheck, "Show text repeats", &StaffRecord::flagsB, kStaffBNoTextRepeats},
+    {kStaffAttrOptionB10Check, "Show display option B10", &StaffRecord::flagsB, kStaffBDisplayOption10},
+    {kStaffAttrShowNameCheck, "Show staff name", &StaffRecord::flagsB, kStaffBNoNameInScore},
+    {kStaffAttrShowKeySigsCheck, "Show key signatures", &StaffRecord::flagsB, kStaffBNoKeySigs},
+    {kStaffAttrShowClefsCheck, "Show clefs", &StaffRecord::flagsB, kStaffBNoClefs},
+};
+
+TEST_F(StaffAttributesDialogTest, EachDisplayBoxSetsTheFlagItsLabelNamesAndNoOther)
 {
-    struct Case {
-        int check;
-        uint16_t StaffRecord::*word;
-        uint16_t bit;
-    };
-    const Case cases[] = {
-        {kStaffAttrFlag10Bit8ClearCheck, &StaffRecord::flagsA, 0x0100},
-        {kStaffAttrFlag10Bit14Check, &StaffRecord::flagsA, 0x4000},
-        {kStaffAttrFlag22Bit0Check, &StaffRecord::flagsB, 0x0001},
-        {kStaffAttrFlag22Bit4ClearCheck, &StaffRecord::flagsB, 0x0010},
-        {kStaffAttrFlag22Bit8ClearCheck, &StaffRecord::flagsB, 0x0100},
-        {kStaffAttrFlag22Bit5ClearCheck, &StaffRecord::flagsB, 0x0020},
-        {kStaffAttrFlag22Bit3ClearCheck, &StaffRecord::flagsB, 0x0008},
-        {kStaffAttrFlag22Bit13Check, &StaffRecord::flagsB, 0x2000},
-        {kStaffAttrFlag22Bit9ClearCheck, &StaffRecord::flagsB, 0x0200},
-    };
-    for (const Case& c : cases) {
-        const uint16_t before = Stored(1).record.*c.word;
+    // The dialog's own table names the same flag for every box.
+    for (const FlagBoxCase& c : kFlagBoxCases) {
+        const auto boxes = StaffAttrFlagBoxes();
+        const auto found = std::find_if(boxes.begin(), boxes.end(),
+                                        [&](const StaffAttrFlagBox& box) { return box.item == c.item; });
+        ASSERT_NE(found, boxes.end()) << c.label;
+        EXPECT_EQ(found->word, c.word) << c.label;
+        EXPECT_EQ(found->flag, c.flag) << c.label;
+    }
+    for (const FlagBoxCase& c : kFlagBoxCases) {
+        SCOPED_TRACE(c.label);
+        const StaffRecord before = Stored(1).record;
+        std::string label;
         ASSERT_TRUE(Run(1, [&](HWND dialog) {
-            Click(dialog, c.check);
+            label = Text(dialog, c.item);
+            Click(dialog, c.item);
             Press(dialog, IDOK);
         }));
-        EXPECT_EQ(Stored(1).record.*c.word, uint16_t(before ^ c.bit)) << "check box " << c.check;
+        EXPECT_EQ(label, c.label);
+        const StaffRecord after = Stored(1).record;
+        EXPECT_EQ(after.*c.word, uint16_t(before.*c.word ^ c.flag));
+        // Every other bit of both words stays as it was.
+        for (uint16_t StaffRecord::*word : {&StaffRecord::flagsA, &StaffRecord::flagsB}) {
+            if (word != c.word) {
+                EXPECT_EQ(after.*word, before.*word);
+            }
+        }
         ASSERT_TRUE(Run(1, [&](HWND dialog) {
-            Click(dialog, c.check);
+            Click(dialog, c.item);
             Press(dialog, IDOK);
         }));
-        EXPECT_EQ(Stored(1).record.*c.word, before) << "check box " << c.check << " again";
+        EXPECT_EQ(Stored(1).record.flagsA, before.flagsA);
+        EXPECT_EQ(Stored(1).record.flagsB, before.flagsB);
+    }
+}
+
+TEST_F(StaffAttributesDialogTest, OnADMajorStaffOnlyIgnoringKeySignaturesTakesTheKeyAway)
+{
+    constexpr int16_t kDMajor = 2;
+    for (int16_t m = 1; m <= 2; ++m) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(m));
+        spec.record.key = kDMajor;
+        ASSERT_TRUE(spec.Save());
+    }
+    ASSERT_EQ(GetKeyAtStaffMeas(1, 1), kDMajor);
+    for (const FlagBoxCase& c : kFlagBoxCases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(Run(1, [&](HWND dialog) {
+            Click(dialog, c.item);
+            Press(dialog, IDOK);
+        }));
+        const StaffSpec spec = Stored(1);
+        const bool ignoresKey = c.item == kStaffAttrIgnoreKeyCheck;
+        EXPECT_EQ(GetKeyAtStaffMeas(1, 1), ignoresKey ? 0 : kDMajor);
+        // Only the key-signature box hides the signature; the key stays D.
+        EXPECT_EQ((spec.record.flagsB & kStaffBNoKeySigs) != 0, c.item == kStaffAttrShowKeySigsCheck);
+        ASSERT_TRUE(Run(1, [&](HWND dialog) {
+            Click(dialog, c.item);
+            Press(dialog, IDOK);
+        }));
+        EXPECT_EQ(GetKeyAtStaffMeas(1, 1), kDMajor);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "stv/dialogs/staff_style_list_dialog.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/layout/old_staff_spec.h"
+#include "velmar/layout/staff_style_record.h"
 #include "velmar/options/document_options.h"
 #include "velmar/util/dialog_items.h"
 #include "win32/winuser.h"
@@ -27,12 +27,12 @@ void Drive(HWND dialog, int, void*)
         SendMessageA(dialog, WM_COMMAND, WPARAM(g_end), 0);
 }
 
+// A style definition as a document holds it: the current 144-byte layout.
 void AddStyle(uint16_t id, const char* name)
 {
-    OldStaffSpec style;
-    style.ResetAsStaffStyle();
+    StaffStyleRecord style;
     style.SetStyleName(name);
-    ASSERT_TRUE(style.SaveStaffStyle(id));
+    ASSERT_TRUE(style.Save(id));
 }
 
 class StaffStyleList : public ::testing::Test {
@@ -61,7 +61,7 @@ TEST_F(StaffStyleList, ADocumentWithoutStylesAnswersNoneWithoutADialog)
     EXPECT_EQ(StvModalDialogLogCount(), 0);
 }
 
-TEST_F(StaffStyleList, NamesAreListedWithoutRegardToCaseAndOkTakesTheSelection)
+TEST_F(StaffStyleList, StoredNamesAreListedWithoutRegardToCaseAndOkTakesTheSelection)
 {
     AddStyle(1, "b");
     AddStyle(2, "A");

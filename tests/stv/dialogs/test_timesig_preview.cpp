@@ -57,7 +57,7 @@ using timesig_preview_test::InkColumnRuns;
 using timesig_preview_test::Signature;
 using timesig_preview_test::TimeSigPreview;
 
-TEST(TimeSigPreviewLadder, PositionsAndDurationsFollowTheLadder)
+TEST(TimeSigPreviewLadder, PositionsAndDurationsFollowTheLadderAndALongerBeatLiesPastItsEnd)
 {
     const int32_t ladder[] = {128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 3072, 4096};
     for (int32_t p = 1; p <= 11; ++p) {
@@ -66,7 +66,7 @@ TEST(TimeSigPreviewLadder, PositionsAndDurationsFollowTheLadder)
     }
     const struct {
         int32_t duration, position;
-    } offLadder[] = {{640, 6}, {100, 1}, {1, 1}, {5000, 11}, {2100, 10}, {0, 1}, {-1, 1}, {-32768, 1}};
+    } offLadder[] = {{640, 6}, {100, 1}, {1, 1}, {5000, 12}, {2100, 10}, {0, 1}, {-1, 1}, {-32768, 1}};
     for (const auto& c : offLadder)
         EXPECT_EQ(DurationToScrollPos(c.duration), c.position) << c.duration;
 }

@@ -478,7 +478,7 @@ void DriveExecShapeDialog(HWND dialog, int, void* user)
 {
     auto* shown = static_cast<std::string*>(user);
     char text[16] = {};
-    GetDlgItemTextA(dialog, kExecShapeStepField, text, sizeof text);
+    GetDlgItemTextA(dialog, kExecShapeRateField, text, sizeof text);
     *shown = text;
     SetDlgItemTextA(dialog, kExecShapeShapeField, "4");
     SetDlgItemTextA(dialog, kExecShapeRepeatField, shown->empty() ? "x" : "2");
@@ -511,6 +511,64 @@ TEST_F(ExpressionSelectionWindow, TheExecutableShapeDialogShowsTheRecordAndTakes
         nullptr);
     EXPECT_FALSE(RunExecShapeDialog(1, &record)) << "a repeat count beyond a word is refused";
     EXPECT_EQ(record.repeatCount, 0);
+}
+
+namespace {
+
+struct ScaleDialogSeen {
+    std::string timeHigh, timeLow, levelHigh, levelLow;
+    UINT samples = 0;
+};
+
+std::string ItemText(HWND dialog, int item)
+{
+    char text[16] = {};
+    GetDlgItemTextA(dialog, item, text, sizeof text);
+    return text;
+}
+
+void DriveScales(HWND dialog, int, void* user)
+{
+    auto* seen = static_cast<ScaleDialogSeen*>(user);
+    seen->timeHigh = ItemText(dialog, kExecShapeTimeHighField);
+    seen->timeLow = ItemText(dialog, kExecShapeTimeLowField);
+    seen->levelHigh = ItemText(dialog, kExecShapeLevelHighField);
+    seen->levelLow = ItemText(dialog, kExecShapeLevelLowField);
+    seen->samples = IsDlgButtonChecked(dialog, kExecShapeSamplesBox);
+    SetDlgItemTextA(dialog, kExecShapeTimeHighField, "3");
+    SetDlgItemTextA(dialog, kExecShapeTimeLowField, "255");
+    SetDlgItemTextA(dialog, kExecShapeLevelHighField, "2");
+    SetDlgItemTextA(dialog, kExecShapeLevelLowField, "-1");
+    SetDlgItemTextA(dialog, kExecShapeRateField, "24");
+    // The two switches the boxes name, each clicked once.
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kExecShapeEveryStepBox, BN_CLICKED), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kExecShapeStopAtEndBox, BN_CLICKED), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+TEST_F(ExpressionSelectionWindow, TheExecutableShapeDialogShowsAndTakesEachScaleAsItsTwoBytes)
+{
+    ExecShapeRecord record;
+    record.shape = 2;
+    record.timeScale = 0x0302;
+    record.valueScale = 0x0104;
+    // Samples the document no longer holds are not claimed.
+    record.flags = kExecShapeHasStepList;
+    ScaleDialogSeen seen;
+    StvSetModalDialogDriver(&DriveScales, &seen);
+    ASSERT_TRUE(RunExecShapeDialog(uint16_t(FindFreeExecShapeId()), &record));
+    EXPECT_EQ(seen.timeHigh, "3");
+    EXPECT_EQ(seen.timeLow, "2");
+    EXPECT_EQ(seen.levelHigh, "1");
+    EXPECT_EQ(seen.levelLow, "4");
+    EXPECT_EQ(seen.samples, UINT(BST_UNCHECKED));
+    EXPECT_EQ(record.timeScale, 1023) << "3 and 255";
+    EXPECT_EQ(record.valueScale, 0x02FF) << "a low byte of -1 is 255";
+    EXPECT_EQ(record.defaultStep, 24);
+    EXPECT_EQ(record.flags, kExecShapeEveryStep | kExecShapeStopAtListEnd);
+    EXPECT_EQ(record.shape, 2);
 }
 
 }  // namespace expression_region_test

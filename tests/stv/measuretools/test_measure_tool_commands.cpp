@@ -216,6 +216,34 @@ TEST_F(MeasureCommands, ABarlineAlreadySetSavesAndRedrawsNothing)
     EXPECT_EQ(Spec(2).GetBarlineKind(), 4);
 }
 
+TEST_F(MeasureCommands, AHeavyBarlineEndsMultimeasureRestsAndRunsThroughTheGroups)
+{
+    struct Case {
+        int32_t command;
+        bool heavy;
+    };
+    const Case cases[] = {{15067, true}, {15066, false}, {15068, true}, {15071, false}, {15069, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(Tool().SetBarline(2, c.command, 0));
+        const MSPEC spec = Spec(2);
+        EXPECT_EQ((spec.record.meflag & kMeflagMultiRestBreak) != 0, c.heavy);
+        EXPECT_EQ((spec.record.auxflag & kAuxflagBarlineOverridesGroups) != 0, c.heavy);
+        EXPECT_EQ((spec.record.auxflag & kAuxflagBackwardRepeat) != 0, c.heavy);
+        // The new system and the numbering are none of the barline's business.
+        EXPECT_EQ(spec.record.meflag & kMeflagNewSystem, 0);
+        EXPECT_FALSE(spec.HasBackwardRepeat());
+    }
+    // A backward repeat keeps its bit under a single barline.
+    MSPEC repeat = Spec(3);
+    repeat.SetBackwardRepeat(true);
+    ASSERT_TRUE(repeat.Save());
+    ASSERT_TRUE(Tool().SetBarline(3, 15068, 0));
+    ASSERT_TRUE(Tool().SetBarline(3, 15066, 0));
+    EXPECT_NE(Spec(3).record.auxflag & kAuxflagBackwardRepeat, 0);
+    EXPECT_EQ(Spec(3).record.meflag & kMeflagMultiRestBreak, 0);
+}
+
 TEST_F(MeasureCommands, NothingChosenInTheNumberMenuChangesNothing)
 {
     MeasNumbIndivPos record;

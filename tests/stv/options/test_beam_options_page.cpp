@@ -207,6 +207,40 @@ TEST_F(BeamOptionsPage, ThePageAppliesAsOneStepKeptInTheRecordsAndUndone)
     EXPECT_EQ(DocStemBeamOptions.beamOption17d, 18);
 }
 
+TEST_F(BeamOptionsPage, EachBoxSetsTheBeamingBitItsLabelNamesAndNoOther)
+{
+    const struct {
+        int item;
+        const char* label;
+        uint16_t bit;
+    } cases[] = {
+        {kBeamFlag08Check, "Beam four eighth notes together in 4/4", kBeamingFourEighths},
+        {kBeamFlag02Check, "Allow rests inside the four", kBeamingRestsInsideFour},
+        {kBeamFlag10Check, "Allow rests at the ends of the four", kBeamingRestsAtEndsOfFour},
+        {kBeamFlag01Check, "Include rests at the ends of beams", kBeamingRestsAtBeamEnds},
+        {kBeamFlag80Check, "Let beams slope freely between staff lines", kBeamingNoStaffSnap},
+        {kBeamFlag20ClearCheck, "Ignore rests when sloping beams", kBeamingRestsCountForExtremes},
+        {kBeamFlag100Check, "Extend secondary beams over rests", kBeamingRestsCarryBeams},
+        {kBeamFlag40Check, "Draw stems on rests inside beams", kBeamingStemsOnRests},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DocStemBeamOptions.beamingFlags = 0x001A;
+        SaveDocumentOptions();
+        std::string label;
+        SCBeamOptionsPage page;
+        RunPage(page, [&](HWND sheet, HWND window) {
+            char text[128] = "";
+            GetDlgItemTextA(window, c.item, text, int(sizeof text));
+            label = text;
+            Click(window, c.item);
+            PressOk(sheet);
+        });
+        EXPECT_EQ(label, c.label);
+        EXPECT_EQ(DocStemBeamOptions.beamingFlags, uint16_t(0x001A ^ c.bit));
+    }
+}
+
 TEST_F(BeamOptionsPage, TheDocumentOptionsSheetListsTheBeamPage)
 {
     const auto pages = MakeDocumentOptionPages();

@@ -148,7 +148,7 @@ TEST_F(DocumentWindows, EachKindOfFileOpensAsItsTableSays)
         {templateName_, true, true, false, 0},    // a template: untitled and clean
         {"upper.vtf", false, false, false, -30},  // the upper-case transport form is refused
         {"broken.stv", false, false, false, 1},   // an engine error (any): no window
-        {"piece.xml", false, false, false, 0},    // Notexio: handed over, no document
+        {"piece.xml", false, false, false, -3},   // Notexio without its plug-in: refused, no document
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

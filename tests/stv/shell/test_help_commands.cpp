@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -145,7 +146,26 @@ TEST_F(HelpCommands, AnAddressIsNeverPrefixedTwice)
 {
     EXPECT_EQ(HelpAddressOf("file:///opt/help/Vistel_CSH.htm", 5), "file:///opt/help/Vistel_CSH.htm#5");
     EXPECT_EQ(HelpAddressOf("/opt/help/Vistel_CSH.htm", 5), "file:///opt/help/Vistel_CSH.htm#5");
-    EXPECT_EQ(HelpAddressOf("C:\\help\\Vistel_CSH.htm", 5), "file:///C:/help/Vistel_CSH.htm#5");
+}
+
+TEST_F(HelpCommands, AWindowsHelpPathIsHandedOnAsTheAddressOfThePosixFile)
+{
+    EXPECT_EQ(HelpAddressOf("C:\\help\\Vistel_CSH.htm", 5), "file:///help/Vistel_CSH.htm#5");
+    // A page only the second HELPFILES folder holds, that folder written
+    // with a drive: the desktop gets the address of the file that exists.
+    const fs::path b = folder_ / "b";
+    fs::create_directories(b);
+    std::ofstream(b / "Only_Here_Help.htm") << "<html></html>";
+    std::string windows = "C:" + b.string();
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    const std::string list = "C:\\nowhere\\a;" + windows;
+    setenv("HELPFILES", list.c_str(), 1);
+    StvRegisterStringOverride(kHelpFileNameStringId, "Only_Here_Help.htm");
+    Routes(kLocalRoute);
+    ShowHelpTopic(0, 7);
+    StvRegisterStringOverride(kHelpFileNameStringId, nullptr);
+    ASSERT_EQ(StvShellExecuteLogCount(), 1);
+    EXPECT_EQ(Opened(0), "file://" + (b / "Only_Here_Help.htm").string() + "#7");
 }
 
 TEST_F(HelpCommands, AShellThatCannotOpenTheHelpIsReported)

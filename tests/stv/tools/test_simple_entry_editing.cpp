@@ -309,6 +309,23 @@ void Press(HWND dialog, int item)
 {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
 }
+// The dialog's templates and lists from the resource library and the
+// driver installed for the test's run; both put back at its end.
+struct DialogRun {
+    DialogRun() : kept(ResourceLibraryHandle)
+    {
+        ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName);
+        StvSetModalDialogDriver(&Drive, nullptr);
+    }
+    ~DialogRun()
+    {
+        Driver = nullptr;
+        StvSetModalDialogDriver(nullptr, nullptr);
+        FreeLibrary(ResourceLibraryHandle);
+        ResourceLibraryHandle = kept;
+    }
+    HMODULE kept;
+};
 }  // namespace simple_tuplet_dialog
 
 // Without a scripted answer the simple tuplet dialog asks: it shows the
@@ -334,8 +351,8 @@ TEST_F(SimpleTuplet, TheDialogShowsTheDefaultsAndItsOkMakesTheTuplet)
             EXPECT_EQ(SendDlgItemMessageA(dialog, 63613, CB_GETCURSEL, 0, 0), 0);
             SetDlgItemTextA(dialog, 63614, "5");
             SetDlgItemTextA(dialog, 63612, "4");
-            SendDlgItemMessageA(dialog, 63613, CB_SETCURSEL, 4, 0);  // sixteenths
-            SendDlgItemMessageA(dialog, 63611, CB_SETCURSEL, 4, 0);
+            SendDlgItemMessageA(dialog, 63613, CB_SETCURSEL, 7, 0);  // sixteenths
+            SendDlgItemMessageA(dialog, 63611, CB_SETCURSEL, 7, 0);
             CheckDlgButton(dialog, 63615, BST_CHECKED);
             d::Press(dialog, IDOK);
         };
@@ -361,12 +378,45 @@ TEST_F(SimpleTuplet, TheDialogShowsTheDefaultsAndItsOkMakesTheTuplet)
     }
     EXPECT_EQ(SimpleTupletUnitFromIndex(1), 0);
     EXPECT_EQ(SimpleTupletUnitFromIndex(99), 0);
-    EXPECT_EQ(SimpleTupletIndexFromUnit(512), 4);
-    EXPECT_EQ(SimpleTupletIndexFromUnit(768), 1);
     d::Driver = nullptr;
     StvSetModalDialogDriver(nullptr, nullptr);
     FreeLibrary(ResourceLibraryHandle);
     ResourceLibraryHandle = kept;
+}
+
+TEST(SimpleTupletUnits, EachNoteValueHasItsItemAndAnyOtherShowsAsTheDottedEighth)
+{
+    const int16_t table[] = {0, 2048, 1536, 1024, 768, 512, 384, 256, 192, 128, 64};
+    for (int32_t item = 1; item <= 11; ++item) {
+        EXPECT_EQ(SimpleTupletUnitFromIndex(item), table[item - 1]) << item;
+        EXPECT_EQ(SimpleTupletIndexFromUnit(table[item - 1]), item) << table[item - 1];
+    }
+    for (int16_t other : {int16_t(100), int16_t(4096), int16_t(-1), int16_t(32)})
+        EXPECT_EQ(SimpleTupletIndexFromUnit(other), 5) << other;
+}
+
+TEST_F(SimpleTuplet, AWordNotInTheTableShowsAsItemFiveAndTheListHoldsEveryValue)
+{
+    namespace d = simple_tuplet_dialog;
+    const d::DialogRun run;
+    ASSERT_NE(ResourceLibraryHandle, nullptr);
+    LRESULT shownItem = -1;
+    LRESULT count = 0;
+    d::Driver = [&](HWND dialog) {
+        shownItem = SendDlgItemMessageA(dialog, 63613, CB_GETCURSEL, 0, 0);
+        count = SendDlgItemMessageA(dialog, 63611, CB_GETCOUNT, 0, 0);
+        d::Press(dialog, IDOK);
+    };
+    SCSimpleTupletDialog dialog(nullptr);
+    dialog.def.tupNum = 3;
+    dialog.def.tupSymDur = 100;
+    dialog.def.refNum = 2;
+    dialog.def.refDur = 1024;
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_EQ(shownItem, 4) << "item 5, counted from 1";
+    EXPECT_EQ(count, 11);
+    EXPECT_EQ(dialog.def.tupSymDur, 768);
+    EXPECT_EQ(dialog.def.refDur, 1024);
 }
 
 TEST_F(SimpleTuplet, AUnitOfNoLengthFillsNothingAndStops)

@@ -2,6 +2,8 @@
 // choices, typed and dragged offsets, Cancel and the factory restore.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -310,6 +312,31 @@ TEST_F(PlacementDialogTest, TheGlissandoHasOneRowAndSlurRowSixEditsTheStartOnly)
         Press(dialog, IDCANCEL);
     };
     EXPECT_FALSE(RunSmartShapePlacementDialog(nullptr));
+}
+
+TEST_F(PlacementDialogTest, ATabSlideRowIsDescribedByItsTextFromTheResourceLibrary)
+{
+    std::string first, other, slur;
+    Driver = [&](HWND dialog) {
+        char text[256] = "";
+        GetDlgItemTextA(dialog, 20, text, int(sizeof text));
+        slur = text;
+        ChooseKind(dialog, 2);
+        GetDlgItemTextA(dialog, 20, text, int(sizeof text));
+        first = text;
+        HWND list = GetDlgItem(dialog, 15);
+        RECT client{};
+        GetClientRect(list, &client);
+        // The third row of four.
+        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, client.bottom * 5 / 8));
+        GetDlgItemTextA(dialog, 20, text, int(sizeof text));
+        other = text;
+        Press(dialog, IDCANCEL);
+    };
+    EXPECT_FALSE(RunSmartShapePlacementDialog(nullptr));
+    EXPECT_EQ(slur, "") << "only tab slides are described";
+    EXPECT_EQ(first, "Slide up from below, ending above");
+    EXPECT_EQ(other, "Slide down from above, ending above");
 }
 
 TEST_F(PlacementDialogTest, CancelPutsBackWhatWasTypedDraggedAndRestored)

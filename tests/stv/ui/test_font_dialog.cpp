@@ -7,6 +7,7 @@
 #include <string>
 
 #include "stv/ui/font_dialog_fields.h"
+#include "support/graphics_state_guard.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/text/text_style.h"
 #include "velmar/util/app_globals.h"
@@ -133,6 +134,22 @@ TEST_F(FontDialog, AFontRealizesAsDefinedOnlyWithAnInstalledFaceForItsSet)
     greek.Define(cambrel, "Cambrel");
     EXPECT_FALSE(FontRealizesAsDefined(cambrel)) << "no Greek set of the face";
     EXPECT_FALSE(FontRealizesAsDefined(int16_t(GetHighestFontNum() + 1))) << "no definition";
+}
+
+TEST_F(FontDialog, AFontSpecsHeightIsInTheDotsOfTheOutputDrawnTo)
+{
+    GraphicsStateGuard guard;
+    // Bold, underlined, 12 points on a 300 dpi output: 12 x 300 / 72 = 50.
+    ScreenGraphicsContext.deviceResolutionY = 300;
+    LOGFONTA made{};
+    MakeFontSpecLogFont(0, 12, 0x05, &made);
+    EXPECT_EQ(made.lfHeight, -50);
+    EXPECT_EQ(made.lfWeight, FW_BOLD);
+    EXPECT_EQ(made.lfItalic, 0);
+    EXPECT_EQ(made.lfUnderline, 1);
+    ScreenGraphicsContext.deviceResolutionY = 96;
+    MakeFontSpecLogFont(0, 12, 0x05, &made);
+    EXPECT_EQ(made.lfHeight, -16);
 }
 
 TEST_F(FontDialog, EachFormUsesItsTemplateAndDropsTheEffectsFlagWithoutEffects)

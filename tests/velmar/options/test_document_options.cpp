@@ -287,13 +287,28 @@ TEST_F(DocumentOptions, ABlockLoadAnswersZeroWhenItsFirstIncidenceIsMissing)
     EXPECT_EQ(std::memcmp(buffer, data, sizeof data), 0);
 }
 
+TEST_F(DocumentOptions, SavingTheDefaultOptionsWritesTheViewSettingsRecord)
+{
+    SetDefaultDocumentOptions();
+    SaveDocumentOptions();
+    int16_t w[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(kPartViewSettingsTag, kOptionRecordCmper, 0, w, nullptr));
+    EXPECT_EQ(w[0], 1) << "transposed display";
+    EXPECT_EQ(uint16_t(w[2]), 0xFF78) << "the alternate scroll view's list";
+    EXPECT_EQ(w[1], 0);
+    EXPECT_EQ(w[3], 0);
+}
+
 TEST_F(DocumentOptions, ViewSettingsAreResetReadAndWrittenForTheCurrentPart)
 {
     LoadViewSettings();
-    const OTHERBLOCK reset{};
+    const OTHERBLOCK reset{{1, 0, -136, 0, 0, 0}};
     EXPECT_EQ(std::memcmp(&PartViewSettings, &reset, sizeof reset), 0);
     SaveViewSettings();
-    EXPECT_FALSE(OtherRecordExists(kPartViewSettingsTag, kOptionRecordCmper, 0)) << "reset settings write nothing";
+    ASSERT_TRUE(OtherRecordExists(kPartViewSettingsTag, kOptionRecordCmper, 0)) << "the defaults are written too";
+    OTHERBLOCK stored{};
+    ASSERT_TRUE(LoadOtherRecord(kPartViewSettingsTag, kOptionRecordCmper, 0, stored.words, nullptr));
+    EXPECT_EQ(std::memcmp(&stored, &reset, sizeof reset), 0);
 
     PartViewSettings = OTHERBLOCK{{1, 0, -136, -8, 0, 0}};
     SaveViewSettings();
@@ -362,15 +377,15 @@ TEST_F(OptionEdits, UndoingATempoChangeBringsTheOldTempoBack)
 namespace {
 
 // The older music-spacing record: words 0 to 12, the three checked values as
-// 32-bit values low word first.
+// 32-bit values high word first.
 std::vector<uint8_t> OldSpacingRecord(uint32_t duration, uint32_t width, uint32_t ratio)
 {
     std::vector<uint8_t> record(kOldMusicSpacingOptionsSize, 0);
     const auto put = [&record](int offset, uint32_t value) {
         const uint16_t low = uint16_t(value & 0xFFFF);
         const uint16_t high = uint16_t(value >> 16);
-        std::memcpy(record.data() + offset, &low, 2);
-        std::memcpy(record.data() + offset + 2, &high, 2);
+        std::memcpy(record.data() + offset, &high, 2);
+        std::memcpy(record.data() + offset + 2, &low, 2);
     };
     const uint16_t firstWords[7] = {2, 360, 1800, 12, 48, 0x8000, 1};
     std::memcpy(record.data(), firstWords, sizeof firstWords);
@@ -404,6 +419,21 @@ TEST(OldMusicSpacingRecord, ValuesOutOfRangeAreTriedInTheOtherByteOrderThenRepla
         EXPECT_EQ(spacer.referenceWidth, c.expectWidth);
         EXPECT_FLOAT_EQ(spacer.spacingRatio, c.expectRatio);
     }
+}
+
+TEST(OldMusicSpacingRecord, TheThreeValuesAreReadHighWordFirst)
+{
+    // Words 7-8 = 0x0008, 0: 0x00080000 is out of range and 2048 in the
+    // other byte order; words 11-12 = 13375, 0 give 16180 the same way.
+    std::vector<uint8_t> record = OldSpacingRecord(0, 0, 0);
+    const uint16_t words[6] = {0x0008, 0, 0, 100, 13375, 0};
+    std::memcpy(record.data() + 14, words, sizeof words);
+    RepairOldMusicSpacingRecord(record.data());
+    MusicSpacer spacer;
+    spacer.SetFromOldOptions(record.data());
+    EXPECT_EQ(spacer.referenceDuration, 2048);
+    EXPECT_EQ(spacer.referenceWidth, 100);
+    EXPECT_FLOAT_EQ(spacer.spacingRatio, 1.618f);
 }
 
 TEST_F(OptionEdits, TheOlderSpacingRecordIsRepairedAndReplacedInAStepOfItsOwn)

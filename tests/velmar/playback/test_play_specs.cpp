@@ -384,4 +384,23 @@ TEST_F(PlaySpecRecords, TheChannelAndPercussionMapAStaffLayerOrAssignmentPlaysOn
     EXPECT_EQ(map, 0);
 }
 
+TEST_F(PlaySpecRecords, AnAssignedChannelNeedsOnlyThePlayRecordNotItsName)
+{
+    // Record 38 holds channel 37 and has no name record beside it.
+    OUTPUTCHANNEL record;
+    record.channel = 37;
+    record.percussionMap = 5;
+    ASSERT_TRUE(SaveOtherRecord(kOutputChannelTag, 38, 0, &record));
+    ASSERT_FALSE(OtherRecordExists(kInstPlayNameTag, 38, 0));
+    SC_StaffPlaySpec spec;
+    spec.SetRouteId(0, 37);
+    spec.SetRouteId(5, 37);
+    ASSERT_TRUE(spec.Save(4));
+    EXPECT_EQ(GetStaffAssignedChannel(4, 1), 37);
+    EXPECT_EQ(GetStaffPlaybackValue(4, 0), 37);
+    int16_t map = 0;
+    EXPECT_TRUE(GetStaffPercussionMapId(4, 0, &map));
+    EXPECT_EQ(map, 5);
+}
+
 }  // namespace play_specs_test

@@ -103,6 +103,26 @@ TEST_F(SharedBaselines, TheWalkVisitsEveryStoredRecordOfAKindSharedLevelsFirst)
     EXPECT_FALSE(NextBaseline(1014, &system, &staff, &incident));
 }
 
+TEST(BaselineTags, EachLyricKindReadsTheBaselineOfItsOwnKind)
+{
+    const struct {
+        int16_t kind;
+        uint16_t tag;
+    } cases[] = {
+        {1106, 1014},  // chorus
+        {1107, 1015},  // section
+        {1108, 1016},  // verse
+        {1010, 1010},
+        {1013, 1013},
+        {1014, 0},
+        {1109, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetBaselineTag(c.kind, 0), c.tag) << c.kind;
+        EXPECT_EQ(GetBaselineTag(c.kind, 2), c.tag ? uint16_t(c.tag + kBaselinePerSystemTagShift) : 0) << c.kind;
+    }
+}
+
 TEST_F(SharedBaselines, PerSystemRecordsAreNeverUnlinkedAndAnswerState3)
 {
     Baseline perSystem;

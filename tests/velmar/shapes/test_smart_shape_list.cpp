@@ -450,13 +450,14 @@ TEST(SmartShapeListStorage, GrowingKeepsRoomOrDoublesAndShrinkingTakesASmallerBl
         EXPECT_EQ(list.GetAllocated(), 3 * elem);
         ASSERT_TRUE(list.SetCount(4, false));
         EXPECT_EQ(list.GetAllocated(), 6 * elem);
-        // Room for 4 already there: the block stays.
+        // A shrink starts again at one element and doubles: room for 4;
+        // growing back to 4 then keeps that block.
         ASSERT_TRUE(list.SetCount(3, false));
-        EXPECT_EQ(list.GetAllocated(), 6 * elem);
+        EXPECT_EQ(list.GetAllocated(), 4 * elem);
         const SS_LIST_ELEM* before = list.GetItems();
         ASSERT_TRUE(list.SetCount(4, false));
         EXPECT_EQ(list.GetItems(), before);
-        EXPECT_EQ(list.GetAllocated(), 6 * elem);
+        EXPECT_EQ(list.GetAllocated(), 4 * elem);
     }
     {
         SmartShapeList list;

@@ -308,6 +308,12 @@ struct OptionBytes {
         Word(offset, int32_t(uint32_t(v) & 0xFFFF));
         Word(offset + 2, int32_t(uint32_t(v) >> 16));
     }
+    // The older record keeps its 32-bit values high word first.
+    void LongHighFirst(int offset, int32_t v)
+    {
+        Word(offset, int32_t(uint32_t(v) >> 16));
+        Word(offset + 2, int32_t(uint32_t(v) & 0xFFFF));
+    }
 };
 
 TEST(MusicSpacingOptions, RecordFillsEveryFieldAndRoundTrips)
@@ -353,9 +359,9 @@ TEST_F(MusicSpacingOptionLoad, OlderRecordGetsDefaultsAndRepairedValues)
 {
     OptionBytes r;
     r.Word(2, 100);
-    r.Long(14, 20000);  // outside [1, 16384]
-    r.Long(18, 0);      // outside [1, 1152]
-    r.Long(22, 30000);  // ratio 3: outside [1, 2]
+    r.LongHighFirst(14, 20000);  // outside [1, 16384]
+    r.LongHighFirst(18, 0);      // outside [1, 1152]
+    r.LongHighFirst(22, 30000);  // ratio 3: outside [1, 2]
     ASSERT_GT(SaveOtherArrayData(kOldMusicSpacingOptionsTag, kOptionRecordCmper, 0, r.b,
                                  kOldMusicSpacingOptionsSize, true),
               0);

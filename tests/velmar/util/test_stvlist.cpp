@@ -171,33 +171,32 @@ TEST(GrowableArray, ShrinkingGivesMemoryBack)
     EXPECT_EQ(list.GetItems(), nullptr);
 }
 
-TEST(GrowableArray, ShrinkingByAFewItemsKeepsTheBlock)
+TEST(GrowableArray, AShrinkingListFallsBackToTheSmallestDoublingStepThatHoldsIt)
 {
-    // Across a doubling, dropping the last item and adding one again (an
-    // undo history opening and dropping an empty edit) moves nothing.
+    // From the first block (two 16-byte items) doubling until the items fit:
+    // 5 items (room for 8) down to 3 take room for 4, down to 2 room for 2.
     STVLIST<Bytes<16>> list;
+    ASSERT_TRUE(list.SetCount(5, false));
+    EXPECT_EQ(list.GetAllocated(), 128);
     ASSERT_TRUE(list.SetCount(3, false));
     EXPECT_EQ(list.GetAllocated(), 64);
-    void* block = list.GetItems();
-    for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(list.RemoveAt(2));
-        EXPECT_EQ(list.GetAllocated(), 64);
-        ASSERT_GE(list.AddDefault(), 0);
-        EXPECT_EQ(list.GetAllocated(), 64);
-        EXPECT_EQ(list.GetItems(), block);
-    }
-    // Down to a quarter of the block the memory goes back.
+    ASSERT_TRUE(list.SetCount(2, false));
+    EXPECT_EQ(list.GetAllocated(), 32);
+    // Removing an item shrinks the same way.
+    STVLIST<Bytes<16>> big;
+    ASSERT_TRUE(big.SetCount(128, false));
     struct Case {
         int32_t count;
         int32_t allocated;
     };
-    STVLIST<Bytes<16>> big;
-    ASSERT_TRUE(big.SetCount(128, false));
-    const Case cases[] = {{97, 2048}, {33, 2048}, {32, 512}, {9, 512}, {8, 128}, {3, 128}, {1, 32}};
+    const Case cases[] = {{97, 2048}, {33, 1024}, {32, 512}, {9, 256}, {8, 128}, {3, 64}, {1, 32}};
     for (const Case& c : cases) {
         ASSERT_TRUE(big.SetCount(c.count, false));
         EXPECT_EQ(big.GetAllocated(), c.allocated) << "count " << c.count;
     }
+    ASSERT_TRUE(list.AddDefault() >= 0);
+    ASSERT_TRUE(list.RemoveAt(2));
+    EXPECT_EQ(list.GetAllocated(), 32);
 }
 
 TEST(GrowableArray, ItemsAddedAgainReadZero)

@@ -1,0 +1,41 @@
+// The named bits of the staff record's flag words A (offset 10) and B
+// (offset 22), as the drawing code reads them. A staff style's override
+// groups carry the same bits. Readers and writers of these words name the
+// bits through this header.
+#pragma once
+
+#include <cstdint>
+
+// Flag word A (StaffRecord::flagsA, offset 10).
+enum StaffFlagsA : uint16_t {
+    kStaffANeverHide = 0x0001,         // display option kept by staff optimisation
+    kStaffANonStaffSlot = 0x0002,      // set only by the slot-kind defaults
+    kStaffANameInParts = 0x0008,       // the name is shown in parts
+    kStaffAOwnMusicFont = 0x0020,      // words 6 and 8 hold the staff's font
+    kStaffAUpperDotHidden = 0x0040,
+    kStaffANoteShapes = 0x0080,        // notation style 3
+    kStaffANoMeasureRests = 0x0100,    // empty measures show no rest
+    kStaffATablature = 0x0200,         // notation style 4
+    kStaffANoMeasureNumbers = 0x0400,
+    kStaffAHasStyleAssigns = 0x1000,
+    kStaffAPercussion = 0x2000,        // notation style 2
+    kStaffADisplayOption14 = 0x4000,   // stored and styled; nothing draws by it
+    kStaffALowerDotHidden = 0x8000,
+};
+
+// Flag word B (StaffRecord::flagsB, offset 22).
+enum StaffFlagsB : uint16_t {
+    kStaffBIgnoreKey = 0x0001,          // the key in effect reads as 0 (C)
+    kStaffBNoClefs = 0x0008,            // no clef at system starts or changes
+    kStaffBNoTimeSigs = 0x0010,
+    kStaffBNoKeySigs = 0x0020,
+    kStaffBNoRepeatBars = 0x0040,
+    kStaffBNoBarlines = 0x0080,
+    kStaffBNoNameInScore = 0x0100,
+    kStaffBNoTextRepeats = 0x0200,      // text repeats only through staff lists
+    kStaffBDisplayOption10 = 0x0400,    // stored and styled; nothing draws by it
+    kStaffBRepeatBreakAbove = 0x1000,   // repeat bars broken above the staff
+    kStaffBBarlineBreakAbove = 0x2000,  // barlines broken above the staff
+    kStaffBIndependentTime = 0x4000,
+    kStaffBIndependentKey = 0x8000,
+};
