@@ -3,6 +3,7 @@
 #include "mfc/afxwin.h"
 #include "stv/datacheck/file_maintenance_dialog.h"
 #include "stv/datacheck/text_encoding_options_dialog.h"
+#include "stv/dialogs/articulation_definition_dialog.h"
 #include "stv/dialogs/chord_select_dialog.h"
 #include "stv/dialogs/continuous_data_dialogs.h"
 #include "stv/dialogs/expression_grid.h"
@@ -50,6 +51,7 @@
 #include "stv/pagetools/document_count_dialog.h"
 #include "stv/pagetools/tie_alteration_commands.h"
 #include "stv/shell/tool_bracket.h"
+#include "stv/texttools/text_frame_command.h"
 #include "stv/tools/tool_classes.h"
 #include "stv/ui/bookmark_commands.h"
 #include "stv/tools/tool_messages.h"
@@ -68,6 +70,7 @@
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/measures/system_slot_refresh.h"
 #include "velmar/records/key_format.h"
+#include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/services/view_services.h"
@@ -90,6 +93,8 @@ constexpr int kNoHiddenStavesMessage = 36257;
 constexpr int kSystemsFitMessage = 36258;
 constexpr int32_t kUndoCheckDocumentData = 36208;
 constexpr int32_t kUndoResizeSystems = 36298;
+constexpr int32_t kUndoArticulationDefinition = 36264;
+constexpr int kPlayedPatchMessage = 36266;
 
 // ---- What the commands work on -------------------------------------------
 
@@ -349,6 +354,40 @@ void FrameInspectorCommand()
         return;
     if (RunFrameInspector(MainWindowHandle, staff, measure))
         UpdateDocumentViews(0);
+}
+
+// The document's articulation definitions, from the first one (a new one
+// when there is none); the dialog stores each it steps past, so whatever
+// it stored is one undo step, OK or Cancel.
+void ArticulationDefinitionCommand()
+{
+    uint16_t first = 0;
+    int16_t id = NextArticDefId(first) ? int16_t(first) : 0;
+    StartUndoEdit(kUndoArticulationDefinition, 0, 0, nullptr, 0, nullptr);
+    RunArticulationDefinitionDialog(MainWindowHandle, &id);
+    EndUndoEdit(0, 0);
+    UpdateDocumentViews(0);
+}
+
+// Waits for the keyboard to choose a patch and says which program on which
+// channel it chose.
+void ListenForPatchCommand()
+{
+    MidiEventRecord event;
+    if (!ListenForLoggedMidiEvent(MainWindowHandle, &event))
+        return;
+    StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, kPlayedPatchMessage, int(event.data1) + 1,
+                  int(event.status & 0x0F) + 1);
+}
+
+bool TextFrameCanRun()
+{
+    return MarkedTextHandle() != nullptr;
+}
+
+void TextFrameCommand()
+{
+    EditFrameOfTextHandle(MarkedTextHandle());
 }
 
 // ---- Options -------------------------------------------------------------
@@ -833,12 +872,14 @@ constexpr DialogCommand kDialogCommands[] = {
     {kCommandTextEncodingOptions, TextEncodingOptionsCommand, Always, Bracket::kModal},
     {kCommandRegionDuration, RegionDurationCommand, HasSelection, Bracket::kModal},
     {kCommandExplodeMusic, ExplodeMusicCommand, ExplodeMusicCanRun, Bracket::kNone},
+    {kCommandTextFrame, TextFrameCommand, TextFrameCanRun, Bracket::kModal},
     {kCommandMeasureNumberPosition, MeasureNumberPositionCommand, MeasureNumberPositionCanRun, Bracket::kModal},
     {kCommandGuidePosition, GuidePositionCommand, GuidePositionCanRun, Bracket::kModal},
     {kCommandBookmarks, BookmarksCommand, HasScoreWindow, Bracket::kModal},
     {kCommandAddBookmark, AddBookmarkCommand, HasScoreWindow, Bracket::kDeactivate},
     {kCommandContinuousData, ContinuousDataCommand, Always, Bracket::kModal},
     {kCommandTapTempo, TapTempoCommand, HasMidiDriver, Bracket::kModal},
+    {kCommandListenForPatch, ListenForPatchCommand, HasMidiDriver, Bracket::kModal},
     {kCommandInstrumentSetup, InstrumentSetupCommand, Always, Bracket::kModal},
     {kCommandMidiMessage, MidiMessageCommand, Always, Bracket::kModal},
     {kCommandKeyZones, KeyZonesCommand, Always, Bracket::kModal},
@@ -856,6 +897,7 @@ constexpr DialogCommand kDialogCommands[] = {
     {kCommandExpressionSelection, ExpressionSelectionCommand, HasDocument, Bracket::kModal},
     {kCommandClefShapes, ClefShapesCommand, HasDocument, Bracket::kModal},
     {kCommandFretboards, FretboardsCommand, HasDocument, Bracket::kModal},
+    {kCommandArticulationDefinition, ArticulationDefinitionCommand, HasDocument, Bracket::kModal},
     {kCommandNumber, RunNumberCommand, Always, Bracket::kModal},
     {kCommandNumberList, RunNumberListCommand, Always, Bracket::kModal},
     {kCommandLyricChoice, RunLyricChoiceCommand, Always, Bracket::kModal},

@@ -48,6 +48,7 @@ enum : UINT {
     kCommandMeasureNumberPosition = 36224,
     kCommandRegionDuration = 36225,
     kCommandExplodeMusic = 36227,
+    kCommandTextFrame = 36228,
     // Window
     kCommandGuidePosition = 36226,
     // MIDI
@@ -62,6 +63,7 @@ enum : UINT {
     kCommandSplitKeys = 36238,
     kCommandSplitPoint = 36239,
     kCommandLastTempo = 36260,
+    kCommandListenForPatch = 36265,
     // Options
     kCommandKeyMap = 36240,
     kCommandChooseItems = 36241,
@@ -80,6 +82,7 @@ enum : UINT {
     kCommandExpressionSelection = 36261,
     kCommandClefShapes = 36262,
     kCommandFretboards = 36263,
+    kCommandArticulationDefinition = 36264,
     // Options: the value dialogs
     kCommandNumber = 36270,
     kCommandNumberList = 36271,

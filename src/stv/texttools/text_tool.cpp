@@ -7,6 +7,7 @@
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/update_check.h"
 #include "stv/texttools/text_attach_dialog.h"
+#include "stv/texttools/text_frame_command.h"
 #include "stv/texttools/text_item_moves.h"
 #include "stv/texttools/text_item_session.h"
 #include "stv/texttools/text_link_target.h"
@@ -433,6 +434,10 @@ void DoTextContextCommand(int32_t command, SELECTIONS* handle)
 {
     if (command == kContextDeleteText) {
         DeleteSelectedTexts();
+        return;
+    }
+    if (command == kContextTextFrame) {
+        EditFrameOfTextHandle(handle);
         return;
     }
     if (!handle || (command != kContextEditText && command != kContextSelectText))

@@ -54,12 +54,14 @@ bool ClickTextHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS* hit);
 // studio view, or in page view as the attachment preference says (Shift
 // turns it round); on the page when no staff cell is under the click.
 bool CreateTextAtClick(const TM_MOUSECLICK_DATA& click);
-// The text context menu: 15139 edits the text, 15141 selects it alone
-// (neither for a text no longer stored); other commands do nothing here.
+// The text context menu: 15139 edits the text, 15141 selects it alone,
+// 15142 opens its frame dialog (none of them for a text no longer stored);
+// other commands do nothing here.
 enum : int32_t {
     kContextEditText = 15139,
     kContextDeleteText = 15140,
     kContextSelectText = 15141,
+    kContextTextFrame = 15142,
 };
 // The handle marked, the menu shown at the point: the command, 83 for none.
 int32_t TrackTextContextMenu(SELECTIONS* handle, HWND window, POINT point);

@@ -192,6 +192,7 @@ constexpr ContextMenuEntry kContextMenuEntries[] = {
     // A text block of the text tool.
     {59, 15139, "Edit Text"},
     {59, 15141, "Select"},
+    {59, 15142, "Text Frame..."},
     {59, 0, ""},
     {59, 15140, "Delete"},
     // The time-signature tool on a measure: the dialog, then the common

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "stv/dialogs/midi_listen_dialog.h"
+#include "stv/shell/dialog_commands.h"
 #include "velmar/util/app_globals.h"
 #include "stv/shell/music_window.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -548,6 +549,42 @@ TEST_F(MidiListeners, APlayedKeyFillsTheChannelAndKeyFieldsOfTheNoteDialog)
     ASSERT_TRUE(ListenForMidiNote(host, 10, 11, nullptr, nullptr, 0, nullptr, 0));
     EXPECT_EQ(Text(10), "4");
     EXPECT_EQ(Text(11), "D4");
+}
+
+}  // namespace midi_listeners_test
+
+// MIDI > Listen for a Played Patch: greyed without a driver; with one it
+// says which program the keyboard chose on which channel, and nothing when
+// the listening is given up.
+
+namespace midi_listeners_test {
+
+TEST_F(MidiListeners, ThePatchCommandSaysWhichProgramThePlayedPatchChoseOnWhichChannel)
+{
+    ASSERT_TRUE(IsDialogCommandEnabled(kCommandListenForPatch));
+    StvClearMessageBoxLog();
+    // A note, a bank and the program of the patch, then a note, all on the
+    // third channel.
+    QueueFakeMidi(FakeMidiMessage(MIDI_KEYON | 2, 60, 90, 0));
+    QueueFakeMidi(FakeMidiMessage(MIDI_CONTROLLER | 2, 0, 3, 10));
+    QueueFakeMidi(FakeMidiMessage(MIDI_PATCH_CHANGE | 2, 41, 0, 10));
+    QueueFakeMidi(FakeMidiMessage(MIDI_KEYON | 2, 62, 90, 20));
+    g_script.ticks = 3;
+    ASSERT_TRUE(RunDialogCommand(kCommandListenForPatch));
+    EXPECT_EQ(FakeMidi().packets.size(), 1u) << "the listening ends with the patch";
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box{};
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_STREQ(box.text, "The keyboard chose program 42 on channel 3.");
+
+    g_script = ListenerScript();
+    g_script.key = VK_ESCAPE;
+    ASSERT_TRUE(RunDialogCommand(kCommandListenForPatch));
+    EXPECT_EQ(StvMessageBoxLogCount(), 1) << "nothing said when nothing came";
+
+    DetachFakeMidiDriver();
+    EXPECT_FALSE(IsDialogCommandEnabled(kCommandListenForPatch)) << "greyed without a driver";
+    AttachFakeMidiDriver();
 }
 
 }  // namespace midi_listeners_test

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "score_window_frame.h"
+#include "stv/dialogs/articulation_definition_dialog.h"
 #include "stv/dialogs/tempo_change_dialog.h"
 #include "stv/markingtools/select_dialog_item_editing.h"
 #include "stv/shapetools/shape_designer_dialog.h"
@@ -245,6 +247,55 @@ TEST_F(DialogCommands, TheShapeDesignerCancelledStoresNothing)
     int16_t number = 0;
     EXPECT_FALSE(RunShapeDesigner(&number, true, 0));
     EXPECT_EQ(number, 0);
+}
+
+}  // namespace dialog_commands_test
+
+namespace dialog_commands_test {
+
+TEST_F(DialogCommands, TheArticulationDefinitionOnScreenIsStoredAsOneStepAndCancelLeavesNone)
+{
+    ASSERT_TRUE(IsDialogCommandEnabled(kCommandArticulationDefinition));
+    // Without a definition the dialog starts on a new one: cancelled, none
+    // is stored.
+    uint16_t first = 0;
+    ASSERT_FALSE(NextArticDefId(first)) << "the sample score has no articulation definitions";
+    Send(kCommandArticulationDefinition);
+    first = 0;
+    EXPECT_FALSE(NextArticDefId(first));
+
+    ASSERT_TRUE(ArticDef().Save(1));
+    first = 0;
+    ASSERT_TRUE(NextArticDefId(first));
+    const ArticDef before(first);
+    const std::string undoBefore = UndoText();
+    g_step = [](HWND dialog, int templateId) {
+        ASSERT_EQ(templateId, kArticDefinitionDialog);
+        SetDlgItemTextA(dialog, kArticDistanceItem, "99");
+        Press(dialog, IDCANCEL);
+    };
+    Send(kCommandArticulationDefinition);
+    const ArticDef cancelled(first);
+    EXPECT_EQ(std::memcmp(&cancelled, &before, sizeof before), 0);
+    EXPECT_EQ(UndoText(), undoBefore) << "no step for nothing stored";
+
+    static int16_t shownId = 0;
+    g_step = [](HWND dialog, int) {
+        shownId = int16_t(GetDlgItemInt(dialog, kArticIdItem, nullptr, TRUE));
+        const bool outside = IsDlgButtonChecked(dialog, kArticOutsideStaffCheck) == BST_CHECKED;
+        // A click on the box turns it round.
+        CheckDlgButton(dialog, kArticOutsideStaffCheck, outside ? BST_UNCHECKED : BST_CHECKED);
+        Press(dialog, kArticOutsideStaffCheck);
+        Press(dialog, IDOK);
+    };
+    Send(kCommandArticulationDefinition);
+    EXPECT_EQ(shownId, int16_t(first)) << "the dialog starts on the first definition";
+    const ArticDef after(first);
+    EXPECT_NE(std::memcmp(&after, &before, sizeof before), 0);
+    EXPECT_NE(UndoText().find("Articulation Definition"), std::string::npos) << UndoText();
+    ASSERT_TRUE(UndoToLevel(GetUndoLevel() - 1));
+    const ArticDef undone(first);
+    EXPECT_EQ(std::memcmp(&undone, &before, sizeof before), 0) << "undone";
 }
 
 }  // namespace dialog_commands_test
