@@ -302,6 +302,7 @@ std::vector<SavedEntry> SavedScore::Layer(int staff, int measure, int layer) con
         SavedEntry saved;
         saved.duration = entry->notatedDuration;
         saved.rest = !(entry->flags & kEntryIsNote);
+        saved.entryNumber = entry->entryNumber;
         for (int16_t n = 0; n < entry->noteCount && !saved.rest; ++n)
             saved.pitches.push_back(entry->notes[n].pitchWord);
         entries.push_back(saved);
@@ -808,6 +809,25 @@ fs::path Journey::PrintHeadless(const fs::path& score)
 std::string DesktopName(const ::testing::TestParamInfo<bool>& info)
 {
     return info.param ? "UnderOpenbox" : "WithoutWindowManager";
+}
+
+}  // namespace journey
+
+namespace journey {
+
+std::vector<const ReportLine*> Report::Entries(int staff, int measure) const
+{
+    std::vector<const ReportLine*> entries =
+        All("entry", {{"staff", std::to_string(staff)}, {"measure", std::to_string(measure)}, {"layer", "0"}});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ReportLine* a, const ReportLine* b) { return a->Int("elapsed") < b->Int("elapsed"); });
+    return entries;
+}
+
+void SavedScore::MakeCurrent() const
+{
+    if (document_ > 0)
+        SetCurrentDocument(document_);
 }
 
 }  // namespace journey

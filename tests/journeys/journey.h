@@ -83,6 +83,9 @@ public:
     // A menu item by its path of plain titles ({"File", "Save As..."}):
     // mnemonic marks ("&") are ignored in the match.
     const ReportLine* MenuItem(const std::vector<std::string>& path) const;
+    // The notes and rests of layer 1 of a staff measure as the view drew
+    // them, left to right ("entry" lines).
+    std::vector<const ReportLine*> Entries(int staff, int measure) const;
 
 private:
     std::vector<ReportLine> lines_;
@@ -98,6 +101,7 @@ struct SavedEntry {
     int duration = 0;              // notated, in VDU (1024 a quarter)
     bool rest = false;
     std::vector<uint16_t> pitches; // the notes' pitch words (step << 4, alteration)
+    int32_t entryNumber = 0;       // what the entry's attachments name it by
 };
 
 // A score file opened through the engine, as the program would open it; the
@@ -115,6 +119,8 @@ public:
     std::vector<SavedEntry> Layer(int staff, int measure, int layer = 0) const;
     // The notes (not rests) of layer 1 of a staff measure.
     int NoteCount(int staff, int measure) const;
+    // Makes this the engine's current document, for readers of its records.
+    void MakeCurrent() const;
 
 private:
     int16_t document_ = 0;

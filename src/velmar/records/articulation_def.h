@@ -38,6 +38,10 @@ enum : uint16_t {
     kArticDefCentreInSpace = 0x0001,   // inside the staff: centred in a staff space
     kArticDefMainIsShape = 0x0002,     // the main symbol is the shape `mainShape`
     kArticDefFlippedIsShape = 0x0004,  // the flipped symbol is the shape `flipShape`
+    kArticPlaysVelocityPercent = 0x0008,  // the amp words are percentages, else amounts
+    kArticPlaysStartPercent = 0x0010,     // the start words are percentages
+    kArticPlaysDurationPercent = 0x0020,  // the duration words are percentages
+    kArticPlays = 0x0040,                 // the definition changes the playback
 };
 
 struct ArticDef : TypedOtherRecord<ArticDef, kArticDefTag, 4> {
