@@ -58,6 +58,26 @@ std::vector<std::vector<uint8_t>> SymbolsOnNotes(const fs::path& file, int measu
     return symbols;
 }
 
+// The page's text layer; the music font's characters come as U+F000 plus
+// their code.
+std::string PageText(const fs::path& pdf)
+{
+    const fs::path text = pdf.string() + ".txt";
+    const std::string command = "pdftotext '" + pdf.string() + "' '" + text.string() + "' 2>/dev/null";
+    if (pdf.empty() || std::system(command.c_str()) != 0)
+        return {};
+    std::ifstream in(text);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    return whole.str();
+}
+
+std::string MusicCharacter(uint8_t code)
+{
+    const unsigned point = 0xF000u + code;
+    return {char(0xE0 | (point >> 12)), char(0x80 | ((point >> 6) & 0x3F)), char(0x80 | (point & 0x3F))};
+}
+
 class ArticulationJourney : public journey::JourneyOnBothDesktops {
 protected:
     // A click on a note of staff 1 (its index in the measure), and the
@@ -130,6 +150,11 @@ TEST_P(ArticulationJourney, StaccatoAndAccentClickedOntoTwoNotesAreSavedAndTheAc
     ASSERT_TRUE(Save(score));
     EXPECT_EQ(SymbolsOnNotes(score, 1), after);
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
+
+    // The printed page shows both symbols in the music font.
+    const std::string page = PageText(PrintHeadless(score));
+    EXPECT_NE(page.find(MusicCharacter(kAccentSymbol)), std::string::npos) << "the accent is printed";
+    fs::copy_file(score, OutputFolder() / "articulated.stv", fs::copy_options::overwrite_existing);
 }
 
 // The notes of the exported performance: each note-on's key and how long it

@@ -643,8 +643,11 @@ bool CreateArticulationAssignment(int32_t entryNumber, int16_t definition, POINT
     const ERECT rect = report->GetRect();
     const int32_t mode = GetArticExtensionMode(def.flag);
     const bool fromTop = (def.flag & kArticDefFromTopNote) && mode == kArticExtendNone;
-    const int32_t referenceY = HandleVvpu64ToDevY(fromTop ? rect.top : rect.bottom);
-    const int32_t entryX = HandleVvpu64ToDevX(rect.left);
+    // The click's offset from the entry, both on the view: the cell maps the
+    // report's page rectangle (sixty-fourths of page units) onto it.
+    const POINT reference = TrackerPageToDevice(tracker, POINT{rect.left / 64, (fromTop ? rect.top : rect.bottom) / 64});
+    const int32_t referenceY = reference.y;
+    const int32_t entryX = reference.x;
     const int16_t clickY = ArticClampToShort(GlobalGState.DevToVvpuY(referenceY - point.y));
     const int16_t clickX = ArticClampToShort(GlobalGState.DevToVvpuX(point.x - entryX));
     ArticAssign assign;
@@ -678,9 +681,11 @@ bool AddArticulationAtClick(int32_t entryNumber, POINT point)
     int16_t index = -1;
     if (!CreateArticulationAssignment(entryNumber, definition, point, tracker, &respace, &index))
         return false;
+    // The measure is drawn again even when nothing moved: the new symbol is
+    // on it.
     if (respace & 1)
         UpdateDocumentViews(kArticRelayoutHint);
-    else if (respace & 2)
+    else
         RedrawStaffMeasure(tracker.measure);
     BuildArticulationHandles();
     UnmarkAllSelections();
@@ -863,12 +868,15 @@ bool ArticulationTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     }
     // The click names its own staff measure: the one under it, or the one
     // whose staff it stands above or below. The tool keeps no pointer
-    // tracking of its own, so what the last tool left current says nothing.
+    // tracking of its own, so what the last tool left current is only the
+    // answer when no measure is near the click.
     int32_t code = kCellInside;
     IMTRACKER located;
-    const int32_t trackerIndex = LocateTrackerForItem(point, 0, 0, false, &code, &located, false, false, -1);
+    int32_t trackerIndex = LocateTrackerForItem(point, 0, 0, false, &code, &located, false, false, -1);
     if (trackerIndex >= 0)
         SetCurrentTracker(trackerIndex);
+    else
+        trackerIndex = GetCurrentTracker();
     const IMTREPORTLIST* list = GetCurrentTrackerList();
     const IMTRACKER* tracker = (list && trackerIndex >= 0) ? list->GetTracker(trackerIndex) : nullptr;
     if (tracker) {

@@ -15,6 +15,8 @@ constexpr uint8_t kMarcatoSymbol = 94;
 constexpr int16_t kStaccatoDurationPercent = 50;
 constexpr int16_t kAccentVelocity = 20;
 constexpr int16_t kMarcatoVelocity = 30;
+// How far from the notehead a symbol stands: three quarters of a staff space (VVPU).
+constexpr int16_t kClearance = 18;
 
 ArticDef Symbol(uint8_t symbol, uint16_t sizeFont)
 {
@@ -23,8 +25,10 @@ ArticDef Symbol(uint8_t symbol, uint16_t sizeFont)
     def.efxSymbolFlipped = symbol;
     def.sizeFontMain = sizeFont;
     def.sizeFontFlipped = sizeFont;
-    // Beside the notehead, away from the stem, as engravers place them.
-    def.flag = kArticDefAutoPlace;
+    // Beside the notehead, away from the stem, centred on it, as engravers
+    // place them.
+    def.flag = kArticDefAutoPlace | kArticDefCentreOnNotehead;
+    def.defVertPos = kClearance;
     return def;
 }
 
@@ -48,7 +52,7 @@ int32_t AddStandardArticulationsIfNone()
     const uint16_t sizeFont = uint16_t((uint16_t(font) & 0xFFu) | ((uint16_t(size) & 0xFFu) << 8));
 
     ArticDef staccato = Symbol(kDotSymbol, sizeFont);
-    staccato.flag2 |= kArticDefCentreInSpace | kArticPlays | kArticPlaysDurationPercent | kArticPlaysStartPercent |
+    staccato.flag2 |= kArticPlays | kArticPlaysDurationPercent | kArticPlaysStartPercent |
                       kArticPlaysVelocityPercent;
     staccato.durTopNote = staccato.durBotNote = kStaccatoDurationPercent;
     staccato.startTopNote = staccato.startBotNote = 100;
@@ -57,9 +61,8 @@ int32_t AddStandardArticulationsIfNone()
     accent.flag |= kArticDefOutsideStaff;
     PlaysLouder(accent, kAccentVelocity);
     ArticDef tenuto = Symbol(kTenutoSymbol, sizeFont);
-    tenuto.flag2 |= kArticDefCentreInSpace;
     ArticDef marcato = Symbol(kMarcatoSymbol, sizeFont);
-    marcato.flag = kArticDefAutoPlace | 2 | kArticDefOutsideStaff;  // always above
+    marcato.flag = kArticDefAutoPlace | kArticDefCentreOnNotehead | 2 | kArticDefOutsideStaff;  // always above
     PlaysLouder(marcato, kMarcatoVelocity);
 
     const ArticDef* set[] = {&staccato, &accent, &tenuto, &marcato};

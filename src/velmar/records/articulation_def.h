@@ -22,6 +22,7 @@ constexpr uint16_t kLastArticDefId = 0xFFFF;
 enum : uint16_t {
     kArticDefAutoRuleMask = 0x0007,    // the automatic side rule, with kArticDefAutoPlace
     kArticDefAutoPlace = 0x0008,       // placed above or below the entry automatically
+    kArticDefCentreOnNotehead = 0x0010,  // centred on the notehead where it is placed
     kArticDefCopyMask = 0x0060,
     kArticDefCopyVertical = 0x0040,    // the main symbol repeated downwards (arpeggio-like)
     kArticDefCopyHorizontal = 0x0060,  // the main symbol repeated rightwards (trill-like)
