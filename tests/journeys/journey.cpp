@@ -830,4 +830,26 @@ void SavedScore::MakeCurrent() const
         SetCurrentDocument(document_);
 }
 
+void Journey::DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, int toY, bool doubleClick)
+{
+    const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
+    if (!top) {
+        Fail("no window " + topHwnd + " to drag in");
+        return;
+    }
+    const std::string xid = top->Get("xid");
+    std::vector<std::string> args = PointerTo(xid, fromX, fromY);
+    if (doubleClick)
+        args.insert(args.end(), {"click", "1"});
+    args.insert(args.end(), {"mousedown", "1"});
+    constexpr int kSteps = 5;
+    for (int step = 1; step <= kSteps; ++step) {
+        const int x = fromX + (toX - fromX) * step / kSteps;
+        const int y = fromY + (toY - fromY) * step / kSteps;
+        args.insert(args.end(), {"mousemove", "--sync", "--window", xid, std::to_string(x), std::to_string(y)});
+    }
+    args.insert(args.end(), {"mouseup", "1"});
+    Xdo(args);
+}
+
 }  // namespace journey

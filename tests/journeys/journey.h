@@ -219,6 +219,12 @@ protected:
     // The score printed headless by the real program (`-p`): its PDF.
     fs::path PrintHeadless(const fs::path& score);
 
+    // ---- More of a person's hands ----
+    // The left button pressed at one place of a top-level window, the
+    // pointer moved to another in a few steps and the button released there;
+    // with `doubleClick` the press is the second click of a double click.
+    void DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, int toY, bool doubleClick = false);
+
 private:
     void Fail(const std::string& what);
     int AnswerUntilEnd(bool saveChanges);
