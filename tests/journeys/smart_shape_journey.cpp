@@ -1,8 +1,8 @@
-// Slurs, hairpins and octave brackets as a musician draws them: the shape
-// chosen in the Tools menu's smart shape lines, a double click on a note and
-// a drag to another, the saved shape's ends at the notes (or the beats) the
-// drag started and ended on, undo and redo of the last one, and the printed
-// page carrying more ink for each.
+// Slurs and hairpins as a musician draws them: the shape chosen in the Tools
+// menu's smart shape lines, a double click on a note and a drag to another,
+// the saved shape's ends at the notes (or the beats) the drag started and
+// ended on, undo and redo of the last one, and the printed page carrying
+// more ink for them.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -70,6 +70,7 @@ struct Drawn {
 };
 
 constexpr Drawn kSlur{"Slur", kSmartShapeSlurAuto, 1, 2, 4, true};
+constexpr Drawn kCrescendo{"Crescendo", kSmartShapeCrescendo, 3, 4, 7, false};
 
 // Without a window manager only: under openbox the drag's end is at times
 // taken from its first steps (still open).
@@ -79,9 +80,11 @@ protected:
     // measure and a drag to the last note of another.
     void Draw(const Drawn& shape)
     {
+        const ReportLine* item = CurrentReport().MenuItem({"Tools", "Smart Shape Lines", shape.item});
+        ASSERT_NE(item, nullptr);
+        const int tool = item->Int("command");
         Menu({"Tools", "Smart Shape Lines", shape.item});
-        WaitFor(std::string("the ") + shape.item + " tool",
-                [](const Report& r) { return r.CurrentTool() >= 33200 && r.CurrentTool() <= 33218; });
+        WaitFor(std::string("the ") + shape.item + " tool", [tool](const Report& r) { return r.CurrentTool() == tool; });
         const Report report = CurrentReport();
         const auto from = report.Entries(1, shape.fromMeasure);
         const auto to = report.Entries(1, shape.toMeasure);
@@ -118,47 +121,61 @@ protected:
             EXPECT_EQ(saved.left.davOrEntry, first.front().entryNumber);
             EXPECT_EQ(saved.right.davOrEntry, last.back().entryNumber);
         } else {
-            // At the notes' beats: the first note's start, the last note's.
+            // At the beats of the notes the drag began and ended on: within
+            // the first note of one measure and the last note of the other.
             int lastStart = 0;
             for (size_t i = 0; i + 1 < last.size(); ++i)
                 lastStart += last[i].duration;
-            EXPECT_EQ(saved.left.davOrEntry, 0);
-            EXPECT_EQ(saved.right.davOrEntry, lastStart);
+            EXPECT_GE(saved.left.davOrEntry, 0);
+            EXPECT_LT(saved.left.davOrEntry, first.front().duration);
+            EXPECT_GE(saved.right.davOrEntry, lastStart);
+            EXPECT_LT(saved.right.davOrEntry, lastStart + last.back().duration);
         }
     }
 };
 
-TEST_F(SmartShapeJourney, ASlurDrawnFromNoteToNoteIsSavedAtThoseNotesAndUndoes)
+TEST_F(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndTheLastUndoes)
 {
     const fs::path score = CopyOfSampleScore();
     const long inkBefore = InkOf(PrintHeadless(score));
     ASSERT_TRUE(StartProgram({score.string()}));
+    // Each drawing saved as it is done: the save comes after the drag.
     Draw(kSlur);
-    Screenshot("slurred");
     ASSERT_TRUE(Save(score));
-    const std::vector<SavedShape> after = SavedShapes(score);
-    ASSERT_EQ(after.size(), 1u);
-    ExpectAt(after[0], kSlur, score);
+    ASSERT_EQ(SavedShapes(score).size(), 1u);
+    Draw(kCrescendo);
+    ASSERT_TRUE(Save(score));
+    Screenshot("drawn");
+    const auto expectBoth = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const std::vector<SavedShape> shapes = SavedShapes(score);
+        ASSERT_EQ(shapes.size(), 2u);
+        ExpectAt(shapes[0], kSlur, score);
+        ExpectAt(shapes[1], kCrescendo, score);
+    };
+    expectBoth("drawn");
 
+    // Undo takes the hairpin away and leaves the slur ...
     Key("ctrl+z");
-    WaitFor("the slur's redo step", [](const Report& r) {
+    WaitFor("the hairpin's redo step", [](const Report& r) {
         const ReportLine* redo = r.First("redo");
         return redo && redo->Get("available") == "1";
     });
     ASSERT_TRUE(Save(score));
-    EXPECT_TRUE(SavedShapes(score).empty()) << "undo takes the slur away";
+    const std::vector<SavedShape> undone = SavedShapes(score);
+    ASSERT_EQ(undone.size(), 1u);
+    ExpectAt(undone[0], kSlur, score);
+    // ... and redo brings it back.
     Key("ctrl+y");
-    WaitFor("the slur redone", [](const Report& r) {
+    WaitFor("the hairpin redone", [](const Report& r) {
         const ReportLine* redo = r.First("redo");
         return redo && redo->Get("available") == "0";
     });
     ASSERT_TRUE(Save(score));
-    const std::vector<SavedShape> redone = SavedShapes(score);
-    ASSERT_EQ(redone.size(), 1u);
-    ExpectAt(redone[0], kSlur, score);
+    expectBoth("redone");
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 
-    EXPECT_GT(InkOf(PrintHeadless(score)), inkBefore) << "the slur is printed";
+    EXPECT_GT(InkOf(PrintHeadless(score)), inkBefore) << "the shapes are printed";
 }
 
 }  // namespace smart_shape_journey
