@@ -152,6 +152,23 @@ void AddView(std::string* out)
     AddEntries(*list, origin, topRect, out);
 }
 
+// The text caret while one is shown (a text being typed): its window and
+// its place, relative to that window's top-level window.
+void AddCaret(std::string* out)
+{
+    HWND owner = StvGetCaretWindow(nullptr, nullptr);
+    POINT at{0, 0};
+    if (!owner || !StvIsCaretShown() || !GetCaretPos(&at))
+        return;
+    HWND top = TopLevelOf(owner);
+    RECT topRect{};
+    GetWindowRect(top, &topRect);
+    POINT origin{0, 0};
+    ClientToScreen(owner, &origin);
+    *out += "caret hwnd=" + StvReportHandle(owner) + " rect=" + StvReportPlace(RECT{at.x, at.y, at.x + 1, at.y + 1}, origin, topRect) +
+            "\n";
+}
+
 void AddExtras(std::string* out)
 {
     *out += "tool current=" + std::to_string(GetCurrentToolID()) + "\n";
@@ -163,6 +180,7 @@ void AddExtras(std::string* out)
     *out += std::string("redo available=") + (redo ? "1" : "0") + " text=" + StvReportQuoted(text) + "\n";
     AddMenuBar(out);
     AddView(out);
+    AddCaret(out);
 }
 
 }  // namespace
