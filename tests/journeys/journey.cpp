@@ -305,6 +305,7 @@ std::vector<SavedEntry> SavedScore::Layer(int staff, int measure, int layer) con
         SavedEntry saved;
         saved.duration = entry->notatedDuration;
         saved.rest = !(entry->flags & kEntryIsNote);
+        saved.entryNumber = entry->entryNumber;
         for (int16_t n = 0; n < entry->noteCount && !saved.rest; ++n)
             saved.pitches.push_back(entry->notes[n].pitchWord);
         entries.push_back(saved);
@@ -833,6 +834,47 @@ int SavedScore::KeyAt(int staff, int measure) const
         return 0;
     SetCurrentDocument(document_);
     return GetKeyAtStaffMeas(int16_t(staff), int16_t(measure));
+}
+
+}  // namespace journey
+
+namespace journey {
+
+std::vector<const ReportLine*> Report::Entries(int staff, int measure) const
+{
+    std::vector<const ReportLine*> entries =
+        All("entry", {{"staff", std::to_string(staff)}, {"measure", std::to_string(measure)}, {"layer", "0"}});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ReportLine* a, const ReportLine* b) { return a->Int("elapsed") < b->Int("elapsed"); });
+    return entries;
+}
+
+void SavedScore::MakeCurrent() const
+{
+    if (document_ > 0)
+        SetCurrentDocument(document_);
+}
+
+void Journey::DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, int toY, bool doubleClick)
+{
+    const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
+    if (!top) {
+        Fail("no window " + topHwnd + " to drag in");
+        return;
+    }
+    const std::string xid = top->Get("xid");
+    std::vector<std::string> args = PointerTo(xid, fromX, fromY);
+    if (doubleClick)
+        args.insert(args.end(), {"click", "1"});
+    args.insert(args.end(), {"mousedown", "1"});
+    constexpr int kSteps = 5;
+    for (int step = 1; step <= kSteps; ++step) {
+        const int x = fromX + (toX - fromX) * step / kSteps;
+        const int y = fromY + (toY - fromY) * step / kSteps;
+        args.insert(args.end(), {"mousemove", "--sync", "--window", xid, std::to_string(x), std::to_string(y)});
+    }
+    args.insert(args.end(), {"mouseup", "1"});
+    Xdo(args);
 }
 
 }  // namespace journey

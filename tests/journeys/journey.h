@@ -83,6 +83,9 @@ public:
     // A menu item by its path of plain titles ({"File", "Save As..."}):
     // mnemonic marks ("&") are ignored in the match.
     const ReportLine* MenuItem(const std::vector<std::string>& path) const;
+    // The notes and rests of layer 1 of a staff measure as the view drew
+    // them, left to right ("entry" lines).
+    std::vector<const ReportLine*> Entries(int staff, int measure) const;
 
 private:
     std::vector<ReportLine> lines_;
@@ -98,6 +101,7 @@ struct SavedEntry {
     int duration = 0;              // notated, in VDU (1024 a quarter)
     bool rest = false;
     std::vector<uint16_t> pitches; // the notes' pitch words (step << 4, alteration)
+    int32_t entryNumber = 0;       // what the entry's attachments name it by
 };
 
 // A score file opened through the engine, as the program would open it; the
@@ -119,6 +123,8 @@ public:
     // staff has none), and the key in effect for the staff at a measure.
     std::vector<uint16_t> StaffRecordWords(int staff) const;
     int KeyAt(int staff, int measure) const;
+    // Makes this the engine's current document, for readers of its records.
+    void MakeCurrent() const;
 
 private:
     int16_t document_ = 0;
@@ -216,6 +222,12 @@ protected:
     static fs::path SourceFolder();
     // The score printed headless by the real program (`-p`): its PDF.
     fs::path PrintHeadless(const fs::path& score);
+
+    // ---- More of a person's hands ----
+    // The left button pressed at one place of a top-level window, the
+    // pointer moved to another in a few steps and the button released there;
+    // with `doubleClick` the press is the second click of a double click.
+    void DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, int toY, bool doubleClick = false);
 
 private:
     void Fail(const std::string& what);

@@ -345,7 +345,10 @@ BOOL GetCore(LPMSG msg, HWND filter, UINT low, UINT high)
     }
 }
 
-BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const UINT* modifiers = nullptr)
+// `beforeInput`: the message goes ahead of the input (keys and mouse from the
+// screen) already queued, as a posted message is taken before input.
+BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const UINT* modifiers = nullptr,
+          bool beforeInput = false)
 {
     std::shared_ptr<ThreadQueue> q;
     POINT pt{0, 0};
@@ -373,7 +376,10 @@ BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const UINT* m
         static_cast<MSG&>(posted) = MSG{window, message, wParam, lParam, Now(), pt};
         posted.hasModifiers = modifiers != nullptr;
         posted.modifiers = modifiers ? *modifiers : 0;
-        q->posted.push_back(posted);
+        auto at = q->posted.end();
+        if (beforeInput)
+            at = std::find_if(q->posted.begin(), q->posted.end(), [](const PostedMessage& m) { return m.hasModifiers; });
+        q->posted.insert(at, posted);
         ++q->changes;
     }
     q->wake.notify_all();
@@ -657,9 +663,11 @@ BOOL WINAPI TranslateMessage(const MSG* msg)
     if (!c)
         return FALSE;
     const UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    // The character comes before the keys typed after it: a key pressed
+    // later (a shortcut among them) never overtakes the text typed first.
     if (msg->hwnd)
-        return Post(msg->hwnd, charMessage, c, msg->lParam);
-    return Post(nullptr, charMessage, c, msg->lParam);
+        return Post(msg->hwnd, charMessage, c, msg->lParam, nullptr, true);
+    return Post(nullptr, charMessage, c, msg->lParam, nullptr, true);
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg)

@@ -17,6 +17,7 @@
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/view/cell_redraw.h"
 #include "velmar/view/music_window.h"
 #include "velmar/view/selection_handles.h"
 
@@ -231,6 +232,14 @@ bool SmartShapeToolState::CreateShapeAt(POINT point, bool alt, int32_t creationF
         created = current.Commit(true);
         if (!current.record.IsLoaded())
             current.record.Load(current.shapeNumber);
+        // The measures it spans are drawn again, so that the new shape shows
+        // under its handles at once and not at the next redraw.
+        if (created) {
+            const int16_t first = std::min(current.record.GetLeftEnd().meas, current.record.GetRightEnd().meas);
+            const int16_t last = std::max(current.record.GetLeftEnd().meas, current.record.GetRightEnd().meas);
+            for (int16_t measure = std::max<int16_t>(first, 1); measure <= last; ++measure)
+                RedrawStaffMeasure(measure);
+        }
         DrawInAllSystems(current, true);
     } else {
         STVLIST<uint32_t> keys;

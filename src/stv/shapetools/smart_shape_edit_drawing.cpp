@@ -207,15 +207,21 @@ void RedrawChangedSystems(const SSEDIT& state, const SSEDIT& other, bool allSyst
     }
 }
 
+// The view shows the page moved by the graphics state's displacement (the
+// page's place in the view); a point on the view and a point on the page
+// differ by it.
 EPOINT DeviceToPage(POINT device)
 {
-    return EPOINT{GlobalGState.DevToVvpuX(device.x),
-                  GlobalGState.DevToVvpuY(GlobalGState.GetDeviceYBase() - device.y)};
+    POINT page{0, 0};
+    GlobalGState.DevPointToPage(device, page);
+    return EPOINT{page.x, page.y};
 }
 
 POINT PageToDevice(const EPOINT& page)
 {
-    return POINT{GlobalGState.VvpuToDevX(page.x), GlobalGState.GetDeviceYBase() - GlobalGState.VvpuToDevY(page.y)};
+    POINT device{0, 0};
+    GlobalGState.PagePointToDev(POINT{page.x, page.y}, device);
+    return device;
 }
 
 void FollowActiveEndSystem(SSEDIT& state)

@@ -12,6 +12,7 @@
 #include "stv/parts/manage_parts_dialog.h"
 #include "stv/parts/part_spacing_dialog.h"
 #include "stv/pagetools/graphic_check_dialog.h"
+#include "stv/texttools/text_item_session.h"
 #include "stv/parts/pickup_dialog.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
@@ -42,13 +43,17 @@ bool CurrentDocumentIsOpen()
     return CurrentDocumentNumber > 0 && GetDocumentRecord(row, CurrentDocumentNumber) && row.inUse;
 }
 
+// A text still being typed is part of what the person saves: its session
+// writes it into the document first (as leaving the text tool does).
 void SaveDocumentCommand()
 {
+    EndTextEditSession(true);
     SaveCurrentDocument(false);
 }
 
 void SaveDocumentAsCommand()
 {
+    EndTextEditSession(true);
     SaveCurrentDocument(true);
 }
 

@@ -1,5 +1,6 @@
 #include "stv/shell/journey_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,8 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/reports/current_tracker.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/entry_report_list.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/music_window.h"
 #include "velmar/view/view_mode.h"
@@ -89,6 +92,32 @@ std::string ViewScrollFields()
            " page=" + std::to_string(scroll.currentPage) + " pages=" + std::to_string(GetPageCount());
 }
 
+// Each note or rest the view drew: its layer, its entry number, where in
+// the measure it stands (elapsed VDU) and the rectangle its drawing covers,
+// so that a click can land on it.
+void AddEntries(const IMTREPORTLIST& list, POINT origin, const RECT& topRect, std::string* out)
+{
+    for (int32_t i = 0; i < list.GetTrackerCount(); ++i) {
+        const IMTRACKER* tracker = list.GetTracker(i);
+        if (!tracker || tracker->nonStaffSlot == 1)
+            continue;
+        for (const ENTREPORT* entry : list.GetEntryReports(tracker->staff, tracker->measure, kEveryReportLayer)) {
+            const ERECT e = entry->GetRect();
+            if (e.IsEmpty())
+                continue;
+            // The report keeps its rectangle in sixty-fourths of page units.
+            const POINT a = TrackerPageToDevice(*tracker, POINT{e.left / 64, e.top / 64});
+            const POINT b = TrackerPageToDevice(*tracker, POINT{e.right / 64, e.bottom / 64});
+            const int32_t x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
+            const RECT r{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+            *out += "entry staff=" + std::to_string(tracker->staff) + " measure=" + std::to_string(tracker->measure) +
+                    " layer=" + std::to_string(entry->layer) + " number=" + std::to_string(entry->entryNumber) +
+                    " elapsed=" + std::to_string(entry->elapsed) + " rest=" + (entry->IsNoteEntry() ? "0" : "1") +
+                    " rect=" + StvReportPlace(r, origin, topRect) + "\n";
+        }
+    }
+}
+
 void AddView(std::string* out)
 {
     HWND frame = GetMusicWindowItem(kMusicWindowFrameItem);
@@ -120,6 +149,24 @@ void AddView(std::string* out)
                 " system=" + std::to_string(tracker->system) + " page=" + std::to_string(tracker->page) +
                 " entries=" + std::to_string(entries) + " rect=" + StvReportPlace(r, origin, topRect) + "\n";
     }
+    AddEntries(*list, origin, topRect, out);
+}
+
+// The text caret while one is shown (a text being typed): its window and
+// its place, relative to that window's top-level window.
+void AddCaret(std::string* out)
+{
+    HWND owner = StvGetCaretWindow(nullptr, nullptr);
+    POINT at{0, 0};
+    if (!owner || !StvIsCaretShown() || !GetCaretPos(&at))
+        return;
+    HWND top = TopLevelOf(owner);
+    RECT topRect{};
+    GetWindowRect(top, &topRect);
+    POINT origin{0, 0};
+    ClientToScreen(owner, &origin);
+    *out += "caret hwnd=" + StvReportHandle(owner) + " rect=" + StvReportPlace(RECT{at.x, at.y, at.x + 1, at.y + 1}, origin, topRect) +
+            "\n";
 }
 
 void AddExtras(std::string* out)
@@ -133,6 +180,7 @@ void AddExtras(std::string* out)
     *out += std::string("redo available=") + (redo ? "1" : "0") + " text=" + StvReportQuoted(text) + "\n";
     AddMenuBar(out);
     AddView(out);
+    AddCaret(out);
 }
 
 }  // namespace

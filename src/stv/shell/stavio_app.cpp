@@ -42,6 +42,7 @@
 #include "stv/shell/view_refresh.h"
 #include "stv/tools/startup_globals.h"
 #include "stv/tools/tuplet_tool_proc.h"
+#include "stv/tools/smart_shape_tool_state.h"
 #include "stv/markingtools/ossia_tool.h"
 #include "stv/pagetools/graphic_tool.h"
 #include "stv/texttools/text_tool.h"
@@ -403,6 +404,7 @@ BOOL SCStavioApp::InitInstance()
     RegisterOssiaToolProc(GetToolManager());
     RegisterGraphicsToolProc(GetToolManager());
     RegisterTextToolProc(GetToolManager());
+    RegisterSmartShapeToolProcs(GetToolManager());
     // Every question for a shape (the custom line's arrowheads among them)
     // is answered by the shape grid.
     SetShapeSelectChooser(&RunShapeSelectGrid);

@@ -22,6 +22,7 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/library/artic_assign_refs.h"
+#include "velmar/library/standard_articulations.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/layer_frame.h"
@@ -31,6 +32,7 @@
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
+#include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/services/view_services.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/util/layers.h"
@@ -308,6 +310,9 @@ bool DoArticSelectDialog(HWND parent, int16_t current, int16_t* chosen, bool* de
         *definitionsChanged = false;
     if (!chosen)
         return false;
+    // A score nobody has designed an articulation for still offers the
+    // common ones, rather than an empty chooser.
+    AddStandardArticulationsIfNone();
     if (!theChooser) {
         SelectionDialogItem item{uint16_t(current), kArticDefTag};
         const bool ok = DoArticSelectDialog(parent, &item, definitionsChanged, true);
@@ -638,8 +643,11 @@ bool CreateArticulationAssignment(int32_t entryNumber, int16_t definition, POINT
     const ERECT rect = report->GetRect();
     const int32_t mode = GetArticExtensionMode(def.flag);
     const bool fromTop = (def.flag & kArticDefFromTopNote) && mode == kArticExtendNone;
-    const int32_t referenceY = HandleVvpu64ToDevY(fromTop ? rect.top : rect.bottom);
-    const int32_t entryX = HandleVvpu64ToDevX(rect.left);
+    // The click's offset from the entry, both on the view: the cell maps the
+    // report's page rectangle (sixty-fourths of page units) onto it.
+    const POINT reference = TrackerPageToDevice(tracker, POINT{rect.left / 64, (fromTop ? rect.top : rect.bottom) / 64});
+    const int32_t referenceY = reference.y;
+    const int32_t entryX = reference.x;
     const int16_t clickY = ArticClampToShort(GlobalGState.DevToVvpuY(referenceY - point.y));
     const int16_t clickX = ArticClampToShort(GlobalGState.DevToVvpuX(point.x - entryX));
     ArticAssign assign;
@@ -673,9 +681,11 @@ bool AddArticulationAtClick(int32_t entryNumber, POINT point)
     int16_t index = -1;
     if (!CreateArticulationAssignment(entryNumber, definition, point, tracker, &respace, &index))
         return false;
+    // The measure is drawn again even when nothing moved: the new symbol is
+    // on it.
     if (respace & 1)
         UpdateDocumentViews(kArticRelayoutHint);
-    else if (respace & 2)
+    else
         RedrawStaffMeasure(tracker.measure);
     BuildArticulationHandles();
     UnmarkAllSelections();
@@ -856,16 +866,28 @@ bool ArticulationTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
         DrawSelections();
         return true;
     }
-    const int32_t trackerIndex = GetCurrentTracker();
+    // The click names its own staff measure: the one under it, or the one
+    // whose staff it stands above or below. The tool keeps no pointer
+    // tracking of its own, so what the last tool left current is only the
+    // answer when no measure is near the click.
+    int32_t code = kCellInside;
+    IMTRACKER located;
+    int32_t trackerIndex = LocateTrackerForItem(point, 0, 0, false, &code, &located, false, false, -1);
+    if (trackerIndex >= 0)
+        SetCurrentTracker(trackerIndex);
+    else
+        trackerIndex = GetCurrentTracker();
     const IMTREPORTLIST* list = GetCurrentTrackerList();
-    const IMTRACKER* tracker = list ? list->GetTracker(trackerIndex) : nullptr;
+    const IMTRACKER* tracker = (list && trackerIndex >= 0) ? list->GetTracker(trackerIndex) : nullptr;
     if (tracker) {
         UnmarkAllSelections();
         int32_t entryNumber = 0;
         for (const ENTREPORT* report : list->GetEntryReports(tracker->staff, tracker->measure, GetCurrentLayer())) {
+            // An entry report's rectangle is in sixty-fourths of the page's
+            // units; the cell maps the page onto the view.
             const ERECT rect = report->GetRect();
-            const int32_t left = HandleVvpu64ToDevX(rect.left) - kArticClickSlop;
-            const int32_t right = HandleVvpu64ToDevX(rect.right) + kArticClickSlop;
+            const int32_t left = TrackerPageToDevice(*tracker, POINT{rect.left / 64, 0}).x - kArticClickSlop;
+            const int32_t right = TrackerPageToDevice(*tracker, POINT{rect.right / 64, 0}).x + kArticClickSlop;
             if (point.x >= std::min(left, right) && point.x <= std::max(left, right)) {
                 entryNumber = report->entryNumber;
                 break;

@@ -38,13 +38,6 @@ constexpr int kEntryPacketsBreakContext = 0;
 // The layer option flag of a layer that plays.
 constexpr uint16_t kLayerPrefsPlays = 0x1000;
 
-// Bits of an articulation definition's second flag word that say how it
-// plays.
-constexpr uint16_t kArticPlaysVelocityPercent = 0x0008;
-constexpr uint16_t kArticPlaysStartPercent = 0x0010;
-constexpr uint16_t kArticPlaysDurationPercent = 0x0020;
-constexpr uint16_t kArticPlays = 0x0040;
-
 bool EntryPacketsPlays(const TENTRY& entry)
 {
     return (entry.flags & kEntryIsNote) != 0 && (entry.flags2 & kEntryPacketsSilentEntry) == 0;

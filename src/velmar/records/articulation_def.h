@@ -22,6 +22,7 @@ constexpr uint16_t kLastArticDefId = 0xFFFF;
 enum : uint16_t {
     kArticDefAutoRuleMask = 0x0007,    // the automatic side rule, with kArticDefAutoPlace
     kArticDefAutoPlace = 0x0008,       // placed above or below the entry automatically
+    kArticDefCentreOnNotehead = 0x0010,  // centred on the notehead where it is placed
     kArticDefCopyMask = 0x0060,
     kArticDefCopyVertical = 0x0040,    // the main symbol repeated downwards (arpeggio-like)
     kArticDefCopyHorizontal = 0x0060,  // the main symbol repeated rightwards (trill-like)
@@ -38,6 +39,10 @@ enum : uint16_t {
     kArticDefCentreInSpace = 0x0001,   // inside the staff: centred in a staff space
     kArticDefMainIsShape = 0x0002,     // the main symbol is the shape `mainShape`
     kArticDefFlippedIsShape = 0x0004,  // the flipped symbol is the shape `flipShape`
+    kArticPlaysVelocityPercent = 0x0008,  // the amp words are percentages, else amounts
+    kArticPlaysStartPercent = 0x0010,     // the start words are percentages
+    kArticPlaysDurationPercent = 0x0020,  // the duration words are percentages
+    kArticPlays = 0x0040,                 // the definition changes the playback
 };
 
 struct ArticDef : TypedOtherRecord<ArticDef, kArticDefTag, 4> {

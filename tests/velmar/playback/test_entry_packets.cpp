@@ -8,6 +8,8 @@
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/library/artic_assign_refs.h"
+#include "velmar/library/standard_articulations.h"
 #include "velmar/playback/entry_packets.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/packet_placement.h"
@@ -215,6 +217,33 @@ TEST_F(EntryPacketRecords, StoredArticulationsOfAnEntryApplyTheirEffects)
     std::vector<PLAYDELTA> untouched(kPlayDeltasPerEntry);
     ApplyArticulationPlayback(entries.data(), 0, untouched.data());
     EXPECT_EQ(untouched[0].startOffset, 0);
+}
+
+TEST_F(EntryPacketRecords, TheStandardArticulationsPlayAsTheyRead)
+{
+    ASSERT_EQ(AddStandardArticulationsIfNone(), 4);
+    EXPECT_EQ(AddStandardArticulationsIfNone(), 0) << "a document with articulations keeps its own";
+    const struct {
+        uint16_t definition;
+        int16_t durationOffset;  // of a note of 1000
+        int16_t velocityOffset;
+    } cases[] = {{kStandardStaccato, -500, 0}, {kStandardAccent, 0, 20}, {kStandardTenuto, 0, 0},
+                 {kStandardMarcato, 0, 30}};
+    int32_t number = 0x40001;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.definition);
+        TENTRY entry = PlayedEntry(0, 1000, 1, kEntryHasArticulations);
+        entry.entryNumber = number++;
+        ArticAssign assign;
+        assign.imrkdef = int16_t(c.definition);
+        ASSERT_EQ(assign.Create(entry.entryNumber), 0);
+        std::vector<PLAYDELTA> deltas(kPlayDeltasPerEntry);
+        ApplyArticulationPlayback(&entry, 0, deltas.data());
+        EXPECT_EQ(deltas[0].durationOffset, c.durationOffset);
+        EXPECT_EQ(deltas[0].velocityOffset, c.velocityOffset);
+        EXPECT_EQ(deltas[0].startOffset, 0);
+        EXPECT_EQ(deltas[0].velocityPercent, 0);
+    }
 }
 
 TEST_F(EntryPacketRecords, SwingChangesAreSortedAndLookedUpByRouteAndTime)

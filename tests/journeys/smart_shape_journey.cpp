@@ -1,0 +1,181 @@
+// Slurs and hairpins as a musician draws them: the shape chosen in the Tools
+// menu's smart shape lines, a double click on a note and a drag to another,
+// the saved shape's ends at the notes (or the beats) the drag started and
+// ended on, undo and redo of the last one, and the printed page carrying
+// more ink for them.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "journeys/journey.h"
+#include "velmar/shapes/smart_shape.h"
+
+namespace smart_shape_journey {
+
+using journey::Rect;
+using journey::Report;
+using journey::ReportLine;
+using journey::SavedEntry;
+namespace fs = std::filesystem;
+
+struct SavedShape {
+    int16_t type = -1;
+    SsEndPt left;
+    SsEndPt right;
+};
+
+std::vector<SavedShape> SavedShapes(const fs::path& file)
+{
+    journey::SavedScore saved(file);
+    EXPECT_TRUE(saved.Opened()) << saved.Status();
+    saved.MakeCurrent();
+    std::vector<SavedShape> shapes;
+    for (uint16_t id = 1; id < 200; ++id) {
+        SMARTSHAPE shape;
+        if (!SmartShapeExists(id) || !shape.Load(id))
+            continue;
+        shapes.push_back(SavedShape{shape.GetShapeType(), shape.GetLeftEnd(), shape.GetRightEnd()});
+    }
+    return shapes;
+}
+
+// The dark pixels of the printed page, rendered grey at 50 dpi.
+long InkOf(const fs::path& pdf)
+{
+    const fs::path picture = pdf.string() + "-ink";
+    const std::string command =
+        "pdftoppm -r 50 -gray -singlefile '" + pdf.string() + "' '" + picture.string() + "' 2>/dev/null";
+    if (pdf.empty() || std::system(command.c_str()) != 0)
+        return -1;
+    std::ifstream in(picture.string() + ".pgm", std::ios::binary);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int depth = 0;
+    in >> magic >> width >> height >> depth;
+    in.get();
+    long dark = 0;
+    for (long i = 0; i < long(width) * height; ++i)
+        dark += in.get() < 128 ? 1 : 0;
+    return dark;
+}
+
+struct Drawn {
+    const char* item;   // the item of the Tools menu's smart shape lines
+    int16_t type;       // what the saved shape is
+    int fromMeasure;    // staff 1: from its first note ...
+    int toMeasure;      // ... to the last note of this measure
+    int halfSpaces;     // the drag's height on the staff (half spaces down)
+    bool onEntries;     // attached to the notes, else to the measures' beats
+};
+
+constexpr Drawn kSlur{"Slur", kSmartShapeSlurAuto, 1, 2, 4, true};
+constexpr Drawn kCrescendo{"Crescendo", kSmartShapeCrescendo, 3, 4, 7, false};
+
+// Without a window manager only: under openbox the drag's end is at times
+// taken from its first steps (still open).
+class SmartShapeJourney : public journey::Journey {
+protected:
+    // The shape's item chosen, then a double click on the first note of one
+    // measure and a drag to the last note of another.
+    void Draw(const Drawn& shape)
+    {
+        const ReportLine* item = CurrentReport().MenuItem({"Tools", "Smart Shape Lines", shape.item});
+        ASSERT_NE(item, nullptr);
+        const int tool = item->Int("command");
+        Menu({"Tools", "Smart Shape Lines", shape.item});
+        WaitFor(std::string("the ") + shape.item + " tool", [tool](const Report& r) { return r.CurrentTool() == tool; });
+        const Report report = CurrentReport();
+        const auto from = report.Entries(1, shape.fromMeasure);
+        const auto to = report.Entries(1, shape.toMeasure);
+        Rect fromCell;
+        Rect toCell;
+        ASSERT_TRUE(report.CellPlace(1, shape.fromMeasure, &fromCell));
+        ASSERT_TRUE(report.CellPlace(1, shape.toMeasure, &toCell));
+        ASSERT_FALSE(from.empty());
+        ASSERT_FALSE(to.empty());
+        const auto height = [&](const Rect& cell) { return cell.top + (shape.halfSpaces * cell.Height() + 4) / 8; };
+        const std::string before = report.First("undo")->Get("text");
+        DragAt(report.MainWindow()->Get("hwnd"), from.front()->Place().CentreX(), height(fromCell),
+               to.back()->Place().CentreX(), height(toCell), true);
+        WaitFor(std::string("the ") + shape.item + "'s undo step", [&](const Report& r) {
+            const ReportLine* undo = r.First("undo");
+            return undo && undo->Get("available") == "1" && undo->Get("text").find("Smart Shape") != std::string::npos;
+        });
+    }
+
+    static void ExpectAt(const SavedShape& saved, const Drawn& drawn, const fs::path& file)
+    {
+        SCOPED_TRACE(drawn.item);
+        EXPECT_EQ(saved.type, drawn.type);
+        EXPECT_EQ(saved.left.inst, 1);
+        EXPECT_EQ(saved.left.meas, drawn.fromMeasure);
+        EXPECT_EQ(saved.right.inst, 1);
+        EXPECT_EQ(saved.right.meas, drawn.toMeasure);
+        journey::SavedScore score(file);
+        const std::vector<SavedEntry> first = score.Layer(1, drawn.fromMeasure);
+        const std::vector<SavedEntry> last = score.Layer(1, drawn.toMeasure);
+        ASSERT_FALSE(first.empty());
+        ASSERT_FALSE(last.empty());
+        if (drawn.onEntries) {
+            EXPECT_EQ(saved.left.davOrEntry, first.front().entryNumber);
+            EXPECT_EQ(saved.right.davOrEntry, last.back().entryNumber);
+        } else {
+            // At the beats of the notes the drag began and ended on: within
+            // the first note of one measure and the last note of the other.
+            int lastStart = 0;
+            for (size_t i = 0; i + 1 < last.size(); ++i)
+                lastStart += last[i].duration;
+            EXPECT_GE(saved.left.davOrEntry, 0);
+            EXPECT_LT(saved.left.davOrEntry, first.front().duration);
+            EXPECT_GE(saved.right.davOrEntry, lastStart);
+            EXPECT_LT(saved.right.davOrEntry, lastStart + last.back().duration);
+        }
+    }
+};
+
+TEST_F(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndTheLastUndoes)
+{
+    const fs::path score = CopyOfSampleScore();
+    const long inkBefore = InkOf(PrintHeadless(score));
+    ASSERT_TRUE(StartProgram({score.string()}));
+    // Each drawing saved as it is done: the save comes after the drag.
+    Draw(kSlur);
+    ASSERT_TRUE(Save(score));
+    ASSERT_EQ(SavedShapes(score).size(), 1u);
+    Draw(kCrescendo);
+    ASSERT_TRUE(Save(score));
+    Screenshot("drawn");
+    const auto expectBoth = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const std::vector<SavedShape> shapes = SavedShapes(score);
+        ASSERT_EQ(shapes.size(), 2u);
+        ExpectAt(shapes[0], kSlur, score);
+        ExpectAt(shapes[1], kCrescendo, score);
+    };
+    expectBoth("drawn");
+
+    // Undo takes the hairpin away and leaves the slur ...
+    Key("ctrl+z");
+    WaitFor("the hairpin's redo step", [](const Report& r) {
+        const ReportLine* redo = r.First("redo");
+        return redo && redo->Get("available") == "1";
+    });
+    ASSERT_TRUE(Save(score));
+    const std::vector<SavedShape> undone = SavedShapes(score);
+    ASSERT_EQ(undone.size(), 1u);
+    ExpectAt(undone[0], kSlur, score);
+    // ... and redo brings it back.
+    Key("ctrl+y");
+    WaitFor("the hairpin redone", [](const Report& r) {
+        const ReportLine* redo = r.First("redo");
+        return redo && redo->Get("available") == "0";
+    });
+    ASSERT_TRUE(Save(score));
+    expectBoth("redone");
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+
+    EXPECT_GT(InkOf(PrintHeadless(score)), inkBefore) << "the shapes are printed";
+}
+
+}  // namespace smart_shape_journey
