@@ -18,7 +18,11 @@
 #include "velmar/docfile/document_open.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entry/tie_flags.h"
+#include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/records/meas_spec_data.h"
+#include "velmar/records/pitch_words.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/velmarfile.h"
@@ -315,6 +319,58 @@ int SavedScore::NoteCount(int staff, int measure) const
     for (const SavedEntry& entry : Layer(staff, measure))
         notes += entry.rest ? 0 : 1;
     return notes;
+}
+
+int SavedScore::KeyOf(int measure) const
+{
+    if (!Opened())
+        return 0;
+    SetCurrentDocument(document_);
+    MeasSpecData record;
+    return record.Load(measure) ? int(record.key) : 0;
+}
+
+int SavedScore::BeatsOf(int measure) const
+{
+    if (!Opened())
+        return 0;
+    SetCurrentDocument(document_);
+    MeasSpecData record;
+    return record.Load(measure) ? int(record.beats) : 0;
+}
+
+int SavedScore::BeatDurationOf(int measure) const
+{
+    if (!Opened())
+        return 0;
+    SetCurrentDocument(document_);
+    MeasSpecData record;
+    return record.Load(measure) ? int(record.divBeat) : 0;
+}
+
+std::vector<int> SavedScore::SoundingKeys(int staff, int measure, bool struckOnly) const
+{
+    std::vector<int> keys;
+    if (!Opened())
+        return keys;
+    SetCurrentDocument(document_);
+    const KeySpec key{int16_t(staff), int16_t(measure)};
+    TGRAF frame;
+    if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), 0))
+        return keys;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* entry = frame.GetEntry(i);
+        if (!entry || !(entry->flags & kEntryValid) || !(entry->flags & kEntryIsNote))
+            continue;
+        for (int16_t n = 0; n < entry->noteCount; ++n) {
+            if (struckOnly && (entry->notes[n].noteWord & kNoteTieEnd))
+                continue;
+            int16_t alteration = 0;
+            const int16_t displacement = PitchWordToDisplacement(entry->notes[n].pitchWord, &alteration);
+            keys.push_back(DisplacementToMidiKey(displacement, alteration, &key));
+        }
+    }
+    return keys;
 }
 
 // ---- Journey ------------------------------------------------------------

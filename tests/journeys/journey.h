@@ -115,6 +115,18 @@ public:
     std::vector<SavedEntry> Layer(int staff, int measure, int layer = 0) const;
     // The notes (not rests) of layer 1 of a staff measure.
     int NoteCount(int staff, int measure) const;
+    // The key word of a measure (0 C major; low byte the sharps, negative
+    // for flats; high byte the mode) and its time signature's beats and beat
+    // duration (VDU), as its measure record holds them.
+    int KeyOf(int measure) const;
+    int BeatsOf(int measure) const;
+    int BeatDurationOf(int measure) const;
+    // The MIDI keys the notes of layer 1 of a staff measure sound, in entry
+    // order (each chord's notes in its order), read in the key in effect
+    // there; so a key change that keeps the pitches keeps these. With
+    // `struckOnly` the notes a tie reaches are left out: what a performance
+    // strikes, which rebarring keeps.
+    std::vector<int> SoundingKeys(int staff, int measure, bool struckOnly = false) const;
 
 private:
     int16_t document_ = 0;
