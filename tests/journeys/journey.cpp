@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <system_error>
 
@@ -21,6 +22,7 @@
 #include "velmar/entry/tie_flags.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/layer_frame.h"
@@ -346,6 +348,23 @@ int SavedScore::BeatDurationOf(int measure) const
     SetCurrentDocument(document_);
     MeasSpecData record;
     return record.Load(measure) ? int(record.divBeat) : 0;
+}
+
+int SavedScore::BarlineOf(int measure) const
+{
+    if (!Opened())
+        return 0;
+    SetCurrentDocument(document_);
+    MSPEC spec;
+    return spec.Load(measure) ? int(spec.GetBarlineKind()) : 0;
+}
+
+int SavedScore::ClefAt(int staff, int measure, int vdu) const
+{
+    if (!Opened())
+        return -1;
+    SetCurrentDocument(document_);
+    return GetClefAtPosition(int16_t(staff), int16_t(measure), vdu);
 }
 
 std::vector<int> SavedScore::SoundingKeys(int staff, int measure, bool struckOnly) const
@@ -864,6 +883,34 @@ fs::path Journey::PrintHeadless(const fs::path& score)
 std::string DesktopName(const ::testing::TestParamInfo<bool>& info)
 {
     return info.param ? "UnderOpenbox" : "WithoutWindowManager";
+}
+
+std::vector<PrintedGlyph> PrintedMusicGlyphs(const fs::path& pdf)
+{
+    std::vector<PrintedGlyph> glyphs;
+    const fs::path boxes = pdf.string() + ".boxes.html";
+    const std::string command = "pdftotext -bbox '" + pdf.string() + "' '" + boxes.string() + "' 2>/dev/null";
+    if (pdf.empty() || std::system(command.c_str()) != 0)
+        return glyphs;
+    std::ifstream in(boxes);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string page = text.str();
+    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), word); it != std::sregex_iterator(); ++it) {
+        const std::string chars = (*it)[5];
+        const double x = (std::stod((*it)[1]) + std::stod((*it)[3])) / 2;
+        const double y = (std::stod((*it)[2]) + std::stod((*it)[4])) / 2;
+        // Each private-use character is three bytes of UTF-8, EF then two
+        // continuation bytes.
+        for (size_t at = 0; at + 2 < chars.size() && uint8_t(chars[at]) == 0xEF; at += 3) {
+            // EF stands for U+F000 to U+FFFF: the rest is the code.
+            const int code = ((uint8_t(chars[at + 1]) & 0x3F) << 6) | (uint8_t(chars[at + 2]) & 0x3F);
+            if (code < 0x100)
+                glyphs.push_back(PrintedGlyph{code, x, y});
+        }
+    }
+    return glyphs;
 }
 
 }  // namespace journey

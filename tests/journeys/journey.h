@@ -121,6 +121,11 @@ public:
     int KeyOf(int measure) const;
     int BeatsOf(int measure) const;
     int BeatDurationOf(int measure) const;
+    // The kind of a measure's closing barline (1 a plain one).
+    int BarlineOf(int measure) const;
+    // The clef (0 treble, 3 bass ...) in force on a staff at a place of a
+    // measure (VDU from its start).
+    int ClefAt(int staff, int measure, int vdu) const;
     // The MIDI keys the notes of layer 1 of a staff measure sound, in entry
     // order (each chord's notes in its order), read in the key in effect
     // there; so a key change that keeps the pitches keeps these. With
@@ -254,6 +259,18 @@ protected:
 };
 
 std::string DesktopName(const ::testing::TestParamInfo<bool>& info);
+
+// A character of the music font on a printed page: its code in the font
+// (the PDF's text holds it as U+F000 plus the code) and the middle of its
+// box, in points from the page's top left corner.
+struct PrintedGlyph {
+    int code = 0;
+    double x = 0;
+    double y = 0;
+};
+// The music font's characters of a PDF's pages (pdftotext -bbox), in the
+// order the text layer holds them.
+std::vector<PrintedGlyph> PrintedMusicGlyphs(const fs::path& pdf);
 
 }  // namespace journey
 

@@ -9,6 +9,7 @@
 // same notes struck in the same order. Undo and redo of the time signature
 // leave the file as before and after it.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@ namespace fs = std::filesystem;
 
 constexpr int kKeySignatureTool = 33002;
 constexpr int kTimeSignatureTool = 33003;
+constexpr int kClefTool = 33004;
+constexpr int kTrebleClef = 0;
+constexpr int kBassClef = 3;
+constexpr int kTrebleClefGlyph = 38;
+constexpr int kBassClefGlyph = 63;
+// The clef dialog's items: the palette's fourth cell (the bass clef) and
+// the box that keeps the clef at the measure's start.
+constexpr int kBassClefCell = 8;
+constexpr int kAtMeasureStartBox = 39;
 constexpr int kSampleMeasures = 8;
 constexpr int kStaves = 2;
 constexpr int kDMajor = 2;
@@ -118,12 +128,17 @@ TEST_F(KeyTimeClefJourney, KeyAndTimeChangedFromTheMeasuresContextMenuKeepTheMus
     const fs::path score = CopyOfSampleScore();
     std::vector<std::vector<std::vector<int>>> before(kStaves);
     std::vector<std::vector<int>> struckBefore(kStaves);
+    int plainBarline = 0;
+    int finalBarline = 0;
     {
         journey::SavedScore sample(score);
         ASSERT_TRUE(sample.Opened());
         ASSERT_EQ(sample.MeasureCount(), kSampleMeasures);
         ASSERT_EQ(sample.KeyOf(1), kDMajor);
         ASSERT_EQ(sample.BeatsOf(1), 3);
+        plainBarline = sample.BarlineOf(1);
+        finalBarline = sample.BarlineOf(kSampleMeasures);
+        ASSERT_NE(plainBarline, finalBarline);
         for (int staff = 1; staff <= kStaves; ++staff) {
             before[staff - 1] = KeysPerMeasure(sample, staff);
             struckBefore[staff - 1] = StruckKeys(sample, staff, 5, kSampleMeasures);
@@ -173,6 +188,8 @@ TEST_F(KeyTimeClefJourney, KeyAndTimeChangedFromTheMeasuresContextMenuKeepTheMus
             EXPECT_EQ(saved.KeyOf(measure), measure < 3 ? kDMajor : kBFlatMajor);
             EXPECT_EQ(saved.BeatsOf(measure), measure < 5 ? 3 : 2);
             EXPECT_EQ(saved.BeatDurationOf(measure), kQuarter);
+            // The piece's final bar moves on to its new end.
+            EXPECT_EQ(saved.BarlineOf(measure), measure == kRebarred ? finalBarline : plainBarline);
         }
         for (int staff = 1; staff <= kStaves; ++staff) {
             SCOPED_TRACE("staff " + std::to_string(staff));
@@ -202,11 +219,100 @@ TEST_F(KeyTimeClefJourney, KeyAndTimeChangedFromTheMeasuresContextMenuKeepTheMus
         ASSERT_EQ(saved.MeasureCount(), kSampleMeasures);
         for (int measure = 1; measure <= kSampleMeasures; ++measure) {
             EXPECT_EQ(saved.BeatsOf(measure), 3);
+            EXPECT_EQ(saved.BarlineOf(measure), measure == kSampleMeasures ? finalBarline : plainBarline);
             EXPECT_EQ(saved.KeyOf(measure), measure < 3 ? kDMajor : kBFlatMajor);
             for (int staff = 1; staff <= kStaves; ++staff)
                 EXPECT_EQ(saved.SoundingKeys(staff, measure), before[staff - 1][measure - 1]);
         }
     }
+}
+
+// The printed page's clefs: the music font's G clef (38) and F clef (63), by
+// their height on the page (top first) and their place across it.
+std::vector<journey::PrintedGlyph> PrintedClefs(const fs::path& pdf, int code)
+{
+    std::vector<journey::PrintedGlyph> clefs;
+    for (const journey::PrintedGlyph& glyph : journey::PrintedMusicGlyphs(pdf))
+        if (glyph.code == code)
+            clefs.push_back(glyph);
+    return clefs;
+}
+
+TEST_F(KeyTimeClefJourney, BassClefDoubleClickedIntoTheMiddleOfAMeasure)
+{
+    const fs::path score = CopyOfSampleScore();
+    const fs::path before = WorkFolder() / "before.stv";
+    fs::copy_file(score, before);
+    const size_t bassClefsBefore = PrintedClefs(PrintHeadless(score), kBassClefGlyph).size();
+    ASSERT_GT(bassClefsBefore, 0u);
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ChooseTool("Clef", kClefTool);
+    // A double click two thirds across measure 2 of the top staff, between
+    // its second and third notes, asks for the clef.
+    ClickCell(1, 2, 0.6, 3);
+    const Report shown = CurrentReport();
+    Rect cell;
+    ASSERT_TRUE(shown.CellPlace(1, 2, &cell));
+    DoubleClickAt(shown.MainWindow()->Get("hwnd"), cell.left + int(0.6 * cell.Width()), cell.top + 3 * cell.Height() / 8);
+    const ReportLine dialog = WaitForDialog("Change Clef");
+    ASSERT_FALSE(dialog.kind.empty());
+    const std::string hwnd = dialog.Get("hwnd");
+    // The bass clef of the palette, and not at the measure's start.
+    const auto clickItem = [&](int id) {
+        const ReportLine* item = CurrentReport().First("child", {{"top", hwnd}, {"id", std::to_string(id)}});
+        ASSERT_NE(item, nullptr) << "item " << id;
+        ClickAt(hwnd, item->Place().CentreX(), item->Place().CentreY());
+    };
+    clickItem(kBassClefCell);
+    clickItem(kAtMeasureStartBox);
+    Screenshot("bass-clef-chosen");
+    ASSERT_TRUE(PressButton(hwnd, "OK"));
+    WaitForNoDialog();
+    WaitFor("the clef placed", [](const Report& r) { return UndoText(r, "undo") == "Undo Clef"; });
+    Screenshot("bass-clef-in-measure-2");
+    ASSERT_TRUE(Save(score));
+    const fs::path changed = WorkFolder() / "changed.stv";
+    fs::copy_file(score, changed);
+    Key("ctrl+z");
+    WaitFor("the clef undone", [](const Report& r) { return UndoText(r, "redo") == "Redo Clef"; });
+    ASSERT_TRUE(Save(score));
+    const fs::path undone = WorkFolder() / "undone.stv";
+    fs::copy_file(score, undone);
+    Key("ctrl+y");
+    WaitFor("the clef redone", [](const Report& r) { return UndoText(r, "undo") == "Undo Clef"; });
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+
+    for (const fs::path& file : {changed, score}) {
+        SCOPED_TRACE(file.filename().string());
+        journey::SavedScore saved(file);
+        ASSERT_TRUE(saved.Opened());
+        // Treble up to the middle of measure 2, bass from there on.
+        EXPECT_EQ(saved.ClefAt(1, 1, 0), kTrebleClef);
+        EXPECT_EQ(saved.ClefAt(1, 2, 0), kTrebleClef);
+        EXPECT_EQ(saved.ClefAt(1, 2, 3 * kQuarter - 1), kBassClef);
+        EXPECT_EQ(saved.ClefAt(1, 3, 0), kBassClef);
+        EXPECT_EQ(saved.ClefAt(2, 2, 3 * kQuarter - 1), kBassClef);  // the lower staff had it all along
+    }
+    {
+        journey::SavedScore saved(undone);
+        ASSERT_TRUE(saved.Opened());
+        journey::SavedScore sample(before);
+        for (int measure = 1; measure <= kSampleMeasures; ++measure)
+            EXPECT_EQ(saved.ClefAt(1, measure, 3 * kQuarter - 1), sample.ClefAt(1, measure, 3 * kQuarter - 1));
+    }
+    // The page shows two more bass clefs: on the top system's upper staff
+    // inside it, right of the treble clef that starts that staff, and at the
+    // start of the next system's upper staff, which goes on in it.
+    const fs::path printed = PrintHeadless(score);
+    const std::vector<journey::PrintedGlyph> bass = PrintedClefs(printed, kBassClefGlyph);
+    const std::vector<journey::PrintedGlyph> treble = PrintedClefs(printed, kTrebleClefGlyph);
+    ASSERT_FALSE(treble.empty());
+    EXPECT_EQ(bass.size(), bassClefsBefore + 2);
+    const auto inside = std::find_if(bass.begin(), bass.end(), [&](const journey::PrintedGlyph& g) {
+        return std::abs(g.y - treble.front().y) < 12 && g.x > treble.front().x + 50;
+    });
+    EXPECT_NE(inside, bass.end());
 }
 
 }  // namespace key_time_clef_journey
