@@ -23,6 +23,8 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/measuredraw/shown_clef.h"
+#include "velmar/playback/repeat_play_list.h"
+#include "velmar/records/repeat_records.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/layer_frame.h"
@@ -365,6 +367,46 @@ int SavedScore::ClefAt(int staff, int measure, int vdu) const
         return -1;
     SetCurrentDocument(document_);
     return GetClefAtPosition(int16_t(staff), int16_t(measure), vdu);
+}
+
+bool SavedScore::HasForwardRepeat(int measure) const
+{
+    SetCurrentDocument(document_);
+    MSPEC spec;
+    return Opened() && spec.Load(measure) && spec.HasForwardRepeat();
+}
+
+bool SavedScore::HasBackwardRepeat(int measure) const
+{
+    SetCurrentDocument(document_);
+    MSPEC spec;
+    return Opened() && spec.Load(measure) && spec.HasBackwardRepeat();
+}
+
+bool SavedScore::StartsEnding(int measure) const
+{
+    SetCurrentDocument(document_);
+    RepeatEndingStart ending;
+    return Opened() && ending.Load(uint16_t(measure));
+}
+
+std::vector<int> SavedScore::PlayedMeasures(int limit) const
+{
+    std::vector<int> played;
+    if (!Opened() || MeasureCount() < 1)
+        return played;
+    SetCurrentDocument(document_);
+    RepeatPlayList list;
+    list.Clear();
+    for (int16_t measure = 1; measure > 0 && int(played.size()) < limit;) {
+        played.push_back(measure);
+        int16_t pass = 0;
+        bool stopped = false;
+        measure = list.NextMeasure(measure, 0, &pass, &stopped);
+        if (stopped)
+            break;
+    }
+    return played;
 }
 
 std::vector<int> SavedScore::SoundingKeys(int staff, int measure, bool struckOnly) const

@@ -126,6 +126,13 @@ public:
     // The clef (0 treble, 3 bass ...) in force on a staff at a place of a
     // measure (VDU from its start).
     int ClefAt(int staff, int measure, int vdu) const;
+    // A measure's repeat marks.
+    bool HasForwardRepeat(int measure) const;
+    bool HasBackwardRepeat(int measure) const;
+    bool StartsEnding(int measure) const;
+    // The measures in the order a performance plays them, repeats and
+    // endings taken (at most `limit` of them).
+    std::vector<int> PlayedMeasures(int limit = 1000) const;
     // The MIDI keys the notes of layer 1 of a staff measure sound, in entry
     // order (each chord's notes in its order), read in the key in effect
     // there; so a key change that keeps the pitches keeps these. With
