@@ -21,7 +21,10 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/records/repeat_records.h"
@@ -407,6 +410,33 @@ std::vector<int> SavedScore::PlayedMeasures(int limit) const
             break;
     }
     return played;
+}
+
+int SavedScore::PageLeftMargin(int page) const
+{
+    SetCurrentDocument(document_);
+    PageSpec spec;
+    return Opened() && spec.Load(int16_t(page)) ? int(spec.margLeft) : 0;
+}
+
+int SavedScore::SystemTopMargin(int system) const
+{
+    SetCurrentDocument(document_);
+    StaffSystemSpec spec;
+    return Opened() && spec.Load(int16_t(system)) ? int(spec.top) : 0;
+}
+
+std::vector<int> SavedScore::Staves() const
+{
+    std::vector<int> staves;
+    if (!Opened())
+        return staves;
+    SetCurrentDocument(document_);
+    const IULIST score(kScoreIUList);
+    for (int16_t slot = 1; slot <= score.CountSlots(); ++slot)
+        if (const int16_t staff = score.GetInstFromSlot(slot, kInstSlotStaff); staff > 0)
+            staves.push_back(staff);
+    return staves;
 }
 
 std::vector<int> SavedScore::SoundingKeys(int staff, int measure, bool struckOnly) const

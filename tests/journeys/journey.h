@@ -133,6 +133,12 @@ public:
     // The measures in the order a performance plays them, repeats and
     // endings taken (at most `limit` of them).
     std::vector<int> PlayedMeasures(int limit = 1000) const;
+    // A page's left margin and a system's top margin as stored (VVPU, 288 an
+    // inch; the system's negative downwards); 0 when missing.
+    int PageLeftMargin(int page) const;
+    int SystemTopMargin(int system) const;
+    // The staves of the score, top to bottom (staff numbers).
+    std::vector<int> Staves() const;
     // The MIDI keys the notes of layer 1 of a staff measure sound, in entry
     // order (each chord's notes in its order), read in the key in effect
     // there; so a key change that keeps the pitches keeps these. With
