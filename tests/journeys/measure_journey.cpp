@@ -192,4 +192,30 @@ TEST_F(MeasureJourney, MeasuresInsertedAndDeletedAndARepeatWithEndingsArePlayed)
     }
 }
 
+// The score's first edit undone and redone: the redo brings it back, as it
+// does for any later step.
+TEST_F(MeasureJourney, TheFirstEditOfTheScoreIsRedone)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ChooseTool("Measure", kMeasureTool);
+    ClickMeasure(4);
+    OpenMeasureMenu(4);
+    Key("i");  // Insert Measures...
+    ASSERT_FALSE(WaitForDialog("Insert Measures").kind.empty());
+    Key("Return");  // one measure
+    WaitForNoDialog();
+    WaitFor("a measure inserted", [](const Report& r) { return CellCount(r) == kSampleMeasures + 1; });
+    Key("ctrl+z");
+    WaitFor("the insertion undone", [](const Report& r) { return CellCount(r) == kSampleMeasures; });
+    Key("ctrl+y");
+    WaitFor("the insertion redone", [](const Report& r) { return CellCount(r) == kSampleMeasures + 1; });
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened());
+    EXPECT_EQ(saved.MeasureCount(), kSampleMeasures + 1);
+    EXPECT_EQ(saved.NoteCount(1, 4), 0);
+}
+
 }  // namespace measure_journey

@@ -1008,8 +1008,11 @@ bool StaffTool::OnUndoCommand(int32_t level)
 
 bool StaffTool::OnRedoCommand(int32_t level)
 {
-    // The frame hands over the level after the current one already.
-    if (RedoToLevel(uint32_t(level)))
+    // The frame hands over the level after the current one already. When
+    // the step to redo carries another number (the first step of a
+    // document's history, or one that holds hidden steps), nothing lies
+    // below that level: the next step is redone, as the frame would.
+    if (RedoToLevel(uint32_t(level)) || RedoToLevel(0))
         UpdateDocumentViews(4096);
     return true;
 }
