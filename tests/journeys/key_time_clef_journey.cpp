@@ -75,7 +75,7 @@ bool InBFlatMajor(int midiKey)
     return std::find(std::begin(scale), std::end(scale), midiKey % 12) != std::end(scale);
 }
 
-class KeyTimeClefJourney : public journey::Journey {
+class KeyTimeClefJourney : public journey::JourneyOnBothDesktops {
 protected:
     // The tool from the Tools menu; the report shows it current.
     void ChooseTool(const std::string& name, int tool)
@@ -123,7 +123,7 @@ protected:
     }
 };
 
-TEST_F(KeyTimeClefJourney, KeyAndTimeChangedFromTheMeasuresContextMenuKeepTheMusic)
+TEST_P(KeyTimeClefJourney, KeyAndTimeChangedFromTheMeasuresContextMenuKeepTheMusic)
 {
     const fs::path score = CopyOfSampleScore();
     std::vector<std::vector<std::vector<int>>> before(kStaves);
@@ -238,7 +238,7 @@ std::vector<journey::PrintedGlyph> PrintedClefs(const fs::path& pdf, int code)
     return clefs;
 }
 
-TEST_F(KeyTimeClefJourney, BassClefDoubleClickedIntoTheMiddleOfAMeasure)
+TEST_P(KeyTimeClefJourney, BassClefDoubleClickedIntoTheMiddleOfAMeasure)
 {
     const fs::path score = CopyOfSampleScore();
     const fs::path before = WorkFolder() / "before.stv";
@@ -314,5 +314,7 @@ TEST_F(KeyTimeClefJourney, BassClefDoubleClickedIntoTheMiddleOfAMeasure)
     });
     EXPECT_NE(inside, bass.end());
 }
+
+JOURNEY_ON_BOTH_DESKTOPS(KeyTimeClefJourney);
 
 }  // namespace key_time_clef_journey

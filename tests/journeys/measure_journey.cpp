@@ -50,7 +50,7 @@ int CellCount(const Report& report)
     return int(report.All("cell", {{"staff", "1"}}).size());
 }
 
-class MeasureJourney : public journey::Journey {
+class MeasureJourney : public journey::JourneyOnBothDesktops {
 protected:
     void ChooseTool(const std::string& name, int tool)
     {
@@ -88,7 +88,7 @@ protected:
     }
 };
 
-TEST_F(MeasureJourney, MeasuresInsertedAndDeletedAndARepeatWithEndingsArePlayed)
+TEST_P(MeasureJourney, MeasuresInsertedAndDeletedAndARepeatWithEndingsArePlayed)
 {
     const fs::path score = CopyOfSampleScore();
     std::vector<std::vector<std::vector<int>>> before(kStaves);
@@ -194,7 +194,7 @@ TEST_F(MeasureJourney, MeasuresInsertedAndDeletedAndARepeatWithEndingsArePlayed)
 
 // The score's first edit undone and redone: the redo brings it back, as it
 // does for any later step.
-TEST_F(MeasureJourney, TheFirstEditOfTheScoreIsRedone)
+TEST_P(MeasureJourney, TheFirstEditOfTheScoreIsRedone)
 {
     const fs::path score = CopyOfSampleScore();
     ASSERT_TRUE(StartProgram({score.string()}));
@@ -217,5 +217,7 @@ TEST_F(MeasureJourney, TheFirstEditOfTheScoreIsRedone)
     EXPECT_EQ(saved.MeasureCount(), kSampleMeasures + 1);
     EXPECT_EQ(saved.NoteCount(1, 4), 0);
 }
+
+JOURNEY_ON_BOTH_DESKTOPS(MeasureJourney);
 
 }  // namespace measure_journey

@@ -37,8 +37,12 @@ constexpr int kSystemBetweenCheck = 1132;
 std::vector<int> SystemTops(const Report& report)
 {
     std::vector<int> tops;
+    constexpr int kMostSystems = 64;
     for (const ReportLine* cell : report.All("cell", {{"staff", "1"}})) {
-        const size_t system = size_t(cell->Int("system"));
+        const int number = cell->Int("system");
+        if (number < 1 || number > kMostSystems)
+            continue;
+        const size_t system = size_t(number);
         if (tops.size() < system)
             tops.resize(system, 0);
         tops[system - 1] = cell->Place().top;
@@ -65,7 +69,7 @@ std::vector<journey::PrintedGlyph> PrintedTrebleClefs(const fs::path& pdf)
     return clefs;
 }
 
-class PageLayoutJourney : public journey::Journey {
+class PageLayoutJourney : public journey::JourneyOnBothDesktops {
 protected:
     // A window's item by its id: its line in the report (copied).
     ReportLine Item(const std::string& window, int id)
@@ -94,7 +98,7 @@ protected:
     }
 };
 
-TEST_F(PageLayoutJourney, PageMarginsAndASystemMovedDownPrintAsShown)
+TEST_P(PageLayoutJourney, PageMarginsAndASystemMovedDownPrintAsShown)
 {
     const fs::path score = CopyOfSampleScore();
     int leftBefore = 0;
@@ -187,5 +191,7 @@ TEST_F(PageLayoutJourney, PageMarginsAndASystemMovedDownPrintAsShown)
     EXPECT_GT(screenGrowth, 1.1);
     EXPECT_NEAR(printGrowth, screenGrowth, 0.05);
 }
+
+JOURNEY_ON_BOTH_DESKTOPS(PageLayoutJourney);
 
 }  // namespace page_layout_journey

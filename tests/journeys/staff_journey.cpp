@@ -31,7 +31,7 @@ int PrintedTrebleClefs(const fs::path& pdf)
                              [](const journey::PrintedGlyph& g) { return g.code == kTrebleClefGlyph; }));
 }
 
-class StaffJourney : public journey::Journey {
+class StaffJourney : public journey::JourneyOnBothDesktops {
 protected:
     static std::string UndoText(const Report& report, const std::string& kind)
     {
@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(StaffJourney, ANewStaffGoesUnderTheOthersInEverySystem)
+TEST_P(StaffJourney, ANewStaffGoesUnderTheOthersInEverySystem)
 {
     const fs::path score = CopyOfSampleScore();
     const fs::path before = WorkFolder() / "before.stv";
@@ -99,5 +99,7 @@ TEST_F(StaffJourney, ANewStaffGoesUnderTheOthersInEverySystem)
     // sample's two systems).
     EXPECT_EQ(PrintedTrebleClefs(PrintHeadless(score)), 2 * trebleBefore);
 }
+
+JOURNEY_ON_BOTH_DESKTOPS(StaffJourney);
 
 }  // namespace staff_journey
