@@ -957,6 +957,40 @@ std::string DesktopName(const ::testing::TestParamInfo<bool>& info)
     return info.param ? "UnderOpenbox" : "WithoutWindowManager";
 }
 
+// ---- Tools and context menus ----------------------------------------------
+
+namespace {
+
+constexpr const char kContextMenuClass[] = "StvScreenPopupMenu";
+
+}  // namespace
+
+std::string EditStepText(const Report& report, const std::string& kind)
+{
+    const ReportLine* line = report.First(kind);
+    return line ? PlainMenuText(line->Get("text")) : std::string();
+}
+
+void Journey::ChooseTool(const std::string& item, int tool)
+{
+    Menu({"Tools", item});
+    WaitFor(item + " tool", [tool](const Report& r) { return r.CurrentTool() == tool; });
+}
+
+Report Journey::WaitForContextMenu()
+{
+    return WaitFor("a context menu", [](const Report& r) { return r.First("top", {{"class", kContextMenuClass}}); });
+}
+
+void Journey::ChooseContextItem(int downs)
+{
+    for (int i = 0; i < downs; ++i)
+        Key("Down");
+    Key("Return");
+    WaitFor("the context menu closed",
+            [](const Report& r) { return r.First("top", {{"class", kContextMenuClass}}) == nullptr; });
+}
+
 std::vector<PrintedGlyph> PrintedMusicGlyphs(const fs::path& pdf)
 {
     std::vector<PrintedGlyph> glyphs;

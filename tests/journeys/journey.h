@@ -92,6 +92,9 @@ private:
 char Mnemonic(const std::string& text);
 // A menu text without its mnemonic marks.
 std::string PlainMenuText(const std::string& text);
+// The Edit menu's undo or redo text (kind "undo" or "redo") as the report
+// has it, without mnemonic and shortcut ("Undo Clef").
+std::string EditStepText(const Report& report, const std::string& kind);
 
 // The notes and rests of a staff measure as a saved score holds them.
 struct SavedEntry {
@@ -242,6 +245,16 @@ protected:
     static fs::path SourceFolder();
     // The score printed headless by the real program (`-p`): its PDF.
     fs::path PrintHeadless(const fs::path& score);
+
+    // ---- Tools and context menus ----
+    // The tool chosen by its item of the Tools menu; waits until the report
+    // shows it current.
+    void ChooseTool(const std::string& item, int tool);
+    // Waits for a context menu (a popup shown without the menu bar's).
+    Report WaitForContextMenu();
+    // The item `downs` places down the open context menu (the first press
+    // reaches its first item) chosen with the keys; waits until it closes.
+    void ChooseContextItem(int downs);
 
 private:
     void Fail(const std::string& what);

@@ -42,7 +42,6 @@ constexpr int kQuarter = 1024;
 // Down key from the top (the first press reaches the first item).
 constexpr int kBFlatMajorDowns = 8;  // after "Key Signature..." and C, G, D, A, E, F major
 constexpr int kTwoFourDowns = 3;     // after "Time Signature..." and 2/2
-constexpr const char kPopupClass[] = "StvScreenPopupMenu";
 
 int CellCount(const Report& report)
 {
@@ -77,13 +76,6 @@ bool InBFlatMajor(int midiKey)
 
 class KeyTimeClefJourney : public journey::JourneyOnBothDesktops {
 protected:
-    // The tool from the Tools menu; the report shows it current.
-    void ChooseTool(const std::string& name, int tool)
-    {
-        Menu({"Tools", name});
-        WaitFor(name + " tool", [tool](const Report& r) { return r.CurrentTool() == tool; });
-    }
-
     // A click on the page away from the music (under the last system), so
     // that nothing stays selected.
     void ClickBesideTheMusic()
@@ -108,18 +100,8 @@ protected:
         ClickBesideTheMusic();
         ClickCell(1, measure, 0.08, 3);
         ClickCell(1, measure, 0.08, 3, 3);
-        WaitFor("the measure's context menu", [](const Report& r) { return r.First("top", {{"class", kPopupClass}}); });
-        for (int i = 0; i < downs; ++i)
-            Key("Down");
-        Key("Return");
-        WaitFor("the context menu closed",
-                [](const Report& r) { return r.First("top", {{"class", kPopupClass}}) == nullptr; });
-    }
-
-    static std::string UndoText(const Report& report, const std::string& kind)
-    {
-        const ReportLine* line = report.First(kind);
-        return line ? journey::PlainMenuText(line->Get("text")) : std::string();
+        WaitForContextMenu();
+        ChooseContextItem(downs);
     }
 };
 
@@ -153,7 +135,7 @@ TEST_P(KeyTimeClefJourney, KeyAndTimeChangedFromTheMeasuresContextMenuKeepTheMus
     Key("Escape");
     WaitForNoDialog();
     ChooseFromMeasureMenu(3, kBFlatMajorDowns);
-    WaitFor("the key changed", [](const Report& r) { return UndoText(r, "undo") == "Undo Key Signature"; });
+    WaitFor("the key changed", [](const Report& r) { return journey::EditStepText(r, "undo") == "Undo Key Signature"; });
     Screenshot("b-flat-major-from-measure-3");
 
     ChooseTool("Time Signature", kTimeSignatureTool);
@@ -268,18 +250,18 @@ TEST_P(KeyTimeClefJourney, BassClefDoubleClickedIntoTheMiddleOfAMeasure)
     Screenshot("bass-clef-chosen");
     ASSERT_TRUE(PressButton(hwnd, "OK"));
     WaitForNoDialog();
-    WaitFor("the clef placed", [](const Report& r) { return UndoText(r, "undo") == "Undo Clef"; });
+    WaitFor("the clef placed", [](const Report& r) { return journey::EditStepText(r, "undo") == "Undo Clef"; });
     Screenshot("bass-clef-in-measure-2");
     ASSERT_TRUE(Save(score));
     const fs::path changed = WorkFolder() / "changed.stv";
     fs::copy_file(score, changed);
     Key("ctrl+z");
-    WaitFor("the clef undone", [](const Report& r) { return UndoText(r, "redo") == "Redo Clef"; });
+    WaitFor("the clef undone", [](const Report& r) { return journey::EditStepText(r, "redo") == "Redo Clef"; });
     ASSERT_TRUE(Save(score));
     const fs::path undone = WorkFolder() / "undone.stv";
     fs::copy_file(score, undone);
     Key("ctrl+y");
-    WaitFor("the clef redone", [](const Report& r) { return UndoText(r, "undo") == "Undo Clef"; });
+    WaitFor("the clef redone", [](const Report& r) { return journey::EditStepText(r, "undo") == "Undo Clef"; });
     ASSERT_TRUE(Save(score));
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 

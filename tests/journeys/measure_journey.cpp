@@ -27,7 +27,6 @@ constexpr int kMeasureTool = 33005;
 constexpr int kRepeatTool = 33013;
 constexpr int kSampleMeasures = 8;
 constexpr int kStaves = 2;
-constexpr const char kPopupClass[] = "StvScreenPopupMenu";
 // The repeat tool's context menu of a selection, counted by the Down key.
 constexpr int kSimpleRepeatDowns = 1;
 constexpr int kFirstAndSecondEndingsDowns = 2;
@@ -52,12 +51,6 @@ int CellCount(const Report& report)
 
 class MeasureJourney : public journey::JourneyOnBothDesktops {
 protected:
-    void ChooseTool(const std::string& name, int tool)
-    {
-        Menu({"Tools", name});
-        WaitFor(name + " tool", [tool](const Report& r) { return r.CurrentTool() == tool; });
-    }
-
     // A click on the top staff of a measure away from its notes (the space
     // under the top line near its end).
     void ClickMeasure(int measure, const std::string& modifiers = "")
@@ -65,26 +58,11 @@ protected:
         ClickCell(1, measure, 0.92, 1, 1, modifiers);
     }
 
-    // The context menu of the measure opened with a right click; `choose`
-    // picks the item (its letter, or Down presses and Enter).
+    // The context menu of the measure opened with a right click there.
     void OpenMeasureMenu(int measure)
     {
         ClickCell(1, measure, 0.92, 1, 3);
-        WaitFor("the measure's context menu", [](const Report& r) { return r.First("top", {{"class", kPopupClass}}); });
-    }
-    void ChooseDown(int downs)
-    {
-        for (int i = 0; i < downs; ++i)
-            Key("Down");
-        Key("Return");
-        WaitFor("the context menu closed",
-                [](const Report& r) { return r.First("top", {{"class", kPopupClass}}) == nullptr; });
-    }
-
-    static std::string UndoText(const Report& report, const std::string& kind)
-    {
-        const ReportLine* line = report.First(kind);
-        return line ? journey::PlainMenuText(line->Get("text")) : std::string();
+        WaitForContextMenu();
     }
 };
 
@@ -123,15 +101,15 @@ TEST_P(MeasureJourney, MeasuresInsertedAndDeletedAndARepeatWithEndingsArePlayed)
     ClickMeasure(1);
     ClickMeasure(2, "shift");
     OpenMeasureMenu(2);
-    ChooseDown(kSimpleRepeatDowns);
-    WaitFor("the simple repeat", [](const Report& r) { return UndoText(r, "undo").rfind("Undo ", 0) == 0; });
-    const std::string repeatStep = UndoText(CurrentReport(), "undo");
+    ChooseContextItem(kSimpleRepeatDowns);
+    WaitFor("the simple repeat", [](const Report& r) { return journey::EditStepText(r, "undo").rfind("Undo ", 0) == 0; });
+    const std::string repeatStep = journey::EditStepText(CurrentReport(), "undo");
     ClickMeasure(4);  // away from the selection
     ClickMeasure(2);
     OpenMeasureMenu(2);
-    ChooseDown(kFirstAndSecondEndingsDowns);
+    ChooseContextItem(kFirstAndSecondEndingsDowns);
     WaitFor("the endings", [&](const Report& r) {
-        const std::string step = UndoText(r, "undo");
+        const std::string step = journey::EditStepText(r, "undo");
         return !step.empty() && step != repeatStep;
     });
     Screenshot("repeat-with-endings");
@@ -139,12 +117,12 @@ TEST_P(MeasureJourney, MeasuresInsertedAndDeletedAndARepeatWithEndingsArePlayed)
     const fs::path changed = WorkFolder() / "changed.stv";
     fs::copy_file(score, changed);
     Key("ctrl+z");
-    WaitFor("the endings undone", [&](const Report& r) { return UndoText(r, "undo") == repeatStep; });
+    WaitFor("the endings undone", [&](const Report& r) { return journey::EditStepText(r, "undo") == repeatStep; });
     ASSERT_TRUE(Save(score));
     const fs::path undone = WorkFolder() / "undone.stv";
     fs::copy_file(score, undone);
     Key("ctrl+y");
-    WaitFor("the endings redone", [&](const Report& r) { return UndoText(r, "undo") != repeatStep; });
+    WaitFor("the endings redone", [&](const Report& r) { return journey::EditStepText(r, "undo") != repeatStep; });
     ASSERT_TRUE(Save(score));
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 

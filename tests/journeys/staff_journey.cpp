@@ -31,14 +31,7 @@ int PrintedTrebleClefs(const fs::path& pdf)
                              [](const journey::PrintedGlyph& g) { return g.code == kTrebleClefGlyph; }));
 }
 
-class StaffJourney : public journey::JourneyOnBothDesktops {
-protected:
-    static std::string UndoText(const Report& report, const std::string& kind)
-    {
-        const journey::ReportLine* line = report.First(kind);
-        return line ? journey::PlainMenuText(line->Get("text")) : std::string();
-    }
-};
+class StaffJourney : public journey::JourneyOnBothDesktops {};
 
 TEST_P(StaffJourney, ANewStaffGoesUnderTheOthersInEverySystem)
 {
@@ -48,8 +41,7 @@ TEST_P(StaffJourney, ANewStaffGoesUnderTheOthersInEverySystem)
     const int trebleBefore = PrintedTrebleClefs(PrintHeadless(score));
     ASSERT_GT(trebleBefore, 0);
     ASSERT_TRUE(StartProgram({score.string()}));
-    Menu({"Tools", "Staff"});
-    WaitFor("the staff tool", [](const Report& r) { return r.CurrentTool() == kStaffTool; });
+    ChooseTool("Staff", kStaffTool);
     Menu({"Staff", "New Staff"});
     WaitFor("the new staff on the page", [](const Report& r) { return StaffCells(r, 3) == kSampleMeasures; });
     Screenshot("new-staff");
@@ -66,7 +58,6 @@ TEST_P(StaffJourney, ANewStaffGoesUnderTheOthersInEverySystem)
     ASSERT_TRUE(Save(score));
     const fs::path changed = WorkFolder() / "changed.stv";
     fs::copy_file(score, changed);
-    const std::string step = UndoText(CurrentReport(), "undo");
     Key("ctrl+z");
     WaitFor("the new staff undone", [](const Report& r) { return StaffCells(r, 3) == 0; });
     ASSERT_TRUE(Save(score));
