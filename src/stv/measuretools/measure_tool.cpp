@@ -416,9 +416,9 @@ bool MeasureTool::OnToolButtonDoubleClick(int16_t, int32_t)
 bool MeasureTool::OnRedoCommand(int32_t value)
 {
     const int32_t undoId = DocUndoInfo(uint32_t(value)).undoId;
-    // Nothing below the level handed over (the first step of the history,
-    // or one numbered past it): the next step is redone, as the frame would.
-    if (RedoToLevel(uint32_t(value)) || RedoToLevel(0)) {
+    // The redo runs up to the last step numbered below the level after the
+    // one handed over, so that the step of that level is redone.
+    if (RedoToLevel(uint32_t(value) + 1)) {
         UpdateDocumentViews(0);
         CloseMarginWindowAfterUndo(undoId);
     }
