@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <system_error>
 
@@ -20,8 +21,18 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entry/tie_flags.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/playback/repeat_play_list.h"
+#include "velmar/records/repeat_records.h"
+#include "velmar/records/meas_spec_data.h"
+#include "velmar/records/pitch_words.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/velmarfile.h"
@@ -319,6 +330,142 @@ int SavedScore::NoteCount(int staff, int measure) const
     for (const SavedEntry& entry : Layer(staff, measure))
         notes += entry.rest ? 0 : 1;
     return notes;
+}
+
+int SavedScore::KeyOf(int measure) const
+{
+    if (!Opened())
+        return 0;
+    SetCurrentDocument(document_);
+    MeasSpecData record;
+    return record.Load(measure) ? int(record.key) : 0;
+}
+
+int SavedScore::BeatsOf(int measure) const
+{
+    if (!Opened())
+        return 0;
+    SetCurrentDocument(document_);
+    MeasSpecData record;
+    return record.Load(measure) ? int(record.beats) : 0;
+}
+
+int SavedScore::BeatDurationOf(int measure) const
+{
+    if (!Opened())
+        return 0;
+    SetCurrentDocument(document_);
+    MeasSpecData record;
+    return record.Load(measure) ? int(record.divBeat) : 0;
+}
+
+int SavedScore::BarlineOf(int measure) const
+{
+    if (!Opened())
+        return 0;
+    SetCurrentDocument(document_);
+    MSPEC spec;
+    return spec.Load(measure) ? int(spec.GetBarlineKind()) : 0;
+}
+
+int SavedScore::ClefAt(int staff, int measure, int vdu) const
+{
+    if (!Opened())
+        return -1;
+    SetCurrentDocument(document_);
+    return GetClefAtPosition(int16_t(staff), int16_t(measure), vdu);
+}
+
+bool SavedScore::HasForwardRepeat(int measure) const
+{
+    SetCurrentDocument(document_);
+    MSPEC spec;
+    return Opened() && spec.Load(measure) && spec.HasForwardRepeat();
+}
+
+bool SavedScore::HasBackwardRepeat(int measure) const
+{
+    SetCurrentDocument(document_);
+    MSPEC spec;
+    return Opened() && spec.Load(measure) && spec.HasBackwardRepeat();
+}
+
+bool SavedScore::StartsEnding(int measure) const
+{
+    SetCurrentDocument(document_);
+    RepeatEndingStart ending;
+    return Opened() && ending.Load(uint16_t(measure));
+}
+
+std::vector<int> SavedScore::PlayedMeasures(int limit) const
+{
+    std::vector<int> played;
+    if (!Opened() || MeasureCount() < 1)
+        return played;
+    SetCurrentDocument(document_);
+    RepeatPlayList list;
+    list.Clear();
+    for (int16_t measure = 1; measure > 0 && int(played.size()) < limit;) {
+        played.push_back(measure);
+        int16_t pass = 0;
+        bool stopped = false;
+        measure = list.NextMeasure(measure, 0, &pass, &stopped);
+        if (stopped)
+            break;
+    }
+    return played;
+}
+
+int SavedScore::PageLeftMargin(int page) const
+{
+    SetCurrentDocument(document_);
+    PageSpec spec;
+    return Opened() && spec.Load(int16_t(page)) ? int(spec.margLeft) : 0;
+}
+
+int SavedScore::SystemTopMargin(int system) const
+{
+    SetCurrentDocument(document_);
+    StaffSystemSpec spec;
+    return Opened() && spec.Load(int16_t(system)) ? int(spec.top) : 0;
+}
+
+std::vector<int> SavedScore::Staves() const
+{
+    std::vector<int> staves;
+    if (!Opened())
+        return staves;
+    SetCurrentDocument(document_);
+    const IULIST score(kScoreIUList);
+    for (int16_t slot = 1; slot <= score.CountSlots(); ++slot)
+        if (const int16_t staff = score.GetInstFromSlot(slot, kInstSlotStaff); staff > 0)
+            staves.push_back(staff);
+    return staves;
+}
+
+std::vector<int> SavedScore::SoundingKeys(int staff, int measure, bool struckOnly) const
+{
+    std::vector<int> keys;
+    if (!Opened())
+        return keys;
+    SetCurrentDocument(document_);
+    const KeySpec key{int16_t(staff), int16_t(measure)};
+    TGRAF frame;
+    if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), 0))
+        return keys;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* entry = frame.GetEntry(i);
+        if (!entry || !(entry->flags & kEntryValid) || !(entry->flags & kEntryIsNote))
+            continue;
+        for (int16_t n = 0; n < entry->noteCount; ++n) {
+            if (struckOnly && (entry->notes[n].noteWord & kNoteTieEnd))
+                continue;
+            int16_t alteration = 0;
+            const int16_t displacement = PitchWordToDisplacement(entry->notes[n].pitchWord, &alteration);
+            keys.push_back(DisplacementToMidiKey(displacement, alteration, &key));
+        }
+    }
+    return keys;
 }
 
 // ---- Journey ------------------------------------------------------------
@@ -875,6 +1022,66 @@ void Journey::DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, 
     }
     args.insert(args.end(), {"mouseup", "1"});
     Xdo(args);
+// ---- Tools and context menus ----------------------------------------------
+
+namespace {
+
+constexpr const char kContextMenuClass[] = "StvScreenPopupMenu";
+
+}  // namespace
+
+std::string EditStepText(const Report& report, const std::string& kind)
+{
+    const ReportLine* line = report.First(kind);
+    return line ? PlainMenuText(line->Get("text")) : std::string();
+}
+
+void Journey::ChooseTool(const std::string& item, int tool)
+{
+    Menu({"Tools", item});
+    WaitFor(item + " tool", [tool](const Report& r) { return r.CurrentTool() == tool; });
+}
+
+Report Journey::WaitForContextMenu()
+{
+    return WaitFor("a context menu", [](const Report& r) { return r.First("top", {{"class", kContextMenuClass}}); });
+}
+
+void Journey::ChooseContextItem(int downs)
+{
+    for (int i = 0; i < downs; ++i)
+        Key("Down");
+    Key("Return");
+    WaitFor("the context menu closed",
+            [](const Report& r) { return r.First("top", {{"class", kContextMenuClass}}) == nullptr; });
+}
+
+std::vector<PrintedGlyph> PrintedMusicGlyphs(const fs::path& pdf)
+{
+    std::vector<PrintedGlyph> glyphs;
+    const fs::path boxes = pdf.string() + ".boxes.html";
+    const std::string command = "pdftotext -bbox '" + pdf.string() + "' '" + boxes.string() + "' 2>/dev/null";
+    if (pdf.empty() || std::system(command.c_str()) != 0)
+        return glyphs;
+    std::ifstream in(boxes);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string page = text.str();
+    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), word); it != std::sregex_iterator(); ++it) {
+        const std::string chars = (*it)[5];
+        const double x = (std::stod((*it)[1]) + std::stod((*it)[3])) / 2;
+        const double y = (std::stod((*it)[2]) + std::stod((*it)[4])) / 2;
+        // Each private-use character is three bytes of UTF-8, EF then two
+        // continuation bytes.
+        for (size_t at = 0; at + 2 < chars.size() && uint8_t(chars[at]) == 0xEF; at += 3) {
+            // EF stands for U+F000 to U+FFFF: the rest is the code.
+            const int code = ((uint8_t(chars[at + 1]) & 0x3F) << 6) | (uint8_t(chars[at + 2]) & 0x3F);
+            if (code < 0x100)
+                glyphs.push_back(PrintedGlyph{code, x, y});
+        }
+    }
+    return glyphs;
 }
 
 }  // namespace journey

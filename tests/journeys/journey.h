@@ -95,6 +95,9 @@ private:
 char Mnemonic(const std::string& text);
 // A menu text without its mnemonic marks.
 std::string PlainMenuText(const std::string& text);
+// The Edit menu's undo or redo text (kind "undo" or "redo") as the report
+// has it, without mnemonic and shortcut ("Undo Clef").
+std::string EditStepText(const Report& report, const std::string& kind);
 
 // The notes and rests of a staff measure as a saved score holds them.
 struct SavedEntry {
@@ -125,6 +128,36 @@ public:
     int KeyAt(int staff, int measure) const;
     // Makes this the engine's current document, for readers of its records.
     void MakeCurrent() const;
+    // The key word of a measure (0 C major; low byte the sharps, negative
+    // for flats; high byte the mode) and its time signature's beats and beat
+    // duration (VDU), as its measure record holds them.
+    int KeyOf(int measure) const;
+    int BeatsOf(int measure) const;
+    int BeatDurationOf(int measure) const;
+    // The kind of a measure's closing barline (1 a plain one).
+    int BarlineOf(int measure) const;
+    // The clef (0 treble, 3 bass ...) in force on a staff at a place of a
+    // measure (VDU from its start).
+    int ClefAt(int staff, int measure, int vdu) const;
+    // A measure's repeat marks.
+    bool HasForwardRepeat(int measure) const;
+    bool HasBackwardRepeat(int measure) const;
+    bool StartsEnding(int measure) const;
+    // The measures in the order a performance plays them, repeats and
+    // endings taken (at most `limit` of them).
+    std::vector<int> PlayedMeasures(int limit = 1000) const;
+    // A page's left margin and a system's top margin as stored (VVPU, 288 an
+    // inch; the system's negative downwards); 0 when missing.
+    int PageLeftMargin(int page) const;
+    int SystemTopMargin(int system) const;
+    // The staves of the score, top to bottom (staff numbers).
+    std::vector<int> Staves() const;
+    // The MIDI keys the notes of layer 1 of a staff measure sound, in entry
+    // order (each chord's notes in its order), read in the key in effect
+    // there; so a key change that keeps the pitches keeps these. With
+    // `struckOnly` the notes a tie reaches are left out: what a performance
+    // strikes, which rebarring keeps.
+    std::vector<int> SoundingKeys(int staff, int measure, bool struckOnly = false) const;
 
 private:
     int16_t document_ = 0;
@@ -228,6 +261,15 @@ protected:
     // pointer moved to another in a few steps and the button released there;
     // with `doubleClick` the press is the second click of a double click.
     void DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, int toY, bool doubleClick = false);
+    // ---- Tools and context menus ----
+    // The tool chosen by its item of the Tools menu; waits until the report
+    // shows it current.
+    void ChooseTool(const std::string& item, int tool);
+    // Waits for a context menu (a popup shown without the menu bar's).
+    Report WaitForContextMenu();
+    // The item `downs` places down the open context menu (the first press
+    // reaches its first item) chosen with the keys; waits until it closes.
+    void ChooseContextItem(int downs);
 
 private:
     void Fail(const std::string& what);
@@ -258,6 +300,18 @@ protected:
 };
 
 std::string DesktopName(const ::testing::TestParamInfo<bool>& info);
+
+// A character of the music font on a printed page: its code in the font
+// (the PDF's text holds it as U+F000 plus the code) and the middle of its
+// box, in points from the page's top left corner.
+struct PrintedGlyph {
+    int code = 0;
+    double x = 0;
+    double y = 0;
+};
+// The music font's characters of a PDF's pages (pdftotext -bbox), in the
+// order the text layer holds them.
+std::vector<PrintedGlyph> PrintedMusicGlyphs(const fs::path& pdf);
 
 }  // namespace journey
 

@@ -222,7 +222,7 @@ bool ClefTool::RebuildClefHandles(bool draw)
     return any;
 }
 
-bool ClefTool::ChangeClefAtRegionStart(int16_t clef)
+bool ClefTool::ChangeClefAtRegionStart(int16_t clef, const POINT* at)
 {
     EREGION region;
     GetCurERegion(&region, false);
@@ -236,7 +236,10 @@ bool ClefTool::ChangeClefAtRegionStart(int16_t clef)
         return false;
     GFHOLD holder;
     const bool hasHolder = holder.Load(uint16_t(staff), uint16_t(measure));
-    return ChangeClef(clef, hasHolder ? &holder : nullptr, index, nullptr, region.GetStartVDU(),
+    // The place only counts inside the region's first cell.
+    IMTRACKER hit;
+    const bool inCell = at && HitTestStaffTrackers(*at, &hit, 0, false, false) == index;
+    return ChangeClef(clef, hasHolder ? &holder : nullptr, index, inCell ? at : nullptr, region.GetStartVDU(),
                       region.GetStartVDU() > 0, true);
 }
 
@@ -309,9 +312,9 @@ bool ClefTool::ChangeClef(int16_t clef, const GFHOLD* holder, int32_t trackerInd
         if (target.IsVelmarRegionEmpty() || !target.IsValid())
             target = EREGION(cell.staffList, cell.staff, request.firstMeasure, 0, cell.staff, last, INT32_MAX);
     }
-    ApplyClefChange(target, request.mode, request.clef, request.showMode,
-                    request.midMeasure ? ClefChangePercent : request.percent, request.optionFlag,
-                    kClefDefaultOffsetMarker, 0);
+    const int16_t reached = ApplyClefChange(target, request.mode, request.clef, request.showMode,
+                                            request.midMeasure ? ClefChangePercent : request.percent,
+                                            request.optionFlag, kClefDefaultOffsetMarker, 0);
     if (request.firstMeasure > 1)
         RespaceForced(int16_t(request.firstMeasure - 1), int16_t(request.firstMeasure - 1), 0);
     if (request.midMeasure) {
@@ -323,7 +326,9 @@ bool ClefTool::ChangeClef(int16_t clef, const GFHOLD* holder, int32_t trackerInd
         }
         EndUndoEdit(0, 0);
         GlobalGState.SetScale(keptScale, false, true);
-        UpdateDocumentViews(kClefToolLocalUpdate);
+        // The widths stay, but the measures from the clef on show their
+        // notes on other lines: they are drawn again, not replayed.
+        RedrawMeasureRange(cell.staff, cell.measure, std::max(reached, cell.measure));
     } else {
         EndUndoEdit(0, 0);
         GlobalGState.SetScale(keptScale, false, true);
@@ -955,7 +960,7 @@ bool ClefTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     if (index >= 0) {
         SetCurrentTracker(index);
         if (click.doubleClick)
-            return ChangeClefAtRegionStart(-1);
+            return ChangeClefAtRegionStart(-1, &point);
     }
     EraseSelections();
     const bool handled = EditSelectTool::OnMouseDown(click);

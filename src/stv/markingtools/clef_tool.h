@@ -95,7 +95,9 @@ public:
     // The item's aux data, attached on first use.
     static INSTMEASPOS* GetClefAux(SELECTIONS* item);
     // Change Clef for the cell at the region's start (-1 asks the dialog).
-    bool ChangeClefAtRegionStart(int16_t clef);
+    // `at`, when given, is where the user asked in the region's first cell:
+    // a clef the dialog places inside the measure goes there.
+    bool ChangeClefAtRegionStart(int16_t clef, const POINT* at = nullptr);
     // The Change Clef command for a cell: the given clef or (-1) the dialog's
     // choice over the region or the chosen measures, or, mid-measure, from
     // the position (or the point's x) to the end of the cell's measure.

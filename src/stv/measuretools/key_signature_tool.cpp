@@ -7,6 +7,7 @@
 #include "stv/tools/tool_table.h"
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/entry/key_change_notes.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/indep_sig_rec.h"
@@ -274,6 +275,9 @@ bool KeySignatureTool::DoKeyCommand(int32_t command, const IMTRACKER& cell)
     request.key = uint16_t(word);
     request.first = first;
     request.last = last;
+    // A key chosen straight from the menu changes the signature, not the
+    // music: the notes keep their pitches and are spelled for the new key.
+    request.mode = kKeyChangeRespell;
     if (!empty && region.GetStartSlot() == region.GetEndSlot()) {
         const int16_t staff = GetInstFromSlot(region.GetIUList(), region.GetStartSlot());
         if (staff > 0 && KtStaffHasIndependentKeys(staff, first))

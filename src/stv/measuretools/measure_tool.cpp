@@ -416,7 +416,9 @@ bool MeasureTool::OnToolButtonDoubleClick(int16_t, int32_t)
 bool MeasureTool::OnRedoCommand(int32_t value)
 {
     const int32_t undoId = DocUndoInfo(uint32_t(value)).undoId;
-    if (RedoToLevel(uint32_t(value))) {
+    // The redo runs up to the last step numbered below the level after the
+    // one handed over, so that the step of that level is redone.
+    if (RedoToLevel(uint32_t(value) + 1)) {
         UpdateDocumentViews(0);
         CloseMarginWindowAfterUndo(undoId);
     }

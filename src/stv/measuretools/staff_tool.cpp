@@ -1008,8 +1008,9 @@ bool StaffTool::OnUndoCommand(int32_t level)
 
 bool StaffTool::OnRedoCommand(int32_t level)
 {
-    // The frame hands over the level after the current one already.
-    if (RedoToLevel(uint32_t(level)))
+    // The frame hands over the level of the step to redo; the redo runs up
+    // to the last step numbered below the level after it.
+    if (RedoToLevel(uint32_t(level) + 1))
         UpdateDocumentViews(4096);
     return true;
 }

@@ -47,6 +47,7 @@
 #include "stv/ui/file_dialogs.h"
 #include "stv/wizards/config_files.h"
 #include "stv/wizards/setup/new_document_command.h"
+#include "stv/measuretools/staff_tool_staves.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
@@ -78,6 +79,19 @@
 int32_t RulerRefreshCount = 0;
 
 namespace {
+
+// The step from the score's last staff down to a new one: the distance
+// between its last two staves, or a standard one under a lone staff.
+int32_t NewStaffDistanceStep()
+{
+    constexpr int32_t kLoneStaffStep = -300;  // VVPU, downwards
+    const IULIST score(kScoreIUList);
+    const int32_t count = score.CountSlots();
+    if (count < 2)
+        return kLoneStaffStep;
+    const int32_t step = score.GetSlotDistance(count) - score.GetSlotDistance(count - 1);
+    return step < 0 ? step : kLoneStaffStep;
+}
 
 struct UnitCommand {
     UINT id;
@@ -543,6 +557,15 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
             ToolBracket modal(ToolBracket::kModal);
             const int16_t slot = GetSelectedStaffScoreSlot();
             RunStaffAttributesDialog(MainWindowHandle, slot > 0 ? GetInstFromSlot(kScoreIUList, slot) : 0);
+        }
+        return state;
+    case kCommandNewStaff:
+        // One staff more under the score's last one, as far below it as the
+        // last staff stands below the one above it.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket modal(ToolBracket::kModal);
+            InsertStavesCommand(1, NewStaffDistanceStep(), 0, 0);
         }
         return state;
     case kCommandStringChannels:

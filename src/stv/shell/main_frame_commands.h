@@ -57,6 +57,7 @@ enum : UINT {
     kCommandPreferences = 36140,
     kCommandSmartLineStyles = 36136,
     kCommandStaffAttributes = 36150,
+    kCommandNewStaff = 36170,
 };
 
 // New documents: the default file's text of the menu (6026, followed by

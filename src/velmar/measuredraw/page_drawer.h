@@ -57,9 +57,6 @@ struct SystemSignatureOptions {
     int32_t keySpaceAtStart = 0;      // extra space when a key signature shows at a system start
     int32_t timeSpaceWithoutKey = 0;  // before a start time signature without a key signature
     int32_t timeSpaceAfterKey = 0;    // between a key signature and a time signature
-    int32_t forwardRepeatAfterClef = 0;
-    int32_t forwardRepeatAfterKey = 0;
-    int32_t forwardRepeatAfterTime = 0;
     bool openingBarlineSingleStaff = false;
     bool openingBarlineSeveralStaves = true;
     // Off: an opening barline of the default kind is a plain line, as a

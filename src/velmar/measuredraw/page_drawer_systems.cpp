@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "velmar/options/repeat_spacing_options.h"
 #include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/measures/freeze_measures.h"
 #include "velmar/reports/staff_tracker.h"
@@ -250,12 +251,15 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         GetRepeatSignWidths(m, int16_t(next - 1), kind, continued, offset, offset + split.continuedWidth, &F, &B,
                             repeatPercent);
         if (F != 0) {
+            // The document's room between a forward repeat and what stands
+            // before it at the system's start, as the scroll view keeps it.
+            const RepeatSpacingOptions& gaps = GetRepeatSpacingOptions();
             if (timeDrawn)
-                x += opts.forwardRepeatAfterTime - 48;
+                x += gaps.afterTime - 48;
             else if (keyDrawn)
-                x += opts.forwardRepeatAfterKey - 48;
+                x += gaps.afterKey - 48;
             else if (somethingPrecedes)
-                x += opts.forwardRepeatAfterClef - 48;
+                x += gaps.afterClef - 48;
         }
         timeDrawn = keyDrawn = somethingPrecedes = false;
         int32_t width;

@@ -55,6 +55,26 @@ void CleanTemplate(MSPEC& spec)
     spec.record.meflag = uint16_t(spec.record.meflag & ~(kMeflagForwardRepeat | kMeflagBackwardRepeat));
 }
 
+// Measures added after the last one extend the piece: the closing barline
+// the old last measure carried (a final bar) goes on to the new last one,
+// and the old last becomes a plain measure.
+void MoveClosingBarlineToEnd(int16_t oldLast, int16_t newLast)
+{
+    MSPEC old;
+    MSPEC end;
+    if (oldLast < 1 || !old.Load(oldLast) || !end.Load(newLast))
+        return;
+    const uint16_t closing = uint16_t(old.record.meflag & kMeflagBarlineMask);
+    if (closing == (kPlainMeasureField << 4))
+        return;
+    end.record.meflag = uint16_t((end.record.meflag & ~kMeflagBarlineMask) | closing);
+    end.record.customBarShape = old.record.customBarShape;
+    end.Save();
+    old.record.meflag = uint16_t((old.record.meflag & ~kMeflagBarlineMask) | (kPlainMeasureField << 4));
+    old.record.customBarShape = 0;
+    old.Save();
+}
+
 }  // namespace
 
 int16_t InsertMeasureRecords(int16_t count, int16_t position)
@@ -310,6 +330,8 @@ bool InsertMeasures(int16_t count, int16_t position, bool updateLayout)
         region.SetEnd(region.GetEndSlot(), int16_t(at + count - 1), kEndOfMeasure);
         ok = InitInsertedMeasures(region, true);
     }
+    if (ok && at == last + 1)
+        MoveClosingBarlineToEnd(last, int16_t(last + count));
     if (ok) {
         RebuildScratchStaffFrames(at, int16_t(at + count - 1));
         int16_t part = -1;

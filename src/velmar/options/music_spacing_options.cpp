@@ -70,9 +70,25 @@ void RepairOldMusicSpacingRecord(uint8_t record[kOldMusicSpacingOptionsSize])
         int32_t(1.618 * kRatioScale));
 }
 
+namespace {
+
+// The spacer of a document that stores no spacing options: the program's
+// defaults, as a new document gets them. A spacer left all zero would clamp
+// every measure it spaces to no width at all.
+MusicSpacer DefaultDocumentSpacer()
+{
+    const MusicSpacer kept = GlobalMusicSpacer;
+    ApplyMusicSpacingOptions(DefaultMusicSpacingOptions);
+    const MusicSpacer spacer = GlobalMusicSpacer;
+    GlobalMusicSpacer = kept;
+    return spacer;
+}
+
+}  // namespace
+
 void LoadMusicSpacingOptions()
 {
-    MusicSpacer spacer;
+    MusicSpacer spacer = DefaultDocumentSpacer();
     uint8_t record[kMusicSpacingOptionsSize] = {};
     // The older record, while a document still holds it, is the one in force:
     // the next save turns it into record 108.
@@ -115,7 +131,7 @@ void SaveMusicSpacingOptions()
     // An untouched document without the record keeps going without it.
     if (!OtherRecordExists(kMusicSpacingOptionsTag, kOptionRecordCmper, 0)) {
         uint8_t standard[kMusicSpacingOptionsSize];
-        MusicSpacer().GetOptions(standard);
+        DefaultDocumentSpacer().GetOptions(standard);
         if (std::memcmp(record, standard, sizeof record) == 0)
             return;
     }
