@@ -174,12 +174,11 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
 // play, and the companion of the score's staff list that playback walks.
 void PrepareImportDocument()
 {
-    constexpr uint16_t kLayerPlays = 0x1000;
     for (int16_t layer = 0; layer < kLayerCount; ++layer) {
         LayerPrefs prefs;
         if (!prefs.Load(layer)) {
             prefs = LayerPrefs(layer);
-            prefs.flag = kLayerPlays;
+            prefs.flag = kLayerPrefsPlays;
             prefs.Save(layer);
         }
     }
