@@ -677,6 +677,8 @@ int32_t MidiFile::CreateStaves()
     int32_t madeCount = 0;
     int32_t nextInstrument = 1;
     const MidiImportOptions& options = GetMidiImportOptions();
+    // Instruments this import made or gave the file's patch.
+    bool madeHere[kInstPlayRecordCount] = {};
 
     for (int32_t i = 0; i < kMidiMaxImportTracks && importTracks[i] && madeCount < kMidiMaxImportTracks; ++i) {
         MidiImportTrack* track = importTracks[i];
@@ -707,12 +709,24 @@ int32_t MidiFile::CreateStaves()
                 else if (channels.CountUsedChannels(&channel) == 0)
                     channel = 0;
                 int32_t instrument = FindInstPlayRecordForChannel(channel);
+                // An instrument the start document brings for the channel
+                // takes the patch the file opens the channel with.
+                const MidiTrackCursor* source = GetTrackCursor(track->sourceTracks[0]);
+                if (instrument >= 0 && !madeHere[instrument] && source && source->hasInitialPatch) {
+                    InstPlayRecordExt existing;
+                    if (existing.Load(instrument + 1)) {
+                        existing.SetPatch(source->initialPatch);
+                        existing.Save(instrument + 1);
+                    }
+                }
                 if (instrument < 0) {
                     while (nextInstrument <= 128 && InstPlayRecordExists(nextInstrument))
                         ++nextInstrument;
-                    instrument = CreateImportInstrument(nextInstrument, channel, GetTrackCursor(track->sourceTracks[0]));
+                    instrument = CreateImportInstrument(nextInstrument, channel, source);
                     ++nextInstrument;
                 }
+                if (instrument >= 0 && instrument < kInstPlayRecordCount)
+                    madeHere[instrument] = true;
                 if (instrument >= 0)
                     for (int16_t which = 0; which < kStaffSelectorCount; ++which)
                         playSpec.SetRouteId(which, int16_t(instrument));

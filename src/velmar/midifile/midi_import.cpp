@@ -575,6 +575,11 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
                 spec.record.key = int16_t(keyCode);
                 spec.SetTimeSig(timeSig);
                 spec.SaveAsMeasure(measure);
+                // The scratch staff's frame is made while the measure is the
+                // last one: its entries link to the measure before at once,
+                // where a rebuild of every measure at the end would search
+                // the measures not yet framed for each one.
+                RebuildScratchStaffFrames(measure, measure);
             }
             for (int32_t k = 0; HasStaffFor(k) && k < kMidiMaxImportTracks; ++k) {
                 MidiImportTrack* track = GetImportTrack(k);
@@ -678,9 +683,6 @@ int32_t MidiFile::Read()
         Import(keyCode, timeSig);
         ClearTranscriptionLists();
     }
-    const int16_t measures = GetMeasureCount();
-    if (measures > 0)
-        RebuildScratchStaffFrames(1, measures);
     RefreshInstrumentListModel();
     return 1;
 }
