@@ -1,5 +1,8 @@
 #include "velmar/midifile/midi_file.h"
 
+#include "velmar/midifile/midi_file_bounds.h"
+#include "velmar/util/engine_errors.h"
+
 #include "velmar/docfile/byte_order.h"
 
 #include <algorithm>
@@ -264,6 +267,17 @@ bool MidiFile::SkipBytes(uint32_t count)
 
 // ---- The header ----------------------------------------------------------------------------
 
+bool MidiFile::WeighForImport()
+{
+    refused = false;
+    if (const int32_t refusal = CheckMidiFileBounds(*this, nullptr); refusal != 0) {
+        ReportVelmarError(refusal, *this);
+        refused = true;
+        return false;
+    }
+    return true;
+}
+
 bool MidiFile::ReadHeader()
 {
     int32_t format = 0;
@@ -271,6 +285,7 @@ bool MidiFile::ReadHeader()
     int32_t readDivision = 0;
     bool good = false;
     readEnd = -1;
+
     char id[4] = {};
     if (Seek(0, 0) == 0 && Read(id, 4) == 0 && std::memcmp(id, "MThd", 4) == 0) {
         ReadBigEndian(4);  // the length: the track search skips the chunk by it
@@ -288,6 +303,7 @@ bool MidiFile::ReadHeader()
     }
     if (!good) {
         StvMessageBox(nullptr, kReaderWarningBoxType, kBadMidiHeaderMessage, format);
+        refused = true;
         return false;
     }
 

@@ -32,6 +32,7 @@
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/instrument_list_refresh.h"
 #include "velmar/midifile/midi_file.h"
+#include "velmar/midifile/midi_file_bounds.h"
 #include "velmar/midifile/midi_file_progress.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
@@ -517,7 +518,9 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
         }
         STVLIST<LYRICINFO> lyrics;
         int cancel = progress.HandlePending();
-        const int16_t lastMeasure = IsFileImport() ? INT16_MAX : GetMeasureCount();
+        // The file's bounds were weighed before: the limit ends the loop well
+        // before the measure counter could wrap.
+        const int16_t lastMeasure = IsFileImport() ? int16_t(kMidiImportMaxMeasures) : GetMeasureCount();
         while (cancel == 0 && measure <= lastMeasure) {
             char number[16];
             std::snprintf(number, sizeof number, "%d", int(measure));
@@ -644,7 +647,7 @@ int32_t MidiFile::Read()
     TIMESIG::SetDefault(&timeSig);
     if (handle == nullptr && Open(kFileOpenRead) != 0)
         return 0;
-    if (!ReadHeader())
+    if (!WeighForImport() || !ReadHeader())
         return 0;
     startDocument = LoadDefaultFileForImport();
     // Without a default file to read the import starts from a new
@@ -742,7 +745,7 @@ int32_t ClipMidiFile::Read()
     const TIMESIG timeSig(staves[0], firstMeasure);
     if (handle == nullptr && Open(kFileOpenRead) != 0)
         return 0;
-    if (!ReadHeader())
+    if (!WeighForImport() || !ReadHeader())
         return 0;
     MidiImportOptions& options = GetMidiImportOptions();
     options.trackSetupMode = kMidiSetupAutomatic;
