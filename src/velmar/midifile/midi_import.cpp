@@ -25,6 +25,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/measures/measure_deletion.h"
@@ -686,6 +687,10 @@ int32_t MidiFile::Read()
         Import(keyCode, timeSig);
         ClearTranscriptionLists();
     }
+    // The whole piece is laid out as pages, as an opened document is: the
+    // start document's pages framed only the measures it had.
+    if (GetMeasureCount() > 0)
+        ReflowWholeLayout();
     RefreshInstrumentListModel();
     return 1;
 }
