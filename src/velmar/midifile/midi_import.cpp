@@ -167,7 +167,7 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
     GetMidiImportProgress().ShowText(kImportItemStaff, "");
     GetMidiImportProgress().ShowText(kImportItemStaffName, staff.name);
     TGRAF frame;
-    MainCptrList.PrepareMeasure(measure, duration, timeSig);
+    MainCptrList.PrepareMeasure(measure, duration, timeSig, true);
     MainCptrList.QuantizeMeasure(staff.staffId, measure, staff.clef, frame, true, duration, timeSig, key);
     MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX);
 }
