@@ -71,9 +71,13 @@ inline std::vector<uint8_t> Chunk(std::vector<TimedBytes> events)
 
 inline TimedBytes Name(const std::string& name)
 {
-    TimedBytes e{0, 0, {0xFF, 0x03, uint8_t(name.size())}};
-    e.bytes.insert(e.bytes.end(), name.begin(), name.end());
-    return e;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(3 + name.size());
+    for (const uint8_t byte : {uint8_t(0xFF), uint8_t(0x03), uint8_t(name.size())})
+        bytes.push_back(byte);
+    for (const char c : name)
+        bytes.push_back(uint8_t(c));
+    return TimedBytes{0, 0, bytes};
 }
 
 }  // namespace detail
