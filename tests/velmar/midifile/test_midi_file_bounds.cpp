@@ -9,14 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "midi_bytes.h"
-#include "velmar/db/fresh_documents.h"
-#include "velmar/docfile/document_open.h"
+#include "midi_document_test.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_bounds.h"
-#include "velmar/midifile/midi_import_options.h"
-#include "velmar/midifile/quantize_settings.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
@@ -29,8 +25,6 @@ using midi_bytes::Chunk;
 using midi_bytes::EndOfTrack;
 using midi_bytes::Header;
 using midi_bytes::Join;
-
-constexpr int16_t kDocument = 1;
 
 // A variable-length quantity.
 Bytes VarLen(uint32_t value)
@@ -56,36 +50,9 @@ Bytes Repeated(const Bytes& event, int count)
     return out;
 }
 
-std::string LastMessageText()
-{
-    StvMessageBoxRecord box{};
-    const int count = StvMessageBoxLogCount();
-    return count > 0 && StvGetMessageBoxLog(count - 1, &box) ? std::string(box.text) : std::string();
-}
+using midi_bytes::LastMessageText;
 
-class MidiFileLimits : public midi_bytes::WorkingFileTest {
-protected:
-    void SetUp() override
-    {
-        WorkingFileTest::SetUp();
-        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
-        GetMidiImportOptions() = MidiImportOptions();
-        GetQuantizeSettings() = QuantizeSettings();
-        StvClearMessageBoxLog();
-    }
-    void TearDown() override
-    {
-        CloseFreshDocuments({kDocument});
-        WorkingFileTest::TearDown();
-    }
-    // The file opened as a document, as File > Open and the command line do.
-    int32_t OpenAsDocument()
-    {
-        VELMARFILE file(path.c_str());
-        int32_t kind = 0;
-        return OpenDocumentFile(nullptr, file, &kind, false, false, true);
-    }
-};
+class MidiFileLimits : public midi_bytes::MidiDocumentTest {};
 
 struct Refusal {
     const char* name;

@@ -12,16 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "midi_bytes.h"
+#include "midi_document_test.h"
 #include "midi_track_events.h"
 #include "support/general_midi_song.h"
-#include "velmar/db/fresh_documents.h"
-#include "velmar/docfile/document_open.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/midifile/midi_export.h"
-#include "velmar/midifile/midi_import_options.h"
-#include "velmar/midifile/quantize_settings.h"
-#include "velmar/util/velmarfile.h"
 
 namespace midi_round_trip_test {
 
@@ -32,7 +27,6 @@ using general_midi_song::SongNote;
 using midi_track_events::Event;
 using midi_track_events::ParsedFile;
 
-constexpr int16_t kDocument = 1;
 constexpr int kMeasures = 48;
 
 struct ReadBack {
@@ -126,21 +120,12 @@ Figures Compare(const std::vector<SongNote>& source, const std::vector<SongNote>
     return figures;
 }
 
-class MidiRoundTrip : public midi_bytes::WorkingFileTest {
+class MidiRoundTrip : public midi_bytes::MidiDocumentTest {
 protected:
-    void SetUp() override
-    {
-        WorkingFileTest::SetUp();
-        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
-        GetMidiImportOptions() = MidiImportOptions();
-        GetQuantizeSettings() = QuantizeSettings();
-        out = path + ".back.mid";
-    }
     void TearDown() override
     {
         std::remove(out.c_str());
-        CloseFreshDocuments({kDocument});
-        WorkingFileTest::TearDown();
+        MidiDocumentTest::TearDown();
     }
     std::string out;
 };
@@ -149,10 +134,9 @@ protected:
 
 TEST_F(MidiRoundTrip, AGeneralMidiSongOfOurOwnComesBackInstrumentForInstrument)
 {
+    out = path + ".back.mid";
     const Song song = general_midi_song::WriteSong(path, kMeasures);
-    VELMARFILE source(path.c_str());
-    int32_t kind = 0;
-    ASSERT_EQ(OpenDocumentFile(nullptr, source, &kind, false, false, true), 0);
+    ASSERT_EQ(OpenAsDocument(), 0);
     ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
     const ReadBack back = Read(out);
 
