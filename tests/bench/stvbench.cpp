@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -554,6 +555,39 @@ double TimeDensePage(int elements, const std::string& pdfPath)
     return seconds;
 }
 
+// One page of the PDF printer holding `calls` drawing calls straight on the
+// device context: lines, and every third call a word with the default opaque
+// background, as texts of a score are drawn. The seconds from the first call
+// to the finished file.
+double TimeOpaqueTextPage(int calls, const std::string& pdfPath)
+{
+    HDC printer = CreateDCA(nullptr, "Cambrel Office Printer", nullptr, nullptr);
+    DOCINFOA info{sizeof(DOCINFOA), "Opaque text page", pdfPath.c_str(), nullptr, 0};
+    double seconds = -1;
+    if (printer && StartDocA(printer, &info) > 0 && StartPage(printer) > 0) {
+        HFONT font = CreateFontA(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+        HGDIOBJ oldFont = SelectObject(printer, font);
+        SetBkMode(printer, OPAQUE);
+        const Clock::time_point start = Clock::now();
+        for (int call = 0; call < calls; ++call) {
+            const int row = call / 3, x = 100 + (call % 3) * 1500 + (row / 100) * 7, y = 100 + (row % 100) * 60;
+            if (call % 3 == 2) {
+                TextOutA(printer, x, y, "dolce", 5);
+            } else {
+                MoveToEx(printer, x, y + 20, nullptr);
+                LineTo(printer, x + 1200, y + 20);
+            }
+        }
+        SelectObject(printer, oldFont);
+        DeleteObject(font);
+        const bool ok = EndPage(printer) > 0 && EndDoc(printer) > 0;
+        seconds = ok ? Seconds(start) : -1;
+    }
+    if (printer)
+        DeleteDC(printer);
+    return seconds;
+}
+
 // The playing time of the score's last measure asked for once (it plays the
 // score silently and fills the caches), then of every measure.
 void TimeQuestions(const ScoreSize& size, Row& row)
@@ -678,6 +712,25 @@ void PrintDensePages(const std::string& folder)
         std::printf("| %d elements | %.3f | %.1f | %.1f |\n", elements, seconds, seconds * 1e6 / elements,
                     first > 0 ? seconds / first : 0.0);
     }
+    // Goal: linear in the calls, so 16,000 calls cost about 16 times 1,000.
+    std::printf("\n| one PDF page of lines and opaque text | drawing and PDF s (median of %d) | us / call | times the "
+                "1,000-call page (goal: about the calls' ratio) |\n",
+                kDenseRuns);
+    std::printf("|---|---|---|---|\n");
+    first = -1;
+    for (const int calls : kDenseElements) {
+        const std::string pdfPath = folder + "/stvbench_opaque_text.pdf";
+        std::vector<double> runs;
+        for (int run = 0; run < kDenseRuns; ++run)
+            runs.push_back(TimeOpaqueTextPage(calls, pdfPath));
+        const double seconds = Median(runs);
+        if (!keepFiles)
+            std::remove(pdfPath.c_str());
+        if (first < 0)
+            first = seconds;
+        std::printf("| %d calls | %.3f | %.1f | %.1f |\n", calls, seconds, seconds * 1e6 / calls,
+                    first > 0 ? seconds / first : 0.0);
+    }
 }
 
 // The MIDI import's speed: a General MIDI song of our own of 20 minutes
@@ -749,6 +802,15 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "usage: stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep]\n");
             return 1;
         }
+    }
+    // The folder is made when it is not there; one that cannot be made ends
+    // the run with its reason rather than timing failed opens.
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made || !std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "stvbench: the folder %s cannot be used: %s\n", folder.c_str(),
+                     made ? made.message().c_str() : "it is not a folder");
+        return 1;
     }
     if (!LoadResourceLibrary()) {
         std::fprintf(stderr, "stvbench: the resource library does not load\n");

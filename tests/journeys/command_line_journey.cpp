@@ -92,6 +92,12 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
     WriteThreeNotes(tune);
     const fs::path prints = WorkFolder() / "prints";
     fs::create_directories(prints);
+    // Files that only look like what they are named: bytes behind a
+    // transport file's kind text, and a MusicXML file cut short.
+    const fs::path junk = WorkFolder() / "junk.etf";
+    std::ofstream(junk, std::ios::binary) << "VELMAR t\x9c\x07q stray words that make no section at all ^end 7\n";
+    const fs::path cut = WorkFolder() / "cut.musicxml";
+    std::ofstream(cut, std::ios::binary) << "<?xml version=\"1.0\"?>\n<score-partwise version=\"3.1\"><part-list>";
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -114,6 +120,8 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
         {{"missing.stv"}, 1, {"The file missing.stv could not be found."}},
         {{"-p", "missing.stv"}, 1, {"The file missing.stv could not be found."}},
         {{sample, "missing.stv"}, 1, {"sample.stv: opened", "missing.stv could not be found"}},
+        {{"-p", junk.string()}, 1, {"junk.etf has a header this program does not understand", "junk.etf: not opened"}},
+        {{"-p", cut.string()}, 1, {"The MusicXML file", "cut.musicxml\" could not be opened", "cut.musicxml: not opened"}},
         {{sample}, 0, {sample + ": opened \"Little Dance\": 2 staves, 8 measures, 1 page"}},
         {{"-p", sample}, 0, {sample + ": printed to " + (fs::canonical(prints) / "sample.stv.pdf").string()}},
         {{"--export-midi", "tune-out.mid", tune.string()}, 0, {"tune.mid: performance written to tune-out.mid"}},
@@ -193,8 +201,8 @@ JOURNEY_ON_BOTH_DESKTOPS(MissingScoreJourney);
 
 // MIDI files from a terminal: -p of a long song prints a page for each page
 // the program lays it out on, the sample score's --export-midi writes both
-// staves' notes, each on a channel of its own, and a format 2 file is
-// refused for what it is.
+// staves' notes, a track each, and a format 2 file is refused for what it
+// is.
 TEST_F(CommandLineJourney, MidiFilesArePrintedExportedAndRefusedForTheirRealReason)
 {
     const fs::path song = WorkFolder() / "general-midi-song.mid";
@@ -210,11 +218,11 @@ TEST_F(CommandLineJourney, MidiFilesArePrintedExportedAndRefusedForTheirRealReas
     const Run exported = RunHeadless({"--export-midi", out.string(), CopyOfSampleScore().string()});
     EXPECT_EQ(exported.exitCode, 0) << exported.output;
     if (MidoAvailable()) {
-        MidoReading back = ReadWithMido(out.string(), 1 << 30);
-        int channels = 0;
-        for (const auto& [channel, notes] : back.notesByChannel)
-            channels += notes > 0 ? 1 : 0;
-        EXPECT_EQ(channels, 2) << back.text;
+        const MidoReading back = ReadWithMido(out.string(), 1 << 30);
+        int tracks = 0;
+        for (const auto& [track, velocities] : back.velocities)
+            tracks += velocities.empty() ? 0 : 1;
+        EXPECT_EQ(tracks, 2) << "a track of notes for each staff\n" << back.text;
         EXPECT_GT(back.pitches.size(), 20u) << back.text;
     }
 

@@ -134,12 +134,14 @@ TEST_P(PageViewJourney, AtTwiceTheSizeTheWheelPageDownTheKeysAndTheBarReachTheSe
     EXPECT_GE(scroll.left, view.right) << "along the view's right edge";
     Screenshot("at-200-percent");
 
-    // The wheel over the music: five notches down, one back up.
+    // The wheel over the music: five notches down, three back up (the
+    // grand staff's second system then stands whole in the window after
+    // Page Down).
     ClickAt(main, view.CentreX(), view.CentreY(), 5);
     Xdotool({"click", "--repeat", "4", "--delay", "50", "5"});
     report = WaitForPosition("five wheel notches down", 5 * kWheelNotch);
-    Xdotool({"click", "4"});
-    report = WaitForPosition("one notch back up", 4 * kWheelNotch);
+    Xdotool({"click", "--repeat", "3", "--delay", "50", "4"});
+    report = WaitForPosition("three notches back up", 2 * kWheelNotch);
 
     // Page Down: the bar's height less half an inch.
     const int beforePage = ViewField(report, "vscroll");

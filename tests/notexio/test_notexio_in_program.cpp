@@ -131,11 +131,15 @@ TEST(NotexioInProgram, OpeningAFileWithoutANewDocumentReportsTheFailedImport)
     const std::string path = (folder.Path() / "Etude.xml").string();
     VELMARFILE file(path.c_str());
     StvPushMessageBoxAnswer(IDOK);
+    const bool resourcesBefore = ResourceLibraryHandle != nullptr;
+    ASSERT_TRUE(resourcesBefore || LoadResourceLibrary());
     EXPECT_FALSE(loaded->Invoke(-1, &file));
+    if (!resourcesBefore)
+        FreeResourceLibrary();
     const std::vector<std::string> shown = LoggedBoxes();
     ASSERT_EQ(shown.size(), before + 1);
-    // The engine's error texts are not loaded here: the box names the code.
-    EXPECT_NE(shown.back().find("-3"), std::string::npos) << shown.back();
+    // The program's own message names the file.
+    EXPECT_NE(shown.back().find("Etude.xml"), std::string::npos) << shown.back();
     EXPECT_EQ(CreatedVms(), -1) << "the converter was not started";
     UnloadInternalPlugins(nullptr);
 }

@@ -167,6 +167,52 @@ TEST(GdiBatch, LinesOfOnePenBecomeOneStrokeAndLinesOfTwoAlternatingPensStayApart
     }
 }
 
+TEST(GdiBatch, OpaqueTextBesideLinesKeepsOneFillAndCoversOnlyWhatLiesUnderIt)
+{
+    const std::string path = TempFile("gdi_batch_opaque_text.pdf");
+    HFONT font = CreateFontW(-150, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"DejaVu Sans");
+    {
+        PdfPage page(path);
+        ASSERT_TRUE(page.ok);
+        HPEN black = CreatePen(PS_SOLID, 20, kBlack);
+        HGDIOBJ oldPen = SelectObject(page.dc, black);
+        HGDIOBJ oldFont = SelectObject(page.dc, font);
+        SetBkMode(page.dc, OPAQUE);
+        SetBkColor(page.dc, RGB(255, 255, 255));
+        SetTextColor(page.dc, kBlack);
+        // Forty rows, each a line on the left and a word on the right with
+        // its white background: nothing of one touches the other.
+        for (int row = 0; row < 40; ++row) {
+            Line(page.dc, 300, 300 + 150 * row, 2000, 300 + 150 * row);
+            TextOutW(page.dc, 2600, 240 + 150 * row, u"word", 4);
+        }
+        // A word over a line drawn before it hides the line under its
+        // background; a line drawn after it lies on top.
+        Line(page.dc, 300, 6500, 5000, 6500);
+        TextOutW(page.dc, 1000, 6420, u"MMMM", 4);
+        Line(page.dc, 3000, 6300, 3000, 6800);
+        SelectObject(page.dc, oldFont);
+        SelectObject(page.dc, oldPen);
+        DeleteObject(black);
+        ASSERT_TRUE(page.Finish());
+    }
+    DeleteObject(font);
+    // The forty backgrounds are one fill, the forty lines one stroke.
+    EXPECT_LE(CountOperator(path, "f"), 3);
+    EXPECT_LE(CountOperator(path, "S"), 3);
+    const GreyPage grey = Render(path);
+    ASSERT_GT(grey.width, 0);
+    for (int row = 0; row < 40; row += 13)
+        EXPECT_LT(grey.At(1000, 300 + 150 * row), 128) << row;  // every line is there
+    // Inside the word's background the earlier line is gone between letters.
+    int lineShown = 0;
+    for (int x = 1000; x < 1400; x += 10)
+        lineShown += grey.At(x, 6500) < 128 ? 1 : 0;
+    EXPECT_LT(lineShown, 40);
+    EXPECT_LT(grey.At(4500, 6500), 128);  // beside the word the line stands
+    EXPECT_LT(grey.At(3000, 6700), 128);  // the later line lies on top
+}
+
 TEST(GdiBatch, WhatFollowsKeptDrawingLandsOnTopOfIt)
 {
     const std::string path = TempFile("gdi_batch_order.pdf");

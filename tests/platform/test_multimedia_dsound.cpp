@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -286,6 +288,39 @@ TEST_F(TestDevices, APlayingBufferGivesUpFramesAsTheTestClockMoves)
     StvTestSoundAdvance(5);
     buffer->GetCurrentPosition(&play, nullptr);
     EXPECT_EQ(play, 480u * 4);
+    buffer->Release();
+    ds->Release();
+}
+
+TEST_F(TestDevices, WritesIntoALockedRegionSoundOnlyOnceUnlocked)
+{
+    LPDIRECTSOUND ds = nullptr;
+    ASSERT_EQ(dsound.create(nullptr, &ds, nullptr), DS_OK);
+    ds->SetCooperativeLevel(nullptr, DSSCL_PRIORITY);
+    const DWORD bytes = 48000 * 4;
+    LPDIRECTSOUNDBUFFER buffer = MakeBuffer(ds, Pcm16(2, 48000), bytes, 0);
+    ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    void* part1 = nullptr;
+    DWORD bytes1 = 0;
+    // While the caller holds the region the feeder plays what was there
+    // before (silence), never half of what is being written.
+    ASSERT_EQ(buffer->Lock(0, 480 * 4, &part1, &bytes1, nullptr, nullptr, 0), DS_OK);
+    std::fill_n(static_cast<int16_t*>(part1), bytes1 / 2, int16_t(700));
+    StvTestSoundAdvance(5);
+    std::vector<int16_t> played(2000);
+    ASSERT_EQ(StvTestSoundPlayed("Desk Speakers", played.data(), int(played.size()), nullptr, nullptr), 240);
+    EXPECT_EQ(played[0], 0);
+    EXPECT_EQ(played[479], 0);
+    ASSERT_EQ(buffer->Unlock(part1, bytes1, nullptr, 0), DS_OK);
+    StvTestSoundClearPlayed("Desk Speakers");
+    StvTestSoundAdvance(5);
+    ASSERT_EQ(StvTestSoundPlayed("Desk Speakers", played.data(), int(played.size()), nullptr, nullptr), 240);
+    EXPECT_EQ(played[0], 700);
+    EXPECT_EQ(played[479], 700);
+    // A part that Lock never handed out is refused.
+    int16_t elsewhere[4] = {};
+    EXPECT_EQ(buffer->Unlock(elsewhere, sizeof elsewhere, nullptr, 0), DSERR_INVALIDPARAM);
+    buffer->Stop();
     buffer->Release();
     ds->Release();
 }

@@ -21,6 +21,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/options/default_font_table.h"
+#include "velmar/records/meas_num_region.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/font_table.h"
@@ -146,4 +147,66 @@ inline void StoreScoreLayer(int16_t staff, int16_t measure, const std::vector<Sc
     frame.SortAllNotesForKey(&key);
     frame.CalcElapsedAndDurations(0);
     SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
+}
+
+// Font `font` of the current document is the text font `face` (ANSI).
+inline void AddTextFontToFontTable(uint16_t font, const char* face)
+{
+    FONTINFO info;
+    info.SetEncoding(MakeEncoding(ANSI_CHARSET), false);
+    SaveOtherRecord(kFontTableTag, font, 0, &info);
+    SaveOtherString(kFontTableTag, font, 1, face);
+}
+
+// A long score for the page tests, with no layout stored: `staves` staves
+// `distance` VVPU apart (every fourth in the bass clef), `measures` 4/4
+// measures of four quarter notes on every staff, the last ending with a
+// final barline; every measure numbered over the top staff in the text font
+// `textFont` ("DejaVu Sans"), so that a printed page says which measures it
+// holds. The music font is font `musicFont`. With `fullName` every staff
+// is named so (on the systems that show full names). False when a record is
+// not stored.
+inline bool BuildNumberedScore(int16_t staves, int16_t measures, int32_t distance, uint16_t musicFont,
+                               uint16_t textFont, const char* fullName = nullptr)
+{
+    constexpr int16_t kQuarter = 1024;
+    constexpr int16_t kFinalBarline = 5;
+    constexpr int16_t kNumberSize = 10;
+    AddMusicFontToFontTable(musicFont);
+    AddTextFontToFontTable(textFont, "DejaVu Sans");
+    for (int16_t staff = 1; staff <= staves; ++staff) {
+        const int16_t clef = staff % 4 == 0 ? 3 : 0;
+        if (!AddStaffToScore(staff, uint16_t(clef), -distance * (staff - 1)) ||
+            (fullName && !CreateStaffWithAttributes(staff, &clef, nullptr, nullptr,
+                                                    ("^fontTxt(DejaVu Sans)^size(12)" + std::string(fullName)).c_str(), "")))
+            return false;
+    }
+    for (int16_t m = 1; m <= measures; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = 360;
+        spec.record.beats = 4;
+        spec.record.divBeat = kQuarter;
+        spec.record.dispBeats = 4;
+        spec.record.dispDivBeat = kQuarter;
+        if (m == measures)
+            spec.SetBarlineKind(kFinalBarline);
+        if (spec.Append() != m)
+            return false;
+    }
+    for (int16_t staff = 1; staff <= staves; ++staff)
+        for (int16_t m = 1; m <= measures; ++m) {
+            const int16_t step = int16_t(m % 5);
+            StoreScoreLayer(staff, m, {{kQuarter, {{step}}}, {kQuarter, {{int16_t(step + 2)}}},
+                                       {kQuarter, {{int16_t(step + 1)}}}, {kQuarter, {{step}}}});
+        }
+    MeasNumbRegion numbers;
+    numbers.SetDefaults();
+    numbers.region = 1;
+    numbers.scoreData.flags = kMeasNumbEveryN | kMeasNumbAtSystemStart;
+    numbers.scoreData.startWith = 1;
+    numbers.scoreData.incidence = 1;
+    const FONTSPEC font{int16_t(textFont), kNumberSize, 0};
+    numbers.scoreData.startFont = numbers.scoreData.multipleFont = numbers.scoreData.mmRestFont = font;
+    return numbers.Save(0);
 }

@@ -5,22 +5,34 @@
 // final barline at the very end): a score of several pages for the tests
 // that turn pages.
 //
-// "Little Dance", a waltz of eight measures by The Cambrel Ensemble for a
-// treble and a bass staff in D major and 3/4, built through the record API
-// as the program's tools store a score: the music font "Cambrel" as font 1,
-// the staff list, the measure specs, the notes entered layer by layer, the
-// title and composer as file information shown by two page texts, then the
-// staff systems and pages as the layout makes them. The program's binary
-// document writer saves it.
+// "Little Dance", a waltz of eight measures by The Cambrel Ensemble for
+// piano (a treble and a bass staff joined by a brace, their barlines drawn
+// through both) in D major and 3/4, made as a user makes a score: File >
+// New's document content (its staff with an instrument, channel, patch and
+// play spec, its layers that play, its page), a second staff as the staff
+// tool inserts one, the piano's staff group, the set-up wizard's meter, key
+// and number of measures, the music font "Cambrel" as font 1, the notes
+// entered layer by layer, the title and composer as file information shown
+// by two page texts, then the staff systems and pages as the layout makes
+// them. The program's binary document writer saves it.
 #include <cstdio>
 #include <cstdlib>
 
+#include "stv/dialogs/new_document_content.h"
+#include "stv/measuretools/staff_tool_staves.h"
+#include "stv/wizards/setup/setup_wizard.h"
+#include "stv/wizards/wizard_settings.h"
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/entry/tie_flags.h"
+#include "velmar/layout/group_spec.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/mixer/instrument_list_model.h"
+#include "velmar/options/document_options.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/page_text_assign.h"
@@ -34,9 +46,17 @@ namespace {
 constexpr int16_t kMusicFont = 1;
 constexpr uint16_t kTrebleClef = 0;
 constexpr uint16_t kBassClef = 3;
-constexpr int32_t kStaffGap = 288;  // VVPU from the treble staff's top line to the bass staff's
+// VVPU from the treble staff's top line to the bass staff's: a grand staff,
+// the two staves closer to each other than to the systems around them.
+constexpr int32_t kStaffGap = 240;
+// The piano's staff group: a brace left of the staves and barlines drawn
+// through both.
+constexpr int16_t kPianoGroup = 1;
+constexpr int16_t kBraceBracket = 3;
+constexpr int16_t kBraceOffset = -12;  // VVPU left of the system's start
+constexpr int32_t kBarlinesThroughGroup = 1;
 constexpr int16_t kKeyTwoSharps = 2;
-constexpr int16_t kBeats = 3;
+constexpr int32_t kThreeFourPreset = 3;  // the wizard's 3/4 button
 constexpr int16_t kQuarter = 1024;
 constexpr int16_t kMeasureCount = 8;
 constexpr int16_t kFinalBarline = 5;
@@ -74,23 +94,40 @@ const std::vector<ScoreEntry> kBass[kMeasureCount] = {
 // A play-through more is kept below the measure limit of a score.
 constexpr int kMostTimes = 100;
 
-bool AddMeasures(int16_t count)
+// The set-up wizard's score settings: the meter, the key and the number of
+// measures over the whole score; then each measure's width, and the final
+// barline at the end, as the measure tool sets them.
+bool SetUpMeasures(int16_t count)
 {
+    SetMeasureCount(count);
+    if (GetMeasureCount() != count)
+        return false;
+    TimeSignatureChoice meter;
+    meter.preset = kThreeFourPreset;
+    meter.ApplyToDocument();
+    KeySignatureChooser key;
+    key.SetKey(uint16_t(kKeyTwoSharps));
+    key.ApplyToRegion();
     for (int16_t m = 1; m <= count; ++m) {
         MSPEC spec;
-        spec.ResetToDefaults();
+        if (!spec.Load(m))
+            return false;
         spec.record.measpace = kMeasureWidth;
-        spec.record.key = kKeyTwoSharps;
-        spec.record.beats = kBeats;
-        spec.record.divBeat = kQuarter;
-        spec.record.dispBeats = kBeats;
-        spec.record.dispDivBeat = kQuarter;
         if (m == count)
             spec.SetBarlineKind(kFinalBarline);
-        if (spec.Append() != m)
-            return false;
+        spec.SaveAsMeasure(m);
     }
     return true;
+}
+
+// The staff's clef, as the clef tool sets it on a new score's staff.
+bool SetStaffClef(int16_t staff, uint16_t clef)
+{
+    StaffSpec spec;
+    if (!spec.LoadStaff(staff))
+        return false;
+    spec.record.clefWord = clef;
+    return spec.SaveStaff(staff);
 }
 
 // A page text on page 1 showing a text block of the caret text, anchored at
@@ -114,11 +151,32 @@ bool AddPageText(const char* caretText, int32_t alignment, int16_t down)
     return assign.Save(0, 0x4000) >= 0;
 }
 
+bool AddPianoGroup()
+{
+    GroupSpec piano;
+    piano.startInst = 1;
+    piano.endInst = 2;
+    piano.bracID = kBraceBracket;
+    piano.bracPos = kBraceOffset;
+    piano.SetFlagField10(kBarlinesThroughGroup);
+    piano.SetAllMeasures();
+    return piano.Save(kPianoGroup, 0);
+}
+
 bool BuildSampleScore(int times)
 {
+    // What File > New starts with when there is no default file; then the
+    // music font as font 1 and as every default font.
+    InitNewDocumentContent();
     AddMusicFontToFontTable(kMusicFont);
+    UseMusicFontForEveryDefaultFont(kMusicFont);
+    SaveDefaultFontsRecord();
     const int16_t count = int16_t(kMeasureCount * times);
-    if (!AddStaffToScore(1, kTrebleClef, 0) || !AddStaffToScore(2, kBassClef, -kStaffGap) || !AddMeasures(count))
+    // The bass staff below the new score's staff, as the staff tool adds
+    // one; the instrument list's rows follow the score's staves.
+    if (InsertStaves(1, -kStaffGap, 0, false) != 2 || !SetStaffClef(1, kTrebleClef) ||
+        !SetStaffClef(2, kBassClef) || !AddPianoGroup() || !CopyInstListToReservedList(kScoreIUList) ||
+        !SetUpMeasures(count))
         return false;
     for (int16_t m = 1; m <= count; ++m) {
         StoreScoreLayer(1, m, kMelody[(m - 1) % kMeasureCount]);
@@ -131,7 +189,7 @@ bool BuildSampleScore(int times)
         return false;
     // The staff systems and pages, as the layout of an opened score makes them.
     UpdateLayoutFromMeasure(true, 1, -1, false, false);
-    return true;
+    return GetInstrumentListModel().Rebuild(0) && GetInstrumentListModel().GetStaffRowCount() == 2;
 }
 
 }  // namespace
@@ -151,13 +209,12 @@ int main(int argc, char** argv)
     StvSetMessageBoxObserver(
         [](const StvMessageBoxRecord* box, void*) { std::fprintf(stderr, "%s: %s\n", box->caption, box->text); },
         nullptr);
-    // The layout measures the music by the font's annotation, in the music
-    // font as every default font, as the program draws it.
+    // The layout measures the music by the font's annotation, as the
+    // program draws it.
     if (!AddFontAnnotationFile(argv[1])) {
         std::fprintf(stderr, "%s: not a font annotation that can be read\n", argv[1]);
         return 1;
     }
-    UseMusicFontForEveryDefaultFont(kMusicFont);
     if (NewDocument() <= 0) {
         std::fprintf(stderr, "%s: no document\n", argv[0]);
         return 1;

@@ -1,8 +1,8 @@
 // The sample score the README's first command opens is a real little piece
-// ("Little Dance", two staves, eight measures): page 1 of the committed file,
-// printed through the PDF printer, shows its title and composer and both
-// staves with music on them, so that the sample never silently becomes a
-// blank page; and its generator (scripts/make_sample_score) still writes the
+// ("Little Dance" for piano, two staves, eight measures): page 1 of the
+// committed file, printed through the PDF printer, shows its title and
+// composer and both staves with music on them, joined as a grand staff, so
+// that the sample never silently becomes a blank page; and its generator (scripts/make_sample_score) still writes the
 // same score, so that the two stay in step.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -24,6 +24,10 @@
 #include "velmar/docfile/document_open.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"
+#include "velmar/mixer/instrument_list_model.h"
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/util/layers.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/velmarfile.h"
 
@@ -136,6 +140,22 @@ TEST_F(SampleScore, PageOneOfTheCommittedSamplePrintsItsTitleAndBothStavesWithTh
     EXPECT_EQ(lineRows.size(), 5 * staves.size());
     for (const auto& staff : staves)
         EXPECT_GT(PageInkBetweenLines(page.width, staff, lineRows, dark), 800) << "staff at row " << staff.first;
+
+    // A piano system reads as one: its two staves are closer to each other
+    // than to the next system, and barlines run from the treble staff's top
+    // line through to the bass staff's bottom line.
+    ASSERT_GE(staves.size(), 4u);
+    EXPECT_LT(staves[1].first - staves[0].second, staves[2].first - staves[1].second);
+    for (size_t system = 0; system + 1 < staves.size(); system += 2) {
+        int through = 0;
+        for (int x = 0; x < page.width; ++x) {
+            bool dark = true;
+            for (int y = staves[system].first; dark && y <= staves[system + 1].second; ++y)
+                dark = page.Dark(x, y);
+            through += dark ? 1 : 0;
+        }
+        EXPECT_GE(through, 5) << "barlines through system " << system / 2 + 1;
+    }
 }
 
 TEST_F(SampleScore, TheGeneratorWritesTheScoreThatIsCommitted)
@@ -155,4 +175,28 @@ TEST_F(SampleScore, TheGeneratorWritesTheScoreThatIsCommitted)
     EXPECT_EQ(made, committed) << "run scripts/make_sample_score when the piece or the document format changes";
     std::remove(written.c_str());
     rmdir(folder);
+}
+
+TEST_F(SampleScore, ItsTwoStavesAreInstrumentListRowsThatPlayAsANewDocumentsStaffPlays)
+{
+    ASSERT_EQ(Open(sample_score_test::kSample), 0);
+    InstrumentListModel& rows = GetInstrumentListModel();
+    ASSERT_TRUE(rows.Rebuild(0));
+    ASSERT_EQ(rows.GetStaffRowCount(), 2);
+    for (int16_t row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const int16_t staff = rows.GetRowStaff(row);
+        EXPECT_EQ(staff, row + 1);
+        // The staff's play spec sends its layers to an instrument the
+        // document has, on that instrument's channel with its patch.
+        SC_StaffPlaySpec spec;
+        ASSERT_TRUE(spec.Load(staff));
+        const int16_t instrument = spec.GetRouteId(0);
+        EXPECT_TRUE(spec.GetPlay(0));
+        EXPECT_TRUE(InstPlayRecordExists(instrument + 1));
+        OUTPUTCHANNEL channel;
+        EXPECT_TRUE(LoadInstPlayRecord(&channel, instrument + 1));
+    }
+    // Layer 1 plays, as in every new document.
+    EXPECT_NE(LayerPrefs(0).flag & 0x1000, 0);
 }

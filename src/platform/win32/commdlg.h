@@ -185,14 +185,34 @@ STVPLATFORM_API void StvSetFileDialogDriver(StvFileDialogDriver driver, void* us
 }  // extern "C"
 
 // ---- Printer choice and page set-up -----------------------------------------
-// The printers are the file printers of the graphics layer: "PDF", the
-// default, and "PostScript". A choice travels as two global memory blocks, a
-// device mode (the device name and the copies) and the device names (offsets
-// of the driver, device and port texts behind the header).
+// The printers are the system's print queues (CUPS, driver "cups") and the
+// file printers of the graphics layer (driver "winspool", port "FILE:"):
+// "PDF", the program's default, and "PostScript". A choice travels as two
+// global memory blocks, a device mode (the device name, the copies and the
+// paper) and the device names (offsets of the driver, device and port texts
+// behind the header).
 extern "C" {
 
 #define CCHDEVICENAME 32
+#define CCHFORMNAME 32
+#define DM_ORIENTATION 0x00000001L
+#define DM_PAPERSIZE 0x00000002L
+#define DM_PAPERLENGTH 0x00000004L
+#define DM_PAPERWIDTH 0x00000008L
 #define DM_COPIES 0x00000100L
+#define DM_FORMNAME 0x00010000L
+#define DMORIENT_PORTRAIT 1
+#define DMORIENT_LANDSCAPE 2
+#define DMPAPER_LETTER 1
+#define DMPAPER_TABLOID 3
+#define DMPAPER_LEGAL 5
+#define DMPAPER_EXECUTIVE 7
+#define DMPAPER_A3 8
+#define DMPAPER_A4 9
+#define DMPAPER_A5 11
+#define DMPAPER_B4 12
+#define DMPAPER_B5 13
+#define DMPAPER_USER 256
 typedef struct _devicemodeA {
     char dmDeviceName[CCHDEVICENAME];
     WORD dmSpecVersion;
@@ -200,9 +220,13 @@ typedef struct _devicemodeA {
     WORD dmSize;
     WORD dmDriverExtra;
     DWORD dmFields;
-    short dmOrientation;  // 1 portrait
-    short dmPaperSize;    // 1 US Letter
+    short dmOrientation;  // DMORIENT_PORTRAIT or DMORIENT_LANDSCAPE
+    short dmPaperSize;    // a DMPAPER_ value
+    short dmPaperLength;  // 0.1 mm, portrait
+    short dmPaperWidth;   // 0.1 mm, portrait
+    short dmScale;
     short dmCopies;
+    char dmFormName[CCHFORMNAME];  // the paper's name on its printer (a queue's media keyword)
 } DEVMODEA, *LPDEVMODEA;
 
 typedef struct tagDEVNAMES {
@@ -289,8 +313,48 @@ typedef struct tagPSDA {
 // inch.
 STVPLATFORM_API BOOL WINAPI PageSetupDlgA(LPPAGESETUPDLGA info);
 
-// New blocks naming a printer (driver "winspool", port "FILE:").
+// New blocks naming a printer: a file printer (driver "winspool", port
+// "FILE:") for "PDF" and "PostScript", else a print queue (driver "cups")
+// on the system's paper (StvGetSystemPaper), portrait.
 STVPLATFORM_API BOOL StvMakePrinterBlocks(const char* device, HGLOBAL* devMode, HGLOBAL* devNames);
+// Whether a device name is one of the file printers.
+STVPLATFORM_API BOOL StvIsFilePrinter(const char* device);
+
+// ---- Papers and print queues -------------------------------------------------
+// A paper: its name as a person reads it ("A4"), the printer's keyword for
+// it (a queue's media name, "" for a file printer) and its portrait size in
+// tenths of a millimetre.
+typedef struct StvPaper {
+    char name[64];
+    char media[64];
+    LONG width;
+    LONG height;
+} StvPaper;
+// The system's default paper: $PAPERSIZE, else the user's and then the
+// system's papersize file, else the locale's LC_PAPER, else A4.
+STVPLATFORM_API BOOL StvGetSystemPaper(StvPaper* paper);
+// The named paper sizes every printer knows (Letter, Legal, A4, A3, ...);
+// `count` gets their number. Papers are matched by size within 2 mm.
+STVPLATFORM_API const StvPaper* StvStandardPapers(int* count);
+STVPLATFORM_API BOOL StvFindPaperByName(const char* name, StvPaper* paper);
+// The DMPAPER_ value of a size (DMPAPER_USER when none matches).
+STVPLATFORM_API short StvPaperIdForSize(LONG width, LONG height);
+
+// A print queue of the system.
+typedef struct StvPrintQueue {
+    char name[128];
+    char description[128];
+    BOOL isDefault;
+} StvPrintQueue;
+// The system's print queues (CUPS destinations) into `queues`; their number
+// (at most `capacity`), or -1 when the print service does not answer.
+STVPLATFORM_API int StvListPrintQueues(StvPrintQueue* queues, int capacity);
+// The papers a queue offers and the index of its default (-1 when it names
+// none); their number, -1 when the queue does not answer. A file printer
+// offers the standard papers.
+STVPLATFORM_API int StvListPrinterPapers(const char* device, StvPaper* papers, int capacity, int* defaultIndex);
+// What the print service last said of a failure ("" when nothing failed).
+STVPLATFORM_API DWORD StvGetPrintServiceError(LPSTR buffer, DWORD size);
 // A device context (or, with informationOnly, an information context) of
 // the printer the blocks name: driver, device and port from the names, the
 // device mode from its block. Null when a block is missing or cannot be

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -45,12 +46,35 @@ HRESULT LockRegion(StvLoopBuffer& state, DWORD offset, DWORD bytes, void** part1
     if (offset >= size || bytes == 0 || bytes > size)
         return DSERR_INVALIDPARAM;
     const DWORD first = std::min(bytes, size - offset);
-    *part1 = state.data.data() + offset;
+    state.staging.resize(size);
+    std::memcpy(state.staging.data() + offset, state.data.data() + offset, first);
+    if (first < bytes)
+        std::memcpy(state.staging.data(), state.data.data(), bytes - first);
+    *part1 = state.staging.data() + offset;
     *bytes1 = first;
     if (part2)
-        *part2 = first < bytes ? state.data.data() : nullptr;
+        *part2 = first < bytes ? state.staging.data() : nullptr;
     if (bytes2)
         *bytes2 = first < bytes ? bytes - first : 0;
+    return DS_OK;
+}
+
+// Puts what the caller wrote into a locked region of a playback buffer back
+// into the buffer the feeder reads. Parts that Lock did not hand out are
+// refused.
+HRESULT UnlockRegion(StvLoopBuffer& state, void* part1, DWORD bytes1, void* part2, DWORD bytes2)
+{
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const auto* begin = state.staging.data();
+    const size_t size = std::min(state.staging.size(), state.data.size());
+    for (const auto& [part, bytes] : {std::pair{part1, bytes1}, std::pair{part2, bytes2}}) {
+        if (!part || bytes == 0)
+            continue;
+        const auto* at = static_cast<const uint8_t*>(part);
+        if (at < begin || at >= begin + size || size_t(at - begin) + bytes > size)
+            return DSERR_INVALIDPARAM;
+        std::memcpy(state.data.data() + (at - begin), at, bytes);
+    }
     return DS_OK;
 }
 
@@ -191,7 +215,12 @@ public:
         StvStopFeeder(state_);
         return DS_OK;
     }
-    HRESULT WINAPI Unlock(void*, DWORD, void*, DWORD) override { return DS_OK; }
+    HRESULT WINAPI Unlock(void* part1, DWORD bytes1, void* part2, DWORD bytes2) override
+    {
+        if (state_->primary)
+            return DSERR_PRIOLEVELNEEDED;
+        return UnlockRegion(*state_, part1, bytes1, part2, bytes2);
+    }
     HRESULT WINAPI Restore() override { return DS_OK; }
 
     HRESULT WINAPI SetNotificationPositions(DWORD count, LPCDSBPOSITIONNOTIFY positions) override

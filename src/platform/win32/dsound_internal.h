@@ -34,6 +34,10 @@ struct StvLoopBuffer {
     std::mutex mutex;
     std::condition_variable changed;  // the cursor was read, or it stopped
     std::vector<uint8_t> data;
+    // What Lock hands out: a copy of the locked region, taken under the lock
+    // and, for playback, put back under it by Unlock, so the caller's writes
+    // never meet the feeder's reads of the same bytes.
+    std::vector<uint8_t> staging;
     WAVEFORMATEX format{};
     StvSoundDevice device;
     bool capture = false;

@@ -10,12 +10,22 @@
 // of itself looks the same in either order), the end of a page or
 // document, a change of target. Image surfaces are drawn at once, as
 // before, so their pixels never depend on what came before.
+//
+// Fills of one look (the backgrounds of opaque text, boxes) collect into a
+// third path that lands below the kept strokes and glyphs. A fill may join
+// it only where it touches none of them: each kept stroke and glyph run
+// leaves its box on the target, and a fill that meets one paints what is
+// kept first, so that it covers what was drawn before it.
 #include "win32/gdi_batch.h"
 #include "win32/gdi_internal.h"
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +54,7 @@ struct Look {
     cairo_font_face_t* face = nullptr;
     cairo_matrix_t fontMatrix{};
     cairo_font_options_t* fontOptions = nullptr;
+    bool fill = false;
 
     Look() = default;
     Look(const Look&) = delete;
@@ -68,6 +79,7 @@ struct Look {
         std::swap(face, other.face);
         std::swap(fontMatrix, other.fontMatrix);
         std::swap(fontOptions, other.fontOptions);
+        std::swap(fill, other.fill);
     }
     void Reset()
     {
@@ -78,6 +90,7 @@ struct Look {
         dashes.clear();
         face = nullptr;
         target = nullptr;
+        fill = false;
     }
 };
 
@@ -86,10 +99,14 @@ bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
     return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
 }
 
+enum class Drawing { Stroke, Glyphs, Fill };
+
 // Reads the look of `cr`; false when it cannot be kept: a clip that is not
 // a list of rectangles or a source that is not one plain colour.
-bool ReadLook(cairo_t* cr, bool glyphs, Look& look)
+bool ReadLook(cairo_t* cr, Drawing kind, Look& look)
 {
+    const bool glyphs = kind == Drawing::Glyphs;
+    look.fill = kind == Drawing::Fill;
     look.Reset();
     look.target = cairo_get_target(cr);
     cairo_get_matrix(cr, &look.matrix);
@@ -112,7 +129,7 @@ bool ReadLook(cairo_t* cr, bool glyphs, Look& look)
         cairo_get_font_matrix(cr, &look.fontMatrix);
         look.fontOptions = cairo_font_options_create();
         cairo_get_font_options(cr, look.fontOptions);
-    } else {
+    } else if (kind == Drawing::Stroke) {
         look.lineWidth = cairo_get_line_width(cr);
         look.cap = cairo_get_line_cap(cr);
         look.join = cairo_get_line_join(cr);
@@ -129,7 +146,7 @@ bool SameLook(const Look& a, const Look& b)
 {
     if (a.target != b.target || !SameMatrix(a.matrix, b.matrix) || a.clip.size() != b.clip.size() ||
         std::memcmp(a.rgba, b.rgba, sizeof a.rgba) != 0 || a.op != b.op || a.antialias != b.antialias ||
-        a.tolerance != b.tolerance)
+        a.tolerance != b.tolerance || a.fill != b.fill)
         return false;
     for (size_t i = 0; i < a.clip.size(); ++i)
         if (a.clip[i].x != b.clip[i].x || a.clip[i].y != b.clip[i].y || a.clip[i].width != b.clip[i].width ||
@@ -165,7 +182,7 @@ cairo_t* ContextOf(const Look& look)
         cairo_set_font_matrix(cr, &look.fontMatrix);
         if (look.fontOptions)
             cairo_set_font_options(cr, look.fontOptions);
-    } else {
+    } else if (!look.fill) {
         cairo_set_line_width(cr, look.lineWidth);
         cairo_set_line_cap(cr, look.cap);
         cairo_set_line_join(cr, look.join);
@@ -175,15 +192,96 @@ cairo_t* ContextOf(const Look& look)
     return cr;
 }
 
-// What is kept to be painted: one stroke path and one glyph run at most.
-// Both wait together only while they paint the same colour over what is
-// there: then the order in which they land does not show.
+// A box on the target, in its device units.
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// The box of a user-space rectangle of `cr` on its target.
+Box DeviceBox(cairo_t* cr, double x0, double y0, double x1, double y1)
+{
+    Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
+        double dx = x, dy = y;
+        cairo_user_to_device(cr, &dx, &dy);
+        box = {std::min(box.x0, dx), std::min(box.y0, dy), std::max(box.x1, dx), std::max(box.y1, dy)};
+    }
+    return box;
+}
+
+// Where the kept drawing of a batch lies, found by the cells of a grid so
+// that a new fill looks only at what is near it.
+class Footprint {
+public:
+    void Clear()
+    {
+        cells.clear();
+        wide.clear();
+    }
+    void Add(const Box& box)
+    {
+        if (!Visit(box, [&](std::vector<Box>& cell) {
+                cell.push_back(box);
+                return false;
+            }))
+            wide.push_back(box);
+    }
+    bool Meets(const Box& box)
+    {
+        for (const Box& b : wide)
+            if (b.Meets(box))
+                return true;
+        bool met = false;
+        if (!Visit(box, [&](std::vector<Box>& cell) {
+                for (const Box& b : cell)
+                    if (b.Meets(box))
+                        return met = true;
+                return false;
+            }))
+            return true;  // too wide to look at cell by cell: taken as met
+        return met;
+    }
+
+private:
+    static constexpr double kCell = 256;
+    static constexpr int64_t kMostCells = 256;
+    static int64_t Key(int64_t x, int64_t y) { return (x << 32) ^ (y & 0xFFFFFFFF); }
+    // Calls `f` on each cell the box covers until it answers true; false
+    // when the box covers too many cells (or is not a box at all).
+    template <class F>
+    bool Visit(const Box& box, F f)
+    {
+        if (!(box.x0 <= box.x1 && box.y0 <= box.y1) || !std::isfinite(box.x0) || !std::isfinite(box.y0) ||
+            !std::isfinite(box.x1) || !std::isfinite(box.y1) || std::fabs(box.x0) > 1e9 || std::fabs(box.y0) > 1e9 ||
+            std::fabs(box.x1) > 1e9 || std::fabs(box.y1) > 1e9)
+            return false;
+        const auto cx0 = int64_t(std::floor(box.x0 / kCell)), cx1 = int64_t(std::floor(box.x1 / kCell));
+        const auto cy0 = int64_t(std::floor(box.y0 / kCell)), cy1 = int64_t(std::floor(box.y1 / kCell));
+        if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMostCells)
+            return false;
+        for (int64_t y = cy0; y <= cy1; ++y)
+            for (int64_t x = cx0; x <= cx1; ++x)
+                if (f(cells[Key(x, y)]))
+                    return true;
+        return true;
+    }
+    std::unordered_map<int64_t, std::vector<Box>> cells;
+    std::vector<Box> wide;
+};
+
+// What is kept to be painted: one stroke path, one glyph run and one fill
+// path at most. Strokes and glyphs wait together only while they paint the
+// same colour over what is there: then the order in which they land does
+// not show. The fills lie below both.
 struct Batch {
     bool active = false;
     Look look;
-    cairo_t* cr = nullptr;  // strokes: the path collects here
+    cairo_t* cr = nullptr;  // strokes and fills: the path collects here
     std::vector<cairo_glyph_t> glyphs;
     cairo_font_face_t* heldFace = nullptr;  // kept alive while glyphs wait
+    Footprint footprint;  // strokes and glyphs: where they lie
+    bool fill = false;
 };
 
 Batch& Strokes()
@@ -198,12 +296,24 @@ Batch& Glyphs()
     return batch;
 }
 
+Batch& Fills()
+{
+    static Batch batch{.fill = true};
+    return batch;
+}
+
 void Paint(Batch& batch)
 {
     if (!batch.active)
         return;
+    // What is kept above the fills lands after them.
+    if (!batch.fill)
+        Paint(Fills());
     if (batch.cr) {
-        cairo_stroke(batch.cr);
+        if (batch.fill)
+            cairo_fill(batch.cr);
+        else
+            cairo_stroke(batch.cr);
         cairo_destroy(batch.cr);
         batch.cr = nullptr;
     } else if (!batch.glyphs.empty()) {
@@ -219,6 +329,7 @@ void Paint(Batch& batch)
     if (batch.look.target)
         cairo_surface_destroy(batch.look.target);
     batch.look.Reset();
+    batch.footprint.Clear();
     batch.active = false;
 }
 
@@ -262,7 +373,7 @@ void MakeRoom(Batch& mine, Batch& other, Look& look)
 
 void FlushBatch(cairo_surface_t* surface)
 {
-    for (Batch* batch : {&Strokes(), &Glyphs()})
+    for (Batch* batch : {&Fills(), &Strokes(), &Glyphs()})
         if (batch->active && (!surface || surface == batch->look.target))
             Paint(*batch);
 }
@@ -270,7 +381,7 @@ void FlushBatch(cairo_surface_t* surface)
 void StrokeBatched(cairo_t* cr)
 {
     Look look;
-    if (!Batchable(cr) || !ReadLook(cr, false, look)) {
+    if (!Batchable(cr) || !ReadLook(cr, Drawing::Stroke, look)) {
         FlushBatch(cairo_get_target(cr));
         cairo_stroke(cr);
         return;
@@ -284,9 +395,50 @@ void StrokeBatched(cairo_t* cr)
         cairo_stroke(cr);
         return;
     }
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    // The pen reaches past the path by half its width, a mitred corner
+    // further.
+    const double reach = cairo_get_line_width(cr) * std::max(1.0, cairo_get_miter_limit(cr) / 2) + 1;
+    strokes.footprint.Add(DeviceBox(cr, x0 - reach, y0 - reach, x1 + reach, y1 + reach));
     cairo_path_t* path = cairo_copy_path(cr);
     if (path->status == CAIRO_STATUS_SUCCESS)
         cairo_append_path(strokes.cr, path);
+    cairo_path_destroy(path);
+    cairo_new_path(cr);
+}
+
+void FillBatched(cairo_t* cr)
+{
+    Look look;
+    if (!Batchable(cr) || !ReadLook(cr, Drawing::Fill, look)) {
+        FlushBatch(cairo_get_target(cr));
+        cairo_fill(cr);
+        return;
+    }
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    const Box box = DeviceBox(cr, x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+    // A fill lands below what is kept: where it meets kept drawing, that
+    // drawing is painted first so that the fill covers it.
+    for (Batch* above : {&Strokes(), &Glyphs()})
+        if (above->active && above->look.target == look.target && above->footprint.Meets(box))
+            FlushBatch(look.target);
+    Batch& fills = Fills();
+    if (fills.active && !SameLook(fills.look, look))
+        Paint(fills);
+    if (!fills.active)
+        Begin(fills, look);
+    if (!fills.cr)
+        fills.cr = ContextOf(fills.look);
+    if (!fills.cr) {
+        Paint(fills);
+        cairo_fill(cr);
+        return;
+    }
+    cairo_path_t* path = cairo_copy_path(cr);
+    if (path->status == CAIRO_STATUS_SUCCESS)
+        cairo_append_path(fills.cr, path);
     cairo_path_destroy(path);
     cairo_new_path(cr);
 }
@@ -296,13 +448,18 @@ void ShowGlyphsBatched(cairo_t* cr, const cairo_glyph_t* glyphs, int count)
     if (count <= 0)
         return;
     Look look;
-    if (!Batchable(cr) || !ReadLook(cr, true, look)) {
+    if (!Batchable(cr) || !ReadLook(cr, Drawing::Glyphs, look)) {
         FlushBatch(cairo_get_target(cr));
         cairo_show_glyphs(cr, glyphs, count);
         return;
     }
     Batch& run = Glyphs();
     MakeRoom(run, Strokes(), look);
+    // The ink's box, which Cairo gives from the first glyph's origin.
+    cairo_text_extents_t ink{};
+    cairo_glyph_extents(cr, glyphs, count, &ink);
+    const double left = glyphs[0].x + ink.x_bearing, top = glyphs[0].y + ink.y_bearing;
+    run.footprint.Add(DeviceBox(cr, left - 1, top - 1, left + ink.width + 1, top + ink.height + 1));
     run.glyphs.insert(run.glyphs.end(), glyphs, glyphs + count);
 }
 

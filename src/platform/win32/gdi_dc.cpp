@@ -448,7 +448,7 @@ int WINAPI GetDeviceCaps(HDC handle, int index)
     // compatible with.
     static const DeviceTraits screen{DT_RASDISPLAY, kScreenWidth, kScreenHeight, kDpi, 32, 36, 51,
                                      RC_BITBLT | RC_BITMAP64, false};
-    return DeviceCapsOf(dc->dcKind == DcKind::Printer ? PrinterTraits() : screen, index);
+    return DeviceCapsOf(dc->dcKind == DcKind::Printer ? PrinterTraits(*dc) : screen, index);
 }
 
 COLORREF WINAPI GetNearestColor(HDC handle, COLORREF colour)

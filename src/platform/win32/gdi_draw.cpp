@@ -301,7 +301,8 @@ void FillDeviceRect(const DcObject& dc, RECT rect, COLORREF color, const RECT* l
     if (rect.right <= rect.left || rect.bottom <= rect.top)
         return;
     if (IsVectorTarget(dc)) {
-        Canvas canvas(dc);
+        // The fill may wait with the drawing around it (gdi_batch.h).
+        Canvas canvas(dc, true);
         if (!canvas)
             return;
         cairo_t* cr = canvas.get();
@@ -309,7 +310,7 @@ void FillDeviceRect(const DcObject& dc, RECT rect, COLORREF color, const RECT* l
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         SetSourceColor(cr, color);
         cairo_rectangle(cr, rect.left, rect.top, double(rect.right) - rect.left, double(rect.bottom) - rect.top);
-        cairo_fill(cr);
+        FillBatched(cr);
         return;
     }
     Pixels pixels(dc);

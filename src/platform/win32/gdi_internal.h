@@ -333,7 +333,8 @@ struct DeviceTraits {
     bool page;  // a printed page: PHYSICALWIDTH and PHYSICALHEIGHT answer
 };
 int DeviceCapsOf(const DeviceTraits& device, int index);
-const DeviceTraits& PrinterTraits();
+// A printer device context's traits: 600 dots per inch on its paper.
+DeviceTraits PrinterTraits(const DcObject& dc);
 
 // ---- Fonts (gdi_font.cpp) -------------------------------------------------
 struct FaceEntry;

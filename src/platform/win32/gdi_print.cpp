@@ -1,12 +1,16 @@
-// Printer device contexts. A printer here is a file: a PDF printer draws its
-// pages on a Cairo PDF surface; a PostScript printer writes a PostScript
+// Printer device contexts. A file printer writes a file: a PDF printer draws
+// its pages on a Cairo PDF surface; a PostScript printer writes a PostScript
 // document of its own, in which the bytes of the POSTSCRIPT_DATA escape go
 // out as they are and each stretch of GDI drawing between them is placed as
-// an encapsulated PostScript picture that Cairo makes. Both have 600 dots per
-// inch on a US Letter page; drawing is in those device units, Cairo's
-// surfaces being in points.
+// an encapsulated PostScript picture that Cairo makes. A print queue (driver
+// "cups") draws its pages as a PDF document in memory and hands it to the
+// print service when the document ends. All have 600 dots per inch on the
+// paper of their device mode (US Letter when it names none); drawing is in
+// those device units, Cairo's surfaces being in points.
 #include "win32/gdi_batch.h"
 #include "win32/gdi_internal.h"
+#include "win32/commdlg.h"
+#include "win32/print_queues.h"
 #include "win32/path_map.h"
 #include "win32/replacing_file.h"
 #include "win32/winbase.h"
@@ -26,10 +30,9 @@ namespace stvgdi {
 namespace {
 
 constexpr int kPrinterDpi = 600;
-constexpr double kPageWidthPoints = 612;   // 8.5 inches
+constexpr double kPageWidthPoints = 612;   // 8.5 inches: US Letter, without a paper named
 constexpr double kPageHeightPoints = 792;  // 11 inches
-constexpr int kPageWidth = 5100;           // device units
-constexpr int kPageHeight = 6600;
+constexpr double kPointsPerTenthMm = 72.0 / 254.0;
 
 }  // namespace
 
@@ -51,6 +54,15 @@ struct PrintJob {
     }
 
     bool postscript = false;
+    // The sheet, in points.
+    double widthPoints = kPageWidthPoints;
+    double heightPoints = kPageHeightPoints;
+    // A print queue's job: its name, the paper's keyword and the document
+    // drawn so far.
+    std::string queue;
+    std::string media;
+    std::string queued;
+    std::string title;
     std::string defaultOutput;
     std::string output;  // the file this job writes
     ABORTPROC abortProc = nullptr;
@@ -71,7 +83,16 @@ std::string g_lastPrintedFile;
 cairo_status_t WriteToJob(void* closure, const unsigned char* data, unsigned int length)
 {
     auto* job = static_cast<PrintJob*>(closure);
+    if (!job->queue.empty()) {
+        job->queued.append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    }
     return job->file.Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+int DeviceUnits(double points)
+{
+    return int(points * kPrinterDpi / 72.0 + 0.5);
 }
 
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length)
@@ -104,9 +125,9 @@ void SetTarget(DcObject& dc, cairo_surface_t* surface)
     dc.target = surface ? cairo_surface_reference(surface) : nullptr;
 }
 
-cairo_surface_t* NewRecording()
+cairo_surface_t* NewRecording(const PrintJob& job)
 {
-    cairo_rectangle_t page{0, 0, kPageWidthPoints, kPageHeightPoints};
+    cairo_rectangle_t page{0, 0, job.widthPoints, job.heightPoints};
     cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &page);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
@@ -128,7 +149,7 @@ bool FlushDrawing(DcObject& dc, PrintJob& job)
     if (width > 0 && height > 0) {
         std::string eps;
         cairo_surface_t* ps =
-            cairo_ps_surface_create_for_stream(AppendToString, &eps, kPageWidthPoints, kPageHeightPoints);
+            cairo_ps_surface_create_for_stream(AppendToString, &eps, job.widthPoints, job.heightPoints);
         cairo_ps_surface_set_eps(ps, 1);
         cairo_t* cr = cairo_create(ps);
         cairo_set_source_surface(cr, job.recording, 0, 0);
@@ -142,7 +163,7 @@ bool FlushDrawing(DcObject& dc, PrintJob& job)
                              "userdict begin /showpage {} def\n%%BeginDocument: drawing\n") &&
              WriteText(job, eps) && WriteText(job, "\n%%EndDocument\nend restore grestore\n");
         cairo_surface_destroy(job.recording);
-        job.recording = NewRecording();
+        job.recording = NewRecording(job);
         SetTarget(dc, job.recording);
         ok = ok && job.recording;
     }
@@ -189,12 +210,11 @@ bool ContainsNoCase(const char* text, const char* word)
 
 }  // namespace
 
-const DeviceTraits& PrinterTraits()
+DeviceTraits PrinterTraits(const DcObject& dc)
 {
     // ASPECTXY: the diagonal of a square dot.
-    static const DeviceTraits printer{DT_RASPRINTER, kPageWidth, kPageHeight, kPrinterDpi, 24, kPrinterDpi, 849,
-                                      RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT, true};
-    return printer;
+    return DeviceTraits{DT_RASPRINTER, dc.deviceWidth, dc.deviceHeight, kPrinterDpi, 24, kPrinterDpi, 849,
+                        RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT, true};
 }
 
 }  // namespace stvgdi
@@ -205,7 +225,6 @@ extern "C" {
 
 HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const void* devmode)
 {
-    (void)devmode;  // one page size
     bool display = (driver && ContainsNoCase(driver, "display") && std::strlen(driver) == 7) ||
                    (device && ContainsNoCase(device, "display") && std::strlen(device) == 7);
     std::lock_guard lock(Lock());
@@ -214,18 +233,33 @@ HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const void* de
     if (!device || !*device)
         return nullptr;
     auto job = std::make_shared<PrintJob>();
-    job->postscript = ContainsNoCase(device, "postscript");
+    if (driver && ContainsNoCase(driver, "cups") && std::strlen(driver) == 4)
+        job->queue = device;
+    else
+        job->postscript = ContainsNoCase(device, "postscript");
     if (output && *output)
         job->defaultOutput = StvPosixPathFromAnsi(output);
+    // The paper of the device mode, in its orientation.
+    if (const auto* mode = static_cast<const DEVMODEA*>(devmode); mode && mode->dmSize >= sizeof(DEVMODEA)) {
+        if ((mode->dmFields & DM_PAPERWIDTH) && (mode->dmFields & DM_PAPERLENGTH) && mode->dmPaperWidth > 0 &&
+            mode->dmPaperLength > 0) {
+            job->widthPoints = mode->dmPaperWidth * kPointsPerTenthMm;
+            job->heightPoints = mode->dmPaperLength * kPointsPerTenthMm;
+        }
+        if ((mode->dmFields & DM_ORIENTATION) && mode->dmOrientation == DMORIENT_LANDSCAPE)
+            std::swap(job->widthPoints, job->heightPoints);
+        if (mode->dmFields & DM_FORMNAME)
+            job->media.assign(mode->dmFormName, strnlen(mode->dmFormName, sizeof mode->dmFormName));
+    }
     HDC handle = NewDc(DcKind::Printer, nullptr, nullptr);
     DcObject* dc = FindDc(handle);
     if (!dc)
         return nullptr;
-    dc->print = std::move(job);
     dc->scale = 72.0 / kPrinterDpi;
-    dc->deviceWidth = kPageWidth;
-    dc->deviceHeight = kPageHeight;
+    dc->deviceWidth = DeviceUnits(job->widthPoints);
+    dc->deviceHeight = DeviceUnits(job->heightPoints);
     dc->logPixels = kPrinterDpi;
+    dc->print = std::move(job);
     return handle;
 }
 
@@ -236,17 +270,23 @@ int WINAPI StartDocA(HDC handle, const DOCINFOA* info)
     PrintJob* job = JobOf(handle, &dc);
     if (!job || job->started)
         return SP_ERROR;
-    job->output = DefaultOutput(info, *job);
-    if (!job->file.Open(job->output))
+    if (!job->queue.empty()) {
+        // A queue's document is kept in memory until it goes to the service.
+        job->queued.clear();
+        job->title = info && info->lpszDocName ? info->lpszDocName : "StavioVistel";
+    } else if (job->output = DefaultOutput(info, *job); !job->file.Open(job->output)) {
         return SP_ERROR;
+    }
     if (job->postscript) {
-        if (!WriteText(*job, "%!PS-Adobe-3.0\n%%Creator: StavioVistel\n%%Pages: (atend)\n"
-                             "%%BoundingBox: 0 0 612 792\n%%EndComments\n")) {
+        if (!WriteText(*job, "%!PS-Adobe-3.0\n%%Creator: StavioVistel\n%%Pages: (atend)\n%%BoundingBox: 0 0 " +
+                                 std::to_string(DeviceUnits(job->widthPoints) * 72 / kPrinterDpi) + " " +
+                                 std::to_string(DeviceUnits(job->heightPoints) * 72 / kPrinterDpi) +
+                                 "\n%%EndComments\n")) {
             EndJob(*dc, *job);
             return SP_ERROR;
         }
     } else {
-        job->pdf = cairo_pdf_surface_create_for_stream(WriteToJob, job, kPageWidthPoints, kPageHeightPoints);
+        job->pdf = cairo_pdf_surface_create_for_stream(WriteToJob, job, job->widthPoints, job->heightPoints);
         if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS) {
             EndJob(*dc, *job);
             return SP_ERROR;
@@ -270,8 +310,8 @@ int WINAPI StartPage(HDC handle)
         // Device units of 1/600 inch from the top-left corner, y growing
         // downwards, as the drawing calls count them.
         std::string setup = "%%Page: " + std::to_string(job->pages) + " " + std::to_string(job->pages) +
-                            "\nsave\n0 792 translate 0.12 -0.12 scale\n";
-        job->recording = NewRecording();
+                            "\nsave\n0 " + std::to_string(job->heightPoints) + " translate 0.12 -0.12 scale\n";
+        job->recording = NewRecording(*job);
         if (!job->recording || !WriteText(*job, setup))
             return SP_ERROR;
         SetTarget(*dc, job->recording);
@@ -337,11 +377,16 @@ int WINAPI EndDoc(HDC handle)
         ok = cairo_surface_status(job->pdf) == CAIRO_STATUS_SUCCESS;
     }
     job->DropSurfaces();
-    ok = ok && job->file.Commit();
-    if (ok) {
-        char* full = realpath(job->output.c_str(), nullptr);
-        g_lastPrintedFile = full ? full : job->output;
-        std::free(full);
+    if (!job->queue.empty()) {
+        ok = ok && stvprint::SubmitPdf(job->queue, job->title, job->queued, job->media, job->widthPoints,
+                                       job->heightPoints);
+    } else {
+        ok = ok && job->file.Commit();
+        if (ok) {
+            char* full = realpath(job->output.c_str(), nullptr);
+            g_lastPrintedFile = full ? full : job->output;
+            std::free(full);
+        }
     }
     EndJob(*dc, *job);
     return ok ? 1 : SP_ERROR;

@@ -1,10 +1,14 @@
 // PrintDlgA and PageSetupDlgA: see commdlg.h. Headless, both answer from
-// their script; the printers are the graphics layer's file printers.
+// their script; the printers are the system's print queues and the
+// graphics layer's file printers.
 #include "win32/commdlg.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 
+#include <strings.h>
+
 #include <cstring>
+#include <utility>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -12,8 +16,10 @@
 namespace {
 
 constexpr const char* kDefaultPrinter = "PDF";
-constexpr const char* kPrinterDriver = "winspool";
-constexpr const char* kPrinterPort = "FILE:";
+constexpr const char* kFilePrinterDriver = "winspool";
+constexpr const char* kFilePrinterPort = "FILE:";
+constexpr const char* kQueueDriver = "cups";
+constexpr const char* kQueuePort = "cups:";
 
 // A scripted answer: a printer's name, or a cancel.
 struct PrintDialogAnswer {
@@ -87,13 +93,21 @@ bool ChoosePrinter(HGLOBAL* devMode, HGLOBAL* devNames)
 
 extern "C" {
 
+BOOL StvIsFilePrinter(const char* device)
+{
+    return device && (strcasecmp(device, "PDF") == 0 || strcasecmp(device, "PostScript") == 0) ? TRUE : FALSE;
+}
+
 BOOL StvMakePrinterBlocks(const char* device, HGLOBAL* devMode, HGLOBAL* devNames)
 {
     if (!device || !*device || !devMode || !devNames)
         return FALSE;
+    const bool file = StvIsFilePrinter(device) != FALSE;
+    const char* driver = file ? kFilePrinterDriver : kQueueDriver;
+    const char* port = file ? kFilePrinterPort : kQueuePort;
     const size_t deviceLength = std::strlen(device);
-    const size_t driverLength = std::strlen(kPrinterDriver);
-    const size_t portLength = std::strlen(kPrinterPort);
+    const size_t driverLength = std::strlen(driver);
+    const size_t portLength = std::strlen(port);
     const size_t namesSize = sizeof(DEVNAMES) + driverLength + deviceLength + portLength + 3;
     if (namesSize > 0xFFFF)
         return FALSE;
@@ -110,18 +124,26 @@ BOOL StvMakePrinterBlocks(const char* device, HGLOBAL* devMode, HGLOBAL* devName
     }
     std::strncpy(modeBytes->dmDeviceName, device, CCHDEVICENAME - 1);
     modeBytes->dmSize = sizeof(DEVMODEA);
-    modeBytes->dmFields = DM_COPIES;
-    modeBytes->dmOrientation = 1;
-    modeBytes->dmPaperSize = 1;
+    modeBytes->dmFields = DM_COPIES | DM_ORIENTATION;
+    modeBytes->dmOrientation = DMORIENT_PORTRAIT;
     modeBytes->dmCopies = 1;
+    // A queue starts on the system's paper; a file printer's sheets are the
+    // pages it prints, which its job gives it.
+    StvPaper paper{};
+    if (!file && StvGetSystemPaper(&paper)) {
+        modeBytes->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+        modeBytes->dmPaperSize = StvPaperIdForSize(paper.width, paper.height);
+        modeBytes->dmPaperWidth = short(paper.width);
+        modeBytes->dmPaperLength = short(paper.height);
+    }
     auto* header = reinterpret_cast<DEVNAMES*>(nameBytes);
     header->wDriverOffset = WORD(sizeof(DEVNAMES));
     header->wDeviceOffset = WORD(header->wDriverOffset + driverLength + 1);
     header->wOutputOffset = WORD(header->wDeviceOffset + deviceLength + 1);
     header->wDefault = std::strcmp(device, kDefaultPrinter) == 0 ? DN_DEFAULTPRN : 0;
-    std::memcpy(nameBytes + header->wDriverOffset, kPrinterDriver, driverLength + 1);
+    std::memcpy(nameBytes + header->wDriverOffset, driver, driverLength + 1);
     std::memcpy(nameBytes + header->wDeviceOffset, device, deviceLength + 1);
-    std::memcpy(nameBytes + header->wOutputOffset, kPrinterPort, portLength + 1);
+    std::memcpy(nameBytes + header->wOutputOffset, port, portLength + 1);
     GlobalUnlock(mode);
     GlobalUnlock(names);
     *devMode = mode;
@@ -179,13 +201,28 @@ BOOL WINAPI PageSetupDlgA(LPPAGESETUPDLGA info)
 {
     if (!info || info->lStructSize != sizeof(PAGESETUPDLGA))
         return FALSE;
-    info->ptPaperSize = POINT{8500, 11000};
+    BOOL chosen = FALSE;
     if (info->Flags & PSD_RETURNDEFAULT) {
         if (info->hDevMode || info->hDevNames)
             return FALSE;
-        return StvMakePrinterBlocks(kDefaultPrinter, &info->hDevMode, &info->hDevNames);
+        chosen = StvMakePrinterBlocks(kDefaultPrinter, &info->hDevMode, &info->hDevNames);
+    } else {
+        chosen = ChoosePrinter(&info->hDevMode, &info->hDevNames) ? TRUE : FALSE;
     }
-    return ChoosePrinter(&info->hDevMode, &info->hDevNames) ? TRUE : FALSE;
+    // The paper of the chosen device mode in thousandths of an inch, as the
+    // system's page set-up reports it (US Letter when it names none).
+    info->ptPaperSize = POINT{8500, 11000};
+    if (const auto* mode = info->hDevMode ? static_cast<const DEVMODEA*>(GlobalLock(info->hDevMode)) : nullptr) {
+        if ((mode->dmFields & DM_PAPERWIDTH) && (mode->dmFields & DM_PAPERLENGTH)) {
+            LONG width = LONG(mode->dmPaperWidth) * 1000 / 254;
+            LONG height = LONG(mode->dmPaperLength) * 1000 / 254;
+            if ((mode->dmFields & DM_ORIENTATION) && mode->dmOrientation == DMORIENT_LANDSCAPE)
+                std::swap(width, height);
+            info->ptPaperSize = POINT{width, height};
+        }
+        GlobalUnlock(info->hDevMode);
+    }
+    return chosen;
 }
 
 void StvPushPrintDialogAnswer(const char* device)

@@ -238,6 +238,11 @@ bool PasteClipTimeSignature(LIBFILE& file, const MSPEC& sourceSpec, MSPEC& desti
         reuse(time, timeUpperTaken, timeLowerTaken);
         reuse(shown, shownUpperTaken, shownLowerTaken);
     }
+    // A clip whose measure is longer than any score needs is damaged: the
+    // measure there keeps its own signature rather than taking one that
+    // would fill it with tens of thousands of rests.
+    if (!time.HasSaneLength())
+        return true;
     if (paste) {
         destinationSpec.SetTimeSig(time);
         destinationSpec.SetDisplayTimeSig(shown);

@@ -143,7 +143,7 @@ INT_PTR DashProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userDat
     if (message == WM_INITDIALOG) {
         data->dialog = dialog;
         data->unit = int32_t(GetMeasurementUnit());
-        FillComboFromResource(dialog, kDashUnitCombo, kUnitListResource);
+        FillComboFromResource(dialog, kDashUnitCombo, kLineOptionUnitList);
         SetComboSel(dialog, kDashUnitCombo, data->unit);
         ShowDash(dialog, *data);
         CreateDispControl(dialog, kLinePreview, DashPreviewProc, data);
@@ -217,7 +217,7 @@ INT_PTR LineWidthProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* us
         return FALSE;
     if (message == WM_INITDIALOG) {
         data->unit = int32_t(GetMeasurementUnit());
-        FillComboFromResource(dialog, kLineWidthUnitCombo, kUnitListResource);
+        FillComboFromResource(dialog, kLineWidthUnitCombo, kLineOptionUnitList);
         SetComboSel(dialog, kLineWidthUnitCombo, data->unit);
         SetDlgItemMeasurementFixed(dialog, kLineWidthField, data->width64, data->unit);
         data->dialog = dialog;

@@ -15,7 +15,7 @@ constexpr int32_t kLineWidthDialog = 271;
 constexpr int32_t kArrowheadDialog = 5035;
 // The arrowhead styles offered by the combos (an item shows style + 1).
 constexpr int kArrowheadStyleList = 4072;
-constexpr int kUnitListResource = 1004;
+constexpr int kLineOptionUnitList = 1004;
 
 enum : int {
     kDashLengthField = 13,

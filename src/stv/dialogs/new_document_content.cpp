@@ -34,6 +34,7 @@
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/layers.h"
 #include "velmar/util/platform_services.h"
+#include "win32/commdlg.h"
 
 namespace {
 
@@ -275,6 +276,19 @@ void CreateDefaultExtraCustomLine()
     CustomLineLineStyle = int16_t(id);
 }
 
+void UseSystemPaperForPageFormats()
+{
+    StvPaper paper{};
+    if (!StvGetSystemPaper(&paper))
+        return;
+    // Tenths of a millimetre to VVPU (288 to the inch), nearest.
+    const auto vvpu = [](LONG tenths) { return int32_t((int64_t(tenths) * 288 + 127) / 254); };
+    for (PAGEFORMAT* format : {&ScorePageFormat, &PartsPageFormat.format}) {
+        format->PageWidth = vvpu(paper.width);
+        format->PageHeight = vvpu(paper.height);
+    }
+}
+
 void InitNewDocumentContent()
 {
     UndoRecordingPause noHistory;
@@ -284,6 +298,7 @@ void InitNewDocumentContent()
     // its lyric fonts).
     LoadDocumentOptions();
     InitDefaultFonts();
+    UseSystemPaperForPageFormats();
 
     StaffSpec staff;
     staff.SaveStaff(kFirstStaff);

@@ -6,8 +6,11 @@
 // score's part definition. The document ends clean and without undo steps.
 #pragma once
 
-// Fills the current, empty document.
+// Fills the current, empty document, its pages of the system's paper.
 void InitNewDocumentContent();
+// The score's and the parts' page formats take the system's default paper
+// (StvGetSystemPaper: A4 for most of the world), their margins kept.
+void UseSystemPaperForPageFormats();
 // Custom lines 1 (the wavy character line) and 2 (a solid line of width
 // 224), unless line 1 exists already. The upgrade of older documents calls
 // it too.

@@ -1,9 +1,13 @@
 #include "stv/dialogs/page_format_dialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
+#include "stv/dialogs/print_settings.h"
 #include "stv/dialogs/resize_dialogs.h"
+#include "stv/shell/printing.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/current_printer.h"
 #include "velmar/options/document_options.h"
@@ -11,7 +15,9 @@
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/format_measurement.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
+#include "win32/commdlg.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -282,9 +288,79 @@ void SetShowPaperSizeWarning(bool show)
     SetProgramOptionValue(kOptionShowPaperSizeWarning, show ? 1 : 0);
 }
 
-bool CheckPaperSizeBeforePrinting()
+namespace {
+
+constexpr int kPaperWarningDialog = 1530;
+constexpr int kPaperWarningText = 10;
+constexpr int kPaperWarningDontShow = 1529;
+constexpr int kPaperWarningString = 7945;
+// Sheets within this much of the page (points, about 2 mm) are its paper.
+constexpr float kPaperTolerancePoints = 6.0f;
+constexpr double kTenthMmPerPoint = 254.0 / 72.0;
+
+// "A4 (210 x 297 mm)", or the size alone for a paper without a name.
+std::string PaperWords(float widthPoints, float heightPoints)
 {
-    return true;
+    const LONG width = LONG(widthPoints * kTenthMmPerPoint + 0.5);
+    const LONG height = LONG(heightPoints * kTenthMmPerPoint + 0.5);
+    char size[64] = {};
+    std::snprintf(size, sizeof size, "%ld \u00d7 %ld mm", long((width + 5) / 10), long((height + 5) / 10));
+    const short id = StvPaperIdForSize(std::min(width, height), std::max(width, height));
+    int count = 0;
+    const StvPaper* papers = StvStandardPapers(&count);
+    for (int i = 0; i < count && id != DMPAPER_USER; ++i)
+        if (StvPaperIdForSize(papers[i].width, papers[i].height) == id)
+            return std::string(papers[i].name) + (width > height ? " landscape" : "") + " (" + size + ")";
+    return size;
+}
+
+INT_PTR CALLBACK PaperWarningProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        ::SetDlgItemTextA(dialog, kPaperWarningText, reinterpret_cast<const char*>(lParam));
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            if (LOWORD(wParam) == IDOK && ::IsDlgButtonChecked(dialog, kPaperWarningDontShow) == BST_CHECKED)
+                SetShowPaperSizeWarning(false);
+            ::EndDialog(dialog, LOWORD(wParam));
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+bool CheckPaperSizeBeforePrinting(HDC printer)
+{
+    if (!printer)
+        return true;
+    const int dpiX = GetDeviceCaps(printer, LOGPIXELSX);
+    const int dpiY = GetDeviceCaps(printer, LOGPIXELSY);
+    if (dpiX <= 0 || dpiY <= 0)
+        return true;
+    const float sheetWidth = float(GetDeviceCaps(printer, PHYSICALWIDTH)) * 72.0f / float(dpiX);
+    const float sheetHeight = float(GetDeviceCaps(printer, PHYSICALHEIGHT)) * 72.0f / float(dpiY);
+    float pageWidth = 0, pageHeight = 0;
+    GetFirstPageSizePoints(&pageWidth, &pageHeight);
+    if (std::fabs(sheetWidth - pageWidth) <= kPaperTolerancePoints &&
+        std::fabs(sheetHeight - pageHeight) <= kPaperTolerancePoints)
+        return true;
+    CurrentPrintSettings.fitToSheet = 1;
+    if (!GetShowPaperSizeWarning())
+        return true;
+    char format[512] = {};
+    LoadResString(kPaperWarningString, format, sizeof format);
+    char text[1024] = {};
+    std::snprintf(text, sizeof text, format, PaperWords(pageWidth, pageHeight).c_str(),
+                  PaperWords(sheetWidth, sheetHeight).c_str());
+    const INT_PTR answer = DialogBoxParamA(ResourceLibraryHandle, MAKEINTRESOURCEA(kPaperWarningDialog),
+                                           MainWindowHandle, PaperWarningProc, LPARAM(text));
+    return answer != IDCANCEL;
 }
 
 bool GetPrinterPaperSize(int32_t* width, int32_t* height, float* scale)

@@ -115,7 +115,11 @@ bool GetShowPaperSizeWarning();
 void SetShowPaperSizeWarning(bool show);
 // Asked by the view before it prints; nothing is printed on false. The
 // printer's paper is not compared with the pages yet, so always true.
-bool CheckPaperSizeBeforePrinting();
+// Before a job prints on `printer`: when its paper differs from the
+// score's pages the print settings fit the pages to the sheet, and, unless
+// the user turned it off, a warning says so; false when the user cancels
+// there.
+bool CheckPaperSizeBeforePrinting(HDC printer);
 // The program printer's whole sheet in VVPU and its dots per inch over 32;
 // false, nothing set, without a printer.
 bool GetPrinterPaperSize(int32_t* width, int32_t* height, float* scale);

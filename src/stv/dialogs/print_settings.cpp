@@ -263,6 +263,19 @@ void PlacePageOnSheet(int16_t page, int32_t* tile, int32_t* subPage, float* scal
     if (settings.useLayout == 0 && (settings.pagesPerSheet == 0 || settings.pagesPerSheet == 1)) {
         *subPage = 0;
         *scale = 100.0f;
+        if (settings.fitToSheet != 0 && settings.tile == 0 && sheet.pageWidth > 0 && sheet.pageHeight > 0) {
+            // On other paper a page keeps its size where it fits, is made
+            // smaller where it does not, and sits in the sheet's middle.
+            const double fit = std::min({1.0, double(sheet.sheetWidth) / double(sheet.pageWidth),
+                                         double(sheet.sheetHeight) / double(sheet.pageHeight)});
+            *scale = float(std::floor(fit * 100.0));
+            const int32_t dx = (sheet.sheetWidth - ScalePercentRounded(sheet.pageWidth, int32_t(*scale))) / 2;
+            const int32_t dy = (sheet.sheetHeight - ScalePercentRounded(sheet.pageHeight, int32_t(*scale))) / 2;
+            GlobalGState.SetHardDisplacement(GlobalGState.GetHardDisplacementX() + dx,
+                                             GlobalGState.GetHardDisplacementY() + dy);
+            *tile = 0;
+            return;
+        }
         *tile = PlaceTile(*tile, sheet, settings);
         return;
     }

@@ -57,6 +57,10 @@ struct PrintSettings {
     int32_t tileOverlap;  // VVPU
     int16_t reserved2;
     int16_t keepPrinterMargins;  // pages-per-sheet layout keeps the printer's margins free
+    // The paper differs from the pages: pages as they are are made smaller
+    // where they are larger than the sheet, and centred on it. Set for a
+    // job by the paper check; not in the plug-in form.
+    int16_t fitToSheet = 0;
 };
 
 extern PrintSettings CurrentPrintSettings;

@@ -4,7 +4,13 @@
 
 #include "stv/dialogs/duration_dialog.h"
 #include "stv/ui/measure_number_fields.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/playback/playback_refresh.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/current_selection.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/placed/position_helpers.h"
 #include "velmar/playback/stv_midi_binding.h"
@@ -350,4 +356,55 @@ bool GenerateSwingTempos(int16_t measure, STVLIST<TempoValue>* tempos, int32_t n
             tempos->Add(item);
     }
     return true;
+}
+
+namespace {
+
+constexpr int32_t kUndoTempoChanges = 36230;
+
+}  // namespace
+
+bool CanRunTempoChangesCommand()
+{
+    return CurrentDocumentNumber > 0 && !IsCurERegionEmpty();
+}
+
+void RunTempoChangesCommand()
+{
+    if (!CanRunTempoChangesCommand())
+        return;
+    EREGION region;
+    GetCurERegion(&region, false);
+    STVLIST<TempoValue> tempos;
+    const int16_t measure = region.GetStartMeas();
+    for (int16_t incident = 0;; ++incident) {
+        TempoValue value;
+        if (!LoadTempoRecord(&value, measure, incident))
+            break;
+        tempos.Add(value);
+    }
+    int16_t first = measure;
+    int16_t last = region.GetEndMeas();
+    TempoChangeDialog dialog;
+    dialog.staff = GetInstFromSlot(region.GetIUList(), region.GetFirstUsableSlot());
+    dialog.measure = measure;
+    dialog.tempos = &tempos;
+    dialog.firstMeasure = &first;
+    dialog.lastMeasure = &last;
+    if (!RunTempoChangeDialog(MainWindowHandle, &dialog))
+        return;
+    const int16_t count = GetMeasureCount();
+    if (last > count)
+        last = count;
+    StartUndoEdit(kUndoTempoChanges, 0, 0, nullptr, 0, nullptr);
+    for (int16_t m = first < 1 ? int16_t(1) : first; m <= last; ++m) {
+        DeleteTempoRecords(m);
+        // An item whose tempo was never given (an absolute tempo or a
+        // percentage of 0) would stop the music: it is not stored.
+        for (const TempoValue& value : tempos)
+            if (value.ratio > 0)
+                InsertTempoRecord(value, m);
+    }
+    EndUndoEdit(0, 0);
+    RefreshAfterPlaybackDataChange(false);
 }

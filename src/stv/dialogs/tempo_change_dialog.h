@@ -89,3 +89,11 @@ INT_PTR SwingDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
 // measure; false (the list unchanged) when the measure does not load or
 // the values would divide by zero.
 bool GenerateSwingTempos(int16_t measure, STVLIST<TempoValue>* tempos, int32_t noteValue, int32_t ratio);
+
+// The Tempo Changes command (and the MIDI tool's tempo dialog command): the
+// dialog on the tempo changes of the selection's first measure, for the
+// selected measures; on OK every measure of the range it gives holds the
+// list (items without a tempo dropped), as one undo step. Needs a
+// selection.
+bool CanRunTempoChangesCommand();
+void RunTempoChangesCommand();

@@ -1,6 +1,7 @@
 #include "stv/markingtools/select_dialog_item_editing.h"
 
 #include "stv/dialogs/expression_designer.h"
+#include "stv/shapetools/shape_designer_dialog.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/expressions/expression_def_store.h"
@@ -169,9 +170,21 @@ bool RunExecShapeDialog(uint16_t, ExecShapeRecord* record)
     return true;
 }
 
-bool RunShapeDesigner(int16_t*, bool, int32_t)
+bool RunShapeDesigner(int16_t* shapeNumber, bool newShape, int32_t)
 {
-    return false;
+    if (!shapeNumber)
+        return false;
+    SHAPEDEF shape;
+    if (!newShape && *shapeNumber != 0 && !shape.Load(uint16_t(*shapeNumber)))
+        return false;
+    if (!RunShapeDesignerDialog(MainWindowHandle, &shape))
+        return false;
+    // A new shape takes the number its caller chose, or the next free one.
+    const uint16_t saved = shape.Save(uint16_t(*shapeNumber > 0 ? *shapeNumber : 0));
+    if (saved == 0)
+        return false;
+    *shapeNumber = int16_t(saved);
+    return true;
 }
 
 bool EditShapeDefinition(HWND, int16_t* shapeNumber, int32_t shapeKind)

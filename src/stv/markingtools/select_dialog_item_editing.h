@@ -42,7 +42,10 @@ enum : int {
 // and, on OK, taken back (each 0 to 32767; anything else refuses the OK).
 bool RunExecShapeDialog(uint16_t id, ExecShapeRecord* record);
 
-// The shape designer of this system: none, so it answers false.
+// The shape designer on the shape (a new one for newShape); on OK the shape
+// is saved under its number, a new shape under the number given (the next
+// free one for 0), which comes back. False on Cancel or when it could not
+// be stored.
 bool RunShapeDesigner(int16_t* shapeNumber, bool newShape, int32_t shapeKind);
 // For the option dialogs: a nonzero number must name a stored shape
 // (else false); otherwise the designer is run inside undo 5703, the number

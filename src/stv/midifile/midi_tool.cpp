@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stv/dialogs/tempo_change_dialog.h"
 #include "stv/entrytools/special_tool_handles.h"
 #include "stv/measuretools/measure_select_mouse.h"
 #include "stv/midifile/midi_tool_commands.h"
@@ -231,8 +232,7 @@ bool DoMidiToolCommand(int32_t command, bool interactive)
         RedrawForViewChange(state.view, state.view);
         return true;
     case kMidiCmdTempoDialog:
-        // The program offers no tempo dialog of this kind; the command is
-        // taken so that it reaches no other handler.
+        RunTempoChangesCommand();
         return true;
     default:
         return false;

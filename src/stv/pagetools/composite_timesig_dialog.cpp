@@ -4,6 +4,11 @@
 #include <cstring>
 
 #include "stv/dialogs/timesig_preview.h"
+#include "stv/pagetools/timesig_tool.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/current_selection.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
 #include "win32/winuser.h"
@@ -335,4 +340,30 @@ bool RunCompositeTimeSigDialog(HWND parent, TIMESIG* timeSig)
         data.working.DeleteComposites();
     }
     return ok;
+}
+
+void RunCompositeTimeSigCommand()
+{
+    EREGION selected;
+    GetCurERegion(&selected, false);
+    if (selected.IsVelmarRegionEmpty())
+        return;
+    // Whole measures of every staff, as the time signature tool changes them.
+    EREGION region;
+    region.SetIUList(0);
+    region.SetStart(1, selected.GetStartMeas(), 0);
+    region.SetEnd(CountInstSlots(0), selected.GetEndMeas(), 0x7FFFFFFF);
+    TIMESIG actual;
+    TIMESIG displayed;
+    if (!LoadMeasureTimeSigs(selected.GetStartMeas(), &actual, &displayed))
+        return;
+    // The dialog stores the composite lists as the user types: they belong
+    // to the step.
+    StartUndoEdit(kUndoTimeSigTool, 1, 0, nullptr, 0, nullptr);
+    if (!RunCompositeTimeSigDialog(MainWindowHandle, &actual)) {
+        CancelUndoEdit();
+        return;
+    }
+    displayed.CopyWithComposites(actual);
+    ApplyTimeSigAndFinishStep(actual, displayed, region);
 }

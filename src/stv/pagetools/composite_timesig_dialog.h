@@ -53,3 +53,8 @@ void RebuildCompositeLower(CompositeTimeSigDialogData& data);
 INT_PTR CompositeTimeSigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* data);
 // True on OK, the caller's value then the dialog's (its old lists deleted).
 bool RunCompositeTimeSigDialog(HWND parent, TIMESIG* timeSig);
+
+// The Composite Time Signature command: the dialog on the actual time
+// signature of the selection's first measure; on OK its value goes over the
+// selected measures of every staff as one undo step. Needs a selection.
+void RunCompositeTimeSigCommand();

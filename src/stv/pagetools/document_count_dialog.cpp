@@ -1,4 +1,5 @@
 #include "stv/pagetools/document_count_dialog.h"
+#include "screen/screen.h"
 
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
@@ -165,7 +166,17 @@ void ShowDocumentCounts(HWND parent)
     if (stop == 0 && IsWindow(dialog)) {
         ShowItem(dialog, IDCANCEL, false);
         ShowItem(dialog, IDOK, true);
-        WaitForClose(dialog, stop);
+        // The focus leaves the hidden Cancel, so that the keys still reach
+        // the dialog: Enter takes OK, Escape still cancels.
+        if (HWND ok = GetDlgItem(dialog, IDOK))
+            SetFocus(ok);
+        // Without a screen nobody can close it: what is already queued for
+        // it is delivered, then it ends at once, as a modal dialog without
+        // a user does.
+        if (StvScreenIsReal())
+            WaitForClose(dialog, stop);
+        else
+            Pump(dialog, stop);
     }
     if (parent)
         EnableWindow(parent, TRUE);

@@ -79,9 +79,10 @@ void TsFinishChange()
         RefreshAfterPlaybackDataChange(false);
 }
 
-// Applies the pair inside the open undo step; a failure cancels the step,
-// so that nothing of a half-done rebar remains.
-bool TsApplyAndFinish(TIMESIG& actual, TIMESIG& displayed, const EREGION& region)
+}  // namespace
+
+// A failure cancels the step, so that nothing of a half-done rebar remains.
+bool ApplyTimeSigAndFinishStep(TIMESIG& actual, TIMESIG& displayed, const EREGION& region)
 {
     if (!ApplyTimeSigToRegion(actual, displayed, region)) {
         CancelUndoEdit();
@@ -90,8 +91,6 @@ bool TsApplyAndFinish(TIMESIG& actual, TIMESIG& displayed, const EREGION& region
     TsFinishChange();
     return true;
 }
-
-}  // namespace
 
 void SetTimeSigDialogRunner(TimeSigDialogRunner runner)
 {
@@ -275,7 +274,7 @@ void TimeSignatureTool::EditTimeSigItem(uint16_t metatoolKey, SELECTIONS handle)
         CancelUndoEdit();
         return;
     }
-    TsApplyAndFinish(actual, displayed, region);
+    ApplyTimeSigAndFinishStep(actual, displayed, region);
 }
 
 bool TimeSignatureTool::EditTimeSigAtTracker(const IMTRACKER& tracker)
@@ -325,7 +324,7 @@ bool TimeSignatureTool::HandleTimeSigMenuCommand(int32_t command, const IMTRACKE
     TIMESIG displayed;
     actual.SetPreset(preset);
     displayed.SetDisplayPreset(preset);
-    TsApplyAndFinish(actual, displayed, region);
+    ApplyTimeSigAndFinishStep(actual, displayed, region);
     return true;
 }
 
@@ -393,7 +392,7 @@ bool TimeSignatureTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
             CancelUndoEdit();
             return true;
         }
-        TsApplyAndFinish(actual, displayed, region);
+        ApplyTimeSigAndFinishStep(actual, displayed, region);
         return true;
     }
     return EditSelectTool::OnKeyDown(key);

@@ -43,6 +43,10 @@ bool LoadMeasureTimeSigs(int16_t measure, TIMESIG* actual, TIMESIG* displayed);
 // A region within one measure grows over the following measures of the same
 // actual and shown time signature.
 void ExtendRegionOverSameTimeSig(EREGION* region);
+// Applies the pair over the region inside the caller's open undo step and
+// closes it: respacing, layout, views and playback follow. A failed change
+// cancels the step; false then.
+bool ApplyTimeSigAndFinishStep(TIMESIG& actual, TIMESIG& displayed, const EREGION& region);
 
 class TimeSignatureTool : public EditSelectTool {
 public:

@@ -330,6 +330,10 @@ STVHOST_API int16_t SX_AlertMessage(HWND owner, int16_t style, int16_t stringId,
     }
     if (!shown)
         return 0;
+    // An operation the host runs through the plug-in gives the plug-in's
+    // words as the detail of its own message.
+    if (HoldPlugInAlert(shown))
+        return IDOK;
     HWND focus = GetFocus();
     // The text is shown as it stands: a percent sign is no format.
     const int answer =

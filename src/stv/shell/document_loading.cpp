@@ -153,8 +153,8 @@ int32_t OpenDocumentPath(const char* path, int16_t* document, int32_t* outKind)
     if (outKind)
         *outKind = kind;
     if (kind == kNotexioFileKind) {
-        OpenXmlDocumentFile(file);
-        return 0;
+        // The plug-in has said why when it could not import the file.
+        return OpenXmlDocumentFile(file) ? 0 : kFileErrorRead;
     }
     return LoadDocumentFile(nullptr, file, document, false, true, false, false, true, outKind, false);
 }

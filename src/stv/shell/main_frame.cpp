@@ -1,4 +1,6 @@
 #include "stv/shell/main_frame_commands.h"
+#include "stv/shell/dialog_commands.h"
+#include "stv/ui/bookmark_commands.h"
 #include "stv/dialogs/layout_margin_windows.h"
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/mixer/mixer_window_controller.h"
@@ -533,6 +535,8 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
         return TRUE;
     if (CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo))
         return TRUE;
+    if (RouteDialogCommand(id, code, extra))
+        return TRUE;
     // The frame's own table comes after the active view, its document and
     // its child frame.
     return RouteFrameCommandTable(*this, id, code, extra, handlerInfo);
@@ -542,6 +546,7 @@ void CMainFrame::OnInitMenuPopup(HMENU menu)
 {
     if (IsPlugInMenu(menu))
         FillPlugInMenu(menu);
+    FillBookmarkMenu(menu);
     CMDIFrameWnd::OnInitMenuPopup(menu);
 }
 

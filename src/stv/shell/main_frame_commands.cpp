@@ -445,13 +445,16 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
             frame.PostMessage(WM_CLOSE);
         return state;
     case kCommandMidiSetup:
-        if (run) {
+        // The set-up dialogs are the driver's own: greyed without it.
+        state.enabled = StvMidiBinding::IsLoaded();
+        if (run && state.enabled) {
             ToolBracket modal(ToolBracket::kModal);
             ConfigureMidiDriver(MainWindowHandle, 0);
         }
         return state;
     case kCommandMidiInputSetup:
-        if (run) {
+        state.enabled = StvMidiBinding::IsLoaded();
+        if (run && state.enabled) {
             ToolBracket deactivated(ToolBracket::kDeactivate);
             ConfigureMidiDriver(MainWindowHandle, 1);
             StvMidiBinding::StvConfigMIDIDriverSilent(0, 1);
@@ -465,7 +468,8 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         }
         return state;
     case kCommandMidiReset:
-        if (run) {
+        state.enabled = StvMidiBinding::IsLoaded();
+        if (run && state.enabled) {
             ToolBracket modal(ToolBracket::kModal);
             ResetMidiDriver();
         }

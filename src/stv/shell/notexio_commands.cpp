@@ -1,17 +1,15 @@
 #include "stv/shell/notexio_commands.h"
 
-#include <string>
-
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/util/velmarfile.h"
 
-bool InvokeNotexioPlugin(const char* path)
+bool InvokeNotexioPlugin(const VELMARFILE* file)
 {
     bool ok = false;
-    if (path) {
-        std::string text = path;  // the plug-in is handed a text it may keep reading
-        ok = InvokeInternalPlugin(kNotexioPluginKey, -1, text.data());
+    if (file) {
+        // The import item reads the path from the file object itself.
+        ok = InvokeInternalPlugin(kNotexioPluginKey, -1, const_cast<VELMARFILE*>(file));
     } else {
         ok = InvokeInternalPlugin(kNotexioPluginKey, 1, nullptr);
     }
@@ -24,7 +22,7 @@ bool InvokeNotexioPlugin(const char* path)
 
 bool OpenXmlDocumentFile(const VELMARFILE& file)
 {
-    return InvokeNotexioPlugin(file.GetPath());
+    return InvokeNotexioPlugin(&file);
 }
 
 bool ExportNotexioDocument()

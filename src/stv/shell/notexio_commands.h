@@ -12,11 +12,11 @@ constexpr int32_t kHandGrabberTool = 33060;
 constexpr unsigned kNotexioImportCommand = 35607;
 constexpr unsigned kNotexioExportCommand = 35608;
 
-// Imports the file through the plug-in (item -1 with the path), or runs the
-// plug-in's import command (item 1) without a path; then the hand grabber
+// Imports the file through the plug-in (item -1 with the file), or runs the
+// plug-in's import command (item 1) without one; then the hand grabber
 // becomes the current tool, whether or not the plug-in succeeded. Answers
 // the plug-in's success.
-bool InvokeNotexioPlugin(const char* path);
+bool InvokeNotexioPlugin(const VELMARFILE* file);
 // The document template's road for a file of kind 32: the plug-in makes its
 // own document.
 bool OpenXmlDocumentFile(const VELMARFILE& file);

@@ -1,11 +1,14 @@
 #include "stv/shell/printing.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "mfc/afxdoc.h"
 #include "stv/dialogs/print_settings.h"
+#include "stv/shell/print_setup_dialog.h"
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stavio_view.h"
 #include "velmar/db/current_state.h"
@@ -13,6 +16,7 @@
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/current_printer.h"
 #include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/print_job.h"
 #include "velmar/layout/mspec.h"
@@ -25,6 +29,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/owner_windows.h"
+#include "velmar/util/platform_services.h"
 #include "win32/commctrl.h"
 #include "win32/commdlg.h"
 #include "win32/wingdi.h"
@@ -93,17 +98,14 @@ constexpr UINT kPageSetupOwnerWindows = kOwnerMainWindow | kOwnerInstrumentListW
 
 void DoPageSetup()
 {
-    PAGESETUPDLGA setup{};
-    setup.lStructSize = sizeof setup;
-    setup.hwndOwner = MainWindowHandle;
-    setup.Flags = PSD_DISABLEPAGEPAINTING | PSD_DISABLEMARGINS;
-    GetPrinterHandles(&setup.hDevMode, &setup.hDevNames);
     const UINT disabled = DisableOwnerWindows(MainWindowHandle, kPageSetupOwnerWindows);
     EnterModalDialog();
-    PageSetupDlgA(&setup);
+    {
+        SCPrintSetupDlg dialog(AfxGetMainWnd());
+        dialog.DoModal();
+    }
     LeaveModalDialog();
     ReenableOwnerWindows(disabled);
-    SetPrinterHandles(setup.hDevMode, setup.hDevNames);
 }
 
 // ---- Copies and pages --------------------------------------------------------
@@ -240,12 +242,62 @@ void PrintPages(PrintSettings& settings, int32_t specialStaffFlag)
         stop = true;
     SetMeasureDrawnHook(keptHook);
     ResetPostScriptFontList();
-    if (!stop) {
-        if (PrintJobStatus.userAbort)
+    if (stop) {
+        // A sheet the printer refused ends the job unfinished: nothing
+        // printed. (A cancel there has ended the job already.)
+        if (!PrintJobStatus.userAbort) {
             AbortDoc(printer);
-        else
-            EndDoc(printer);
+            PrintJobStatus.status = SP_ERROR;
+        }
+    } else if (PrintJobStatus.userAbort) {
+        AbortDoc(printer);
+    } else if (EndDoc(printer) <= 0) {
+        // The document was drawn but did not reach its file or its printer.
+        PrintJobStatus.status = SP_ERROR;
+        ReportUnsentJob();
     }
+}
+
+namespace {
+
+constexpr int kUnsentJobMessage = 7946;
+constexpr int kServiceErrorChars = 512;
+constexpr int kDeviceNameChars = 256;
+
+}  // namespace
+
+void ReportUnsentJob()
+{
+    char device[kDeviceNameChars] = {};
+    GetPrinterDeviceName(device, sizeof device);
+    char reason[kServiceErrorChars] = {};
+    StvGetPrintServiceError(reason, sizeof reason);
+    if (!reason[0])
+        std::snprintf(reason, sizeof reason, "%s", std::strerror(errno));
+    StvMessageBox(MainWindowHandle, MB_ICONEXCLAMATION, kUnsentJobMessage, device, reason);
+}
+
+void GetFirstPageSizePoints(float* width, float* height)
+{
+    PostScriptGraphicsContext.GetPageSizePoints(1, width, height);
+}
+
+std::string DefaultPrintFilePath()
+{
+    EDOCREC row;
+    std::string path;
+    if (GetDocumentRecord(row, CurrentDocumentNumber)) {
+        const char* file = row.file.GetPath();
+        path = file && *file ? std::string(file) : std::string(row.title);
+    }
+    if (path.empty())
+        path = "print";
+    // The extension is what follows the last dot of the file's own name.
+    const size_t name = path.find_last_of("/\\");
+    const size_t dot = path.rfind('.');
+    if (dot != std::string::npos && (name == std::string::npos || dot > name))
+        path.erase(dot);
+    return path + ".pdf";
 }
 
 // ---- Job title ---------------------------------------------------------------

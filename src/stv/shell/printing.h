@@ -24,8 +24,8 @@ enum : int {
 // The draw flags of printing and export.
 constexpr uint16_t kPrintDrawFlags = 0xA617;
 
-// The system's page set-up for the program's printer; the blocks it gives
-// back become the printer whether it was confirmed or not.
+// Print Setup for the program's printer: the printer, its paper and the
+// orientation; a confirmed choice becomes the program's printer.
 void DoPageSetup();
 
 // Prints every copy; with a device context each copy begins and ends
@@ -39,6 +39,16 @@ void PrintPages(PrintSettings& settings, int32_t specialStaffFlag);
 // when it has no file); a part shown in the active window adds its suffix
 // in place of the name's extension.
 std::string GetPrintJobTitle();
+
+// Tells the user that a drawn job did not reach its printer or file, and
+// why.
+void ReportUnsentJob();
+// The size of page 1 in points, as a file's sheet takes it.
+void GetFirstPageSizePoints(float* width, float* height);
+// Where a print to a file goes unless a person says otherwise: beside the
+// current document, named after it with ".pdf" in place of its extension
+// (its title in the current folder when it has no file).
+std::string DefaultPrintFilePath();
 
 // The abort dialog's procedure: Cancel sets the abort flag.
 INT_PTR CALLBACK AbortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

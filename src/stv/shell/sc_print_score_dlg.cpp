@@ -1,15 +1,20 @@
 #include "stv/shell/sc_print_score_dlg.h"
 
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 
+#include "screen/screen.h"
 #include "stv/dialogs/print_settings.h"
 #include "stv/shell/help_commands.h"
+#include "stv/shell/printing.h"
 #include "stv/shell/stavio_app.h"
+#include "stv/ui/dialog_check_boxes.h"
 #include "velmar/graphics/current_printer.h"
 #include "velmar/util/app_globals.h"
+#include "win32/commdlg.h"
+#include "win32/wingdi.h"
 #include "win32/winuser.h"
-#include "stv/ui/dialog_check_boxes.h"
 
 namespace {
 
@@ -29,13 +34,30 @@ enum : int {
     kItemPrinterFlag = 26,
     kItemLabelLine = 27,
     kItemWholeSheet = 28,
+    kItemPrinterChoice = 40,
+    kItemPrinterStatus = 41,
+    kItemPaperChoice = 42,
+    kItemPrintToFile = 43,
     kItemKeepChoices = 171,
-    kItemHelp = 32000,
+    kItemHelpButton = 32000,
 };
 
 void Tick(HWND dialog, int item, bool on)
 {
     ::CheckDlgButton(dialog, item, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+constexpr int kPathChars = 4096;
+
+bool EndsWithNoCase(const std::string& text, const char* tail)
+{
+    const size_t length = std::strlen(tail);
+    if (text.size() < length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - length + i])) != tail[i])
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -85,7 +107,60 @@ BOOL SCPrintScoreDlg::OnInitDialog()
     ::SetDlgItemInt(m_hWnd, kItemOverlap, UINT(overlap), TRUE);
     Tick(m_hWnd, kItemPrinterFlag, printerFlag);
     ::SetDlgItemTextA(m_hWnd, kItemPageList, pageList);
+
+    // The printer: the program's, except that a person who has not chosen
+    // one yet is offered the system's default queue over the PDF file.
+    char device[256] = {};
+    GetPrinterDeviceName(device, sizeof device);
+    int32_t width = 0, height = 0;
+    char paper[64] = {};
+    GetPrinterPaper(&width, &height, paper, sizeof paper);
+    const bool offerQueue = !PrinterChosenByUser() && StvScreenIsReal() && std::strcmp(device, kPdfFilePrinter) == 0;
+    printers_.Attach(m_hWnd, kItemPrinterChoice, kItemPrinterStatus, kItemPaperChoice);
+    printers_.Fill(offerQueue ? std::string() : std::string(device), offerQueue, paper);
+    SyncPrintToFile();
+    // What a person types first is the page to print from, as before the
+    // printer list came above it.
+    if (HWND from = ::GetDlgItem(m_hWnd, IDC_PRINT_FROM_PAGE)) {
+        ::SetFocus(from);
+        ::SendMessageA(from, EM_SETSEL, 0, -1);
+        return FALSE;
+    }
     return TRUE;
+}
+
+void SCPrintScoreDlg::SyncPrintToFile()
+{
+    Tick(m_hWnd, kItemPrintToFile, printers_.IsFilePrinter());
+    // Without a queue there is only the file to print to.
+    if (HWND box = ::GetDlgItem(m_hWnd, kItemPrintToFile))
+        ::EnableWindow(box, printers_.HasQueues() ? TRUE : FALSE);
+}
+
+bool SCPrintScoreDlg::AskForOutputFile()
+{
+    char path[kPathChars] = {};
+    std::string name = DefaultPrintFilePath();
+    const bool postscript = printers_.Device() == kPostScriptFilePrinter;
+    if (postscript && EndsWithNoCase(name, ".pdf"))
+        name.replace(name.size() - 4, 4, ".ps");
+    std::snprintf(path, sizeof path, "%s", name.c_str());
+    static const char kFilter[] = "PDF files (*.pdf)\0*.pdf\0PostScript files (*.ps)\0*.ps\0";
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = m_hWnd;
+    dialog.lpstrFilter = kFilter;
+    dialog.nFilterIndex = postscript ? 2 : 1;
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = sizeof path;
+    dialog.lpstrDefExt = postscript ? "ps" : "pdf";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameA(&dialog))
+        return false;
+    outputFile = path;
+    // The file's kind goes by its name.
+    printers_.Select(EndsWithNoCase(outputFile, ".ps") ? kPostScriptFilePrinter : kPdfFilePrinter);
+    return true;
 }
 
 void SCPrintScoreDlg::EnableGroup(const int* items, int count, bool enable)
@@ -111,8 +186,20 @@ LRESULT SCPrintScoreDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case kItemTile:
             EnableGroup(layout, 3, !IsDlgItemChecked(m_hWnd, kItemTile));
             return 0;
-        case kItemHelp:
+        case kItemHelpButton:
             ShowHelpTopic(0, kPrintScoreTemplateId);
+            return 0;
+        case kItemPrinterChoice:
+            printers_.HandleCommand(kItemPrinterChoice, HIWORD(wParam));
+            SyncPrintToFile();
+            return 0;
+        case kItemPrintToFile:
+            if (IsDlgItemChecked(m_hWnd, kItemPrintToFile) && !printers_.IsFilePrinter())
+                printers_.Select(kPdfFilePrinter);
+            else if (!IsDlgItemChecked(m_hWnd, kItemPrintToFile) && printers_.IsFilePrinter())
+                printers_.Fill("", true, "");
+            printers_.HandleCommand(kItemPrinterChoice, CBN_SELCHANGE);
+            SyncPrintToFile();
             return 0;
         default:
             break;
@@ -123,6 +210,11 @@ LRESULT SCPrintScoreDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void SCPrintScoreDlg::OnOK()
 {
+    // A file printer asks where the file goes when a person is there to
+    // answer; a cancel there leaves the print dialog open.
+    outputFile.clear();
+    if (printers_.IsFilePrinter() && StvScreenIsReal() && !AskForOutputFile())
+        return;
     firstChoice = IsDlgItemChecked(m_hWnd, kItemRightPages) ? 1 : IsDlgItemChecked(m_hWnd, kItemLeftPages) ? 2 : 0;
     secondChoice = IsDlgItemChecked(m_hWnd, kItemTwoUp) ? 2 : IsDlgItemChecked(m_hWnd, kItemFourUp) ? 4 : 1;
     reverseOrder = IsDlgItemChecked(m_hWnd, kItemReverse);
@@ -146,7 +238,22 @@ void SCPrintScoreDlg::OnOK()
         programCopies = ok ? int32_t(copies) : 0;
         ::SetDlgItemInt(m_hWnd, IDC_PRINT_COPIES, 1, FALSE);
     }
+    // The printer chosen becomes the program's, in the orientation it had.
+    bool landscape = false;
+    if (const auto* mode = m_pd.hDevMode ? static_cast<const DEVMODEA*>(GlobalLock(m_pd.hDevMode)) : nullptr) {
+        landscape = (mode->dmFields & DM_ORIENTATION) && mode->dmOrientation == DMORIENT_LANDSCAPE;
+        GlobalUnlock(m_pd.hDevMode);
+    }
+    if (ApplyPrinterChoice(printers_, landscape))
+        GetPrinterHandles(&m_pd.hDevMode, &m_pd.hDevNames);
     CPrintDialog::OnOK();
+    // A file's sheets are the score's pages, in the file named.
+    if (m_pd.hDC && printers_.IsFilePrinter()) {
+        ::DeleteDC(m_pd.hDC);
+        float width = 0, height = 0;
+        GetFirstPageSizePoints(&width, &height);
+        m_pd.hDC = CreateJobPrinterDC(m_pd.hDevMode, m_pd.hDevNames, width, height, outputFile.c_str());
+    }
 }
 
 void SCPrintScoreDlg::StorePrintChoices(PrintSettings& settings) const

@@ -1,13 +1,18 @@
 // The program's print dialog: the printer dialog with the program's own
-// template (353) holding, besides pages and copies, the page list, the
-// order, two three-way choices, the printer's marks and whether the whole
-// sheet is used. On OK it reads every item back; `StorePrintChoices` keeps
-// them in the print settings. UI thread only.
+// template (353) holding, besides the printer, its paper, pages and copies,
+// the page list, the order, two three-way choices, the printer's marks and
+// whether the whole sheet is used. A file printer (or "Print to file")
+// writes PDF or PostScript into a file whose name the dialog asks for when
+// a person sees it. On OK it reads every item back, the printer chosen
+// becomes the program's and the device context is the job's;
+// `StorePrintChoices` keeps the rest in the print settings. UI thread only.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "mfc/afxdlgs.h"
+#include "stv/shell/printer_choice.h"
 
 struct PrintSettings;
 
@@ -40,10 +45,20 @@ public:
     // The copies read from the Copies box where the program prints the
     // copies itself (the driver is asked for one); 0 otherwise.
     int32_t programCopies = 0;
+    // The file a file printer writes ("" for a print queue, or when nobody
+    // was asked: the printer names it).
+    std::string outputFile;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void EnableGroup(const int* items, int count, bool enable);
+    // "Print to file" follows the printer chosen, and choosing it chooses
+    // the PDF file printer.
+    void SyncPrintToFile();
+    // Asks where the file goes; false when the person cancels.
+    bool AskForOutputFile();
+
+    PrinterChoice printers_;
 };

@@ -2,6 +2,7 @@
 #include "stv/shell/stavio_app.h"
 
 #include "stv/clip/scrap_clip.h"
+#include "stv/shell/dialog_commands.h"
 #include "stv/plugins/plugin_clips.h"
 
 #include <cstdio>
@@ -229,7 +230,15 @@ bool SCStavioApp::CheckSingleInstance(const char* commandLine)
         return true;
     if (GetLastError() != ERROR_ALREADY_EXISTS)
         return false;
-    WaitForSingleObject(m_mainMutex, INFINITE);
+    // The first instance holds the lock until it has started, its tip of
+    // the day closed. A person starting the program again waits for that; a
+    // run without a screen ends by itself and may not wait on a window
+    // elsewhere that nobody closes: after a while it goes on alone.
+    if (WaitForSingleObject(m_mainMutex, m_endAfterCommandLineDocuments ? kHeadlessHandOverWaitMs : INFINITE) !=
+        WAIT_OBJECT_0) {
+        m_runAlone = true;
+        return false;
+    }
     m_shutdownMutex = CreateMutexA(nullptr, TRUE, kShutdownMutexName);
     if (m_shutdownMutex && GetLastError() == ERROR_ALREADY_EXISTS) {
         // The running instance is closing: start anew once it has gone.
@@ -485,6 +494,7 @@ bool SCStavioApp::InitEngineAndOptions()
     // The default-font table is program-wide: filled once from the settings
     // (the music font as font 0), completed by each document opened.
     InitDefaultFonts();
+    KeepProgramDefaultFonts();
     Step("default fonts");
     // The screen resolution and the program options arrive with the screen
     // context and the options dialog; meanwhile their steps answer success.
@@ -492,6 +502,8 @@ bool SCStavioApp::InitEngineAndOptions()
     InstallSharedPercussionMenus();
     // Command 35440 makes and shows the floating mixer.
     InstallMixerWindow();
+    // The engine's Resize Pages asks its dialog.
+    InstallResizePagesDialog();
     // The worksheet check shows what keeps a worksheet from being graded.
     InstallWorksheetConflictsDialog();
     // The engine's combined data check merges duplicate definitions through

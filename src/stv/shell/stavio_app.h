@@ -82,4 +82,7 @@ bool IsWindowsVistaOrLater();
 
 // The single-instance mutexes' names.
 constexpr const char* kMainMutexName = "PirlVistelMutex";
+// How long a run without a screen waits for a first instance that is still
+// starting before it goes on alone.
+constexpr unsigned kHeadlessHandOverWaitMs = 5000;
 constexpr const char* kShutdownMutexName = "PirlVistelShutdownMutex";

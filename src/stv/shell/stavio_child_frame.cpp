@@ -510,7 +510,10 @@ BOOL CStavioChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerIn
     ViewState* state = GetStavioView() ? GetStavioView()->GetViewState() : nullptr;
     const bool edit = id == kCmdFrameUndo || id == kCmdFrameRedo || id == kCmdFrameUndoOrRedo ||
                       id == kCmdFrameSelectAll || (id >= kCmdToolMenuFirst && id <= kCmdToolMenuLast);
-    if (edit && GetStavioView() && code == CN_UPDATE_COMMAND_UI) {
+    // Select All has no update here: the current tool says whether it takes
+    // it (the document asks the tool manager), so a tool without a
+    // selection of its own leaves it greyed.
+    if (edit && id != kCmdFrameSelectAll && GetStavioView() && code == CN_UPDATE_COMMAND_UI) {
         if (auto* ui = static_cast<CCmdUI*>(extra)) {
             char undoText[256] = {};
             char redoText[256] = {};

@@ -118,7 +118,14 @@ int32_t CStavioView::PrintView(const PrintSettings* settings, int32_t kind)
     HDC dc = nullptr;
     if (kind == 0 && !RunPrintDialog(&dc, false))
         return finish(0);
-    if (!CurrentPrintSettings.IsPrintable() || !CheckPaperSizeBeforePrinting()) {
+    // Without the dialog the job goes to the program's printer.
+    if (!dc) {
+        float width = 0, height = 0;
+        GetFirstPageSizePoints(&width, &height);
+        dc = CreateJobPrinterDC(nullptr, nullptr, width, height, nullptr);
+    }
+    CurrentPrintSettings.fitToSheet = 0;
+    if (!CurrentPrintSettings.IsPrintable() || !CheckPaperSizeBeforePrinting(dc)) {
         if (dc)
             DeleteDC(dc);
         return finish(0);
@@ -143,11 +150,14 @@ int32_t CStavioView::RunPrintJob(HDC dc)
             ::DestroyWindow(PrintJobStatus.abortDialog);
         PrintJobStatus.abortDialog = nullptr;
     };
-    // Without the dialog's device context the job goes to the program's
-    // printer; the device context made for it is the job's to delete.
+    // Without a device context the job goes to the program's printer; the
+    // device context made for it is the job's to delete.
     HDC own = nullptr;
-    if (!dc)
-        dc = own = CreatePrinterDC();
+    if (!dc) {
+        float width = 0, height = 0;
+        GetFirstPageSizePoints(&width, &height);
+        dc = own = CreateJobPrinterDC(nullptr, nullptr, width, height, nullptr);
+    }
     if (!dc || !GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputPrinter, GetPrintFlag())) {
         dropDialog();
         if (own)

@@ -50,6 +50,11 @@ void ListDocumentStyleFiles(DirectoryContentsList& list)
 {
     static bool ensured = false;
     EnsureConfigFolderOnce(kDocumentStylesFolder, ensured);
-    list.Load(GetProgramFolderPath(kDocumentStylesFolder).c_str(), true, true, true, &AcceptDocumentStyleFile);
+    // A folder that is not set holds no styles: an empty path would list
+    // the current folder and everything below it.
+    const std::string folder = GetProgramFolderPath(kDocumentStylesFolder);
+    if (folder.empty())
+        return;
+    list.Load(folder.c_str(), true, true, true, &AcceptDocumentStyleFile);
 }
 

@@ -30,6 +30,8 @@ int32_t CountVisibleCharacters(const char* text)
             count += piece.length;
         else if (piece.length == 2 && text[piece.start + 1] == '^')
             ++count;  // a literal caret
+        else if (piece.insertCode != 0)
+            ++count;  // an insert (the title, the composer, a page number ...) prints text
     }
     return count;
 }

@@ -178,9 +178,11 @@ int32_t OpenDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
         ReportVelmarError(status, &file);
     } else {
         LoadDocumentOptions();
-        // The document's own default fonts, then what its font table lacks;
-        // the table is stored with the other options.
-        LoadDefaultFontsRecord();
+        // The document's own default fonts (the program's when it has none),
+        // then what its font table lacks; the table is stored with the
+        // other options.
+        if (!LoadDefaultFontsRecord())
+            RestoreProgramDefaultFonts();
         CompleteDefaultFontsForDocument();
         SaveDefaultFontsRecord();
         CheckDocumentFontsAfterLoad();

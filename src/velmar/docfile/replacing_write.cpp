@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
 
 namespace {
+
+constexpr int kSiblingLimit = 1000;
 
 bool ReplacingWriteIsFolder(const char* path)
 {
@@ -14,11 +17,27 @@ bool ReplacingWriteIsFolder(const char* path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// The numbered files beside `target` that a save killed before its rename
+// left behind: the names FreeSiblingPath would hand out, taken now.
+std::vector<std::string> TakenSiblingPaths(const char* target, const char* suffix)
+{
+    std::vector<std::string> taken;
+    for (int n = 0; n < kSiblingLimit; ++n) {
+        char candidate[kVelmarPathSize + 32];
+        std::snprintf(candidate, sizeof(candidate), "%s.%s%d", target, suffix, n);
+        if (std::strlen(candidate) >= size_t(kVelmarPathSize))
+            break;
+        if (FileExists(candidate) && !ReplacingWriteIsFolder(candidate))
+            taken.emplace_back(candidate);
+    }
+    return taken;
+}
+
 }  // namespace
 
 std::string FreeSiblingPath(const char* target, const char* suffix)
 {
-    for (int n = 0; n < 1000; ++n) {
+    for (int n = 0; n < kSiblingLimit; ++n) {
         char candidate[kVelmarPathSize + 32];
         std::snprintf(candidate, sizeof(candidate), "%s.%s%d", target, suffix, n);
         if (std::strlen(candidate) >= size_t(kVelmarPathSize))
@@ -35,6 +54,9 @@ int32_t WriteFileReplacing(const char* path, const char* suffix, int32_t fileKin
     if (path == nullptr || *path == '\0' || std::strlen(path) >= size_t(kVelmarPathSize) ||
         ReplacingWriteIsFolder(path))
         return kFileErrorOpen;
+    // What an earlier save that never reached its rename left here; once this
+    // save stands, those half-written files are nobody's and go.
+    const std::vector<std::string> stale = TakenSiblingPaths(path, suffix);
     const std::string partialPath = FreeSiblingPath(path, suffix);
     if (partialPath.empty())
         return kFileErrorOpen;
@@ -57,7 +79,11 @@ int32_t WriteFileReplacing(const char* path, const char* suffix, int32_t fileKin
         VELMARFILE target(path);
         status = VELMARFILE::Replace(partial, target);
     }
-    if (status != 0)
+    if (status != 0) {
         partial.Delete();
-    return status;
+        return status;
+    }
+    for (const std::string& leftover : stale)
+        DeleteFileA(leftover.c_str());
+    return 0;
 }

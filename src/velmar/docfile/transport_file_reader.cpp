@@ -436,10 +436,12 @@ int32_t ReadTransportFile(VELMARFILE& file, bool showNotice, bool waitForOk)
         header.SaveToDocument();
 
         int32_t kind = kTransportEndOfFile;
+        bool sectionRead = false;
         status = NextTransportTag(state, &kind);
         while (status == 0 && kind != kTransportEndOfFile) {
             const uint32_t fileVersion = header.stamps[1].fileVersion;
             const uint32_t applicationVersion = header.stamps[1].applicationVersion;
+            sectionRead = sectionRead || IsSectionKeyword(kind);
             switch (kind) {
             case kTransportHeader: status = ReadTransportHeaderSection(state, header, &kind); break;
             case kTransportOthers:
@@ -458,6 +460,11 @@ int32_t ReadTransportFile(VELMARFILE& file, bool showNotice, bool waitForOk)
                 break;
             }
         }
+        // A transport file holds at least one section; bytes that only start
+        // with the kind text are not one, and opening them would give the
+        // user an empty score as if it were theirs.
+        if (status == 0 && !sectionRead)
+            status = kDocumentErrorDamaged;
     }
     if (status != 0)
         return status;

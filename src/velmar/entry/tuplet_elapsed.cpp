@@ -1,7 +1,10 @@
 // Elapsed positions and actual durations through the tuplets of a frame.
 // Positions are carried in 1/64 VDU so that the rounding of tuplet members
 // does not add up across a measure.
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_transaction_list.h"
@@ -12,15 +15,22 @@
 
 namespace {
 
-// 1/64 VDU back to VDU, halves away from zero.
-int32_t Round64(int32_t x)
+int32_t Clamp32(int64_t value)
 {
-    return x >= 0 ? (x + 32) / 64 : (x - 32) / 64;
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// 1/64 VDU back to VDU, halves away from zero, held inside the 32-bit range
+// (positions add up across entries of any length a file can give).
+int32_t Round64(int64_t x)
+{
+    return Clamp32(x >= 0 ? (x + 32) / 64 : (x - 32) / 64);
 }
 
 int32_t RoundHalfAway(double v)
 {
-    return int32_t(v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5));
+    const double rounded = v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
+    return int32_t(std::clamp(rounded, double(INT32_MIN), double(INT32_MAX)));
 }
 
 // value x numerator / denominator in 1/64 VDU; unscaled when the
@@ -28,7 +38,7 @@ int32_t RoundHalfAway(double v)
 int32_t Scale(int32_t value, int32_t numerator, int32_t denominator)
 {
     if (denominator == 0)
-        return value * 64;
+        return Clamp32(int64_t(value) * 64);
     return RoundHalfAway(double(value) * double(numerator) / double(denominator));
 }
 
@@ -70,7 +80,7 @@ void SaveRepairedTuplet(const TupletDef& def, int32_t entryNumber, int16_t index
 
 // One voice's walk state.
 struct Voice {
-    int32_t pos = 0;  // 1/64 VDU
+    int64_t pos = 0;  // 1/64 VDU
     int32_t depth = 0;
     TupletLevel stack[kMaxTupletDepth];
 };
@@ -145,7 +155,7 @@ int32_t GetTupletNumbersByWidth(int32_t entryNumber, int16_t out[kMaxTupletDepth
 void LTGRAF::CalcElapsedAndDurations(int32_t start)
 {
     Voice voices[2];
-    voices[0].pos = voices[1].pos = start * 64;
+    voices[0].pos = voices[1].pos = int64_t(start) * 64;
     tuplets.SetCount(0, false);
     const int32_t count = GetEntryCount();
     for (int32_t i = 0; i < count; ++i) {
@@ -175,7 +185,7 @@ void LTGRAF::CalcElapsedAndDurations(int32_t start)
                 voices[1].depth = 0;
                 voices[1].pos = voices[0].pos;
             }
-            voice.pos += entry.notatedDuration * 64;
+            voice.pos += int64_t(entry.notatedDuration) * 64;
             entry.actualDuration = entry.notatedDuration;
             entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2TupletScaled);
             continue;
@@ -187,11 +197,11 @@ void LTGRAF::CalcElapsedAndDurations(int32_t start)
             for (int32_t k = old; k < voice.depth; ++k) {
                 TupletLevel& level = voice.stack[k];
                 if (k == 0) {
-                    level.actualSpan = level.nominalSpan * 64;
+                    level.actualSpan = Scale(level.nominalSpan, 1, 0);
                 } else {
                     const TupletLevel& outer = voice.stack[k - 1];
                     level.actualSpan = outer.referenceSpan == 0
-                                           ? level.nominalSpan * 64
+                                           ? Scale(level.nominalSpan, 1, 0)
                                            : RoundHalfAway(double(level.nominalSpan) * outer.actualSpan /
                                                            outer.referenceSpan);
                 }
@@ -208,8 +218,8 @@ void LTGRAF::CalcElapsedAndDurations(int32_t start)
         top.notated += entry.notatedDuration;
         const int32_t scaled = Scale(entry.notatedDuration, top.actualSpan, top.referenceSpan);
         for (int32_t k = 0; k < voice.depth; ++k)
-            voice.stack[k].scaled += scaled;
-        entry.actualDuration = Round64(voice.pos + scaled) - Round64(voice.pos);
+            voice.stack[k].scaled = Clamp32(int64_t(voice.stack[k].scaled) + scaled);
+        entry.actualDuration = Clamp32(int64_t(Round64(voice.pos + scaled)) - Round64(voice.pos));
         voice.pos += scaled;
         entry.flags2 = uint16_t(entry.flags2 | kEntryFlags2TupletScaled);
 
@@ -218,7 +228,7 @@ void LTGRAF::CalcElapsedAndDurations(int32_t start)
             if (t.notated < t.referenceSpan && t.scaled < t.actualSpan - 2)
                 break;
             // The position snaps to the exact end of the tuplet.
-            voice.pos = t.start * 64 + t.actualSpan;
+            voice.pos = int64_t(t.start) * 64 + t.actualSpan;
             entry.actualDuration = Round64(voice.pos) - entry.elapsed;
             --voice.depth;
             if (voice.depth > 0)

@@ -4,6 +4,8 @@
 // blocks and frees them at exit; both are null while there is no printer.
 #pragma once
 
+#include <cstdint>
+
 #include "win32/wintypes.h"
 
 // Asks the system for its default printer without a dialog and keeps the
@@ -22,3 +24,18 @@ void SetCurrentPrinter(const char* driver, const char* device, const char* port)
 // when a block is missing or cannot be locked. The caller deletes it.
 HDC CreatePrinterDC();
 HDC CreatePrinterIC();
+// The device name of the program's printer; false (and "") without one.
+bool GetPrinterDeviceName(char* buffer, int size);
+// The paper the program's printer prints on (tenths of a millimetre, as
+// its device mode gives it, landscape swapped); false when it names none.
+bool GetPrinterPaper(int32_t* width, int32_t* height, char* name, int nameSize);
+// The program's printer becomes `device` on `paper` (its name, its
+// printer's keyword and size in tenths of a millimetre; null: the system's
+// paper), landscape when asked; the blocks kept before are freed.
+bool ChoosePrinter(const char* device, const char* paperName, const char* media, int32_t width, int32_t height,
+                   bool landscape);
+// The device context of a print job on the printer the blocks name (the
+// program's when both are null): a file printer prints each sheet at the
+// pages' own size (`pageWidth` by `pageHeight` points), a print queue on
+// the paper of its device mode. Null when there is no printer.
+HDC CreateJobPrinterDC(HGLOBAL devMode, HGLOBAL devNames, float pageWidth, float pageHeight, const char* output);

@@ -1,5 +1,8 @@
 #include "velmar/layout/staff_names.h"
 
+#include <algorithm>
+
+
 #include "velmar/layout/placeholder_names.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/staff_system_info.h"
@@ -152,4 +155,26 @@ bool DrawStaffNameInSystem(StaffSystemInfo& system, int16_t staff, int32_t x, in
     DrawNameBlock(block, system.system, staff, hidden, modified, target, &report);
     system.SetStaffNameReport(slot, report);
     return true;
+}
+
+int32_t StaffNamesLeftEdge(const StaffSystemInfo& system, int32_t left, bool abbreviated)
+{
+    int32_t edge = left;
+    if (NamesHiddenInView())
+        return edge;
+    for (const IMTStaffInfo& info : system.staffInfos) {
+        if (info.inst.IsNonStaffSlot() || info.staffSpec.IsStaffHidden() ||
+            !info.staffSpec.IsNameShown(CurrentPartID != 0))
+            continue;
+        ALIGNED_TEXT_BLOCK block;
+        // A hidden name is drawn only on the screen, where its place never
+        // moves the staves.
+        if (!PrepareStaffNameBlock(&block, info.inst.inst, left, info.inst.separ, abbreviated, info.staffSpec,
+                                   nullptr, nullptr, false, nullptr))
+            continue;
+        ERECT bounds = block.GetFrameRect();
+        if (bounds.right > bounds.left)
+            edge = std::min(edge, bounds.left);
+    }
+    return edge;
 }

@@ -36,3 +36,7 @@ bool DrawStaffName(int16_t staff, int32_t x, int32_t y, int16_t system, const St
 // kept in that staff info. True when a name was drawn.
 bool DrawStaffNameInSystem(StaffSystemInfo& system, int16_t staff, int32_t x, int32_t y, bool abbreviated,
                            Report_Object* target);
+// The leftmost x (VVPU, as the system draws) that the names of the system's
+// shown staves reach when its staves start at `left`: `left` when no name
+// reaches further left.
+int32_t StaffNamesLeftEdge(const StaffSystemInfo& system, int32_t left, bool abbreviated);

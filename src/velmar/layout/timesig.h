@@ -48,6 +48,10 @@ enum class TimeSigPreset : int16_t {
     kFourFourShownCut = 16,
 };
 // What GetPresetIndex answers for a value that is no preset.
+// The longest measure a score needs: 128 breves (a free cadenza of 99 whole
+// notes fits four times over). Positions inside it, in 1/64 VDU, stay within
+// 32 bits.
+constexpr int32_t kLongestMeasureDuration = 128 * 0x4000;
 constexpr int16_t kNoTimeSigPreset = 17;
 constexpr int16_t kLastTimeSigPreset = 16;
 
@@ -149,6 +153,9 @@ struct TIMESIG {
 
     // The length of a measure in VDU (held inside the 32-bit range).
     int32_t GetMeasureDuration() const;
+    // Whether the measure is no longer than any a score needs (see
+    // kLongestMeasureDuration): what a file gives beyond it is damage.
+    bool HasSaneLength() const { return GetMeasureDuration() <= kLongestMeasureDuration; }
     int16_t GetBeatCount() const;
     // A simple value answers its beat duration for every n; a composite one
     // answers 0 past its last beat.

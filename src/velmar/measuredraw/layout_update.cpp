@@ -3,6 +3,9 @@
 
 #include "win32/winuser.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "velmar/measures/freeze_measures.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_id_walk.h"
@@ -19,6 +22,8 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/options/document_options.h"
+#include "velmar/options/page_format.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/text/page_text_assign.h"
@@ -331,14 +336,173 @@ void ReflowWholeLayout()
     UpdateLayoutFromMeasure(false, 1, -1, false, true);
 }
 
+bool IsPageLayoutComplete()
+{
+    const int16_t measures = GetMeasureCount();
+    const int16_t pages = GetPageCount();
+    if (pages <= 0 || measures <= 0)
+        return pages > 0;
+    int16_t expectedSystem = 1;
+    int16_t expectedMeasure = 1;
+    // A system that ends inside a split measure lets the next one start in it.
+    bool split = false;
+    bool musicEnded = false;
+    for (int16_t page = 1; page <= pages; ++page) {
+        PageSpec spec;
+        if (!spec.Load(page))
+            return false;
+        if (spec.IsBlankPage())
+            continue;
+        if (musicEnded || spec.stavestr != expectedSystem)
+            return false;
+        // The next page with systems bounds this page's systems.
+        int16_t nextFirst = 0;
+        for (int16_t later = int16_t(page + 1); later <= pages && nextFirst == 0; ++later) {
+            PageSpec after;
+            if (after.Load(later) && !after.IsBlankPage())
+                nextFirst = after.stavestr > 0 ? after.stavestr : int16_t(-1);
+        }
+        int32_t height = 0;
+        int32_t systems = 0;
+        for (int16_t system = spec.stavestr; !musicEnded && (nextFirst <= 0 || system < nextFirst); ++system) {
+            StaffSystemSpec held;
+            if (!held.Load(system))
+                return false;
+            height -= held.GetHeight(true);
+            ++systems;
+            const bool follows = held.mestart == expectedMeasure || (split && held.mestart == expectedMeasure - 1);
+            if (!follows || held.mend <= held.mestart)
+                return false;
+            expectedMeasure = held.mend;
+            split = (held.staveflag & kStaveflagSplitMeasure) != 0;
+            expectedSystem = int16_t(system + 1);
+            musicEnded = expectedMeasure > measures;
+        }
+        if (nextFirst > 0 && expectedSystem != nextFirst)
+            return false;
+        // Several systems must fit the page together; one taller than the
+        // page is fitted on its own (FitTallSystemsToPages).
+        if (systems > 1 && height > spec.GetLayoutSpace())
+            return false;
+    }
+    // No system may hold measures after the music's end.
+    return musicEnded && !SystemSpecExists(expectedSystem);
+}
+
+namespace {
+
+// The lowest system scaling a system is reduced to before its staves shrink.
+constexpr int16_t kLeastFittedSystemPercent = 25;
+
+// Whether the layout the part has stored is out of date.
+bool StoredLayoutIsStale()
+{
+    if (LayoutUpdatePending)
+        return true;
+    SCPartDefinition definition;
+    return definition.LoadPartDefinition(GetCurrentRecordPartID()) && definition.GetNeedsUpdateLayout();
+}
+
+// The score of the current part laid out from page 1, every system filled
+// again, as opening a score lays it out.
+void LayOutWholeScore()
+{
+    LayoutUpdatePending = false;
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+}
+
+// The reduction that makes a system of `height` (VVPU below its top, the
+// top margin `top` not scaled) fit into `space`: the factor for its scaled
+// part, 1 when it fits.
+double FittingFactor(int32_t height, int32_t top, int32_t space)
+{
+    const int32_t scaled = height - top;
+    if (height <= space || scaled <= 0)
+        return 1.0;
+    return std::max(0.0, double(space - top)) / double(scaled);
+}
+
+// Reduces the system by the factor: its scaling, and below the least
+// scaling its staff height. Answers the scaling it took.
+int16_t ReduceSystem(StaffSystemSpec& system, double factor)
+{
+    const double wanted = double(system.ssysPercent) * factor;
+    int16_t percent = int16_t(std::floor(wanted));
+    if (percent >= system.ssysPercent)
+        percent = int16_t(system.ssysPercent - 1);
+    if (percent < kLeastFittedSystemPercent) {
+        // The rest of the reduction comes from the staff size.
+        const double staff = system.GetStaffHeightVVPU() * wanted / double(kLeastFittedSystemPercent);
+        percent = kLeastFittedSystemPercent;
+        system.SetScaling(int32_t(std::floor(std::max(1.0, staff) * 64.0)));
+    }
+    system.ssysPercent = percent;
+    return percent;
+}
+
+// One pass over the pages: every system taller than its page's room
+// reduced. The smallest scaling given (or the format's when none changed).
+bool ReduceTallSystems(int16_t* leastPercent, int32_t* leastStaff64)
+{
+    bool changed = false;
+    const int16_t pages = GetPageCount();
+    for (int16_t page = 1; page <= pages; ++page) {
+        PageSpec spec;
+        if (!spec.Load(page) || spec.IsBlankPage() || spec.stavestr <= 0)
+            continue;
+        PageSpec next;
+        const bool nextExists = next.Load(int16_t(page + 1)) && !next.IsBlankPage() && next.stavestr > 0;
+        const int32_t space = spec.GetLayoutSpace();
+        for (int16_t number = spec.stavestr; number > 0 && (!nextExists || number < next.stavestr); ++number) {
+            StaffSystemSpec system;
+            if (!system.Load(number))
+                break;
+            const double factor = FittingFactor(-system.GetHeight(true), -system.top, space);
+            if (factor >= 1.0)
+                continue;
+            *leastPercent = std::min(*leastPercent, ReduceSystem(system, factor));
+            *leastStaff64 = std::min(*leastStaff64, int32_t(system.staffHeight) * 4);
+            system.Save(number);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+PAGEFORMAT& CurrentPageFormatToChange()
+{
+    return CurrentPartNumber() == 0 ? ScorePageFormat : PartsPageFormat.format;
+}
+
+}  // namespace
+
+bool FitTallSystemsToPages()
+{
+    bool changed = false;
+    // Each pass lays the score out again with the smaller systems, which may
+    // bring other systems onto pages of their own; a few passes settle it.
+    constexpr int kPasses = 4;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        PAGEFORMAT& format = CurrentPageFormatToChange();
+        int16_t leastPercent = format.SystemPercent;
+        int32_t leastStaff64 = int32_t(format.StaffHeight) * 4;
+        if (!ReduceTallSystems(&leastPercent, &leastStaff64))
+            break;
+        // New systems are made from the format: they take the reduction too.
+        format.SystemPercent = leastPercent;
+        format.SetStaffHeight(leastStaff64);
+        SaveDocumentOptions();
+        changed = true;
+        LayOutWholeScore();
+    }
+    return changed;
+}
+
 void EnsurePagesLaidOut()
 {
-    if (PageSpecExists(1))
-        return;
-    IMTREPORTLIST own;
-    IMTREPORTLIST* list = GetCurrentTrackerList() ? GetCurrentTrackerList() : &own;
-    PageDrawer drawer(*list);
-    for (int16_t page = 1; page > 0; ++page)
-        if (!drawer.DrawPage(page, GetScoreSpecialStaffFlag(), nullptr, false, kLayoutModeKeep, nullptr, true))
-            break;
+    // A score never laid out is laid out as opening lays it out: its pages
+    // measured on the screen device, every system filled.
+    if (!PageSpecExists(1) || StoredLayoutIsStale() || !IsPageLayoutComplete())
+        LayOutWholeScore();
+    FitTallSystemsToPages();
 }

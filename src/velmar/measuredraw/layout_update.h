@@ -20,7 +20,23 @@ void RecomputeLayout(int32_t templateFlag, int16_t firstPage, bool forcePrinter,
 void UpdateLayoutFromMeasure(bool setOptions, int16_t firstPage, int16_t lastPage, bool refillSystems,
                              bool refreshView);
 void ReflowWholeLayout();
+// Whether the stored layout of the current part holds the whole score once:
+// pages from 1 on, each page that is not an inserted blank page starting
+// with the system after the previous page's last, the systems' measures
+// following one another from measure 1 to the last, no page without systems
+// and no page after the one that ends the music (inserted blank pages
+// aside).
+bool IsPageLayoutComplete();
+// The layout a print or an export draws: the score is laid out when page 1
+// is missing, a layout update is pending, the part is marked for one or the
+// stored layout is not complete; then systems taller than their page are
+// made to fit. Afterwards the page count is the number of pages to print.
 void EnsurePagesLaidOut();
+// Every system taller than the room of its page gets a system scaling at
+// which it fits (never below the fitting minimum; past it the staff size
+// shrinks instead), and so does the page format the layout makes new
+// systems from; the score is laid out again. Whether any system changed.
+bool FitTallSystemsToPages();
 // count 0 = every page.
 void ClearLayoutFromPage(int16_t firstPage, int16_t pageCount, bool clearPageSystems, bool clearSystemMeasures);
 void DeleteMeasureLocksFromPage(int16_t page);

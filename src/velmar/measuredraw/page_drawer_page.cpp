@@ -26,6 +26,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/layout/staff_names.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/records/ossia_assign.h"
@@ -329,7 +330,24 @@ bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t*
     element.Reload(system, uint16_t(system), element.firstMeasure, top);
     spec = kept;
 
-    if (spec.mend != 0 && mode != kLayoutModeRefill && spec.GetHorzPercent() != 0) {
+    const bool keepsFill = spec.mend != 0 && mode != kLayoutModeRefill && spec.GetHorzPercent() != 0;
+    // Staff names stay inside the page's margins: a system about to be
+    // filled whose names would reach past the left margin starts that much
+    // further right (the indent is kept in its spec). A system that keeps
+    // its fill keeps its indent, so that its measures stay where the next
+    // system expects them.
+    if (!keepsFill) {
+        const int32_t marginLeft = s > 0 ? RoundHalfAway(marginRect.left * 100.0 / s) : marginRect.left;
+        const int32_t names = StaffNamesLeftEdge(element, left, !SystemShowsFullNames(system));
+        if (names < marginLeft && left + (marginLeft - names) < right) {
+            const int32_t shift = marginLeft - names;
+            left += shift;
+            element.left = left;
+            spec.left = int16_t(spec.left + RoundHalfAway(shift * (s > 0 ? s : 100.0) / 100.0));
+        }
+    }
+
+    if (keepsFill) {
         if ((spec.staveflag & kStaveflagSplitMeasure) != 0)
             element.splitMeasure.Load(system);
     } else {

@@ -165,7 +165,7 @@ bool AdjustStaffSpace()
     return minimum;
 }
 
-void FitSystems()
+bool FitSystems()
 {
     using namespace fit_systems;
     int16_t page = 1;
@@ -195,4 +195,5 @@ void FitSystems()
         SaveDocumentOptions();
     }
     EndUndoEdit(1, 0);
+    return changed;
 }

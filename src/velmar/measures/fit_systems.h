@@ -16,7 +16,8 @@ constexpr int32_t kFitMinimumStaffGap = 160;
 constexpr int32_t kFitStaffGapStep = 4;
 constexpr int32_t kFitStepLimit = 1000;
 
-void FitSystems();
+// Whether anything had to be fitted (and was changed).
+bool FitSystems();
 // True when the distances of the score's staves cannot shrink any further
 // (or the document does not allow it); false when they were shrunk.
 bool AdjustStaffSpace();

@@ -395,3 +395,31 @@ IMTREPORTLIST& GetPlugInTrackerList()
     static IMTREPORTLIST list;
     return list;
 }
+
+namespace {
+
+PlugInAlertHold* g_alertHold = nullptr;
+
+}  // namespace
+
+PlugInAlertHold::PlugInAlertHold() : outer(g_alertHold)
+{
+    g_alertHold = this;
+}
+
+PlugInAlertHold::~PlugInAlertHold()
+{
+    g_alertHold = outer;
+}
+
+bool HoldPlugInAlert(const char* text)
+{
+    if (!g_alertHold)
+        return false;
+    if (text && *text) {
+        if (!g_alertHold->text.empty())
+            g_alertHold->text += '\n';
+        g_alertHold->text += text;
+    }
+    return true;
+}

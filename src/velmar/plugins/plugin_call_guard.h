@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "velmar/util/eregion.h"
 #include "win32/wintypes.h"
@@ -137,3 +138,24 @@ struct PlugInToolServices {
 };
 // Null restores the headless services.
 void SetPlugInToolServices(const PlugInToolServices* services);
+
+// While a hold stands, what the plug-ins would say in alert boxes is kept
+// (one line per alert) instead of shown, so that the host can give it as the
+// detail of its own message about the operation it ran. Holds nest; the
+// innermost takes the alerts.
+class PlugInAlertHold {
+public:
+    PlugInAlertHold();
+    ~PlugInAlertHold();
+    PlugInAlertHold(const PlugInAlertHold&) = delete;
+    PlugInAlertHold& operator=(const PlugInAlertHold&) = delete;
+    const std::string& Text() const { return text; }
+
+private:
+    friend bool HoldPlugInAlert(const char* text);
+    PlugInAlertHold* outer;
+    std::string text;
+};
+
+// True when a hold took the alert's text (it is then not to be shown).
+bool HoldPlugInAlert(const char* text);

@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cstring>
+#include <string>
 
 #include "velmar/db/current_state.h"
 #include "velmar/entry/beat_chart_cache.h"
@@ -16,6 +17,7 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "velmar/util/velmarfile.h"
+#include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -290,8 +292,8 @@ bool StvPlugIn::ImportXmlFile(void* data)
     constexpr int32_t kPathSize = 1024;
     constexpr int32_t kNewDocumentCommand = 32771;
     constexpr uint32_t kInterfaceVersion = 0x10000000;
-    constexpr int32_t kImportFailed = -3;
     const VELMARFILE* file = static_cast<const VELMARFILE*>(data);
+    PlugInAlertHold hold;
     const auto importXml = module ? EntryPoint<ImportXmlProc>(module, "ImportXml") : nullptr;
     bool imported = false;
     bool opened = false;
@@ -307,7 +309,14 @@ bool StvPlugIn::ImportXmlFile(void* data)
         }
     }
     if (!imported) {
-        ReportVelmarError(kImportFailed, file);
+        char filePath[kPathSize] = {};
+        file->CopyPath(filePath, kPathSize);
+        const std::string shownPath = StvPosixPathFromAnsi(filePath);
+        if (hold.Text().empty())
+            StvMessageBox(nullptr, MB_ICONEXCLAMATION, kXmlImportFailedString, shownPath.c_str());
+        else
+            StvMessageBox(nullptr, MB_ICONEXCLAMATION, kXmlImportFailedWithDetailString, shownPath.c_str(),
+                          hold.Text().c_str());
         using CloseWindowProc = int16_t (*)(uint32_t);
         if (opened) {
             if (const auto close = ProgramService<CloseWindowProc>("SX_CloseCurrentDocumentWindow"))

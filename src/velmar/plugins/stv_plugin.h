@@ -25,6 +25,10 @@ constexpr int32_t kPlugInPathSize = 260;
 constexpr int32_t kPlugInEntryTableSize = 32;
 // Invoke's item -1: the MusicXML plug-in's import of a file.
 constexpr int16_t kPlugInImportItem = -1;
+// Messages of a MusicXML file the plug-in could not import: with the path,
+// and with the path and what the plug-in said.
+constexpr int kXmlImportFailedString = 8290;
+constexpr int kXmlImportFailedWithDetailString = 8291;
 // Message shown when an item that needs a selection runs without one.
 constexpr int kPlugInNeedsSelectionString = 7794;
 // The undo step of a plug-in item without an undo text of its own.

@@ -1,5 +1,9 @@
 #include "velmar/util/default_fonts.h"
 
+#include <algorithm>
+#include <iterator>
+
+
 #include "velmar/options/default_font_table.h"
 #include "velmar/shapes/smart_shape_defaults.h"
 #include "velmar/settings/settings_access.h"
@@ -187,6 +191,42 @@ void InitDefaultFonts()
             break;
         }
     }
+}
+
+namespace {
+
+struct KeptDefaultFonts {
+    bool kept = false;
+    FONTSPEC table[kDefaultFontCount] = {};
+};
+
+KeptDefaultFonts& ProgramDefaultFonts()
+{
+    static KeptDefaultFonts kept;
+    return kept;
+}
+
+}  // namespace
+
+void KeepProgramDefaultFonts()
+{
+    KeptDefaultFonts& program = ProgramDefaultFonts();
+    std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(program.table));
+    program.kept = true;
+}
+
+bool RestoreProgramDefaultFonts()
+{
+    const KeptDefaultFonts& program = ProgramDefaultFonts();
+    if (!program.kept)
+        return false;
+    std::copy(std::begin(program.table), std::end(program.table), std::begin(DefaultFonts));
+    return true;
+}
+
+void ForgetProgramDefaultFonts()
+{
+    ProgramDefaultFonts().kept = false;
 }
 
 int32_t CompleteDefaultFontsForDocument()

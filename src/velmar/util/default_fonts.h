@@ -31,6 +31,15 @@ int32_t InitStandardFonts();
 // standard fonts and the default-font table.
 void InitDefaultFonts();
 
+// The program-wide table as start-up filled it (kept once the program has
+// filled it), which a document read without a table of its own starts from,
+// so that it never takes over the fonts of the document opened before it.
+// Restore answers false, leaving the table alone, when nothing was kept;
+// Forget drops what was kept.
+void KeepProgramDefaultFonts();
+bool RestoreProgramDefaultFonts();
+void ForgetProgramDefaultFonts();
+
 // For the document just read, whose options do not carry default fonts: the
 // music font (the number entry 0 names) is defined, from the settings, when
 // the document lacks it, and text and fretboard entries that name no font of

@@ -75,8 +75,10 @@ Report ReportFor(int32_t code)
     // The refusals of a MIDI file name the file.
     if (code <= -35 && code >= -44)
         return Report::FilePath;
-    if ((code <= -1 && code >= -9) || code == -11 || code == -12 || (code <= -15 && code >= -18) ||
-        (code <= -21 && code >= -23) || code == -26 || (code <= -30 && code >= -32))
+    // Every code whose text names the file takes the path (a text left with
+    // its placeholder would tell the user nothing).
+    if ((code <= -1 && code >= -9) || (code <= -11 && code >= -18) || (code <= -21 && code >= -23) ||
+        code == -26 || (code <= -28 && code >= -32))
         return Report::FilePath;
     return Report::Plain;
 }

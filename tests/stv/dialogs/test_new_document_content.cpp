@@ -37,6 +37,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "support/scoped_environment.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/options/document_options.h"
@@ -60,6 +61,8 @@ using NewDocumentContent = RecordAccessDocument;
 
 TEST_F(NewDocumentContent, OneStaffOneMeasureOneSystemOnePageAndClean)
 {
+    // The page takes the system's paper.
+    ScopedEnvironment paper("PAPERSIZE", "letter");
     CurrentDocumentDirtyState = kDocumentChanged;
     InitNewDocumentContent();
 

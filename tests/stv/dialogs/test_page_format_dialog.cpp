@@ -3,11 +3,18 @@
 #include "paper_dialog_fixture.h"
 
 #include <iterator>
+#include <string>
 
 #include "stv/dialogs/page_format_dialog.h"
+#include "support/scoped_environment.h"
+#include "stv/dialogs/print_settings.h"
 #include "stv/shell/program_options.h"
 #include "velmar/graphics/current_printer.h"
 #include "velmar/settings/program_option_flags.h"
+#include "velmar/util/app_globals.h"
+#include "win32/commdlg.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
 
 namespace page_format_dialog_test {
 
@@ -222,7 +229,89 @@ TEST(PaperSizeWarning, IsShownUntilTurnedOffAndTheProgramOptionsKeepTheChoice)
     options[size_t(kOptionShowPaperSizeWarning)] = 7;  // any other value reads as on
     SetProgramOptionsFromArray(options.data());
     EXPECT_TRUE(GetShowPaperSizeWarning());
-    EXPECT_TRUE(CheckPaperSizeBeforePrinting());
+    EXPECT_TRUE(CheckPaperSizeBeforePrinting(nullptr));
+    ResetProgramOptions();
+}
+
+namespace {
+
+// What the paper-size warning showed and how it was answered.
+struct PaperWarningScript {
+    int shown = 0;
+    std::string text;
+    int answer = IDOK;
+    bool dontShowAgain = false;
+};
+
+void AnswerPaperWarning(HWND dialog, int templateId, void* user)
+{
+    auto* script = static_cast<PaperWarningScript*>(user);
+    if (templateId != 1530)
+        return;
+    ++script->shown;
+    char text[1024] = {};
+    GetDlgItemTextA(dialog, 10, text, sizeof text);
+    script->text = text;
+    CheckDlgButton(dialog, 1529, script->dontShowAgain ? BST_CHECKED : BST_UNCHECKED);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(script->answer, BN_CLICKED), LPARAM(GetDlgItem(dialog, script->answer)));
+}
+
+// A print queue's device context on a paper of `width` by `height` tenths
+// of a millimetre; nothing goes to the queue until a job ends.
+HDC QueueOnPaper(short width, short height)
+{
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_PAPERWIDTH | DM_PAPERLENGTH;
+    mode.dmPaperWidth = width;
+    mode.dmPaperLength = height;
+    return CreateDCA("cups", "Cambrel Queue", nullptr, &mode);
+}
+
+}  // namespace
+
+TEST(PaperSizeWarning, OtherPaperThanThePagesIsToldOfAndThePagesAreFittedToIt)
+{
+    // The warning's template is in the resource library.
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    ResetProgramOptions();
+    ScorePageFormat = PAGEFORMAT();  // Letter pages
+    PaperWarningScript script;
+    StvSetModalDialogDriver(AnswerPaperWarning, &script);
+
+    // Letter paper: nothing to say.
+    HDC letter = QueueOnPaper(2159, 2794);
+    CurrentPrintSettings.fitToSheet = 0;
+    EXPECT_TRUE(CheckPaperSizeBeforePrinting(letter));
+    EXPECT_EQ(script.shown, 0);
+    EXPECT_EQ(CurrentPrintSettings.fitToSheet, 0);
+    DeleteDC(letter);
+
+    // A4 paper: the warning names both, and the pages are fitted; a cancel
+    // there prints nothing.
+    HDC a4 = QueueOnPaper(2100, 2970);
+    EXPECT_TRUE(CheckPaperSizeBeforePrinting(a4));
+    EXPECT_EQ(script.shown, 1);
+    EXPECT_NE(script.text.find("Letter"), std::string::npos) << script.text;
+    EXPECT_NE(script.text.find("A4 (210"), std::string::npos) << script.text;
+    EXPECT_EQ(CurrentPrintSettings.fitToSheet, 1);
+    script.answer = IDCANCEL;
+    EXPECT_FALSE(CheckPaperSizeBeforePrinting(a4));
+
+    // Turned off in the warning, it fits the pages without a word.
+    script.answer = IDOK;
+    script.dontShowAgain = true;
+    EXPECT_TRUE(CheckPaperSizeBeforePrinting(a4));
+    EXPECT_FALSE(GetShowPaperSizeWarning());
+    const int shown = script.shown;
+    CurrentPrintSettings.fitToSheet = 0;
+    EXPECT_TRUE(CheckPaperSizeBeforePrinting(a4));
+    EXPECT_EQ(script.shown, shown);
+    EXPECT_EQ(CurrentPrintSettings.fitToSheet, 1);
+    DeleteDC(a4);
+
+    StvSetModalDialogDriver(nullptr, nullptr);
+    CurrentPrintSettings = PrintSettings();
     ResetProgramOptions();
 }
 
@@ -236,11 +325,23 @@ TEST(PaperSizeWarning, ThePrintersSheetIsMeasuredInVvpu)
     EXPECT_EQ(width, -1) << "nothing is set without a printer";
     EXPECT_EQ(height, -1);
     EXPECT_EQ(scale, -1.0f);
-    // A Letter sheet at 600 dots per inch.
-    SetCurrentPrinter(nullptr, "Test Printer", nullptr);
-    ASSERT_TRUE(GetPrinterPaperSize(&width, &height, &scale));
-    EXPECT_EQ(width, 2448);
-    EXPECT_EQ(height, 3168);
-    EXPECT_FLOAT_EQ(scale, 600.0f / 32.0f);
+    // A queue starts on the system's paper, at 600 dots per inch; the file
+    // printer's sheet without a job is Letter.
+    struct Sheet {
+        const char* printer;
+        const char* systemPaper;
+        int32_t width;
+        int32_t height;
+    };
+    for (const Sheet& sheet : {Sheet{"Test Printer", "letter", 2448, 3168}, Sheet{"Test Printer", "a4", 2381, 3368},
+                               Sheet{"PDF", "a4", 2448, 3168}}) {
+        SCOPED_TRACE(std::string(sheet.printer) + " on " + sheet.systemPaper);
+        ScopedEnvironment paper("PAPERSIZE", sheet.systemPaper);
+        SetCurrentPrinter(nullptr, sheet.printer, nullptr);
+        ASSERT_TRUE(GetPrinterPaperSize(&width, &height, &scale));
+        EXPECT_EQ(width, sheet.width);
+        EXPECT_EQ(height, sheet.height);
+        EXPECT_FLOAT_EQ(scale, 600.0f / 32.0f);
+    }
     SetCurrentPrinter(nullptr, nullptr, nullptr);
 }

@@ -157,14 +157,22 @@ TEST_F(ShapeGrid, AShapeCellHoldsTheFittedShapeInsideItsMarginAndAShapeThatIsGon
     EXPECT_GT(ink.right - ink.left, 60) << "the small box is enlarged to the cell";
 }
 
-TEST_F(ShapeGrid, NewAndEditChangeNoShapeWhileThereIsNoShapeDesigner)
+TEST_F(ShapeGrid, NewAndEditChangeNoShapeWhenTheShapeDesignerIsCancelled)
 {
     const uint16_t number = StoreShape(0);
     ShapeSelectDialog grid(SelectionDialogItem{number, kShapeItemKind}, true, 0);
     grid.Init(600, 400, false);
+    StvSetModalDialogDriver(
+        [](HWND dialog, int, void*) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); },
+        nullptr);
     SelectionDialogItem item{0, kShapeItemKind};
     EXPECT_FALSE(grid.EditItem(&item, true));
     EXPECT_EQ(item.id, 0);
+    SelectionDialogItem edited{number, kShapeItemKind};
+    EXPECT_FALSE(grid.EditItem(&edited, false));
+    EXPECT_EQ(edited.id, number);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    grid.Init(600, 400, false);
     EXPECT_EQ(grid.GetItemCount(), 1);
 }
 

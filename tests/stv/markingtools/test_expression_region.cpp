@@ -22,6 +22,7 @@
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/measure_position.h"
+#include "win32/winuser.h"
 
 namespace expression_region_test {
 
@@ -87,6 +88,12 @@ bool AnswerExecShape(uint16_t, ExecShapeRecord* record)
 {
     record->shape = 9;
     return true;
+}
+
+// The shape designer (or any dialog) closed with Cancel.
+void CancelDialog(HWND dialog, int, void*)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
 }  // namespace
@@ -238,9 +245,10 @@ TEST_F(ExpressionRegions, ANewTextItemIsStoredUnderANewIdWhenAsked)
     EXPECT_EQ(dialog.gridItems.GetItems()[0], fresh);
 }
 
-TEST_F(ExpressionRegions, ShapeEditsChangeNoRecordAndANewExecutableShapeStartsAsANewRecord)
+TEST_F(ExpressionRegions, CancelledShapeEditsChangeNoRecordAndANewExecutableShapeStartsAsANewRecord)
 {
     const int32_t steps = HistorySize();
+    StvSetModalDialogDriver(&CancelDialog, nullptr);
     ShapeSelectDialog shapes(SelectionDialogItem{kNoSelectionItem, kShapeItemKind}, true, 0);
     SelectionDialogItem shape{0, kShapeItemKind};
     EXPECT_FALSE(shapes.EditItem(&shape, true));
@@ -252,6 +260,7 @@ TEST_F(ExpressionRegions, ShapeEditsChangeNoRecordAndANewExecutableShapeStartsAs
     int16_t none = 0;
     EXPECT_TRUE(EditShapeDefinition(nullptr, &none, 0));
     EXPECT_EQ(none, 0);
+    StvSetModalDialogDriver(nullptr, nullptr);
     EXPECT_EQ(HistorySize(), steps);
 
     ExecShapeSelectDialog executable(SelectionDialogItem{kNoSelectionItem, kExecShapeItemKind}, true);

@@ -98,7 +98,7 @@ bool ExportScore(const fs::path& score, const fs::path& midi)
     return status == 0;
 }
 
-// The sample score with its two staves in the mixer's list, staff s
+// The sample score, whose two staves are the mixer's rows, with staff s
 // playing an instrument of its own on channel s - 1 at volume 100, written
 // to `path`.
 ::testing::AssertionResult WriteTwoStaffFixture(const fs::path& sample, const fs::path& path)
@@ -109,10 +109,6 @@ bool ExportScore(const fs::path& score, const fs::path& midi)
         return ::testing::AssertionFailure() << "the sample does not open";
     bool stored = true;
     for (int16_t staff = 1; staff <= 2; ++staff) {
-        INSTUSED slot;
-        slot.inst = staff;
-        slot.slotKind = kInstSlotStaff;
-        stored = stored && IULIST(kFirstReservedIUList).AppendSlot(slot);
         InstPlayRecordExt instrument;
         instrument.SetName(staff == 1 ? "Flute" : "Cello");
         instrument.record.channel = int16_t(staff - 1);
@@ -129,10 +125,6 @@ bool ExportScore(const fs::path& score, const fs::path& midi)
         channel.volume.flags |= kControllerSettingOn;
         stored = stored && channel.Save(int16_t(staff - 1));
     }
-    // Layer 1 plays.
-    LayerPrefs plays(0);
-    plays.flag = uint16_t(plays.flag | 0x1000);
-    stored = stored && plays.Save(0);
     const bool rows = GetInstrumentListModel().Rebuild(0) && GetInstrumentListModel().GetRowCount() == 2;
     const bool written = stored && rows && WriteBinaryDocumentToPath(path.c_str(), nullptr) == 0;
     CloseDocument(document);

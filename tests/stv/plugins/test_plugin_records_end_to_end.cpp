@@ -276,7 +276,9 @@ TEST_F(PlugInRecordsEndToEnd, APlugInsExpressionWiderMeasureAndNewStaffNameAreOn
     state = RecordExtensionState{};
     state.expression = int16_t(kDynamic);
     state.measureWidth = 1000;
-    std::snprintf(state.fullName, sizeof state.fullName, "%s", "Violoncello secondo");
+    // A short name: names stay inside the margins, so a long one would move
+    // the first system right and push the widened measure into the next.
+    std::snprintf(state.fullName, sizeof state.fullName, "%s", "Vc. II");
     state.textBlockTag = (uint32_t(0x6F74) << 16) | uint16_t(NewOtherTagToOld(kTextBlockTag));
     StaffRecord staff;
     ASSERT_TRUE(staff.Load(1));
@@ -301,7 +303,7 @@ TEST_F(PlugInRecordsEndToEnd, APlugInsExpressionWiderMeasureAndNewStaffNameAreOn
     ASSERT_TRUE(widened.Load(2));
     EXPECT_EQ(widened.record.measpace, 1000);
     ASSERT_TRUE(staff.Load(1));
-    EXPECT_NE(TEXTBLOCK(staff.fullNameId).GetRawText().find("Violoncello secondo"), std::string::npos);
+    EXPECT_NE(TEXTBLOCK(staff.fullNameId).GetRawText().find("Vc. II"), std::string::npos);
 
     const PageImage second = Draw((folder / "page-1.png").string());
     ASSERT_EQ(second.width, kWidth);

@@ -26,6 +26,7 @@
 #include "velmar/settings/file_kind_extensions.h"
 #include "velmar/text/caret_codes.h"
 #include "velmar/text/file_info_strings.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
@@ -145,14 +146,16 @@ TEST_F(DocumentLoading, AnEngineErrorGivesBackThePreviousDocumentAndNoDocument)
     EXPECT_EQ(CountDocuments(true), openBefore);
 }
 
-TEST_F(DocumentLoading, ANotexioFileMakesNoDocumentAndLeavesTheHandGrabber)
+TEST_F(DocumentLoading, ANotexioFileThePlugInCannotTakeIsNotOpenedAndLeavesTheHandGrabber)
 {
+    // No MusicXML plug-in is loaded here: the file is refused, not taken
+    // for opened.
     std::ofstream(root_ / "piece.xml", std::ios::binary) << "<?xml version=\"1.0\"?><score-partwise/>";
     GetToolManager().SetCurrentToolID(33000);
     const int32_t openBefore = CountDocuments(true);
     int16_t document = -1;
     int32_t kind = 0;
-    EXPECT_EQ(OpenDocumentPath((root_ / "piece.xml").c_str(), &document, &kind), 0);
+    EXPECT_EQ(OpenDocumentPath((root_ / "piece.xml").c_str(), &document, &kind), kFileErrorRead);
     EXPECT_EQ(kind, kNotexioFileKind);
     EXPECT_EQ(document, 0);
     EXPECT_EQ(CountDocuments(true), openBefore);
@@ -189,6 +192,37 @@ TEST_F(DocumentLoading, TheSampleScoreWithoutFontZeroOpensWithTheMusicFontAndSta
     ASSERT_TRUE(named);
     EXPECT_STREQ(name, "Cambrel");
     EXPECT_EQ(GetDocumentDirty(document), 0);
+}
+
+TEST_F(DocumentLoading, ADocumentWithoutDefaultFontsOfItsOwnStartsFromTheProgramsNotTheDocumentBefore)
+{
+    FONTSPEC kept[kDefaultFontCount];
+    std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(kept));
+    // The program's table names the music font as font 0; the sample's own
+    // table names font 1.
+    DefaultFonts[0] = FONTSPEC{0, 24, 0};
+    KeepProgramDefaultFonts();
+    const fs::path sample = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
+    int16_t first = 0;
+    int32_t kind = 0;
+    const int32_t firstStatus = OpenDocumentPath(sample.c_str(), &first, &kind);
+    const int16_t sampleMusicFont = DefaultFonts[0].fontId;
+    int16_t second = 0;
+    const int32_t secondStatus = OpenDocumentPath((root_ / "song.stv").c_str(), &second, &kind);
+    const int16_t songMusicFont = DefaultFonts[0].fontId;
+    char name[kFontNameBufferSize] = {};
+    const bool named = second > 0 && FontNumToName(songMusicFont, name, sizeof name, nullptr);
+    ForgetProgramDefaultFonts();
+    std::copy(std::begin(kept), std::end(kept), std::begin(DefaultFonts));
+    for (const int16_t document : {first, second})
+        if (document > 0)
+            opened_.push_back(document);
+    ASSERT_EQ(firstStatus, 0);
+    ASSERT_EQ(secondStatus, 0);
+    EXPECT_EQ(sampleMusicFont, 1);
+    EXPECT_EQ(songMusicFont, 0);
+    ASSERT_TRUE(named);
+    EXPECT_STREQ(name, "Cambrel");
 }
 
 TEST_F(DocumentLoading, AnOpenedScoreIsDescribedByItsTitleStavesMeasuresAndPages)

@@ -323,7 +323,11 @@ TEST(MainFrameCommandTable, CommandsOutsideTheToolTellTheCurrentToolBeforeAndAft
     RouteFrameCommandTable(frame, kCommandMidiThru, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(tool.told, (std::vector<std::string>{"before modal", "after modal"}));
     tool.told.clear();
+    // The input set-up is the driver's own dialog: it runs with one loaded.
+    int driver = 0;
+    ASSERT_TRUE(StvMidiBinding::Attach(reinterpret_cast<HMODULE>(&driver), fake_midi_procs::MakeCompleteFakeMidiProcs()));
     RouteFrameCommandTable(frame, kCommandMidiInputSetup, CN_COMMAND, nullptr, nullptr);
+    StvMidiBinding::Detach();
     EXPECT_EQ(tool.told, (std::vector<std::string>{"deactivate", "activate"}));
 
     SetMusicWindowItems(nullptr, nullptr);

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@
 #include "support/graphics_state_guard.h"
 #include "support/outside_tools.h"
 #include "support/page_ink.h"
+#include "support/scoped_environment.h"
 #include "support/spawned_program.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -122,9 +124,39 @@ int ProgressPosition()
                : -1;
 }
 
+// What Print Setup listed, and the printer a script chooses there.
+struct PrintSetupScript {
+    std::string choose;
+    bool cancel = false;
+    int shown = 0;
+    std::vector<std::string> printers;
+};
+
+void DrivePrintSetup(HWND dialog, int templateId, void* user)
+{
+    auto* script = static_cast<PrintSetupScript*>(user);
+    if (templateId != 354)
+        return;
+    ++script->shown;
+    HWND combo = GetDlgItem(dialog, 40);
+    const int count = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = {};
+        SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+        script->printers.push_back(text);
+        if (script->choose == text) {
+            SendMessageA(combo, CB_SETCURSEL, WPARAM(i), 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(40, CBN_SELCHANGE), LPARAM(combo));
+        }
+    }
+    const int button = script->cancel ? IDCANCEL : IDOK;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(dialog, button)));
+}
+
 // ---- A print job on an empty document -------------------------------------
 
-// Gives the current document `pages` pages, each a copy of page 1.
+// Gives the current document `pages` pages, each a copy of page 1; the
+// pages after it are inserted blank pages, which the layout keeps.
 bool GiveDocumentPages(int16_t pages)
 {
     PageSpec first;
@@ -135,7 +167,7 @@ bool GiveDocumentPages(int16_t pages)
     }
     for (int16_t page = 1; page <= pages; ++page) {
         PageSpec spec = first;
-        spec.stavestr = page == 1 ? first.stavestr : int16_t(0);
+        spec.stavestr = page == 1 ? first.stavestr : int16_t(kBlankPageBit);
         if (!spec.Save(page))
             return false;
     }
@@ -263,6 +295,8 @@ TEST(PrintSettingsPages, SettingsNeedCopiesAndToBeMarkedValid)
 
 TEST(DefaultPrinter, TheSystemDefaultIsThePdfPrinterAndPageSetUpReplacesIt)
 {
+    // Print Setup's template is in the resource library.
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
     ASSERT_TRUE(GetDefaultPrinter());
     HGLOBAL mode = nullptr, names = nullptr;
     GetPrinterHandles(&mode, &names);
@@ -282,17 +316,22 @@ TEST(DefaultPrinter, TheSystemDefaultIsThePdfPrinterAndPageSetUpReplacesIt)
     EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), nullptr), 0);
     DeleteDC(dc);
 
-    // The page set-up's choice becomes the printer, and a PostScript printer
+    // Print Setup's choice becomes the printer, and a PostScript printer
     // takes PostScript whole.
-    StvClearPrintDialogScript();
-    StvPushPrintDialogAnswer("PostScript");
+    printing_test::PrintSetupScript script;
+    script.choose = "PostScript file";
+    StvSetModalDialogDriver(printing_test::DrivePrintSetup, &script);
     DoPageSetup();
-    EXPECT_EQ(StvPrintDialogCount(), 1);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_EQ(script.shown, 1);
+    EXPECT_NE(std::find(script.printers.begin(), script.printers.end(), "PDF file"), script.printers.end());
+    char device[64] = {};
+    EXPECT_TRUE(GetPrinterDeviceName(device, sizeof device));
+    EXPECT_STREQ(device, "PostScript");
     dc = CreatePrinterDC();
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), nullptr), 1);
     DeleteDC(dc);
-    StvClearPrintDialogScript();
     FreeDefaultPrinter();
     GetPrinterHandles(&mode, &names);
     EXPECT_EQ(mode, nullptr);
@@ -312,13 +351,22 @@ TEST_F(PrintJob, TheAbortDialogEndsOnlyByCancelItsWindowMenusCloseIsGreyed)
 
 TEST(PageSetup, TheSetUpLeavesTheModalLevelAndTheMainWindowAsItFoundThem)
 {
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    ASSERT_TRUE(GetDefaultPrinter());
     const int16_t level = GetModalDialogCount();
-    StvClearPrintDialogScript();
-    StvPushPrintDialogAnswer(nullptr);
+    printing_test::PrintSetupScript script;
+    script.choose = "PostScript file";
+    script.cancel = true;
+    StvSetModalDialogDriver(printing_test::DrivePrintSetup, &script);
     DoPageSetup();
-    EXPECT_EQ(StvPrintDialogCount(), 1);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_EQ(script.shown, 1);
     EXPECT_EQ(GetModalDialogCount(), level);
-    StvClearPrintDialogScript();
+    // A cancel keeps the printer.
+    char device[64] = {};
+    EXPECT_TRUE(GetPrinterDeviceName(device, sizeof device));
+    EXPECT_STREQ(device, "PDF");
+    FreeDefaultPrinter();
 }
 
 // ---- Copies, pages and progress ----------------------------------------------
@@ -631,6 +679,9 @@ using printing_test::ViewPrinting;
 
 TEST_F(ViewPrinting, FivePagesWithoutTheDialogPrintPagesOneToFiveAndTheWindowKeepsItsView)
 {
+    // A new document's pages are on the system's paper; the file printer
+    // prints them at that size.
+    ScopedEnvironment paper("PAPERSIZE", "a4");
     CStavioView* view = OpenUntitledView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(GivePages(5));
@@ -645,7 +696,7 @@ TEST_F(ViewPrinting, FivePagesWithoutTheDialogPrintPagesOneToFiveAndTheWindowKee
     EXPECT_EQ(CurrentPrintSettings.lastPage, 5);
     EXPECT_EQ(PdfPageCount(JobFile().string()), 5);
     const std::string info = CommandOutput("pdfinfo '" + JobFile().string() + "'");
-    EXPECT_NE(info.find("612 x 792"), std::string::npos) << info;
+    EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
 
     EXPECT_EQ(view->GetPrintState(), nullptr);
     EXPECT_EQ(view->GetViewState()->Zoom(), zoom);
@@ -962,58 +1013,63 @@ TEST(PrintSwitch, TheSampleScorePrintsItsMusicInTheMusicFontCambrel)
     fs::remove_all(root, ignored);
 }
 
-TEST(PrintSwitch, ANewDocumentSavedAndOpenedByTheProgramPrintsOneLetterPageWithItsStaff)
+TEST(PrintSwitch, ANewDocumentTakesTheSystemsPaperAndPrintsOnePageOfItWithItsStaff)
 {
     namespace fs = std::filesystem;
-    const fs::path root = printing_test::MakeFolder("stv-print-new-document");
-    ASSERT_FALSE(root.empty());
-    for (const char* folder : {"config", "runtime", "out"})
-        fs::create_directories(root / folder);
+    struct Paper {
+        const char* system;  // $PAPERSIZE
+        const char* pdfinfo;
+    };
+    for (const Paper& paper : {Paper{"letter", "612 x 792 pts (letter)"}, Paper{"a4", "(A4)"}}) {
+        SCOPED_TRACE(paper.system);
+        const fs::path root = printing_test::MakeFolder("stv-print-new-document");
+        ASSERT_FALSE(root.empty());
+        for (const char* folder : {"config", "runtime", "out"})
+            fs::create_directories(root / folder);
 
-    // A new document as the program makes one, saved as a user saves it.
-    const int16_t kept = CurrentDocumentNumber;
-    const int32_t document = NewDocument();
-    ASSERT_GT(document, 0);
-    InitNewDocumentContent();
-    const fs::path saved = root / "new.stv";
-    const int32_t written = WriteBinaryDocumentToPath(saved.string().c_str(), "new document");
-    CloseDocument(int16_t(document));
-    if (kept > 0)
-        SetCurrentDocument(kept);
-    ASSERT_EQ(written, 0);
+        // A new document as the program makes one on this system's paper,
+        // saved as a user saves it.
+        const int16_t kept = CurrentDocumentNumber;
+        const int32_t document = NewDocument();
+        ASSERT_GT(document, 0);
+        {
+            ScopedEnvironment system("PAPERSIZE", paper.system);
+            InitNewDocumentContent();
+        }
+        const fs::path saved = root / "new.stv";
+        const int32_t written = WriteBinaryDocumentToPath(saved.string().c_str(), "new document");
+        CloseDocument(int16_t(document));
+        if (kept > 0)
+            SetCurrentDocument(kept);
+        ASSERT_EQ(written, 0);
 
-    std::vector<std::string> env =
-        stvtest::EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_PRINT_DIR="});
-    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
-    env.push_back("STV_PRINT_DIR=" + (root / "out").string());
-    env.push_back("STV_HEADLESS=1");
-    ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
-    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {"-p", saved.string()}, env, root);
-    ASSERT_GT(run.pid, 0);
-    std::string output;
-    stvtest::WaitForOutput(run.output, output, "printed to", 60000);
-    EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), 0) << output;
-    stvtest::EndSpawnedProgram(run);
+        std::vector<std::string> env =
+            stvtest::EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_PRINT_DIR="});
+        env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
+        ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
+        const stvtest::HeadlessPrint run =
+            stvtest::PrintHeadless(stvtest::BuiltProgram(), {"-p", saved.string()}, env, root / "out", root);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
 
-    // Opened without a message: one portrait Letter page with one staff of
-    // five lines.
-    const fs::path pdf = root / "out" / "new.stv.pdf";
-    ASSERT_TRUE(fs::exists(pdf)) << output;
-    EXPECT_EQ(PdfPageCount(pdf.string()), 1);
-    EXPECT_NE(CommandOutput("pdfinfo '" + pdf.string() + "'").find("612 x 792"), std::string::npos);
-    ASSERT_FALSE(CommandOutput("pdftoppm -png -r 96 -f 1 -l 1 '" + pdf.string() + "' '" +
-                               (root / "out" / "page").string() + "' && echo done")
-                     .empty());
-    const PageImage page = ReadPngPage((root / "out" / "page-1.png").string());
-    ASSERT_GT(page.width, 0);
-    const auto dark = [&page](int x, int y) { return page.Dark(x, y); };
-    const std::vector<int> lineRows = PageStaffLineRows(page.width, page.height, dark);
-    EXPECT_EQ(PageStaves(lineRows).size(), 1u);
-    EXPECT_EQ(lineRows.size(), 5u);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+        // Opened without a message: one page of the paper, with one staff of
+        // five lines.
+        ASSERT_FALSE(run.pdf.empty()) << run.output;
+        EXPECT_EQ(PdfPageCount(run.pdf.string()), 1);
+        const std::string info = CommandOutput("pdfinfo '" + run.pdf.string() + "'");
+        EXPECT_NE(info.find(paper.pdfinfo), std::string::npos) << info;
+        ASSERT_FALSE(CommandOutput("pdftoppm -png -r 96 -f 1 -l 1 '" + run.pdf.string() + "' '" +
+                                   (root / "out" / "page").string() + "' && echo done")
+                         .empty());
+        const PageImage page = ReadPngPage((root / "out" / "page-1.png").string());
+        ASSERT_GT(page.width, 0);
+        const auto dark = [&page](int x, int y) { return page.Dark(x, y); };
+        const std::vector<int> lineRows = PageStaffLineRows(page.width, page.height, dark);
+        EXPECT_EQ(PageStaves(lineRows).size(), 1u);
+        EXPECT_EQ(lineRows.size(), 5u);
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
 }
 
 // ---- Tiles and pages a sheet --------------------------------------------------

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -161,6 +162,27 @@ TEST_F(ProgramInstances, AStartAfterTheFirstHasEndedIsAFirstInstanceAgain)
     ASSERT_TRUE(WaitForSharedWindow());
     ASSERT_EQ(kill(again.pid, SIGTERM), 0);
     EXPECT_EQ(WaitForExit(again.pid), 0);
+}
+
+TEST_F(ProgramInstances, ARunWithoutAScreenDoesNotWaitForeverOnAFirstInstanceStillStarting)
+{
+    // Another start holds the start-up lock and never lets go (a window
+    // elsewhere whose tip of the day nobody closes).
+    const fs::path lock = root_ / "runtime" / "PirlVistelMutex";
+    const int presence = open((lock.string() + ".presence").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int owner = open((lock.string() + ".owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(presence, 0);
+    ASSERT_GE(owner, 0);
+    ASSERT_EQ(flock(presence, LOCK_SH), 0);
+    ASSERT_EQ(flock(owner, LOCK_EX), 0);
+
+    // A run that names a score goes on alone after a while and does its work.
+    const Started later = Start({"gone.stv"});
+    std::string output;
+    EXPECT_TRUE(WaitForOutput(later.output, output, "gone.stv could not be found")) << output;
+    EXPECT_EQ(WaitForExit(later.pid), 1) << output;
+    close(owner);
+    close(presence);
 }
 
 TEST_F(ProgramInstances, WithoutTheResourceLibraryOneErrorIsShownAndTheProgramEnds)

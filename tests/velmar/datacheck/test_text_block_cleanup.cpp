@@ -76,6 +76,22 @@ TEST_F(TextBlockCleanup, AStaffNameOfFormattingCommandsOnlyGoesWithItsBlock)
     EXPECT_TRUE(TextBlockExists(named));
 }
 
+TEST_F(TextBlockCleanup, APageTextOfAnInsertAloneIsNotEmptyAndStays)
+{
+    // The composer's line of a title page: formatting, then the insert.
+    const uint16_t composer = MakeBlock("^fontTxt(DejaVu Serif)^size(12)^composer()");
+    const uint16_t formatting = MakeBlock("^fontTxt(DejaVu Serif)^size(12)");
+    AddPageText(composer);
+    AddPageText(formatting);
+    EXPECT_EQ(CountVisibleCharacters("^size(12)^composer()"), 1);
+    EXPECT_EQ(CountVisibleCharacters("^title()^page(0)"), 2);
+    EXPECT_EQ(CountVisibleCharacters("^size(12)^nfx(0)"), 0);
+    DeleteEmptyTextBlocks(false);
+    EXPECT_TRUE(TextBlockExists(composer));
+    EXPECT_FALSE(TextBlockExists(formatting));
+    EXPECT_EQ(PageTexts(), 1);
+}
+
 TEST_F(TextBlockCleanup, AMissingNameBlockIsClearedAndAnEmptyOneKept)
 {
     const uint16_t empty = MakeBlock("");

@@ -737,6 +737,31 @@ TEST_F(DocumentWriter, SavingOverAFileNeverLeavesItsNameWithoutAFile)
     EXPECT_STREQ(reinterpret_cast<const char*>(ReadBytes(path).data()), "VELMAR BINARY FILE");
 }
 
+TEST_F(DocumentWriter, TheNextSaveRemovesWhatAKilledSaveLeftBeside)
+{
+    WriteAll(Bytes{'o', 'l', 'd'});
+    // A save killed before its rename leaves its half-written file; the
+    // numbers need not start at 0 nor follow one another.
+    for (const char* leftover : {".stvnew0", ".stvnew4"})
+        std::ofstream(path + leftover, std::ios::binary) << "VELMAR BIN";
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), nullptr), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(ReadBytes(path).data()), "VELMAR BINARY FILE");
+    ExpectNothingLeftBeside(path);
+}
+
+TEST_F(DocumentWriter, AFailedSaveKeepsWhatAnEarlierSaveLeftBeside)
+{
+    WriteAll(Bytes{'o', 'l', 'd'});
+    std::ofstream(path + ".stvnew0", std::ios::binary) << "VELMAR BIN";
+    {
+        const ScopedFileSizeLimit limit(256);
+        ASSERT_TRUE(limit.Active());
+        ASSERT_NE(WriteBinaryDocumentToPath(path.c_str(), nullptr), 0);
+    }
+    EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_TRUE(std::filesystem::exists(path + ".stvnew0"));
+}
+
 TEST_F(DocumentWriter, AWriteThatFailsPartWayLeavesTheOldFile)
 {
     WriteAll(Bytes{'o', 'l', 'd'});

@@ -467,6 +467,9 @@ TEST_F(TransportFile, HostileInputGivesEngineCodes)
         {"an entry without a number", kCurrentHeader + "^entries\r\n^e 0 0 0 0 $0 0 0\r\n", 0},
         {"control bytes and high bytes", kCurrentHeader + std::string("^others\x01\xFF\x80^\x00^^^(", 13),
          kFileErrorEndOfFile},
+        // Bytes behind the kind text that hold no section are not a score.
+        {"no section at all", "\x9c\x07q^zz 5 ^end 7 ^01 3\r\n", kDocumentErrorDamaged},
+        {"nothing after the kind text", "", kDocumentErrorDamaged},
     };
     for (const Case& c : cases) {
         GetDocumentList().ClearDocument(kDocument);

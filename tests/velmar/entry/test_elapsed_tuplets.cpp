@@ -66,6 +66,16 @@ TEST_F(ElapsedTuplets, WithoutTupletsPositionsAreRunningSums)
     EXPECT_EQ(frame.GetTupletCount(), 0);
 }
 
+TEST_F(ElapsedTuplets, PositionsPastThirtyTwoMillionUnitsKeepCounting)
+{
+    // 1,100 of the longest entries a file can give run past what 1/64 units
+    // hold in 32 bits (about 33.5 million units); positions keep counting.
+    Build(std::vector<Spec>(1100, Spec{32767}));
+    frame.CalcElapsedAndDurations(0);
+    EXPECT_EQ(frame.GetEntry(1099)->elapsed, 1099 * 32767);
+    EXPECT_EQ(frame.GetEntry(1099)->actualDuration, 32767);
+}
+
 TEST_F(ElapsedTuplets, EighthTripletBetweenQuartersSnapsToTheTupletEnd)
 {
     Build({{1024}, {512}, {512}, {512}, {1024}});

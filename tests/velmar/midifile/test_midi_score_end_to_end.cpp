@@ -138,6 +138,31 @@ protected:
     FontAnnotationList keptAnnotations;
 };
 
+// The ink between a staff's lines right of its opening signs (the clef and
+// the time signature, within three staff heights of where its lines start),
+// neither on a staff line nor in a barline: the notes and rests. Staff names
+// move a system's start, so a staff's whole ink depends on how many measures
+// its system holds; this does not count the signs every system has.
+int NoteInk(const PageImage& page, const std::pair<int, int>& staff, const std::vector<int>& lineRows)
+{
+    int start = 0;
+    while (start < page.width && !page.Dark(start, staff.first))
+        ++start;
+    const int from = start + 3 * (staff.second - staff.first);
+    int ink = 0;
+    for (int x = from; x < page.width; ++x) {
+        bool barline = true;
+        for (int y = staff.first; y <= staff.second && barline; ++y)
+            barline = page.Dark(x, y);
+        if (barline)
+            continue;
+        for (int y = staff.first; y <= staff.second; ++y)
+            if (std::find(lineRows.begin(), lineRows.end(), y) == lineRows.end() && page.Dark(x, y))
+                ++ink;
+    }
+    return ink;
+}
+
 constexpr const char* kMidoScript = R"(
 import sys
 import mido
@@ -194,7 +219,7 @@ TEST_F(MidiScoreEndToEnd, AMidiFileOpensAsAPrintedScoreAndItsExportReadsBackWith
     ASSERT_GE(staves.size(), 2u);
     EXPECT_EQ(staves.size() % 2, 0u);
     for (const auto& staff : staves)
-        EXPECT_GT(PageInkBetweenLines(page.width, staff, lineRows, dark), 600) << "staff at row " << staff.first;
+        EXPECT_GT(NoteInk(page, staff, lineRows), 30) << "no notes on the staff at row " << staff.first;
 
     // The performance exported in format 1 and read by mido.
     const std::string exported = path + ".export.mid";

@@ -378,6 +378,20 @@ TEST_F(EngineErrorReports, EachCodeFillsItsTextWithItsContext)
     }
 }
 
+TEST_F(EngineErrorReports, NoFileCodeShowsAPlaceholder)
+{
+    const VELMARFILE file = File(kPath, 0);
+    for (int32_t code = -1; code >= -40; --code) {
+        SCOPED_TRACE(code);
+        StvClearMessageBoxLog();
+        ReportVelmarError(code, &file);
+        ASSERT_EQ(StvMessageBoxLogCount(), 1);
+        const std::string text = LastBox().text;
+        EXPECT_EQ(text.find("%s"), std::string::npos) << text;
+        EXPECT_EQ(text.find("%d"), std::string::npos) << text;
+    }
+}
+
 TEST_F(EngineErrorReports, TheMissingResourceLibraryIsReportedWithoutIt)
 {
     FreeResourceLibrary();
