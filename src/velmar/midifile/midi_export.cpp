@@ -975,18 +975,17 @@ private:
 };
 
 // Playback walks the companion of the score's staff list; a document that
-// was written without it (its staves added to the score's list alone) gets
-// it from the score's list, as an import makes it.
+// was written without one (its staves added to the score's list alone) gets
+// it from the score's list, as an import makes it. A companion that is
+// there is the document's own word on what plays, and stays as it is.
 void EnsurePlaybackStaffList()
 {
-    const IULIST score(kScoreIUList);
     const IULIST playing(kAllStavesIUList);
-    bool missing = false;
-    for (int32_t i = 0; i < score.GetCount() && !missing; ++i) {
-        const INSTUSED& slot = score.GetItems()[i];
-        missing = slot.inst != 0 && playing.GetSlotFromInst(slot.inst, kAnySlotKind) == 0;
-    }
-    if (missing)
+    for (int32_t k = 0; k < playing.GetCount(); ++k)
+        if (playing.GetItems()[k].inst != 0 && playing.GetItems()[k].inst != kInstSlotPlaceholder)
+            return;
+    const IULIST score(kScoreIUList);
+    if (score.GetCount() > 0)
         score.SaveAs(kScoreIUList, true);
 }
 
