@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "support/general_midi_song.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_incident_block.h"
@@ -732,6 +733,26 @@ void PrintDensePages(const std::string& folder)
     }
 }
 
+// The MIDI import's speed: a General MIDI song of our own of 20 minutes
+// (600 measures of four tracks, drums on channel 10) opened as a score, the
+// median of three opens, laid out as pages as an opened file is.
+void PrintMidiImport(const std::string& folder, int runs)
+{
+    constexpr int kSongMeasures = 600;
+    const std::string path = folder + "/stvbench_song.mid";
+    const general_midi_song::Song song = general_midi_song::WriteSong(path, kSongMeasures);
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run)
+        times.push_back(TimeOpen(path));
+    std::printf("\n| MIDI file | notes | measures | import s (median of %d) | us / note |\n", runs);
+    std::printf("|---|---|---|---|---|\n");
+    const double seconds = Median(times);
+    std::printf("| General MIDI song, 20 minutes | %zu | %d | %.3f | %.1f |\n", song.notes.size(), kSongMeasures,
+                seconds, seconds * 1e6 / double(song.notes.size()));
+    if (!keepFiles)
+        std::remove(path.c_str());
+}
+
 bool ParseSizes(const char* text, std::vector<ScoreSize>& sizes)
 {
     sizes.clear();
@@ -814,6 +835,7 @@ int main(int argc, char** argv)
     PrintTable(rows, frameIds, runs);
     PrintPageRoad(rows);
     PrintDensePages(folder);
+    PrintMidiImport(folder, runs);
     FreeResourceLibrary();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "journeys/journey.h"
+#include "support/general_midi_song.h"
 #include "support/mido_reading.h"
 #include "support/outside_tools.h"
 #include "support/spawned_program.h"
@@ -202,5 +203,47 @@ TEST_P(MissingScoreJourney, OnAScreenAMissingScoreIsNamedInAMessageBoxAndTheProg
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(MissingScoreJourney);
+
+// MIDI files from a terminal: -p of a long song prints a page for each page
+// the program lays it out on, the sample score's --export-midi writes both
+// staves' notes, a track each, and a format 2 file is refused for what it
+// is.
+TEST_F(CommandLineJourney, MidiFilesArePrintedExportedAndRefusedForTheirRealReason)
+{
+    const fs::path song = WorkFolder() / "general-midi-song.mid";
+    general_midi_song::WriteSong(song.string(), 48);
+    const fs::path pdf = PrintHeadless(song);
+    ASSERT_FALSE(pdf.empty());
+    const int pages = PdfPageCount(pdf.string());
+    EXPECT_GT(pages, 3) << "48 measures of four staves need more than a few pages";
+    const Run opened = RunHeadless({song.string()});
+    EXPECT_NE(opened.output.find(std::to_string(pages) + " pages"), std::string::npos) << opened.output;
+
+    const fs::path out = WorkFolder() / "little-dance.mid";
+    const Run exported = RunHeadless({"--export-midi", out.string(), CopyOfSampleScore().string()});
+    EXPECT_EQ(exported.exitCode, 0) << exported.output;
+    if (MidoAvailable()) {
+        const MidoReading back = ReadWithMido(out.string(), 1 << 30);
+        int tracks = 0;
+        for (const auto& [track, velocities] : back.velocities)
+            tracks += velocities.empty() ? 0 : 1;
+        EXPECT_EQ(tracks, 2) << "a track of notes for each staff\n" << back.text;
+        EXPECT_GT(back.pitches.size(), 20u) << back.text;
+    }
+
+    const fs::path songs = WorkFolder() / "three-songs.mid";
+    const std::string name = "First of three songs";
+    std::vector<uint8_t> bytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 2, 0, 1, 0x01, 0xE0,
+                                  'M', 'T', 'r', 'k', 0, 0, 0, uint8_t(name.size() + 8), 0x00, 0xFF, 0x03,
+                                  uint8_t(name.size())};
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    for (const uint8_t byte : {0x00, 0xFF, 0x2F, 0x00})
+        bytes.push_back(byte);
+    std::ofstream(songs, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const Run refused = RunHeadless({songs.string()});
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_NE(refused.output.find("Format 2 MIDI files hold independent songs"), std::string::npos) << refused.output;
+    EXPECT_EQ(refused.output.find("clip file"), std::string::npos) << refused.output;
+}
 
 }  // namespace command_line_journey

@@ -18,6 +18,7 @@
 #include "velmar/docfile/transport_file_reader.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/midifile/midi_file.h"
+#include "velmar/midifile/midi_file_bounds.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/font_table.h"
@@ -74,24 +75,14 @@ int32_t ReadBinaryContainer(HWND owner, VELMARFILE& file, bool showNotice, bool 
     return status;
 }
 
-// Whether the file starts with a header the MIDI import reads: format 0 or
-// 1 and a division in ticks per quarter (a refused file is reported once,
-// by the open road, and imports nothing).
-bool HasReadableMidiHeader(VELMARFILE& file)
-{
-    uint8_t head[14] = {};
-    if (file.Seek(0) != 0 || file.Read(head, sizeof head) != 0 || std::memcmp(head, "MThd", 4) != 0)
-        return false;
-    const int32_t format = (head[8] << 8) | head[9];
-    const int32_t division = (head[12] << 8) | head[13];
-    return (format == 0 || format == 1) && division > 0 && division < 0x8000;
-}
-
-// A standard MIDI file becomes the document's music, quantised.
+// A standard MIDI file becomes the document's music, quantised. Its bounds
+// were weighed before; a refusal of the import's own has been reported.
 int32_t ReadMidiFileAsScore(VELMARFILE& file)
 {
     MidiFile midi(file.GetPath());
-    return midi.Read() == 1 ? 0 : kDocumentErrorMidiFile;
+    if (midi.Read() == 1)
+        return 0;
+    return midi.WasRefused() ? kMidiRefusalReported : kMidiRefusedHeader;
 }
 
 int32_t ReadOldFormat(HWND owner, VELMARFILE& file, bool showNotice, bool waitForOk)
@@ -138,8 +129,8 @@ int32_t ReadDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
         switch (found) {
         case kFileKindTransportUpper: status = kDocumentErrorTransportUpper; break;
         case kFileKindMidi:
-            if (!HasReadableMidiHeader(file))
-                status = kDocumentErrorMidiFile;
+            // Refused for its real reason before the import spends anything.
+            status = CheckMidiFileBounds(file, nullptr);
             break;
         case kFileKindLesson: status = kDocumentErrorLessonFile; break;
         default: break;

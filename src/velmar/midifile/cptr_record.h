@@ -125,10 +125,12 @@ public:
 
     // ---- The quantiser (quantizer.cpp): one staff's records of one measure
     // become entries of a frame, then the saved frame. ----
-    // Clean-up and alignment: short notes dropped, the beat grid or the
-    // rounding passes, records at or past the end dropped, short notes
-    // expanded or dropped, sorted.
-    void PrepareMeasure(int16_t measure, int32_t measureDuration, const TIMESIG& timeSig);
+    // Clean-up and alignment: short notes dropped (unless kept: a file's
+    // notes of a tick or two are music, a drum hit or a touch, not the
+    // glitches of playing in), the beat grid or the rounding passes, records
+    // at or past the end dropped, short notes expanded or dropped, sorted.
+    void PrepareMeasure(int16_t measure, int32_t measureDuration, const TIMESIG& timeSig,
+                        bool keepShortNotes = false);
     // Builds entries into the emptied frame: chords, rests, graces, ties and
     // a second voice; spelled (with spell) and respelled for the key.
     void QuantizeMeasure(int16_t staff, int16_t measure, int16_t clef, TGRAF& frame, bool spell,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "velmar/docfile/practice_settings.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/layout/iulist.h"
@@ -38,6 +40,7 @@
 #include "velmar/shapes/interpretation_settings.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/eregion.h"
+#include "velmar/util/layers.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/bookmark.h"
@@ -204,8 +207,30 @@ bool BuildExportStaffList(const EREGION& region)
     return any;
 }
 
-// Patches of the rendered run's routes (from its file's patch table).
+// Patches of the rendered run's virtual channels (from its file's patch
+// table).
 PatchSpec g_routePatches[kExportRouteCount];
+// The virtual channel each route plays on, as the instrument list sets it
+// (an import takes it from the source's channel): a route's number is the
+// instrument's, not a channel.
+int16_t g_routeChannels[kExportRouteCount] = {};
+// Notes the export has written so far: a file without one is no export.
+int32_t g_notesWritten = 0;
+
+// The virtual channel (port x 16 + channel) of a route; a route with no
+// instrument record plays on the channel of its own number.
+int32_t RouteVirtualChannel(int32_t route)
+{
+    if (route < 0)
+        return 0;
+    const int32_t channel = route < kExportRouteCount ? g_routeChannels[route] : -1;
+    return channel >= 0 && channel < kExportRouteCount ? channel : route % kExportRouteCount;
+}
+
+uint8_t RouteMidiChannel(int32_t route)
+{
+    return uint8_t(RouteVirtualChannel(route) % 16);
+}
 
 }  // namespace
 
@@ -430,7 +455,7 @@ int32_t WriteExportPacket(VELMARFILE& out, const PLAYPACKET& packet, bool perSta
     // The practice form and the set-up export write what the player hears.
     if ((mode == kMidiExportPractice || mode == kMidiExportWithSetup) && PlayFiltersReject(packet, kind))
         return 0;
-    const uint8_t channel = uint8_t(packet.route >= 0 ? packet.route % 16 : 0);
+    const uint8_t channel = RouteMidiChannel(packet.route);
     if (perStaff) {
         const bool staffKind = (kind >= kKindVelocityBase && kind <= kKindResound) || kind == kKindLyric ||
                                kind >= kKindController;
@@ -477,7 +502,7 @@ int32_t WriteExportPacket(VELMARFILE& out, const PLAYPACKET& packet, bool perSta
         for (ExportHeldNote& held : entry->held) {
             if (held.writtenKey == 0)
                 continue;
-            const uint8_t heldChannel = uint8_t(held.route % 16);
+            const uint8_t heldChannel = RouteMidiChannel(held.route);
             if (const int32_t r = WriteChannelEvent(out, time, 3, uint8_t(0x80 | heldChannel), held.soundingKey, 0))
                 return r;
             const int32_t sounding = held.writtenKey + entry->transposition;
@@ -510,7 +535,7 @@ int32_t WriteExportPacket(VELMARFILE& out, const PLAYPACKET& packet, bool perSta
     case kKindNoteOff:
         for (ExportHeldNote& held : entry->held) {
             if (held.writtenKey != 0 && held.writtenKey == uint8_t(packet.data[0])) {
-                const uint8_t heldChannel = uint8_t(held.route % 16);
+                const uint8_t heldChannel = RouteMidiChannel(held.route);
                 const uint8_t sounding = held.soundingKey;
                 held = ExportHeldNote();
                 ++entry->heldCounter;
@@ -534,19 +559,20 @@ int32_t WriteExportPacket(VELMARFILE& out, const PLAYPACKET& packet, bool perSta
         const int32_t percent = packet.count >= 4 ? packet.data[3] : 100;
         const int32_t velocity =
             ClampValue(RoundDiv(int64_t(entry->velocityBase) * percent, 100) + int8_t(packet.data[1] & 0xFF), 1, 127);
+        ++g_notesWritten;
         return WriteChannelEvent(out, time, 3, uint8_t(0x90 | channel), uint8_t(sounding), uint8_t(velocity));
     }
     case kKindController: {
         const int32_t number = packet.data[0];
         if (number < 0 || number > 127)
             return 0;
-        PlayRouteEntry& route = routes.At(packet.route);
+        PlayRouteEntry& route = routes.At(RouteVirtualChannel(packet.route));
         const int32_t value = ClampValue(absolute ? packet.data[1] : route.controllers[number] + packet.data[1], 0, 127);
         route.controllers[number] = uint8_t(value);
         return WriteChannelEvent(out, time, 3, uint8_t(0xB0 | channel), uint8_t(number), uint8_t(value));
     }
     case kKindProgram: {
-        PlayRouteEntry& route = routes.At(packet.route);
+        PlayRouteEntry& route = routes.At(RouteVirtualChannel(packet.route));
         PatchSpec patch;
         patch.kindProgram = uint16_t(packet.data[0]);
         patch.bank = uint16_t(packet.data[1]);
@@ -557,12 +583,12 @@ int32_t WriteExportPacket(VELMARFILE& out, const PLAYPACKET& packet, bool perSta
         return WritePatchEvents(out, time, channel, patch);
     }
     case kKindPressure: {
-        PlayRouteEntry& route = routes.At(packet.route);
+        PlayRouteEntry& route = routes.At(RouteVirtualChannel(packet.route));
         route.pressure = uint8_t(ClampValue(absolute ? packet.data[0] : route.pressure + packet.data[0], 0, 127));
         return WriteChannelEvent(out, time, 2, uint8_t(0xD0 | channel), route.pressure, 0);
     }
     case kKindWheel: {
-        PlayRouteEntry& route = routes.At(packet.route);
+        PlayRouteEntry& route = routes.At(RouteVirtualChannel(packet.route));
         route.wheel = int16_t(ClampValue(absolute ? packet.data[0] : route.wheel + packet.data[0], 0, 0x3FFF));
         return WriteChannelEvent(out, time, 3, uint8_t(0xE0 | channel), uint8_t(route.wheel & 0x7F),
                                  uint8_t((route.wheel >> 7) & 0x7F));
@@ -611,9 +637,9 @@ int32_t WriteDocumentTimeCodeStart(VELMARFILE& out)
 int32_t WriteStoredMixerValues(VELMARFILE& out, int16_t route)
 {
     SC_ChannelPlaySpec stored;
-    if (!stored.Load(route))
+    if (!stored.Load(int16_t(RouteVirtualChannel(route))))
         return 0;
-    const uint8_t status = uint8_t(0xB0 | (route % 16));
+    const uint8_t status = uint8_t(0xB0 | RouteMidiChannel(route));
     const auto value = [](int16_t v) { return uint8_t(ClampValue(int32_t(v), 0, 127)); };
     int32_t result = 0;
     if (stored.volume.IsOn())
@@ -666,11 +692,11 @@ int32_t BuildMidiExportTracks(VELMARFILE& out, VELMARFILE& playRun, bool perStaf
             PartsUsingChannel(spec.GetRouteId(kStaffSelectorLayer1), parts);
             result = WriteTextEvent(
                 out, 0, 0x01,
-                PracticeInstrumentText(name, arrangement, int16_t(route % 16), parts.GetItems(), parts.GetCount())
+                PracticeInstrumentText(name, arrangement, int16_t(RouteMidiChannel(route)), parts.GetItems(), parts.GetCount())
                     .c_str());
         }
         if (result == 0 && patches && route >= 0 && route < kExportRouteCount)
-            result = WritePatchEvents(out, 0, uint8_t(route % 16), g_routePatches[route]);
+            result = WritePatchEvents(out, 0, RouteMidiChannel(route), g_routePatches[RouteVirtualChannel(route)]);
         if (result == 0 && route >= 0)
             result = WriteStoredMixerValues(out, route);
     }
@@ -741,8 +767,12 @@ int32_t RunMidiExport(VELMARFILE& destination, VELMARFILE& playRun, bool perStaf
     const std::string finalPath = destination.GetPath();
     VELMARFILE out((finalPath + ".part").c_str());
     int32_t result = out.Open(kFileOpenWrite);
-    if (result != 0)
-        return result;
+    if (result != 0) {
+        ReportVelmarError(result, out);
+        return kMidiExportFileReported;
+    }
+    LoadRouteChannels(g_routeChannels, kExportRouteCount);
+    g_notesWritten = 0;
     if (markers)
         BuildBookmarkMarkerList();
     STVLIST<TrackListElement> list;
@@ -771,10 +801,19 @@ int32_t RunMidiExport(VELMARFILE& destination, VELMARFILE& playRun, bool perStaf
         }
     }
     const int32_t closed = out.Close();
-    if (result == 0)
-        result = closed;
-    if (result == 0)
+    if (result == 0 && g_notesWritten == 0)
+        result = kMidiExportNoNotes;
+    if (result == 0 && closed != 0) {
+        ReportVelmarError(closed, out);
+        result = kMidiExportFileReported;
+    }
+    if (result == 0) {
         result = VELMARFILE::Replace(out, destination);
+        if (result != 0) {
+            ReportVelmarError(result, out);
+            result = kMidiExportFileReported;
+        }
+    }
     if (result != 0)
         out.Delete();
     if (markers)
@@ -839,6 +878,136 @@ void TakeStoredPlaybackStart(int32_t mode, MidiExportRange* range)
     range->endPass = std::max<int16_t>(PlaybackEndPass, 0);
 }
 
+// Staves the instrument list gives no instrument are lent one for the
+// export: a record of their own on a free channel (never the drum channel)
+// with program 0, so that every staff is heard. What was lent is taken back
+// afterwards; the document is left as it was.
+class LentInstruments {
+public:
+    LentInstruments()
+    {
+        // A document that stores no layer settings plays every layer, as a
+        // new document does.
+        for (int16_t layer = 0; layer < kLayerCount; ++layer) {
+            LayerPrefs prefs;
+            if (prefs.Load(layer))
+                continue;
+            prefs = LayerPrefs(layer);
+            prefs.flag = kLayerPrefsPlays;
+            if (prefs.Save(layer))
+                lentLayers.push_back(layer);
+        }
+        bool channelUsed[16] = {};
+        channelUsed[9] = true;
+        for (int32_t number = 1; number <= kInstPlayRecordCount; ++number) {
+            OUTPUTCHANNEL record;
+            if (InstPlayRecordExists(number) && LoadInstPlayRecord(&record, number) && record.channel >= 0)
+                channelUsed[record.channel % 16] = true;
+        }
+        const IULIST score(kScoreIUList);
+        for (int32_t index = 0; index < score.GetCount(); ++index) {
+            const INSTUSED& slot = score.GetItems()[index];
+            if (slot.inst == 0)
+                break;
+            if (slot.slotKind == kInstSlotNonStaff)
+                continue;
+            SC_StaffPlaySpec spec;
+            const bool stored = spec.Load(slot.inst);
+            bool heard = false;
+            for (int16_t selector = 0; selector < kStaffSelectorCount && stored && !heard; ++selector)
+                heard = InstPlayRecordExists(spec.GetRouteId(selector) + 1);
+            if (heard)
+                continue;
+            const int32_t number = FindFreeInstPlayRecordId();
+            if (number < 1 || number > kInstPlayRecordCount)
+                break;
+            int16_t channel = 0;
+            while (channel < 16 && channelUsed[channel])
+                ++channel;
+            if (channel < 16) {
+                channelUsed[channel] = true;
+            } else {
+                // More staves than channels share the pitched channels in turn.
+                channel = int16_t(lent.size() % 15);
+                if (channel >= 9)
+                    ++channel;
+            }
+            InstPlayRecordExt instrument;
+            instrument.Clear();
+            instrument.record.channel = channel;
+            instrument.SetName("Export");
+            if (!instrument.Save(number))
+                break;
+            Lent entry{slot.inst, number, stored, spec};
+            SC_StaffPlaySpec playing = stored ? spec : SC_StaffPlaySpec();
+            if (!stored)
+                playing.ResetPlay();
+            for (int16_t selector = 0; selector < kStaffSelectorCount; ++selector)
+                playing.SetRouteId(selector, int16_t(number - 1));
+            playing.Save(slot.inst);
+            lent.push_back(entry);
+        }
+    }
+    ~LentInstruments()
+    {
+        for (const Lent& entry : lent) {
+            if (entry.stored)
+                entry.spec.Save(entry.staff);
+            else
+                DeleteOtherRecords(kStaffPlaySpecTag, uint16_t(entry.staff), 0, 0x7FFF);
+            DeleteInstPlayRecords(entry.number);
+        }
+        for (const int16_t layer : lentLayers)
+            DeleteOtherRecords(kLayerPrefsTag, uint16_t(layer), 0, 0x7FFF);
+    }
+    LentInstruments(const LentInstruments&) = delete;
+    LentInstruments& operator=(const LentInstruments&) = delete;
+
+private:
+    struct Lent {
+        int16_t staff;
+        int32_t number;
+        bool stored;
+        SC_StaffPlaySpec spec;
+    };
+    std::vector<Lent> lent;
+    std::vector<int16_t> lentLayers;
+};
+
+// Playback walks the companion of the score's staff list; a document that
+// was written without one (its staves added to the score's list alone) gets
+// it from the score's list, as an import makes it. A companion that is
+// there is the document's own word on what plays, and stays as it is.
+void EnsurePlaybackStaffList()
+{
+    const IULIST playing(kAllStavesIUList);
+    for (int32_t k = 0; k < playing.GetCount(); ++k)
+        if (playing.GetItems()[k].inst != 0 && playing.GetItems()[k].inst != kInstSlotPlaceholder)
+            return;
+    const IULIST score(kScoreIUList);
+    if (score.GetCount() > 0)
+        score.SaveAs(kScoreIUList, true);
+}
+
+// The message of a failed export: the file and why it was not written.
+void ReportExportFailure(int32_t result, const char* destination)
+{
+    char reason[256] = {};
+    char format[256] = {};
+    if (result == kMidiExportNoNotes) {
+        LoadResString(kMidiExportNoNotesReason, reason, sizeof reason);
+    } else if (result == kMidiExportNoRun) {
+        LoadResString(kMidiExportNoRunReason, reason, sizeof reason);
+    } else {
+        LoadResString(kMidiExportOtherReason, format, sizeof format);
+        if (FormatTakesArguments(format, "d"))
+            std::snprintf(reason, sizeof reason, format, int(result));
+        else
+            std::snprintf(reason, sizeof reason, "%s", format);
+    }
+    StvMessageBox(nullptr, kWarningBox, kMidiExportFailedMessage, destination, reason);
+}
+
 }  // namespace
 
 int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* region, int32_t /*renderOption*/,
@@ -860,7 +1029,7 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     // caller hears of, not an export.
     VELMARFILE playRun;
     if (const int32_t made = playRun.CreateTempFile(); made != 0) {
-        StvMessageBox(nullptr, kWarningBox, kMidiExportFailedMessage, int(made), destination);
+        ReportExportFailure(made, destination);
         return made;
     }
     // What the export changes for its run (the temporary staff list) is
@@ -871,6 +1040,8 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     const bool staffList = region && undoable && BuildExportStaffList(*region);
     PlaybackStartKept keptStart;
     ApplyPlaybackInterpretation(mode, &keptStart);
+    EnsurePlaybackStaffList();
+    std::optional<LentInstruments> lentInstruments(std::in_place);
     // The render needs the driver's queues: the driver is loaded for it when
     // the program has not started one.
     const bool loadedHere = !StvMidiBinding::IsLoaded() && StvMidiBinding::Load("StvMidi", true, nullptr) == kMidiLoadStarted;
@@ -899,6 +1070,7 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     }
     if (loadedHere)
         StvMidiBinding::Unload();
+    lentInstruments.reset();
     if (staffList)
         DeleteInstList(kExportStaffList, false);
     if (undoable)
@@ -910,8 +1082,8 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
         PlaybackStartPosition = keptStart.position;
         PlaybackStartPass = keptStart.pass;
     }
-    if (result != 0 && result != kMidiExportCancelled)
-        StvMessageBox(nullptr, kWarningBox, kMidiExportFailedMessage, int(result), destination);
+    if (result != 0 && result != kMidiExportCancelled && result != kMidiExportFileReported)
+        ReportExportFailure(result, destination);
     playRun.Delete();
     return result;
 }

@@ -21,7 +21,14 @@ constexpr int32_t kMidiExportCancelled = -20;
 constexpr int32_t kMidiExportNoRun = -200;
 constexpr int32_t kMidiExportRunEnded = -3;
 constexpr int32_t kMidiExportNoTimer = -177;
+// The performance held no note: a file of signatures alone is no export.
+constexpr int32_t kMidiExportNoNotes = -201;
+// A file operation failed and has been reported with its path and reason.
+constexpr int32_t kMidiExportFileReported = -202;
 constexpr int kMidiExportFailedMessage = 7020;
+constexpr int kMidiExportNoNotesReason = 7090;
+constexpr int kMidiExportNoRunReason = 7091;
+constexpr int kMidiExportOtherReason = 7092;
 constexpr int32_t kMidiExportUndoText = 5707;
 
 // Modes of ExportMidiFile.
@@ -108,10 +115,16 @@ private:
 // ---- The export road ----
 // The performance of the region (null: the piece) as a standard MIDI file;
 // 0 when written, -20 when cancelled, else an engine error code (a play run
-// that cannot be made among them), which message 7020 has shown.
+// that cannot be made, or one that played no note, among them), which a
+// message naming the file and the reason has shown. Every staff plays: one
+// the instrument list gives no instrument plays on a channel of its own with
+// program 0. This is the one road from a score to its performance as MIDI
+// data (an audio render reads the file it writes).
 int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* region, int32_t renderOption,
                        int32_t arrangement);
-// Writes the file from a rendered play run; 0, -20 cancelled, or an error.
+// Writes the file from a rendered play run; 0, -20 cancelled, -201 when it
+// held no note (no file is left), -202 when a file operation failed and was
+// reported, or another error.
 int32_t RunMidiExport(VELMARFILE& destination, VELMARFILE& playRun, bool perStaff, const MidiExportRange& range,
                       int32_t mode, bool markers, bool patches, bool practice, int32_t arrangement);
 int32_t WriteMidiExportTrack(VELMARFILE& destination, VELMARFILE& playRun, bool perStaff, int32_t track,

@@ -1,5 +1,8 @@
 #include "velmar/midifile/midi_file.h"
 
+#include "velmar/midifile/midi_file_bounds.h"
+#include "velmar/util/engine_errors.h"
+
 #include "velmar/docfile/byte_order.h"
 
 #include <algorithm>
@@ -264,6 +267,17 @@ bool MidiFile::SkipBytes(uint32_t count)
 
 // ---- The header ----------------------------------------------------------------------------
 
+bool MidiFile::WeighForImport()
+{
+    refused = false;
+    if (const int32_t refusal = CheckMidiFileBounds(*this, nullptr); refusal != 0) {
+        ReportVelmarError(refusal, *this);
+        refused = true;
+        return false;
+    }
+    return true;
+}
+
 bool MidiFile::ReadHeader()
 {
     int32_t format = 0;
@@ -271,6 +285,7 @@ bool MidiFile::ReadHeader()
     int32_t readDivision = 0;
     bool good = false;
     readEnd = -1;
+
     char id[4] = {};
     if (Seek(0, 0) == 0 && Read(id, 4) == 0 && std::memcmp(id, "MThd", 4) == 0) {
         ReadBigEndian(4);  // the length: the track search skips the chunk by it
@@ -288,6 +303,7 @@ bool MidiFile::ReadHeader()
     }
     if (!good) {
         StvMessageBox(nullptr, kReaderWarningBoxType, kBadMidiHeaderMessage, format);
+        refused = true;
         return false;
     }
 
@@ -677,6 +693,8 @@ int32_t MidiFile::CreateStaves()
     int32_t madeCount = 0;
     int32_t nextInstrument = 1;
     const MidiImportOptions& options = GetMidiImportOptions();
+    // Instruments this import made or gave the file's patch.
+    bool madeHere[kInstPlayRecordCount] = {};
 
     for (int32_t i = 0; i < kMidiMaxImportTracks && importTracks[i] && madeCount < kMidiMaxImportTracks; ++i) {
         MidiImportTrack* track = importTracks[i];
@@ -707,12 +725,24 @@ int32_t MidiFile::CreateStaves()
                 else if (channels.CountUsedChannels(&channel) == 0)
                     channel = 0;
                 int32_t instrument = FindInstPlayRecordForChannel(channel);
+                // An instrument the start document brings for the channel
+                // takes the patch the file opens the channel with.
+                const MidiTrackCursor* source = GetTrackCursor(track->sourceTracks[0]);
+                if (instrument >= 0 && !madeHere[instrument] && source && source->hasInitialPatch) {
+                    InstPlayRecordExt existing;
+                    if (existing.Load(instrument + 1)) {
+                        existing.SetPatch(source->initialPatch);
+                        existing.Save(instrument + 1);
+                    }
+                }
                 if (instrument < 0) {
                     while (nextInstrument <= 128 && InstPlayRecordExists(nextInstrument))
                         ++nextInstrument;
-                    instrument = CreateImportInstrument(nextInstrument, channel, GetTrackCursor(track->sourceTracks[0]));
+                    instrument = CreateImportInstrument(nextInstrument, channel, source);
                     ++nextInstrument;
                 }
+                if (instrument >= 0 && instrument < kInstPlayRecordCount)
+                    madeHere[instrument] = true;
                 if (instrument >= 0)
                     for (int16_t which = 0; which < kStaffSelectorCount; ++which)
                         playSpec.SetRouteId(which, int16_t(instrument));

@@ -162,10 +162,16 @@ public:
     virtual bool HasStaffFor(int32_t /*importTrack*/) const { return true; }
     virtual bool IsFileImport() const { return true; }
 
+    // What the open file asks of an import (its format, division and
+    // bounds) weighed before anything is spent on it: false, with the
+    // reason reported, when it is refused.
+    bool WeighForImport();
     // Checks the header chunk and finds the track chunks. A bad header shows
     // message 7028 with the format read so far and answers false, leaving
     // the reader as it was.
     bool ReadHeader();
+    // The last weighing or header refused the file and said why.
+    bool WasRefused() const { return refused; }
     // whence 0 absolute, 1 relative; the new position or -1.
     int32_t Seek(int32_t offset, int32_t whence);
     int32_t Tell() { return VELMARFILE::Tell(); }
@@ -269,6 +275,7 @@ protected:
     MidiImportTrack* importTracks[kMidiMaxImportTracks] = {};
     // The end of the chunk being read (-1: the end of the file).
     int32_t readEnd = -1;
+    bool refused = false;
 
 private:
     bool ReadDataBytes(uint8_t* out, int32_t count);

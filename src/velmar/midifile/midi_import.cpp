@@ -25,6 +25,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/measures/measure_deletion.h"
@@ -32,6 +33,7 @@
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/instrument_list_refresh.h"
 #include "velmar/midifile/midi_file.h"
+#include "velmar/midifile/midi_file_bounds.h"
 #include "velmar/midifile/midi_file_progress.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
@@ -165,7 +167,7 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
     GetMidiImportProgress().ShowText(kImportItemStaff, "");
     GetMidiImportProgress().ShowText(kImportItemStaffName, staff.name);
     TGRAF frame;
-    MainCptrList.PrepareMeasure(measure, duration, timeSig);
+    MainCptrList.PrepareMeasure(measure, duration, timeSig, true);
     MainCptrList.QuantizeMeasure(staff.staffId, measure, staff.clef, frame, true, duration, timeSig, key);
     MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX);
 }
@@ -174,12 +176,11 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
 // play, and the companion of the score's staff list that playback walks.
 void PrepareImportDocument()
 {
-    constexpr uint16_t kLayerPlays = 0x1000;
     for (int16_t layer = 0; layer < kLayerCount; ++layer) {
         LayerPrefs prefs;
         if (!prefs.Load(layer)) {
             prefs = LayerPrefs(layer);
-            prefs.flag = kLayerPlays;
+            prefs.flag = kLayerPrefsPlays;
             prefs.Save(layer);
         }
     }
@@ -518,7 +519,9 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
         }
         STVLIST<LYRICINFO> lyrics;
         int cancel = progress.HandlePending();
-        const int16_t lastMeasure = IsFileImport() ? INT16_MAX : GetMeasureCount();
+        // The file's bounds were weighed before: the limit ends the loop well
+        // before the measure counter could wrap.
+        const int16_t lastMeasure = IsFileImport() ? int16_t(kMidiImportMaxMeasures) : GetMeasureCount();
         while (cancel == 0 && measure <= lastMeasure) {
             char number[16];
             std::snprintf(number, sizeof number, "%d", int(measure));
@@ -576,6 +579,11 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
                 spec.record.key = int16_t(keyCode);
                 spec.SetTimeSig(timeSig);
                 spec.SaveAsMeasure(measure);
+                // The scratch staff's frame is made while the measure is the
+                // last one: its entries link to the measure before at once,
+                // where a rebuild of every measure at the end would search
+                // the measures not yet framed for each one.
+                RebuildScratchStaffFrames(measure, measure);
             }
             for (int32_t k = 0; HasStaffFor(k) && k < kMidiMaxImportTracks; ++k) {
                 MidiImportTrack* track = GetImportTrack(k);
@@ -640,7 +648,7 @@ int32_t MidiFile::Read()
     TIMESIG::SetDefault(&timeSig);
     if (handle == nullptr && Open(kFileOpenRead) != 0)
         return 0;
-    if (!ReadHeader())
+    if (!WeighForImport() || !ReadHeader())
         return 0;
     startDocument = LoadDefaultFileForImport();
     // Without a default file to read the import starts from a new
@@ -679,9 +687,10 @@ int32_t MidiFile::Read()
         Import(keyCode, timeSig);
         ClearTranscriptionLists();
     }
-    const int16_t measures = GetMeasureCount();
-    if (measures > 0)
-        RebuildScratchStaffFrames(1, measures);
+    // The whole piece is laid out as pages, as an opened document is: the
+    // start document's pages framed only the measures it had.
+    if (GetMeasureCount() > 0)
+        ReflowWholeLayout();
     RefreshInstrumentListModel();
     return 1;
 }
@@ -741,7 +750,7 @@ int32_t ClipMidiFile::Read()
     const TIMESIG timeSig(staves[0], firstMeasure);
     if (handle == nullptr && Open(kFileOpenRead) != 0)
         return 0;
-    if (!ReadHeader())
+    if (!WeighForImport() || !ReadHeader())
         return 0;
     MidiImportOptions& options = GetMidiImportOptions();
     options.trackSetupMode = kMidiSetupAutomatic;

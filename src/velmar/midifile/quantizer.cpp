@@ -308,10 +308,11 @@ void CptrList::DropDuplicates()
     }
 }
 
-void CptrList::PrepareMeasure(int16_t measure, int32_t measureDuration, const TIMESIG& timeSig)
+void CptrList::PrepareMeasure(int16_t measure, int32_t measureDuration, const TIMESIG& timeSig, bool keepShortNotes)
 {
     const QuantizeSettings& settings = GetQuantizeSettings();
-    DropShortNotes();
+    if (!keepShortNotes)
+        DropShortNotes();
     bool rounding = true;
     if (settings.fqMode != 0 && GridBeats() && GridBeats()[0].beatStart != INT_MAX) {
         if (GridMeasure() != measure) {

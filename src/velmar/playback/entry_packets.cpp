@@ -35,8 +35,6 @@ constexpr uint16_t kEntryPacketsSilentEntry = kEntryFlags2Flag0400;
 constexpr uint32_t kEntryPacketsHasArticulations = 0x00200000;
 constexpr int16_t kEntryPacketsExpressionLayer = 5;
 constexpr int kEntryPacketsBreakContext = 0;
-// The layer option flag of a layer that plays.
-constexpr uint16_t kLayerPrefsPlays = 0x1000;
 
 bool EntryPacketsPlays(const TENTRY& entry)
 {

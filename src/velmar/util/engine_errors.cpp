@@ -69,8 +69,12 @@ Report ReportFor(int32_t code)
     case -27: return Report::FileErrorPath;
     case kTimerNotSetError:
     case kAutoSaveTimerNotSetError: return Report::ThreadError;
+    case kReportedAlreadyError: return Report::Nothing;
     default: break;
     }
+    // The refusals of a MIDI file name the file.
+    if (code <= -35 && code >= -44)
+        return Report::FilePath;
     // Every code whose text names the file takes the path (a text left with
     // its placeholder would tell the user nothing).
     if ((code <= -1 && code >= -9) || (code <= -11 && code >= -18) || (code <= -21 && code >= -23) ||

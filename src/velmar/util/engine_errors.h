@@ -25,6 +25,8 @@ constexpr int32_t kFatalVelmarError = -150;
 constexpr int32_t kOutOfGlobalMemoryError = -175;
 constexpr int32_t kTimerNotSetError = -177;
 constexpr int32_t kAutoSaveTimerNotSetError = -178;
+// A failure whose own message has been shown already: nothing more is.
+constexpr int32_t kReportedAlreadyError = -45;
 constexpr int32_t kResourceLibraryMissingError = -505;
 constexpr int32_t kLeftOutItemsWarning = -1000;
 constexpr int32_t kChangedItemsWarning = -1001;
@@ -61,13 +63,14 @@ bool FormatTakesArguments(const char* format, const char* kinds);
 //   -503                    the text formatted with the context number
 //   -10, -33                the text formatted with the file's path and the
 //                           program, version and platform that wrote it
-//   -1 to -9, -11, -12, -15 to -18, -21 to -23, -26, -30 to -32
+//   -1 to -9, -11, -12, -15 to -18, -21 to -23, -26, -30 to -32, -35 to -44
 //                           the text formatted with the file's path, then the
 //                           system message of its last system error
 //   -24, -25, -27           the text formatted with the file's last system
 //                           error and path, then its system message
 //   -177, -178              the text formatted with the thread's last system
 //                           error, then its system message
+//   -45                     nothing (its message was shown already)
 //   any other code          the text as it stands
 // A context of another kind than the code takes, or none, reads as an empty
 // text, the number 0 or a file with an empty path and no system error. A

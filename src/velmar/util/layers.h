@@ -12,6 +12,8 @@ constexpr uint16_t kLayerPrefsTag = 163;
 // Flag of LayerPrefs::flag: the layer is hidden whenever it is not the
 // current layer.
 constexpr uint16_t kLayerHiddenWhenNotCurrent = 0x0002;
+// Flag of LayerPrefs::flag: the layer's music plays.
+constexpr uint16_t kLayerPrefsPlays = 0x1000;
 
 // The options record of one layer (12 bytes). Only the flag word's hiding
 // flag is read here; the other words belong to the layer options.

@@ -8,6 +8,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/docfile/document_open.h"
+#include "velmar/midifile/midi_file_bounds.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
@@ -66,7 +67,7 @@ TEST_F(DocumentOpen, RefusedAndUnreadableFilesAreReportedOnceAndClosed)
     };
     const Case cases[] = {
         {"upper-case transport file", Starting("VELMAR TRANSPORTABLE FILE"), -30, 9},
-        {"standard MIDI file", Starting("MThd"), -31, 9},
+        {"a standard MIDI file without its header", Starting("MThd"), kMidiRefusedHeader, 9},
         {"lesson file", Starting("[Lesson 4]"), -32, 9},
         {"a file under 32 bytes", Starting("MThd", 10), -4, 9},
         {"unknown content", Starting("nothing known"), -12, 9},
@@ -107,7 +108,7 @@ TEST_F(DocumentOpen, ReadingReportsNothingAndRestoresTheUndoState)
         int32_t kind;
     };
     const Case cases[] = {
-        {Starting("MThd"), -31, 9},
+        {Starting("MThd"), kMidiRefusedHeader, 9},
         {Starting("%!PS-Adobe"), 0, 15},  // read by nobody here: the caller decides
         {Container({{11, 6}}), 0, 3},
         {Container({{1, 6}, {2, 6}, {4, 6}, {3, 6}}, 0x1000021F), -10, 9},  // refused before its blocks

@@ -43,6 +43,7 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/shapes/interpretation_settings.h"
+#include "velmar/util/layers.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/music_window.h"
 #include "win32/winuser.h"
@@ -758,6 +759,99 @@ TEST_F(MidiExport, TheStaffTrackOpensWithItsProgramAndTheFileLastsToTheEndOfTheL
     EXPECT_EQ(opening.program, 40);
     ASSERT_EQ(read.velocities.at(1).size(), 2u) << read.text;
     EXPECT_EQ(read.trackEnds.at(0), 2 * 4 * 1024) << read.text;
+}
+
+}  // namespace midi_export_test
+
+namespace midi_export_test {
+
+namespace {
+
+// The text of the last message box shown, empty when none was.
+std::string LastMessageText()
+{
+    StvMessageBoxRecord box{};
+    const int count = StvMessageBoxLogCount();
+    return count > 0 && StvGetMessageBoxLog(count - 1, &box) ? std::string(box.text) : std::string();
+}
+
+// Takes away what a document written without instruments lacks: the
+// instrument records, the staves' play settings, the layers' settings and
+// the playback companion of the score's staff list.
+void ForgetInstruments()
+{
+    DeleteAllInstPlayRecords();
+    const IULIST score(kScoreIUList);
+    for (int32_t i = 0; i < score.GetCount(); ++i)
+        DeleteOtherRecords(kStaffPlaySpecTag, uint16_t(score.GetItems()[i].inst), 0, 0x7FFF);
+    for (int16_t layer = 0; layer < kLayerCount; ++layer)
+        DeleteOtherRecords(kLayerPrefsTag, uint16_t(layer), 0, 0x7FFF);
+    DeleteInstList(kFirstReservedIUList, false);
+}
+
+}  // namespace
+
+// A score whose staves have no instrument still exports every staff's
+// notes: each staff on a channel of its own with program 0, and the
+// document is left without instruments, as it was.
+TEST_F(MidiExport, StavesWithoutInstrumentsPlayEachOnAChannelOfItsOwnWithProgramZero)
+{
+    ImportScore({{{60, 0, 1024}, {64, 1024, 2048}}, {{48, 0, 2048}}});
+    ForgetInstruments();
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const ParsedFile file = midi_track_events::ParseFile(out);
+    ASSERT_EQ(file.tracks.size(), 3u);
+    std::vector<int> channels;
+    for (size_t t = 1; t < 3; ++t) {
+        const std::vector<Event> notes = OfKind(file.tracks[t], 0x90);
+        ASSERT_FALSE(notes.empty()) << "track " << t;
+        channels.push_back(notes[0].bytes[0] & 0x0F);
+        for (const Event& program : OfKind(file.tracks[t], 0xC0))
+            EXPECT_EQ(program.bytes[1], 0);
+    }
+    EXPECT_NE(channels[0], channels[1]);
+    EXPECT_NE(channels[0], 9);
+    EXPECT_NE(channels[1], 9);
+    EXPECT_EQ(OfKind(file.tracks[1], 0x90).size(), 2u);
+    EXPECT_EQ(OfKind(file.tracks[2], 0x90).size(), 1u);
+    for (int32_t number = 1; number <= kInstPlayRecordCount; ++number)
+        EXPECT_FALSE(InstPlayRecordExists(number)) << "instrument " << number << " left behind";
+    LayerPrefs prefs;
+    EXPECT_FALSE(prefs.Load(0)) << "the layer settings lent to the export are taken back";
+}
+
+// A performance without a note is no MIDI file: the export fails, says why
+// and leaves no file (nor its part) behind.
+TEST_F(MidiExport, AnExportThatPlaysNoNoteFailsAndSaysWhy)
+{
+    ImportScore({{{60, 0, 1024}}});
+    for (int16_t layer = 0; layer < kLayerCount; ++layer) {
+        LayerPrefs silent(layer);
+        silent.flag = 0;
+        ASSERT_TRUE(silent.Save(layer));
+    }
+    StvClearMessageBoxLog();
+    EXPECT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), kMidiExportNoNotes);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_FALSE(std::filesystem::exists(out + ".part"));
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    const std::string text = LastMessageText();
+    EXPECT_NE(text.find(out), std::string::npos) << text;
+    EXPECT_NE(text.find("no note"), std::string::npos) << text;
+}
+
+// A destination in a folder that does not exist: the message names the
+// file and the system's reason, once.
+TEST_F(MidiExport, AFailedWriteNamesTheFileAndTheSystemsReason)
+{
+    ImportScore({{{60, 0, 1024}}});
+    const std::string nowhere = path + ".missing-folder/out.mid";
+    StvClearMessageBoxLog();
+    EXPECT_EQ(ExportMidiFile(nowhere.c_str(), kMidiExportFormatOne, nullptr, 0, 0), kMidiExportFileReported);
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    const std::string text = LastMessageText();
+    EXPECT_NE(text.find(nowhere), std::string::npos) << text;
+    EXPECT_NE(text.find("folder of the path does not exist"), std::string::npos) << text;
 }
 
 }  // namespace midi_export_test

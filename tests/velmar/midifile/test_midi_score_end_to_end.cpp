@@ -271,4 +271,48 @@ TEST_F(MidiScoreEndToEnd, AMidiFileOpensAsAPrintedScoreAndItsExportReadsBackWith
     EXPECT_EQ(notes, SourceNotes());
 }
 
+
+// A long file opened as a document is laid out as pages over all of its
+// measures: every measure is on a page, the pages follow the measures, and
+// the last page ends with the file's last measure.
+TEST_F(MidiScoreEndToEnd, ALongFileIsLaidOutAsPagesUpToItsLastMeasure)
+{
+    constexpr int kLongMeasures = 300;
+    {
+        VELMARFILE file(path.c_str());
+        ASSERT_EQ(file.Open(kFileOpenWrite), 0);
+        ASSERT_EQ(WriteMidiHeaderChunk(file, 1, 2, false), 0);
+        int32_t length = 0;
+        ASSERT_EQ(BeginMidiTrackChunk(file, &length, false), 0);
+        ASSERT_EQ(WriteTimeSigEvent(file, 0, 4, 2, 1024), 0);
+        ASSERT_EQ(WriteEndOfTrack(file, 0), 0);
+        ASSERT_EQ(EndMidiTrackChunk(file, length), 0);
+        ASSERT_EQ(BeginMidiTrackChunk(file, &length, false), 0);
+        for (int32_t q = 0; q < kLongMeasures * 4; ++q) {
+            const uint8_t key = uint8_t(60 + q % 7);
+            ASSERT_EQ(WriteChannelEvent(file, q * 1024, 3, 0x90, key, 80), 0);
+            ASSERT_EQ(WriteChannelEvent(file, q * 1024 + 1024, 3, 0x80, key, 0), 0);
+        }
+        ASSERT_EQ(WriteEndOfTrack(file, kLongMeasures * kMeasure), 0);
+        ASSERT_EQ(EndMidiTrackChunk(file, length), 0);
+        ASSERT_EQ(file.Close(), 0);
+    }
+    AddMusicFontToFontTable(kMusicFont);
+    VELMARFILE source(path.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, source, &kind, false, false, true), 0);
+    ASSERT_EQ(GetMeasureCount(), kLongMeasures);
+    const int16_t pages = GetPageCount();
+    EXPECT_GT(pages, 10) << "300 measures do not fit on a few pages";
+    int16_t previous = 1;
+    for (int16_t m = 1; m <= kLongMeasures; ++m) {
+        const int16_t page = GetPageOfMeasure(m);
+        ASSERT_GE(page, previous) << "measure " << m;
+        previous = page;
+    }
+    EXPECT_EQ(GetPageOfMeasure(1), 1);
+    EXPECT_EQ(GetPageOfMeasure(kLongMeasures), pages) << "the last page ends with the file's last measure";
+    EXPECT_FALSE(AnyPageWithoutSystems());
+}
+
 }  // namespace midi_score_end_to_end_test
