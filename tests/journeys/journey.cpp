@@ -1022,6 +1022,8 @@ void Journey::DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, 
     }
     args.insert(args.end(), {"mouseup", "1"});
     Xdo(args);
+}
+
 // ---- Tools and context menus ----------------------------------------------
 
 namespace {
