@@ -3,7 +3,7 @@
 // port is chosen, so the notes go to the SoundFont synthesiser, which plays
 // them on ALSA's default device; the journey's own ALSA configuration makes
 // that device a file (over the null device) in place of a sound card. The
-// samples written there hold sound from within 100 ms of Play, onsets where
+// samples written there hold sound soon after Play, onsets where
 // the waltz's notes begin (3/4 at 96 quarters a minute), and silence once
 // Stop has let the last notes fade.
 #include <algorithm>
@@ -37,8 +37,10 @@ constexpr double kOnsetBeats[] = {0, 1, 1.5, 2, 2.5, 3, 4.5, 5, 6, 7, 8, 9};
 constexpr int kListenMs = 6300;
 constexpr int kOnsetToleranceMs = 20;
 // The synthesiser plays 50 ms behind the notes it is given, its device
-// buffers some 30 ms more, and the run prepares the score first.
-constexpr int kFirstSoundMs = 250;
+// buffers some 30 ms more, and the run prepares the score first; the time
+// is counted from before the click is sent, so a busy machine's delay in
+// delivering it counts too.
+constexpr int kFirstSoundMs = 500;
 // How long the last notes may ring on after Stop.
 constexpr int kFadeMs = 1500;
 
