@@ -110,7 +110,9 @@ void DrainOnePacket(MIDIQUE& queue, const MIDIPACKET& packet)
     } else {
         if (!(packet.flags & kMidiPacketKeepLastEtime))
             queue.lastEtime = packet.etime;
+        g_clock.sendingDuePacket = true;
         SendPacketNow(&packet);
+        g_clock.sendingDuePacket = false;
     }
 }
 

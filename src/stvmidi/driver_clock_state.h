@@ -38,6 +38,9 @@ struct MidiClockState {
     std::atomic<uint16_t> period{4};
     std::atomic<uint32_t> timerId{0};
     std::atomic<bool> inDrain{false};
+    // While the timer's drain sends a packet that has come due: its time is
+    // on the playback clock, and it is to sound now.
+    std::atomic<bool> sendingDuePacket{false};
     std::atomic<bool> spaceWasDown{false};
     SyncOptionWords options;
     std::atomic<uint16_t> kindMask{0};

@@ -41,6 +41,8 @@ enum : uint16_t {
 
 // Every channel of every port.
 constexpr uint16_t kMidiAllChannels = 0xFFFF;
+// The time of a packet that is to go out at once, whatever the clock says.
+constexpr int32_t kMidiTimeAtOnce = int32_t(0x80000000u);
 
 #pragma pack(push, 1)
 struct MIDIPACKET {

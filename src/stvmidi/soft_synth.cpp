@@ -4,6 +4,7 @@
 #include <string>
 
 #include "auvex/auvex_api.h"
+#include "stvmidi/driver_clock_state.h"
 #include "stvmidi/driver_state.h"
 #include "stvmidi/driver_utilities.h"
 #include "stvmidi/pitch_rec.h"
@@ -305,7 +306,14 @@ bool SoftSynth::SendShortMessage(const MIDIPACKET* packet)
     const uint32_t port = uint32_t(m / 16);
     const uint32_t message = uint32_t(packet->data[1]) | uint32_t(packet->data[0]) << 8 |
                              (uint32_t(packet->status & 0xF0) | channel) << 16 | port << 24;
-    return Bound().send(synthHandle, packet->time, message) == AUVEX_SUCCESS;
+    // A packet sent at once carries its time on the library's clock. One the
+    // timer sends as it comes due carries the playback clock's, which the
+    // library would take for a moment long past (a note-off before its
+    // note-on), and one marked "at once" a moment far ahead (holding up all
+    // behind it): both sound now, by the library's clock.
+    const bool now = Clock().sendingDuePacket || packet->time == kMidiTimeAtOnce;
+    const int32_t stamp = now ? Bound().systemTime() : packet->time;
+    return Bound().send(synthHandle, stamp, message) == AUVEX_SUCCESS;
 }
 
 namespace {

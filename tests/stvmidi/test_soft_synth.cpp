@@ -190,6 +190,45 @@ TEST_F(SoftSynthSubDriverTest, OverlappingNoteOnsStopAt127)
     EXPECT_EQ(TestScript().sent.size(), 127u);
 }
 
+TEST_F(SoftSynthSubDriverTest, APacketComingDueOrMarkedAtOnceSoundsNowByTheLibrarysClock)
+{
+    constexpr int32_t kClockBase = 7'000'000;
+    SetTestClockMs(kClockBase, 0);
+    StartWith(SynthOutputPorts({"OutName1=Tutorix SoftSynth 1", "OutBase1=1"}));
+    TestScript().systemTime = 900'000;
+    StvMidiLibrary& l = Library();
+    // The playback clock from 0 now, as a run starts it.
+    ASSERT_TRUE(l.stop());
+    ASSERT_TRUE(l.start(true));
+    TestScript().sent.clear();
+    ASSERT_TRUE(l.alloc(1, 8));
+    // Sent at once with a time on the library's clock: that time is kept.
+    MIDIPACKET stamped = SynthPacket(0x90, 0, 60, 100);
+    stamped.time = 123'456;
+    ASSERT_TRUE(l.xmit(-1, &stamped));
+    // Marked to go at once: now.
+    MIDIPACKET atOnce = SynthPacket(0x90, 0, 62, 100);
+    atOnce.time = kMidiTimeAtOnce;
+    ASSERT_TRUE(l.xmit(-1, &atOnce));
+    // Queued for 4 ms into playback, sent by the timer when due: now too,
+    // not at the playback clock's 4 ms, long past on the library's clock.
+    MIDIPACKET queued = SynthPacket(0x90, 0, 64, 100);
+    queued.time = 4;
+    ASSERT_TRUE(l.xmit(1, &queued));
+    for (int32_t ms = 1; ms <= 20 && TestScript().sent.size() < 3; ++ms) {
+        SetTestClockMs(kClockBase, ms);
+        StvRunDueTimerEvents();
+    }
+    ASSERT_EQ(TestScript().sent.size(), 3u);
+    EXPECT_EQ(TestScript().sent[0].message, SynthMessage(0, 0x90, 60, 100));
+    EXPECT_EQ(TestScript().sent[0].timeStamp, 123'456);
+    EXPECT_EQ(TestScript().sent[1].message, SynthMessage(0, 0x90, 62, 100));
+    EXPECT_EQ(TestScript().sent[1].timeStamp, 900'000);
+    EXPECT_EQ(TestScript().sent[2].message, SynthMessage(0, 0x90, 64, 100));
+    EXPECT_EQ(TestScript().sent[2].timeStamp, 900'000);
+    EndDriverTest();
+}
+
 TEST_F(SoftSynthSubDriverTest, KeysAbove127AreNeitherCountedNorSent)
 {
     StartWith(SynthOutputPorts({"OutName8=Tutorix SoftSynth 8", "OutBase8=113"}));

@@ -21,6 +21,8 @@ constexpr const char* kNullPcm = "null";
 constexpr const char* kDefaultPcm = "default";
 constexpr const char* kNullPlaybackDescription = "Null Output";
 constexpr const char* kNullCaptureDescription = "Null Input";
+constexpr const char* kDefaultPlaybackDescription = "Default Output";
+constexpr const char* kDefaultCaptureDescription = "Default Input";
 
 // A GUID of the name's FNV-1a hashes; the direction and the test marker
 // keep the devices of different kinds apart.
@@ -65,6 +67,23 @@ bool HasSoundCard()
     return snd_card_next(&card) == 0 && card >= 0;
 }
 
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Whether ALSA's default PCM opens without a card: a configuration of the
+// user's own (a sound server, a file, a network sink) may define it. The
+// probe keeps ALSA's complaints about a missing card off the terminal.
+bool DefaultPcmOpens(bool capture)
+{
+    snd_lib_error_set_handler(&IgnoreAlsaMessage);
+    snd_pcm_t* pcm = nullptr;
+    const int status = snd_pcm_open(&pcm, kDefaultPcm, capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK,
+                                    SND_PCM_NONBLOCK);
+    if (status == 0)
+        snd_pcm_close(pcm);
+    snd_lib_error_set_handler(nullptr);
+    return status == 0;
+}
+
 std::vector<StvSoundDevice> AlsaDevices(bool capture)
 {
     std::vector<StvSoundDevice> devices;
@@ -93,6 +112,14 @@ std::vector<StvSoundDevice> AlsaDevices(bool capture)
             std::free(direction);
         }
         snd_device_name_free_hint(hints);
+    }
+    if (devices.empty() && DefaultPcmOpens(capture)) {
+        StvSoundDevice device;
+        device.module = kDefaultPcm;
+        device.description = capture ? kDefaultCaptureDescription : kDefaultPlaybackDescription;
+        device.capture = capture;
+        device.guid = GuidOfName(device.module, capture, false);
+        devices.push_back(device);
     }
     if (devices.empty()) {
         // No sound card: ALSA's null device, which takes and gives silence.

@@ -195,12 +195,20 @@ std::string FindInFolder(const std::string& folder, const std::string& name)
 }
 
 // The places a module name is looked for, in order. A name with a folder is
-// looked for there only; a plain name beside the program, in STV_MODULE_PATH
-// and by the system loader.
+// looked for there only (a relative folder beside the program first, then
+// in the working folder, as the system loader searches the program's folder
+// first); a plain name beside the program, in STV_MODULE_PATH and by the
+// system loader.
 std::vector<std::string> Candidates(const std::string& soName)
 {
     std::vector<std::string> candidates;
     if (soName.find('/') != std::string::npos) {
+        if (soName[0] != '/') {
+            const std::string besideProgram = JoinPath(FolderOf(ExecutablePath()), soName);
+            const std::string found = FindInFolder(FolderOf(besideProgram), BaseOf(soName));
+            if (!found.empty())
+                candidates.push_back(found);
+        }
         std::string folder = FolderOf(soName);
         std::string found = FindInFolder(folder.empty() ? "." : folder, BaseOf(soName));
         candidates.push_back(found.empty() ? soName : found);

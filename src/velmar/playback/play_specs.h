@@ -23,9 +23,9 @@ constexpr uint8_t kVolumeController = 7;
 constexpr uint8_t kPanController = 10;
 constexpr uint8_t kReverbController = 91;
 
-// The driver queue the mixer's messages go to, and the time that means at once.
+// The driver queue the mixer's messages go to (the time that means at once,
+// kMidiTimeAtOnce, is the driver's).
 constexpr int16_t kMixerMidiQueue = 2;
-constexpr int32_t kMidiTimeAtOnce = int32_t(0x80000000u);
 
 // Flags of a ControllerSetting.
 enum : uint16_t {

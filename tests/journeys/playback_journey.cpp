@@ -1,0 +1,246 @@
+// Hearing the score, as a person does: the sample score opened, the playback
+// bar's Play button pressed, a few measures listened to, Stop pressed. No MIDI
+// port is chosen, so the notes go to the SoundFont synthesiser, which plays
+// them on ALSA's default device; the journey's own ALSA configuration makes
+// that device a file (over the null device) in place of a sound card. The
+// samples written there hold sound soon after Play, onsets where
+// the waltz's notes begin (3/4 at 96 quarters a minute), and silence once
+// Stop has let the last notes fade.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "journeys/journey.h"
+
+namespace playback_journey {
+
+using journey::Rect;
+using journey::Report;
+using journey::ReportLine;
+namespace fs = std::filesystem;
+
+constexpr int kPlayButton = 9905;
+constexpr int kStopButton = 9906;
+// The capture: 16-bit stereo frames at the synthesiser's rate.
+constexpr int kRate = 44100;
+constexpr int kFrameBytes = 4;
+constexpr double kQuarterMs = 625.0;  // 96 quarters a minute
+// Where notes begin in the first four measures, in quarters from the start:
+// the melody and the bass together.
+constexpr double kOnsetBeats[] = {0, 1, 1.5, 2, 2.5, 3, 4.5, 5, 6, 7, 8, 9};
+// Heard for this long before Stop.
+constexpr int kListenMs = 6300;
+constexpr int kOnsetToleranceMs = 20;
+// The synthesiser plays 50 ms behind the notes it is given, its device
+// buffers some 30 ms more, and the run prepares the score first; the time
+// is counted from before the click is sent, so a busy machine's delay in
+// delivering it counts too.
+constexpr int kFirstSoundMs = 500;
+// How long the last notes may ring on after Stop.
+constexpr int kFadeMs = 1500;
+
+// ALSA's default device as a raw file over the null device.
+void WriteAlsaConfiguration(const fs::path& config, const fs::path& capture)
+{
+    std::ofstream(config) << "pcm.!default {\n    type file\n    slave.pcm \"null\"\n    file \"" << capture.string()
+                          << "\"\n    format \"raw\"\n}\n";
+}
+
+std::uintmax_t FileBytes(const fs::path& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// The left channel of the capture.
+std::vector<int16_t> LeftChannel(const fs::path& capture)
+{
+    std::ifstream in(capture, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> left;
+    for (size_t at = 0; at + kFrameBytes <= bytes.size(); at += kFrameBytes)
+        left.push_back(int16_t(uint16_t(uint8_t(bytes[at])) | uint16_t(uint8_t(bytes[at + 1])) << 8));
+    return left;
+}
+
+// The loudest sample of each 5 ms window.
+constexpr int kWindowMs = 5;
+std::vector<int> Envelope(const std::vector<int16_t>& samples)
+{
+    const size_t window = size_t(kRate * kWindowMs / 1000);
+    std::vector<int> envelope;
+    for (size_t start = 0; start + window <= samples.size(); start += window) {
+        int peak = 0;
+        for (size_t i = start; i < start + window; ++i)
+            peak = std::max(peak, std::abs(int(samples[i])));
+        envelope.push_back(peak);
+    }
+    return envelope;
+}
+
+// The loudest step between neighbouring samples in each 5 ms window: a
+// note's attack brings it up sharply even under notes that still ring.
+std::vector<int> AttackEnvelope(const std::vector<int16_t>& samples)
+{
+    const size_t window = size_t(kRate * kWindowMs / 1000);
+    std::vector<int> envelope;
+    for (size_t start = 1; start + window <= samples.size(); start += window) {
+        int peak = 0;
+        for (size_t i = start; i < start + window; ++i)
+            peak = std::max(peak, std::abs(int(samples[i]) - int(samples[i - 1])));
+        envelope.push_back(peak);
+    }
+    return envelope;
+}
+
+// Where the attack envelope rises sharply above what sounded just before:
+// milliseconds from the capture's start.
+std::vector<double> Onsets(const std::vector<int>& attacks)
+{
+    constexpr int kFloor = 30;
+    constexpr double kRise = 1.6;
+    constexpr size_t kGapWindows = 16;  // two attacks are 80 ms apart at least
+    std::vector<double> onsets;
+    size_t last = 0;
+    for (size_t i = 2; i < attacks.size(); ++i) {
+        const int before = std::max(attacks[i - 1], attacks[i - 2]);
+        if (attacks[i] <= kFloor || attacks[i] <= kRise * before + 5)
+            continue;
+        if (!onsets.empty() && i - last <= kGapWindows)
+            continue;
+        onsets.push_back(double(i * kWindowMs));
+        last = i;
+    }
+    return onsets;
+}
+
+class PlaybackJourney : public journey::JourneyOnBothDesktops {
+protected:
+    // The playback bar's button of the command: a child of the main window.
+    bool PressTransport(int command)
+    {
+        const Report report = CurrentReport();
+        const ReportLine* main = report.MainWindow();
+        if (!main)
+            return false;
+        const ReportLine* button = report.First("child", {{"top", main->Get("hwnd")}, {"id", std::to_string(command)}});
+        if (!button)
+            return false;
+        const Rect r = button->Place();
+        ClickAt(main->Get("hwnd"), r.CentreX(), r.CentreY());
+        return true;
+    }
+
+    // Waits until the capture holds `bytes`, for at most `timeoutMs`.
+    bool WaitForCapture(const fs::path& capture, std::uintmax_t bytes, int timeoutMs)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (FileBytes(capture) < bytes) {
+            if (std::chrono::steady_clock::now() > until || !ProgramRuns())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+};
+
+TEST_P(PlaybackJourney, PlaySoundsTheSampleScoreThroughTheSynthesiserAndStopSilencesIt)
+{
+    const fs::path capture = WorkFolder() / "heard.raw";
+    const fs::path config = WorkFolder() / "asound.conf";
+    WriteAlsaConfiguration(config, capture);
+    extraEnvironment_.push_back("ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + config.string());
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    WaitForNoDialog();
+
+    // The capture runs on from the moment the output opened: where it stood
+    // when Play was pressed is where the music may start.
+    const std::uintmax_t atPlay = FileBytes(capture);
+    ASSERT_TRUE(PressTransport(kPlayButton)) << "no Play button on the playback bar";
+    const std::uintmax_t bytesPerSecond = std::uintmax_t(kRate) * kFrameBytes;
+    ASSERT_TRUE(WaitForCapture(capture, atPlay + bytesPerSecond * kListenMs / 1000, 30000))
+        << "nothing was heard: " << FileBytes(capture) << " bytes";
+    const std::uintmax_t atStop = FileBytes(capture);
+    ASSERT_TRUE(PressTransport(kStopButton)) << "no Stop button on the playback bar";
+    ASSERT_TRUE(WaitForCapture(capture, atStop + bytesPerSecond * (kFadeMs + 1000) / 1000, 30000));
+    // Stopped, the program takes commands again: its main window is enabled.
+    const Report stopped = WaitFor("the main window enabled after Stop", [](const Report& r) {
+        return r.MainWindow() && r.MainWindow()->Int("enabled", 0) == 1;
+    });
+    EXPECT_FALSE(stopped.Empty());
+    Screenshot("after-stop");
+
+    const std::vector<int16_t> left = LeftChannel(capture);
+    const std::vector<int> envelope = Envelope(left);
+    const double playMs = double(atPlay / kFrameBytes) * 1000.0 / kRate;
+    const double stopMs = double(atStop / kFrameBytes) * 1000.0 / kRate;
+    std::vector<double> onsets;
+    for (const double at : Onsets(AttackEnvelope(left)))
+        if (at >= playMs && at < stopMs)
+            onsets.push_back(at);
+    ASSERT_FALSE(onsets.empty()) << "no note was heard";
+    EXPECT_LE(onsets.front() - playMs, kFirstSoundMs) << "the first note came " << onsets.front() - playMs
+                                                       << " ms after Play";
+
+    // The notes of the score, counted from the first, are heard where they
+    // begin, within the tolerance: each attack lies on a note, and most notes
+    // are heard (an attack under a held chord may not stand out).
+    std::ostringstream heard;
+    for (const double at : onsets)
+        heard << at - onsets.front() << ' ';
+    std::vector<double> expected;
+    for (const double beat : kOnsetBeats)
+        if (beat * kQuarterMs < stopMs - onsets.front())
+            expected.push_back(beat * kQuarterMs);
+    const auto nearestNote = [&expected](double at) {
+        return *std::min_element(expected.begin(), expected.end(),
+                                 [at](double a, double b) { return std::fabs(a - at) < std::fabs(b - at); });
+    };
+    // The synthesiser's attack is found within a window or two of where it
+    // starts, alike for every note: the typical lag is taken off first.
+    std::vector<double> lags;
+    for (size_t k = 1; k < onsets.size(); ++k)
+        lags.push_back(onsets[k] - onsets.front() - nearestNote(onsets[k] - onsets.front()));
+    std::sort(lags.begin(), lags.end());
+    const double lag = lags.empty() ? 0.0 : lags[lags.size() / 2];
+    size_t heardNotes = 0;
+    for (const double note : expected) {
+        for (size_t k = 0; k < onsets.size(); ++k) {
+            const double at = onsets[k] - onsets.front() - (k == 0 ? 0.0 : lag);
+            if (std::fabs(at - note) <= kOnsetToleranceMs) {
+                ++heardNotes;
+                break;
+            }
+        }
+    }
+    size_t offNotes = 0;
+    for (size_t k = 1; k < onsets.size(); ++k) {
+        const double at = onsets[k] - onsets.front() - lag;
+        if (std::fabs(at - nearestNote(at)) > kOnsetToleranceMs)
+            ++offNotes;
+    }
+    EXPECT_GE(heardNotes * 10, expected.size() * 7) << "too few of the notes were heard on time: " << heard.str();
+    EXPECT_LE(offNotes * 5, onsets.size()) << "attacks where no note begins: " << heard.str();
+
+    // While playing the music is loud; once the notes have faded after Stop
+    // the device gets silence.
+    int loudest = 0;
+    for (size_t i = size_t(playMs / kWindowMs); i < size_t(stopMs / kWindowMs) && i < envelope.size(); ++i)
+        loudest = std::max(loudest, envelope[i]);
+    EXPECT_GT(loudest, 1000);
+    int after = 0;
+    for (size_t i = size_t((stopMs + kFadeMs) / kWindowMs); i < envelope.size(); ++i)
+        after = std::max(after, envelope[i]);
+    EXPECT_LT(after, loudest / 100) << "sound goes on after Stop";
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(PlaybackJourney);
+
+}  // namespace playback_journey
