@@ -198,18 +198,19 @@ TEST_F(DocumentLoading, ADocumentWithoutDefaultFontsOfItsOwnStartsFromTheProgram
 {
     FONTSPEC kept[kDefaultFontCount];
     std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(kept));
-    // The program's table names the music font as font 0; the sample's own
-    // table names font 1.
-    DefaultFonts[0] = FONTSPEC{0, 24, 0};
+    // The program's table names the music font at 20 points; the sample's
+    // own table at the new document's 24.
+    DefaultFonts[0] = FONTSPEC{0, 20, 0};
     KeepProgramDefaultFonts();
     const fs::path sample = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
     int16_t first = 0;
     int32_t kind = 0;
     const int32_t firstStatus = OpenDocumentPath(sample.c_str(), &first, &kind);
-    const int16_t sampleMusicFont = DefaultFonts[0].fontId;
+    const int16_t sampleMusicSize = DefaultFonts[0].size;
     int16_t second = 0;
     const int32_t secondStatus = OpenDocumentPath((root_ / "song.stv").c_str(), &second, &kind);
     const int16_t songMusicFont = DefaultFonts[0].fontId;
+    const int16_t songMusicSize = DefaultFonts[0].size;
     char name[kFontNameBufferSize] = {};
     const bool named = second > 0 && FontNumToName(songMusicFont, name, sizeof name, nullptr);
     ForgetProgramDefaultFonts();
@@ -219,7 +220,8 @@ TEST_F(DocumentLoading, ADocumentWithoutDefaultFontsOfItsOwnStartsFromTheProgram
             opened_.push_back(document);
     ASSERT_EQ(firstStatus, 0);
     ASSERT_EQ(secondStatus, 0);
-    EXPECT_EQ(sampleMusicFont, 1);
+    EXPECT_EQ(sampleMusicSize, 24);
+    EXPECT_EQ(songMusicSize, 20);
     EXPECT_EQ(songMusicFont, 0);
     ASSERT_TRUE(named);
     EXPECT_STREQ(name, "Cambrel");
