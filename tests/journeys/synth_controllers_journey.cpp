@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "journeys/journey.h"
+#include "support/general_midi_song.h"
 #include "support/spawned_program.h"
 #include "support/wave_reading.h"
 
@@ -23,31 +24,14 @@ constexpr double kRate = 44100.0;
 // beat, 960 a second).
 constexpr int kTicksPerSecond = 960;
 
-struct Timed {
-    int tick;
-    std::vector<uint8_t> bytes;
-};
-
-void VarLen(std::vector<uint8_t>& out, uint32_t value)
-{
-    uint8_t bytes[5];
-    int n = 0;
-    do {
-        bytes[n++] = uint8_t(value & 0x7F);
-        value >>= 7;
-    } while (value);
-    while (n-- > 0)
-        out.push_back(uint8_t(bytes[n] | (n ? 0x80 : 0)));
-}
-
-// Notes at 0..5 s on the piano of channel 1: left, right, centre (the
-// level's reference), CC 7 at 40, CC 11 at 40, and key 69 with the pitch
-// wheel at its top.
+// A note a second from 0 to 6 s on the piano of channel 1: left, right,
+// centre (the level's reference), CC 7 at 40, CC 11 at 40, then key 69
+// plain and with the pitch wheel at its top.
 void WriteControllerTune(const fs::path& path)
 {
-    std::vector<Timed> events;
+    std::vector<general_midi_song::detail::TimedBytes> events;
     auto at = [&](double seconds, std::vector<uint8_t> bytes) {
-        events.push_back({int(std::lround(seconds * kTicksPerSecond)), std::move(bytes)});
+        events.push_back({int64_t(std::lround(seconds * kTicksPerSecond)), int(events.size()), std::move(bytes)});
     };
     auto note = [&](double seconds, uint8_t key) {
         at(seconds, {0x90, key, 100});
@@ -69,19 +53,8 @@ void WriteControllerTune(const fs::path& path)
     note(5.0, 69);
     at(5.9, {0xE0, 0x7F, 0x7F});
     note(6.0, 69);
-    std::stable_sort(events.begin(), events.end(), [](const Timed& a, const Timed& b) { return a.tick < b.tick; });
-    std::vector<uint8_t> track;
-    int last = 0;
-    for (const Timed& e : events) {
-        VarLen(track, uint32_t(e.tick - last));
-        last = e.tick;
-        track.insert(track.end(), e.bytes.begin(), e.bytes.end());
-    }
-    for (const uint8_t byte : {0x00, 0xFF, 0x2F, 0x00})
-        track.push_back(byte);
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
-    for (const int shift : {24, 16, 8, 0})
-        file.push_back(uint8_t(track.size() >> shift));
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0};
+    const std::vector<uint8_t> track = general_midi_song::detail::Chunk(events);
     file.insert(file.end(), track.begin(), track.end());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
