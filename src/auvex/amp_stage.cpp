@@ -5,7 +5,6 @@
 #include "auvex/synth_buses.h"
 #include "auvex/synth_units.h"
 
-using synth_units::CurveAttenuation;
 using synth_units::kMaxCentibels;
 using synth_units::kSilentCentibels;
 
@@ -15,6 +14,7 @@ namespace {
 constexpr float kRampsPerSecond = 882.0f;
 constexpr int32_t kHalfPan = 500;
 constexpr int32_t kFullSend = 1000;
+constexpr double kGeneratorCentibels = 0.4;
 
 void AddScaled(std::vector<float>& bus, const std::vector<float>& scratch, float gain, int32_t n)
 {
@@ -31,24 +31,24 @@ void AmpStage::Prepare(float rate)
     outputRate = rate;
     rampLength = int32_t(rate / kRampsPerSecond);
     previous = 0;
-    initial = velocity = volume = lfo = expression = envelope = 0;
+    initial = modulated = lfo = envelope = 0;
     leftGain = rightGain = 0.5f;
     chorusGain = reverbGain = 0.0f;
 }
 
-void AmpStage::Start(int32_t attenuation, int32_t noteVelocity, float envelopeLevel, int32_t channelVolume,
-                     int32_t channelExpression, int32_t pan, int32_t chorus, int32_t reverb)
+void AmpStage::Start(int32_t attenuation, int32_t modulatedCentibels, float envelopeLevel, int32_t pan,
+                     int32_t chorus, int32_t reverb)
 {
-    initial = attenuation / 2;
-    velocity = CurveAttenuation(noteVelocity);
-    volume = CurveAttenuation(channelVolume);
-    expression = CurveAttenuation(channelExpression);
+    // The attenuation generator counts 0.4 of a centibel a step, as the
+    // synthesisers that banks are voiced on read it; the modulators' sums
+    // (velocity, CC 7, CC 11) count whole centibels.
+    initial = synth_units::Round(double(attenuation) * kGeneratorCentibels);
+    modulated = modulatedCentibels;
     envelope = int32_t((1.0f - envelopeLevel) * float(kSilentCentibels));
     lfo = 0;
-    leftGain = float(kHalfPan - pan) * 0.001f;
-    rightGain = float(pan + kHalfPan) * 0.001f;
-    chorusGain = std::clamp(float(chorus) * 0.001f, 0.0f, 1.0f);
-    reverbGain = std::clamp(float(reverb) * 0.001f, 0.0f, 1.0f);
+    SetPan(pan);
+    SetChorus(chorus);
+    SetReverb(reverb);
 }
 
 void AmpStage::SetPreviousFromTerms()
@@ -56,30 +56,21 @@ void AmpStage::SetPreviousFromTerms()
     previous = std::clamp(TermSum(), 0, kSilentCentibels);
 }
 
-void AmpStage::SetVolume(int32_t value)
-{
-    volume = CurveAttenuation(value);
-}
-
-void AmpStage::SetExpression(int32_t value)
-{
-    expression = CurveAttenuation(value);
-}
-
 void AmpStage::SetPan(int32_t pan)
 {
+    pan = std::clamp(pan, -kHalfPan, kHalfPan);
     leftGain = float(kHalfPan - pan) * 0.001f;
     rightGain = float(pan + kHalfPan) * 0.001f;
 }
 
 void AmpStage::SetChorus(int32_t send)
 {
-    chorusGain = float(std::min(send, kFullSend)) * 0.001f;
+    chorusGain = float(std::clamp(send, 0, kFullSend)) * 0.001f;
 }
 
 void AmpStage::SetReverb(int32_t send)
 {
-    reverbGain = float(std::min(send, kFullSend)) * 0.001f;
+    reverbGain = float(std::clamp(send, 0, kFullSend)) * 0.001f;
 }
 
 void AmpStage::Mix(SynthBuses& buses, int32_t n)

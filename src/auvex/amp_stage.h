@@ -1,6 +1,7 @@
-// AmpStage: a zone's gain. Its attenuation is the sum of six terms in
-// centibels (initial, velocity, volume, modulation LFO, expression,
-// envelope); a chunk ramps from the last chunk's attenuation to the new one
+// AmpStage: a zone's gain. Its attenuation is the sum of four terms in
+// centibels (the zone's attenuation generator, what its modulators add from
+// the velocity and the controllers, the modulation LFO and the envelope);
+// a chunk ramps from the last chunk's attenuation to the new one
 // over its first samples, so steps in level do not click, then adds the
 // zone's scratch bus into the left, right and reverb-send buses.
 #pragma once
@@ -12,29 +13,26 @@ struct SynthBuses;
 class AmpStage {
 public:
     void Prepare(float outputRate);
-    // Attenuation generator, note velocity, volume envelope level, channel
-    // volume and expression, pan (0.1 %), chorus and reverb sends (0-1000).
-    void Start(int32_t attenuation, int32_t velocity, float envelopeLevel, int32_t volume, int32_t expression,
-               int32_t pan, int32_t chorus, int32_t reverb);
-    // The sum of the six terms held to 0..960, as the last attenuation
-    // before the first chunk.
+    // The attenuation generator's and the modulators' centibels, the volume
+    // envelope's level, pan (0.1 %), chorus and reverb sends (0-1000).
+    void Start(int32_t attenuation, int32_t modulated, float envelopeLevel, int32_t pan, int32_t chorus,
+               int32_t reverb);
+    // The sum of the terms held to 0..960, as the last attenuation before
+    // the first chunk.
     void SetPreviousFromTerms();
     // Scales the scratch bus's first n samples and adds them to the buses.
     void Mix(SynthBuses& buses, int32_t n);
 
-    void SetVolume(int32_t volume);
-    void SetExpression(int32_t expression);
+    void SetModulatedAttenuation(int32_t centibels) { modulated = centibels; }
     void SetPan(int32_t pan);
     void SetChorus(int32_t send);
     void SetReverb(int32_t send);
     void SetLfoAttenuation(int32_t centibels) { lfo = centibels; }
     void SetEnvelopeAttenuation(int32_t centibels) { envelope = centibels; }
 
-    int32_t TermSum() const { return initial + velocity + volume + lfo + expression + envelope; }
+    int32_t TermSum() const { return initial + modulated + lfo + envelope; }
     int32_t GetPreviousAttenuation() const { return previous; }
-    int32_t GetVelocityAttenuation() const { return velocity; }
-    int32_t GetVolumeAttenuation() const { return volume; }
-    int32_t GetExpressionAttenuation() const { return expression; }
+    int32_t GetModulatedAttenuation() const { return modulated; }
     int32_t GetInitialAttenuation() const { return initial; }
     int32_t GetEnvelopeAttenuation() const { return envelope; }
     int32_t GetRampLength() const { return rampLength; }
@@ -48,10 +46,8 @@ private:
     int32_t previous = 0;
     int32_t rampLength = 0;
     int32_t initial = 0;
-    int32_t velocity = 0;
-    int32_t volume = 0;
+    int32_t modulated = 0;
     int32_t lfo = 0;
-    int32_t expression = 0;
     int32_t envelope = 0;
     float leftGain = 0.5f;
     float rightGain = 0.5f;

@@ -1,20 +1,29 @@
-// ChannelCopy: the ten channel values a voice takes when its note starts,
-// in the order the synthesiser's channel record keeps them first, with the
-// channel's defaults.
+// ChannelCopy: the channel values a voice takes when its note starts: the
+// tuning, the pitch wheel and its range, the channel pressure and every
+// MIDI controller as it was last sent, which the zone's modulators read.
 #pragma once
 
 #include <cstdint>
 
 struct ChannelCopy {
+    // The controllers a channel starts with and a reset-all-controllers
+    // message restores.
+    static constexpr int32_t kFullVolume = 127;
+    static constexpr int32_t kCentrePan = 64;
+
+    ChannelCopy()
+    {
+        for (uint8_t& c : controllers)
+            c = 0;
+        controllers[7] = kFullVolume;
+        controllers[10] = kCentrePan;
+        controllers[11] = kFullVolume;
+    }
+
     int32_t tuning = 0;       // cents
-    int32_t volume = 127;     // CC 7
-    int32_t pan = 0;          // 0.1 % steps, -507..+500
-    int32_t expression = 127; // CC 11
-    int32_t modulation = 0;   // 0-17 cents of modulation-LFO depth
-    int32_t pressure = 0;     // 0-17, as modulation
     int32_t bend = 0;         // -8192..8191
     int32_t bendRange = 200;  // cents
-    int32_t reverb = 0;       // 0-1000
-    int32_t chorus = 0;       // 0-1000
+    int32_t pressure = 0;     // channel pressure, 0-127
+    uint8_t controllers[128];
 };
-static_assert(sizeof(ChannelCopy) == 40);
+static_assert(sizeof(ChannelCopy) == 144);

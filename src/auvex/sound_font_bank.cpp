@@ -339,6 +339,7 @@ int32_t SoundFontBank::CollectZones(const SoundFontBank* romBank, int32_t preset
         ZoneParams zone = base;
         bool abandoned = false;
         bool hadInstrument = false;
+        AddBagModulators(presetBags, presetModulators, b, zone.modulators);
         const auto [firstGen, endGen] =
             OwnedRange(presetBags, b, presetGenerators.size(), &SfBag::generatorIndex);
         for (int32_t g = firstGen; g < endGen && !abandoned; ++g) {
@@ -377,11 +378,16 @@ void SoundFontBank::TakeInstrument(const SoundFontBank* romBank, int32_t instrum
     base.key = key;
     base.velocity = velocity;
     ZoneParams entry = base;
+    // The global zone's modulators, which a later bag's identical ones
+    // supersede.
+    ModulatorList baseModulators;
     const auto [firstBag, endBag] =
         OwnedRange(instruments, instrument, instrumentBags.size(), &SfInstrument::bagIndex);
     for (int32_t b = firstBag; b < endBag; ++b) {
         bool abandoned = false;
         bool hadSample = false;
+        ModulatorList bagModulators = baseModulators;
+        AddBagModulators(instrumentBags, instrumentModulators, b, bagModulators);
         int32_t k = key;
         int32_t v = velocity;
         const auto [firstGen, endGen] =
@@ -408,6 +414,7 @@ void SoundFontBank::TakeInstrument(const SoundFontBank* romBank, int32_t instrum
                 if (size_t(uint16_t(gen.amount)) >= sampleHeaders.size())
                     break;  // a sample the bank lacks: no zone
                 TakeSample(romBank, uint16_t(gen.amount), presetZone, entry);
+                entry.modulators = sf_modulators::Compose(bagModulators, presetZone.modulators);
                 zones.zones[zones.count++] = entry;
                 if (zones.count >= ZoneList::kMaxZones)
                     return;
@@ -422,9 +429,19 @@ void SoundFontBank::TakeInstrument(const SoundFontBank* romBank, int32_t instrum
         // A bag without a sample is the base of the instrument's later bags.
         // The entry is not reset when a bag begins: what an abandoned bag
         // applied before its failing range test stays.
-        if (!hadSample && !abandoned)
+        if (!hadSample && !abandoned) {
             base = entry;
+            baseModulators = bagModulators;
+        }
     }
+}
+
+void SoundFontBank::AddBagModulators(const std::vector<SfBag>& bags, const std::vector<SfModulator>& modulators,
+                                     int32_t bag, ModulatorList& list) const
+{
+    const auto [first, end] = OwnedRange(bags, bag, modulators.size(), &SfBag::modulatorIndex);
+    for (int32_t m = first; m < end; ++m)
+        sf_modulators::Supersede(list, sf_modulators::FromStored(modulators[size_t(m)]));
 }
 
 void SoundFontBank::TakeSample(const SoundFontBank* romBank, int32_t sample, const ZoneParams& presetZone,

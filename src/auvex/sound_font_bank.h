@@ -37,15 +37,6 @@ struct SfBag {
     uint16_t modulatorIndex = 0;
 };
 
-// Stored only: the synthesiser applies fixed controller routings.
-struct SfModulator {
-    uint16_t source = 0;
-    uint16_t destination = 0;
-    int16_t amount = 0;
-    uint16_t amountSource = 0;
-    uint16_t transform = 0;
-};
-
 struct SfGenerator {
     uint16_t oper = 0;  // above 60 stored as kGenUnused
     int16_t amount = 0;  // ranges: low byte lowest, high byte highest
@@ -132,6 +123,10 @@ private:
     void ReadPresetData(zaLib::ChunkFile& chunks, const zaLib::ChunkInfo& list, int32_t fileSize);
     void TakeInstrument(const SoundFontBank* romBank, int32_t instrument, const ZoneParams& presetZone,
                         int32_t key, int32_t velocity, ZoneList& zones) const;
+    // The modulators bag b of the preset or instrument bag list adds to
+    // `list`, superseding identical ones.
+    void AddBagModulators(const std::vector<SfBag>& bags, const std::vector<SfModulator>& modulators, int32_t bag,
+                          ModulatorList& list) const;
     void TakeSample(const SoundFontBank* romBank, int32_t sample, const ZoneParams& presetZone,
                     ZoneParams& zone) const;
 

@@ -211,7 +211,6 @@ void SoundFontSynth::DispatchMessage(uint32_t message)
     const int32_t d2 = int32_t((message >> 24) & 0xFF);
     const size_t row = size_t(SynthEngine::Reduce(c));
     constexpr int32_t kReleaseVelocity = 64;
-    constexpr int32_t kPressureSteps = 18;
     constexpr int32_t kBendCentre = 8192;
     switch (status) {
     case 0x90:
@@ -230,7 +229,7 @@ void SoundFontSynth::DispatchMessage(uint32_t message)
         engine->ProgramChange(c, d1, slotTable[row], bankTable[row]);
         break;
     case 0xD0:
-        engine->SetPressure(c, d1 * kPressureSteps / 128);
+        engine->SetPressure(c, d1);
         break;
     case 0xE0:
         engine->SetBend(c, ((d2 & 0x7F) << 7 | (d1 & 0x7F)) - kBendCentre);
@@ -244,25 +243,16 @@ void SoundFontSynth::Controller(int32_t c, int32_t controller, int32_t value)
 {
     const size_t row = size_t(SynthEngine::Reduce(c));
     bool dataChanged = false;
+    // Every controller is kept for the modulators that read it (volume,
+    // pan, expression, the sends and the modulation wheel by default).
+    engine->SetController(c, controller, value);
     switch (controller) {
     case 0:
         bankSelectMsb = value;
         break;
-    case 1:
-        engine->SetModulation(c, value * 18 / 128);
-        break;
     case 6:
         dataEntry = value << 7;
         dataChanged = true;
-        break;
-    case 7:
-        engine->SetVolume(c, value);
-        break;
-    case 10:
-        engine->SetPan(c, (value - kCentre) * 500 / 63);
-        break;
-    case 11:
-        engine->SetExpression(c, value);
         break;
     case 12:
         engine->SetReverb(0, value);
@@ -288,12 +278,6 @@ void SoundFontSynth::Controller(int32_t c, int32_t controller, int32_t value)
         break;
     case 64:
         engine->SetSustain(c, value > kCentre);
-        break;
-    case 91:
-        engine->SetReverbSend(c, value * 1000 / 127);
-        break;
-    case 93:
-        engine->SetChorusSend(c, value * 1000 / 127);
         break;
     case 96:
         dataEntry = std::min(dataEntry + 1, kDataIncrementCeiling);

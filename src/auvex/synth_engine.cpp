@@ -198,47 +198,17 @@ bool SynthEngine::ProgramChange(int32_t channel, int32_t program, int32_t slot, 
     }
 }
 
-void SynthEngine::SetVolume(int32_t channel, int32_t value)
+void SynthEngine::SetController(int32_t channel, int32_t number, int32_t value)
 {
+    if (number < 0 || number > 127)
+        return;
     const int32_t c = Reduce(channel);
-    channels[size_t(c)].volume = value;
+    const uint8_t v = uint8_t(std::clamp(value, 0, 127));
+    channels[size_t(c)].controllers[number] = v;
     ForChannelVoices(c, [&](SynthVoice& voice) {
-        voice.values.volume = value;
+        voice.values.controllers[number] = v;
         for (int32_t z = 0; z < voice.zoneCount; ++z)
-            voice.zones[z].SetVolume(value);
-    });
-}
-
-void SynthEngine::SetPan(int32_t channel, int32_t value)
-{
-    const int32_t c = Reduce(channel);
-    channels[size_t(c)].pan = value;
-    ForChannelVoices(c, [&](SynthVoice& voice) {
-        voice.values.pan = value;
-        for (int32_t z = 0; z < voice.zoneCount; ++z)
-            voice.zones[z].SetPan(value);
-    });
-}
-
-void SynthEngine::SetExpression(int32_t channel, int32_t value)
-{
-    const int32_t c = Reduce(channel);
-    channels[size_t(c)].expression = value;
-    ForChannelVoices(c, [&](SynthVoice& voice) {
-        voice.values.expression = value;
-        for (int32_t z = 0; z < voice.zoneCount; ++z)
-            voice.zones[z].SetExpression(value);
-    });
-}
-
-void SynthEngine::SetModulation(int32_t channel, int32_t value)
-{
-    const int32_t c = Reduce(channel);
-    channels[size_t(c)].modulation = value;
-    ForChannelVoices(c, [&](SynthVoice& voice) {
-        voice.values.modulation = value;
-        for (int32_t z = 0; z < voice.zoneCount; ++z)
-            voice.zones[z].SetModulation(value);
+            voice.zones[z].SetController(number, v);
     });
 }
 
@@ -261,28 +231,6 @@ void SynthEngine::SetBend(int32_t channel, int32_t value)
         voice.values.bend = value;
         for (int32_t z = 0; z < voice.zoneCount; ++z)
             voice.zones[z].SetBend(value);
-    });
-}
-
-void SynthEngine::SetReverbSend(int32_t channel, int32_t value)
-{
-    const int32_t c = Reduce(channel);
-    channels[size_t(c)].reverb = value;
-    ForChannelVoices(c, [&](SynthVoice& voice) {
-        voice.values.reverb = value;
-        for (int32_t z = 0; z < voice.zoneCount; ++z)
-            voice.zones[z].SetReverbSend(value);
-    });
-}
-
-void SynthEngine::SetChorusSend(int32_t channel, int32_t value)
-{
-    const int32_t c = Reduce(channel);
-    channels[size_t(c)].chorus = value;
-    ForChannelVoices(c, [&](SynthVoice& voice) {
-        voice.values.chorus = value;
-        for (int32_t z = 0; z < voice.zoneCount; ++z)
-            voice.zones[z].SetChorusSend(value);
     });
 }
 
@@ -323,14 +271,14 @@ void SynthEngine::AllNotesOff(int32_t channel)
 
 void SynthEngine::ResetControllers(int32_t channel)
 {
-    constexpr int32_t kFull = 127;
-    SetModulation(channel, 0);
-    SetExpression(channel, kFull);
+    constexpr int32_t kModulationWheel = 1, kVolume = 7, kPan = 10, kExpression = 11;
+    SetController(channel, kModulationWheel, 0);
+    SetController(channel, kExpression, ChannelCopy::kFullVolume);
     SetSustain(channel, false);
     SetPressure(channel, 0);
     SetBend(channel, 0);
-    SetVolume(channel, kFull);
-    SetPan(channel, 0);
+    SetController(channel, kVolume, ChannelCopy::kFullVolume);
+    SetController(channel, kPan, ChannelCopy::kCentrePan);
 }
 
 void SynthEngine::SetReverb(int32_t parameter, int32_t value)

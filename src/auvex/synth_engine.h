@@ -24,7 +24,7 @@ namespace zaLib {
 class zaFile;
 }
 
-// A channel: the ten values a voice copies when its note starts, then the
+// A channel: the values a voice copies when its note starts, then the
 // selected preset and the pedal.
 struct SynthChannel : ChannelCopy {
     int32_t presetIndex = -1;  // in its slot's preset list; -1: none
@@ -78,16 +78,13 @@ public:
     // keeps its previous preset.
     bool ProgramChange(int32_t channel, int32_t program, int32_t slot, int32_t bank);
 
-    // Controller values as the channel record keeps them (already scaled).
-    void SetVolume(int32_t channel, int32_t value);
-    void SetPan(int32_t channel, int32_t value);
-    void SetExpression(int32_t channel, int32_t value);
-    void SetModulation(int32_t channel, int32_t value);
+    // A MIDI controller's value (0-127), which the sounding zones'
+    // modulators read at once; channel pressure (0-127) and the pitch wheel
+    // (-8192..8191) likewise.
+    void SetController(int32_t channel, int32_t number, int32_t value);
     void SetPressure(int32_t channel, int32_t value);
     void SetBend(int32_t channel, int32_t value);
     void SetSustain(int32_t channel, bool down);
-    void SetReverbSend(int32_t channel, int32_t value);
-    void SetChorusSend(int32_t channel, int32_t value);
     // Read when a note starts; sounding notes keep theirs.
     void SetTuning(int32_t channel, int32_t cents);
     void SetBendRange(int32_t channel, int32_t cents);

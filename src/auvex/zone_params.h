@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "auvex/sf_modulators.h"
+
 struct ZoneParams {
     // Address offsets until the sample is taken, then absolute indices.
     int32_t start = 0;
@@ -70,6 +72,9 @@ struct ZoneParams {
     // The float samples of the bank the zone plays from (none: silence).
     const float* sampleData = nullptr;
     int32_t sampleCount = 0;
+    // The modulators the zone plays with: the defaults, the instrument's
+    // and the preset's, composed.
+    ModulatorList modulators;
 };
 
 // Generator numbers the bank and the voice read by name.

@@ -11,9 +11,7 @@ using synth_units::Round;
 
 namespace {
 
-// Attacks longer than about 60 ms get the velocity's cut-off.
-constexpr int32_t kVelocityFilterAttack = -4870;
-constexpr int32_t kVelocityFilterCents = -2400;
+constexpr int32_t kGenAttenuation = 48;
 // The filter's Q generator is read 30 centibels down.
 constexpr int32_t kQOffset = 30;
 // The lowest cut-off the filter is set to (8.2 Hz, below every cut-off a
@@ -35,21 +33,20 @@ void ZoneVoice::Prepare(float outputRate)
     filter.SetSampleRate(outputRate);
     amp.Prepare(outputRate);
     active = 0;
-    keyOffset = pitchCents = cutoffCents = 0;
+    keyOffset = pitchCents = cutoffCents = pitchModulation = 0;
 }
 
 int32_t ZoneVoice::PitchCents(bool withModulation) const
 {
     const ZoneParams& p = params;
-    int32_t g = (channel.bendRange * channel.bend + 4096) / 8192 + (p.coarseTune + p.rootKey) * 100 +
-                keyOffset * p.scaleTuning + channel.tuning + p.fineTune;
+    int32_t g = pitchModulation + (p.coarseTune + p.rootKey) * 100 + keyOffset * p.scaleTuning + channel.tuning +
+                p.fineTune;
     if (!withModulation)
         return g;
     if (p.modEnvToPitch != 0)
         g += Round(modEnvelope.GetLevel() * float(p.modEnvToPitch));
-    const int32_t lfoDepth = p.modLfoToPitch + channel.modulation + channel.pressure;
-    if (lfoDepth != 0)
-        g += Round(modLfo.GetValue() * float(lfoDepth));
+    if (p.modLfoToPitch != 0)
+        g += Round(modLfo.GetValue() * float(p.modLfoToPitch));
     if (p.vibLfoToPitch != 0)
         g += Round(vibLfo.GetValue() * float(p.vibLfoToPitch));
     return g;
@@ -60,11 +57,20 @@ void ZoneVoice::Start(const ZoneParams& zone)
     params = zone;
     ZoneParams& p = params;
     keyOffset = p.key - p.rootKey;
-    if (p.attackVolEnv > kVelocityFilterAttack) {
-        const double s1 = p.velocity < 63 ? 63.0 / 128.0 : 0.0;
-        const double s2 = p.velocity > 64 ? (127.0 - p.velocity) / 128.0 : 0.0;
-        p.initialFilterFc += int32_t(kVelocityFilterCents * (s1 + s2));
+    double sums[sf_modulators::kTargets];
+    sf_modulators::Sum(p.modulators, channel, p.key, p.velocity, sums);
+    for (int32_t i = 0; i < kLiveCount; ++i)
+        liveBase[i] = GeneratorField(p, kLiveGenerators[i]);
+    // The attenuation's sum is a term of its own, and the pitch's no
+    // generator's; every other sum moves its generator.
+    for (int32_t g = 0; g < sf_modulators::kTargets; ++g) {
+        if (g == kGenAttenuation || g == sf_modulators::kGenInitialPitch || sums[g] == 0.0)
+            continue;
+        int32_t& field = GeneratorField(p, g);
+        field = int32_t(std::clamp<double>(double(field) + std::round(sums[g]), INT32_MIN, INT32_MAX));
     }
+    pitchModulation = Round(sums[sf_modulators::kGenInitialPitch]);
+    const int32_t modulatedAttenuation = int32_t(sums[kGenAttenuation]);
     filter.SetPitchAndResonance(std::max(p.initialFilterFc, kLowestCutoffCents), p.initialFilterQ - kQOffset);
     modEnvelope.Set(p.delayModEnv, p.attackModEnv, p.holdModEnv + keyOffset * p.keynumToModEnvHold,
                     p.decayModEnv + keyOffset * p.keynumToModEnvDecay, p.sustainModEnv, p.releaseModEnv);
@@ -72,8 +78,8 @@ void ZoneVoice::Start(const ZoneParams& zone)
                     p.decayVolEnv + keyOffset * p.keynumToVolEnvDecay, p.sustainVolEnv, p.releaseVolEnv);
     modLfo.Set(p.delayModLFO, p.freqModLFO);
     vibLfo.Set(p.delayVibLFO, p.freqVibLFO);
-    amp.Start(p.initialAttenuation, p.velocity, volEnvelope.GetLevel(), channel.volume, channel.expression,
-              channel.pan + p.pan, channel.chorus + p.chorusEffectsSend, channel.reverb + p.reverbEffectsSend);
+    amp.Start(p.initialAttenuation, modulatedAttenuation, volEnvelope.GetLevel(), p.pan, p.chorusEffectsSend,
+              p.reverbEffectsSend);
     oscillator.Configure(p.sampleData, p.sampleCount, p.sampleRate, p.start, p.end, p.loopStart, p.loopEnd,
                          p.sampleModes & 3);
     pitchCents = PitchCents(false);
@@ -148,37 +154,41 @@ void ZoneVoice::Reset()
     modEnvelope.Reset();
 }
 
-void ZoneVoice::SetVolume(int32_t value)
+void ZoneVoice::Remodulate()
 {
-    channel.volume = value;
-    if (active)
-        amp.SetVolume(value);
+    double sums[sf_modulators::kTargets];
+    sf_modulators::Sum(params.modulators, channel, params.key, params.velocity, sums);
+    for (int32_t i = 0; i < kLiveCount; ++i) {
+        const int32_t g = kLiveGenerators[i];
+        GeneratorField(params, g) =
+            int32_t(std::clamp<double>(double(liveBase[i]) + std::round(sums[g]), INT32_MIN, INT32_MAX));
+    }
+    pitchModulation = Round(sums[sf_modulators::kGenInitialPitch]);
+    amp.SetModulatedAttenuation(int32_t(sums[kGenAttenuation]));
+    amp.SetPan(params.pan);
+    amp.SetChorus(params.chorusEffectsSend);
+    amp.SetReverb(params.reverbEffectsSend);
 }
 
-void ZoneVoice::SetPan(int32_t value)
+void ZoneVoice::SetController(int32_t number, int32_t value)
 {
-    channel.pan = value;
-    if (active)
-        amp.SetPan(value + params.pan);
+    if (number < 0 || number > 127)
+        return;
+    channel.controllers[number] = uint8_t(std::clamp(value, 0, 127));
+    if (active && sf_modulators::ReadsController(params.modulators, number))
+        Remodulate();
 }
 
-void ZoneVoice::SetExpression(int32_t value)
+void ZoneVoice::SetPressure(int32_t value)
 {
-    channel.expression = value;
+    channel.pressure = value;
     if (active)
-        amp.SetExpression(value);
+        Remodulate();
 }
 
-void ZoneVoice::SetReverbSend(int32_t value)
+void ZoneVoice::SetBend(int32_t value)
 {
-    channel.reverb = value;
+    channel.bend = value;
     if (active)
-        amp.SetReverb(value + params.reverbEffectsSend);
-}
-
-void ZoneVoice::SetChorusSend(int32_t value)
-{
-    channel.chorus = value;
-    if (active)
-        amp.SetChorus(value + params.chorusEffectsSend);
+        Remodulate();
 }

@@ -1,9 +1,10 @@
 // ZoneVoice: one sounding layer of a note: one zone of a SoundFont preset
 // played with its own oscillator, resonant low-pass filter, modulation and
-// volume envelopes, vibrato and modulation LFOs and gain stage. The control
-// values (pitch, cut-off, envelope levels, LFO values, attenuation) are
-// computed once per chunk by Update; the oscillator, filter and gain run
-// per sample in Render.
+// volume envelopes, vibrato and modulation LFOs and gain stage. The zone's
+// modulators are summed onto its generators when it starts and again when a
+// controller they read changes. The control values (pitch, cut-off,
+// envelope levels, LFO values, attenuation) are computed once per chunk by
+// Update; the oscillator, filter and gain run per sample in Render.
 #pragma once
 
 #include <cstdint>
@@ -37,14 +38,11 @@ public:
     // silenced).
     void Reset();
 
-    void SetVolume(int32_t value);
-    void SetPan(int32_t value);
-    void SetExpression(int32_t value);
-    void SetReverbSend(int32_t value);
-    void SetChorusSend(int32_t value);
-    void SetModulation(int32_t value) { channel.modulation = value; }
-    void SetPressure(int32_t value) { channel.pressure = value; }
-    void SetBend(int32_t value) { channel.bend = value; }
+    // A MIDI controller (0-127) of the channel, channel pressure (0-127)
+    // and the pitch wheel (-8192..8191) as they change while it sounds.
+    void SetController(int32_t number, int32_t value);
+    void SetPressure(int32_t value);
+    void SetBend(int32_t value);
 
     bool IsActive() const { return active != 0; }
     const ZoneParams& GetParams() const { return params; }
@@ -62,6 +60,13 @@ public:
 
 private:
     int32_t PitchCents(bool withModulation) const;
+    // Sums the modulators again and moves the generators they change while
+    // the zone sounds.
+    void Remodulate();
+
+    // The generators a controller may move while the zone sounds.
+    static constexpr int32_t kLiveGenerators[] = {5, 6, 7, 8, 10, 11, 13, 15, 16, 17, 51, 52, 56};
+    static constexpr int32_t kLiveCount = int32_t(sizeof kLiveGenerators / sizeof kLiveGenerators[0]);
 
     ZoneParams params;
     ChannelCopy channel;
@@ -76,4 +81,8 @@ private:
     int32_t keyOffset = 0;  // key - root key
     int32_t pitchCents = 0;
     int32_t cutoffCents = 0;
+    // Cents the modulators add to the pitch (the pitch wheel's).
+    int32_t pitchModulation = 0;
+    // The live generators' values before the modulators.
+    int32_t liveBase[kLiveCount] = {};
 };

@@ -20,6 +20,8 @@ constexpr int32_t kFilterA4Cents = 6900;
 constexpr int32_t kFilterMaxCentibels = 960;
 // -2 pi sqrt(2), the pole radius factor of the two-pole low-pass.
 constexpr float kFilterTwoPoleFactor = -8.885766f;
+// The share of the rate from which the resonant low-pass stands aside.
+constexpr float kHighestCutoffShare = 0.45f;
 
 }  // namespace
 
@@ -167,7 +169,13 @@ void ButterworthFilter::SetLowPassPlusBand(float newCutoffHz, float newQ)
 
 void ButterworthFilter::SetResonantLowPass(float newCutoffHz, float newQ)
 {
-    if (!StoreChanged(newCutoffHz, newQ) || !enabled)
+    if (!StoreChanged(newCutoffHz, newQ))
+        return;
+    // A cut-off near or above half the rate has nothing to cut, and its
+    // coefficients would turn the filter unstable.
+    if (cutoffHz >= kHighestCutoffShare * sampleRate)
+        enabled = false;
+    if (!enabled)
         return;
     const float w = 1.0f / std::tan(kFilterPi * cutoffHz / sampleRate);
     const float s = w * (std::pow(10.0f, -0.1f * q) * kFilterSqrt2);

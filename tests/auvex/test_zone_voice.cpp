@@ -244,21 +244,21 @@ TEST(ZoneVoice, VelocityAddsItsAttenuation)
     for (const Case& c : {Case{127, 0}, Case{64, 119}, Case{1, 841}}) {
         Player p;
         p.voice.Start(bank.Zone(69, c.velocity));
-        EXPECT_EQ(p.voice.GetAmp().GetVelocityAttenuation(), c.centibels);
+        EXPECT_EQ(p.voice.GetAmp().GetModulatedAttenuation(), c.centibels);
         p.Play(20);
         const double expected = 0.5 * 16000.0 / 32767.0 * synth_units::CentibelsToGain(c.centibels);
         EXPECT_NEAR(Peak(p.left, 4410), expected, expected * 0.02 + 1e-6) << c.velocity;
     }
 }
 
-TEST(ZoneVoice, APitchBendOfMinus8192WithRange200LowersBy199Cents)
+TEST(ZoneVoice, APitchBendOfMinus8192WithRange200LowersBy200Cents)
 {
     LoadedBank bank(SineBank());
     struct Case {
         int32_t bend, range, cents;
     };
-    for (const Case& c : {Case{-8192, 200, -199}, Case{8191, 200, 200}, Case{0, 200, 0}, Case{-8192, 1200, -1199},
-                          Case{4096, 200, 100}}) {
+    for (const Case& c : {Case{-8192, 200, -200}, Case{8191, 200, 200}, Case{0, 200, 0}, Case{-8192, 1200, -1200},
+                          Case{4096, 200, 100}, Case{-8192, 50, -50}}) {
         Player p;
         ChannelCopy ch;
         ch.bend = c.bend;
@@ -273,7 +273,7 @@ TEST(ZoneVoice, APitchBendOfMinus8192WithRange200LowersBy199Cents)
     p.voice.Start(bank.Zone());
     p.voice.SetBend(-8192);
     p.Play(100);
-    EXPECT_NEAR(Cents(Frequency(p.left, 4410, p.left.size()), 440.0), -199.0, 2.0);
+    EXPECT_NEAR(Cents(Frequency(p.left, 4410, p.left.size()), 440.0), -200.0, 2.0);
 }
 
 TEST(ZoneVoice, ASustainOf1000OrMoreIsSilent)
@@ -350,16 +350,17 @@ TEST(ZoneVoice, TheReleaseFadesTheZoneAndThenItEnds)
     EXPECT_EQ(Peak(p.left, released + 52 * kChunk), 0.0);
 }
 
-TEST(ZoneVoice, VelocityLowersTheCutOffOfSlowAttacks)
+TEST(ZoneVoice, SoftNotesLowerTheCutOffByUpTo2400Cents)
 {
+    // The default modulator: 2400 cents times (1 - velocity / 128) for
+    // velocities up to 64, for every attack.
     struct Case {
         int32_t velocity;
         int16_t attack;
         int32_t drop;
     };
     const Case cases[] = {
-        {65, -4000, 1162}, {63, -4000, 0},    {64, -4000, 0},   {62, -4000, 1181}, {1, -4000, 1181},
-        {100, -4000, 506}, {127, -4000, 0},   {65, -4870, 0},   {65, -12000, 0},   {0, -4869, 1181},
+        {127, -4000, 0}, {100, -4000, 0}, {65, -4000, 0}, {64, -4000, 1200}, {1, -4000, 2381}, {64, -12000, 1200},
     };
     for (const Case& c : cases) {
         LoadedBank bank(SineBank({{34, c.attack}, {8, 9000}}));
@@ -396,11 +397,13 @@ TEST(ZoneVoice, TheFilterIsBypassedFrom19000HzAndAQOf30OrLessIsResonanceOne)
 
 TEST(ZoneVoice, PanAndReverbSendShareTheZoneBetweenTheBuses)
 {
-    LoadedBank bank(SineBank({{17, 200}}));
+    // Pan 200 of the zone, CC 10 at 127 adds 492: held at hard right. The
+    // zone's reverb send 302 and CC 91 at 127 (198) make half.
+    LoadedBank bank(SineBank({{17, 200}, {16, 302}}));
     Player p;
     ChannelCopy ch;
-    ch.pan = 300;
-    ch.reverb = 500;
+    ch.controllers[10] = 127;
+    ch.controllers[91] = 127;
     p.voice.SetChannel(ch);
     p.voice.Start(bank.Zone());
     EXPECT_FLOAT_EQ(p.voice.GetAmp().GetLeftGain(), 0.0f);
@@ -410,15 +413,105 @@ TEST(ZoneVoice, PanAndReverbSendShareTheZoneBetweenTheBuses)
     EXPECT_EQ(Peak(p.left), 0.0);
     EXPECT_NEAR(Peak(p.right, 2000), 16000.0 / 32767.0, 0.01);
     EXPECT_NEAR(Peak(p.reverb, 2000), 0.5 * 16000.0 / 32767.0, 0.01);
-    p.voice.SetPan(-700);
-    EXPECT_FLOAT_EQ(p.voice.GetAmp().GetLeftGain(), 1.0f);
-    EXPECT_FLOAT_EQ(p.voice.GetAmp().GetRightGain(), 0.0f);
-    p.voice.SetReverbSend(1000);
-    EXPECT_FLOAT_EQ(p.voice.GetAmp().GetReverbGain(), 1.0f);
-    p.voice.SetVolume(64);
-    EXPECT_EQ(p.voice.GetAmp().GetVolumeAttenuation(), 119);
-    p.voice.SetExpression(1);
-    EXPECT_EQ(p.voice.GetAmp().GetExpressionAttenuation(), 841);
+    // CC 10 at 0 is 500 to the left of the zone's own pan.
+    p.voice.SetController(10, 0);
+    EXPECT_FLOAT_EQ(p.voice.GetAmp().GetLeftGain(), 0.8f);
+    EXPECT_FLOAT_EQ(p.voice.GetAmp().GetRightGain(), 0.2f);
+    p.voice.SetController(91, 0);
+    EXPECT_FLOAT_EQ(p.voice.GetAmp().GetReverbGain(), 0.302f);
+    // Volume and expression add their curves' centibels.
+    p.voice.SetController(7, 64);
+    EXPECT_EQ(p.voice.GetAmp().GetModulatedAttenuation(), 119);
+    p.voice.SetController(11, 1);
+    EXPECT_EQ(p.voice.GetAmp().GetModulatedAttenuation(), 960);
+}
+
+TEST(ZoneVoice, TheAttenuationGeneratorCountsFourTenthsOfACentibelAStep)
+{
+    struct Case {
+        int16_t generator;
+        int32_t centibels;
+    };
+    for (const Case& c : {Case{0, 0}, Case{100, 40}, Case{1440, 576}, Case{5, 2}}) {
+        LoadedBank bank(SineBank({{48, c.generator}}));
+        Player p;
+        p.voice.Start(bank.Zone());
+        EXPECT_EQ(p.voice.GetAmp().GetInitialAttenuation(), c.centibels) << c.generator;
+        p.Play(20);
+        const double expected = 0.5 * 16000.0 / 32767.0 * synth_units::CentibelsToGain(c.centibels);
+        EXPECT_NEAR(Peak(p.left, 4410), expected, expected * 0.02 + 1e-6) << c.generator;
+    }
+}
+
+TEST(ZoneVoice, TheModulationWheelAndPressureDeepenTheVibratoBy50CentsAtMost)
+{
+    // A vibrato LFO with no depth of its own.
+    LoadedBank bank(SineBank({{23, -12000}}));
+    struct Case {
+        int32_t wheel, pressure, depth;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{127, 0, 50}, Case{64, 0, 25}, Case{0, 127, 50}, Case{127, 127, 99}}) {
+        Player p;
+        ChannelCopy ch;
+        ch.controllers[1] = uint8_t(c.wheel);
+        ch.pressure = c.pressure;
+        p.voice.SetChannel(ch);
+        p.voice.Start(bank.Zone());
+        EXPECT_EQ(p.voice.GetParams().vibLfoToPitch, c.depth) << c.wheel << " " << c.pressure;
+    }
+    // Moved while the note sounds.
+    Player p;
+    p.voice.Start(bank.Zone());
+    p.voice.SetController(1, 127);
+    int32_t low = 100000, high = -100000;
+    for (int32_t i = 0; i < 30; ++i) {
+        p.Play(1);
+        low = std::min(low, p.voice.GetPitchCents());
+        high = std::max(high, p.voice.GetPitchCents());
+    }
+    EXPECT_LE(low, 6900 - 45);
+    EXPECT_GE(high, 6900 + 45);
+}
+
+TEST(ZoneVoice, TheBanksOwnModulatorsReplaceDefaultsAndAddTheirOwn)
+{
+    // CC 2 (breath, linear) closes the filter by up to 3000 cents; a
+    // velocity-to-attenuation modulator of amount 0 replaces the default
+    // one; a linked modulator cannot be evaluated and is left out.
+    const std::vector<Mod> mods = {
+        {0x0082, 8, -3000, 0, 0},
+        {0x0502, 48, 0, 0, 0},
+        {0x0081, 0x8001, 100, 0, 0},
+    };
+    LoadedBank bank(SineBank({{8, 9000}}, 1, mods));
+    const ZoneParams zone = bank.Zone(69, 1);
+    EXPECT_EQ(zone.modulators.count, 11);
+    Player p;
+    p.voice.Start(zone);
+    EXPECT_EQ(p.voice.GetAmp().GetModulatedAttenuation(), 0);
+    const int32_t velocityDrop = 2381;
+    EXPECT_EQ(p.voice.GetParams().initialFilterFc, 9000 - velocityDrop);
+    p.voice.SetController(2, 64);
+    EXPECT_EQ(p.voice.GetParams().initialFilterFc, 9000 - velocityDrop - 1500);
+    p.Play(1);
+    EXPECT_EQ(p.voice.GetCutoffCents(), 9000 - velocityDrop - 1500);
+    p.voice.SetController(2, 0);
+    EXPECT_EQ(p.voice.GetParams().initialFilterFc, 9000 - velocityDrop);
+}
+
+TEST(ZoneVoice, APresetsModulatorAddsToTheInstrumentsIdenticalOne)
+{
+    Bank b = SineBank();
+    // The preset's CC 7 modulator of 240 adds to the default 960.
+    b.presets[0].zones[0].mods.push_back({0x0587, 48, 240, 0, 0});
+    LoadedBank bank(b);
+    ChannelCopy ch;
+    ch.controllers[7] = 64;
+    Player p;
+    p.voice.SetChannel(ch);
+    p.voice.Start(bank.Zone());
+    // 119 cB of 960 is 0.124 of the curve: 148 of 1200.
+    EXPECT_EQ(p.voice.GetAmp().GetModulatedAttenuation(), 148);
 }
 
 TEST(ZoneVoice, AKillEndsTheZoneAtItsNextZeroCrossing)

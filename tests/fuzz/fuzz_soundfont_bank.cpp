@@ -2,7 +2,8 @@
 // a bank it read. Byte 0 bit 0 names the file ".sfx" (read as form "sfxb"),
 // else ".sf2"; the rest is the file. Every preset (the first eight) collects
 // its zones for low, middle and high keys at two velocities; each zone
-// starts a voice that renders a few chunks, is released and renders on, and
+// starts a voice that renders a few chunks while controllers, the pitch
+// wheel and pressure move, is released and renders on, and
 // the bank's, presets' and keys' names are asked for.
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,8 @@ constexpr float kRate = 44100.0f;
 constexpr int32_t kChunk = 64;
 constexpr int32_t kChunks = 4;
 constexpr size_t kMaxPresets = 8;
+constexpr int32_t kMovedControllers[] = {1, 2, 7, 10, 11, 91, 93, 21};
+constexpr int32_t kMovedCount = int32_t(sizeof kMovedControllers / sizeof kMovedControllers[0]);
 
 void Play(const ZoneParams& zone, SynthBuses& buses)
 {
@@ -28,6 +31,10 @@ void Play(const ZoneParams& zone, SynthBuses& buses)
     for (int32_t c = 0; c < kChunks * 2; ++c) {
         if (c == kChunks)
             voice.Release();
+        // The bank's modulators read the controllers again as they move.
+        voice.SetController(kMovedControllers[c % kMovedCount], (c & 1) ? 127 : 0);
+        voice.SetBend((c & 1) ? 8191 : -8192);
+        voice.SetPressure(c * 16);
         buses.Clear(kChunk);
         voice.Update(float(kChunk) / kRate);
         if (!voice.IsActive())

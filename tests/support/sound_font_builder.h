@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zalib/chunk_file.h"
@@ -27,8 +28,23 @@ inline int16_t Range(int32_t low, int32_t high)
     return int16_t(uint16_t(low | (high << 8)));
 }
 
+// A modulator as stored: source, destination, amount, amount source,
+// transform.
+struct Mod {
+    uint16_t source = 0;
+    uint16_t destination = 0;
+    int16_t amount = 0;
+    uint16_t amountSource = 0;
+    uint16_t transform = 0;
+};
+
 struct Zone {
+    Zone(std::vector<Gen> generators = {}, std::vector<Mod> modulators = {})
+        : gens(std::move(generators)), mods(std::move(modulators))
+    {
+    }
     std::vector<Gen> gens;
+    std::vector<Mod> mods;
 };
 
 struct Preset {
@@ -129,27 +145,37 @@ inline zaLib::ChunkInfo BeginList(zaLib::ChunkFile& chunks, const char* type)
 // first generator, with the closing bag and generator.
 template <typename Owner>
 void Zones(const std::vector<Owner>& owners, std::vector<uint8_t>& bags, std::vector<uint8_t>& gens,
-           std::vector<uint16_t>& firstBags)
+           std::vector<uint8_t>& mods, std::vector<uint16_t>& firstBags)
 {
     uint32_t bagCount = 0;
     uint32_t genCount = 0;
+    uint32_t modCount = 0;
     for (const Owner& owner : owners) {
         firstBags.push_back(uint16_t(bagCount));
         for (const Zone& zone : owner.zones) {
             Add16(bags, genCount);
-            Add16(bags, 0);
+            Add16(bags, modCount);
             ++bagCount;
             for (const Gen& g : zone.gens) {
                 Add16(gens, g.oper);
                 Add16(gens, uint16_t(g.amount));
                 ++genCount;
             }
+            for (const Mod& m : zone.mods) {
+                Add16(mods, m.source);
+                Add16(mods, m.destination);
+                Add16(mods, uint16_t(m.amount));
+                Add16(mods, m.amountSource);
+                Add16(mods, m.transform);
+                ++modCount;
+            }
         }
     }
     firstBags.push_back(uint16_t(bagCount));
     Add16(bags, genCount);
-    Add16(bags, 0);
+    Add16(bags, modCount);
     Add32(gens, 0);
+    mods.insert(mods.end(), 10, 0);
 }
 
 }  // namespace detail
@@ -190,10 +216,10 @@ inline void WriteBank(zaLib::zaFile& file, const Bank& bank)
     }
     if (bank.writePresets) {
         zaLib::ChunkInfo list = BeginList(chunks, "pdta");
-        std::vector<uint8_t> phdr, pbag, pgen, inst, ibag, igen, shdr;
+        std::vector<uint8_t> phdr, pbag, pgen, pmod, inst, ibag, igen, imod, shdr;
         std::vector<uint16_t> presetBags, instrumentBags;
-        Zones(bank.presets, pbag, pgen, presetBags);
-        Zones(bank.instruments, ibag, igen, instrumentBags);
+        Zones(bank.presets, pbag, pgen, pmod, presetBags);
+        Zones(bank.instruments, ibag, igen, imod, instrumentBags);
         for (size_t i = 0; i <= bank.presets.size(); ++i) {
             const bool last = i == bank.presets.size();
             AddName(phdr, last ? "EOP" : bank.presets[i].name);
@@ -226,14 +252,13 @@ inline void WriteBank(zaLib::zaFile& file, const Bank& bank)
             Add16(shdr, 0);
             Add16(shdr, s.type);
         }
-        std::vector<uint8_t> mods(10, 0);
         Chunk(chunks, "phdr", phdr);
         Chunk(chunks, "pbag", pbag);
-        Chunk(chunks, "pmod", mods);
+        Chunk(chunks, "pmod", pmod);
         Chunk(chunks, "pgen", pgen);
         Chunk(chunks, "inst", inst);
         Chunk(chunks, "ibag", ibag);
-        Chunk(chunks, "imod", mods);
+        Chunk(chunks, "imod", imod);
         Chunk(chunks, "igen", igen);
         Chunk(chunks, "shdr", shdr);
         chunks.Ascend(&list, 0);
@@ -245,7 +270,7 @@ inline void WriteBank(zaLib::zaFile& file, const Bank& bank)
 // 44000 Hz, recorded as key 69) looped over whole periods, one instrument
 // playing it on every key, one preset (bank 0, program 0) playing the
 // instrument.
-inline Bank SineBank(std::vector<Gen> instrumentGens = {}, uint16_t sampleModes = 1)
+inline Bank SineBank(std::vector<Gen> instrumentGens = {}, uint16_t sampleModes = 1, std::vector<Mod> instrumentMods = {})
 {
     Bank bank;
     bank.name = "Cambrel Sine";
@@ -263,6 +288,7 @@ inline Bank SineBank(std::vector<Gen> instrumentGens = {}, uint16_t sampleModes 
     inst.name = "Sine";
     Zone zone;
     zone.gens = instrumentGens;
+    zone.mods = instrumentMods;
     zone.gens.push_back({54, int16_t(sampleModes)});
     zone.gens.push_back({53, 0});
     inst.zones.push_back(zone);
