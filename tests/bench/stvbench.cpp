@@ -15,6 +15,9 @@
 // pages and the time per staff measure of each stage (layout, drawing, the
 // PDF sheets). A third times one dense page of 1,000 up to 16,000 drawing
 // elements in the PDF printer: its cost should grow with the elements.
+// Then the MIDI import of a 20-minute song of our own and its export, a
+// thousand-page print through the whole program, and the window's start-up
+// to its first drawn page on Xvfb, each row with its goal.
 //
 //   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep]
 //
@@ -24,6 +27,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +43,9 @@
 #include <vector>
 
 #include "support/general_midi_song.h"
+#include "support/spawned_program.h"
+#include "support/xvfb_server.h"
+#include "velmar/midifile/midi_export.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_incident_block.h"
@@ -749,8 +756,160 @@ void PrintMidiImport(const std::string& folder, int runs)
     const double seconds = Median(times);
     std::printf("| General MIDI song, 20 minutes | %zu | %d | %.3f | %.1f |\n", song.notes.size(), kSongMeasures,
                 seconds, seconds * 1e6 / double(song.notes.size()));
-    if (!keepFiles)
+
+    // Its export back to a MIDI file (File > Export MIDI File's road), from
+    // the opened song. Goal: a 20-minute song in under a quarter second.
+    const std::string exported = folder + "/stvbench_song_export.mid";
+    std::vector<double> exports;
+    for (int run = 0; run < runs; ++run) {
+        const int32_t document = NewDocument();
+        if (document <= 0)
+            break;
+        VELMARFILE file;
+        file.SetPathFrom(path.c_str());
+        int32_t kind = 0;
+        if (OpenDocumentFile(nullptr, file, &kind, false, false, false) == 0) {
+            const Clock::time_point start = Clock::now();
+            if (ExportMidiFile(exported.c_str(), kMidiExportFormatOne, nullptr, 0, 0) == 0)
+                exports.push_back(Seconds(start));
+        }
+        CloseDocument(int16_t(document));
+    }
+    std::printf("\n| MIDI export of | notes | export s (median of %d, goal: under 0.25) | notes / s | file bytes |\n",
+                runs);
+    std::printf("|---|---|---|---|---|\n");
+    const double exportSeconds = exports.size() == size_t(runs) ? Median(exports) : -1;
+    std::printf("| the opened 20-minute song | %zu | %.3f | %.0f | %lld |\n", song.notes.size(), exportSeconds,
+                exportSeconds > 0 ? double(song.notes.size()) / exportSeconds : 0.0,
+                (long long)FileSize(exported));
+    if (!keepFiles) {
         std::remove(path.c_str());
+        std::remove(exported.c_str());
+    }
+}
+
+// A scratch folder of the bench's own under `folder`, removed at the end.
+struct ScratchFolder {
+    explicit ScratchFolder(const std::string& folder)
+    {
+        std::string pattern = folder + "/stvbench-XXXXXX";
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+// A long score through the whole program's print road, as a user prints
+// one from the command line: `StavioVistel -p`, headless, the pages into one
+// PDF. The score is the bench's own, of four staves, long enough for about a
+// thousand pages.
+void PrintThousandPages(const std::string& folder, const std::string& self)
+{
+    constexpr ScoreSize kLong{4, 22000};
+    ScratchFolder scratch(folder);
+    if (scratch.path.empty())
+        return;
+    const std::string score = (scratch.path / "stvbench_long.stv").string();
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return;
+    UndoRecordingState = kUndoRecordingDisabled;
+    BuildScore(kLong);
+    const bool saved = WriteBinaryDocumentToPath(score.c_str(), "stvbench") == 0;
+    CloseDocument(int16_t(document));
+    if (!saved)
+        return;
+    const std::filesystem::path prints = scratch.path / "prints";
+    std::filesystem::create_directories(prints);
+    std::filesystem::create_directories(scratch.path / "config");
+    std::filesystem::create_directories(scratch.path / "runtime");
+    // A runtime folder of its own, so that no program already running
+    // elsewhere is handed the print.
+    std::vector<std::string> env = stvtest::EnvironmentWithout(
+        {"STV_PRINT_DIR=", "STV_HEADLESS=", "STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY="});
+    env.push_back("STV_PRINT_DIR=" + prints.string());
+    env.push_back("STV_HEADLESS=1");
+    env.push_back("STV_CONFIG_HOME=" + (scratch.path / "config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (scratch.path / "runtime").string());
+    const std::string program = Folder(self.c_str()) + "/StavioVistel";
+    const Clock::time_point start = Clock::now();
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program, {"-p", score}, env, scratch.path);
+    std::string said;
+    stvtest::WaitForOutput(run.output, said, "printed to", 600000);
+    const int code = stvtest::WaitForExit(run.pid, 600000);
+    const double seconds = Seconds(start);
+    stvtest::EndSpawnedProgram(run);
+    const int pages = PdfPageCount((prints / "stvbench_long.pdf").string());
+    std::printf("\n| whole-program print (`-p`) of | pages (pdfinfo) | seconds | ms / page | goal |\n");
+    std::printf("|---|---|---|---|---|\n");
+    std::printf("| %dx%d staff measures | %d | %.2f | %.1f | under 10 s, no wait a user notices per page |\n",
+                kLong.staves, kLong.measures, pages, code == 0 ? seconds : -1.0,
+                pages > 0 && code == 0 ? seconds * 1e3 / pages : 0.0);
+}
+
+// The window's start-up on an X server of the bench's own (Xvfb): from the
+// program's start on the sample score to its first drawn page, which the
+// program's position report tells (a drawn staff measure). The median of
+// `runs`; skipped, saying why, where Xvfb is missing.
+void PrintWindowStartUp(const std::string& folder, const std::string& self, int runs)
+{
+    std::printf("\n| window start-up on Xvfb | to the first drawn page s (median of %d) | goal |\n", runs);
+    std::printf("|---|---|---|\n");
+    if (!stvtest::OnPath("Xvfb")) {
+        std::printf("| the sample score | (no Xvfb here) | under 1 s |\n");
+        return;
+    }
+    const std::string program = Folder(self.c_str()) + "/StavioVistel";
+    const std::string sample = std::string(STV_SOURCE_DIR) + "/testdata/scores/sample.stv";
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        ScratchFolder scratch(folder);
+        stvtest::XvfbServer server;
+        if (scratch.path.empty() || !server.Start("1600x1000x24", 30000))
+            break;
+        std::filesystem::create_directories(scratch.path / "runtime");
+        if (!stvtest::PrepareProgramSettings(scratch.path / "config"))
+            break;
+        const std::filesystem::path report = scratch.path / "report.txt";
+        std::vector<std::string> env = stvtest::EnvironmentWithout(
+            {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_HEADLESS=", "STV_JOURNEY_REPORT="});
+        env.push_back("STV_CONFIG_HOME=" + (scratch.path / "config").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (scratch.path / "runtime").string());
+        env.push_back("DISPLAY=" + server.Display());
+        env.push_back("STV_JOURNEY_REPORT=" + report.string());
+        const Clock::time_point start = Clock::now();
+        stvtest::SpawnedProgram run = stvtest::SpawnProgram(program, {sample}, env, scratch.path);
+        double seconds = -1;
+        // The report is rewritten (beside itself, then renamed) at each
+        // change of the screen; it is looked at every millisecond.
+        while (run.pid > 0 && Seconds(start) < 30) {
+            std::ifstream in(report);
+            std::string line;
+            bool drawn = false;
+            while (!drawn && std::getline(in, line))
+                drawn = line.rfind("cell ", 0) == 0;
+            if (drawn) {
+                seconds = Seconds(start);
+                break;
+            }
+            const timespec pause{0, 1000000};
+            nanosleep(&pause, nullptr);
+        }
+        stvtest::EndSpawnedProgram(run);
+        if (seconds < 0)
+            break;
+        times.push_back(seconds);
+    }
+    if (times.size() == size_t(runs))
+        std::printf("| the sample score | %.3f | under 1 s |\n", Median(times));
+    else
+        std::printf("| the sample score | (no drawn page within 30 s) | under 1 s |\n");
 }
 
 bool ParseSizes(const char* text, std::vector<ScoreSize>& sizes)
@@ -836,6 +995,8 @@ int main(int argc, char** argv)
     PrintPageRoad(rows);
     PrintDensePages(folder);
     PrintMidiImport(folder, runs);
+    PrintThousandPages(folder, self);
+    PrintWindowStartUp(folder, self, runs);
     FreeResourceLibrary();
     return 0;
 }

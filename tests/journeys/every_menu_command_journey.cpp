@@ -115,6 +115,12 @@ protected:
         return shown;
     }
     static bool PopupShown(const Report& report) { return PopupsShown(report) > 0; }
+    // How many menu commands the main frame has finished handling.
+    static unsigned CommandsHandled(const Report& report)
+    {
+        const ReportLine* line = report.First("command");
+        return line ? unsigned(std::strtoul(line->Get("handled").c_str(), nullptr, 10)) : 0;
+    }
     // Waits until `ready` holds, or the time is up; the report either way
     // (no failure: the caller decides).
     Report WaitUpTo(int milliseconds, const std::function<bool(const Report&)>& ready)
@@ -170,8 +176,10 @@ protected:
     void ClosePopups()
     {
         for (int i = 0; i < 4 && PopupShown(CurrentReport()); ++i) {
-            Key("Escape");
+            // Counted before the key: read after it, a popup already gone
+            // would leave nothing to wait for.
             const int shown = PopupsShown(CurrentReport());
+            Key("Escape");
             WaitUpTo(5000, [&](const Report& r) { return PopupsShown(r) < shown; });
         }
         // The menu bar keeps the keyboard after its popup: one more Escape
@@ -355,12 +363,15 @@ protected:
             ClosePopups();
             return true;
         }
+        const unsigned handledBefore = CommandsHandled(open);
         for (const std::string& key : KeysFor(open, item.submenus, item.text))
             Key(key);
         // The command runs once its popup is gone; a window it opens shows
-        // then, or the program comes back to its window.
+        // then, or the frame says it has handled it.
         WaitUpTo(kWaitMs, [](const Report& r) { return !PopupShown(r); });
-        WaitUpTo(2000, [&](const Report& r) { return !OpenedWindows(r).empty() || !ProgramRuns(); });
+        WaitUpTo(5000, [&](const Report& r) {
+            return !OpenedWindows(r).empty() || CommandsHandled(r) > handledBefore || !ProgramRuns();
+        });
         if (!ProgramRuns()) {
             ADD_FAILURE() << name << " ended the program: " << ProgramOutput();
             return false;

@@ -169,9 +169,21 @@ void AddCaret(std::string* out)
             "\n";
 }
 
+struct HandledCommands {
+    unsigned count = 0;
+    unsigned last = 0;
+};
+
+HandledCommands& Handled()
+{
+    static HandledCommands handled;
+    return handled;
+}
+
 void AddExtras(std::string* out)
 {
     *out += "tool current=" + std::to_string(GetCurrentToolID()) + "\n";
+    *out += "command handled=" + std::to_string(Handled().count) + " last=" + std::to_string(Handled().last) + "\n";
     char text[256] = {};
     const bool undo = GetUndoMenuText(text, int32_t(sizeof text), 0);
     *out += std::string("undo available=") + (undo ? "1" : "0") + " text=" + StvReportQuoted(text) + "\n";
@@ -185,6 +197,12 @@ void AddExtras(std::string* out)
 
 }  // namespace
 }  // namespace journey_report
+
+void NoteFrameCommandHandled(unsigned id)
+{
+    ++journey_report::Handled().count;
+    journey_report::Handled().last = id;
+}
 
 void InstallJourneyReport()
 {

@@ -1,8 +1,13 @@
 // What the program adds to the screen's position report while one is asked
 // for ($STV_JOURNEY_REPORT): the current tool, the main frame's menu bar
-// titles, the current view and where each staff measure it drew lies, and
-// the undo and redo texts. Journeys click on these places.
+// titles, the current view and where each staff measure it drew lies, the
+// undo and redo texts, and how many menu commands the frame has handled. Journeys click on these places.
 #pragma once
 
 // Installs the additions when the report is asked for; nothing otherwise.
 void InstallJourneyReport();
+
+// Counts a menu or shortcut command the main frame has finished handling,
+// so that a reader of the report can tell a command that opened nothing
+// from one still on its way.
+void NoteFrameCommandHandled(unsigned id);

@@ -7,6 +7,7 @@
 #include "stv/shell/main_frame_transport.h"
 #include "stv/shell/program_options.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/journey_report.h"
 #include "stv/plugins/plugin_app_services.h"
 #include "stv/shell/midi_driver_start.h"
 #include "stv/midifile/instrument_list_refresh.h"
@@ -459,9 +460,14 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     // Menu and shortcut commands pass the playback and lock filter; control
     // notifications are left alone.
-    if (lParam == 0 && FilterCommand(LOWORD(wParam)))
+    if (lParam == 0 && FilterCommand(LOWORD(wParam))) {
+        NoteFrameCommandHandled(LOWORD(wParam));
         return TRUE;
-    return CMDIFrameWnd::OnCommand(wParam, lParam);
+    }
+    const BOOL handled = CMDIFrameWnd::OnCommand(wParam, lParam);
+    if (lParam == 0)
+        NoteFrameCommandHandled(LOWORD(wParam));
+    return handled;
 }
 
 BOOL CMainFrame::OnFrameCommand(UINT id, int code, void*, void* handlerInfo)

@@ -214,8 +214,15 @@ void PrintPages(PrintSettings& settings, int32_t specialStaffFlag)
             PrintJobStatus.measuresDone = 0;
             PrintJobStatus.measuresOnPage = GetMeasuresOnPage(page);
             const int32_t dirty = CurrentDocumentDirtyState;
+            // Nor is it an edit to undo: the page's layout as it is drawn
+            // would otherwise be folded into the user's last edit, page
+            // after page, each fold sorting all the pages before it.
+            const int32_t recording = UndoRecordingState;
+            if (recording == kUndoRecordingOn)
+                UndoRecordingState = kUndoRecordingOff;
             PageDrawer drawer(trackers);
             drawer.DrawPage(page, specialStaffFlag, nullptr, true, kLayoutModeDraw, nullptr, false);
+            UndoRecordingState = recording;
             GlobalGState.ReleaseContextDC();
             GlobalGState.SetScale(scale, true, true);
             DrawPrinterMarks(settings.cropMarks != 0, settings.registrationMarks != 0, settings.labelLine != 0, page,

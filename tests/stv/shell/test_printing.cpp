@@ -45,6 +45,10 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/db/undo_transaction_list.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/util/velmarfile.h"
+#include "velmar/docfile/document_open.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
@@ -381,6 +385,39 @@ TEST_F(PrintJob, ThreeCopiesOfPagesTwoToFourCountNinePagesAndTheBarReachesAHundr
     // Each copy is a job of its own under the job's name: the last one
     // holds its three pages.
     EXPECT_EQ(PdfPageCount(JobFile().string()), 3);
+}
+
+// The images the undo history of the current document holds, over all its
+// transactions.
+int32_t UndoHistoryRecords()
+{
+    UndoTransactionList& history = GetDocumentList().GetCurrentDocRec()->GetUndoTransactionList();
+    int32_t records = 0;
+    for (int32_t i = 0; i < history.GetCount(); ++i)
+        records += history.TransactionAt(i)->CountRecords();
+    return records;
+}
+
+// A print lays out each page as it draws it. That is no edit to undo: folded
+// into the last edit page after page, it made printing a long score slow in
+// the pages squared.
+TEST_F(PrintJob, PrintingAScoreLeavesItsUndoHistoryAsItWas)
+{
+    VELMARFILE file;
+    file.SetPathFrom((std::filesystem::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv").c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    const int32_t recording = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOn;
+    const int32_t transactions = GetDocumentList().GetCurrentDocRec()->GetUndoTransactionList().GetCount();
+    const int32_t records = UndoHistoryRecords();
+    PrintSettings settings = printing_test::Pages(1, 1);
+    EXPECT_EQ(PrintCopies(settings, printer_, false), 1);
+    EXPECT_EQ(GetDocumentList().GetCurrentDocRec()->GetUndoTransactionList().GetCount(), transactions);
+    EXPECT_EQ(UndoHistoryRecords(), records);
+    EXPECT_EQ(UndoRecordingState, kUndoRecordingOn);
+    UndoRecordingState = recording;
+    EXPECT_GT(PdfPageCount(JobFile().string()), 0);
 }
 
 TEST_F(PrintJob, APageListChoosesThePagesButNotTheTotal)
