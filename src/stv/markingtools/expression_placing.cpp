@@ -224,12 +224,13 @@ bool PlaceExpression(int32_t vdu, int32_t pageX, int32_t vertical, const IMTRACK
     if (!LoadExprDefWords(expressionId, isText, &words))
         return false;
     const MarkingCategory category(GetExprCategoryID(words));
-    if (!category.UsesStaffList()) {
+    const auto onClickedStaff = [&] {
         MEASEXPRASSIGN assign;
         return PlaceExpressionOnStaff(expressionId, tracker, isText, fromMetatool, &vdu, &pageX, vertical, true,
                                       vertical0, vertical1, &result, tracker.staff, assign, keepVertical, false);
-    }
-    StartUndoEdit(kPlaceExpressionUndoId, 0, 0, nullptr, 0, nullptr);
+    };
+    if (!category.UsesStaffList())
+        return onClickedStaff();
     const int16_t listNumber = category.GetStaffList();
     ShowStaffList list(SL_TYPE_CATEGORY, listNumber, false);
     const auto members = [&](uint16_t tag) {
@@ -241,6 +242,12 @@ bool PlaceExpression(int32_t vdu, int32_t pageX, int32_t vertical, const IMTRACK
     };
     const std::vector<int16_t> firstList = members(ShowStaffList::ScoreListTag(SL_TYPE_CATEGORY));
     std::vector<int16_t> secondList = members(ShowStaffList::PartListTag(SL_TYPE_CATEGORY));
+    // A staff list that names no staff (a score whose list was never set
+    // up) places on the clicked staff, as a category without a list does:
+    // the click must not be lost.
+    if (firstList.empty() && secondList.empty())
+        return onClickedStaff();
+    StartUndoEdit(kPlaceExpressionUndoId, 0, 0, nullptr, 0, nullptr);
     bool fixed = false;
     bool placedAny = false;
     int16_t group = 0;

@@ -23,6 +23,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/shape_expression.h"
+#include "velmar/library/standard_expressions.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/services/view_services.h"
@@ -84,8 +85,13 @@ bool DoExpressionSelectionDialog(ExpressionChoice* choice)
 {
     if (!choice)
         return false;
-    if (!SelectionDialog)
+    if (!SelectionDialog) {
+        // A score nobody has designed an expression for still offers the
+        // common dynamics, a tempo mark and a rehearsal mark.
+        if (AddStandardExpressionsIfNone() > 0)
+            choice->redrawViews = true;
         return RunExpressionSelectionWindow(nullptr, choice);
+    }
     return SelectionDialog(choice) && choice->expressionId != 0;
 }
 

@@ -139,7 +139,7 @@ bool ExprModeIsBeatPositioned(int32_t mode)
 bool ExprDefAffectsPlayback(const ExprDefWords& d)
 {
     switch (d.GetPlaybackType()) {
-    case kExprPlayKeyVelocity:
+    case kExprPlayTempo:
     case kExprPlayTempoA:
     case kExprPlayTempoB:
     case kExprPlayTempoC:

@@ -39,7 +39,8 @@ constexpr uint16_t kLastExprDefId = 0x7FFF;
 
 // Playback types this code reads.
 enum : int32_t {
-    kExprPlayKeyVelocity = 1,
+    kExprPlayTempo = 1,
+    kExprPlayKeyVelocity = 2,
     kExprPlayChannel = 5,
     kExprPlayTempoA = 7,
     kExprPlayTempoB = 8,

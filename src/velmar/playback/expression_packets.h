@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "velmar/expressions/expression_defs.h"
 #include "velmar/playback/note_packets.h"
 #include "velmar/playback/play_packet.h"
 #include "velmar/util/stvlist.h"
@@ -43,8 +44,8 @@ constexpr int32_t kExprMessageWordsMax = 4;
 // Word 1 of a system-exclusive expression: which definition holds its text.
 constexpr int16_t kExprSysExFromShape = 191;
 constexpr int16_t kExprSysExFromText = 192;
-// The kinds with their own packet forms.
-constexpr int32_t kExprPlayTempo = 1;
+// The kinds with their own packet forms (the tempo, kExprPlayTempo, with
+// the definitions' playback types).
 constexpr int32_t kExprPlayRestrike = 6;
 constexpr int32_t kExprPlayMarker = 15;
 constexpr int32_t kExprPlayPatchChange = 192;

@@ -301,11 +301,11 @@ TEST_F(ExpressionReplacing, ADragIsOneUndoStepAndADragThatDoesNotMoveRedrawsNoth
     EXPECT_EQ(undone.GetMeasurePos(), before.GetMeasurePos());
 }
 
-TEST_F(ExpressionReplacing, ADraggedDynamicThatPlaysRefreshesThePlaybackDataAtEveryStep)
+TEST_F(ExpressionReplacing, ADraggedTempoMarkThatPlaysRefreshesThePlaybackDataAtEveryStep)
 {
     TextExprDef loud;
     ASSERT_TRUE(loud.Load(kBeatText));
-    loud.flag = uint16_t((loud.flag & ~kExprPlaybackTypeMask) | kExprPlayKeyVelocity);
+    loud.flag = uint16_t((loud.flag & ~kExprPlaybackTypeMask) | kExprPlayTempo);
     ASSERT_TRUE(loud.Save(kBeatText));
     Drawn(1, 2, kBeatText, 800, 1024);
     ASSERT_NE(MarkOnly(1, 2), nullptr);

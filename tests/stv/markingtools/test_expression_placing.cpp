@@ -157,6 +157,25 @@ TEST_F(PlacingExpressions, AStaffListPlacesOneGroupWithTheCopiesViewFlagsAndNoLa
     EXPECT_EQ(result.group, stored[0].staffGroup);
 }
 
+// A category set to use a staff list whose list names no staff (a score
+// whose list was never set up): the click is not lost, the expression goes
+// on the clicked staff alone.
+TEST_F(PlacingExpressions, AStaffListThatNamesNoStaffPlacesOnTheClickedStaff)
+{
+    constexpr int16_t kEmptyList = 7;
+    MarkingCategory listed(kListCategory);
+    listed.SetStaffList(kEmptyList);
+    ASSERT_EQ(listed.Save(kListCategory), kListCategory);
+    ExprPlaceResult result;
+    ASSERT_TRUE(PlaceExpression(0, 300, 1040, Tracker(2, 1), kListText, false, true, 0, 0, &result, false));
+    const std::vector<MEASEXPRASSIGN> stored = Stored(1);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].staffAssign, 2);
+    EXPECT_EQ(stored[0].staffGroup, 0);
+    EXPECT_EQ(stored[0].dynumber, int16_t(kListText));
+    EXPECT_EQ(result.group, 0);
+}
+
 TEST_F(PlacingExpressions, TheLayerIsTheOneLayerTheStaffUsesInTheMeasure)
 {
     EXPECT_EQ(ChooseExpressionLayer(true, 1, 1), -1);

@@ -43,7 +43,7 @@ protected:
         MakeScoreSlots({3, 5, 9});
         AppendCommonTimeMeasures(3);
         TextExprDef playing;
-        playing.flag = uint16_t(kExprPlayKeyVelocity);
+        playing.flag = uint16_t(kExprPlayTempo);
         ASSERT_TRUE(playing.Save(kPlayingExpr));
         TextExprDef silent;
         ASSERT_TRUE(silent.Save(kSilentExpr));
