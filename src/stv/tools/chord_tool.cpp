@@ -192,6 +192,29 @@ bool RunChordFretboardStyleStep()
     return dialog.DoModal() == IDOK;
 }
 
+// The staff measure a click names: the one under it, or the one whose
+// staff it stands above or below. The tool keeps no pointer tracking of its
+// own, so the current one is kept only when it is where the click is (a
+// measure drawn inside another's place, as in a multimeasure rest, is told
+// apart by it); with no measure near the click it is the answer.
+int32_t ChordToolClickedTracker(POINT point)
+{
+    const int32_t current = GetCurrentTracker();
+    int32_t code = kCellInside;
+    IMTRACKER located;
+    const int32_t found = LocateTrackerForItem(point, 0, 0, false, &code, &located, false, false, -1);
+    if (found < 0)
+        return current;
+    if (const IMTRACKER* kept = ChordToolTracker(current)) {
+        RECT keptRect{};
+        if (kept->staff == located.staff && kept->system == located.system && GetTrackerDeviceRect(*kept, &keptRect) &&
+            point.x >= keptRect.left && point.x < keptRect.right)
+            return current;
+    }
+    SetCurrentTracker(found);
+    return found;
+}
+
 void StepChordFieldByKey(const TM_KEYDOWN_DATA& key)
 {
     const uint32_t code = key.keyCode;
@@ -626,17 +649,7 @@ bool ChordToolMouseDown(const TM_MOUSECLICK_DATA& click)
             return true;
         }
     }
-    // The click names its own staff measure: the one under it, or the one
-    // whose staff it stands above or below. The tool keeps no pointer
-    // tracking of its own, so what the last tool left current is only the
-    // answer when no measure is near the click.
-    int32_t code = kCellInside;
-    IMTRACKER located;
-    int32_t trackerIndex = LocateTrackerForItem(point, 0, 0, false, &code, &located, false, false, -1);
-    if (trackerIndex >= 0)
-        SetCurrentTracker(trackerIndex);
-    else
-        trackerIndex = GetCurrentTracker();
+    const int32_t trackerIndex = ChordToolClickedTracker(point);
     const IMTRACKER* current = ChordToolTracker(trackerIndex);
     if (!current)
         return true;
