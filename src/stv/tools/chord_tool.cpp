@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "velmar/reports/staff_tracker_find.h"
+#include "velmar/reports/tracker_hit_tests.h"
 #include "stv/dialogs/fret_style_dialog.h"
 #include "velmar/records/baseline_records.h"
 #include "stv/markingtools/beat_attachment.h"
@@ -35,6 +36,7 @@
 #include "velmar/chords/chord_text_parse.h"
 #include "stv/tools/chord_tool_state.h"
 #include "velmar/chords/fret_glyph_library.h"
+#include "velmar/chords/standard_chord_suffixes.h"
 #include "velmar/chords/measure_chord_drawing.h"
 #include "stv/tools/midi_chord_input.h"
 #include "velmar/db/current_state.h"
@@ -190,6 +192,29 @@ bool RunChordFretboardStyleStep()
     return dialog.DoModal() == IDOK;
 }
 
+// The staff measure a click names: the one under it, or the one whose
+// staff it stands above or below. The tool keeps no pointer tracking of its
+// own, so the current one is kept only when it is where the click is (a
+// measure drawn inside another's place, as in a multimeasure rest, is told
+// apart by it); with no measure near the click it is the answer.
+int32_t ChordToolClickedTracker(POINT point)
+{
+    const int32_t current = GetCurrentTracker();
+    int32_t code = kCellInside;
+    IMTRACKER located;
+    const int32_t found = LocateTrackerForItem(point, 0, 0, false, &code, &located, false, false, -1);
+    if (found < 0)
+        return current;
+    if (const IMTRACKER* kept = ChordToolTracker(current)) {
+        RECT keptRect{};
+        if (kept->staff == located.staff && kept->system == located.system && GetTrackerDeviceRect(*kept, &keptRect) &&
+            point.x >= keptRect.left && point.x < keptRect.right)
+            return current;
+    }
+    SetCurrentTracker(found);
+    return found;
+}
+
 void StepChordFieldByKey(const TM_KEYDOWN_DATA& key)
 {
     const uint32_t code = key.keyCode;
@@ -338,9 +363,26 @@ bool ChordTool::OnActivate(int32_t)
     return ChordToolActivate();
 }
 
+// A paint of the current view covers the open field: it is taken off
+// before and drawn again after, with its text, selection and caret as the
+// typing left them.
+bool ChordTool::OnHideFeedback(int32_t)
+{
+    ChordEntryField& field = theChordEntryField;
+    if (field.IsOpen() && field.block->IsEditing())
+        field.block->HideCaret();
+    return true;
+}
+
 bool ChordTool::OnShowFeedback()
 {
-    return ChordToolShowFeedback(true);
+    ChordToolShowFeedback(true);
+    ChordEntryField& field = theChordEntryField;
+    if (field.IsOpen()) {
+        field.block->Redraw(1, nullptr);
+        field.block->ShowCaret(ChordToolView());
+    }
+    return true;
 }
 
 bool ChordTool::OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data)
@@ -439,6 +481,9 @@ bool ChordEntryField::Commit(bool check)
     ChordAssign chord;
     if (!isNew)
         chord.Load(staff, measure, index);
+    // A score nobody has designed a chord suffix for still reads the common
+    // ones ("7", "m", "m7" ...), rather than asking about each.
+    AddStandardChordSuffixesIfNone();
     KeySpec key;
     GetKeySigForChord(key, staff, measure, position);
     int32_t errorStart = -1;
@@ -604,7 +649,7 @@ bool ChordToolMouseDown(const TM_MOUSECLICK_DATA& click)
             return true;
         }
     }
-    const int32_t trackerIndex = GetCurrentTracker();
+    const int32_t trackerIndex = ChordToolClickedTracker(point);
     const IMTRACKER* current = ChordToolTracker(trackerIndex);
     if (!current)
         return true;
@@ -837,8 +882,10 @@ bool ChordToolAfterPaint()
 {
     ChordEntryField& field = theChordEntryField;
     if (field.IsOpen()) {
+        // The selection stays as the typing left it: selecting the whole
+        // text again on every paint made the next key replace what was
+        // typed before it.
         DrawSelections();
-        field.block->SelectAll();
         field.block->Draw();
         field.block->ShowCaret(ChordToolView());
     } else {

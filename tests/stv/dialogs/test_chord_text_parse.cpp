@@ -14,6 +14,7 @@
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/chords/chord_text_parse.h"
 #include "velmar/chords/fret_group.h"
+#include "velmar/chords/standard_chord_suffixes.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entrydraw/key_spec.h"
@@ -371,6 +372,32 @@ TEST_F(ChordTextParsing, SuffixTextMatchingRules)
     SetChordSuffixCharSubstitution(true);
     std::strcpy(text, "%5");
     EXPECT_EQ(FindChordSuffixByText(text, &fretboard), 5) << "% stands for character 191";
+}
+
+TEST_F(ChordTextParsing, AScoreWithoutSuffixesReadsTheCommonOnesOnceTheStandardSetIsAdded)
+{
+    for (uint16_t id = 1; id <= kParseM7Suffix; ++id)
+        ASSERT_TRUE(DeleteChordSuffix(id));
+    ASSERT_EQ(GetLastChordSuffixID(), 0);
+    EXPECT_GT(AddStandardChordSuffixesIfNone(), 0);
+    EXPECT_EQ(AddStandardChordSuffixesIfNone(), 0) << "a second time adds nothing";
+    const struct {
+        const char* typed;
+        const char* suffix;
+        int16_t tones;  // the first chord tone above the root
+    } cases[] = {{"A7", "7", 4}, {"Em", "m", 3}, {"Bm7", "m7", 3}, {"CM7", "M7", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const ParseOutcome p = Parse(c.typed);
+        ASSERT_EQ(p.result, kChordTextParsed);
+        ASSERT_NE(p.chord.suffix, 0);
+        char text[32] = {};
+        ChordSuffixToText(uint16_t(p.chord.suffix), text, int32_t(sizeof text));
+        EXPECT_STREQ(text, c.suffix);
+        ChordSuffixPlayback playback;
+        ASSERT_TRUE(LoadOtherRecord(kChordSuffixPlaybackTag, uint16_t(p.chord.suffix), 0, &playback, nullptr));
+        EXPECT_EQ(playback.keys[0], c.tones);
+    }
 }
 
 }  // namespace chord_text_parse_test

@@ -1,0 +1,259 @@
+// Chord symbols as a musician types them: the chord tool from the Tools
+// menu, a click above the first note of measure 1, "D" typed, Tab to the
+// next measure, "G/B", Tab, "A7", Enter. The field opens on the page above
+// the click and what is typed shows at once; the saved file holds the three
+// chords at the starts of measures 1 to 3, undo and redo of the last one
+// take it away and bring it back, and the printed page carries them.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "journeys/journey.h"
+#include "platform/screen/screen.h"
+#include "velmar/chords/chord_assign.h"
+#include "velmar/chords/chord_naming.h"
+#include "velmar/entrydraw/key_spec.h"
+
+namespace chord_journey {
+
+using journey::Rect;
+using journey::Report;
+using journey::ReportLine;
+namespace fs = std::filesystem;
+
+constexpr int kChordTool = 33014;
+
+struct SavedChord {
+    int measure = 0;
+    int32_t position = 0;
+    int rootDegree = 0;      // scale degree of the key, 0 the tonic
+    int rootAlteration = 0;  // chromatic steps from the degree
+    bool hasSuffix = false;
+    bool hasBass = false;
+    int bassDegree = 0;
+    std::string text;  // as the program names it in the measure's key
+};
+
+// Every chord of staff 1's measures 1 to 4, in measure and index order.
+std::vector<SavedChord> SavedChords(const fs::path& file)
+{
+    journey::SavedScore saved(file);
+    EXPECT_TRUE(saved.Opened()) << saved.Status();
+    saved.MakeCurrent();
+    std::vector<SavedChord> chords;
+    for (int16_t measure = 1; measure <= 4; ++measure) {
+        ChordAssign chord;
+        for (int16_t i = 0; chord.Load(1, measure, i); ++i) {
+            char text[64] = {};
+            const KeySpec key(uint16_t(saved.KeyOf(measure)));
+            GetChordSymbolText(chord, text, int32_t(sizeof text), false, key);
+            SavedChord c;
+            c.measure = measure;
+            c.position = chord.horzDav;
+            c.rootDegree = chord.showPlay & kChordDegreeMask;
+            c.rootAlteration = (chord.showPlay & kChordAlterationMask) >> kChordAlterationShift;
+            c.hasSuffix = chord.suffix != 0;
+            c.hasBass = chord.BassDiffersFromRoot();
+            c.bassDegree = chord.altBass & kChordDegreeMask;
+            c.text = text;
+            chords.push_back(c);
+        }
+    }
+    return chords;
+}
+
+std::vector<std::string> TextsOf(const std::vector<SavedChord>& chords)
+{
+    std::vector<std::string> texts;
+    for (const SavedChord& c : chords)
+        texts.push_back(std::to_string(c.measure) + ":" + c.text);
+    return texts;
+}
+
+// The words of the printed page's text layer with their left edges, in the
+// order the layer holds them.
+struct PrintedWord {
+    std::string text;
+    double x = 0;
+    double y = 0;
+};
+
+std::vector<PrintedWord> PrintedWords(const fs::path& pdf)
+{
+    std::vector<PrintedWord> words;
+    const fs::path box = pdf.string() + ".html";
+    const std::string command = "pdftotext -bbox '" + pdf.string() + "' '" + box.string() + "' 2>/dev/null";
+    if (pdf.empty() || std::system(command.c_str()) != 0)
+        return words;
+    std::ifstream in(box);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t at = line.find("<word ");
+        if (at == std::string::npos)
+            continue;
+        const auto number = [&](const std::string& name) {
+            const size_t p = line.find(name + "=\"", at);
+            return p == std::string::npos ? 0.0 : std::atof(line.c_str() + p + name.size() + 2);
+        };
+        const size_t open = line.find('>', at);
+        const size_t close = line.find("</word>", open);
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        words.push_back(PrintedWord{line.substr(open + 1, close - open - 1), number("xMin"), number("yMin")});
+    }
+    return words;
+}
+
+class ChordJourney : public journey::Journey {
+protected:
+    // The dark pixels of the main window above the staff of a measure of
+    // staff 1, as the screen shows it now.
+    int InkAbove(int measure)
+    {
+        const Report report = CurrentReport();
+        Rect cell;
+        if (!report.MainWindow() || !report.CellPlace(1, measure, &cell))
+            return -1;
+        StvScreenImage picture;
+        const unsigned long xid = std::strtoul(report.MainWindow()->Get("xid").c_str(), nullptr, 10);
+        if (!StvCaptureXWindow(display_.c_str(), xid, &picture))
+            return -1;
+        int dark = 0;
+        for (int y = std::max(0, cell.top - 2 * cell.Height()); y < cell.top - 3 && y < picture.height; ++y)
+            for (int x = std::max(0, cell.left); x < cell.right && x < picture.width; ++x) {
+                const uint32_t p = picture.At(x, y);
+                const int grey = int(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+                dark += grey < 128 ? 1 : 0;
+            }
+        return dark;
+    }
+
+    int CaretX()
+    {
+        const ReportLine* caret = CurrentReport().First("caret");
+        return caret ? caret->Place().left : -1;
+    }
+
+    // Typed into the open field; the caret moves on with the text.
+    void TypeIntoField(const std::string& text)
+    {
+        const int before = CaretX();
+        Type(text);
+        WaitFor("the caret after \"" + text + "\"", [before](const Report& r) {
+            const ReportLine* caret = r.First("caret");
+            return caret && caret->Place().left > before;
+        });
+    }
+
+    void TypeTheThree()
+    {
+        Menu({"Tools", "Chord"});
+        WaitFor("the chord tool", [](const Report& r) { return r.CurrentTool() == kChordTool; });
+        const Report report = CurrentReport();
+        Rect cell;
+        ASSERT_TRUE(report.CellPlace(1, 1, &cell));
+        const auto entries = report.Entries(1, 1);
+        ASSERT_FALSE(entries.empty());
+        const int x = entries.front()->Place().CentreX();
+        const int y = cell.top - cell.Height() / 2;
+        inkBefore_ = {InkAbove(1), InkAbove(2), InkAbove(3)};
+        ClickAt(report.MainWindow()->Get("hwnd"), x, y);
+        // The field opens on the page, above the clicked note.
+        const Report open = WaitFor("the chord field's caret", [](const Report& r) { return r.First("caret") != nullptr; });
+        ASSERT_NE(open.First("caret"), nullptr);
+        const Rect caret = open.First("caret")->Place();
+        EXPECT_NEAR(caret.left, x, cell.Height()) << "the field opens at the clicked note";
+        EXPECT_LT(caret.top, cell.top) << "above the staff";
+        EXPECT_GT(caret.top, cell.top - 3 * cell.Height()) << "near the staff";
+        TypeIntoField("D");
+        Screenshot("typed-D");
+        EXPECT_GT(InkAbove(1), inkBefore_[0] + 10) << "the typed D shows at once";
+        Key("Tab");
+        WaitFor("the field in measure 2", [&](const Report& r) {
+            const ReportLine* c = r.First("caret");
+            Rect second;
+            return c && r.CellPlace(1, 2, &second) && c->Place().left >= second.left;
+        });
+        TypeIntoField("G/B");
+        Key("Tab");
+        WaitFor("the field in measure 3", [&](const Report& r) {
+            const ReportLine* c = r.First("caret");
+            Rect third;
+            return c && r.CellPlace(1, 3, &third) && c->Place().left >= third.left;
+        });
+        TypeIntoField("A7");
+        Key("Return");
+        WaitFor("the field closed with the third chord", [](const Report& r) {
+            const ReportLine* undo = r.First("undo");
+            return r.First("caret") == nullptr && undo && undo->Get("available") == "1";
+        });
+        Screenshot("entered");
+    }
+
+    std::vector<int> inkBefore_;
+};
+
+TEST_F(ChordJourney, ThreeChordsTypedAboveMeasuresOneToThreeAreSavedShownAndPrinted)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    TypeTheThree();
+    ASSERT_TRUE(Save(score));
+    Screenshot("saved");
+    // Each chord shows above its measure.
+    for (int m = 1; m <= 3; ++m)
+        EXPECT_GT(InkAbove(m), inkBefore_[size_t(m - 1)] + 10) << "the chord of measure " << m << " shows";
+
+    const std::vector<std::string> all{"1:D", "2:G/B", "3:A7"};
+    const std::vector<SavedChord> chords = SavedChords(score);
+    ASSERT_EQ(TextsOf(chords), all);
+    for (const SavedChord& c : chords)
+        EXPECT_EQ(c.position, 0) << "measure " << c.measure << "'s chord at its first note";
+    // In D major: the tonic; the subdominant over the sixth degree; the
+    // dominant with a suffix.
+    EXPECT_EQ(chords[0].rootDegree, 0);
+    EXPECT_FALSE(chords[0].hasSuffix);
+    EXPECT_FALSE(chords[0].hasBass);
+    EXPECT_EQ(chords[1].rootDegree, 3);
+    EXPECT_TRUE(chords[1].hasBass);
+    EXPECT_EQ(chords[1].bassDegree, 5);
+    EXPECT_EQ(chords[2].rootDegree, 4);
+    EXPECT_TRUE(chords[2].hasSuffix);
+    for (const SavedChord& c : chords)
+        EXPECT_EQ(c.rootAlteration, 0);
+
+    // Undo takes the A7 away, and only it ...
+    Key("ctrl+z");
+    WaitFor("the redo step", [](const Report& r) {
+        const ReportLine* redo = r.First("redo");
+        return redo && redo->Get("available") == "1";
+    });
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(TextsOf(SavedChords(score)), (std::vector<std::string>{"1:D", "2:G/B"}));
+    // ... and redo brings it back.
+    Key("ctrl+y");
+    WaitFor("redo used", [](const Report& r) {
+        const ReportLine* redo = r.First("redo");
+        return redo && redo->Get("available") == "0";
+    });
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(TextsOf(SavedChords(score)), all);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    fs::copy_file(score, OutputFolder() / "chords.stv", fs::copy_options::overwrite_existing);
+
+    // The printed page holds the three names above the first staff, left
+    // to right.
+    const std::vector<PrintedWord> words = PrintedWords(PrintHeadless(score));
+    std::map<std::string, PrintedWord> found;
+    for (const PrintedWord& w : words)
+        if (w.text == "D" || w.text == "G/B" || w.text == "A7")
+            found.emplace(w.text, w);
+    ASSERT_EQ(found.size(), 3u) << "the three chords are printed";
+    EXPECT_LT(found["D"].x, found["G/B"].x);
+    EXPECT_LT(found["G/B"].x, found["A7"].x);
+    EXPECT_NEAR(found["D"].y, found["A7"].y, 2.0) << "on one line";
+}
+
+}  // namespace chord_journey
