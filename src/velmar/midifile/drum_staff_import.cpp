@@ -31,6 +31,9 @@ struct DrumPlace {
 // with x heads above the staff, the hi-hat pedal below it. Hand and Latin
 // percussion take the places the kit leaves, told apart by their heads.
 constexpr DrumPlace kDrumKit[] = {
+    {27, 14, DrumHead::kDiamond}, {28, 6, DrumHead::kCircleX},  {29, 1, DrumHead::kCircleX},
+    {30, 2, DrumHead::kCircleX},  {31, 8, DrumHead::kCircleX},  {32, 3, DrumHead::kCircleX},
+    {33, 14, DrumHead::kNormal},  {34, 13, DrumHead::kNormal},
     {35, 2, DrumHead::kNormal},   {36, 3, DrumHead::kNormal},   {37, 7, DrumHead::kX},
     {38, 7, DrumHead::kNormal},   {39, 6, DrumHead::kX},        {40, 6, DrumHead::kNormal},
     {41, 4, DrumHead::kNormal},   {42, 11, DrumHead::kX},       {43, 5, DrumHead::kNormal},
@@ -47,6 +50,8 @@ constexpr DrumPlace kDrumKit[] = {
     {74, 2, DrumHead::kDiamond},  {75, 1, DrumHead::kDiamond},  {76, 7, DrumHead::kCircleX},
     {77, 6, DrumHead::kCircleX},  {78, 5, DrumHead::kCircleX},  {79, 4, DrumHead::kCircleX},
     {80, 14, DrumHead::kX},       {81, 14, DrumHead::kCircleX},
+    {82, 3, DrumHead::kDiamond},  {83, 12, DrumHead::kNormal},  {84, 11, DrumHead::kNormal},
+    {85, 5, DrumHead::kNormal},   {86, 1, DrumHead::kNormal},   {87, 2, DrumHead::kX},
 };
 
 PercussionNoteInfo LayoutOf(uint16_t noteType, int16_t level, DrumHead head)
@@ -66,6 +71,14 @@ PercussionNoteInfo LayoutOf(uint16_t noteType, int16_t level, DrumHead head)
     info.wholeNoteHead = character ? character : symWholeHead;
     info.dWholeNoteHead = character ? character : symDwholeHead;
     return info;
+}
+
+bool FindNoteInfo(const PercussionMap& map, uint16_t type)
+{
+    for (int32_t i = 0; i < map.notes.GetCount(); ++i)
+        if (map.notes.GetItems()[i].percNoteType == type)
+            return true;
+    return false;
 }
 
 uint16_t FreePercussionMapId()
@@ -116,7 +129,16 @@ void SetUpPercussionImportTrack(MidiImportTrack* track)
     track->percussion[0] = 1;
 }
 
-bool MakePercussionImportStaff(int16_t staff, const char* name)
+int32_t PercussionMapOfInstrument(int32_t instrument)
+{
+    OUTPUTCHANNEL record;
+    if (instrument < 0 || !LoadInstPlayRecord(&record, instrument + 1))
+        return 0;
+    const int32_t index = GetPercMapRefLibraryIndex(record.percussionMap);
+    return index >= 0 ? index : 0;
+}
+
+bool MakePercussionImportStaff(int16_t staff, const char* name, int32_t mapIndex)
 {
     StaffSpec spec;
     if (staff <= 0 || !spec.LoadStaff(staff))
@@ -127,18 +149,21 @@ bool MakePercussionImportStaff(int16_t staff, const char* name)
     if (!spec.SaveStaff(staff))
         return false;
 
-    // Every note type the default MIDI map plays, so that notes entered
-    // later find their places too; a drum key the kit does not place sits
-    // on the middle line.
+    // Every note type the instrument's MIDI map plays, so that notes
+    // entered later find their places too. A drum takes the place of the
+    // General MIDI key that the default map plays it on, whichever key the
+    // instrument's map gives it; one the kit does not place sits on the
+    // middle line.
     PercussionMap map;
     map.SetName(name && std::strlen(name) < size_t(kPercussionMapNameSize) ? name : "");
     for (int32_t key = 0; key < 128; ++key) {
-        const uint16_t type = LibraryTypeForKey(0, key);
-        if (type == 0)
+        const uint16_t type = LibraryTypeForKey(mapIndex, key);
+        if (type == 0 || FindNoteInfo(map, type))
             continue;
         int16_t level = 6;
         DrumHead head = DrumHead::kNormal;
-        DrumKitPlace(key, &level, &head);
+        const uint8_t generalMidiKey = LibraryKeyForType(0, type);
+        DrumKitPlace(generalMidiKey != kPercussionNoMidiKey ? generalMidiKey : key, &level, &head);
         const PercussionNoteInfo info = LayoutOf(type, level, head);
         map.notes.Add(info);
     }

@@ -17,10 +17,15 @@ bool IsPercussionImportChannel(int16_t channel);
 // notes keep their keys (no key ranges, no hand split).
 void SetUpPercussionImportTrack(MidiImportTrack* track);
 
-// Makes the new staff a percussion staff: the percussion notation style and
-// a percussion map of its own, the drum-kit layout of every note type the
-// program's default MIDI map plays. False when the map cannot be stored.
-bool MakePercussionImportStaff(int16_t staff, const char* name);
+// The library index of the percussion MIDI map an instrument (0-based)
+// plays through; the default map's 0 when it names none.
+int32_t PercussionMapOfInstrument(int32_t instrument);
+
+// Makes the new staff a percussion staff: the percussion notation style,
+// stems up, and a percussion map of its own, the drum-kit layout of every
+// note type the MIDI map of library index `mapIndex` plays. False when the
+// map cannot be stored.
+bool MakePercussionImportStaff(int16_t staff, const char* name, int32_t mapIndex);
 
 // The staff position (2 = bottom line) and notehead kind the drum-kit
 // layout gives a General MIDI drum key; false for a key it does not place.

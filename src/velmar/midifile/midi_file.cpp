@@ -726,6 +726,7 @@ int32_t MidiFile::CreateStaves()
             SC_StaffPlaySpec playSpec;
             // A new staff plays on every layer; muted entries would silence it.
             playSpec.ResetPlay();
+            int32_t staffInstrument = -1;
 
             if (options.createInstruments) {
                 MidiTrackChannelSweeper channels;
@@ -755,13 +756,14 @@ int32_t MidiFile::CreateStaves()
                 }
                 if (instrument >= 0 && instrument < kInstPlayRecordCount)
                     madeHere[instrument] = true;
+                staffInstrument = instrument;
                 if (instrument >= 0)
                     for (int16_t which = 0; which < kStaffSelectorCount; ++which)
                         playSpec.SetRouteId(which, int16_t(instrument));
             }
             playSpec.Save(staff);
             if (track->percussion[s])
-                MakePercussionImportStaff(staff, entry.name);
+                MakePercussionImportStaff(staff, entry.name, PercussionMapOfInstrument(staffInstrument));
             made[madeCount++] = {staff, entry.verticalPosition};
             if (s == 0)
                 first = staff;

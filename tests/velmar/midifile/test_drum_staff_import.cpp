@@ -3,7 +3,7 @@
 // for every hit from the default MIDI map, each drum on a staff position
 // of its own inside the staff, cymbals with x heads; and they export back
 // on channel 10 with their keys. The drum-kit layout places every General
-// MIDI drum key on or next to the staff.
+// MIDI drum key (those of the second kit too) on or next to the staff.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -25,6 +25,7 @@
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/midifile/drum_staff_import.h"
 #include "velmar/midifile/midi_export.h"
+#include "velmar/playback/output_channel.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 
@@ -40,6 +41,7 @@ protected:
     void TearDown() override
     {
         std::remove(out.c_str());
+        ClearLoadedPercussionMidiMaps();
         MidiDocumentTest::TearDown();
     }
     std::string out;
@@ -132,7 +134,7 @@ TEST_F(DrumStaffImport, TheDrumChannelOpensAsAPercussionStaffWithAPlaceAndHeadFo
 TEST_F(DrumStaffImport, EveryGeneralMidiDrumHasAPlaceOnOrBesideTheStaff)
 {
     std::set<std::pair<int16_t, int>> places;
-    for (int key = 35; key <= 81; ++key) {
+    for (int key = 27; key <= 87; ++key) {
         int16_t level = -100;
         DrumHead head = DrumHead::kNormal;
         ASSERT_TRUE(DrumKitPlace(key, &level, &head)) << "key " << key;
@@ -140,8 +142,11 @@ TEST_F(DrumStaffImport, EveryGeneralMidiDrumHasAPlaceOnOrBesideTheStaff)
         EXPECT_LE(level, 14) << "key " << key << " above the staff's second ledger line";
         places.insert({level, int(head)});
     }
-    EXPECT_FALSE(DrumKitPlace(34, nullptr, nullptr));
-    EXPECT_FALSE(DrumKitPlace(82, nullptr, nullptr));
+    EXPECT_FALSE(DrumKitPlace(26, nullptr, nullptr));
+    EXPECT_FALSE(DrumKitPlace(88, nullptr, nullptr));
+    // Every key the kit places has a note type of the program's.
+    for (int key = 27; key <= 87; ++key)
+        EXPECT_NE(LibraryTypeForKey(0, key), 0) << "key " << key;
     // The kit proper: kick, snare, toms, hi-hats and cymbals each on a
     // place and head of their own.
     std::set<std::pair<int16_t, int>> kit;
@@ -158,6 +163,56 @@ TEST_F(DrumStaffImport, AChannelWhoseInstrumentHasNoPercussionMapStaysPitched)
     EXPECT_TRUE(IsPercussionImportChannel(9));
     for (const int16_t channel : {0, 1, 8, 10, 15})
         EXPECT_FALSE(IsPercussionImportChannel(channel)) << "channel " << channel + 1;
+}
+
+// An instrument of the document on channel 3 that plays a drum kit of its
+// own (a snare on key 60, a kick on key 61): that channel's track becomes a
+// drum staff whose hits stand where a snare and a kick stand, and they play
+// back on the kit's keys.
+TEST_F(DrumStaffImport, AChannelThatAPercussionMidiMapClaimsOpensAsADrumStaff)
+{
+    using namespace midi_bytes;
+    const uint16_t snare = LibraryTypeForKey(0, 38), kick = LibraryTypeForKey(0, 36);
+    const PercussionMidiKeyPair kit[] = {{snare, 60}, {kick, 61}};
+    const int32_t index = AddLoadedPercussionMidiMap(kit, 2, "Kit of our own");
+    ASSERT_GT(index, 0);
+    InstPlayRecordExt instrument;
+    instrument.Clear();
+    instrument.record.channel = 2;
+    instrument.record.percussionMap = PercMapRefData::CreateFromLibrary(index);
+    ASSERT_NE(instrument.record.percussionMap, 0);
+    instrument.SetName("Kit");
+    ASSERT_TRUE(instrument.Save(1));
+    ASSERT_TRUE(IsPercussionImportChannel(2));
+
+    WriteAll(Join({Header(0, 1, 96), Chunk("MTrk", Join({Notes({60, 61, 60, 61}, 2), EndOfTrack()}))}));
+    ASSERT_EQ(OpenAsDocument(), 0);
+    int pitched = 0;
+    const std::vector<int16_t> drums = PercussionStaves(&pitched);
+    ASSERT_EQ(drums.size(), 1u);
+    PreparePercussionMapForStaff(drums[0], 1, 0);
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(uint16_t(drums[0]), 1, 0));
+    std::vector<int16_t> levels;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        for (int16_t n = 0; n < entry.noteCount; ++n) {
+            int16_t level = 0;
+            const PercNoteCode code(entry.entryNumber, uint16_t(GetNoteId(entry.notes[n])));
+            EXPECT_TRUE(GetPercussionNoteLevel(code.noteType, &level));
+            levels.push_back(level);
+        }
+    }
+    EXPECT_EQ(levels, (std::vector<int16_t>{7, 3, 7, 3})) << "snare, kick, snare, kick";
+
+    out = path + ".back.mid";
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    std::vector<int> keys;
+    for (const auto& track : midi_track_events::ParseFile(out).tracks)
+        for (const midi_track_events::Event& e : track)
+            if (e.bytes.size() >= 3 && (e.bytes[0] & 0xF0) == 0x90 && e.bytes[2] > 0)
+                keys.push_back((e.bytes[0] & 0x0F) * 1000 + e.bytes[1]);
+    EXPECT_EQ(keys, (std::vector<int>{2060, 2061, 2060, 2061})) << "channel 3, the kit's keys";
 }
 
 }  // namespace drum_staff_import_test
