@@ -2,7 +2,8 @@
 // own (piano, strings and bass with their programs, drums on channel 10)
 // opened with File > Open shows all of its measures on pages, and File >
 // Export MIDI File writes it back, read with mido: every voice on its
-// channel with its program, the drums on channel 10, every note there.
+// channel with its program, the drums on channel 10 with their keys, every
+// note there. Printed, the drums stand on a percussion staff.
 #include <map>
 #include <string>
 
@@ -80,8 +81,40 @@ TEST_P(MidiFileJourney, ASongOpenedFromTheFileMenuIsLaidOutAsPagesAndExportsBack
                 exported = change.program;
         EXPECT_EQ(exported, program) << "channel " << channel + 1 << "\n" << back.text;
     }
+    // The drum staff plays its hits on channel 10 with the keys they came with.
+    std::map<int, int> drumKeys, drumKeysBack;
+    for (const general_midi_song::SongNote& note : written.notes)
+        drumKeys[note.key] += note.channel == 9 ? 1 : 0;
+    for (const MidoReading::Pitch& pitch : back.pitches)
+        drumKeysBack[pitch.key] += pitch.channel == 9 ? 1 : 0;
+    for (const auto& [key, count] : drumKeys)
+        EXPECT_EQ(drumKeysBack[key], count) << "key " << key << " on channel 10";
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(MidiFileJourney);
+
+class DrumStaffJourney : public journey::Journey {};
+
+// The song printed from a terminal (-p): its drums stand on a percussion
+// staff, each system opening it with the percussion clef, the hi-hat with
+// x heads, and nothing of the drums needs an accidental (the song's pitched
+// parts have none either).
+TEST_F(DrumStaffJourney, TheDrumsOfASongArePrintedOnAPercussionStaffWithXHeads)
+{
+    constexpr int kPercussionClef = 214, kXHead = 192, kTrebleClef = 38, kBassClef = 63;
+    const fs::path song = WorkFolder() / "general-midi-song.mid";
+    general_midi_song::WriteSong(song.string(), kMeasures);
+    const fs::path pdf = PrintHeadless(song);
+    ASSERT_FALSE(pdf.empty()) << ProgramOutput();
+    std::map<int, int> glyphs;
+    for (const journey::PrintedGlyph& glyph : journey::PrintedMusicGlyphs(pdf))
+        ++glyphs[glyph.code];
+    EXPECT_GT(glyphs[kPercussionClef], 0) << "the percussion clef";
+    // One percussion clef a system, beside the pitched staves' clefs.
+    EXPECT_EQ(glyphs[kPercussionClef] * 3, glyphs[kTrebleClef] + glyphs[kBassClef]);
+    EXPECT_GT(glyphs[kXHead], 4 * kMeasures) << "the hi-hat's eighths with x heads";
+    for (const int accidental : {35, 97, 65, 98, 78, 110})
+        EXPECT_EQ(glyphs[accidental], 0) << "accidental " << accidental;
+}
 
 }  // namespace midi_file_journey

@@ -85,8 +85,10 @@ inline TimedBytes Name(const std::string& name)
 // `measures` (a multiple of 8) of music: 4/4 with a stretch of 3/4 in the
 // middle; tempo 120, 96 and 132; a piano melody in eighths played a little
 // off the grid with grace-like one- and two-tick notes, sustained strings,
-// a bass in quarters, and kick, snare and hi-hat on channel 10 (the hi-hat's
-// hits a tick or two long).
+// a bass in quarters held over a barline every eighth measure, and kick,
+// snare and hi-hat on channel 10 (the hi-hat's hits a tick or two long, two
+// of them now and then in one sixteenth, a kick now and then just ahead of
+// the downbeat's kick).
 inline Song WriteSong(const std::string& path, int measures)
 {
     using detail::TimedBytes;
@@ -161,8 +163,14 @@ inline Song WriteSong(const std::string& path, int measures)
         }
         note(1, start, int64_t(n) * q - 10, 55 + (m % 2) * 2, 70);
         note(1, start, int64_t(n) * q - 10, 62 + (m % 2) * 2, 70);
-        for (int b = 0; b < n; ++b)
-            note(2, start + b * q, q - 40, 36 + scale[(m + b) % 5], 100);
+        for (int b = 0; b < n; ++b) {
+            // Every eighth measure the bass holds its last beat over the
+            // barline, and the next measure's first beat rests.
+            const bool held = m % 8 == 7 && b == n - 1 && m + 1 < measures;
+            if (m % 8 == 0 && m > 0 && b == 0)
+                continue;
+            note(2, start + b * q, held ? 2 * q - 40 : q - 40, 36 + scale[(m + b) % 5], 100);
+        }
         for (int e = 0; e < 2 * n; ++e) {
             const int64_t on = start + e * q / 2;
             note(3, on, e % 4 == 0 ? 2 : 1, 42, 80);  // hi-hat, a tick or two
@@ -170,7 +178,13 @@ inline Song WriteSong(const std::string& path, int measures)
                 note(3, on, q / 4, 36, 110);  // kick
             if (e % 4 == 2)
                 note(3, on, q / 4, 38, 100);  // snare
+            // Two hi-hat hits of one sixteenth: the second 50 ticks on.
+            if (m % 4 == 2 && e == 3)
+                note(3, on + 50, 1, 42, 70);
         }
+        // A kick pushed 50 ticks ahead of the next downbeat's kick.
+        if (m % 4 == 3 && m + 1 < measures)
+            note(3, starts[size_t(m + 1)] - 50, 20, 36, 90);
     }
     std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 5, uint8_t(q >> 8), uint8_t(q & 0xFF)};
     const std::vector<uint8_t> first = detail::Chunk(conductor);

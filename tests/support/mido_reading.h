@@ -39,6 +39,7 @@ struct MidoReading {
         int track;
         int tick;
         int key;
+        int channel;
     };
     std::vector<Pitch> pitches;                  // sounding note-ons in file order
     std::string text;                            // what the reader printed
@@ -69,7 +70,7 @@ for i, track in enumerate(f.tracks):
             print('tempo', t, m.tempo)
         elif m.type == 'note_on' and m.velocity > 0:
             print('note', i, t, m.velocity, m.channel)
-            print('pitch', i, t, m.note)
+            print('pitch', i, t, m.note, m.channel)
         elif m.type == 'control_change':
             print('control', m.channel, m.control, m.value)
         elif m.type == 'program_change':
@@ -110,7 +111,7 @@ for i, track in enumerate(f.tracks):
             out.programs.push_back(program);
         } else if (word == "pitch") {
             MidoReading::Pitch pitch{};
-            lines >> pitch.track >> pitch.tick >> pitch.key;
+            lines >> pitch.track >> pitch.tick >> pitch.key >> pitch.channel;
             out.pitches.push_back(pitch);
         } else if (word == "end") {
             int track = 0, at = 0;

@@ -143,6 +143,21 @@ public:
     void DropBelowResolution();
     void ExpandShortNotes();
     void DropDuplicates();
+    // Two onsets of one key that the grid put on one point stay two notes:
+    // the one played later moves to the next grid point when that is free
+    // for the key and inside the measure; a hit played just ahead of the
+    // other (before the barline, or farther from the point) stays as a
+    // grace before it.
+    void SeparateRepeatedOnsets(int32_t measureDuration);
+    // A note played inside the measure that the grid moved onto the closing
+    // barline takes the last grid point before it instead of being lost.
+    void KeepNotesBeforeBarline(int32_t measureDuration);
+    // Drum notation: each hit is written up to the next hit of the staff,
+    // at most to the end of its beat, and nothing is tied over a barline
+    // (the played lengths stay in the records for the performance data).
+    void HoldHitsToNextHit(int32_t measureDuration, const TIMESIG& timeSig);
+    bool SeparateOneRepeatedOnset(int32_t measureDuration);
+    bool KeyStartsAt(int16_t key, int32_t at) const;
     void DropFrom(int32_t time);
     void AlignChordEnds(int32_t resolution);
     void TrimBeforeNextChord(int32_t resolution, const TIMESIG& timeSig);

@@ -14,6 +14,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/midifile/drum_staff_import.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/playback/midi_naming.h"
 #include "velmar/playback/output_channel.h"
@@ -587,6 +588,8 @@ bool MidiFile::AutoSetupTracks(int32_t count, bool splitChannels, bool pianoSpli
                     }
                     std::strcpy(track->staves[0].name, named);
                     DecideStaffLayout(track, sweeper.channelOctaves[c], pianoSplitAllowed);
+                    if (IsPercussionImportChannel(int16_t(c)))
+                        SetUpPercussionImportTrack(track);
                 }
                 ++n;
             }
@@ -600,6 +603,12 @@ bool MidiFile::AutoSetupTracks(int32_t count, bool splitChannels, bool pianoSpli
                 if (sweeper.FirstUsedChannel(&first))
                     track->firstChannels[0] = first;
                 DecideStaffLayout(track, sweeper.octaves, pianoSplitAllowed);
+                // A track that plays on a drum channel alone is a drum track.
+                int32_t channelsUsed = 0;
+                for (const uint8_t used1 : sweeper.channelUsed)
+                    channelsUsed += used1 ? 1 : 0;
+                if (first >= 0 && channelsUsed == 1 && IsPercussionImportChannel(first))
+                    SetUpPercussionImportTrack(track);
             }
             ++n;
         }
@@ -617,6 +626,9 @@ void MidiFile::AssignStaffPositions()
         MidiImportTrack* track = importTracks[i];
         const int16_t staves = std::clamp(track->staffCount, int16_t(0), kMidiMaxStavesPerTrack);
         for (int16_t s = 0; s < staves; ++s) {
+            // A drum staff's stems and cymbals reach high above it.
+            if (track->percussion[s] && position < 0)
+                position -= kMidiDrumStaffHeadroom;
             track->staves[s].verticalPosition = int16_t(std::max(position, int32_t(INT16_MIN)));
             position -= kMidiStaffSpacing;
         }
@@ -714,6 +726,7 @@ int32_t MidiFile::CreateStaves()
             SC_StaffPlaySpec playSpec;
             // A new staff plays on every layer; muted entries would silence it.
             playSpec.ResetPlay();
+            int32_t staffInstrument = -1;
 
             if (options.createInstruments) {
                 MidiTrackChannelSweeper channels;
@@ -743,11 +756,14 @@ int32_t MidiFile::CreateStaves()
                 }
                 if (instrument >= 0 && instrument < kInstPlayRecordCount)
                     madeHere[instrument] = true;
+                staffInstrument = instrument;
                 if (instrument >= 0)
                     for (int16_t which = 0; which < kStaffSelectorCount; ++which)
                         playSpec.SetRouteId(which, int16_t(instrument));
             }
             playSpec.Save(staff);
+            if (track->percussion[s])
+                MakePercussionImportStaff(staff, entry.name, PercussionMapOfInstrument(staffInstrument));
             made[madeCount++] = {staff, entry.verticalPosition};
             if (s == 0)
                 first = staff;

@@ -28,6 +28,8 @@ constexpr int32_t kMidiMetaDataKept = 253;
 constexpr int32_t kMidiTrackNameChars = 96;
 // Vertical distance between the staves that an import creates, VVPU.
 constexpr int32_t kMidiStaffSpacing = 240;
+// Three spaces more above a drum staff.
+constexpr int32_t kMidiDrumStaffHeadroom = 72;
 // The last key of the lower staff of a piano split.
 constexpr uint8_t kPianoSplitKey = 53;
 

@@ -40,6 +40,7 @@
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/midifile/transcription_split.h"
 #include "velmar/playback/output_channel.h"
+#include "velmar/records/loaded_percussion_map.h"
 #include "velmar/shapes/interpretation_settings.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/util/eregion.h"
@@ -166,8 +167,13 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
         key.SetKey(0, false);
     GetMidiImportProgress().ShowText(kImportItemStaff, "");
     GetMidiImportProgress().ShowText(kImportItemStaffName, staff.name);
+    // The notes of a drum staff find their note types in the staff's map.
+    if (track->percussion[s])
+        PreparePercussionMapForStaff(staff.staffId, measure, 0);
     TGRAF frame;
     MainCptrList.PrepareMeasure(measure, duration, timeSig, true);
+    if (track->percussion[s])
+        MainCptrList.HoldHitsToNextHit(duration, timeSig);
     MainCptrList.QuantizeMeasure(staff.staffId, measure, staff.clef, frame, true, duration, timeSig, key);
     MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX);
 }
@@ -363,6 +369,8 @@ void MidiFile::CollectMeasureNotes(int32_t window, int32_t startTick, int32_t en
                 continue;
             SetImportRecord(record, 0, held.ended ? 0 : INT_MAX, held.key, source, held.velocity, held.channel,
                             kImportNoteWord, nullptr);
+            // Played before the barline: ahead of a hit of the same key on the downbeat.
+            record.playedStart = -1;
             record.InsertByStart();
             held = MidiHeldNote{};
         }

@@ -308,6 +308,134 @@ void CptrList::DropDuplicates()
     }
 }
 
+namespace {
+
+// The grid point after `at`: the beat grid's next cell, or a step of the
+// resolution; INT_MAX when there is none.
+int32_t NextGridPoint(int32_t at)
+{
+    if (IsBeatGridActive()) {
+        const FQ_CHOP& cell = ChopCellAtPoint(at);
+        return cell.at == INT_MAX ? INT_MAX : (&cell)[1].at;
+    }
+    const int32_t resolution = GetQuantizeSettings().resolution;
+    return resolution > 0 && at < INT_MAX - resolution ? at + resolution : INT_MAX;
+}
+
+bool SoundsAsNote(const CPTRRECORD& r)
+{
+    return r.key != 0 && !QuantIsZeroLength(r) && !(r.noteWord & kCptrTiedFromBefore);
+}
+
+}  // namespace
+
+bool CptrList::KeyStartsAt(int16_t key, int32_t at) const
+{
+    const int32_t n = CountRecords();
+    for (int32_t i = 0; i < n; ++i) {
+        const CPTRRECORD& r = GetItems()[i];
+        if (r.start == at && r.key == key && !QuantIsZeroLength(r))
+            return true;
+    }
+    return false;
+}
+
+bool CptrList::SeparateOneRepeatedOnset(int32_t measureDuration)
+{
+    const int32_t n = CountRecords();
+    for (int32_t i = 0; i < n; ++i) {
+        for (int32_t k = i + 1; k < n && At(k)->start == At(i)->start; ++k) {
+            if (At(k)->key != At(i)->key || !SoundsAsNote(*At(i)) || !SoundsAsNote(*At(k)))
+                continue;
+            // Which was played first; at equal times the list's first.
+            const bool firstIsLater = At(i)->playedStart > At(k)->playedStart;
+            CPTRRECORD& later = *At(firstIsLater ? i : k);
+            CPTRRECORD& earlier = *At(firstIsLater ? k : i);
+            const int32_t point = later.start;
+            const int64_t earlierOff = std::llabs(int64_t(earlier.playedStart) - point);
+            const int64_t laterOff = std::llabs(int64_t(later.playedStart) - point);
+            // A hit played before the measure, or farther from the point than
+            // the one after it, is a grace before that one (a flam); else the
+            // later hit takes the next grid point when that is free.
+            const int32_t next = NextGridPoint(point);
+            const bool flam = earlier.playedStart < 0 || earlierOff > laterOff;
+            if (!flam && next < measureDuration && !KeyStartsAt(later.key, next)) {
+                later.start = next;
+                const int32_t end = later.end;
+                if (end != INT_MAX && end <= next) {
+                    const int32_t after = NextGridPoint(next);
+                    later.end = after < measureDuration ? after : measureDuration;
+                }
+            } else {
+                earlier.end = earlier.start;
+                earlier.noteWord &= ~kCptrTiedForward;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void CptrList::KeepNotesBeforeBarline(int32_t measureDuration)
+{
+    int32_t last = INT_MAX;
+    if (IsBeatGridActive()) {
+        last = ChopCellAtPoint(measureDuration - 1).at;
+    } else if (const int32_t resolution = GetQuantizeSettings().resolution; resolution > 0) {
+        last = (measureDuration - 1) / resolution * resolution;
+    }
+    if (last == INT_MAX || last < 0 || last >= measureDuration)
+        return;
+    const int32_t n = CountRecords();
+    for (int32_t i = 0; i < n; ++i) {
+        CPTRRECORD& r = *At(i);
+        if (r.key == 0 || r.start < measureDuration || r.start == INT_MAX || r.playedStart >= measureDuration)
+            continue;
+        r.start = last;
+        const int32_t end = r.end;
+        r.end = end > last && end <= measureDuration ? end : measureDuration;
+    }
+}
+
+void CptrList::SeparateRepeatedOnsets(int32_t measureDuration)
+{
+    SortByStart(0);
+    // Each pass separates one pair; a list has at most as many pairs as records.
+    for (int32_t guard = CountRecords(); guard > 0 && SeparateOneRepeatedOnset(measureDuration); --guard)
+        SortByStart(0);
+}
+
+void CptrList::HoldHitsToNextHit(int32_t measureDuration, const TIMESIG& timeSig)
+{
+    // A drum's sound does not last: what comes over the barline is no note.
+    for (int32_t i = 0; i < CountRecords();) {
+        if (At(i)->key != 0 && (At(i)->noteWord & kCptrTiedFromBefore))
+            DeleteRecord(i);
+        else
+            ++i;
+    }
+    SortByStart(0);
+    const int32_t n = CountRecords();
+    for (int32_t i = 0; i < n; ++i) {
+        CPTRRECORD& r = *At(i);
+        if (r.key == 0 || QuantIsZeroLength(r))
+            continue;
+        const int32_t start = r.start;
+        int32_t next = measureDuration;
+        for (int32_t k = i + 1; k < n; ++k) {
+            if (At(k)->key != 0 && At(k)->start > start) {
+                next = At(k)->start;
+                break;
+            }
+        }
+        const int32_t beatEnd = timeSig.GetVduOfBeat(timeSig.GetBeatAtVdu(start) + 1);
+        const int32_t end = std::min({next, beatEnd > start ? beatEnd : measureDuration, measureDuration});
+        if (end > start)
+            r.end = end;
+        r.noteWord &= ~kCptrTiedForward;
+    }
+}
+
 void CptrList::PrepareMeasure(int16_t measure, int32_t measureDuration, const TIMESIG& timeSig, bool keepShortNotes)
 {
     const QuantizeSettings& settings = GetQuantizeSettings();
@@ -329,11 +457,13 @@ void CptrList::PrepareMeasure(int16_t measure, int32_t measureDuration, const TI
         StretchToBeat(timeSig);
         SnapToResolution(settings.resolution);
     }
+    KeepNotesBeforeBarline(measureDuration);
     DropFrom(measureDuration);
     if (settings.xpandMins == 1)
         DropBelowResolution();
     else if (settings.xpandMins == 2)
         ExpandShortNotes();
+    SeparateRepeatedOnsets(measureDuration);
     SortByStart(0);
 }
 

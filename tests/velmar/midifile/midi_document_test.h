@@ -1,6 +1,7 @@
 // A MIDI file of the test's working folder opened as a document, as File >
 // Open and the command line open it, into a fresh document with the
-// import's default options; and the text of the last message shown.
+// import's default options and the program's percussion note types; and
+// the text of the last message shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include "midi_bytes.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/docfile/document_open.h"
+#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_note_types.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/util/velmarfile.h"
@@ -34,9 +38,15 @@ protected:
         GetMidiImportOptions() = MidiImportOptions();
         GetQuantizeSettings() = QuantizeSettings();
         StvClearMessageBoxLog();
+        // The program reads its percussion note types at start and makes
+        // the default MIDI map of drum keys from them.
+        ASSERT_TRUE(LoadPercussionLibraryFile());
+        ResetPercussionMIDIMaps();
     }
     void TearDown() override
     {
+        ClearPercussionLibraryLists();
+        ResetPercussionMIDIMapLibrary(PercussionMIDIMapLibrary());
         CloseFreshDocuments({kDocument});
         WorkingFileTest::TearDown();
     }

@@ -1,5 +1,6 @@
 // A General MIDI song of our own (programs, drums on channel 10, tempo and
-// meter changes, off-grid playing, one- and two-tick notes) opened as a
+// meter changes, off-grid playing, one- and two-tick notes, hits of one key
+// close together, notes held over barlines) opened as a
 // score and exported again comes back as the same music: the figures of the
 // comparison are printed, and the gates are the ones a user's real file
 // must pass.
@@ -167,6 +168,36 @@ TEST_F(MidiRoundTrip, AGeneralMidiSongOfOurOwnComesBackInstrumentForInstrument)
         EXPECT_EQ(back.programs.at(channel), program) << "channel " << channel + 1;
     }
     EXPECT_TRUE(std::any_of(back.notes.begin(), back.notes.end(), [](const SongNote& n) { return n.channel == 9; }));
+
+    // Two hits of one key within a sixteenth (two hi-hats in one, a kick
+    // just ahead of the downbeat's) come back as two notes; a bass note held
+    // over a barline comes back with its whole length.
+    const auto near = [](const SongNote& a, const SongNote& b) { return a.channel == b.channel && a.key == b.key; };
+    int pairs = 0, pairsKept = 0, held = 0, heldWhole = 0;
+    for (const SongNote& n : song.notes) {
+        for (const SongNote& m : song.notes) {
+            if (!near(n, m) || m.onset <= n.onset || m.onset - n.onset >= 0.25)
+                continue;
+            ++pairs;
+            const long back2 = std::count_if(back.notes.begin(), back.notes.end(), [&](const SongNote& w) {
+                return near(w, n) && w.onset > n.onset - 0.25 && w.onset < m.onset + 0.25;
+            });
+            pairsKept += back2 >= 2 ? 1 : 0;
+        }
+        if (n.channel == 2 && n.duration > 1.5) {
+            ++held;
+            heldWhole += std::any_of(back.notes.begin(), back.notes.end(), [&](const SongNote& w) {
+                return near(w, n) && std::fabs(w.onset - n.onset) < 0.25 && std::fabs(w.duration - n.duration) <= 0.5;
+            });
+        }
+    }
+    std::printf("hits of one key within a sixteenth: %d of %d pairs kept as two notes; "
+                "notes held over a barline: %d of %d with their whole length\n",
+                pairsKept, pairs, heldWhole, held);
+    EXPECT_GT(pairs, 0);
+    EXPECT_EQ(pairsKept, pairs);
+    EXPECT_GT(held, 0);
+    EXPECT_EQ(heldWhole, held);
     for (const std::string& name : song.trackNames)
         EXPECT_NE(std::find(back.trackNames.begin(), back.trackNames.end(), name), back.trackNames.end()) << name;
 }

@@ -225,6 +225,31 @@ TEST_F(Quantizer, AZeroLengthNoteBecomesAGraceEntryBeforeTheNote)
     EXPECT_EQ(frame.GetEntry(note)->actualDuration, 1024);
 }
 
+TEST_F(Quantizer, TwoHitsOfOneKeyOnOneGridPointStayTwoNotes)
+{
+    struct Case {
+        const char* what;
+        std::vector<Played> played;
+        int32_t earlyPlayedStart;  // of the first hit, when it came before the measure (else its start)
+        std::vector<Made> notes;
+    };
+    const std::vector<Case> cases = {
+        {"the later of two hits in one sixteenth takes the next one", {{512, 540, 42}, {619, 650, 42}}, 512,
+         {{512, 256, 0, 1}, {768, 256, 0, 1}}},
+        {"a hit just ahead of the barline is a grace before the downbeat's", {{0, 0, 36}, {0, 240, 36}}, -1,
+         {{0, 0, 0, 1}, {0, 256, 0, 1}}},
+        {"at the measure's last point the first becomes a grace", {{3840, 3870, 38}, {3900, 3930, 38}}, 3840,
+         {{3840, 0, 0, 1}, {3840, 256, 0, 1}}},
+        {"hits of two keys stay one chord", {{512, 768, 42}, {512, 768, 36}}, 512, {{512, 256, 0, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CptrList list = ListOf(c.played);
+        list.At(0)->playedStart = c.earlyPlayedStart;
+        EXPECT_EQ(NoteEntries(list), c.notes);
+    }
+}
+
 TEST_F(Quantizer, AChordOfTwelveNotesKeepsEleven)
 {
     std::vector<Played> chord;
