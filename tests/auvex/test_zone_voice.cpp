@@ -499,6 +499,23 @@ TEST(ZoneVoice, TheBanksOwnModulatorsReplaceDefaultsAndAddTheirOwn)
     EXPECT_EQ(p.voice.GetParams().initialFilterFc, 9000 - velocityDrop);
 }
 
+TEST(ZoneVoice, AResonanceModulatorMovesTheFiltersQWhileTheNoteSounds)
+{
+    // CC 71 raises the resonance by up to 400 cB: half way, 200 cB is a
+    // resonance of 10.
+    LoadedBank bank(SineBank({{8, 9000}, {9, 30}}, 1, {{0x00C7, 9, 400, 0, 0}}));
+    Player p;
+    p.voice.Start(bank.Zone());
+    p.Play(1);
+    EXPECT_NEAR(p.voice.GetFilter().GetQ(), 1.0f, 1e-3);
+    p.voice.SetController(71, 64);
+    EXPECT_EQ(p.voice.GetParams().initialFilterQ, 230);
+    EXPECT_NEAR(p.voice.GetFilter().GetQ(), 10.0f, 1e-3);
+    p.Play(1);
+    EXPECT_EQ(p.voice.GetCutoffCents(), 9000);
+    EXPECT_NEAR(p.voice.GetFilter().GetQ(), 10.0f, 1e-3);
+}
+
 TEST(ZoneVoice, APresetsModulatorAddsToTheInstrumentsIdenticalOne)
 {
     Bank b = SineBank();
