@@ -1,8 +1,8 @@
 // The synthesiser's units and their conversions: timecents (1200 a doubling
-// of time), absolute cents (6900 = 440 Hz), centibels of attenuation, and
-// the velocity curve that turns a note velocity, a volume or an expression
-// value into attenuation. Each power is taken of the step it stands for
-// (one timecent, one centibel), as the voices compute them.
+// of time), absolute cents (6900 = 440 Hz) and centibels of attenuation.
+// Each power is taken of the step it stands for (one timecent, one
+// centibel), as the voices compute them. The curves that turn velocities
+// and controllers into attenuation are the modulators' (sf_modulators.h).
 #pragma once
 
 #include <cmath>
@@ -37,23 +37,6 @@ inline float CentibelsToGain(int32_t centibels)
 inline int32_t AmplitudeToCentibels(double x)
 {
     return x > 1e-10 ? int32_t(200.0 * std::log10(x)) : -2000;
-}
-
-// 0 for v > 126, 1 for v <= 0, between them -0.20833333 log10(v^2 x 0.00006200012).
-inline double VelocityCurve(int32_t v)
-{
-    if (v > 126)
-        return 0.0;
-    if (v <= 0)
-        return 1.0;
-    return -0.20833333 * std::log10(double(v) * double(v) * 0.00006200012);
-}
-
-// The attenuation term of a velocity, volume or expression value (127: 0,
-// 64: 119, 1: 841 centibels).
-inline int32_t CurveAttenuation(int32_t v)
-{
-    return int32_t(VelocityCurve(v) * kSilentCentibels);
 }
 
 // The nearest integer, halves away from zero.

@@ -158,12 +158,16 @@ void ZoneVoice::Remodulate()
 {
     double sums[sf_modulators::kTargets];
     sf_modulators::Sum(params.modulators, channel, params.key, params.velocity, sums);
+    const int32_t resonance = params.initialFilterQ;
     for (int32_t i = 0; i < kLiveCount; ++i) {
         const int32_t g = kLiveGenerators[i];
         GeneratorField(params, g) =
             int32_t(std::clamp<double>(double(liveBase[i]) + std::round(sums[g]), INT32_MIN, INT32_MAX));
     }
     pitchModulation = Round(sums[sf_modulators::kGenInitialPitch]);
+    // The cut-off follows at the next update; a new resonance is set now.
+    if (params.initialFilterQ != resonance)
+        filter.SetPitchAndResonance(std::max(cutoffCents, kLowestCutoffCents), params.initialFilterQ - kQOffset);
     amp.SetModulatedAttenuation(int32_t(sums[kGenAttenuation]));
     amp.SetPan(params.pan);
     amp.SetChorus(params.chorusEffectsSend);

@@ -65,7 +65,7 @@ private:
     void Remodulate();
 
     // The generators a controller may move while the zone sounds.
-    static constexpr int32_t kLiveGenerators[] = {5, 6, 7, 8, 10, 11, 13, 15, 16, 17, 51, 52, 56};
+    static constexpr int32_t kLiveGenerators[] = {5, 6, 7, 8, 9, 10, 11, 13, 15, 16, 17, 51, 52, 56};
     static constexpr int32_t kLiveCount = int32_t(sizeof kLiveGenerators / sizeof kLiveGenerators[0]);
 
     ZoneParams params;

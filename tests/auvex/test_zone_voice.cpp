@@ -1,12 +1,14 @@
 // A zone's voice: its conversions, envelopes, LFOs, oscillator, filter and
 // gain stage, driven chunk by chunk as the synthesiser drives them, on a
 // zone taken from a sine bank written in memory.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "auvex/sf_modulators.h"
 #include "auvex/sound_font_bank.h"
 #include "auvex/synth_buses.h"
 #include "auvex/synth_units.h"
@@ -95,12 +97,21 @@ double Cents(double f, double reference)
 
 TEST(SynthUnits, VelocityVolumeAndExpressionBecomeAttenuation)
 {
+    // The default modulators of velocity and CC 7 (CC 11 reads the same
+    // curve): 960 cB through the negative concave curve.
     struct Case {
         int32_t value, centibels;
     };
     for (const Case& c : {Case{127, 0}, Case{200, 0}, Case{64, 119}, Case{32, 239}, Case{1, 841}, Case{0, 960},
                           Case{-5, 960}}) {
-        EXPECT_EQ(synth_units::CurveAttenuation(c.value), c.centibels) << c.value;
+        ChannelCopy ch;
+        ch.controllers[7] = uint8_t(std::clamp(c.value, 0, 127));
+        const ModulatorList defaults = sf_modulators::Defaults();
+        double sums[sf_modulators::kTargets];
+        sf_modulators::Sum(defaults, ChannelCopy(), 60, c.value, sums);
+        EXPECT_EQ(int32_t(sums[48]), c.centibels) << "velocity " << c.value;
+        sf_modulators::Sum(defaults, ch, 60, 127, sums);
+        EXPECT_EQ(int32_t(sums[48]), c.centibels) << "volume " << c.value;
     }
     EXPECT_EQ(synth_units::TimecentsToSeconds(-12000), 0.0f);
     // The one-step factors are rounded: within 0.01 % of the exact powers.
@@ -497,6 +508,23 @@ TEST(ZoneVoice, TheBanksOwnModulatorsReplaceDefaultsAndAddTheirOwn)
     EXPECT_EQ(p.voice.GetCutoffCents(), 9000 - velocityDrop - 1500);
     p.voice.SetController(2, 0);
     EXPECT_EQ(p.voice.GetParams().initialFilterFc, 9000 - velocityDrop);
+}
+
+TEST(ZoneVoice, AResonanceModulatorMovesTheFiltersQWhileTheNoteSounds)
+{
+    // CC 71 raises the resonance by up to 400 cB: half way, 200 cB is a
+    // resonance of 10.
+    LoadedBank bank(SineBank({{8, 9000}, {9, 30}}, 1, {{0x00C7, 9, 400, 0, 0}}));
+    Player p;
+    p.voice.Start(bank.Zone());
+    p.Play(1);
+    EXPECT_NEAR(p.voice.GetFilter().GetQ(), 1.0f, 1e-3);
+    p.voice.SetController(71, 64);
+    EXPECT_EQ(p.voice.GetParams().initialFilterQ, 230);
+    EXPECT_NEAR(p.voice.GetFilter().GetQ(), 10.0f, 1e-3);
+    p.Play(1);
+    EXPECT_EQ(p.voice.GetCutoffCents(), 9000);
+    EXPECT_NEAR(p.voice.GetFilter().GetQ(), 10.0f, 1e-3);
 }
 
 TEST(ZoneVoice, APresetsModulatorAddsToTheInstrumentsIdenticalOne)
