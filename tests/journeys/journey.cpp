@@ -645,9 +645,13 @@ Report Journey::WaitForNoDialog(int timeoutMs)
 ReportLine Journey::WaitForDialog(const std::string& title, int timeoutMs)
 {
     ReportLine found;
-    WaitFor("a window titled \"" + title + "\"", [&](const Report& r) {
+    // Shown is not enough: keys typed before the window has the keyboard
+    // go to the window under it, so it must be the active one too.
+    WaitFor("a window titled \"" + title + "\" with the keyboard", [&](const Report& r) {
+        const ReportLine* focus = r.First("focus");
         for (const ReportLine* top : r.OtherTopWindows()) {
-            if (top->Get("text").find(title) != std::string::npos) {
+            if (top->Get("text").find(title) != std::string::npos && focus &&
+                focus->Get("active") == top->Get("hwnd")) {
                 found = *top;
                 return true;
             }
