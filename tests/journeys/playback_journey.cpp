@@ -10,12 +10,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "journeys/journey.h"
+#include "support/general_midi_song.h"
 
 namespace playback_journey {
 
@@ -26,6 +29,7 @@ namespace fs = std::filesystem;
 
 constexpr int kPlayButton = 9905;
 constexpr int kStopButton = 9906;
+constexpr int kCounterField = 9909;
 // The capture: 16-bit stereo frames at the synthesiser's rate.
 constexpr int kRate = 44100;
 constexpr int kFrameBytes = 4;
@@ -137,6 +141,38 @@ protected:
         return true;
     }
 
+    // The measure the playback bar's counter shows; 0 when it shows none.
+    static int CounterMeasure(const Report& report)
+    {
+        const ReportLine* main = report.MainWindow();
+        const ReportLine* field =
+            main ? report.First("child", {{"top", main->Get("hwnd")}, {"id", std::to_string(kCounterField)}}) : nullptr;
+        return field ? std::atoi(field->Get("text").c_str()) : 0;
+    }
+
+    // Sound goes to a file of the work folder instead of a sound card.
+    fs::path CaptureSound()
+    {
+        const fs::path capture = WorkFolder() / "heard.raw";
+        const fs::path config = WorkFolder() / "asound.conf";
+        WriteAlsaConfiguration(config, capture);
+        extraEnvironment_.push_back("ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + config.string());
+        return capture;
+    }
+
+    // Waits until playback has ended: Play can be pressed again and the
+    // main window takes commands.
+    Report WaitForStopped()
+    {
+        return WaitFor("playback stopped", [](const Report& r) {
+            const ReportLine* main = r.MainWindow();
+            if (!main || main->Int("enabled", 0) != 1)
+                return false;
+            const ReportLine* play = r.First("child", {{"top", main->Get("hwnd")}, {"id", std::to_string(kPlayButton)}});
+            return play && play->Int("enabled", 0) == 1;
+        });
+    }
+
     // Waits until the capture holds `bytes`, for at most `timeoutMs`.
     bool WaitForCapture(const fs::path& capture, std::uintmax_t bytes, int timeoutMs)
     {
@@ -152,10 +188,7 @@ protected:
 
 TEST_P(PlaybackJourney, PlaySoundsTheSampleScoreThroughTheSynthesiserAndStopSilencesIt)
 {
-    const fs::path capture = WorkFolder() / "heard.raw";
-    const fs::path config = WorkFolder() / "asound.conf";
-    WriteAlsaConfiguration(config, capture);
-    extraEnvironment_.push_back("ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + config.string());
+    const fs::path capture = CaptureSound();
     const fs::path score = CopyOfSampleScore();
     ASSERT_TRUE(StartProgram({score.string()}));
     WaitForNoDialog();
@@ -239,6 +272,85 @@ TEST_P(PlaybackJourney, PlaySoundsTheSampleScoreThroughTheSynthesiserAndStopSile
     for (size_t i = size_t((stopMs + kFadeMs) / kWindowMs); i < envelope.size(); ++i)
         after = std::max(after, envelope[i]);
     EXPECT_LT(after, loudest / 100) << "sound goes on after Stop";
+}
+
+// Listening changes nothing in the score: after Play and Stop, File > Exit
+// ends the program without asking about changes.
+TEST_P(PlaybackJourney, AfterPlayAndStopExitEndsTheProgramWithoutAQuestion)
+{
+    CaptureSound();
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    WaitForNoDialog();
+    ASSERT_TRUE(PressTransport(kPlayButton));
+    ASSERT_FALSE(WaitFor("the counter in measure 2", [](const Report& r) { return CounterMeasure(r) >= 2; }).Empty());
+    ASSERT_TRUE(PressTransport(kStopButton));
+    ASSERT_FALSE(WaitForStopped().Empty());
+    Menu({"File", "Exit"});
+    EXPECT_EQ(WaitForProgramExit(), 0) << "the program stayed after File > Exit";
+}
+
+// An imported song is a new document: File > Exit asks about it; Cancel
+// keeps the program open, No ends it.
+TEST_P(PlaybackJourney, TheQuestionAboutAnImportedSongEndsTheProgramOnNoAndStaysOnCancel)
+{
+    CaptureSound();
+    const fs::path song = WorkFolder() / "song.mid";
+    general_midi_song::WriteSong(song.string(), 8);
+    ASSERT_TRUE(StartProgram({song.string()}));
+    WaitForNoDialog();
+    // The question, once its buttons show.
+    const auto askExit = [this] {
+        Menu({"File", "Exit"});
+        const ReportLine box = WaitForDialog("Stavio Vistel");
+        WaitFor("the question's buttons", [&](const Report& r) {
+            return r.All("child", {{"top", box.Get("hwnd")}, {"class", "BUTTON"}}).size() >= 3;
+        });
+        return box;
+    };
+    ReportLine question = askExit();
+    ASSERT_FALSE(question.kind.empty());
+    ASSERT_TRUE(PressButton(question.Get("hwnd"), "Cancel"));
+    ASSERT_FALSE(WaitForNoDialog().Empty());
+    EXPECT_TRUE(ProgramRuns());
+    question = askExit();
+    ASSERT_FALSE(question.kind.empty());
+    ASSERT_TRUE(PressButton(question.Get("hwnd"), "No"));
+    EXPECT_EQ(WaitForProgramExit(), 0) << "the program stayed after No";
+}
+
+// A ten-minute song stopped two seconds in: the counter has moved on while
+// it played, and the program answers the File menu at once after Stop.
+TEST_P(PlaybackJourney, StopTwoSecondsIntoATenMinuteSongLeavesTheProgramAnsweringAMenu)
+{
+    CaptureSound();
+    const fs::path song = WorkFolder() / "ten minutes.mid";
+    general_midi_song::WriteSong(song.string(), 300);  // some two seconds a measure
+    ASSERT_TRUE(StartProgram({song.string()}));
+    WaitForNoDialog();
+    ASSERT_TRUE(PressTransport(kPlayButton));
+    const Report playing = WaitFor("the counter in measure 2", [](const Report& r) { return CounterMeasure(r) >= 2; });
+    ASSERT_FALSE(playing.Empty());
+    Screenshot("playing");
+    ASSERT_TRUE(PressTransport(kStopButton));
+    ASSERT_FALSE(WaitForStopped().Empty());
+
+    const auto pressed = std::chrono::steady_clock::now();
+    Key("alt+f");
+    const Report menu = WaitFor("the File menu", [](const Report& r) {
+        return r.First("top", {{"class", "StvScreenPopupMenu"}}) != nullptr;
+    });
+    const double menuMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
+    ASSERT_FALSE(menu.Empty());
+    std::printf("the File menu showed %.1f ms after its key, after Stop\n", menuMs);
+    Screenshot("file menu after stop");
+    // The time includes xdotool's start and the report's writing.
+    EXPECT_LT(menuMs, 1000.0);
+    Key("Escape");
+    ASSERT_FALSE(WaitFor("the File menu closed", [](const Report& r) {
+        return r.First("top", {{"class", "StvScreenPopupMenu"}}) == nullptr;
+    }).Empty());
+    EXPECT_EQ(Quit(false), 0);
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(PlaybackJourney);

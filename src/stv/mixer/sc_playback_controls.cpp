@@ -806,10 +806,17 @@ void SCPlaybackControls::CommitTempoSettings()
 {
     const int16_t tempo = int16_t(std::clamp(ControlInt(Control(kTransportTempo)), int32_t(kTransportTempoMin),
                                              int32_t(kTransportTempoMax)));
+    // Playing changes nothing of a score whose tempo the bar already shows:
+    // writing the same options again would mark it changed, and closing it
+    // would ask about changes nobody made.
+    const int32_t beatUnit = BeatUnitControlIdToDuration(tempoBeatUnit);
+    if (tempo == GetPlaybackTempo() && beatUnit == GetPlaybackTempoBeatUnit() &&
+        PlaybackBaseKeyVelocity == BaseKeyVelocity)
+        return;
     SaveDocumentOptions();
     StartUndoEdit(kTransportTempoUndoId, 0, 0, nullptr, 0, nullptr);
     SetPlaybackTempo(tempo);
-    SetPlaybackTempoBeatUnit(BeatUnitControlIdToDuration(tempoBeatUnit));
+    SetPlaybackTempoBeatUnit(beatUnit);
     PlaybackBaseKeyVelocity = BaseKeyVelocity;
     SaveDocumentOptions();
     // Kept when no record changed: the tempo lives outside the records.
