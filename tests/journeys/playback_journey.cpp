@@ -280,11 +280,14 @@ TEST_P(PlaybackJourney, AfterPlayAndStopExitEndsTheProgramWithoutAQuestion)
 {
     CaptureSound();
     ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
-    WaitForNoDialog();
+    const Report before = WaitForNoDialog();
     ASSERT_TRUE(PressTransport(kPlayButton));
     ASSERT_FALSE(WaitFor("the counter in measure 2", [](const Report& r) { return CounterMeasure(r) >= 2; }).Empty());
     ASSERT_TRUE(PressTransport(kStopButton));
-    ASSERT_FALSE(WaitForStopped().Empty());
+    const Report stopped = WaitForStopped();
+    ASSERT_FALSE(stopped.Empty());
+    // Nothing to undo came of it either.
+    EXPECT_EQ(journey::EditStepText(stopped, "undo"), journey::EditStepText(before, "undo"));
     Menu({"File", "Exit"});
     EXPECT_EQ(WaitForProgramExit(), 0) << "the program stayed after File > Exit";
 }

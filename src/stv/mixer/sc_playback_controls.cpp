@@ -657,6 +657,12 @@ void SCPlaybackControls::Play()
         ComputeEndPosition(&endPosition, &endPass);
     }
 
+    // Listening is no change to the score: the records a run makes for
+    // itself (the interpretation's settings, written when a score has none)
+    // leave the document as changed as it was. Only a tempo given in the
+    // bar is kept as a change.
+    const int32_t dirtyBeforeRun = CurrentDocumentDirtyState;
+    tempoCommitted = false;
     preparing = true;
     HostOnPlaybackPrepare();
     const bool simpleEntryDisplay = GetSimpleEntryDisplayFlag(true);
@@ -681,6 +687,8 @@ void SCPlaybackControls::Play()
         removingInterpretation = false;
         CurrentDocumentDirtyState = dirtyState;
     }
+    if (!tempoCommitted)
+        CurrentDocumentDirtyState = dirtyBeforeRun;
     savedStatus.Restore();
     EnableMainWindowForPlayback(GetParent(), true);
     if (tool)
@@ -813,6 +821,7 @@ void SCPlaybackControls::CommitTempoSettings()
     if (tempo == GetPlaybackTempo() && beatUnit == GetPlaybackTempoBeatUnit() &&
         PlaybackBaseKeyVelocity == BaseKeyVelocity)
         return;
+    tempoCommitted = true;
     SaveDocumentOptions();
     StartUndoEdit(kTransportTempoUndoId, 0, 0, nullptr, 0, nullptr);
     SetPlaybackTempo(tempo);
