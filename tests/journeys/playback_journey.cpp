@@ -13,12 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "journeys/journey.h"
 #include "support/general_midi_song.h"
+#include "win32/dsound.h"
 
 namespace playback_journey {
 
@@ -30,6 +32,7 @@ namespace fs = std::filesystem;
 constexpr int kPlayButton = 9905;
 constexpr int kStopButton = 9906;
 constexpr int kCounterField = 9909;
+constexpr int kTextTool = 33016;
 // The capture: 16-bit stereo frames at the synthesiser's rate.
 constexpr int kRate = 44100;
 constexpr int kFrameBytes = 4;
@@ -219,6 +222,7 @@ TEST_P(PlaybackJourney, PlaySoundsTheSampleScoreThroughTheSynthesiserAndStopSile
         if (at >= playMs && at < stopMs)
             onsets.push_back(at);
     ASSERT_FALSE(onsets.empty()) << "no note was heard";
+    std::printf("the first note sounded %.1f ms after Play was clicked\n", onsets.front() - playMs);
     EXPECT_LE(onsets.front() - playMs, kFirstSoundMs) << "the first note came " << onsets.front() - playMs
                                                        << " ms after Play";
 
@@ -353,6 +357,88 @@ TEST_P(PlaybackJourney, StopTwoSecondsIntoATenMinuteSongLeavesTheProgramAnswerin
     ASSERT_FALSE(WaitFor("the File menu closed", [](const Report& r) {
         return r.First("top", {{"class", "StvScreenPopupMenu"}}) == nullptr;
     }).Empty());
+    EXPECT_EQ(Quit(false), 0);
+}
+
+// The space bar plays the score and, pressed again, stops it.
+TEST_P(PlaybackJourney, TheSpaceBarPlaysAndStops)
+{
+    CaptureSound();
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    WaitForNoDialog();
+    Key("space");
+    ASSERT_FALSE(WaitFor("the counter in measure 2", [](const Report& r) { return CounterMeasure(r) >= 2; }).Empty());
+    Key("space");
+    ASSERT_FALSE(WaitForStopped().Empty());
+    Screenshot("stopped by the space bar");
+    EXPECT_EQ(Quit(false), 0);
+}
+
+// Typing text keeps its spaces: a page text typed with the text tool is
+// saved with the space between its words, and nothing plays.
+TEST_P(PlaybackJourney, ASpaceTypedIntoATextIsTextAndDoesNotPlay)
+{
+    CaptureSound();
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    WaitForNoDialog();
+    ChooseTool("Text", kTextTool);
+    const Report report = CurrentReport();
+    Rect cell;
+    ASSERT_TRUE(report.CellPlace(2, 5, &cell));
+    DoubleClickAt(report.MainWindow()->Get("hwnd"), cell.left + 20, cell.bottom + 150);
+    ASSERT_FALSE(WaitFor("the caret in the new text", [](const Report& r) { return r.First("caret") != nullptr; }).Empty());
+    Type("Play softly");
+    ASSERT_TRUE(Save(score));
+    const Report typed = CurrentReport();
+    const ReportLine* main = typed.MainWindow();
+    ASSERT_NE(main, nullptr);
+    const ReportLine* stop = typed.First("child", {{"top", main->Get("hwnd")}, {"id", std::to_string(kStopButton)}});
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->Int("enabled", 1), 0) << "the space started playback";
+    const fs::path pdf = PrintHeadless(score);
+    const fs::path words = WorkFolder() / "words.txt";
+    ASSERT_EQ(std::system(("pdftotext '" + pdf.string() + "' '" + words.string() + "'").c_str()), 0);
+    std::ifstream in(words);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Play softly"), std::string::npos) << text;
+    EXPECT_EQ(Quit(false), 0);
+}
+
+// Without a sound card (and no default device defined in its place) the
+// program says so once, in a box the person closes, and plays on silently
+// with the counter running; the next Play asks nothing.
+TEST_P(PlaybackJourney, WithoutASoundCardThePlayerIsToldOnceAndTheScorePlaysSilently)
+{
+    if (!StvSoundOutputIsSilent())
+        GTEST_SKIP() << "this machine has a sound output";
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    WaitForNoDialog();
+    ASSERT_TRUE(PressTransport(kPlayButton));
+    std::string box;
+    const Report told = WaitFor("the box about the sound card", [&](const Report& r) {
+        for (const ReportLine* top : r.OtherTopWindows())
+            for (const ReportLine* child : r.All("child", {{"top", top->Get("hwnd")}, {"class", "STATIC"}}))
+                if (child->Get("text").find("No sound card") != std::string::npos &&
+                    r.All("child", {{"top", top->Get("hwnd")}, {"class", "BUTTON"}}).size() == 1) {
+                    box = top->Get("hwnd");
+                    return true;
+                }
+        return false;
+    });
+    ASSERT_FALSE(told.Empty());
+    Screenshot("told about the sound card");
+    ASSERT_TRUE(PressButton(box, "OK"));
+    ASSERT_FALSE(WaitFor("the counter in measure 2", [](const Report& r) { return CounterMeasure(r) >= 2; }).Empty());
+    ASSERT_TRUE(PressTransport(kStopButton));
+    ASSERT_FALSE(WaitForStopped().Empty());
+    ASSERT_TRUE(PressTransport(kPlayButton));
+    const Report again = WaitFor("the counter in measure 2 again", [](const Report& r) {
+        return CounterMeasure(r) >= 2 && r.OtherTopWindows().empty();
+    });
+    ASSERT_FALSE(again.Empty());
+    ASSERT_TRUE(PressTransport(kStopButton));
+    ASSERT_FALSE(WaitForStopped().Empty());
     EXPECT_EQ(Quit(false), 0);
 }
 

@@ -56,19 +56,15 @@ RECT ButtonRect(const BoxState& box, int index, const RECT& client)
     return RECT{x, y, x + kButtonWidth, y + kButtonHeight};
 }
 
-void Paint(HWND window, BoxState& box)
+void Paint(HWND window)
 {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
     RECT client{};
     GetClientRect(window, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    RECT text{kMargin, kMargin, kBoxWidth - kMargin, kBoxHeight - 2 * kMargin - kButtonHeight};
-    DrawTextA(dc, box.text.c_str(), int(box.text.size()), &text, DT_LEFT | DT_WORDBREAK);
     EndPaint(window, &paint);
-    // Its push buttons show over what it painted, as a dialog's do.
+    // Its text and push buttons show over what it painted, as a dialog's do.
     if (HDC controls = GetDC(window)) {
         StvPaintWindowControls(window, controls);
         ReleaseDC(window, controls);
@@ -87,7 +83,7 @@ LRESULT CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
-        Paint(window, *box);
+        Paint(window);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -144,6 +140,10 @@ int Present(const StvMessageBoxRecord* record, const int* buttons, int count, in
     // window of its own that a person (or a screen reader) finds by its text.
     RECT client{};
     GetClientRect(window, &client);
+    const std::u16string text = StvUtf8ToUtf16(box.text);
+    CreateWindowExW(0, u"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, kMargin, kMargin,
+                    int(client.right) - 2 * kMargin, int(client.bottom) - 3 * kMargin - kButtonHeight, window, nullptr,
+                    nullptr, nullptr);
     for (size_t i = 0; i < box.buttons.size(); ++i) {
         const RECT r = ButtonRect(box, int(i), client);
         const std::u16string label = StvUtf8ToUtf16(ButtonLabel(box.buttons[i]));

@@ -45,6 +45,7 @@
 #include "velmar/view/simple_entry_display.h"
 #include "velmar/view/view_mode.h"
 #include "win32/commctrl.h"
+#include "win32/dsound.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -623,6 +624,16 @@ void SCPlaybackControls::Play()
         ResetCounter(true);
     if (!GetActiveMDIChild())
         ShowTransportMessage(kTransportNoScoreAtStart);
+    // Without a sound card the synthesiser's output goes nowhere: the person
+    // is told once, and the score plays on silently, the counter running.
+    static bool toldNoSound = false;
+    if (!toldNoSound && StvSoundOutputIsSilent()) {
+        toldNoSound = true;
+        MessageBoxA(MainWindowHandle,
+                    "No sound card was found, so what the synthesiser plays cannot be heard. The score plays "
+                    "on silently: the counter and the cursor show where it is.",
+                    "Stavio Vistel", MB_OK | MB_ICONINFORMATION);
+    }
 
     StavioTool* tool = CurrentTool();
     if (tool) {
