@@ -10,12 +10,17 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "journeys/journey.h"
+#include "support/general_midi_song.h"
+#include "win32/dsound.h"
 
 namespace playback_journey {
 
@@ -26,6 +31,8 @@ namespace fs = std::filesystem;
 
 constexpr int kPlayButton = 9905;
 constexpr int kStopButton = 9906;
+constexpr int kCounterField = 9909;
+constexpr int kTextTool = 33016;
 // The capture: 16-bit stereo frames at the synthesiser's rate.
 constexpr int kRate = 44100;
 constexpr int kFrameBytes = 4;
@@ -137,6 +144,38 @@ protected:
         return true;
     }
 
+    // The measure the playback bar's counter shows; 0 when it shows none.
+    static int CounterMeasure(const Report& report)
+    {
+        const ReportLine* main = report.MainWindow();
+        const ReportLine* field =
+            main ? report.First("child", {{"top", main->Get("hwnd")}, {"id", std::to_string(kCounterField)}}) : nullptr;
+        return field ? std::atoi(field->Get("text").c_str()) : 0;
+    }
+
+    // Sound goes to a file of the work folder instead of a sound card.
+    fs::path CaptureSound()
+    {
+        const fs::path capture = WorkFolder() / "heard.raw";
+        const fs::path config = WorkFolder() / "asound.conf";
+        WriteAlsaConfiguration(config, capture);
+        extraEnvironment_.push_back("ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + config.string());
+        return capture;
+    }
+
+    // Waits until playback has ended: Play can be pressed again and the
+    // main window takes commands.
+    Report WaitForStopped()
+    {
+        return WaitFor("playback stopped", [](const Report& r) {
+            const ReportLine* main = r.MainWindow();
+            if (!main || main->Int("enabled", 0) != 1)
+                return false;
+            const ReportLine* play = r.First("child", {{"top", main->Get("hwnd")}, {"id", std::to_string(kPlayButton)}});
+            return play && play->Int("enabled", 0) == 1;
+        });
+    }
+
     // Waits until the capture holds `bytes`, for at most `timeoutMs`.
     bool WaitForCapture(const fs::path& capture, std::uintmax_t bytes, int timeoutMs)
     {
@@ -152,10 +191,7 @@ protected:
 
 TEST_P(PlaybackJourney, PlaySoundsTheSampleScoreThroughTheSynthesiserAndStopSilencesIt)
 {
-    const fs::path capture = WorkFolder() / "heard.raw";
-    const fs::path config = WorkFolder() / "asound.conf";
-    WriteAlsaConfiguration(config, capture);
-    extraEnvironment_.push_back("ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + config.string());
+    const fs::path capture = CaptureSound();
     const fs::path score = CopyOfSampleScore();
     ASSERT_TRUE(StartProgram({score.string()}));
     WaitForNoDialog();
@@ -186,6 +222,7 @@ TEST_P(PlaybackJourney, PlaySoundsTheSampleScoreThroughTheSynthesiserAndStopSile
         if (at >= playMs && at < stopMs)
             onsets.push_back(at);
     ASSERT_FALSE(onsets.empty()) << "no note was heard";
+    std::printf("the first note sounded %.1f ms after Play was clicked\n", onsets.front() - playMs);
     EXPECT_LE(onsets.front() - playMs, kFirstSoundMs) << "the first note came " << onsets.front() - playMs
                                                        << " ms after Play";
 
@@ -239,6 +276,170 @@ TEST_P(PlaybackJourney, PlaySoundsTheSampleScoreThroughTheSynthesiserAndStopSile
     for (size_t i = size_t((stopMs + kFadeMs) / kWindowMs); i < envelope.size(); ++i)
         after = std::max(after, envelope[i]);
     EXPECT_LT(after, loudest / 100) << "sound goes on after Stop";
+}
+
+// Listening changes nothing in the score: after Play and Stop, File > Exit
+// ends the program without asking about changes.
+TEST_P(PlaybackJourney, AfterPlayAndStopExitEndsTheProgramWithoutAQuestion)
+{
+    CaptureSound();
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    const Report before = WaitForNoDialog();
+    ASSERT_TRUE(PressTransport(kPlayButton));
+    ASSERT_FALSE(WaitFor("the counter in measure 2", [](const Report& r) { return CounterMeasure(r) >= 2; }).Empty());
+    ASSERT_TRUE(PressTransport(kStopButton));
+    const Report stopped = WaitForStopped();
+    ASSERT_FALSE(stopped.Empty());
+    // Nothing to undo came of it either.
+    EXPECT_EQ(journey::EditStepText(stopped, "undo"), journey::EditStepText(before, "undo"));
+    Menu({"File", "Exit"});
+    EXPECT_EQ(WaitForProgramExit(), 0) << "the program stayed after File > Exit";
+}
+
+// An imported song is a new document: File > Exit asks about it; Cancel
+// keeps the program open, No ends it.
+TEST_P(PlaybackJourney, TheQuestionAboutAnImportedSongEndsTheProgramOnNoAndStaysOnCancel)
+{
+    CaptureSound();
+    const fs::path song = WorkFolder() / "song.mid";
+    general_midi_song::WriteSong(song.string(), 8);
+    ASSERT_TRUE(StartProgram({song.string()}));
+    WaitForNoDialog();
+    // The question, once its buttons show.
+    const auto askExit = [this] {
+        Menu({"File", "Exit"});
+        const ReportLine box = WaitForDialog("Stavio Vistel");
+        WaitFor("the question's buttons", [&](const Report& r) {
+            return r.All("child", {{"top", box.Get("hwnd")}, {"class", "BUTTON"}}).size() >= 3;
+        });
+        return box;
+    };
+    ReportLine question = askExit();
+    ASSERT_FALSE(question.kind.empty());
+    ASSERT_TRUE(PressButton(question.Get("hwnd"), "Cancel"));
+    ASSERT_FALSE(WaitForNoDialog().Empty());
+    EXPECT_TRUE(ProgramRuns());
+    question = askExit();
+    ASSERT_FALSE(question.kind.empty());
+    ASSERT_TRUE(PressButton(question.Get("hwnd"), "No"));
+    EXPECT_EQ(WaitForProgramExit(), 0) << "the program stayed after No";
+}
+
+// A ten-minute song stopped two seconds in: the counter has moved on while
+// it played, and the program answers the File menu at once after Stop.
+TEST_P(PlaybackJourney, StopTwoSecondsIntoATenMinuteSongLeavesTheProgramAnsweringAMenu)
+{
+    CaptureSound();
+    const fs::path song = WorkFolder() / "ten minutes.mid";
+    general_midi_song::WriteSong(song.string(), 300);  // some two seconds a measure
+    ASSERT_TRUE(StartProgram({song.string()}));
+    WaitForNoDialog();
+    ASSERT_TRUE(PressTransport(kPlayButton));
+    const Report playing = WaitFor("the counter in measure 2", [](const Report& r) { return CounterMeasure(r) >= 2; });
+    ASSERT_FALSE(playing.Empty());
+    Screenshot("playing");
+    ASSERT_TRUE(PressTransport(kStopButton));
+    ASSERT_FALSE(WaitForStopped().Empty());
+
+    const auto pressed = std::chrono::steady_clock::now();
+    Key("alt+f");
+    const Report menu = WaitFor("the File menu", [](const Report& r) {
+        return r.First("top", {{"class", "StvScreenPopupMenu"}}) != nullptr;
+    });
+    const double menuMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
+    ASSERT_FALSE(menu.Empty());
+    std::printf("the File menu showed %.1f ms after its key, after Stop\n", menuMs);
+    Screenshot("file menu after stop");
+    // The time includes xdotool's start and the report's writing.
+    EXPECT_LT(menuMs, 1000.0);
+    Key("Escape");
+    ASSERT_FALSE(WaitFor("the File menu closed", [](const Report& r) {
+        return r.First("top", {{"class", "StvScreenPopupMenu"}}) == nullptr;
+    }).Empty());
+    EXPECT_EQ(Quit(false), 0);
+}
+
+// The space bar plays the score and, pressed again, stops it.
+TEST_P(PlaybackJourney, TheSpaceBarPlaysAndStops)
+{
+    CaptureSound();
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    WaitForNoDialog();
+    Key("space");
+    ASSERT_FALSE(WaitFor("the counter in measure 2", [](const Report& r) { return CounterMeasure(r) >= 2; }).Empty());
+    Key("space");
+    ASSERT_FALSE(WaitForStopped().Empty());
+    Screenshot("stopped by the space bar");
+    EXPECT_EQ(Quit(false), 0);
+}
+
+// Typing text keeps its spaces: a page text typed with the text tool is
+// saved with the space between its words, and nothing plays.
+TEST_P(PlaybackJourney, ASpaceTypedIntoATextIsTextAndDoesNotPlay)
+{
+    CaptureSound();
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    WaitForNoDialog();
+    ChooseTool("Text", kTextTool);
+    const Report report = CurrentReport();
+    Rect cell;
+    ASSERT_TRUE(report.CellPlace(2, 5, &cell));
+    DoubleClickAt(report.MainWindow()->Get("hwnd"), cell.left + 20, cell.bottom + 150);
+    ASSERT_FALSE(WaitFor("the caret in the new text", [](const Report& r) { return r.First("caret") != nullptr; }).Empty());
+    Type("Play softly");
+    ASSERT_TRUE(Save(score));
+    const Report typed = CurrentReport();
+    const ReportLine* main = typed.MainWindow();
+    ASSERT_NE(main, nullptr);
+    const ReportLine* stop = typed.First("child", {{"top", main->Get("hwnd")}, {"id", std::to_string(kStopButton)}});
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->Int("enabled", 1), 0) << "the space started playback";
+    const fs::path pdf = PrintHeadless(score);
+    const fs::path words = WorkFolder() / "words.txt";
+    ASSERT_EQ(std::system(("pdftotext '" + pdf.string() + "' '" + words.string() + "'").c_str()), 0);
+    std::ifstream in(words);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Play softly"), std::string::npos) << text;
+    EXPECT_EQ(Quit(false), 0);
+}
+
+// Without a sound card (and no default device defined in its place) the
+// program says so once, in a box the person closes, and plays on silently
+// with the counter running; the next Play asks nothing.
+TEST_P(PlaybackJourney, WithoutASoundCardThePlayerIsToldOnceAndTheScorePlaysSilently)
+{
+    if (!StvSoundOutputIsSilent())
+        GTEST_SKIP() << "this machine has a sound output";
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    WaitForNoDialog();
+    ASSERT_TRUE(PressTransport(kPlayButton));
+    std::string box;
+    const Report told = WaitFor("the box about the sound card", [&](const Report& r) {
+        for (const ReportLine* top : r.OtherTopWindows())
+            for (const ReportLine* child : r.All("child", {{"top", top->Get("hwnd")}, {"class", "STATIC"}}))
+                if (child->Get("text").find("No sound card") != std::string::npos &&
+                    r.All("child", {{"top", top->Get("hwnd")}, {"class", "BUTTON"}}).size() == 1) {
+                    box = top->Get("hwnd");
+                    return true;
+                }
+        return false;
+    });
+    ASSERT_FALSE(told.Empty());
+    Screenshot("told about the sound card");
+    ASSERT_TRUE(PressButton(box, "OK"));
+    ASSERT_FALSE(WaitFor("the counter in measure 2", [](const Report& r) { return CounterMeasure(r) >= 2; }).Empty());
+    ASSERT_TRUE(PressTransport(kStopButton));
+    ASSERT_FALSE(WaitForStopped().Empty());
+    ASSERT_TRUE(PressTransport(kPlayButton));
+    const Report again = WaitFor("the counter in measure 2 again", [](const Report& r) {
+        return CounterMeasure(r) >= 2 && r.OtherTopWindows().empty();
+    });
+    ASSERT_FALSE(again.Empty());
+    ASSERT_TRUE(PressTransport(kStopButton));
+    ASSERT_FALSE(WaitForStopped().Empty());
+    EXPECT_EQ(Quit(false), 0);
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(PlaybackJourney);

@@ -5,6 +5,7 @@
 
 #include "mfc/afxdoc.h"
 #include "mfc/afxext.h"
+#include "screen/screen.h"
 #include "win32/commctrl.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -131,6 +132,13 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ::GetClientRect(m_hWnd, &client);
             PaintBar(dc, client);
             ::EndPaint(m_hWnd, &paint);
+        }
+        // The standard controls a bar holds itself (a bar's counter and
+        // tempo fields) keep no pixels of their own: the bar shows them over
+        // what it painted, as a dialog shows its controls.
+        if (HDC dc = StvScreenIsReal() ? ::GetDC(m_hWnd) : nullptr) {
+            StvPaintWindowControls(m_hWnd, dc);
+            ::ReleaseDC(m_hWnd, dc);
         }
         return 0;
     }

@@ -116,11 +116,12 @@ void Sign(HWND window, size_t& signature, bool controls)
 }
 
 // The dialogs inside a window (below other children too), such as the
-// controls of a bar.
+// controls of a bar, and the bars, which draw the controls they hold
+// themselves as a dialog does.
 void CollectInnerDialogs(HWND window, std::vector<HWND>& found)
 {
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (IsClass(child, u"#32770"))
+        if (IsClass(child, u"#32770") || IsClass(child, u"AfxControlBar"))
             found.push_back(child);
         CollectInnerDialogs(child, found);
     }

@@ -46,46 +46,29 @@ const char* ButtonLabel(int id)
     }
 }
 
-RECT ButtonRect(const BoxState& box, int index)
+// A button's place in the box's client area, the row ending at its right.
+RECT ButtonRect(const BoxState& box, int index, const RECT& client)
 {
     const int count = int(box.buttons.size());
-    const int left = kBoxWidth - kMargin - count * kButtonWidth - (count - 1) * kButtonGap;
+    const int left = int(client.right) - kMargin - count * kButtonWidth - (count - 1) * kButtonGap;
     const int x = left + index * (kButtonWidth + kButtonGap);
-    const int y = kBoxHeight - kMargin - kButtonHeight;
+    const int y = int(client.bottom) - kMargin - kButtonHeight;
     return RECT{x, y, x + kButtonWidth, y + kButtonHeight};
 }
 
-void Frame(HDC dc, const RECT& r, bool thick)
-{
-    HBRUSH dark = GetSysColorBrush(COLOR_BTNSHADOW);
-    const int w = thick ? 2 : 1;
-    RECT top{r.left, r.top, r.right, r.top + w}, bottom{r.left, r.bottom - w, r.right, r.bottom};
-    RECT left{r.left, r.top, r.left + w, r.bottom}, right{r.right - w, r.top, r.right, r.bottom};
-    FillRect(dc, &top, dark);
-    FillRect(dc, &bottom, dark);
-    FillRect(dc, &left, dark);
-    FillRect(dc, &right, dark);
-}
-
-void Paint(HWND window, BoxState& box)
+void Paint(HWND window)
 {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
     RECT client{};
     GetClientRect(window, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    RECT text{kMargin, kMargin, kBoxWidth - kMargin, kBoxHeight - 2 * kMargin - kButtonHeight};
-    DrawTextA(dc, box.text.c_str(), int(box.text.size()), &text, DT_LEFT | DT_WORDBREAK);
-    for (size_t i = 0; i < box.buttons.size(); ++i) {
-        RECT r = ButtonRect(box, int(i));
-        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-        Frame(dc, r, box.buttons[i] == box.defaultAnswer);
-        const char* label = ButtonLabel(box.buttons[i]);
-        DrawTextA(dc, label, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
     EndPaint(window, &paint);
+    // Its text and push buttons show over what it painted, as a dialog's do.
+    if (HDC controls = GetDC(window)) {
+        StvPaintWindowControls(window, controls);
+        ReleaseDC(window, controls);
+    }
 }
 
 bool Has(const BoxState& box, int id)
@@ -100,19 +83,15 @@ LRESULT CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
-        Paint(window, *box);
+        Paint(window);
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_LBUTTONUP: {
-        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        for (size_t i = 0; i < box->buttons.size(); ++i) {
-            const RECT r = ButtonRect(*box, int(i));
-            if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
-                box->answer = box->buttons[i];
-        }
+    case WM_COMMAND:
+        // One of its push buttons, clicked.
+        if (HIWORD(wParam) == BN_CLICKED && Has(*box, int(LOWORD(wParam))))
+            box->answer = int(LOWORD(wParam));
         return 0;
-    }
     case WM_KEYDOWN:
         if (wParam == VK_RETURN)
             box->answer = box->defaultAnswer;
@@ -157,6 +136,22 @@ int Present(const StvMessageBoxRecord* record, const int* buttons, int count, in
     if (!window)
         return 0;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
+    // The answers are push buttons of the box, as in any dialog: each is a
+    // window of its own that a person (or a screen reader) finds by its text.
+    RECT client{};
+    GetClientRect(window, &client);
+    const std::u16string text = StvUtf8ToUtf16(box.text);
+    CreateWindowExW(0, u"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, kMargin, kMargin,
+                    int(client.right) - 2 * kMargin, int(client.bottom) - 3 * kMargin - kButtonHeight, window, nullptr,
+                    nullptr, nullptr);
+    for (size_t i = 0; i < box.buttons.size(); ++i) {
+        const RECT r = ButtonRect(box, int(i), client);
+        const std::u16string label = StvUtf8ToUtf16(ButtonLabel(box.buttons[i]));
+        const DWORD style = WS_CHILD | WS_VISIBLE | (box.buttons[i] == defaultAnswer ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        CreateWindowExW(0, u"BUTTON", label.c_str(), style, int(r.left), int(r.top), int(r.right - r.left),
+                        int(r.bottom - r.top), window, reinterpret_cast<HMENU>(INT_PTR(box.buttons[i])), nullptr,
+                        nullptr);
+    }
     ShowWindow(window, SW_SHOW);
     SetFocus(window);
     MSG msg{};

@@ -246,6 +246,10 @@ typedef HRESULT(WINAPI* LPDIRECTSOUNDCAPTURECREATE)(LPCGUID device, LPDIRECTSOUN
                                                     LPUNKNOWN outer);
 typedef HRESULT(WINAPI* LPGETDEVICEID)(LPCGUID source, LPGUID dest);
 
+// TRUE when nothing played can be heard: no sound card, and ALSA's default
+// device not defined without one, so the only output is the null device.
+STVPLATFORM_API BOOL StvSoundOutputIsSilent();
+
 // ---- Test devices -------------------------------------------------------
 // Replaces the ALSA devices with test devices of these descriptions (names
 // separated by '\n'); null for both returns to ALSA. Open objects keep the

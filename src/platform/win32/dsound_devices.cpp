@@ -257,6 +257,12 @@ std::vector<StvSoundDevice> StvSoundDeviceList(bool capture)
     return devices;
 }
 
+BOOL StvSoundOutputIsSilent()
+{
+    const std::vector<StvSoundDevice> devices = StvSoundDeviceList(false);
+    return devices.size() == 1 && !devices.front().test && devices.front().module == kNullPcm ? TRUE : FALSE;
+}
+
 bool StvFindSoundDevice(LPCGUID guid, bool capture, StvSoundDevice* out)
 {
     const std::vector<StvSoundDevice> devices = StvSoundDeviceList(capture);

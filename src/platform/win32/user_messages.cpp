@@ -303,7 +303,21 @@ BOOL Peek(LPMSG msg, HWND filter, UINT low, UINT high, UINT flags)
     if (filter && filter != reinterpret_cast<HWND>(-1) && !FindOrFail(filter))
         return FALSE;
     PollScreen(false);
-    return PeekCore(msg, filter, low, high, flags, nullptr);
+    if (PeekCore(msg, filter, low, high, flags, nullptr))
+        return TRUE;
+    // A loop of its own that pumps with PeekMessage (playback, a long
+    // import's progress) never waits in GetMessage, where the screen gets
+    // its pictures: with nothing queued, the screen is brought up to date
+    // here too, as often as GetMessage's wait would.
+    if (flags & PM_REMOVE) {
+        thread_local DWORD lastShown = 0;
+        const DWORD now = Now();
+        if (now - lastShown >= kScreenPollMs) {
+            lastShown = now;
+            PollScreen(true);
+        }
+    }
+    return FALSE;
 }
 
 BOOL GetCore(LPMSG msg, HWND filter, UINT low, UINT high)

@@ -45,6 +45,7 @@
 #include "velmar/view/simple_entry_display.h"
 #include "velmar/view/view_mode.h"
 #include "win32/commctrl.h"
+#include "win32/dsound.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -623,6 +624,16 @@ void SCPlaybackControls::Play()
         ResetCounter(true);
     if (!GetActiveMDIChild())
         ShowTransportMessage(kTransportNoScoreAtStart);
+    // Without a sound card the synthesiser's output goes nowhere: the person
+    // is told once, and the score plays on silently, the counter running.
+    static bool toldNoSound = false;
+    if (!toldNoSound && StvSoundOutputIsSilent()) {
+        toldNoSound = true;
+        MessageBoxA(MainWindowHandle,
+                    "No sound card was found, so what the synthesiser plays cannot be heard. The score plays "
+                    "on silently: the counter and the cursor show where it is.",
+                    "Stavio Vistel", MB_OK | MB_ICONINFORMATION);
+    }
 
     StavioTool* tool = CurrentTool();
     if (tool) {
@@ -657,6 +668,12 @@ void SCPlaybackControls::Play()
         ComputeEndPosition(&endPosition, &endPass);
     }
 
+    // Listening is no change to the score: the records a run makes for
+    // itself (the interpretation's settings, written when a score has none)
+    // leave the document as changed as it was. Only a tempo given in the
+    // bar is kept as a change.
+    const int32_t dirtyBeforeRun = CurrentDocumentDirtyState;
+    tempoCommitted = false;
     preparing = true;
     HostOnPlaybackPrepare();
     const bool simpleEntryDisplay = GetSimpleEntryDisplayFlag(true);
@@ -681,6 +698,8 @@ void SCPlaybackControls::Play()
         removingInterpretation = false;
         CurrentDocumentDirtyState = dirtyState;
     }
+    if (!tempoCommitted)
+        CurrentDocumentDirtyState = dirtyBeforeRun;
     savedStatus.Restore();
     EnableMainWindowForPlayback(GetParent(), true);
     if (tool)
@@ -806,10 +825,18 @@ void SCPlaybackControls::CommitTempoSettings()
 {
     const int16_t tempo = int16_t(std::clamp(ControlInt(Control(kTransportTempo)), int32_t(kTransportTempoMin),
                                              int32_t(kTransportTempoMax)));
+    // Playing changes nothing of a score whose tempo the bar already shows:
+    // writing the same options again would mark it changed, and closing it
+    // would ask about changes nobody made.
+    const int32_t beatUnit = BeatUnitControlIdToDuration(tempoBeatUnit);
+    if (tempo == GetPlaybackTempo() && beatUnit == GetPlaybackTempoBeatUnit() &&
+        PlaybackBaseKeyVelocity == BaseKeyVelocity)
+        return;
+    tempoCommitted = true;
     SaveDocumentOptions();
     StartUndoEdit(kTransportTempoUndoId, 0, 0, nullptr, 0, nullptr);
     SetPlaybackTempo(tempo);
-    SetPlaybackTempoBeatUnit(BeatUnitControlIdToDuration(tempoBeatUnit));
+    SetPlaybackTempoBeatUnit(beatUnit);
     PlaybackBaseKeyVelocity = BaseKeyVelocity;
     SaveDocumentOptions();
     // Kept when no record changed: the tempo lives outside the records.

@@ -281,6 +281,8 @@ private:
     bool playLoopRunning = false;
     bool preparing = false;
     bool removingInterpretation = false;
+    // The run wrote a tempo the bar was given to the document.
+    bool tempoCommitted = false;
     HWND controls = nullptr;  // the window holding the template's controls
     UINT dockBarId = 0;
     int32_t styleKind = 9;

@@ -10,6 +10,7 @@
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/app_services.h"
 #include "stv/shell/journey_report.h"
+#include "stv/shell/main_frame_transport.h"
 
 #include "stv/shell/music_window_access.h"
 
@@ -192,6 +193,8 @@ void InstallApplicationServices()
     // F1 in a sheet asks for the help of the page shown last.
     static DialogHostServices dialogHost = GetDialogHostServices();
     dialogHost.currentPropertyPageId = GetPropertyPageHelpContext;
+    // While playback pumps the messages itself, the space bar stops it.
+    dialogHost.toolPreTranslateMessage = [](MSG* msg) { return msg && TakeTransportSpaceBar(*msg) != FALSE; };
     SetDialogHostServices(&dialogHost);
     SetGridViewPercentSource(&GetCurrentViewPercent);
     SetCellRedrawToolServices(&kCellRedrawTool);

@@ -4,6 +4,7 @@
 
 #include "mfc/afxwin.h"
 #include "stv/shell/keyboard_shortcuts.h"
+#include "stv/shell/main_frame_transport.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
@@ -75,6 +76,9 @@ KeyRoute PretranslateProgramMessage(MSG* msg)
         if (CurrentTool()->SendPreTranslateKey(key) || FindKeyboardShortcut(GlobalShortcutTable(), &shortcut, 0))
             g_keyHandled = true;
     }
+    // The space bar a tool leaves plays and stops.
+    if (!taken && !g_keyHandled && TakeTransportSpaceBar(*msg))
+        return KeyRoute::kTaken;
     if (!taken && !g_keyHandled && AfxGetMainWnd())
         taken = CurrentTool()->SendPreTranslateMessage(msg);
     if (taken)

@@ -3,6 +3,9 @@
 #include "stv/mixer/sc_playback_controls.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_window_access.h"
+#include "win32/winuser.h"
+
+#include <cwchar>
 
 namespace {
 
@@ -44,7 +47,40 @@ void UpdateTransportCommand(const SCPlaybackControls& bar, UINT id, CCmdUI* ui)
     }
 }
 
+// A window that takes typed text itself: an edit field, a combo box's.
+bool TakesTypedText(HWND window)
+{
+    WCHAR name[64] = {};
+    if (!window || !::GetClassNameW(window, name, int(std::size(name))))
+        return false;
+    const std::u16string cls(name);
+    for (const char16_t* typing : {u"EDIT", u"COMBOBOX", u"RichEdit20W", u"RichEdit20A", u"RICHEDIT50W"})
+        if (cls == typing)
+            return true;
+    return false;
+}
+
 }  // namespace
+
+BOOL TakeTransportSpaceBar(const MSG& msg)
+{
+    constexpr LPARAM kRepeatBit = LPARAM(1) << 30;
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_SPACE || (msg.lParam & kRepeatBit))
+        return FALSE;
+    if ((::GetKeyState(VK_CONTROL) & 0x8000) || (::GetKeyState(VK_MENU) & 0x8000) || (::GetKeyState(VK_SHIFT) & 0x8000))
+        return FALSE;
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    HWND main = frame ? frame->GetSafeHwnd() : nullptr;
+    if (!main || !msg.hwnd || ::GetAncestor(msg.hwnd, GA_ROOT) != main || !GetActiveMDIChild())
+        return FALSE;
+    // Typing keeps its spaces: an edit field has the key, or a text, lyric
+    // or chord being typed into the score shows its caret.
+    if (TakesTypedText(msg.hwnd) || TakesTypedText(::GetFocus()) || (StvIsCaretShown() && StvGetCaretWindow(nullptr, nullptr)))
+        return FALSE;
+    const bool playing = frame->PlaybackBar().IsPlaying();
+    ::PostMessageA(main, WM_COMMAND, WPARAM(playing ? kTransportStop : kTransportPlay), 0);
+    return TRUE;
+}
 
 BOOL RouteTransportCommand(CMainFrame& frame, UINT id, int code, void* extra, void* handlerInfo)
 {

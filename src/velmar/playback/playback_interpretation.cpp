@@ -15,7 +15,12 @@ bool ApplyPlaybackInterpretation()
 {
     if (!GetInternalPlugin(kKineticaPluginKey))
         return false;
+    // A score without settings whose default plays no interpretation is
+    // played as it stands and gets no settings record: listening is no
+    // edit, and leaves nothing to undo or to save.
     uint8_t settings[kInterpretationSettingsBytes] = {};
+    if (!InterpretationOptions::LoadOrDefault(settings) && GetInterpretationStyle(settings) == kInterpretationStyleOff)
+        return false;
     LoadInterpretationSettings(settings);
     if (GetInterpretationStyle(settings) == kInterpretationStyleOff)
         return false;

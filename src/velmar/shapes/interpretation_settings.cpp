@@ -15,16 +15,23 @@ int16_t GetInterpretationStyle(const uint8_t* buffer)
     return style;
 }
 
-int32_t InterpretationOptions::LoadOrCreate(uint8_t* record)
+bool InterpretationOptions::LoadOrDefault(uint8_t* record)
 {
     if (LoadOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, record,
                            kInterpretationSettingsBytes, nullptr) == kInterpretationSettingsBytes)
-        return 1;
+        return true;
     std::memset(record, 0, size_t(kInterpretationSettingsBytes));
     int16_t style = kInterpretationStyleOff;
     if (GetProgramOption(kOptionInterpretationStyle) != 0)
         style = GetSwingOption() <= 0 ? kInterpretationStyleDefault : kInterpretationStyleSwing;
     std::memcpy(record + kInterpretationStyleOffset, &style, sizeof style);
+    return false;
+}
+
+int32_t InterpretationOptions::LoadOrCreate(uint8_t* record)
+{
+    if (LoadOrDefault(record))
+        return 1;
     StartUndoEdit(kInterpretationSettingsUndoId, 1, 0, nullptr, 0, nullptr);
     SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, record,
                        kInterpretationSettingsBytes, true);

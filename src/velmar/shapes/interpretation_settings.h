@@ -25,6 +25,9 @@ struct InterpretationOptions {
     // above 0) and saved in a forced undo edit of its own kept even when
     // empty; the answer is then that edit's close.
     static int32_t LoadOrCreate(uint8_t* record);
+    // The block as LoadOrCreate would answer it, without making it: the
+    // stored 36 bytes, or the block it would make. True when stored.
+    static bool LoadOrDefault(uint8_t* record);
 };
 
 // LoadOrCreate for callers that want a yes or no: true when the block was

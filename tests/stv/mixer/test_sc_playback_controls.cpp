@@ -183,8 +183,10 @@ TEST_F(PlaybackControlsBar, AHeldButtonScansFasterAfterFourStepsAndStopsAtReleas
 
 TEST_F(PlaybackControlsBar, ATempoOutsideTheRangeIsUsedHeldToItInOneUndoStep)
 {
-    SetWindowTextA(bar.Control(kTransportTempo), "1500");
+    // Typed and then committed by a pass, as playing does: the one step is
+    // the typing's, and committing the tempo the document has adds none.
     const uint32_t mark = GetLastUndoTransactionNumber();
+    SetWindowTextA(bar.Control(kTransportTempo), "1500");
     bar.CommitTempoSettings();
     EXPECT_EQ(GetPlaybackTempo(), 1000);
     std::vector<int32_t> ids;

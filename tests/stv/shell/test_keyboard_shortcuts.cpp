@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 
 #include "stv/entrytools/simple_entry_menu.h"
 #include "stv/shell/keyboard_shortcuts.h"
+#include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/key_code_normalize.h"
 #include "win32/winuser.h"
@@ -38,7 +41,22 @@ protected:
         if (!ResourceLibraryHandle) {
             ASSERT_TRUE(LoadResourceLibrary());
         }
+        // A configuration folder of the test's own: the stored tables are
+        // only what the test writes, whatever another run left elsewhere.
+        std::memcpy(keptFolder, ConfigFilesFolderPath, sizeof keptFolder);
+        folder = std::filesystem::temp_directory_path() / ("stv_keyboard_shortcuts_" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::snprintf(ConfigFilesFolderPath, sizeof ConfigFilesFolderPath, "%s", folder.c_str());
     }
+    void TearDown() override
+    {
+        std::memcpy(ConfigFilesFolderPath, keptFolder, sizeof keptFolder);
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+    char keptFolder[kFolderPathSize] = {};
 };
 
 TEST_F(KeyboardShortcuts, AltEightAndAltKeypadEightAreDifferentKeysAndShiftMakesAnotherKey)

@@ -100,27 +100,34 @@ TEST_F(NewDocumentOnScreen, TheLaunchWindowsSetupWizardOpensTheTemplateTypedInIt
     EXPECT_TRUE(Xdotool({"search", "--onlyvisible", "--name", "^New Document from Template$"}).empty());
     std::string output;
 
-    // The main window: its middle shows the white page of the new score.
+    // The main window: its middle shows the white page of the new score,
+    // and on it the template's music (the staves and notes of its first
+    // systems). The screen shows the window while the score still opens, so
+    // the picture is taken again until the music is there.
     StvScreenImage main;
     StvScreenImage back;
     bool page = false;
+    int ink = 0;
+    const auto inkOf = [](const StvScreenImage& image) {
+        int dark = 0;
+        for (int y = image.height / 4; y < image.height * 2 / 3; ++y)
+            for (int x = 0; x < image.width * 2 / 3; ++x) {
+                const uint32_t pixel = image.At(x, y);
+                dark += (pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60 ? 1 : 0;
+            }
+        return dark;
+    };
     const fs::path png = fs::current_path() / "new-document-on-screen.png";
     const auto pageDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!page && Clock::now() < pageDeadline) {
+    while (!(page && ink > 2000) && Clock::now() < pageDeadline) {
         if (!StvCaptureXWindow(display_.c_str(), std::stoul(mainId), &main) || main.width < 400)
             continue;
         ASSERT_TRUE(stvtest::WritePngAndReadBack(main, png, &back));
         page = pageShown(back);
+        ink = page ? inkOf(back) : 0;
     }
     stvtest::WaitForOutput(run.output, output, "opened", 1000);
     EXPECT_TRUE(page) << "no score page shows in the main window; the program said: " << output;
-    // The template's music: the staves and notes of its first systems.
-    int ink = 0;
-    for (int y = back.height / 4; y < back.height * 2 / 3; ++y)
-        for (int x = 0; x < back.width * 2 / 3; ++x) {
-            const uint32_t pixel = back.At(x, y);
-            ink += (pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60 ? 1 : 0;
-        }
     EXPECT_GT(ink, 2000) << "the page shows no music";
 
     ASSERT_TRUE(StvRequestXWindowClose(display_.c_str(), std::stoul(mainId)));

@@ -121,6 +121,23 @@ TEST_F(PlaybackInterpretation, StyleOneAppliesNothingOpensNoEditAndNeverCallsThe
     EXPECT_TRUE(HistoryIds().empty());
 }
 
+TEST_F(PlaybackInterpretation, AScoreWithoutSettingsThatWouldPlayNoneIsLeftAsItStands)
+{
+    DeleteAllOtherRecordsOfTag(kInterpretationSettingsTag);
+    SetProgramOption(kOptionInterpretationStyle, 0);
+    const int32_t dirty = CurrentDocumentDirtyState;
+    EXPECT_FALSE(ApplyPlaybackInterpretation());
+    EXPECT_FALSE(OtherRecordExists(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0));
+    EXPECT_TRUE(HistoryIds().empty());
+    EXPECT_EQ(CurrentDocumentDirtyState, dirty);
+    EXPECT_TRUE(plugIn.calls.empty());
+    // With the option on, the settings are made as before and the style plays.
+    SetProgramOption(kOptionInterpretationStyle, 1);
+    EXPECT_TRUE(ApplyPlaybackInterpretation());
+    RemovePlaybackInterpretation(true, false);
+    EXPECT_TRUE(OtherRecordExists(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0));
+}
+
 TEST_F(PlaybackInterpretation, WithoutThePlugInNothingIsDoneEitherWay)
 {
     StoreStyle(kInterpretationStyleDefault);
