@@ -66,6 +66,8 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/maps/percussion_note_types.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/page_format.h"
 #include "velmar/playback/playback_time_map.h"
@@ -746,6 +748,9 @@ void PrintDensePages(const std::string& folder)
 void PrintMidiImport(const std::string& folder, int runs)
 {
     constexpr int kSongMeasures = 600;
+    // As the program does at start: its drum staff then gets its note types.
+    LoadPercussionLibraryFile();
+    ResetPercussionMIDIMaps();
     const std::string path = folder + "/stvbench_song.mid";
     const general_midi_song::Song song = general_midi_song::WriteSong(path, kSongMeasures);
     std::vector<double> times;

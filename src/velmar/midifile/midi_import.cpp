@@ -167,9 +167,9 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
         key.SetKey(0, false);
     GetMidiImportProgress().ShowText(kImportItemStaff, "");
     GetMidiImportProgress().ShowText(kImportItemStaffName, staff.name);
-    // The notes of a drum staff find their note types in the staff's map.
-    if (track->percussion[s])
-        PreparePercussionMapForStaff(staff.staffId, measure, 0);
+    // The notes of a drum staff (a new one, or one of the region a file is
+    // imported into) find their note types in the staff's map.
+    PreparePercussionMapForStaff(staff.staffId, measure, 0);
     TGRAF frame;
     MainCptrList.PrepareMeasure(measure, duration, timeSig, true);
     if (track->percussion[s])
