@@ -54,8 +54,12 @@ bool StoreStandardExpression(const StandardExpression& standard, uint16_t id)
     // Placed as the category places its expressions; the text keeps the
     // fonts it is written in.
     expression.category = uint16_t(kExprCategoryPlacement | standard.category);
-    if (standard.category == kMarkingCategoryRehearsalMarks)
+    if (standard.category == kMarkingCategoryRehearsalMarks) {
         expression.categorySpecific = kRehearsalLetters;
+        // Framed, as rehearsal letters are engraved, so the eye finds them.
+        expression.enclosure.Init();
+        expression.flag |= kTextExprHasEnclosure;
+    }
     ExprPlaybackSettings playback;
     playback.type = standard.playbackType;
     playback.value = standard.value;

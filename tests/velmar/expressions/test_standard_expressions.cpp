@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../db/record_access_document.h"
+#include "velmar/expressions/enclosure.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
 #include "velmar/expressions/marking_category.h"
@@ -66,6 +67,8 @@ TEST_F(StandardExpressions, AScoreWithoutExpressionsGetsTheCommonSetOnce)
     EXPECT_EQ(mark.categorySpecific, 1);
     EXPECT_NE(mark.textOrShapeId, 0);
     EXPECT_EQ(mark.GetPlaybackType(), 0);
+    EXPECT_NE(mark.flag & kTextExprHasEnclosure, 0) << "the letter is framed";
+    EXPECT_EQ(Enclosure::ForTextExpression(kStandardRehearsalMark).flag & kEnclosureShapeMask, 1) << "in a rectangle";
     // The selection lists them in the order they were stored.
     ExpressionOrderList order;
     ASSERT_TRUE(order.LoadExpressionItems());
