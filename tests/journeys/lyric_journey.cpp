@@ -19,6 +19,7 @@
 
 namespace lyric_journey {
 
+using journey::PrintedWord;
 using journey::Rect;
 using journey::Report;
 using journey::ReportLine;
@@ -76,39 +77,6 @@ SavedLyrics ReadLyrics(const fs::path& file)
         }
     }
     return lyrics;
-}
-
-struct PrintedWord {
-    std::string text;
-    double x = 0;
-    double y = 0;
-};
-
-// The words of the printed page's text layer with their corners.
-std::vector<PrintedWord> PrintedWords(const fs::path& pdf)
-{
-    std::vector<PrintedWord> words;
-    const fs::path box = pdf.string() + ".html";
-    const std::string command = "pdftotext -bbox '" + pdf.string() + "' '" + box.string() + "' 2>/dev/null";
-    if (pdf.empty() || std::system(command.c_str()) != 0)
-        return words;
-    std::ifstream in(box);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t at = line.find("<word ");
-        if (at == std::string::npos)
-            continue;
-        const auto number = [&](const std::string& name) {
-            const size_t p = line.find(name + "=\"", at);
-            return p == std::string::npos ? 0.0 : std::atof(line.c_str() + p + name.size() + 2);
-        };
-        const size_t open = line.find('>', at);
-        const size_t close = line.find("</word>", open);
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        words.push_back(PrintedWord{line.substr(open + 1, close - open - 1), number("xMin"), number("yMin")});
-    }
-    return words;
 }
 
 class LyricJourney : public journey::Journey {
@@ -236,7 +204,7 @@ TEST_F(LyricJourney, LaLaLaTypedUnderMeasureOneIsSavedOnTheFirstThreeNotesAndPri
     fs::copy_file(score, OutputFolder() / "lyrics.stv", fs::copy_options::overwrite_existing);
 
     std::vector<PrintedWord> la;
-    for (const PrintedWord& w : PrintedWords(PrintHeadless(score)))
+    for (const PrintedWord& w : journey::PrintedWords(PrintHeadless(score)))
         if (w.text == "la")
             la.push_back(w);
     ASSERT_EQ(la.size(), 3u) << "the three syllables are printed";
