@@ -3,11 +3,13 @@
 // next measure, "G/B", Tab, "A7", Enter. The field opens on the page above
 // the click and what is typed shows at once; the saved file holds the three
 // chords at the starts of measures 1 to 3, undo and redo of the last one
-// take it away and bring it back, and the printed page carries them.
+// take it away and bring it back, the printed page carries them and the
+// exported performance plays their notes.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "journeys/journey.h"
@@ -18,12 +20,16 @@
 
 namespace chord_journey {
 
+using journey::PrintedWord;
 using journey::Rect;
 using journey::Report;
 using journey::ReportLine;
 namespace fs = std::filesystem;
 
 constexpr int kChordTool = 33014;
+// The sample is in D major, three quarters a measure.
+constexpr int kQuarter = 1024;
+constexpr int kMeasureTicks = 3 * kQuarter;
 
 struct SavedChord {
     int measure = 0;
@@ -72,38 +78,32 @@ std::vector<std::string> TextsOf(const std::vector<SavedChord>& chords)
     return texts;
 }
 
-// The words of the printed page's text layer with their left edges, in the
-// order the layer holds them.
-struct PrintedWord {
-    std::string text;
-    double x = 0;
-    double y = 0;
-};
 
-std::vector<PrintedWord> PrintedWords(const fs::path& pdf)
+// The notes of an exported performance: (start tick, key) of each note-on.
+std::multiset<std::pair<int, int>> PlayedNotes(const fs::path& midi, const fs::path& work)
 {
-    std::vector<PrintedWord> words;
-    const fs::path box = pdf.string() + ".html";
-    const std::string command = "pdftotext -bbox '" + pdf.string() + "' '" + box.string() + "' 2>/dev/null";
-    if (pdf.empty() || std::system(command.c_str()) != 0)
-        return words;
-    std::ifstream in(box);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t at = line.find("<word ");
-        if (at == std::string::npos)
-            continue;
-        const auto number = [&](const std::string& name) {
-            const size_t p = line.find(name + "=\"", at);
-            return p == std::string::npos ? 0.0 : std::atof(line.c_str() + p + name.size() + 2);
-        };
-        const size_t open = line.find('>', at);
-        const size_t close = line.find("</word>", open);
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        words.push_back(PrintedWord{line.substr(open + 1, close - open - 1), number("xMin"), number("yMin")});
-    }
-    return words;
+    const fs::path listing = work / (midi.stem().string() + "-notes.txt");
+    const std::string script =
+        "import mido,sys\n"
+        "m=mido.MidiFile(sys.argv[1])\n"
+        "for t in m.tracks:\n"
+        " now=0\n"
+        " for x in t:\n"
+        "  now+=x.time\n"
+        "  if x.type=='note_on' and x.velocity>0: print(now,x.note)\n";
+    const fs::path program = work / "notes.py";
+    std::ofstream(program) << script;
+    const std::string command =
+        "/usr/bin/python3 '" + program.string() + "' '" + midi.string() + "' > '" + listing.string() + "'";
+    std::multiset<std::pair<int, int>> notes;
+    if (std::system(command.c_str()) != 0)
+        return notes;
+    std::ifstream in(listing);
+    int tick = 0;
+    int key = 0;
+    while (in >> tick >> key)
+        notes.insert({tick, key});
+    return notes;
 }
 
 class ChordJourney : public journey::Journey {
@@ -195,9 +195,11 @@ protected:
     std::vector<int> inkBefore_;
 };
 
-TEST_F(ChordJourney, ThreeChordsTypedAboveMeasuresOneToThreeAreSavedShownAndPrinted)
+TEST_F(ChordJourney, ThreeChordsTypedAboveMeasuresOneToThreeAreSavedShownPrintedAndPlayed)
 {
     const fs::path score = CopyOfSampleScore();
+    const fs::path plain = WorkFolder() / "plain.stv";
+    fs::copy_file(score, plain);
     ASSERT_TRUE(StartProgram({score.string()}));
     TypeTheThree();
     ASSERT_TRUE(Save(score));
@@ -245,7 +247,7 @@ TEST_F(ChordJourney, ThreeChordsTypedAboveMeasuresOneToThreeAreSavedShownAndPrin
 
     // The printed page holds the three names above the first staff, left
     // to right.
-    const std::vector<PrintedWord> words = PrintedWords(PrintHeadless(score));
+    const std::vector<PrintedWord> words = journey::PrintedWords(PrintHeadless(score));
     std::map<std::string, PrintedWord> found;
     for (const PrintedWord& w : words)
         if (w.text == "D" || w.text == "G/B" || w.text == "A7")
@@ -254,6 +256,31 @@ TEST_F(ChordJourney, ThreeChordsTypedAboveMeasuresOneToThreeAreSavedShownAndPrin
     EXPECT_LT(found["D"].x, found["G/B"].x);
     EXPECT_LT(found["G/B"].x, found["A7"].x);
     EXPECT_NEAR(found["D"].y, found["A7"].y, 2.0) << "on one line";
+
+    // The exported performance plays each chord's notes at its measure's
+    // start: what sounds there beyond the score's own notes.
+    const auto exportMidi = [&](const fs::path& from, const std::string& name) {
+        const fs::path midi = WorkFolder() / name;
+        const std::string command = "cd '" + WorkFolder().string() + "' && STV_HEADLESS=1 STV_CONFIG_HOME='" +
+                                    (WorkFolder() / "print-config").string() + "' XDG_RUNTIME_DIR='" +
+                                    WorkFolder().string() + "' '" + ProgramPath().string() + "' --export-midi '" +
+                                    midi.string() + "' '" + from.string() + "' > '" + name + ".txt' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << name;
+        return PlayedNotes(midi, WorkFolder());
+    };
+    std::multiset<std::pair<int, int>> added = exportMidi(score, "chords.mid");
+    for (const auto& note : exportMidi(plain, "plain.mid"))
+        if (const auto at = added.find(note); at != added.end())
+            added.erase(at);
+    std::map<int, std::set<int>> classes;  // measure -> pitch classes added at its start
+    for (const auto& [tick, key] : added) {
+        EXPECT_EQ(tick % kMeasureTicks, 0) << "a chord note at tick " << tick;
+        classes[tick / kMeasureTicks + 1].insert(key % 12);
+    }
+    EXPECT_EQ(classes[1], (std::set<int>{2, 6, 9})) << "D: D F# A";
+    EXPECT_EQ(classes[2], (std::set<int>{7, 11, 2})) << "G/B: G B D";
+    EXPECT_EQ(classes[3], (std::set<int>{9, 1, 4, 7})) << "A7: A C# E G";
+    EXPECT_EQ(classes.size(), 3u) << "only the three measures with chords";
 }
 
 }  // namespace chord_journey

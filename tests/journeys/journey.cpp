@@ -1090,4 +1090,22 @@ std::vector<PrintedGlyph> PrintedMusicGlyphs(const fs::path& pdf)
     return glyphs;
 }
 
+std::vector<PrintedWord> PrintedWords(const fs::path& pdf)
+{
+    std::vector<PrintedWord> words;
+    const fs::path boxes = pdf.string() + ".words.html";
+    const std::string command = "pdftotext -bbox '" + pdf.string() + "' '" + boxes.string() + "' 2>/dev/null";
+    if (pdf.empty() || std::system(command.c_str()) != 0)
+        return words;
+    std::ifstream in(boxes);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string page = text.str();
+    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back(PrintedWord{(*it)[5], (std::stod((*it)[1]) + std::stod((*it)[3])) / 2,
+                                    (std::stod((*it)[2]) + std::stod((*it)[4])) / 2});
+    return words;
+}
+
 }  // namespace journey

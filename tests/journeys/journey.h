@@ -312,6 +312,14 @@ struct PrintedGlyph {
 // The music font's characters of a PDF's pages (pdftotext -bbox), in the
 // order the text layer holds them.
 std::vector<PrintedGlyph> PrintedMusicGlyphs(const fs::path& pdf);
+// A word of a PDF's text layer and the middle of its box, in points from
+// the page's top left corner; every word of the pages, in the layer's order.
+struct PrintedWord {
+    std::string text;
+    double x = 0;
+    double y = 0;
+};
+std::vector<PrintedWord> PrintedWords(const fs::path& pdf);
 
 }  // namespace journey
 

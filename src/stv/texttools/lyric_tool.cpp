@@ -4,6 +4,7 @@
 #include "stv/measuretools/measure_select_mouse.h"
 #include "stv/texttools/lyric_assignment_edits.h"
 #include "stv/texttools/edit_text_block_session.h"
+#include "velmar/view/music_window.h"
 #include "stv/texttools/lyric_baseline_access.h"
 #include "stv/texttools/lyric_dialogs.h"
 #include "stv/texttools/lyric_export_dialog.h"
@@ -458,6 +459,26 @@ bool LyricTool::OnDeactivate(int32_t kind)
     if (kind == kActivateToolChange)
         RemoveTextMenu(kLyricToolMenuId);
     return StavioTool::OnDeactivate(kind);
+}
+
+// A paint of the current view covers the syllable being typed: it is taken
+// off before and drawn again after, as the typing left it.
+bool LyricTool::OnHideFeedback(int32_t reason)
+{
+    StavioTool::OnHideFeedback(reason);
+    if (EDIT_TEXT_BLOCK_SESSION* block = GetLyricTypingBlock(); block && block->IsEditing())
+        block->HideCaret();
+    return true;
+}
+
+bool LyricTool::OnShowFeedback()
+{
+    StavioTool::OnShowFeedback();
+    if (EDIT_TEXT_BLOCK_SESSION* block = GetLyricTypingBlock()) {
+        block->Redraw(1, nullptr);
+        block->ShowCaret(GetMusicWindowItem(kMusicViewItem));
+    }
+    return true;
 }
 
 bool LyricTool::OnAfterUndoCommand(int32_t)

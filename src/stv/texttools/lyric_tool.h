@@ -122,6 +122,8 @@ public:
     // activation, so that its commands and keys pass the input check.
     bool OnActivate(int32_t kind) override;
     bool OnDeactivate(int32_t kind) override;
+    bool OnHideFeedback(int32_t reason) override;
+    bool OnShowFeedback() override;
     // After an undo or a redo the lyric text may differ from the snapshot
     // the syllable tracking compares with.
     bool OnAfterUndoCommand(int32_t value) override;

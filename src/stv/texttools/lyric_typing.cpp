@@ -50,7 +50,7 @@ constexpr uint32_t kPlusKey = 187;
 
 std::unique_ptr<EDIT_TEXT_BLOCK_SESSION> TypingBlock;
 
-// Where the syllable being typed stands: its left end on the lyric
+// Where the syllable being typed stands: its centre on the lyric
 // baseline and the metrics of the lyric font (all 0 when the font could
 // not be measured).
 struct TypedSyllableArea {
@@ -62,8 +62,8 @@ TypedSyllableArea TypingArea;
 // shapes (typing on to the next note); 0 for none.
 int16_t ShapesPendingStaff = 0;
 
-// A click on the typed syllable: from its left end over its characters at
-// the font's average width, from a little below the baseline up to the
+// A click on the typed syllable: over its characters at the font's average
+// width either side of its centre, from a little below the baseline up to the
 // ascent.
 bool OnTypedSyllable(POINT page)
 {
@@ -71,9 +71,10 @@ bool OnTypedSyllable(POINT page)
     if (!TypingBlock || m.tmAscent <= 0)
         return false;
     const int32_t characters = std::max<int32_t>(1, int32_t(TypingBlock->GetTextString().size()));
-    const int32_t right = TypingArea.place.x + characters * std::max<int32_t>(1, m.tmAveCharWidth);
+    const int32_t half = (characters * std::max<int32_t>(1, m.tmAveCharWidth) + 1) / 2;
     const int32_t below = std::max<int32_t>(m.tmDescent, m.tmAscent / 4);
-    return page.x >= TypingArea.place.x && page.x <= right && page.y >= TypingArea.place.y - below &&
+    return page.x >= TypingArea.place.x - half && page.x <= TypingArea.place.x + half &&
+           page.y >= TypingArea.place.y - below &&
            page.y <= TypingArea.place.y + m.tmAscent;
 }
 
@@ -112,21 +113,25 @@ bool EntryHasSyllable(int32_t entry, int16_t syllable)
     return false;
 }
 
-// Where the editor goes: under the entry as the page shows it, on the
-// lyric line; the cell's left edge when the entry is not drawn.
+// Where the editor goes: centred under the entry as the page shows it, on
+// the baseline its syllable is drawn on (the entry's reference line and the
+// current lyric's baseline, as the page draws lyrics); the cell's left edge
+// a little below the staff when the entry is not drawn.
 POINT LyricTypingPlace(int32_t entry)
 {
     POINT place{0, 0};
     IMTRACKER cell;
     const ENTREPORT* report = FindTrackerOfEntry(GetLyricStaff(), GetLyricMeasure(), entry, &cell);
     if (report) {
-        place.x = cell.left + report->entryX;
+        // The report's rectangle is in sixty-fourths of page units.
+        const ERECT drawn = report->GetRect();
+        place.x = (drawn.left + drawn.right) / 128;
+        place.y = GetLyricBaselineY(report->refLineOffset, GetCurrentLyricKind(), GetCurrentLyricNumber(), cell.system,
+                                    cell.staff, GetLyricBaselineOffset());
     } else if (FindStaffTracker(GetLyricStaff(), GetLyricMeasure(), &cell) >= 0) {
         place.x = cell.left;
-    } else {
-        return place;
+        place.y = cell.bottomLineY - kDefaultLyricDrop + GetLyricBaselineOffset();
     }
-    place.y = cell.bottomLineY - kDefaultLyricDrop + GetLyricBaselineOffset();
     return place;
 }
 
@@ -254,7 +259,7 @@ bool BeginLyricTyping(int32_t entry)
         metrics = TEXTMETRICA{};
     TypingArea = TypedSyllableArea{place, metrics};
     const int32_t top = place.y + metrics.tmAscent;
-    TypingBlock->SetUpOneLine(text.c_str(), place.x, top, fontEntry);
+    TypingBlock->SetUpOneLine(text.c_str(), place.x, top, fontEntry, kAnchorCentreX);
     SetLyricEntry(entry);
     SetTypingTemplate();
     TypingBlock->SelectAll();

@@ -5,13 +5,17 @@
 
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/parts/measure_pickup.h"
+#include "stvmidi/midi_packet.h"
 #include "velmar/chords/chord_assign.h"
+#include "velmar/chords/chord_play_keys.h"
 #include "velmar/chords/chord_playback_switch.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/playback/marking_packets.h"
+#include "velmar/playback/note_packets.h"
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/playback/play_state.h"
@@ -28,6 +32,9 @@ constexpr int16_t kMeasureGenerationNoRoute = -1;
 // Chords whose flags ask for them to be played.
 constexpr uint16_t kChordPlaysMask = 0x0020 | 0x0080 | 0x1000;
 constexpr uint16_t kChordBassPlays = 0x0020;
+// The most keys a chord symbol plays, and its shortest sounding length.
+constexpr int32_t kChordPlayKeysMaximum = 16;
+constexpr int32_t kChordShortestNote = 32;
 
 int32_t& TheGracePlaybackDuration()
 {
@@ -64,12 +71,47 @@ void MeasureGenerationSetWords(PLAYPACKET& packet, int first, int32_t value)
     packet.data[first + 1] = int16_t(uint16_t(uint32_t(value) >> 16));
 }
 
-// The packets of one chord symbol. Chord playback builds none in this
-// system; it takes every chord.
-bool BuildChordSymbolPackets(int32_t /*staffIndex*/, int16_t /*staff*/, int16_t /*channel*/, int32_t /*time*/,
-                             int32_t /*start*/, int32_t /*end*/, int32_t /*outputKind*/, const KeySpec& /*key*/,
-                             const MeasRange& /*range*/)
+// The notes of one chord symbol: the keys the chord asks to be played
+// (root, bass and its suffix's chord tones) sound together on the staff's
+// primary route from the chord's position until the next chord's (or the
+// measure's end). `queued` counts the packets of the chord already handed
+// over, so that a call after a refusal goes on where the last one stopped.
+bool BuildChordSymbolPackets(const ChordAssign& chord, int16_t staffIndex, int16_t staff, int16_t route, int32_t time,
+                             int32_t start, int32_t end, int32_t outputKind, const KeySpec& key,
+                             const PlayRunWindow& window, int32_t* queued)
 {
+    int16_t keys[kChordPlayKeysMaximum] = {};
+    const int32_t count = BuildChordPlayKeys(chord, keys, kChordPlayKeysMaximum, false, key);
+    // The note ends one unit early, as an entry's does, so that the next
+    // chord's same key starts afresh.
+    const int32_t last = std::max(start + kChordShortestNote, end - 1);
+    for (int32_t i = *queued; i < 2 * count; ++i) {
+        const bool on = i < count;
+        const int16_t midiKey = keys[on ? i : i - count];
+        const int32_t at = on ? start : last;
+        if (midiKey <= 0 || midiKey > 127 || !window.Contains(at))
+            continue;
+        PLAYPACKET packet;
+        packet.time = time + at - window.startOffset;
+        packet.staffIndex = staffIndex;
+        packet.staff = staff;
+        packet.layer = kPlayPacketDefaultLayer;
+        packet.route = route;
+        packet.kind = on ? MIDI_KEYON : MIDI_KEYOFF;
+        packet.flags = kPlayPacketNote;
+        packet.data[0] = midiKey;
+        if (on) {
+            packet.count = 4;
+            packet.data[3] = kNoteVelocityPercentBase;
+        } else {
+            packet.count = 1;
+        }
+        if (!QueueBuiltPlayPacket(packet, outputKind)) {
+            *queued = i;
+            return false;
+        }
+    }
+    *queued = 0;
     return true;
 }
 
@@ -144,6 +186,7 @@ bool QueueChordSymbolPackets(uint16_t listId, int32_t time, int32_t measureDurat
     if ((spec.record.newflag & kNewflagChords) == 0)
         return true;
     const int16_t measure = int16_t(spec.measure);
+    const PlayRunWindow window = MeasureRangeWindow(measure, range);
     const IULIST slots(listId);
     for (int32_t slot = 1; slot <= slots.GetCount(); ++slot) {
         INSTUSED item;
@@ -175,8 +218,9 @@ bool QueueChordSymbolPackets(uint16_t listId, int32_t time, int32_t measureDurat
                                                                                             : measureDuration;
             if ((chord.showPlay & kChordPlaysMask) == 0 && (chord.altBass & kChordBassPlays) == 0)
                 continue;
-            while (!BuildChordSymbolPackets(staffIndex, staff, channel, time, chord.horzDav, end, outputKind, key,
-                                            range)) {
+            int32_t queued = 0;
+            while (!BuildChordSymbolPackets(chord, int16_t(staffIndex), staff, channel, time, chord.horzDav, end,
+                                            outputKind, key, window, &queued)) {
                 WaitForQueueRoom();
                 if (PollUserBreak(kMeasureGenerationBreakContext, false))
                     return false;

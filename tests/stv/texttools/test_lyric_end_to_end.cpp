@@ -24,6 +24,7 @@
 #include "stv/texttools/lyric_export.h"
 #include "stv/texttools/lyric_handles.h"
 #include "stv/texttools/lyric_tool.h"
+#include "stv/texttools/edit_text_block_session.h"
 #include "stv/texttools/lyric_typing.h"
 #include "stv/texttools/lyric_window.h"
 #include "stv/tools/item_messages.h"
@@ -231,8 +232,10 @@ TEST_F(LyricEndToEnd, LyricsTypedUnderTheNotesArePaintedKeptThroughASaveAndExpor
     // A click on the syllable being typed stays with it.
     IMTRACKER firstCell;
     ASSERT_GE(trackers.FindStaffTracker(1, 1, &firstCell), 0);
-    const POINT onBlock = TrackerPageToDevice(
-        firstCell, POINT{firstCell.left + drawn[0]->entryX + 4, firstCell.bottomLineY - 144 + 12});
+    ASSERT_NE(GetLyricTypingBlock(), nullptr);
+    const ERECT typingFrame = GetLyricTypingBlock()->GetFrameRect();
+    const POINT onBlock =
+        TrackerPageToDevice(firstCell, POINT{(typingFrame.left + typingFrame.right) / 2, (typingFrame.top + typingFrame.bottom) / 2});
     click.x = onBlock.x;
     click.y = onBlock.y;
     EXPECT_TRUE(tool.OnMouseDown(click));
