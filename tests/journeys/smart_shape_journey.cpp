@@ -72,9 +72,7 @@ struct Drawn {
 constexpr Drawn kSlur{"Slur", kSmartShapeSlurAuto, 1, 2, 4, true};
 constexpr Drawn kCrescendo{"Crescendo", kSmartShapeCrescendo, 3, 4, 7, false};
 
-// Without a window manager only: under openbox the drag's end is at times
-// taken from its first steps (still open).
-class SmartShapeJourney : public journey::Journey {
+class SmartShapeJourney : public journey::JourneyOnBothDesktops {
 protected:
     // The shape's item chosen, then a double click on the first note of one
     // measure and a drag to the last note of another.
@@ -134,7 +132,7 @@ protected:
     }
 };
 
-TEST_F(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndTheLastUndoes)
+TEST_P(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndTheLastUndoes)
 {
     const fs::path score = CopyOfSampleScore();
     const long inkBefore = InkOf(PrintHeadless(score));
@@ -177,5 +175,7 @@ TEST_F(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndThe
 
     EXPECT_GT(InkOf(PrintHeadless(score)), inkBefore) << "the shapes are printed";
 }
+
+JOURNEY_ON_BOTH_DESKTOPS(SmartShapeJourney);
 
 }  // namespace smart_shape_journey
