@@ -70,7 +70,9 @@ struct Drawn {
 };
 
 constexpr Drawn kSlur{"Slur", kSmartShapeSlurAuto, 1, 2, 4, true};
-constexpr Drawn kCrescendo{"Crescendo", kSmartShapeCrescendo, 3, 4, 7, false};
+constexpr Drawn kCrescendo{"Crescendo", kSmartShapeCrescendo, 3, 4, 12, false};  // below the staff
+constexpr int16_t kOctaveUpBracket = 5;
+constexpr Drawn kOctave{"8va Bracket", kOctaveUpBracket, 5, 6, -4, false};  // above it
 
 class SmartShapeJourney : public journey::JourneyOnBothDesktops {
 protected:
@@ -143,34 +145,38 @@ TEST_P(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndThe
     ASSERT_EQ(SavedShapes(score).size(), 1u);
     Draw(kCrescendo);
     ASSERT_TRUE(Save(score));
+    Draw(kOctave);
+    ASSERT_TRUE(Save(score));
     Screenshot("drawn");
-    const auto expectBoth = [&](const char* when) {
+    const auto expectAll = [&](const char* when) {
         SCOPED_TRACE(when);
         const std::vector<SavedShape> shapes = SavedShapes(score);
-        ASSERT_EQ(shapes.size(), 2u);
+        ASSERT_EQ(shapes.size(), 3u);
         ExpectAt(shapes[0], kSlur, score);
         ExpectAt(shapes[1], kCrescendo, score);
+        ExpectAt(shapes[2], kOctave, score);
     };
-    expectBoth("drawn");
+    expectAll("drawn");
 
-    // Undo takes the hairpin away and leaves the slur ...
+    // Undo takes the bracket away and leaves the others ...
     Key("ctrl+z");
-    WaitFor("the hairpin's redo step", [](const Report& r) {
+    WaitFor("the bracket's redo step", [](const Report& r) {
         const ReportLine* redo = r.First("redo");
         return redo && redo->Get("available") == "1";
     });
     ASSERT_TRUE(Save(score));
     const std::vector<SavedShape> undone = SavedShapes(score);
-    ASSERT_EQ(undone.size(), 1u);
+    ASSERT_EQ(undone.size(), 2u);
     ExpectAt(undone[0], kSlur, score);
+    ExpectAt(undone[1], kCrescendo, score);
     // ... and redo brings it back.
     Key("ctrl+y");
-    WaitFor("the hairpin redone", [](const Report& r) {
+    WaitFor("the bracket redone", [](const Report& r) {
         const ReportLine* redo = r.First("redo");
         return redo && redo->Get("available") == "0";
     });
     ASSERT_TRUE(Save(score));
-    expectBoth("redone");
+    expectAll("redone");
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 
     EXPECT_GT(InkOf(PrintHeadless(score)), inkBefore) << "the shapes are printed";
