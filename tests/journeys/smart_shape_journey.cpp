@@ -3,6 +3,7 @@
 // the saved shape's ends at the notes (or the beats) the drag started and
 // ended on, undo and redo of the last one, and the printed page carrying
 // more ink for them.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -95,13 +96,26 @@ protected:
         ASSERT_FALSE(from.empty());
         ASSERT_FALSE(to.empty());
         const auto height = [&](const Rect& cell) { return cell.top + (shape.halfSpaces * cell.Height() + 4) / 8; };
-        const std::string before = report.First("undo")->Get("text");
+        const std::string handlesBefore = HandlePlaces(report);
         DragAt(report.MainWindow()->Get("hwnd"), from.front()->Place().CentreX(), height(fromCell),
                to.back()->Place().CentreX(), height(toCell), true);
-        WaitFor(std::string("the ") + shape.item + "'s undo step", [&](const Report& r) {
+        // Done when the new shape shows its handles (the drag's loop is over,
+        // so that a key pressed next is not taken in the middle of it).
+        WaitFor(std::string("the ") + shape.item + "'s handles", [&](const Report& r) {
             const ReportLine* undo = r.First("undo");
-            return undo && undo->Get("available") == "1" && undo->Get("text").find("Smart Shape") != std::string::npos;
+            const std::string handles = HandlePlaces(r);
+            return undo && undo->Get("text").find("Smart Shape") != std::string::npos && !handles.empty() &&
+                   handles != handlesBefore;
         });
+    }
+
+    // The places of the handles the view shows, in one text.
+    static std::string HandlePlaces(const Report& report)
+    {
+        std::string places;
+        for (const ReportLine* handle : report.All("handle"))
+            places += handle->Get("rect") + ";";
+        return places;
     }
 
     static void ExpectAt(const SavedShape& saved, const Drawn& drawn, const fs::path& file)

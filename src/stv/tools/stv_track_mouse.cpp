@@ -167,16 +167,20 @@ POINT PointOf(LPARAM lParam)
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
-// Whether the event is a release away from the last pointer place the loop
-// saw (which a move updates): the release is then a last step to where the
-// button went up, so that a motion the queue did not hold before it (the
-// pointer moved on faster than its motions came) still ends the drag there.
-bool ReleasedElsewhere(TrackEvent event, const MSG& msg, POINT* lastPointer)
+// Whether the event is the release of a drag (the loop saw the pointer
+// move) away from the last pointer place the loop saw: the release is then
+// a last step to where the button went up, so that a motion the queue did
+// not hold before it still ends the drag there. A release without a move
+// before it stays a click.
+bool ReleasedElsewhere(TrackEvent event, const MSG& msg, POINT* lastPointer, bool* sawMove)
 {
     const POINT at = PointOf(msg.lParam);
-    const bool elsewhere = event == TrackEvent::Release && (at.x != lastPointer->x || at.y != lastPointer->y);
-    if (event == TrackEvent::Move)
+    const bool elsewhere =
+        event == TrackEvent::Release && *sawMove && (at.x != lastPointer->x || at.y != lastPointer->y);
+    if (event == TrackEvent::Move) {
         *lastPointer = at;
+        *sawMove = true;
+    }
     return elsewhere;
 }
 
@@ -268,6 +272,7 @@ bool TrackMouseDrag(HWND window, POINT start, TrackMouseDragStep callback, void*
     GetClientRect(window, &client);
     POINT previous = start;
     POINT lastPointer = start;
+    bool sawMove = false;
     int16_t step = 0;
     bool moved = false;
     ShiftLock lock;
@@ -277,7 +282,7 @@ bool TrackMouseDrag(HWND window, POINT start, TrackMouseDragStep callback, void*
         const TrackEvent event = NextTrackEvent(window, &msg);
         if (event == TrackEvent::Other)
             continue;
-        if (ReleasedElsewhere(event, msg, &lastPointer) || event == TrackEvent::Move) {
+        if (ReleasedElsewhere(event, msg, &lastPointer, &sawMove) || event == TrackEvent::Move) {
             POINT current = PointOf(msg.lParam);
             POINT delta{current.x - previous.x, current.y - previous.y};
             if (lock.Apply(mode, previous, current, delta) && callback) {
@@ -343,12 +348,13 @@ bool StvTrackMouse::Track(POINT start, int32_t mode)
     ShiftLock lock;
     lock.Start(mode, start);
     POINT lastPointer = start;
+    bool sawMove = false;
     MSG msg{};
     for (;;) {
         const TrackEvent event = NextTrackEvent(window, &msg);
         if (event == TrackEvent::Other)
             continue;
-        if (ReleasedElsewhere(event, msg, &lastPointer) || event == TrackEvent::Move) {
+        if (ReleasedElsewhere(event, msg, &lastPointer, &sawMove) || event == TrackEvent::Move) {
             POINT point = PointOf(msg.lParam);
             POINT d{point.x - previous.x, point.y - previous.y};
             if (lock.Apply(mode, previous, point, d)) {

@@ -288,15 +288,16 @@ TEST_F(MouseTracking, AReleaseAwayFromTheLastMotionIsTheDragsLastStep)
     EXPECT_EQ(tracker.steps[1].y, 130);
     EXPECT_EQ(tracker.deltas[1].x, 70);
     Pump();
+    Move(104, 100);
     Release(140, 90);
     DragSteps steps;
     EXPECT_TRUE(TrackMouseDrag(view, POINT{100, 100}, &RecordDragStep, &steps, kTrackConstrainNone));
-    ASSERT_EQ(steps.points.size(), 1u);
-    EXPECT_EQ(steps.points[0].x, 140);
-    EXPECT_EQ(steps.points[0].y, 90);
+    ASSERT_EQ(steps.points.size(), 2u);
+    EXPECT_EQ(steps.points[1].x, 140);
+    EXPECT_EQ(steps.points[1].y, 90);
     Pump();
-    // A release where the press was is no step.
-    Release(100, 100);
+    // A release without a move before it is a click, wherever it is.
+    Release(103, 101);
     StepRecorder still(view);
     EXPECT_FALSE(still.Track(POINT{100, 100}, kTrackConstrainNone));
     EXPECT_TRUE(still.steps.empty());
