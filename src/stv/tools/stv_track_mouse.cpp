@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "screen/screen.h"
 #include "stv/shell/music_view_scroll.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/display_list_recording.h"
@@ -126,16 +125,13 @@ struct ShiftLock {
 enum class TrackEvent { Move, Release, Lost, Other };
 
 // The next message of the loop. Lost: the capture went away, or the queue is
-// empty and nothing will come (no screen a person moves the pointer on), or
-// WM_QUIT (posted again). On a real screen an empty queue is waited on: the
-// pointer's next motion or the release may simply not have come yet, and a
-// drag that ended there would end at the motion seen last.
+// empty and nothing will come (no screen backend), or WM_QUIT (posted again).
 TrackEvent NextTrackEvent(HWND window, MSG* msg)
 {
     if (GetCapture() != window)
         return TrackEvent::Lost;
     if (!PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (!trackingWaits && !StvScreenIsReal())
+        if (!trackingWaits)
             return TrackEvent::Lost;
         if (GetMessageA(msg, nullptr, 0, 0) <= 0) {
             if (msg->message == WM_QUIT)
