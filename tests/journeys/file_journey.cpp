@@ -1,6 +1,7 @@
 // Files as a user keeps them: a new score from File > New saved under a
 // name typed into File > Save As, and the program left with File > Exit;
-// the file holds a score the engine opens.
+// the file holds a score the engine opens. A score saved under a second
+// name in the same session: both files are there, each a score.
 #include "journeys/journey.h"
 
 namespace file_journey {
@@ -26,6 +27,22 @@ TEST_P(FileJourney, ANewScoreSavedUnderANameOpensAgain)
     journey::SavedScore score(saved);
     ASSERT_TRUE(score.Opened()) << score.Status();
     EXPECT_GT(score.MeasureCount(), 0);
+}
+
+TEST_P(FileJourney, ASecondSaveAsInOneSessionWritesTheSecondFileToo)
+{
+    const auto score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const auto first = WorkFolder() / "Dance One.stv";
+    const auto second = WorkFolder() / "Dance Two.stv";
+    ASSERT_TRUE(SaveAs(first));
+    ASSERT_TRUE(SaveAs(second));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    for (const auto& file : {first, second}) {
+        journey::SavedScore saved(file);
+        EXPECT_TRUE(saved.Opened()) << file << ": " << saved.Status();
+        EXPECT_EQ(saved.MeasureCount(), 8) << file;
+    }
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(FileJourney);

@@ -102,10 +102,12 @@ TEST_P(PageLayoutJourney, PageMarginsAndASystemMovedDownPrintAsShown)
 {
     const fs::path score = CopyOfSampleScore();
     int leftBefore = 0;
+    int secondTopBefore = 0;
     {
         journey::SavedScore sample(score);
         ASSERT_TRUE(sample.Opened());
         leftBefore = sample.PageLeftMargin(1);
+        secondTopBefore = sample.SystemTopMargin(2);
     }
     const std::vector<journey::PrintedGlyph> printedBefore = PrintedTrebleClefs(PrintHeadless(score));
     ASSERT_TRUE(StartProgram({score.string()}));
@@ -135,6 +137,12 @@ TEST_P(PageLayoutJourney, PageMarginsAndASystemMovedDownPrintAsShown)
     ASSERT_FALSE(system.empty());
     TypeInto(system, kSystemFirstField, "2");
     TypeInto(system, kSystemLastField, "2");
+    // The window shows the second system's own top margin once the range
+    // names it.
+    WaitFor("the second system's top margin in the window", [&](const Report&) {
+        const std::string shown = Item(system, kSystemTopField).Get("text");
+        return !shown.empty() && std::abs(std::stod(shown) * kInch + secondTopBefore) < 2;
+    });
     // Only the top margin is set: the other boxes are cleared.
     for (const int box : {kSystemLeftCheck, kSystemRightCheck, kSystemBottomCheck, kSystemBetweenCheck})
         ClickItem(system, box);
@@ -193,5 +201,72 @@ TEST_P(PageLayoutJourney, PageMarginsAndASystemMovedDownPrintAsShown)
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(PageLayoutJourney);
+
+// Without a window manager only: under openbox the program's drag loop at
+// times ends before the pointer's last motions reach it (still open).
+class SystemDragJourney : public journey::Journey {};
+
+TEST_F(SystemDragJourney, ASystemDraggedDownIsSavedAndPrintedWhereItWasDropped)
+{
+    const fs::path score = CopyOfSampleScore();
+    int secondTopBefore = 0;
+    {
+        journey::SavedScore sample(score);
+        ASSERT_TRUE(sample.Opened());
+        secondTopBefore = sample.SystemTopMargin(2);
+    }
+    const std::vector<journey::PrintedGlyph> printedBefore = PrintedTrebleClefs(PrintHeadless(score));
+    ASSERT_TRUE(StartProgram({score.string()}));
+    Menu({"Tools", "Page Layout"});
+    WaitFor("the page layout tool", [](const Report& r) { return r.CurrentTool() == kPageLayoutTool; });
+    const Report start = CurrentReport();
+    const std::vector<int> topsBefore = SystemTops(start);
+    ASSERT_GE(topsBefore.size(), 2u);
+    Rect staff;
+    ASSERT_TRUE(start.CellPlace(1, 5, &staff));
+    // The second system taken by its upper staff and dropped lower.
+    constexpr int kDown = 80;
+    DragAt(start.MainWindow()->Get("hwnd"), staff.CentreX(), staff.CentreY(), staff.CentreX(), staff.CentreY() + kDown);
+    const Report moved = WaitFor("the second system lower", [&](const Report& r) {
+        const std::vector<int> tops = SystemTops(r);
+        return tops.size() >= 2 && tops[1] > topsBefore[1] && tops[0] == topsBefore[0];
+    });
+    Screenshot("dragged");
+    const std::vector<int> topsMoved = SystemTops(moved);
+    ASSERT_GE(topsMoved.size(), 2u);
+    EXPECT_NEAR(topsMoved[1] - topsBefore[1], kDown, 3) << "where it was dropped";
+    ASSERT_TRUE(Save(score));
+    int secondTopMoved = 0;
+    {
+        journey::SavedScore saved(score);
+        ASSERT_TRUE(saved.Opened());
+        secondTopMoved = saved.SystemTopMargin(2);
+        EXPECT_LT(secondTopMoved, secondTopBefore) << "its top margin grew";
+    }
+    // The printed page agrees: the gap between the systems grows as it grew
+    // on the screen.
+    const std::vector<journey::PrintedGlyph> printed = PrintedTrebleClefs(PrintHeadless(score));
+    ASSERT_GE(printed.size(), 2u);
+    ASSERT_GE(printedBefore.size(), 2u);
+    const double screenGrowth = double(topsMoved[1] - topsMoved[0]) / double(topsBefore[1] - topsBefore[0]);
+    const double printGrowth = (printed[1].y - printed[0].y) / (printedBefore[1].y - printedBefore[0].y);
+    EXPECT_GT(screenGrowth, 1.1);
+    EXPECT_NEAR(printGrowth, screenGrowth, 0.05);
+
+    // Undo puts it back, redo moves it again.
+    Key("ctrl+z");
+    WaitFor("the drag undone", [&](const Report& r) { return SystemTops(r) == topsBefore; });
+    ASSERT_TRUE(Save(score));
+    {
+        journey::SavedScore saved(score);
+        EXPECT_EQ(saved.SystemTopMargin(2), secondTopBefore);
+    }
+    Key("ctrl+y");
+    WaitFor("the drag redone", [&](const Report& r) { return SystemTops(r) == topsMoved; });
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    journey::SavedScore saved(score);
+    EXPECT_EQ(saved.SystemTopMargin(2), secondTopMoved);
+}
 
 }  // namespace page_layout_journey

@@ -3,6 +3,7 @@
 // the saved shape's ends at the notes (or the beats) the drag started and
 // ended on, undo and redo of the last one, and the printed page carrying
 // more ink for them.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -70,10 +71,12 @@ struct Drawn {
 };
 
 constexpr Drawn kSlur{"Slur", kSmartShapeSlurAuto, 1, 2, 4, true};
-constexpr Drawn kCrescendo{"Crescendo", kSmartShapeCrescendo, 3, 4, 7, false};
+constexpr Drawn kCrescendo{"Crescendo", kSmartShapeCrescendo, 3, 4, 12, false};  // below the staff
+constexpr int16_t kOctaveUpBracket = 5;
+constexpr Drawn kOctave{"8va Bracket", kOctaveUpBracket, 5, 6, -4, false};  // above it
 
-// Without a window manager only: under openbox the drag's end is at times
-// taken from its first steps (still open).
+// Without a window manager only: under openbox the program's drag loop at
+// times ends before the pointer's last motions reach it (still open).
 class SmartShapeJourney : public journey::Journey {
 protected:
     // The shape's item chosen, then a double click on the first note of one
@@ -95,13 +98,26 @@ protected:
         ASSERT_FALSE(from.empty());
         ASSERT_FALSE(to.empty());
         const auto height = [&](const Rect& cell) { return cell.top + (shape.halfSpaces * cell.Height() + 4) / 8; };
-        const std::string before = report.First("undo")->Get("text");
+        const std::string handlesBefore = HandlePlaces(report);
         DragAt(report.MainWindow()->Get("hwnd"), from.front()->Place().CentreX(), height(fromCell),
                to.back()->Place().CentreX(), height(toCell), true);
-        WaitFor(std::string("the ") + shape.item + "'s undo step", [&](const Report& r) {
+        // Done when the new shape shows its handles (the drag's loop is over,
+        // so that a key pressed next is not taken in the middle of it).
+        WaitFor(std::string("the ") + shape.item + "'s handles", [&](const Report& r) {
             const ReportLine* undo = r.First("undo");
-            return undo && undo->Get("available") == "1" && undo->Get("text").find("Smart Shape") != std::string::npos;
+            const std::string handles = HandlePlaces(r);
+            return undo && undo->Get("text").find("Smart Shape") != std::string::npos && !handles.empty() &&
+                   handles != handlesBefore;
         });
+    }
+
+    // The places of the handles the view shows, in one text.
+    static std::string HandlePlaces(const Report& report)
+    {
+        std::string places;
+        for (const ReportLine* handle : report.All("handle"))
+            places += handle->Get("rect") + ";";
+        return places;
     }
 
     static void ExpectAt(const SavedShape& saved, const Drawn& drawn, const fs::path& file)
@@ -145,34 +161,38 @@ TEST_F(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndThe
     ASSERT_EQ(SavedShapes(score).size(), 1u);
     Draw(kCrescendo);
     ASSERT_TRUE(Save(score));
+    Draw(kOctave);
+    ASSERT_TRUE(Save(score));
     Screenshot("drawn");
-    const auto expectBoth = [&](const char* when) {
+    const auto expectAll = [&](const char* when) {
         SCOPED_TRACE(when);
         const std::vector<SavedShape> shapes = SavedShapes(score);
-        ASSERT_EQ(shapes.size(), 2u);
+        ASSERT_EQ(shapes.size(), 3u);
         ExpectAt(shapes[0], kSlur, score);
         ExpectAt(shapes[1], kCrescendo, score);
+        ExpectAt(shapes[2], kOctave, score);
     };
-    expectBoth("drawn");
+    expectAll("drawn");
 
-    // Undo takes the hairpin away and leaves the slur ...
+    // Undo takes the bracket away and leaves the others ...
     Key("ctrl+z");
-    WaitFor("the hairpin's redo step", [](const Report& r) {
+    WaitFor("the bracket's redo step", [](const Report& r) {
         const ReportLine* redo = r.First("redo");
         return redo && redo->Get("available") == "1";
     });
     ASSERT_TRUE(Save(score));
     const std::vector<SavedShape> undone = SavedShapes(score);
-    ASSERT_EQ(undone.size(), 1u);
+    ASSERT_EQ(undone.size(), 2u);
     ExpectAt(undone[0], kSlur, score);
+    ExpectAt(undone[1], kCrescendo, score);
     // ... and redo brings it back.
     Key("ctrl+y");
-    WaitFor("the hairpin redone", [](const Report& r) {
+    WaitFor("the bracket redone", [](const Report& r) {
         const ReportLine* redo = r.First("redo");
         return redo && redo->Get("available") == "0";
     });
     ASSERT_TRUE(Save(score));
-    expectBoth("redone");
+    expectAll("redone");
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 
     EXPECT_GT(InkOf(PrintHeadless(score)), inkBefore) << "the shapes are printed";

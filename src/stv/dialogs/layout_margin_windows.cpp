@@ -138,6 +138,20 @@ void SCLayoutMarginWindow::RelayOut()
     UpdateDocumentViews(kLayoutChangedHint);
 }
 
+bool MoveSystemDown(int16_t system, int32_t distance)
+{
+    StaffSystemSpec spec;
+    if (distance == 0 || system <= 0 || !spec.Load(system))
+        return false;
+    StartUndoEdit(kUndoEditMargins, 0, 0, nullptr, 0, nullptr);
+    spec.top = ClampToInt16(int64_t(spec.top) - distance);
+    spec.Save(system);
+    UpdateLayoutFromMeasure(true, 1, -1, false, true);
+    UpdateDocumentViews(kLayoutChangedHint);
+    EndUndoEdit(1, 0);
+    return true;
+}
+
 // ---- The system window ------------------------------------------------------
 
 SCPageLayoutEditSysMargins::SCPageLayoutEditSysMargins()
@@ -193,8 +207,13 @@ void SCPageLayoutEditSysMargins::LoadSystem(int16_t system, bool force)
     }
     if (first == 0 && !force)
         return;
+    ShowSystemValues(system);
+}
+
+void SCPageLayoutEditSysMargins::ShowSystemValues(int16_t system)
+{
     StaffSystemSpec spec;
-    if (!spec.Load(system))
+    if (system <= 0 || !spec.Load(system))
         return;
     {
         Quiet quiet(m_quietMargins);
@@ -236,6 +255,8 @@ BOOL SCPageLayoutEditSysMargins::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         SetMarginSystemRange(a, last);
         MarkSystemsInMarginRange(true);
+        // The fields show the first system of the range chosen.
+        ShowSystemValues(a);
         return TRUE;
     }
     case kSystemLastField: {
@@ -250,6 +271,7 @@ BOOL SCPageLayoutEditSysMargins::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         SetMarginSystemRange(first, last);
         MarkSystemsInMarginRange(true);
+        ShowSystemValues(first);
         return TRUE;
     }
     case kMarginTopField:

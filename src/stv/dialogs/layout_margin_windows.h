@@ -96,6 +96,9 @@ protected:
 
 private:
     void ShowMargins(int16_t top, int16_t left, int16_t right, int16_t bottom);
+    // The fields and the shown system's number from a system's values (none
+    // for a system that is not there).
+    void ShowSystemValues(int16_t system);
     bool m_quietFirst = false;
     bool m_quietLast = false;
     bool m_quietMargins = false;
@@ -122,6 +125,12 @@ private:
     bool m_quietLast = false;
     bool m_quietMargins = false;
 };
+
+// A system moved down (up for a negative distance) by VVPU on its page, as
+// a drag of the page layout tool moves it: its top margin changes by that
+// much as one undoable step, and the layout is made again. False (nothing
+// changed) for no system or no distance.
+bool MoveSystemDown(int16_t system, int32_t distance);
 
 // The check boxes both windows keep while the program runs (all checked at
 // start): the system window's top, left, right, bottom and distance, the

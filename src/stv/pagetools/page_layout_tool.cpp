@@ -1,16 +1,33 @@
 #include "stv/pagetools/page_layout_tool.h"
 
+#include <cstdlib>
+
 #include "mfc/afxwin.h"
 #include "stv/dialogs/layout_margin_windows.h"
 #include "stv/dialogs/page_size_dialog.h"
 #include "stv/shell/main_frame.h"
+#include "stv/tools/stv_track_mouse.h"
 #include "stv/tools/tool_messages.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/view/music_window.h"
+#include "velmar/view/view_mode.h"
 
 namespace {
 
 CMainFrame* PageLayoutMainFrame()
 {
     return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+}
+
+// The pointer's last place of a system drag.
+bool FollowSystemDrag(HWND, POINT*, POINT* current, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                      const RECT&, void* context, int16_t)
+{
+    *static_cast<POINT*>(context) = *current;
+    return true;
 }
 
 }  // namespace
@@ -50,4 +67,25 @@ bool PageLayoutTool::OnMenuCommand(const TM_MENU_DATA& data)
     default:
         return StavioTool::OnMenuCommand(data);
     }
+}
+
+bool PageLayoutTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
+{
+    if (GetCurrentViewMode() != kPageViewMode || click.doubleClick)
+        return StavioTool::OnMouseDown(click);
+    const POINT start{click.x, click.y};
+    IMTRACKER cell;
+    RECT lines{};
+    if (FindTrackerAtDevicePoint(start, &cell) < 0 || !GetTrackerDeviceRect(cell, &lines) ||
+        lines.bottom <= lines.top)
+        return StavioTool::OnMouseDown(click);
+    POINT end = start;
+    HWND view = click.window ? click.window : GetMusicWindowItem(kMusicViewItem);
+    if (!TrackMouseDrag(view, start, &FollowSystemDrag, &end, kTrackConstrainNone))
+        return true;
+    // The staff's lines measure the scale from the screen to the page.
+    const int64_t staffHeight = std::llabs(int64_t(cell.topLineY) - cell.bottomLineY);
+    const int64_t down = (int64_t(end.y) - start.y) * staffHeight / (lines.bottom - lines.top);
+    MoveSystemDown(cell.system, int32_t(down));
+    return true;
 }

@@ -27,4 +27,7 @@ protected:
     bool OnDeactivate(int32_t kind) override;
     // The menu's three commands; any other goes to the tool's procedure.
     bool OnMenuCommand(const TM_MENU_DATA& data) override;
+    // A press on a system's staves in page view and a drag up or down moves
+    // the system by as much on its page.
+    bool OnMouseDown(const TM_MOUSECLICK_DATA& click) override;
 };

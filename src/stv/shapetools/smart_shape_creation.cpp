@@ -14,6 +14,7 @@
 #include "velmar/expressions/metatools.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/graphics/draw_bounds.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_tests.h"
@@ -44,6 +45,28 @@ std::vector<const ENTREPORT*> SsCellEntries(int16_t staff, int16_t measure)
 }
 
 }  // namespace
+
+int32_t CellForNewShape(POINT point, IMTRACKER* cell)
+{
+    const int32_t inside = FindTrackerAtDevicePoint(point, cell);
+    if (inside >= 0)
+        return inside;
+    // Hairpins go below the staff and octave brackets above it: a click
+    // beside the staff, over one of its measures, takes that staff measure
+    // when no other staff is nearer and the click is within two staff
+    // heights of its lines.
+    int32_t code = 0;
+    IMTRACKER nearest;
+    const int32_t index = LocateTrackerForItem(point, 0, 0, false, &code, &nearest, false, false, -1);
+    RECT lines{};
+    if (index < 0 || (code != kCellAbovePoint && code != kCellBelowPoint) || !GetTrackerDeviceRect(nearest, &lines))
+        return -1;
+    const int32_t reach = 2 * std::max<int32_t>(lines.bottom - lines.top, 1);
+    if (point.y < lines.top - reach || point.y > lines.bottom + reach)
+        return -1;
+    *cell = nearest;
+    return index;
+}
 
 int32_t CreationAttachKind(int32_t attachMode)
 {
@@ -119,7 +142,7 @@ bool AttachEndToNextEntry(SSEDIT& state)
 bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32_t metatoolKey)
 {
     IMTRACKER cell;
-    if (FindTrackerAtDevicePoint(point, &cell) < 0)
+    if (CellForNewShape(point, &cell) < 0)
         return false;
     bool above = point.y < cell.GetDeviceCenterY();
     if (alt)

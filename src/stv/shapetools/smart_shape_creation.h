@@ -11,6 +11,10 @@ struct IMTRACKER;
 class ENTREPORT;
 class SMARTSHAPE;
 
+// The staff measure a new shape starts in from a device point of the view:
+// the cell under it, else the nearest cell straight above or below it within
+// two staff heights; its index, -1 when none (`cell` set when found).
+int32_t CellForNewShape(POINT point, IMTRACKER* cell);
 // The attachment a new shape is prepared with from the attach mode of its
 // kind: entries and notes as they are, anything else (the lyric mode
 // included) measure attachment.

@@ -17,7 +17,9 @@
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/entry_report_list.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/view/music_window.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 #include "win32/menu_item_text.h"
 #include "win32/winuser.h"
@@ -118,6 +120,21 @@ void AddEntries(const IMTREPORTLIST& list, POINT origin, const RECT& topRect, st
     }
 }
 
+// Each handle shown on the view (a text's, a shape's end ...): its item
+// kind, whether it is marked, and its square, so that a drag can take it.
+void AddHandles(POINT origin, const RECT& topRect, std::string* out)
+{
+    const int32_t originX = GlobalGState.GetHardDisplacementX();
+    const int32_t originY = GlobalGState.GetHardDisplacementY();
+    for (int32_t i = NextSelectionIndex(-1, false, true); i >= 0; i = NextSelectionIndex(i, false, true)) {
+        const SELECTIONS* item = GetSelectionAt(i);
+        if (!item || !item->IsVisible() || !item->IsInMusicWindow())
+            continue;
+        *out += "handle kind=" + std::to_string(item->itemKind) + " marked=" + (item->marked ? "1" : "0") +
+                " rect=" + StvReportPlace(item->GetHandleRect(originX, originY), origin, topRect) + "\n";
+    }
+}
+
 void AddView(std::string* out)
 {
     HWND frame = GetMusicWindowItem(kMusicWindowFrameItem);
@@ -150,6 +167,7 @@ void AddView(std::string* out)
                 " entries=" + std::to_string(entries) + " rect=" + StvReportPlace(r, origin, topRect) + "\n";
     }
     AddEntries(*list, origin, topRect, out);
+    AddHandles(origin, topRect, out);
 }
 
 // The text caret while one is shown (a text being typed): its window and

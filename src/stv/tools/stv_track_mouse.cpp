@@ -167,6 +167,23 @@ POINT PointOf(LPARAM lParam)
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
+// Whether the event is the release of a drag (the loop saw the pointer
+// move) away from the last pointer place the loop saw: the release is then
+// a last step to where the button went up, so that a motion the queue did
+// not hold before it still ends the drag there. A release without a move
+// before it stays a click.
+bool ReleasedElsewhere(TrackEvent event, const MSG& msg, POINT* lastPointer, bool* sawMove)
+{
+    const POINT at = PointOf(msg.lParam);
+    const bool elsewhere =
+        event == TrackEvent::Release && *sawMove && (at.x != lastPointer->x || at.y != lastPointer->y);
+    if (event == TrackEvent::Move) {
+        *lastPointer = at;
+        *sawMove = true;
+    }
+    return elsewhere;
+}
+
 void EndCapture(HWND window)
 {
     if (GetCapture() == window)
@@ -254,6 +271,8 @@ bool TrackMouseDrag(HWND window, POINT start, TrackMouseDragStep callback, void*
     RECT client{0, 0, 0, 0};
     GetClientRect(window, &client);
     POINT previous = start;
+    POINT lastPointer = start;
+    bool sawMove = false;
     int16_t step = 0;
     bool moved = false;
     ShiftLock lock;
@@ -263,12 +282,10 @@ bool TrackMouseDrag(HWND window, POINT start, TrackMouseDragStep callback, void*
         const TrackEvent event = NextTrackEvent(window, &msg);
         if (event == TrackEvent::Other)
             continue;
-        if (event == TrackEvent::Move) {
+        if (ReleasedElsewhere(event, msg, &lastPointer, &sawMove) || event == TrackEvent::Move) {
             POINT current = PointOf(msg.lParam);
             POINT delta{current.x - previous.x, current.y - previous.y};
-            if (!lock.Apply(mode, previous, current, delta))
-                continue;
-            if (callback) {
+            if (lock.Apply(mode, previous, current, delta) && callback) {
                 const GState& gs = GlobalGState;
                 const bool accepted =
                     callback(window, &previous, &current, delta.x, delta.y, gs.DevToVvpuX(delta.x),
@@ -280,7 +297,8 @@ bool TrackMouseDrag(HWND window, POINT start, TrackMouseDragStep callback, void*
                     moved = true;
                 }
             }
-            continue;
+            if (event == TrackEvent::Move)
+                continue;
         }
         EndCapture(window);
         if (event == TrackEvent::Release)
@@ -329,25 +347,28 @@ bool StvTrackMouse::Track(POINT start, int32_t mode)
     GetClientRect(window, &client);
     ShiftLock lock;
     lock.Start(mode, start);
+    POINT lastPointer = start;
+    bool sawMove = false;
     MSG msg{};
     for (;;) {
         const TrackEvent event = NextTrackEvent(window, &msg);
         if (event == TrackEvent::Other)
             continue;
-        if (event == TrackEvent::Move) {
+        if (ReleasedElsewhere(event, msg, &lastPointer, &sawMove) || event == TrackEvent::Move) {
             POINT point = PointOf(msg.lParam);
             POINT d{point.x - previous.x, point.y - previous.y};
-            if (!lock.Apply(mode, previous, point, d))
-                continue;
-            current = point;
-            delta = d;
-            ComputeConvertedDeltas();
-            if (TrackStep()) {
-                previous = current;
-                moved = 1;
+            if (lock.Apply(mode, previous, point, d)) {
+                current = point;
+                delta = d;
+                ComputeConvertedDeltas();
+                if (TrackStep()) {
+                    previous = current;
+                    moved = 1;
+                }
+                ++stepCount;
             }
-            ++stepCount;
-            continue;
+            if (event == TrackEvent::Move)
+                continue;
         }
         // A release, or as at a release: a point over another page comes
         // back into the drag's page with one more step.

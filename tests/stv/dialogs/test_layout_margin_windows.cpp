@@ -140,6 +140,46 @@ TEST_F(LayoutMarginWindows, AnEmptyLastSystemMeansToTheEndAndAFirstAboveTheLastM
     }
 }
 
+TEST_F(LayoutMarginWindows, ARangeTypedShowsTheValuesOfItsFirstSystem)
+{
+    StaffSystemSpec second = System(2);
+    ASSERT_TRUE(second.Load(2)) << "the score lays out in more than one system";
+    second.top = -40;
+    second.left = 30;
+    second.Save(2);
+    SetMarginSystemRange(1, 0x7FFF);
+    SCPageLayoutEditSysMargins window;
+    ASSERT_TRUE(window.CreateHidden(nullptr));
+    HWND w = window.GetSafeHwnd();
+    EXPECT_EQ(Text(w, kSystemShownText), "1");
+    const std::string firstTop = Text(w, kMarginTopField);
+    // The first, or the last typed alone: the fields follow the range's first
+    // system, not a system typed over (the shown number says which).
+    const struct {
+        int field;
+        const char* typed;
+        const char* shown;
+        std::string top;
+        std::string left;
+    } steps[] = {
+        {kSystemFirstField, "2", "2", "40", "30"},
+        {kSystemFirstField, "1", "1", firstTop, std::to_string(System(1).left)},
+        {kSystemLastField, "2", "1", firstTop, std::to_string(System(1).left)},
+        {kSystemFirstField, "2", "2", "40", "30"},
+    };
+    for (const auto& step : steps) {
+        Type(w, step.field, step.typed);
+        EXPECT_EQ(Text(w, kSystemShownText), step.shown) << step.typed;
+        EXPECT_EQ(Text(w, kMarginTopField), step.top) << step.typed;
+        EXPECT_EQ(Text(w, kMarginLeftField), step.left) << step.typed;
+    }
+    // Apply on the range 2 to 2 keeps system 2 as it was: the fields held
+    // its values, not the first system's.
+    Click(w, kMarginApplyButton);
+    EXPECT_EQ(System(2).top, -40);
+    EXPECT_EQ(System(2).left, 30);
+}
+
 TEST_F(LayoutMarginWindows, ASystemBottomOfNothingIsKeptBelowTheStaffAndShowsAsNothing)
 {
     const struct {

@@ -275,6 +275,34 @@ TEST_F(MouseTracking, TheCallbackFormFollowsTheSameLoop)
     ASSERT_TRUE(PeekMessageA(&msg, view, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE));
 }
 
+TEST_F(MouseTracking, AReleaseAwayFromTheLastMotionIsTheDragsLastStep)
+{
+    // The pointer went on after its last motion the loop saw: the drag ends
+    // where the button went up, in both forms of the loop.
+    Move(110, 100);
+    Release(180, 130);
+    StepRecorder tracker(view);
+    EXPECT_TRUE(tracker.Track(POINT{100, 100}, kTrackConstrainNone));
+    ASSERT_EQ(tracker.steps.size(), 2u);
+    EXPECT_EQ(tracker.steps[1].x, 180);
+    EXPECT_EQ(tracker.steps[1].y, 130);
+    EXPECT_EQ(tracker.deltas[1].x, 70);
+    Pump();
+    Move(104, 100);
+    Release(140, 90);
+    DragSteps steps;
+    EXPECT_TRUE(TrackMouseDrag(view, POINT{100, 100}, &RecordDragStep, &steps, kTrackConstrainNone));
+    ASSERT_EQ(steps.points.size(), 2u);
+    EXPECT_EQ(steps.points[1].x, 140);
+    EXPECT_EQ(steps.points[1].y, 90);
+    Pump();
+    // A release without a move before it is a click, wherever it is.
+    Release(103, 101);
+    StepRecorder still(view);
+    EXPECT_FALSE(still.Track(POINT{100, 100}, kTrackConstrainNone));
+    EXPECT_TRUE(still.steps.empty());
+}
+
 TEST(TrackDeltas, SnappedDeviceDeltasAreAtLeastOneUnit)
 {
     GraphicsStateGuard guard;
