@@ -80,6 +80,7 @@
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/play_packet.h"
 #include "velmar/plugins/stv_plugin.h"
+#include "velmar/text/caret_commands.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_format_document.h"
 #include "velmar/docfile/old_other_tags.h"
@@ -1115,6 +1116,7 @@ void WriteHandOverSeeds();
 void WriteEpsEmbeddingSeeds();
 void WritePacketFileSeeds();
 void WritePluginLibrarySeeds();
+void WriteCaretTextSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1182,6 +1184,7 @@ int main(int argc, char** argv)
     WriteEpsEmbeddingSeeds();
     WritePacketFileSeeds();
     WritePluginLibrarySeeds();
+    WriteCaretTextSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1424,6 +1427,14 @@ void WriteSmfScoreImportSeeds()
         SmfSeedFile({{0x00, 0xFF, 0x03, 0x04, 'B', 'a', 's', 's', 0x00, 0x90, 0x24, 0x40, 0x87, 0x40, 0x80, 0x24, 0x00,
                       0x00, 0xFF, 0x2F, 0x00, 0x30}},
                     0));
+    // Imported again into a region of the first staff, a chord under the
+    // piano split and a note alone.
+    Put("smf_score_import", "into_region_split.mid",
+        SmfSeedFile({{0x00, 0x90, 0x30, 0x40, 0x00, 0x90, 0x48, 0x40, 0x83, 0x60, 0x80, 0x30, 0x00, 0x00, 0x80, 0x48,
+                      0x00, 0x00, 0xFF, 0x2F, 0x00, 0xC0}},
+                    0));
+    Put("smf_score_import", "into_region.mid",
+        SmfSeedFile({{0x00, 0x90, 0x3C, 0x40, 0x87, 0x40, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00, 0x40}}, 0));
 }
 
 // Definition runs as the definition writers put them: a shape header with
@@ -2839,4 +2850,30 @@ void WritePluginLibrarySeeds()
     Bytes filled = library(0x3F, kOldestPlugInInterfaceVersion, 1);
     item(filled, "", "", 1, true);
     Put("plugin_library", "filled_texts", filled);
+}
+
+// Stored texts in the caret command language: named commands with their
+// arguments, a doubled caret and the number placeholder; the older one-byte
+// commands with arguments from the encoder, one with argument bytes out of
+// range; a command cut short at the text's end; a zero byte inside a text.
+void WriteCaretTextSeeds()
+{
+    auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+    Put("caret_text", "named_commands",
+        text("^fontTxt(Times New Roman,4096)^size(12)^nfx(1)^efx(3)Allegro ^^ # ^color(255,0,0)moto"));
+    Put("caret_text", "inserts", text("^title() by ^composer(), page ^page(0) of ^totpages() ^date(2)"));
+    char legacy[32] = {'^', char(0x81)};
+    char* after = EncodeLegacyShort(4096, legacy + 2);
+    *after++ = '^';
+    *after++ = char(0x82);
+    after = EncodeLegacyLong(0x00010002u, after);
+    std::memcpy(after, "Andante", 8);
+    Put("caret_text", "legacy_commands", text(legacy));
+    Put("caret_text", "legacy_out_of_range", text(std::string("^\x81\x20\x01\x01\x01x")));
+    Put("caret_text", "cut_command", text("p^size(1"));
+    Bytes inner = text("cresc.^");
+    inner.push_back(0);
+    const Bytes rest = text("fontMus(Cambrel,0)");
+    inner.insert(inner.end(), rest.begin(), rest.end());
+    Put("caret_text", "zero_inside", inner);
 }

@@ -5,7 +5,10 @@
 // The last byte chooses options: bit 0 analysed keys, bit 1 rounding
 // instead of the beat grid, bit 2 a second voice, bit 3 one import track
 // per channel, bit 4 the same bytes imported once more as the partner's
-// accompaniment data into the first two measures (bit 5: onto new staves).
+// accompaniment data into the first two measures (bit 5: onto new staves),
+// bit 6 the same bytes once more into a region of the first staff's first
+// two measures, as a plug-in hands MIDI data to a selection (bit 7: with
+// the piano split).
 // The import is not cut short: a file whose one event lies far off makes
 // every measure up to it, within the import's own limits, and the time an
 // input may take is the fuzzer's per-input bound (an import that crawls is
@@ -56,6 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int32_t answer = partner.Read();
         if (answer != 0 && answer != 1)
             __builtin_trap();
+    }
+    if ((options & 64) && result == 1 && GetMeasureCount() > 0) {
+        // The same bytes into a region of the score, as a plug-in hands MIDI
+        // data to the selection: no staff or measure is made.
+        const int32_t measures = GetMeasureCount();
+        const EREGION region(kScoreIUList, 1, 1, 0, 1, measures > 1 ? 2 : 1, 4096);
+        ClipMidiFile clip(path.c_str(), region, (options & 128) != 0, false);
+        if (clip.Open(kFileOpenRead) == 0) {
+            const int32_t answer = clip.Read();
+            clip.Close();
+            if (answer != 0 && answer != 1)
+                __builtin_trap();
+        }
+        if (GetMeasureCount() != measures)
+            __builtin_trap();  // an import into a region makes no measure
     }
     import = keptImport;
     quantize = keptQuantize;
