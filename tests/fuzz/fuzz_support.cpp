@@ -112,4 +112,14 @@ ScratchDocument::~ScratchDocument()
     StvClearMessageBoxScript();
 }
 
+UndoRecordingOff::UndoRecordingOff() : saved(UndoRecordingState)
+{
+    UndoRecordingState = kUndoRecordingDisabled;
+}
+
+UndoRecordingOff::~UndoRecordingOff()
+{
+    UndoRecordingState = saved;
+}
+
 }  // namespace stv_fuzz

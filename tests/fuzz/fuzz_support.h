@@ -45,4 +45,17 @@ private:
     int32_t document = 0;
 };
 
+// Undo recording off while it lives, as the program's open road keeps it for
+// a whole read: for harnesses that hand a file to a reader directly.
+class UndoRecordingOff {
+public:
+    UndoRecordingOff();
+    ~UndoRecordingOff();
+    UndoRecordingOff(const UndoRecordingOff&) = delete;
+    UndoRecordingOff& operator=(const UndoRecordingOff&) = delete;
+
+private:
+    int32_t saved;
+};
+
 }  // namespace stv_fuzz

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 
 #include "stv/entrytools/simple_entry_menu.h"
 #include "stv/shell/keyboard_shortcuts.h"
+#include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/key_code_normalize.h"
 #include "win32/winuser.h"
@@ -31,6 +34,9 @@ SCCommandShortcut Key(uint32_t code, bool ctrl, bool alt, bool shift, int32_t co
     return s;
 }
 
+// Tables are looked for in a configuration folder of the test's own: an
+// empty folder path would name the root folder's keymaps.txt, which any
+// other run on the machine may have written.
 class KeyboardShortcuts : public ::testing::Test {
 protected:
     void SetUp() override
@@ -38,7 +44,22 @@ protected:
         if (!ResourceLibraryHandle) {
             ASSERT_TRUE(LoadResourceLibrary());
         }
+        std::memcpy(keptFolder, ConfigFilesFolderPath, sizeof keptFolder);
+        folder = fs::path(::testing::TempDir()) / ("keyboard_shortcuts_" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        std::snprintf(ConfigFilesFolderPath, sizeof ConfigFilesFolderPath, "%s", folder.c_str());
     }
+    void TearDown() override
+    {
+        std::memcpy(ConfigFilesFolderPath, keptFolder, sizeof keptFolder);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    fs::path folder;
+
+private:
+    char keptFolder[sizeof ConfigFilesFolderPath] = {};
 };
 
 TEST_F(KeyboardShortcuts, AltEightAndAltKeypadEightAreDifferentKeysAndShiftMakesAnotherKey)
