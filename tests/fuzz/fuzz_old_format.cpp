@@ -1,6 +1,7 @@
 // The old single-file reader on any bytes: the first 512 bytes are its
 // header (zero-padded when the input is shorter), the reader takes the rest,
-// into a new current document.
+// into a new current document, with undo recording off as the open road
+// keeps it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VELMARFILE file;
     if (!stv_fuzz::OpenInputFile("old_format.stv", data + bodyStart, size - bodyStart, file))
         return 0;
+    const stv_fuzz::UndoRecordingOff undoOff;
     DocumentFileHeader header;
     ReadOldFormatDocument(nullptr, file, oldHeader, header, false, false);
     file.Close();

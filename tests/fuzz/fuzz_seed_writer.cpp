@@ -75,6 +75,12 @@
 #include "zalib/za_file.h"
 #include "zalib/sample_format_converter.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/graphics/egraphics_context_postscript.h"
+#include "velmar/playback/play_outputs.h"
+#include "velmar/playback/packet_placement.h"
+#include "velmar/playback/play_packet.h"
+#include "velmar/plugins/stv_plugin.h"
+#include "velmar/text/caret_commands.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_format_document.h"
 #include "velmar/docfile/old_other_tags.h"
@@ -1106,6 +1112,11 @@ void WriteCursorPictureSeeds();
 void WriteStyledShapeClipSeeds();
 void WriteLibraryImportSeeds();
 void WriteTrackSetupFileSeeds();
+void WriteHandOverSeeds();
+void WriteEpsEmbeddingSeeds();
+void WritePacketFileSeeds();
+void WritePluginLibrarySeeds();
+void WriteCaretTextSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1169,6 +1180,11 @@ int main(int argc, char** argv)
     WriteStyledShapeClipSeeds();
     WriteLibraryImportSeeds();
     WriteTrackSetupFileSeeds();
+    WriteHandOverSeeds();
+    WriteEpsEmbeddingSeeds();
+    WritePacketFileSeeds();
+    WritePluginLibrarySeeds();
+    WriteCaretTextSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1411,6 +1427,14 @@ void WriteSmfScoreImportSeeds()
         SmfSeedFile({{0x00, 0xFF, 0x03, 0x04, 'B', 'a', 's', 's', 0x00, 0x90, 0x24, 0x40, 0x87, 0x40, 0x80, 0x24, 0x00,
                       0x00, 0xFF, 0x2F, 0x00, 0x30}},
                     0));
+    // Imported again into a region of the first staff, a chord under the
+    // piano split and a note alone.
+    Put("smf_score_import", "into_region_split.mid",
+        SmfSeedFile({{0x00, 0x90, 0x30, 0x40, 0x00, 0x90, 0x48, 0x40, 0x83, 0x60, 0x80, 0x30, 0x00, 0x00, 0x80, 0x48,
+                      0x00, 0x00, 0xFF, 0x2F, 0x00, 0xC0}},
+                    0));
+    Put("smf_score_import", "into_region.mid",
+        SmfSeedFile({{0x00, 0x90, 0x3C, 0x40, 0x87, 0x40, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00, 0x40}}, 0));
 }
 
 // Definition runs as the definition writers put them: a shape header with
@@ -2664,4 +2688,192 @@ void WriteKineticaSmartShapeSeeds()
     Bytes cut = seed(0, {shape(15, kOnEntries, {1, 1, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}, 0)});
     cut.resize(50);
     Put("kinetica_smart_shapes", "cut_short.bin", cut);
+}
+
+// Blocks as a second start hands its command line over: the header (mark,
+// byte count, the two words), then the bytes; one cut inside its bytes, one
+// that claims more than a block may hold, one with another mark.
+void WriteHandOverSeeds()
+{
+    auto block = [](const std::string& text, uint32_t count, uint32_t mark) {
+        Bytes bytes;
+        Add32(bytes, mark);
+        Add32(bytes, count);
+        Add32(bytes, 0);
+        Add32(bytes, 0);
+        Add32(bytes, 1);
+        Add32(bytes, 0);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        return bytes;
+    };
+    const uint32_t mark = 0x44435453;
+    const std::string line = "StavioVistel -p \"/home/user/Sonatina.stv\"";
+    Put("hand_over_socket", "command_line", block(line + '\0', uint32_t(line.size() + 1), mark));
+    Put("hand_over_socket", "empty_block", block("", 0, mark));
+    Put("hand_over_socket", "cut_short", block(line, uint32_t(line.size() + 40), mark));
+    Put("hand_over_socket", "too_large", block(line, 0x7FFFFFFF, mark));
+    Put("hand_over_socket", "other_mark", block(line, uint32_t(line.size()), 0x12345678));
+    Put("hand_over_socket", "header_cut", Bytes{0x53, 0x54, 0x43, 0x44, 5, 0});
+}
+
+// Placed EPS files for printing: a plain one with its box, one whose box is
+// given at the end, one behind the binary header (with a preview section
+// that points past the file), and one with a box of no height.
+void WriteEpsEmbeddingSeeds()
+{
+    auto withOption = [](uint8_t option, const std::string& text) {
+        Bytes bytes{option};
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        return bytes;
+    };
+    const std::string plain =
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n0 0 moveto 100 50 lineto stroke\n%%EOF\n";
+    Put("eps_embedding", "plain_file", withOption(0, plain));
+    Put("eps_embedding", "plain_printer", withOption(1, plain));
+    Put("eps_embedding", "box_at_end",
+        withOption(1, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\nnewpath\n%%Trailer\n%%BoundingBox: 10 10 "
+                      "60 40\n"));
+    Put("eps_embedding", "flat_box", withOption(0, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 5 100 5\n"));
+    EpsBinaryHeader header;
+    header.postScriptOffset = kEpsBinaryHeaderSize;
+    header.postScriptLength = uint32_t(plain.size());
+    header.tiffOffset = uint32_t(kEpsBinaryHeaderSize + plain.size());
+    header.tiffLength = 4096;
+    uint8_t encoded[kEpsBinaryHeaderSize];
+    header.Encode(encoded);
+    Bytes binary{0};
+    binary.insert(binary.end(), encoded, encoded + kEpsBinaryHeaderSize);
+    binary.insert(binary.end(), plain.begin(), plain.end());
+    Put("eps_embedding", "binary_header", binary);
+}
+
+// Packet files as a performance is saved: a container of a few note and
+// controller packets written by the collecting output, and the older form
+// with its header of channels and programs, closed by its end mark and cut
+// before it. Byte 0 is the harness's option byte.
+void WritePacketFileSeeds()
+{
+    auto packet = [](int32_t time, uint8_t kind, int16_t d0, int16_t d1) {
+        PLAYPACKET made;
+        made.time = time;
+        made.staffIndex = 0;
+        made.staff = 1;
+        made.layer = -1;
+        made.route = 0;
+        made.kind = kind;
+        made.count = 2;
+        made.data[0] = d0;
+        made.data[1] = d1;
+        return made;
+    };
+    const std::string path = stv_fuzz::ProcessFolder() + "seed.perf";
+    if (!OpenPlayOutput(kPlayOutputCollectFirst, true)) {
+        Fail("the collecting output does not open");
+        return;
+    }
+    const PLAYPACKET packets[] = {packet(0, 0xC0, 5, 0), packet(0, 0x90, 60, 90), packet(250, 0xB0, 7, 100),
+                                  packet(500, 0x80, 60, 0), packet(500, 0x90, 64, 80), packet(1000, 0x80, 64, 0)};
+    for (const PLAYPACKET& one : packets) {
+        PLAYPACKET queued = one;
+        QueuePlayPacket(&queued, true);
+    }
+    VELMARFILE out(path.c_str());
+    if (!ClosePlayOutput(kPlayOutputCollectFirst, true, &out)) {
+        Fail("the collected performance is not written");
+        return;
+    }
+    const Bytes container = ReadAll(path);
+    for (uint8_t option : {uint8_t(0), uint8_t(3)}) {
+        Bytes bytes{option};
+        bytes.insert(bytes.end(), container.begin(), container.end());
+        Put("packet_file", "container_" + std::to_string(option), bytes);
+    }
+    Bytes older{5};
+    older.resize(1 + kOlderPacketFileHeader, 0);
+    older[1 + 2] = 9;                            // route 2 on the drum channel
+    older[1 + 64 + 2] = 40;                      // with program 40
+    auto record = [&older](uint32_t position, uint8_t kind, int16_t a, int16_t b) {
+        uint8_t bytes[kOlderPacketRecordSize] = {};
+        std::memcpy(bytes, &position, 4);
+        bytes[5] = kind;
+        bytes[7] = 2;
+        bytes[9] = 2;
+        std::memcpy(bytes + 10, &a, 2);
+        std::memcpy(bytes + 12, &b, 2);
+        older.insert(older.end(), bytes, bytes + kOlderPacketRecordSize);
+    };
+    record(0, 0x90, 36, 100);
+    record(466, 0x80, 36, 0);
+    Put("packet_file", "older_cut", older);
+    record(0xFFFFFFFFu, 0, 0, 0);
+    Put("packet_file", "older_closed", older);
+}
+
+// Plug-in libraries by what they export and answer: every entry, a version
+// the program knows and two menu items (one asking for its menu status);
+// a library that lacks its menu-status entry; a version from the future;
+// an item whose texts fill their fields without an end.
+void WritePluginLibrarySeeds()
+{
+    auto library = [](uint8_t entries, uint32_t version, uint8_t init) {
+        Bytes bytes{entries};
+        Add32(bytes, version);
+        bytes.push_back(init);
+        return bytes;
+    };
+    auto item = [](Bytes& bytes, const char* name, const char* menu, int16_t askStatus, bool filled) {
+        StvPlugInMenuItemRecord record;
+        std::memset(&record, 0, sizeof record);
+        if (filled) {
+            std::memset(record.name, 'n', sizeof record.name);
+            std::memset(record.menuText, 'm', sizeof record.menuText);
+            std::memset(record.undoText, 'u', sizeof record.undoText);
+        } else {
+            std::snprintf(record.name, sizeof record.name, "%s", name);
+            std::snprintf(record.menuText, sizeof record.menuText, "%s", menu);
+            std::snprintf(record.undoText, sizeof record.undoText, "Undo %s", menu);
+        }
+        record.askMenuStatus = askStatus;
+        record.itemFlags = 1;
+        const auto* raw = reinterpret_cast<const uint8_t*>(&record);
+        bytes.insert(bytes.end(), raw, raw + sizeof record);
+    };
+    Bytes two = library(0x3F, kHostInterfaceVersion, 1);
+    item(two, "Transpose", "Transpose by Octave", 0, false);
+    item(two, "Check Range", "Check Instrument Range", 1, false);
+    two.push_back(0);
+    Put("plugin_library", "two_items", two);
+    Bytes missing = library(0x1F, kHostInterfaceVersion, 1);
+    item(missing, "Transpose", "Transpose by Octave", 0, false);
+    Put("plugin_library", "no_menu_status", missing);
+    Put("plugin_library", "future_version", library(0x3F, kHostInterfaceVersion + 1, 1));
+    Bytes filled = library(0x3F, kOldestPlugInInterfaceVersion, 1);
+    item(filled, "", "", 1, true);
+    Put("plugin_library", "filled_texts", filled);
+}
+
+// Stored texts in the caret command language: named commands with their
+// arguments, a doubled caret and the number placeholder; the older one-byte
+// commands with arguments from the encoder, one with argument bytes out of
+// range; a command cut short at the text's end; a zero byte inside a text.
+void WriteCaretTextSeeds()
+{
+    auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+    Put("caret_text", "named_commands",
+        text("^fontTxt(Times New Roman,4096)^size(12)^nfx(1)^efx(3)Allegro ^^ # ^color(255,0,0)moto"));
+    Put("caret_text", "inserts", text("^title() by ^composer(), page ^page(0) of ^totpages() ^date(2)"));
+    char legacy[32] = {'^', char(0x81)};
+    char* after = EncodeLegacyShort(4096, legacy + 2);
+    *after++ = '^';
+    *after++ = char(0x82);
+    after = EncodeLegacyLong(0x00010002u, after);
+    std::memcpy(after, "Andante", 8);
+    Put("caret_text", "legacy_commands", text(legacy));
+    Put("caret_text", "legacy_out_of_range", text(std::string("^\x81\x20\x01\x01\x01x")));
+    Put("caret_text", "cut_command", text("p^size(1"));
+    Bytes inner = text("cresc.^");
+    inner.push_back(0);
+    const Bytes rest = text("fontMus(Cambrel,0)");
+    inner.insert(inner.end(), rest.begin(), rest.end());
+    Put("caret_text", "zero_inside", inner);
 }

@@ -5,9 +5,14 @@
 // The last byte chooses options: bit 0 analysed keys, bit 1 rounding
 // instead of the beat grid, bit 2 a second voice, bit 3 one import track
 // per channel, bit 4 the same bytes imported once more as the partner's
-// accompaniment data into the first two measures (bit 5: onto new staves).
-// At most 48 measures are read, so that a file whose one
-// event lies far off does not make the run crawl through empty measures.
+// accompaniment data into the first two measures (bit 5: onto new staves),
+// bit 6 the same bytes once more into a region of the first staff's first
+// two measures, as a plug-in hands MIDI data to a selection (bit 7: with
+// the piano split).
+// The import is not cut short: a file whose one event lies far off makes
+// every measure up to it, within the import's own limits, and the time an
+// input may take is the fuzzer's per-input bound (an import that crawls is
+// a finding, not something to hide).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,29 +20,12 @@
 #include "fuzz_support.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/midifile/midi_file.h"
-#include "velmar/midifile/midi_file_progress.h"
+#include "velmar/midifile/midi_file_bounds.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/util/eregion.h"
 #include "velmar/layout/iulist.h"
 #include "win32/winuser.h"
-
-namespace {
-
-constexpr int kFuzzMeasureLimit = 48;
-
-class MeasureLimit : public MidiImportProgress {
-public:
-    void ShowText(int item, const char*) override
-    {
-        if (item == kImportItemMeasure)
-            ++measures;
-    }
-    int HandlePending() override { return measures >= kFuzzMeasureLimit ? 1 : 0; }
-    int measures = 0;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -59,8 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     import.trackSetupMode = (options & 8) ? kMidiSetupPerChannel : kMidiSetupAutomatic;
     quantize.fqMode = (options & 2) ? 0 : 2;
     quantize.noVoice2 = (options & 4) == 0;
-    MeasureLimit limit;
-    SetMidiImportProgress(&limit);
     int32_t result = 0;
     {
         MidiFile file(path.c_str());
@@ -69,19 +55,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((options & 16) && result == 1 && GetMeasureCount() > 0) {
         const MiBACPart parts[kMiBACPartCount] = {{1, kMiBACPartNotes}, {1, kMiBACPartSlashes}, {0, kMiBACPartNotes}};
         const EREGION region(kScoreIUList, 1, 1, 0, 1, GetMeasureCount() > 1 ? 2 : 1, 4096);
-        MeasureLimit partnerLimit;
-        SetMidiImportProgress(&partnerLimit);
         MiBACMidiFile partner(path.c_str(), region, (options & 32) != 0, parts);
         const int32_t answer = partner.Read();
         if (answer != 0 && answer != 1)
             __builtin_trap();
     }
-    SetMidiImportProgress(nullptr);
+    if ((options & 64) && result == 1 && GetMeasureCount() > 0) {
+        // The same bytes into a region of the score, as a plug-in hands MIDI
+        // data to the selection: no staff or measure is made.
+        const int32_t measures = GetMeasureCount();
+        const EREGION region(kScoreIUList, 1, 1, 0, 1, measures > 1 ? 2 : 1, 4096);
+        ClipMidiFile clip(path.c_str(), region, (options & 128) != 0, false);
+        if (clip.Open(kFileOpenRead) == 0) {
+            const int32_t answer = clip.Read();
+            clip.Close();
+            if (answer != 0 && answer != 1)
+                __builtin_trap();
+        }
+        if (GetMeasureCount() != measures)
+            __builtin_trap();  // an import into a region makes no measure
+    }
     import = keptImport;
     quantize = keptQuantize;
     if (result != 0 && result != 1)
         __builtin_trap();
-    if (GetMeasureCount() > kFuzzMeasureLimit)
-        __builtin_trap();  // the loop stops where it was told to
+    if (GetMeasureCount() > kMidiImportMaxMeasures)
+        __builtin_trap();  // the import keeps to its own limit
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "velmar/util/app_globals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -36,7 +38,10 @@ void PrepareProcess()
 {
     if (!Folder().empty())
         return;
-    const char* base = std::getenv("TMPDIR");
+    // In memory where the machine has a memory file system: the engine
+    // writes, reads and deletes files (the input, its temporary and settings
+    // files) for every input, which on a disk costs more than the reading.
+    const char* base = access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
     std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/stv_fuzz_XXXXXX";
     if (!mkdtemp(pattern.data())) {
         std::perror("stv_fuzz: no private folder");
@@ -105,6 +110,16 @@ ScratchDocument::~ScratchDocument()
     }
     StvClearMessageBoxLog();
     StvClearMessageBoxScript();
+}
+
+UndoRecordingOff::UndoRecordingOff() : saved(UndoRecordingState)
+{
+    UndoRecordingState = kUndoRecordingDisabled;
+}
+
+UndoRecordingOff::~UndoRecordingOff()
+{
+    UndoRecordingState = saved;
 }
 
 }  // namespace stv_fuzz

@@ -1,4 +1,5 @@
-// What every fuzz harness shares: a private folder per process for the
+// What every fuzz harness shares: a private folder per process (in memory
+// where the machine has a memory file system) for the
 // files an input is written to (and for the temporary and settings files the
 // engine makes while reading), the resource library, and an empty current
 // document to read into that is closed again after each input, so that one
@@ -42,6 +43,19 @@ public:
 
 private:
     int32_t document = 0;
+};
+
+// Undo recording off while it lives, as the program's open road keeps it for
+// a whole read: for harnesses that hand a file to a reader directly.
+class UndoRecordingOff {
+public:
+    UndoRecordingOff();
+    ~UndoRecordingOff();
+    UndoRecordingOff(const UndoRecordingOff&) = delete;
+    UndoRecordingOff& operator=(const UndoRecordingOff&) = delete;
+
+private:
+    int32_t saved;
 };
 
 }  // namespace stv_fuzz

@@ -1,5 +1,6 @@
 // The text transport reader on any bytes, handed the file directly (without
-// the kind detection in front of it), into a new current document.
+// the kind detection in front of it), into a new current document, with
+// undo recording off as the open road keeps it.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VELMARFILE file;
     if (!stv_fuzz::OpenInputFile("transport.txt", data, size, file))
         return 0;
+    const stv_fuzz::UndoRecordingOff undoOff;
     ReadTransportFile(file, false, false);
     file.Close();
     return 0;

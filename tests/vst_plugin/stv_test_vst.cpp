@@ -25,6 +25,8 @@ constexpr int32_t kPrograms = VstFourCC('S', 't', 'P', 'g');
 constexpr int32_t kThrows = VstFourCC('S', 't', 'T', 'h');
 constexpr int32_t kWrongMagic = VstFourCC('S', 't', 'W', 'm');
 constexpr int32_t kDelay = VstFourCC('S', 't', 'D', 'l');
+// An effect that reports more audio channels than any plug-in has.
+constexpr int32_t kHugeChannels = VstFourCC('S', 't', 'H', 'c');
 // An effect whose processing throws.
 constexpr int32_t kFailing = VstFourCC('S', 't', 'F', 'l');
 constexpr int32_t kEditorless = VstFourCC('W', 'I', 'V', 'I');
@@ -236,6 +238,10 @@ AEffect* Make(audioMasterCallback host)
         e.flags |= effFlagsProgramChunks;
     if (id == kDelay)
         e.initialDelay = 256;
+    if (id == kHugeChannels) {
+        e.numInputs = 1 << 30;
+        e.numOutputs = 1 << 30;
+    }
     return &e;
 }
 

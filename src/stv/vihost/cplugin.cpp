@@ -121,6 +121,14 @@ bool CPlugin::Load(const char* libraryPath)
     }
     if (effect && effect->magic != kEffectMagic)
         effect = nullptr;
+    // The channel counts size the host's buffers: a plug-in reporting counts
+    // outside what any real one has is closed again and refused, before
+    // anything is allocated for it.
+    if (effect && (effect->numInputs < 0 || effect->numInputs > kMostPluginChannels || effect->numOutputs < 0 ||
+                   effect->numOutputs > kMostPluginChannels)) {
+        Dispatch(effClose);
+        effect = nullptr;
+    }
     if (effect) {
         const size_t length = std::strlen(libraryPath);
         path = CopyText(libraryPath, length);

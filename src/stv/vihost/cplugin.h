@@ -16,6 +16,9 @@
 // Output buffers hold 100 ms at 44100 Hz; the engine never hands a plug-in a
 // longer block.
 constexpr int32_t kPluginBufferFrames = 4410;
+// The most audio inputs or outputs a plug-in may report: each output gets a
+// buffer of its own, so a count no real plug-in has would ask for gigabytes.
+constexpr int32_t kMostPluginChannels = 256;
 // The system's own software synthesiser plug-in.
 constexpr int32_t kSoftSynthUniqueId = VstFourCC('T', 'X', 'S', 'S');
 // A player whose editor must not be sent the close request.

@@ -74,7 +74,7 @@ bool GetFrameEntryRange(int16_t staff, int16_t measure, int16_t layer, int32_t* 
 }
 
 void GetNeighbourFrameEntries(int16_t staff, int16_t measure, int16_t layer, int32_t* nearestEarlierLast,
-                              int32_t* nearestLaterFirst, int32_t* previousLast, int32_t* nextFirst)
+                              int32_t* nearestLaterFirst, int32_t* previousLast, int32_t* nextFirst, bool later)
 {
     for (int16_t m = int16_t(measure - 1); m >= 1; --m) {
         int32_t last = 0;
@@ -86,6 +86,8 @@ void GetNeighbourFrameEntries(int16_t staff, int16_t measure, int16_t layer, int
             break;
         }
     }
+    if (!later)
+        return;
     const int16_t count = GetMeasSpecCount();
     for (int16_t m = int16_t(measure + 1); m <= count; ++m) {
         int32_t first = 0;
@@ -183,7 +185,7 @@ void LTGRAF::RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool tri
 }
 
 void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
-             bool trimPickup, bool updateLyrics, int32_t placeholderMode)
+             bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later)
 {
     // 1.
     if (!frame || frame->scratch || (uint16_t(staff) == kPlaceholderStaff && layer != 0))
@@ -204,7 +206,13 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
     int32_t nearestLater = 0;
     int32_t previousLast = 0;
     int32_t nextFirst = 0;
-    GetNeighbourFrameEntries(staff, measure, layer, &nearestEarlier, &nearestLater, &previousLast, &nextFirst);
+    if (later) {
+        GetNeighbourFrameEntries(staff, measure, layer, &nearestEarlier, nullptr, &previousLast, nullptr, false);
+        nearestLater = later->nearestLaterFirst;
+        nextFirst = later->nextFirst;
+    } else {
+        GetNeighbourFrameEntries(staff, measure, layer, &nearestEarlier, &nearestLater, &previousLast, &nextFirst);
+    }
     const TIMESIG timeSig = TimeSigAt(staff, measure);
     // 5.
     if (tieOptions != 0 &&

@@ -17,16 +17,26 @@ constexpr uint16_t kPlaceholderStaff = 0x7FFF;
 // unsaved. Tie options go to LTGRAF::UpdateTies; trimPickup lets the save
 // drop entries that do not fit a pickup measure; placeholder mode (0-2)
 // matters for the placeholder staff only.
+// What a caller saving frame after frame already knows of the frames after
+// the measure: the nearest later frame's first entry and the next
+// measure's (0: none). It spares the walk to the end of the score that
+// finding them costs, once per measure saved.
+struct LaterFrameEntries {
+    int32_t nearestLaterFirst = 0;
+    int32_t nextFirst = 0;
+};
 void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
-             bool trimPickup, bool updateLyrics, int32_t placeholderMode);
+             bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later = nullptr);
 // The first and last entry numbers of the layer's frame (either output may
 // be null); false without a holder, for shared frames or without a frame.
 bool GetFrameEntryRange(int16_t staff, int16_t measure, int16_t layer, int32_t* first, int32_t* last);
 // The nearest earlier frame's last entry and the nearest later frame's
 // first entry of the layer, and the same of the two adjacent measures only.
-// The outputs are set only where a frame is found.
+// The outputs are set only where a frame is found. With `later` false only
+// the earlier side is looked for.
 void GetNeighbourFrameEntries(int16_t staff, int16_t measure, int16_t layer, int32_t* nearestEarlierLast,
-                              int32_t* nearestLaterFirst, int32_t* previousLast, int32_t* nextFirst);
+                              int32_t* nearestLaterFirst, int32_t* previousLast, int32_t* nextFirst,
+                              bool later = true);
 // Appends `count` measures after measure at - 1 (the end for 0) from the
 // time signature of the measure before them; the number of the first new
 // measure.

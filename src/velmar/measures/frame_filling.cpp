@@ -2,6 +2,7 @@
 #include "velmar/measures/frame_filling.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <climits>
 
@@ -270,6 +271,25 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
     const int16_t last = std::clamp<int16_t>(std::max(a, b), 1, count);
     const bool percussion = IsPercussionStaffMode();
     SetPercussionStaffMode(false);
+    // The frames after each measure, as they stand before the rebuild: the
+    // rebuild goes forwards, so a measure's later frames are still these
+    // when it is saved. One walk back from the end finds them all, where a
+    // search per measure would walk to the end each time (appended measures
+    // have no frames yet), a cost growing with the square of the measures.
+    std::vector<LaterFrameEntries> later(size_t(last - first + 1));
+    int32_t nearest = 0;
+    for (int32_t m = count; m >= first; --m) {
+        if (m <= last) {
+            LaterFrameEntries& known = later[size_t(m - first)];
+            known.nearestLaterFirst = nearest;
+            int32_t next = 0;
+            if (m < count && GetFrameEntryRange(int16_t(kPlaceholderStaff), int16_t(m + 1), 0, &next, nullptr))
+                known.nextFirst = next;
+        }
+        int32_t firstEntry = 0;
+        if (GetFrameEntryRange(int16_t(kPlaceholderStaff), int16_t(m), 0, &firstEntry, nullptr))
+            nearest = firstEntry;
+    }
     for (int16_t m = first; m <= last; ++m) {
         GFHOLD holder;
         if (!holder.Load(kPlaceholderStaff, uint16_t(m))) {
@@ -301,7 +321,7 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
             entry.notes[0].pitchWord = DisplacementToPitchWord(int16_t(-(clef ? clef->adjust : 0) - 4), 0);
             entry.notes[0].noteWord = kNoteInUse;
         }
-        SaveTGF(&frame, int16_t(kPlaceholderStaff), m, 0, &holder, 0, false, false, 3);
+        SaveTGF(&frame, int16_t(kPlaceholderStaff), m, 0, &holder, 0, false, false, 3, &later[size_t(m - first)]);
     }
     SetPercussionStaffMode(percussion);
 }

@@ -34,6 +34,9 @@ SCCommandShortcut Key(uint32_t code, bool ctrl, bool alt, bool shift, int32_t co
     return s;
 }
 
+// Tables are looked for in a configuration folder of the test's own: an
+// empty folder path would name the root folder's keymaps.txt, which any
+// other run on the machine may have written.
 class KeyboardShortcuts : public ::testing::Test {
 protected:
     void SetUp() override
@@ -41,22 +44,22 @@ protected:
         if (!ResourceLibraryHandle) {
             ASSERT_TRUE(LoadResourceLibrary());
         }
-        // A configuration folder of the test's own: the stored tables are
-        // only what the test writes, whatever another run left elsewhere.
         std::memcpy(keptFolder, ConfigFilesFolderPath, sizeof keptFolder);
-        folder = std::filesystem::temp_directory_path() / ("stv_keyboard_shortcuts_" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = fs::path(::testing::TempDir()) / ("keyboard_shortcuts_" + std::to_string(getpid()));
+        fs::create_directories(folder);
         std::snprintf(ConfigFilesFolderPath, sizeof ConfigFilesFolderPath, "%s", folder.c_str());
     }
     void TearDown() override
     {
         std::memcpy(ConfigFilesFolderPath, keptFolder, sizeof keptFolder);
-        std::filesystem::remove_all(folder);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
     }
 
-    std::filesystem::path folder;
-    char keptFolder[kFolderPathSize] = {};
+    fs::path folder;
+
+private:
+    char keptFolder[sizeof ConfigFilesFolderPath] = {};
 };
 
 TEST_F(KeyboardShortcuts, AltEightAndAltKeypadEightAreDifferentKeysAndShiftMakesAnotherKey)

@@ -31,6 +31,7 @@ constexpr int32_t kPrograms = VstFourCC('S', 't', 'P', 'g');
 constexpr int32_t kThrows = VstFourCC('S', 't', 'T', 'h');
 constexpr int32_t kWrongMagic = VstFourCC('S', 't', 'W', 'm');
 constexpr int32_t kDelay = VstFourCC('S', 't', 'D', 'l');
+constexpr int32_t kHugeChannels = VstFourCC('S', 't', 'H', 'c');
 constexpr int32_t kEditorless = VstFourCC('W', 'I', 'V', 'I');
 constexpr int32_t kFailing = VstFourCC('S', 't', 'F', 'l');
 
@@ -162,6 +163,8 @@ TEST_F(VstEngine, LoadFailuresAnswerMinusOneAndLeaveTheSlotEmpty)
         {-1, kInstrument, STV_TEST_VST_PATH},
         {0, kWrongMagic, STV_TEST_VST_PATH},
         {0, kThrows, STV_TEST_VST_PATH},
+        // Channel counts that would size gigabytes of buffers.
+        {0, kHugeChannels, STV_TEST_VST_PATH},
         {0, kInstrument, "/nonexistent/folder/NoSuchPlugin.so"},
     };
     for (const Case& c : cases) {
@@ -170,6 +173,11 @@ TEST_F(VstEngine, LoadFailuresAnswerMinusOneAndLeaveTheSlotEmpty)
         EXPECT_FALSE(engine()->IsSlotLoaded(0, false));
         EXPECT_FALSE(engine()->InstrumentSlot(0).IsOpen());
     }
+    // The effect refused for its channel counts is closed, so it frees itself.
+    Library().clearLog();
+    Library().select(kHugeChannels);
+    EXPECT_FALSE(engine()->InstrumentSlot(0).Load(STV_TEST_VST_PATH));
+    EXPECT_TRUE(LogHas("dispatch 1 0 0"));
     Library().select(kWrongMagic);
     EXPECT_FALSE(engine()->InstrumentSlot(0).Load(STV_TEST_VST_PATH));
     // A plug-in that started after one that threw works as usual.

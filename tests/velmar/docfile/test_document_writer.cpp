@@ -20,6 +20,7 @@
 #include "document_fixture.h"
 #include "support/container_blocks.h"
 #include "support/file_size_limit.h"
+#include "support/private_mounts.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/db/caret_text_block.h"
 #include "velmar/db/current_state.h"
@@ -805,6 +806,57 @@ TEST_F(DocumentWriter, FailedWriteToAPathLeavesWhatWasThere)
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(ReadBytes(longName), (Bytes{'o', 'l', 'd'}));
     std::filesystem::remove(folder);
+}
+
+// A save onto a disk with no room left, and one into a folder that cannot be
+// written: each is refused, and the file already there keeps every byte,
+// with nothing left beside it. The disk and the folder are made in a child
+// with mounts of its own (which answers 0, or the check that failed).
+TEST_F(DocumentWriter, ASaveOntoAFullDiskOrIntoAReadOnlyFolderIsRefusedWithTheOldFileWhole)
+{
+    ASSERT_TRUE(SaveOtherRecord(40, 1, 0, Words({1, 2, 3, 4, 5, 6}).data()));
+    const Bytes old(6000, 'o');
+    enum Check { kSaved = 0, kNoFault, kNotRefused, kWrongStatus, kOldFileChanged, kLeftBeside };
+    struct Case {
+        const char* what;
+        bool fullDisk;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"a full disk", true, kFileErrorWrite},
+        {"a read-only folder", false, kFileErrorOpen},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = PathWithExtension(c.fullDisk ? "_full" : "_read_only");
+        std::filesystem::create_directory(folder);
+        const std::string target = folder + "/Sonatina.stv";
+        const int outcome = stvtest::InPrivateMounts([&] {
+            if (c.fullDisk ? !stvtest::MountSmallDisk(folder, 64 * 1024) : false)
+                return stvtest::kNoPrivateMounts;
+            WriteBytes(target, old);
+            if (c.fullDisk ? !stvtest::FillDisk(folder) : !stvtest::MakeReadOnly(folder))
+                return int(kNoFault);
+            const int32_t status = WriteBinaryDocumentToPath(target.c_str(), nullptr);
+            if (status == 0)
+                return int(kNotRefused);
+            if (status != c.status)
+                return int(kWrongStatus);
+            if (ReadBytes(target) != old)
+                return int(kOldFileChanged);
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                if (name != "Sonatina.stv" && name.rfind("Sonatina.stv", 0) == 0)
+                    return int(kLeftBeside);
+            }
+            return int(kSaved);
+        });
+        std::filesystem::remove_all(folder);
+        if (outcome == stvtest::kNoPrivateMounts)
+            GTEST_SKIP() << "no private mount namespace here for " << c.what;
+        EXPECT_EQ(outcome, int(kSaved)) << c.what << " (1: the fault could not be made, 2: the save was not "
+                                        << "refused, 3: another status, 4: the old file changed, 5: a file "
+                                        << "was left beside it)";
+    }
 }
 
 // A producer of `total` counting bytes handed out in pieces of `piece`.

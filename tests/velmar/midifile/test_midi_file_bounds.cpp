@@ -128,18 +128,29 @@ TEST_F(MidiFileLimits, TheMeasuresAndTimeAreCountedAcrossSignaturesAndTempos)
     EXPECT_EQ(CheckMidiFileBounds(bytes.data(), bytes.size() - 5, &bounds), 0);
 }
 
-// A few bytes asking for a note held 16,000 measures import in well under
-// a second: the import's cost grows with the measures it makes. (At 1,200
-// quarters a minute the piece stays within the hour an import takes.)
-TEST_F(MidiFileLimits, ANoteHeldSixteenThousandMeasuresImportsInUnderASecond)
+// A few bytes asking for a note held 16,000 measures import at a cost that
+// grows with the measures made: four times the measures take about four
+// times as long, never the sixteen times a cost per measure growing with
+// the score would give. The two imports are compared with each other, not
+// with a clock's second, so that a loaded machine does not fail the test.
+// (At 1,200 quarters a minute the piece stays within the hour an import
+// takes.)
+TEST_F(MidiFileLimits, ANoteHeldSixteenThousandMeasuresImportsAtACostLinearInItsMeasures)
 {
-    WriteAll(HeldNote(480, 16000 * 4 * 480, {0x00, 0xFF, 0x51, 0x03, 0x00, 0xC3, 0x50}));
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(OpenAsDocument(), 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(GetMeasureCount(), 16000);
-    EXPECT_LT(seconds, 1.0);
-    std::printf("a note held 16000 measures imported in %.3f s\n", seconds);
+    auto importSeconds = [this](int32_t measures) {
+        CloseFreshDocuments({kDocument});
+        EXPECT_TRUE(OpenFreshDocuments({kDocument}));
+        WriteAll(HeldNote(480, uint32_t(measures) * 4 * 480, {0x00, 0xFF, 0x51, 0x03, 0x00, 0xC3, 0x50}));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(OpenAsDocument(), 0);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(GetMeasureCount(), measures);
+        std::printf("a note held %d measures imported in %.3f s\n", int(measures), seconds);
+        return seconds;
+    };
+    const double quarter = importSeconds(4000);
+    const double whole = importSeconds(16000);
+    EXPECT_LT(whole, 8.0 * quarter) << "16000 measures took " << whole << " s, 4000 took " << quarter << " s";
 }
 
 }  // namespace midi_file_bounds_test
