@@ -17,8 +17,12 @@ protected:
         Menu(menu);
         const journey::ReportLine dialog = WaitForDialog(title);
         ASSERT_FALSE(dialog.kind.empty()) << title;
+        const std::string hwnd = dialog.Get("hwnd");
+        WaitFor(title + " with its buttons", [&](const journey::Report& report) {
+            return report.First("child", {{"top", hwnd}, {"text", "OK"}}) != nullptr;
+        });
         Screenshot(shot);
-        ASSERT_TRUE(PressButton(dialog.Get("hwnd"), "OK")) << title;
+        ASSERT_TRUE(PressButton(hwnd, "OK")) << title;
         WaitForNoDialog();
     }
     // Every record of a saved score.
@@ -33,16 +37,16 @@ protected:
 
 TEST_P(DialogPropertyJourney, OkWithoutAChangeSavesTheSameRecords)
 {
-    // The same score saved by the program without a dialog opened.
-    const fs::path plain = CopyOfSampleScore("plain.stv");
-    ASSERT_TRUE(StartProgram({plain.string()}));
-    Menu({"Staff", "New Staff"});
-    Key("ctrl+z");
-    ASSERT_TRUE(Save(plain));
-    EXPECT_EQ(Quit(), 0);
-
     const fs::path score = CopyOfSampleScore();
     ASSERT_TRUE(StartProgram({score.string()}));
+    // The score as the program saves it without a dialog opened: a change
+    // taken back, so that there is something to save, and the file kept.
+    Menu({"Staff", "New Staff"});
+    Key("ctrl+z");
+    ASSERT_TRUE(Save(score));
+    const fs::path plain = WorkFolder() / "plain.stv";
+    fs::copy_file(score, plain);
+
     OkUntouched({"Staff", "Staff Attributes..."}, "Staff Attributes", "staff-attributes");
     OkUntouched({"Document", "Page Format for Score..."}, "Page Format", "page-format");
     OkUntouched({"Options", "Document Options..."}, "Document Options", "document-options");
