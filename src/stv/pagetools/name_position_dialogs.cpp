@@ -552,11 +552,11 @@ bool EditGroupNamePosition(HWND parent, int16_t groupId, bool abbreviated, Group
     const bool shownFlag = stuff.nameFlag;
     if (!RunDialogBoxBool(kTextPositionDialogId, GroupNamePositionProc, parent, &stuff, nullptr))
         return false;
-    // OK on the position as shown changes nothing: a group that goes by the
+    // OK on the position as shown writes nothing: a group that goes by the
     // default position keeps going by it.
     if (stuff.horizontal == shownHorizontal && stuff.vertical == shownVertical &&
         stuff.justification == shownJustification && stuff.alignment == shownAlignment && stuff.nameFlag == shownFlag)
-        return false;
+        return true;
     if (ownGroup) {
         WriteGroupName(*group, abbreviated, stuff.horizontal, stuff.vertical, stuff.justification, stuff.alignment,
                        stuff.nameFlag);
