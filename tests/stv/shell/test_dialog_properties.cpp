@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -72,6 +73,7 @@ struct DriveState {
     int firstTemplate = -1;
     int fields = 0;       // the fields the first dialog shows
     std::string fieldName;
+    int fieldItem = 0;    // the changed field's item id
     bool refused = false; // the dialog stayed open on its OK
 };
 
@@ -226,6 +228,7 @@ void DriveDialog(HWND dialog, int templateId, void*)
         const std::vector<HWND> fields = FieldsOf(dialog);
         if (g_state.field < int(fields.size())) {
             g_state.fieldName = DescribeField(dialog, fields[size_t(g_state.field)]);
+            g_state.fieldItem = GetDlgCtrlID(fields[size_t(g_state.field)]);
             ChangeField(dialog, fields[size_t(g_state.field)]);
         }
     }
@@ -326,6 +329,49 @@ bool OkWritesRecord(UINT command, const std::string& name)
                 if (name.rfind(start, 0) == 0)
                     return true;
     return false;
+}
+
+// Fields and the only records a change of theirs may touch (run names, or
+// their beginnings), each of them touched.
+struct OneField {
+    UINT command;
+    int item;
+    std::vector<std::string> records;
+    const char* what;
+};
+const OneField kOneField[] = {
+    {36150, 8, {"other 231/1", "other 183/", "text 2004/"}, "Staff Attributes full name: the staff's name text"},
+    {36150, 49, {"other 231/1"}, "Staff Attributes \"Show time signatures\": the staff record"},
+    {36150, 28, {"other 231/1"}, "Staff Attributes \"Ignore key signatures\": the staff record"},
+    {36150, 38, {"other 231/1"}, "Staff Attributes \"Show clefs\": the staff record"},
+    {58514, 57260, {"other 53/65534"}, "Page Format \"Reduce to\": the page percentage option"},
+    {58514, 28, {"other 16/65534"}, "Page Format \"Facing pages\": the facing-margins option"},
+    {36213, 10, {"other 181/1"}, "Staff Name Position horizontal offset: the staff's name position"},
+};
+
+const OneField* OneFieldOf(UINT command, int item)
+{
+    for (const OneField& row : kOneField)
+        if (row.command == command && row.item == item)
+            return &row;
+    return nullptr;
+}
+
+// Every changed run is one of the records, and each record changed.
+bool OnlyTheseChanged(const std::vector<std::string>& changed, const std::vector<std::string>& records)
+{
+    std::set<std::string> touched;
+    for (const std::string& name : changed) {
+        bool listed = false;
+        for (const std::string& start : records)
+            if (name.rfind(start, 0) == 0) {
+                touched.insert(start);
+                listed = true;
+            }
+        if (!listed)
+            return false;
+    }
+    return touched.size() == records.size();
 }
 
 // ---- The richer score ------------------------------------------------------------
@@ -550,7 +596,7 @@ protected:
 void DialogProperties::CheckEveryDialog()
 {
     const auto started = std::chrono::steady_clock::now();
-    int dialogs = 0, fieldsTried = 0;
+    int dialogs = 0, fieldsTried = 0, namedFields = 0;
     for (const MenuLine& item : MenuFileItems()) {
         if ((!kPopups.count(item.popup) && !kMoreCommands.count(item.id)) || kNotSent.count(item.id))
             continue;
@@ -582,6 +628,11 @@ void DialogProperties::CheckEveryDialog()
             ++fieldsTried;
             const std::string fieldName = g_state.fieldName;
             const std::vector<std::string> changed = Changed(item.id, false);
+            if (const OneField* row = OneFieldOf(item.id, g_state.fieldItem)) {
+                EXPECT_TRUE(OnlyTheseChanged(changed, row->records))
+                    << fieldName << " (" << row->what << ") changed " << Join(changed);
+                ++namedFields;
+            }
             if (!changed.empty()) {
                 EXPECT_GT(GetUndoLevel(), fieldLevel) << fieldName << " changed " << Join(changed) << " without an undo step";
                 UndoToLevel(uint32_t(fieldLevel));
@@ -595,6 +646,7 @@ void DialogProperties::CheckEveryDialog()
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%d dialogs, %d fields in %.1f s\n", dialogs, fieldsTried, seconds);
     EXPECT_GT(dialogs, 20);
+    EXPECT_EQ(namedFields, int(std::size(kOneField))) << "every field the table names was changed";
 }
 
 TEST_F(DialogProperties, OnTheSampleScoreEveryDialogChangesOnlyWhatWasChanged)
