@@ -30,6 +30,7 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/file_dialogs.h"
 #include "support/document_records.h"
+#include "velmar/settings/folder_paths.h"
 #include "velmar/util/font_table.h"
 #include "stv/measuretools/staff_tool_staves.h"
 #include "velmar/db/current_state.h"
@@ -449,6 +450,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(frame_.Open("stv_dialog_properties"));
         score_ = frame_.root / "sample.stv";
         fs::copy_file(fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv", score_);
+        // What the dialogs' OK writes beside the document (shortcut tables,
+        // styles, libraries, backups) goes into the test's own folder; the
+        // frame puts the folders back when it goes.
+        for (char* folder : {ConfigFilesFolderPath, UserDataFolderPath, LibraryFolderPath, DocStylesFolderPath,
+                             TemplateFolderPath, BackupFolderPath, AutoSaveFolderPath, TempFileFolderPath,
+                             PluginCacheFolderPath, ToolbarFolderPath, PaperFolderPath, HandlesFolderPath,
+                             MusicFolderPath}) {
+            const fs::path own = frame_.root / ("folder" + std::to_string(folderCount_++));
+            fs::create_directories(own);
+            std::snprintf(folder, kFolderPathSize, "%s", own.c_str());
+        }
         StvSetModalDialogDriver(DriveDialog, nullptr);
         StvSetMessageBoxObserver(AnswerAsEscape, nullptr);
         StvMidiBinding::Detach();
@@ -591,6 +603,7 @@ protected:
     int32_t keptRecording_ = 0;
     bool keptToolsEnabled_ = false;
     VelmarFileServices keptFileServices_;
+    int folderCount_ = 0;
 };
 
 void DialogProperties::CheckEveryDialog()
