@@ -22,6 +22,7 @@
 // DialogBoxParam in winuser.h): a driver installed by tests plays the user,
 // then the default action (IDOK) ends it.
 #include "win32/user_internal.h"
+#include "win32/dialog_state.h"
 #include "screen/screen.h"
 
 #include <algorithm>
@@ -866,6 +867,12 @@ void StvSetModalDialogDriver(StvModalDialogDriver driver, void* user)
     std::lock_guard<std::mutex> lock(Registry().mutex);
     Registry().driver = driver;
     Registry().driverUser = user;
+}
+
+BOOL StvDialogHasEnded(HWND dialog)
+{
+    const DialogView view = ViewOf(dialog);
+    return view.isDialog && view.outcome && view.outcome->ended ? TRUE : FALSE;
 }
 
 int StvModalDialogLogCount()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -251,6 +252,12 @@ BOOL SCPageFormat::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void SCPageFormat::OnOK()
 {
+    // A percentage too large for the record stays in its field, refused,
+    // rather than being stored wrapped round.
+    int16_t pagePercent = 0, systemPercent = 0;
+    if (!GetItemShortChecked(kFormatPagePercentField, kSmallestFormatPercent, INT16_MAX, &pagePercent) ||
+        !GetItemShortChecked(kFormatSystemPercentField, kSmallestFormatPercent, INT16_MAX, &systemPercent))
+        return;
     if (m_record) {
         SaveDocumentOptions();
         StartUndoEdit(m_undoNameId, 0, 0, nullptr, 0, nullptr);
@@ -258,8 +265,8 @@ void SCPageFormat::OnOK()
         m_record->FirstPageOwnTopMargin = IsButtonChecked(kFormatFirstPageOwnTopCheck) ? 1 : 0;
         m_record->FirstSystemOwnValues = IsButtonChecked(kFormatFirstSystemOwnCheck) ? 1 : 0;
         m_record->UseFacingMargins = IsButtonChecked(kFormatUseFacingCheck) ? 1 : 0;
-        m_record->PagePercent = std::max(kSmallestFormatPercent, GetItemShort(kFormatPagePercentField));
-        m_record->SystemPercent = std::max(kSmallestFormatPercent, GetItemShort(kFormatSystemPercentField));
+        m_record->PagePercent = std::max(kSmallestFormatPercent, pagePercent);
+        m_record->SystemPercent = std::max(kSmallestFormatPercent, systemPercent);
         SaveDocumentOptions();
         EndUndoEdit(1, 0);
     }

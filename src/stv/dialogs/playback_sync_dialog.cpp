@@ -1,5 +1,7 @@
 #include "stv/dialogs/playback_sync_dialog.h"
 
+#include <cstring>
+
 #include "stv/ui/dialog_check_boxes.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/document_option_switches.h"
@@ -88,6 +90,7 @@ void Apply(PlaybackSettingsData& data)
     SaveDocumentOptions();
     StartUndoEdit(kPlaybackSyncUndoId, 0, 0, nullptr, 0, nullptr);
     PlaybackOptions& o = data.options;
+    const PlaybackOptions shown = o;
     o.SetSyncMode(SyncModeOfRadios(dialog));
     o.flags = uint16_t(o.flags & ~(kPlaybackSyncFlagBit13 | kPlaybackSyncFlagBit12));
     if (IsDlgItemChecked(dialog, kSyncFlag13Check))
@@ -114,8 +117,11 @@ void Apply(PlaybackSettingsData& data)
     PlaybackSyncFlag = IsDlgItemChecked(dialog, kSyncFlagOnRadio) ? 1 : 0;
     PlaybackSyncStaff = data.syncStaff;
     // Kept in the document: without the record the next load would lose the
-    // sync mode, its flags and the frame rate.
-    o.Store();
+    // sync mode, its flags and the frame rate. Values confirmed as shown
+    // are not written: a document without the record keeps going by the
+    // defaults it was shown.
+    if (std::memcmp(&shown, &o, sizeof o) != 0)
+        o.Store();
     SaveDocumentOptions();
     EndUndoEdit(0, 0);
 }

@@ -128,6 +128,8 @@ bool StaffAttributesDialog::LoadStaff(int32_t index)
         m_fullPos.Clear();
     if (!m_abbrevPos.LoadAbbr(staff))
         m_abbrevPos.Clear();
+    m_loadedFullPos = m_fullPos;
+    m_loadedAbbrevPos = m_abbrevPos;
     m_noteFont = DefaultFonts[kNoteheadFontEntry];
     m_tabFont = DefaultFonts[kTablatureFontEntry];
     if (m_spec.GetNotationStyle() == kTablatureStyle)
@@ -237,13 +239,24 @@ void StaffAttributesDialog::ApplyStaff()
     const uint8_t clef = uint8_t(m_spec.record.clefWord & 0xFF);
     if (clef != m_loadedClef)
         PropagateFirstClef(m_staff, clef, m_loadedClef);
-    m_spec.SetFontSpec(m_spec.GetNotationStyle() == kTablatureStyle ? m_tabFont : m_noteFont);
+    // A staff drawn in the default music font keeps its font word as
+    // stored: the default is not written into it.
+    if (m_spec.GetNotationStyle() == kTablatureStyle)
+        m_spec.SetFontSpec(m_tabFont);
+    else if (m_spec.record.flagsA & kStaffAOwnMusicFont)
+        m_spec.SetFontSpec(m_noteFont);
     if (m_wasPercussion && m_spec.GetNotationStyle() != kPercussionStyle)
         DeleteDrumStaffRec(false, uint16_t(m_staff));
     RewriteComboEntry();
     m_spec.SaveStaff(m_staff);
-    m_fullPos.SaveFull(m_staff);
-    m_abbrevPos.SaveAbbr(m_staff);
+    // A name position is written only when it was edited: a staff without
+    // one keeps going by the default position.
+    if (std::memcmp(&m_fullPos, &m_loadedFullPos, sizeof m_fullPos) != 0)
+        m_fullPos.SaveFull(m_staff);
+    if (std::memcmp(&m_abbrevPos, &m_loadedAbbrevPos, sizeof m_abbrevPos) != 0)
+        m_abbrevPos.SaveAbbr(m_staff);
+    m_loadedFullPos = m_fullPos;
+    m_loadedAbbrevPos = m_abbrevPos;
     if ((m_spec.record.flagsB & kIndependentSigs) != (m_loaded.record.flagsB & kIndependentSigs))
         InitIndepSigsForStaff(m_staff, 1, kIndepSigLastMeasure);
     if (EndUndoEdit(0, 0))

@@ -113,6 +113,8 @@ private:
     StaffSpec m_loaded;
     NAMEPOS m_fullPos;
     NAMEPOS m_abbrevPos;
+    NAMEPOS m_loadedFullPos;
+    NAMEPOS m_loadedAbbrevPos;
     FONTSPEC m_noteFont{};
     FONTSPEC m_tabFont{};
     uint8_t m_wasPercussion = 0;

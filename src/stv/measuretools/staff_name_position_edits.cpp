@@ -1,5 +1,7 @@
 #include "stv/measuretools/staff_name_position_edits.h"
 
+#include <cstring>
+
 #include "stv/measuretools/staff_tool_handles.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "stv/pagetools/name_position_dialogs.h"
@@ -52,7 +54,12 @@ void GroupNameOffsets(const GroupSpec& group, bool abbreviated, int16_t* h, int1
 bool EditStaffNamePosition(bool abbreviated, int16_t staff, NAMEPOS& position)
 {
     const StaffSpec spec(staff);
+    const NAMEPOS shown = position;
     if (!EditStaffNamePosition(nullptr, abbreviated, position, int16_t(spec.GetNameBlock(abbreviated)), staff))
+        return false;
+    // OK on the position as shown stores nothing: a staff that goes by the
+    // default position keeps going by it.
+    if (std::memcmp(&shown, &position, sizeof position) == 0)
         return false;
     return StoreAsOneStep(kUndoEditStaffNamePosition, [&] {
         position.SetFlag3(true);

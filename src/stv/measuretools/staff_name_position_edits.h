@@ -16,7 +16,9 @@ constexpr int32_t kUndoEditStaffNamePosition = 5113;
 
 // The staff's name of the kind, previewed with the staff's own name text;
 // on OK the position gets its in-use bit and is stored as the staff's name
-// position of the kind. False on Cancel or when it could not be stored.
+// position of the kind. False on Cancel, on OK with the position as shown
+// (nothing is stored: the staff keeps going by its position or the
+// default) or when it could not be stored.
 bool EditStaffNamePosition(bool abbreviated, int16_t staff, NAMEPOS& position);
 // The document's default position of the kind (the caller's copy of the
 // option); the options are stored before the dialog and again on OK.

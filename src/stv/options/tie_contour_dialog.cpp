@@ -151,6 +151,7 @@ void SCTieContourDlg::FillControls()
     else
         UncheckItem(kTieSwitch3Check);
     SetItemMeasurement(kTieValue4Field, m_settings.value4, kTieFieldUnit);
+    m_value4Shown = ItemText(kTieValue4Field);
 
     ShowPicture(kTieNeutralPicture, true);
 }
@@ -285,6 +286,13 @@ BOOL SCTieContourDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     }
 }
 
+std::string SCTieContourDlg::ItemText(int item) const
+{
+    char text[64] = "";
+    ::GetDlgItemTextA(m_hWnd, item, text, int(sizeof text));
+    return text;
+}
+
 void SCTieContourDlg::OnOK()
 {
     m_settings.entries[0].span = GetItemMeasurementShort(kTieShortLengthField, kTieFieldUnit);
@@ -300,7 +308,10 @@ void SCTieContourDlg::OnOK()
     m_settings.secondThickness = GetItemMeasurementShort(kTieValue2Field, kTieFieldUnit);
     m_settings.firstThickness = GetItemMeasurementShort(kTieValue3Field, kTieFieldUnit);
     m_settings.fixedEndPieceContour = IsItemChecked(kTieSwitch3Check) ? 1 : 0;
-    m_settings.value4 = float(GetItemMeasurement(kTieValue4Field, kTieFieldUnit));
+    // The field shows the value rounded: as long as its text is the one
+    // shown, the value stays as it was rather than become the rounded one.
+    if (ItemText(kTieValue4Field) != m_value4Shown)
+        m_settings.value4 = float(GetItemMeasurement(kTieValue4Field, kTieFieldUnit));
 
     const TieContour* e = m_settings.entries;
     if (e[1].span < e[0].span || e[2].span < e[1].span) {

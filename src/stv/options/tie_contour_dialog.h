@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "stv/ui/sc_stavio_dialog.h"
 #include "stv/ui/dlg_value_combo.h"
@@ -96,6 +97,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    std::string ItemText(int item) const;
     void FillControls();
     void ShowEnd(bool right);
     void ReadEnd(bool right);
@@ -111,6 +113,8 @@ private:
     int m_shown = 0;
     bool m_insetKindRelative = false;
     int m_picture = 0;
+    // The text the last value field showed when it was filled.
+    std::string m_value4Shown;
 };
 
 // Opens the dialog over the current document's tie options; OK stores them

@@ -547,8 +547,16 @@ bool EditGroupNamePosition(HWND parent, int16_t groupId, bool abbreviated, Group
     else
         stuff.working.SetNameWordBit13(true);
     LayoutGroupName(stuff);
+    const int32_t shownHorizontal = stuff.horizontal, shownVertical = stuff.vertical;
+    const int32_t shownJustification = stuff.justification, shownAlignment = stuff.alignment;
+    const bool shownFlag = stuff.nameFlag;
     if (!RunDialogBoxBool(kTextPositionDialogId, GroupNamePositionProc, parent, &stuff, nullptr))
         return false;
+    // OK on the position as shown writes nothing: a group that goes by the
+    // default position keeps going by it.
+    if (stuff.horizontal == shownHorizontal && stuff.vertical == shownVertical &&
+        stuff.justification == shownJustification && stuff.alignment == shownAlignment && stuff.nameFlag == shownFlag)
+        return true;
     if (ownGroup) {
         WriteGroupName(*group, abbreviated, stuff.horizontal, stuff.vertical, stuff.justification, stuff.alignment,
                        stuff.nameFlag);

@@ -1,5 +1,11 @@
 #include "stv/ui/sc_stavio_dialog.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+#include "velmar/util/platform_services.h"
+
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/dialog_items_wide.h"
@@ -59,9 +65,34 @@ void SCStavioDialog::CheckItem(int item)
     CheckDlgItem(GetSafeHwnd(), item);
 }
 
+namespace {
+
+// "Enter a whole number from %d to %d."
+constexpr int kWholeNumberRangeMessage = 7124;
+
+}  // namespace
+
 int16_t SCStavioDialog::GetItemShort(int item)
 {
     return GetDlgItemShort(GetSafeHwnd(), item);
+}
+
+bool SCStavioDialog::GetItemShortChecked(int item, int32_t low, int32_t high, int16_t* value)
+{
+    char text[64] = "";
+    ::GetDlgItemTextA(GetSafeHwnd(), item, text, int(sizeof text));
+    char* end = nullptr;
+    errno = 0;
+    const long long typed = std::strtoll(text, &end, 10);
+    const bool tooLarge = end != text && (errno == ERANGE || typed > INT16_MAX || typed < INT16_MIN);
+    if (tooLarge) {
+        StvMessageBox(GetSafeHwnd(), MB_ICONINFORMATION, kWholeNumberRangeMessage, int(low), int(high));
+        FocusItem(item);
+        ::SendDlgItemMessageA(GetSafeHwnd(), item, EM_SETSEL, 0, -1);
+        return false;
+    }
+    *value = GetItemShort(item);
+    return true;
 }
 
 void SCStavioDialog::SetItemShort(int item, int16_t value)

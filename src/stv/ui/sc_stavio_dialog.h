@@ -33,6 +33,12 @@ public:
     virtual void UncheckItem(int item);
     virtual void CheckItem(int item);
     virtual int16_t GetItemShort(int item);
+    // The field's number when it fits the 16-bit record field it is stored
+    // in; a number beyond that is refused rather than stored wrapped: the
+    // message "Enter a whole number from `low` to `high`." is shown, the
+    // field takes the focus with its text selected, and false is answered.
+    // Text that is no number reads as 0, as GetItemShort reads it.
+    bool GetItemShortChecked(int item, int32_t low, int32_t high, int16_t* value);
     virtual void SetItemShort(int item, int16_t value);
     virtual uint16_t GetItemUShort(int item);
     virtual void SetItemUShort(int item, uint16_t value);

@@ -90,7 +90,12 @@ void SaveTieOptions()
     SaveOtherArrayData(kTieContoursTag, kOptionRecordCmper, 0, block.contours, kTieContoursSize, true);
     // The record's other words belong to other option groups and stay.
     int16_t words[6] = {};
-    PrepareOptionWordsForUpdate(kTieFloatOptionTag, kTieFloatOptionIncidence, words);
+    const bool stored = PrepareOptionWordsForUpdate(kTieFloatOptionTag, kTieFloatOptionIncidence, words);
+    // The stored value is finer than the float it is read into: when it
+    // still reads as the same float it stays as stored, so that saving the
+    // options unchanged writes the record unchanged.
+    if (stored && float(FloatOptionFromWords(words + kTieFloatOptionWord)) == Float111b)
+        return;
     PutFloatOptionWords(words + kTieFloatOptionWord, Float111b);
     SaveOtherRecord(kTieFloatOptionTag, kOptionRecordCmper, kTieFloatOptionIncidence, words);
 }

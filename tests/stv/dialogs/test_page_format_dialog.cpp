@@ -14,6 +14,7 @@
 #include "velmar/util/app_globals.h"
 #include "win32/commdlg.h"
 #include "win32/wingdi.h"
+#include "win32/dialog_state.h"
 #include "win32/winuser.h"
 
 namespace page_format_dialog_test {
@@ -159,6 +160,39 @@ TEST_F(PageFormatDialog, OkStoresTheFieldsAndRaisesSmallPercentages)
         EXPECT_EQ(ScorePageFormat.UseFacingMargins, 1);
         EXPECT_EQ(ScorePageFormat.StaffHeight, 1536);
         EXPECT_EQ(scaling, std::string(c.systemPercent) + " %");
+    }
+}
+
+// A percentage beyond what the record holds keeps the dialog open on its
+// field with the range named, rather than being stored wrapped round.
+TEST_F(PageFormatDialog, APercentageTooLargeForTheRecordKeepsTheDialogOpenOnItsField)
+{
+    for (int field : {kFormatPagePercentField, kFormatSystemPercentField}) {
+        ScorePageFormat = PAGEFORMAT();
+        const PAGEFORMAT before = ScorePageFormat;
+        StvClearMessageBoxLog();
+        bool stayed = false;
+        HWND focused = nullptr, typed = nullptr;
+        Run([&](HWND window) {
+            SetDlgItemTextA(window, field, "99999");
+            SendMessageA(window, WM_COMMAND, IDOK, 0);
+            stayed = !StvDialogHasEnded(window);
+            // The focus moves as the dialog's message loop takes the request.
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            focused = GetFocus();
+            typed = GetDlgItem(window, field);
+            SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_TRUE(stayed) << field;
+        EXPECT_EQ(focused, typed) << field;
+        ASSERT_EQ(StvMessageBoxLogCount(), 1) << field;
+        StvMessageBoxRecord box{};
+        StvGetMessageBoxLog(0, &box);
+        EXPECT_STREQ(box.text, "Enter a whole number from 10 to 32767.");
+        EXPECT_EQ(ScorePageFormat.PagePercent, before.PagePercent);
+        EXPECT_EQ(ScorePageFormat.SystemPercent, before.SystemPercent);
     }
 }
 

@@ -173,10 +173,16 @@ TEST_F(PlaybackSyncDialog, CancelChangesNoOptionNoGlobalAndRecordsNoStep)
     char text[128];
     EXPECT_FALSE(GetUndoMenuText(text, sizeof text, 0)) << text;
 
+    // OK on the settings as shown leaves the document without the record;
+    // OK after a change records one step.
     g_cancel = false;
     g_act = nullptr;
     ASSERT_TRUE(DoPlaybackSettingsDialog(nullptr));
+    EXPECT_FALSE(LoadOtherRecord(kPlaybackOptionsTag, 0, 0, block, nullptr));
+    g_act = [](HWND dialog) { Click(dialog, kSyncMode2Radio); };
+    ASSERT_TRUE(DoPlaybackSettingsDialog(nullptr));
     EXPECT_TRUE(GetUndoMenuText(text, sizeof text, 0)) << "OK records one step";
+    EXPECT_TRUE(LoadOtherRecord(kPlaybackOptionsTag, 0, 0, block, nullptr));
 }
 
 TEST_F(PlaybackSyncDialog, SyncModeAndA25FrameStartSavedWithTheDocumentAreShownAgainAfterReopening)

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "menu_file_items.h"
 #include "score_window_frame.h"
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/mixer/mixer_window_controller.h"
@@ -51,51 +52,6 @@ namespace every_menu_command_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct MenuLine {
-    UINT id;
-    std::string popup;
-    std::string text;
-};
-
-// The items of menu resource 129 as the resource file lists them.
-std::vector<MenuLine> MenuFileItems()
-{
-    std::vector<MenuLine> items;
-    std::ifstream file(fs::path(STV_SOURCE_DIR) / "src" / "resources" / "menus" / "129.txt");
-    std::string line;
-    // The open popups, outermost first: a submenu's items are indented as
-    // its POPUP line is, and a line indented less goes back to its parent.
-    std::vector<std::pair<size_t, std::string>> open;
-    const auto popupName = [&open] {
-        std::string name;
-        for (const auto& [indent, text] : open)
-            name += (name.empty() ? "" : " > ") + text;
-        return name;
-    };
-    while (std::getline(file, line)) {
-        const size_t indent = line.find_first_not_of(' ');
-        if (indent == std::string::npos)
-            continue;
-        const std::string body = line.substr(indent);
-        if (body[0] == '#' || body == "MENU" || body == "SEPARATOR")
-            continue;
-        const bool popup = body.rfind("POPUP ", 0) == 0;
-        if (popup && indent == 0)
-            open.clear();
-        while (open.size() > 1 && (open.back().first > indent || (popup && open.back().first == indent)))
-            open.pop_back();
-        if (popup) {
-            open.emplace_back(indent, body.substr(6));
-            continue;
-        }
-        char* end = nullptr;
-        const unsigned long id = std::strtoul(body.c_str(), &end, 10);
-        if (end != body.c_str() && id != 0)
-            items.push_back({UINT(id), popupName(), std::string(end + 1)});
-    }
-    return items;
-}
 
 // Dialogs end as Escape ends them; a dialog that stays up is cancelled by
 // the dialog manager's own IDCANCEL.

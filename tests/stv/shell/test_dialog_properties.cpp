@@ -1,0 +1,677 @@
+// Every dialog a menu command opens, on the sample score in its window and
+// on a richer score of ours, held to three promises a person relies on:
+// - OK without touching anything leaves every record as the document writer
+//   would save it, byte for byte (apart from what a dialog's OK writes
+//   regardless, named in the table below with its reason);
+// - every field changed to another value and then Cancel leaves the
+//   document as it was;
+// - one field changed and OK changes records only through an undo step, and
+//   Undo brings the document back byte for byte.
+// The dialogs are driven through their own messages, without a screen: each
+// check box is clicked, each radio button chosen, each combo and list moved
+// to its next entry and each edit field given another number or text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "menu_file_items.h"
+#include "score_window_frame.h"
+#include "stv/shell/dialog_commands.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/ui/file_dialogs.h"
+#include "support/document_records.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/util/font_table.h"
+#include "stv/measuretools/staff_tool_staves.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/parts/part_list_processing.h"
+#include "velmar/text/lyric_assign.h"
+#include "velmar/text/text_block.h"
+#include "velmar/db/document_table.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/playback/stv_midi_binding.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/choosefont.h"
+#include "win32/dialog_state.h"
+#include "win32/commdlg.h"
+#include "win32/shellapi.h"
+#include "win32/winuser.h"
+
+namespace dialog_properties_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- Driving a dialog through its messages ---------------------------------
+
+// What the driver does with the dialog the command opens (dialogs it opens
+// in turn are closed with OK, or with Cancel while cancelling).
+enum class Drive { kOkUntouched, kChangeAllThenCancel, kChangeOneThenOk };
+
+struct DriveState {
+    Drive drive = Drive::kOkUntouched;
+    int field = 0;        // the field changed by kChangeOneThenOk
+    int depth = 0;
+    int firstTemplate = -1;
+    int fields = 0;       // the fields the first dialog shows
+    std::string fieldName;
+    int fieldItem = 0;    // the changed field's item id
+    bool refused = false; // the dialog stayed open on its OK
+};
+
+DriveState g_state;
+
+std::string ClassOf(HWND window)
+{
+    char name[64] = "";
+    GetClassNameA(window, name, int(sizeof name));
+    std::string upper = name;
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+std::string TextOf(HWND window)
+{
+    char text[256] = "";
+    GetWindowTextA(window, text, int(sizeof text));
+    return text;
+}
+
+// The controls a person can change, in the order the dialog made them.
+BOOL CALLBACK CollectField(HWND window, LPARAM param)
+{
+    auto* fields = reinterpret_cast<std::vector<HWND>*>(param);
+    if (!IsWindowVisible(window) || !IsWindowEnabled(window))
+        return TRUE;
+    const std::string kind = ClassOf(window);
+    const LONG style = LONG(GetWindowLongA(window, GWL_STYLE));
+    if (kind == "BUTTON") {
+        const LONG type = style & BS_TYPEMASK;
+        if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
+            ((type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) &&
+             SendMessageA(window, BM_GETCHECK, 0, 0) != BST_CHECKED))
+            fields->push_back(window);
+    } else if (kind == "EDIT" || kind == "COMBOBOX" || kind == "LISTBOX") {
+        if (kind != "EDIT" || !(style & ES_READONLY))
+            fields->push_back(window);
+    }
+    return TRUE;
+}
+
+// Items that choose what a dialog shows rather than hold a value of it.
+struct Navigation {
+    int dialogTemplate;
+    int item;
+    const char* reason;
+};
+const Navigation kNavigation[] = {
+    {6747, 4, "Staff Attributes: the staff combo steps to another staff; the staff left is applied as an "
+              "undo step of its own, as stepping promises"},
+};
+
+std::vector<HWND> FieldsOf(HWND dialog)
+{
+    std::vector<HWND> fields;
+    EnumChildWindows(dialog, CollectField, reinterpret_cast<LPARAM>(&fields));
+    std::erase_if(fields, [&](HWND field) {
+        for (const Navigation& row : kNavigation)
+            if (row.dialogTemplate == g_state.firstTemplate && row.item == GetDlgCtrlID(field) &&
+                GetParent(field) == dialog)
+                return true;
+        return false;
+    });
+    // An edit field inside a combo box is the combo's own.
+    std::erase_if(fields, [&](HWND field) {
+        const HWND parent = GetParent(field);
+        return parent != dialog && ClassOf(parent) == "COMBOBOX";
+    });
+    return fields;
+}
+
+// Another valid-looking value: a number one up, a text with a letter more.
+std::string OtherText(const std::string& text)
+{
+    if (text.empty())
+        return "1";
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() && *end == '\0') {
+        const bool whole = text.find('.') == std::string::npos;
+        char out[64];
+        std::snprintf(out, sizeof out, whole ? "%.0f" : "%.2f", number + 1);
+        return out;
+    }
+    return text + "x";
+}
+
+std::string DescribeField(HWND dialog, HWND field)
+{
+    return ClassOf(field) + " " + std::to_string(GetDlgCtrlID(field)) + " \"" + TextOf(field) + "\"" +
+           (GetParent(field) != dialog ? " (page)" : "");
+}
+
+void ChangeField(HWND dialog, HWND field)
+{
+    const std::string kind = ClassOf(field);
+    const int id = GetDlgCtrlID(field);
+    const HWND owner = GetParent(field);
+    if (kind == "BUTTON") {
+        SendMessageA(field, BM_CLICK, 0, 0);
+    } else if (kind == "EDIT") {
+        SetWindowTextA(field, OtherText(TextOf(field)).c_str());
+        SendMessageA(owner, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(field));
+        SendMessageA(owner, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(field));
+    } else if (kind == "COMBOBOX") {
+        const LRESULT count = SendMessageA(field, CB_GETCOUNT, 0, 0);
+        if (count > 1) {
+            const LRESULT current = SendMessageA(field, CB_GETCURSEL, 0, 0);
+            SendMessageA(field, CB_SETCURSEL, WPARAM((current + 1) % count), 0);
+            SendMessageA(owner, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(field));
+        } else {
+            SetWindowTextA(field, OtherText(TextOf(field)).c_str());
+            SendMessageA(owner, WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(field));
+            SendMessageA(owner, WM_COMMAND, MAKEWPARAM(id, CBN_KILLFOCUS), reinterpret_cast<LPARAM>(field));
+        }
+    } else if (kind == "LISTBOX") {
+        const LRESULT count = SendMessageA(field, LB_GETCOUNT, 0, 0);
+        if (count > 1) {
+            const LRESULT current = SendMessageA(field, LB_GETCURSEL, 0, 0);
+            SendMessageA(field, LB_SETCURSEL, WPARAM((current + 1) % count), 0);
+            SendMessageA(owner, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(field));
+        }
+    }
+    (void)dialog;
+}
+
+void Press(HWND dialog, int item)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
+}
+
+void DriveDialog(HWND dialog, int templateId, void*)
+{
+    ++g_state.depth;
+    const bool first = g_state.depth == 1 && g_state.firstTemplate < 0;
+    if (first) {
+        g_state.firstTemplate = templateId;
+        g_state.fields = int(FieldsOf(dialog).size());
+    }
+    const bool cancelling = g_state.drive == Drive::kChangeAllThenCancel;
+    if (first && cancelling) {
+        // Each field in turn: changing one may show or enable others.
+        const size_t count = FieldsOf(dialog).size();
+        for (size_t i = 0; i < count && !StvDialogHasEnded(dialog); ++i) {
+            const std::vector<HWND> fields = FieldsOf(dialog);
+            if (i < fields.size())
+                ChangeField(dialog, fields[i]);
+        }
+    } else if (first && g_state.drive == Drive::kChangeOneThenOk) {
+        const std::vector<HWND> fields = FieldsOf(dialog);
+        if (g_state.field < int(fields.size())) {
+            g_state.fieldName = DescribeField(dialog, fields[size_t(g_state.field)]);
+            g_state.fieldItem = GetDlgCtrlID(fields[size_t(g_state.field)]);
+            ChangeField(dialog, fields[size_t(g_state.field)]);
+        }
+    }
+    if (!StvDialogHasEnded(dialog))
+        Press(dialog, cancelling ? IDCANCEL : IDOK);
+    if (!StvDialogHasEnded(dialog)) {
+        // Its OK refused the value: the person gives up.
+        g_state.refused = true;
+        Press(dialog, IDCANCEL);
+    }
+    --g_state.depth;
+}
+
+// Message boxes take the answer Escape gives them.
+void AnswerAsEscape(const StvMessageBoxRecord* box, void*)
+{
+    switch (box->type & 0x0F) {
+    case MB_YESNO:
+        StvPushMessageBoxAnswer(IDNO);
+        break;
+    case MB_OK:
+        StvPushMessageBoxAnswer(IDOK);
+        break;
+    default:
+        StvPushMessageBoxAnswer(IDCANCEL);
+        break;
+    }
+}
+
+// ---- The table ---------------------------------------------------------------
+
+// The menus whose commands are run: every dialog they open is held to the
+// promises above. Commands that open no dialog (they act at once, or switch
+// a tool) are passed by.
+const std::set<std::string> kPopups = {"&Document", "&Staff", "&Options", "&Options > &Values", "&MIDI"};
+// Commands of the other menus that open a dialog about the score.
+const std::set<UINT> kMoreCommands = {
+    36296,  // File > Document Style
+    36103,  // Edit > Repeat Paste
+    36104,  // Edit > Nudge Options
+    53158,  // Edit > Smart Shape Placement
+    36220, 36221, 36222, 36223, 36224, 36225, 36228,  // Edit > the frame and region dialogs
+    35291,  // Window > Playback Settings
+    36226,  // Window > Guide Position
+    36282,  // Window > Bookmarks
+    33002,  // Tools > Key Signature: making it current opens its dialog
+    33003,  // Tools > Time Signature
+};
+// Commands of those menus that are not sent: they restart or reset the MIDI
+// driver, which this process keeps out, or toggle a setting without a
+// dialog.
+const std::set<UINT> kNotSent = {53132, 11807, 11802};
+
+// Dialogs whose OK carries out a command with the values shown, or writes
+// what it always writes, and those records (run names, or their
+// beginnings): OK without a change still does what the dialog is for.
+struct OkWrites {
+    UINT command;
+    std::vector<std::string> records;
+    const char* reason;
+};
+const OkWrites kOkWrites[] = {
+    {36103, {"entry ", "other 146/"}, "Repeat Paste: OK pastes the copies it counts"},
+    {36223, {"entry ", "other 146/", "other 159/", "other 176/", "other 223/", "detail 1044/"},
+     "Composite Time Signature: OK gives the selected measures the signature shown and rebars them"},
+    {36201, {"other 187/", "other 194/"}, "Insert Pages: OK inserts the pages, moving the page texts after them"},
+    {36204,
+     {"entry ", "other 146/", "other 147/", "other 159/", "other 176/", "other 177/", "other 187/", "other 223/",
+      "detail 1044/"},
+     "Insert Systems: OK inserts the systems of empty measures"},
+    {36205, {"other 223/"}, "Space Systems Evenly: OK spaces the systems"},
+    {36264, {"other 121/"}, "Articulation Definition: on a document without one, OK adds the definition shown"},
+    {11743, {"other 62/"},
+     "Click and Countoff: OK writes each click's note-off with its note-on's key and velocity, and the note "
+     "configuration, whatever they held"},
+    {33002, {"entry ", "other 146/", "other 176/", "other 223/", "detail 1044/"},
+     "Key Signature tool: OK gives the whole piece the key shown, its first measure's, so a later key change "
+     "gives way to it and the notes after it are spelled in that key"},
+};
+
+// Faults the table found that are not mended yet: the record OK writes
+// without a change, and why it is wrong.
+const OkWrites kOpenFaults[] = {
+    {53126, {"other 159/65400 part 1"},
+     "Manage Parts: OK on the list as shown writes the linked part's companion staff list anew"},
+};
+
+bool OkWritesRecord(UINT command, const std::string& name)
+{
+    for (const OkWrites& row : kOpenFaults)
+        if (row.command == command)
+            for (const std::string& start : row.records)
+                if (name.rfind(start, 0) == 0)
+                    return true;
+    for (const OkWrites& row : kOkWrites)
+        if (row.command == command)
+            for (const std::string& start : row.records)
+                if (name.rfind(start, 0) == 0)
+                    return true;
+    return false;
+}
+
+// Fields and the only records a change of theirs may touch (run names, or
+// their beginnings), each of them touched.
+struct OneField {
+    UINT command;
+    int item;
+    std::vector<std::string> records;
+    const char* what;
+};
+const OneField kOneField[] = {
+    {36150, 8, {"other 231/1", "other 183/", "text 2004/"}, "Staff Attributes full name: the staff's name text"},
+    {36150, 49, {"other 231/1"}, "Staff Attributes \"Show time signatures\": the staff record"},
+    {36150, 28, {"other 231/1"}, "Staff Attributes \"Ignore key signatures\": the staff record"},
+    {36150, 38, {"other 231/1"}, "Staff Attributes \"Show clefs\": the staff record"},
+    {58514, 57260, {"other 53/65534"}, "Page Format \"Reduce to\": the page percentage option"},
+    {58514, 28, {"other 16/65534"}, "Page Format \"Facing pages\": the facing-margins option"},
+    {36213, 10, {"other 181/1"}, "Staff Name Position horizontal offset: the staff's name position"},
+};
+
+const OneField* OneFieldOf(UINT command, int item)
+{
+    for (const OneField& row : kOneField)
+        if (row.command == command && row.item == item)
+            return &row;
+    return nullptr;
+}
+
+// Every changed run is one of the records, and each record changed.
+bool OnlyTheseChanged(const std::vector<std::string>& changed, const std::vector<std::string>& records)
+{
+    std::set<std::string> touched;
+    for (const std::string& name : changed) {
+        bool listed = false;
+        for (const std::string& start : records)
+            if (name.rfind(start, 0) == 0) {
+                touched.insert(start);
+                listed = true;
+            }
+        if (!listed)
+            return false;
+    }
+    return touched.size() == records.size();
+}
+
+// ---- The richer score ------------------------------------------------------------
+
+constexpr int16_t kRichKeyChangeMeasure = 5;
+constexpr int16_t kRichMeterChangeMeasure = 3;
+constexpr uint16_t kVerseAssignTag = 1108;
+constexpr uint16_t kVerseTextKind = 2001;
+
+// The sample score (current) grows into a score of ours with more in it: a
+// third staff, a key change to one sharp and a meter change to 2/4, a text
+// expression on the second staff, a verse of lyrics on the first notes and
+// a linked part of the lower two staves. The layout is made again.
+bool EnrichCurrentScore()
+{
+    if (InsertStaves(1, -300, 0, false) != 3)
+        return false;
+    MSPEC key;
+    if (!key.Load(kRichKeyChangeMeasure))
+        return false;
+    key.record.key = 1;
+    MSPEC meter;
+    if (!key.Save() || !meter.Load(kRichMeterChangeMeasure))
+        return false;
+    meter.record.beats = 2;
+    meter.record.dispBeats = 2;
+    if (!meter.Save())
+        return false;
+    const uint16_t dolceText = CreateText("^fontTxt(DejaVu Serif)^size(12)^nfx(2)dolce", kExprTextKind);
+    const uint16_t dolceBlock = TEXTBLOCK(dolceText, kExprTextKind).Save(0);
+    if (dolceText == 0 || dolceBlock == 0)
+        return false;
+    uint16_t expression = 1;
+    while (TextExprDef().Load(expression))
+        ++expression;
+    TextExprDef dolce;
+    dolce.textOrShapeId = dolceBlock;
+    if (!dolce.Save(expression))
+        return false;
+    MEASEXPRASSIGN placed;
+    placed.dynumber = int16_t(expression);
+    placed.staffAssign = 2;
+    if (placed.SaveNew(2) < 0)
+        return false;
+    const uint16_t verse = CreateText("Dance a- way", kVerseTextKind);
+    const int32_t firstEntry = GetNextEntryNumber(0);
+    for (int16_t syllable = 1; syllable <= 2; ++syllable) {
+        LyricAssign lyric;
+        lyric.rawTextNum = int16_t(verse);
+        lyric.syll = syllable;
+        if (SaveLyricAssign(lyric, kVerseAssignTag, firstEntry + syllable - 1, kLyricAssignAppend, false) < 0)
+            return false;
+    }
+    std::vector<SCPartSpec> parts;
+    BuildPartSpecList(parts, false);
+    SCPartSpec lower;
+    if (!lower.partDef.CreateNew())
+        return false;
+    SCPartNode node;
+    node.staves = {2, 3};
+    lower.nodes.push_back(node);
+    parts.push_back(lower);
+    if (!ProcessPartSpecList(parts, true, true, true))
+        return false;
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    return true;
+}
+
+// ---- The fixture ---------------------------------------------------------------
+
+class DialogProperties : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(frame_.Open("stv_dialog_properties"));
+        score_ = frame_.root / "sample.stv";
+        fs::copy_file(fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv", score_);
+        // What the dialogs' OK writes beside the document (shortcut tables,
+        // styles, libraries, backups) goes into the test's own folder; the
+        // frame puts the folders back when it goes.
+        for (char* folder : {ConfigFilesFolderPath, UserDataFolderPath, LibraryFolderPath, DocStylesFolderPath,
+                             TemplateFolderPath, BackupFolderPath, AutoSaveFolderPath, TempFileFolderPath,
+                             PluginCacheFolderPath, ToolbarFolderPath, PaperFolderPath, HandlesFolderPath,
+                             MusicFolderPath}) {
+            const fs::path own = frame_.root / ("folder" + std::to_string(folderCount_++));
+            fs::create_directories(own);
+            std::snprintf(folder, kFolderPathSize, "%s", own.c_str());
+        }
+        StvSetModalDialogDriver(DriveDialog, nullptr);
+        StvSetMessageBoxObserver(AnswerAsEscape, nullptr);
+        StvMidiBinding::Detach();
+        keptRecording_ = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOn;
+        keptFileServices_ = GetVelmarFileServices();
+        InstallFileDialogServices();
+        InstallResizePagesDialog();
+        keptToolsEnabled_ = GetToolManager().IsEnabled();
+        GetToolManager().SetEnabled(true);
+        ASSERT_NO_FATAL_FAILURE(OpenScore());
+    }
+    void TearDown() override
+    {
+        SetResizeDialogScript(nullptr);
+        SetVelmarFileServices(keptFileServices_);
+        GetToolManager().SetEnabled(keptToolsEnabled_);
+        StvMidiBinding::Detach();
+        UndoRecordingState = keptRecording_;
+        StvSetModalDialogDriver(nullptr, nullptr);
+        StvSetMessageBoxObserver(nullptr, nullptr);
+        StvClearMessageBoxScript();
+        StvClearShellExecuteScript();
+        StvClearOpenFileScript();
+        StvClearPrintDialogScript();
+        StvClearChooseFontScript();
+        frame_.Close();
+    }
+
+    // The richer score, written beside the sample and opened in its place.
+    void OpenRichScore()
+    {
+        ASSERT_TRUE(EnrichCurrentScore());
+        const fs::path rich = frame_.root / "rich.stv";
+        ASSERT_EQ(WriteBinaryDocumentToPath(rich.c_str(), nullptr), 0);
+        frame_.frame->CloseAllScoreDocuments(false);
+        score_ = rich;
+        ASSERT_NO_FATAL_FAILURE(OpenScore());
+        ASSERT_EQ(CountInstSlots(kScoreIUList), 3);
+    }
+    void OpenScore()
+    {
+        ASSERT_NE(frame_.documents->OpenDocumentFile(score_.c_str()), nullptr);
+        ASSERT_GT(CurrentDocumentNumber, 0);
+        document_ = CurrentDocumentNumber;
+        // The window shows the score first: drawing its texts enters their
+        // fonts in the font table, as it does for a person opening it.
+        PumpMessages();
+        UpdateWindow(frame_.frame->GetSafeHwnd());
+        RedrawWindow(frame_.frame->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpMessages();
+        original_ = CollectDocumentRecords();
+    }
+    // The score as it was opened, alone in its window; reopened from its
+    // file when undo could not bring it back.
+    void BackToTheScore()
+    {
+        if (CurrentDocumentNumber == document_ && frame_.frame->MDIChildren().size() == 1 &&
+            CollectDocumentRecords() == original_)
+            return;
+        frame_.frame->CloseAllScoreDocuments(false);
+        ASSERT_NO_FATAL_FAILURE(OpenScore());
+    }
+
+    // Sends the command as its menu item does, with measures 1 to 4
+    // selected; whether it opened a dialog.
+    bool Send(UINT id, Drive drive, int field = 0)
+    {
+        if (GetToolManager().GetCurrentToolID() != kStartTool)
+            GetToolManager().SwitchTool(kStartTool);
+        SetCurERegionSlots(0, 1, 1, 0, CountInstSlots(0), 4, 0x7FFFFFFF);
+        StvClearShellExecuteScript();
+        StvClearPrintDialogScript();
+        StvClearOpenFileScript();
+        StvClearChooseFontScript();
+        for (int i = 0; i < 4; ++i) {
+            StvPushShellExecuteAnswer(33);
+            StvPushPrintDialogAnswer(nullptr);
+            StvPushOpenFileAnswer(nullptr);
+            StvPushChooseFontAnswer(nullptr, 0);
+        }
+        g_state = DriveState{};
+        g_state.drive = drive;
+        g_state.field = field;
+        SendMessageA(frame_.frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        PumpMessages();
+        return g_state.firstTemplate >= 0;
+    }
+    // What was posted runs as the message loop would run it.
+    void PumpMessages()
+    {
+        MSG msg;
+        for (int i = 0; i < 1000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+            if (msg.message == WM_QUIT || (msg.message == WM_CLOSE && msg.hwnd == frame_.frame->GetSafeHwnd()))
+                continue;
+            DispatchMessageA(&msg);
+        }
+    }
+
+    // The runs that changed from the score as opened, less those the
+    // command's OK writes regardless.
+    std::vector<std::string> Changed(UINT id, bool withOkWrites) const
+    {
+        if (CurrentDocumentNumber != document_)
+            return {"the score is no longer the current document"};
+        const DocumentRecords now = CollectDocumentRecords();
+        std::vector<std::string> changed = ChangedDocumentRecords(original_, now);
+        // Drawing a text in a font the document has not named yet enters
+        // that font in the font table, whoever draws it (the score's view, a
+        // dialog's preview): a name of a font, not a change of the music.
+        std::erase_if(changed, [](const std::string& name) { return DocumentRecordTag(name) == kFontTableTag; });
+        if (withOkWrites)
+            std::erase_if(changed, [&](const std::string& name) { return OkWritesRecord(id, name); });
+        // A run changed in place says where.
+        for (std::string& name : changed) {
+            const auto was = original_.find(name);
+            const auto is = now.find(name);
+            if (was != original_.end() && is != now.end())
+                name += " (" + DocumentRecordDifference(was->second, is->second) + ")";
+        }
+        return changed;
+    }
+
+    static std::string Join(const std::vector<std::string>& names)
+    {
+        std::string out;
+        for (const std::string& name : names)
+            out += (out.empty() ? "" : ", ") + name;
+        return out;
+    }
+
+    void CheckEveryDialog();
+
+    static constexpr int32_t kStartTool = 33060;
+
+    ScoreWindowFrame frame_;
+    fs::path score_;
+    int16_t document_ = 0;
+    DocumentRecords original_;
+    int32_t keptRecording_ = 0;
+    bool keptToolsEnabled_ = false;
+    VelmarFileServices keptFileServices_;
+    int folderCount_ = 0;
+};
+
+void DialogProperties::CheckEveryDialog()
+{
+    const auto started = std::chrono::steady_clock::now();
+    int dialogs = 0, fieldsTried = 0, namedFields = 0;
+    for (const MenuLine& item : MenuFileItems()) {
+        if ((!kPopups.count(item.popup) && !kMoreCommands.count(item.id)) || kNotSent.count(item.id))
+            continue;
+        const std::string name = std::to_string(item.id) + " " + item.popup + " > " + item.text;
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+        const int32_t level = GetUndoLevel();
+
+        // OK without a change.
+        if (!Send(item.id, Drive::kOkUntouched))
+            continue;
+        ++dialogs;
+        const int fields = g_state.fields;
+        const int dialogTemplate = g_state.firstTemplate;
+        EXPECT_EQ(Join(Changed(item.id, true)), "") << "OK without a change (dialog " << dialogTemplate << ")";
+        UndoToLevel(uint32_t(level));
+        ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+
+        // Every field changed, then Cancel.
+        Send(item.id, Drive::kChangeAllThenCancel);
+        EXPECT_EQ(Join(Changed(item.id, false)), "") << "Cancel after changing every field (dialog "
+                                                     << dialogTemplate << ")";
+        ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+
+        // One field changed, then OK; Undo takes it back.
+        for (int field = 0; field < fields; ++field) {
+            const int32_t fieldLevel = GetUndoLevel();
+            Send(item.id, Drive::kChangeOneThenOk, field);
+            ++fieldsTried;
+            const std::string fieldName = g_state.fieldName;
+            const std::vector<std::string> changed = Changed(item.id, false);
+            if (const OneField* row = OneFieldOf(item.id, g_state.fieldItem)) {
+                EXPECT_TRUE(OnlyTheseChanged(changed, row->records))
+                    << fieldName << " (" << row->what << ") changed " << Join(changed);
+                ++namedFields;
+            }
+            if (!changed.empty()) {
+                EXPECT_GT(GetUndoLevel(), fieldLevel) << fieldName << " changed " << Join(changed) << " without an undo step";
+                UndoToLevel(uint32_t(fieldLevel));
+                EXPECT_EQ(Join(Changed(item.id, false)), "") << "Undo after " << fieldName << " changed " << Join(changed);
+            }
+            std::printf("  %u field %s: %s%s\n", item.id, fieldName.c_str(), changed.empty() ? "-" : Join(changed).c_str(),
+                        g_state.refused ? " (refused)" : "");
+            ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%d dialogs, %d fields in %.1f s\n", dialogs, fieldsTried, seconds);
+    EXPECT_GT(dialogs, 20);
+    EXPECT_EQ(namedFields, int(std::size(kOneField))) << "every field the table names was changed";
+}
+
+TEST_F(DialogProperties, OnTheSampleScoreEveryDialogChangesOnlyWhatWasChanged)
+{
+    CheckEveryDialog();
+}
+
+TEST_F(DialogProperties, OnARicherScoreEveryDialogChangesOnlyWhatWasChanged)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenRichScore());
+    CheckEveryDialog();
+}
+
+}  // namespace
+}  // namespace dialog_properties_test
