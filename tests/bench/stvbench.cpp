@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "support/general_midi_song.h"
+#include "support/scratch_folder.h"
 #include "support/spawned_program.h"
 #include "support/xvfb_server.h"
 #include "velmar/midifile/midi_export.h"
@@ -793,23 +794,6 @@ void PrintMidiImport(const std::string& folder, int runs)
     }
 }
 
-// A scratch folder of the bench's own under `folder`, removed at the end.
-struct ScratchFolder {
-    explicit ScratchFolder(const std::string& folder)
-    {
-        std::string pattern = folder + "/stvbench-XXXXXX";
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
-
 // A long score through the whole program's print road, as a user prints
 // one from the command line: `StavioVistel -p`, headless, the pages into one
 // PDF. The score is the bench's own, of four staves, long enough for about a
@@ -817,10 +801,11 @@ struct ScratchFolder {
 void PrintThousandPages(const std::string& folder, const std::string& self)
 {
     constexpr ScoreSize kLong{4, 22000};
-    ScratchFolder scratch(folder);
-    if (scratch.path.empty())
+    stvtest::ScratchFolder scratch("stvbench", folder);
+    if (scratch.Path().empty())
         return;
-    const std::string score = (scratch.path / "stvbench_long.stv").string();
+    const std::filesystem::path root = scratch.Path();
+    const std::string score = (root / "stvbench_long.stv").string();
     const int32_t document = NewDocument();
     if (document <= 0)
         return;
@@ -830,21 +815,21 @@ void PrintThousandPages(const std::string& folder, const std::string& self)
     CloseDocument(int16_t(document));
     if (!saved)
         return;
-    const std::filesystem::path prints = scratch.path / "prints";
+    const std::filesystem::path prints = root / "prints";
     std::filesystem::create_directories(prints);
-    std::filesystem::create_directories(scratch.path / "config");
-    std::filesystem::create_directories(scratch.path / "runtime");
+    std::filesystem::create_directories(root / "config");
+    std::filesystem::create_directories(root / "runtime");
     // A runtime folder of its own, so that no program already running
     // elsewhere is handed the print.
     std::vector<std::string> env = stvtest::EnvironmentWithout(
         {"STV_PRINT_DIR=", "STV_HEADLESS=", "STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY="});
     env.push_back("STV_PRINT_DIR=" + prints.string());
     env.push_back("STV_HEADLESS=1");
-    env.push_back("STV_CONFIG_HOME=" + (scratch.path / "config").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (scratch.path / "runtime").string());
+    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
     const std::string program = Folder(self.c_str()) + "/StavioVistel";
     const Clock::time_point start = Clock::now();
-    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program, {"-p", score}, env, scratch.path);
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program, {"-p", score}, env, root);
     std::string said;
     stvtest::WaitForOutput(run.output, said, "printed to", 600000);
     const int code = stvtest::WaitForExit(run.pid, 600000);
@@ -874,22 +859,23 @@ void PrintWindowStartUp(const std::string& folder, const std::string& self, int 
     const std::string sample = std::string(STV_SOURCE_DIR) + "/testdata/scores/sample.stv";
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
-        ScratchFolder scratch(folder);
+        stvtest::ScratchFolder scratch("stvbench", folder);
         stvtest::XvfbServer server;
-        if (scratch.path.empty() || !server.Start("1600x1000x24", 30000))
+        if (scratch.Path().empty() || !server.Start("1600x1000x24", 30000))
             break;
-        std::filesystem::create_directories(scratch.path / "runtime");
-        if (!stvtest::PrepareProgramSettings(scratch.path / "config"))
+        const std::filesystem::path root = scratch.Path();
+        std::filesystem::create_directories(root / "runtime");
+        if (!stvtest::PrepareProgramSettings(root / "config"))
             break;
-        const std::filesystem::path report = scratch.path / "report.txt";
+        const std::filesystem::path report = root / "report.txt";
         std::vector<std::string> env = stvtest::EnvironmentWithout(
             {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_HEADLESS=", "STV_JOURNEY_REPORT="});
-        env.push_back("STV_CONFIG_HOME=" + (scratch.path / "config").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (scratch.path / "runtime").string());
+        env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
         env.push_back("DISPLAY=" + server.Display());
         env.push_back("STV_JOURNEY_REPORT=" + report.string());
         const Clock::time_point start = Clock::now();
-        stvtest::SpawnedProgram run = stvtest::SpawnProgram(program, {sample}, env, scratch.path);
+        stvtest::SpawnedProgram run = stvtest::SpawnProgram(program, {sample}, env, root);
         double seconds = -1;
         // The report is rewritten (beside itself, then renamed) at each
         // change of the screen; it is looked at every millisecond.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "journeys/journey.h"
+#include "stv/shell/menu_file_items.h"
 
 namespace every_menu_command_journey {
 
@@ -41,34 +42,19 @@ struct MenuFilePopup {
 std::vector<MenuFilePopup> MenuFilePopups()
 {
     std::vector<MenuFilePopup> popups;
-    std::ifstream file(fs::path(STV_SOURCE_DIR) / "src" / "resources" / "menus" / "129.txt");
-    std::string line;
-    // The submenus open at each depth of indentation.
-    std::vector<std::pair<size_t, std::string>> open;
-    while (std::getline(file, line)) {
-        const size_t indent = line.find_first_not_of(' ');
-        if (indent == std::string::npos)
-            continue;
-        const std::string body = line.substr(indent);
-        if (body[0] == '#' || body == "MENU" || body == "SEPARATOR")
-            continue;
-        while (!open.empty() && open.back().first >= indent)
-            open.pop_back();
-        if (body.rfind("POPUP ", 0) == 0) {
-            if (indent == 0)
-                popups.push_back({body.substr(6), {}});
-            else
-                open.push_back({indent, body.substr(6)});
-            continue;
+    for (const MenuLine& line : MenuFileItems()) {
+        // The popup path names the popup of the bar, then its submenus.
+        std::vector<std::string> path;
+        for (size_t at = 0;;) {
+            const size_t next = line.popup.find(" > ", at);
+            path.push_back(line.popup.substr(at, next == std::string::npos ? std::string::npos : next - at));
+            if (next == std::string::npos)
+                break;
+            at = next + 3;
         }
-        char* end = nullptr;
-        const unsigned long id = std::strtoul(body.c_str(), &end, 10);
-        if (end == body.c_str() || id == 0 || popups.empty())
-            continue;
-        MenuFileItem item{unsigned(id), {}, std::string(end + 1)};
-        for (const auto& submenu : open)
-            item.submenus.push_back(submenu.second);
-        popups.back().items.push_back(item);
+        if (popups.empty() || popups.back().title != path.front())
+            popups.push_back({path.front(), {}});
+        popups.back().items.push_back({unsigned(line.id), {path.begin() + 1, path.end()}, line.text});
     }
     return popups;
 }

@@ -1,5 +1,5 @@
 // A fresh folder under the temporary folder for one test, removed with
-// everything in it at the end.
+// everything in it at the end, and the file helpers of the Kinetica tests.
 #pragma once
 
 #include <cstdlib>
@@ -9,31 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace kinetica_tests {
 
-class ScratchFolder {
+class ScratchFolder : public stvtest::ScratchFolder {
 public:
-    ScratchFolder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && base[0] == '/' ? base : "/tmp") + "/kn_test_XXXXXX";
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    ScratchFolder() : stvtest::ScratchFolder("kn_test") {}
 };
 
 inline std::vector<uint8_t> FileBytes(const std::string& path)
