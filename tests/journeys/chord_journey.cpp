@@ -130,23 +130,6 @@ protected:
         return dark;
     }
 
-    int CaretX()
-    {
-        const ReportLine* caret = CurrentReport().First("caret");
-        return caret ? caret->Place().left : -1;
-    }
-
-    // Typed into the open field; the caret moves on with the text.
-    void TypeIntoField(const std::string& text)
-    {
-        const int before = CaretX();
-        Type(text);
-        WaitFor("the caret after \"" + text + "\"", [before](const Report& r) {
-            const ReportLine* caret = r.First("caret");
-            return caret && caret->Place().left > before;
-        });
-    }
-
     void TypeTheThree()
     {
         Menu({"Tools", "Chord"});
@@ -167,7 +150,7 @@ protected:
         EXPECT_NEAR(caret.left, x, cell.Height()) << "the field opens at the clicked note";
         EXPECT_LT(caret.top, cell.top) << "above the staff";
         EXPECT_GT(caret.top, cell.top - 3 * cell.Height()) << "near the staff";
-        TypeIntoField("D");
+        TypeAtCaret("D");
         Screenshot("typed-D");
         EXPECT_GT(InkAbove(1), inkBefore_[0] + 10) << "the typed D shows at once";
         Key("Tab");
@@ -176,14 +159,14 @@ protected:
             Rect second;
             return c && r.CellPlace(1, 2, &second) && c->Place().left >= second.left;
         });
-        TypeIntoField("G/B");
+        TypeAtCaret("G/B");
         Key("Tab");
         WaitFor("the field in measure 3", [&](const Report& r) {
             const ReportLine* c = r.First("caret");
             Rect third;
             return c && r.CellPlace(1, 3, &third) && c->Place().left >= third.left;
         });
-        TypeIntoField("A7");
+        TypeAtCaret("A7");
         Key("Return");
         WaitFor("the field closed with the third chord", [](const Report& r) {
             const ReportLine* undo = r.First("undo");

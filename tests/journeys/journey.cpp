@@ -676,6 +676,17 @@ void Journey::Type(const std::string& text)
     Xdo({"type", "--clearmodifiers", "--delay", "20", text});
 }
 
+void Journey::TypeAtCaret(const std::string& text)
+{
+    const auto caretX = [](const Report& r) {
+        const ReportLine* caret = r.First("caret");
+        return caret ? caret->Place().left : -1;
+    };
+    const int before = caretX(CurrentReport());
+    Type(text);
+    WaitFor("the caret after \"" + text + "\"", [&](const Report& r) { return caretX(r) > before; });
+}
+
 std::vector<std::string> Journey::PointerTo(const std::string& xid, int x, int y)
 {
     // The pointer goes a pixel aside first, so that the move that waits for

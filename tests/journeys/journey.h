@@ -208,6 +208,9 @@ protected:
     void Key(const std::string& keys);
     // Text typed into the focused window.
     void Type(const std::string& text);
+    // Text typed where the caret stands (a chord field, a lyric being typed):
+    // waits until the caret has moved on past it.
+    void TypeAtCaret(const std::string& text);
     // A click (button 1 left, 3 right, 4/5 the wheel) at a place of a
     // top-level window (its report "hwnd"), with modifiers held ("shift").
     void ClickAt(const std::string& topHwnd, int x, int y, int button = 1, const std::string& modifiers = "");

@@ -81,22 +81,6 @@ SavedLyrics ReadLyrics(const fs::path& file)
 
 class LyricJourney : public journey::Journey {
 protected:
-    int CaretX()
-    {
-        const ReportLine* caret = CurrentReport().First("caret");
-        return caret ? caret->Place().left : -1;
-    }
-
-    void TypeIntoEditor(const std::string& text)
-    {
-        const int before = CaretX();
-        Type(text);
-        WaitFor("the caret after \"" + text + "\"", [before](const Report& r) {
-            const ReportLine* caret = r.First("caret");
-            return caret && caret->Place().left > before;
-        });
-    }
-
     // The dark pixels of the main window below the staff of measure 1.
     int InkBelowMeasureOne()
     {
@@ -133,7 +117,7 @@ protected:
         Rect cell;
         ASSERT_TRUE(open.CellPlace(1, 1, &cell));
         EXPECT_GT(open.First("caret")->Place().top, cell.bottom) << "the editor opens under the staff";
-        TypeIntoEditor("la");
+        TypeAtCaret("la");
         Screenshot("typed-first");
         EXPECT_GT(InkBelowMeasureOne(), inkBefore + 10) << "the typed syllable shows at once";
         for (size_t note = 1; note < 3; ++note) {
@@ -143,7 +127,7 @@ protected:
                 const ReportLine* caret = r.First("caret");
                 return caret && caret->Place().left >= x - 12;
             });
-            TypeIntoEditor("la");
+            TypeAtCaret("la");
         }
         // The word goes on under the next notes: an extension from the last
         // syllable.

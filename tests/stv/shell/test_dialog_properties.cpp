@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "menu_file_items.h"
+#include "message_box_answers.h"
 #include "score_window_frame.h"
 #include "stv/shell/dialog_commands.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -241,22 +242,6 @@ void DriveDialog(HWND dialog, int templateId, void*)
         Press(dialog, IDCANCEL);
     }
     --g_state.depth;
-}
-
-// Message boxes take the answer Escape gives them.
-void AnswerAsEscape(const StvMessageBoxRecord* box, void*)
-{
-    switch (box->type & 0x0F) {
-    case MB_YESNO:
-        StvPushMessageBoxAnswer(IDNO);
-        break;
-    case MB_OK:
-        StvPushMessageBoxAnswer(IDOK);
-        break;
-    default:
-        StvPushMessageBoxAnswer(IDCANCEL);
-        break;
-    }
 }
 
 // ---- The table ---------------------------------------------------------------

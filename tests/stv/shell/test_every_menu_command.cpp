@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "menu_file_items.h"
+#include "message_box_answers.h"
 #include "score_window_frame.h"
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/mixer/mixer_window_controller.h"
@@ -58,22 +59,6 @@ namespace fs = std::filesystem;
 void CancelEveryDialog(HWND dialog, int, void*)
 {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-}
-
-// Message boxes take the answer Escape gives them.
-void AnswerAsEscape(const StvMessageBoxRecord* box, void*)
-{
-    switch (box->type & 0x0F) {
-    case MB_YESNO:
-        StvPushMessageBoxAnswer(IDNO);
-        break;
-    case MB_OK:
-        StvPushMessageBoxAnswer(IDOK);
-        break;
-    default:
-        StvPushMessageBoxAnswer(IDCANCEL);
-        break;
-    }
 }
 
 // Every window made counts, also one that is gone again by the time the
