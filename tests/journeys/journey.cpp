@@ -816,6 +816,7 @@ void Journey::Menu(const std::vector<std::string>& path)
     Key(std::string("alt+") + Mnemonic(title->Get("text")));
     std::vector<std::string> sofar{path[0]};
     std::string parent = title->Get("text");
+    bool opensSubmenu = false;
     for (size_t i = 1; i < path.size(); ++i) {
         // Once the popup shows, its owner has set its items' states.
         const Report open = WaitFor("the menu \"" + sofar.back() + "\" open",
@@ -863,6 +864,22 @@ void Journey::Menu(const std::vector<std::string>& path)
         if (marked.size() > 1)
             Key("Return");
         parent = whole;
+        opensSubmenu = item->Get("submenu") == "1";
+    }
+    // A command chosen closes the menu before it runs; what the journey
+    // looks at next is the window without the popup over it.
+    // (A command may also end the program: File > Exit.)
+    if (path.size() < 2 || opensSubmenu)
+        return;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    FolderWatch watch(report_.parent_path());
+    while (ProgramRuns() && OpenPopupCount(CurrentReport()) > popupsBefore) {
+        const int left = stvtest::MillisecondsLeft(deadline);
+        if (left <= 0) {
+            Fail("the menu \"" + path[0] + "\" did not close");
+            return;
+        }
+        watch.Wait(std::min(left, 250));
     }
 }
 
