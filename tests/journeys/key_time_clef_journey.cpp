@@ -241,7 +241,8 @@ TEST_P(KeyTimeClefJourney, BassClefDoubleClickedIntoTheMiddleOfAMeasure)
     const std::string hwnd = dialog.Get("hwnd");
     // The bass clef of the palette, and not at the measure's start.
     const auto clickItem = [&](int id) {
-        const ReportLine* item = CurrentReport().First("child", {{"top", hwnd}, {"id", std::to_string(id)}});
+        const journey::Report now = CurrentReport();
+        const ReportLine* item = now.First("child", {{"top", hwnd}, {"id", std::to_string(id)}});
         ASSERT_NE(item, nullptr) << "item " << id;
         ClickAt(hwnd, item->Place().CentreX(), item->Place().CentreY());
     };

@@ -74,7 +74,8 @@ protected:
     // A window's item by its id: its line in the report (copied).
     ReportLine Item(const std::string& window, int id)
     {
-        const ReportLine* item = CurrentReport().First("child", {{"top", window}, {"id", std::to_string(id)}});
+        const journey::Report now = CurrentReport();
+        const ReportLine* item = now.First("child", {{"top", window}, {"id", std::to_string(id)}});
         return item ? *item : ReportLine{};
     }
     void ClickItem(const std::string& window, int id)

@@ -83,7 +83,8 @@ protected:
     // measure and a drag to the last note of another.
     void Draw(const Drawn& shape)
     {
-        const ReportLine* item = CurrentReport().MenuItem({"Tools", "Smart Shape Lines", shape.item});
+        const journey::Report now = CurrentReport();
+        const ReportLine* item = now.MenuItem({"Tools", "Smart Shape Lines", shape.item});
         ASSERT_NE(item, nullptr);
         const int tool = item->Int("command");
         Menu({"Tools", "Smart Shape Lines", shape.item});

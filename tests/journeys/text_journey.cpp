@@ -154,7 +154,8 @@ protected:
     // the new text there.
     void TypeNewText(int x, int y, const std::string& word)
     {
-        DoubleClickAt(CurrentReport().MainWindow()->Get("hwnd"), x, y);
+        const journey::Report now = CurrentReport();
+        DoubleClickAt(now.MainWindow()->Get("hwnd"), x, y);
         WaitFor("the caret in the new text", [](const Report& r) { return r.First("caret") != nullptr; });
         Type(word);
     }
