@@ -132,8 +132,9 @@ protected:
     }
 
     // Opens the popup of the bar; false, with a failure named after
-    // `after`, when the program does not answer with it.
-    bool OpenPopup(const std::string& after)
+    // `after`, when the program does not answer with it. A window left open
+    // goes first unless `dismissFirst` is false (its item is to close it).
+    bool OpenPopup(const std::string& after, bool dismissFirst = true)
     {
         const char letter = TitleLetter();
         if (!letter) {
@@ -142,7 +143,7 @@ protected:
         }
         // A window the command before opened after its wait (a long check
         // that ends in a message) has the keyboard: it goes first.
-        if (!OpenedWindows(CurrentReport()).empty() && !Dismiss(after, nullptr))
+        if (dismissFirst && !OpenedWindows(CurrentReport()).empty() && !Dismiss(after, nullptr))
             return false;
         const size_t opened = OpenedWindows(CurrentReport()).size();
         Key(std::string("alt+") + letter);
@@ -295,7 +296,8 @@ protected:
                         return focus && focus->Get("active") == hwnd;
                     });
                 }
-                if (!OpenPopup(what) || !OpenSubmenus(*item))
+                // The window stays open: its item closes it.
+                if (!OpenPopup(what, false) || !OpenSubmenus(*item))
                     return false;
                 for (const std::string& key : KeysFor(CurrentReport(), item->submenus, item->text))
                     Key(key);
