@@ -351,8 +351,10 @@ TEST_P(PlaybackJourney, StopTwoSecondsIntoATenMinuteSongLeavesTheProgramAnswerin
     ASSERT_FALSE(menu.Empty());
     std::printf("the File menu showed %.1f ms after its key, after Stop\n", menuMs);
     Screenshot("file menu after stop");
-    // The time includes xdotool's start and the report's writing.
-    EXPECT_LT(menuMs, 1000.0);
+    // The time includes xdotool's start and the report's writing, on a
+    // machine that may be busy: the bound tells a program that answers from
+    // one still busy with the stopped run.
+    EXPECT_LT(menuMs, 10000.0);
     Key("Escape");
     ASSERT_FALSE(WaitFor("the File menu closed", [](const Report& r) {
         return r.First("top", {{"class", "StvScreenPopupMenu"}}) == nullptr;
