@@ -6,7 +6,10 @@ cmake_minimum_required(VERSION 3.20)
 set(named_words
     meflag          src/velmar/records/meas_spec_flags.h
     auxflag         src/velmar/records/meas_spec_flags.h
-    newflag         src/velmar/records/meas_spec_flags.h)
+    newflag         src/velmar/records/meas_spec_flags.h
+    flagsA          src/velmar/layout/staff_flags.h
+    flagsB          src/velmar/layout/staff_flags.h
+    tuplFlag        src/velmar/layout/tuplet_def_flags.h)
 set(words "")
 set(headers "")
 list(LENGTH named_words n)
