@@ -200,13 +200,7 @@ TEST_P(PageLayoutJourney, PageMarginsAndASystemMovedDownPrintAsShown)
     EXPECT_NEAR(printGrowth, screenGrowth, 0.05);
 }
 
-JOURNEY_ON_BOTH_DESKTOPS(PageLayoutJourney);
-
-// Without a window manager only: under openbox the program's drag loop at
-// times ends before the pointer's last motions reach it (still open).
-class SystemDragJourney : public journey::Journey {};
-
-TEST_F(SystemDragJourney, ASystemDraggedDownIsSavedAndPrintedWhereItWasDropped)
+TEST_P(PageLayoutJourney, ASystemDraggedDownIsSavedAndPrintedWhereItWasDropped)
 {
     const fs::path score = CopyOfSampleScore();
     int secondTopBefore = 0;
@@ -268,5 +262,7 @@ TEST_F(SystemDragJourney, ASystemDraggedDownIsSavedAndPrintedWhereItWasDropped)
     journey::SavedScore saved(score);
     EXPECT_EQ(saved.SystemTopMargin(2), secondTopMoved);
 }
+
+JOURNEY_ON_BOTH_DESKTOPS(PageLayoutJourney);
 
 }  // namespace page_layout_journey

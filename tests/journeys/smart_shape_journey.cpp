@@ -75,9 +75,7 @@ constexpr Drawn kCrescendo{"Crescendo", kSmartShapeCrescendo, 3, 4, 12, false}; 
 constexpr int16_t kOctaveUpBracket = 5;
 constexpr Drawn kOctave{"8va Bracket", kOctaveUpBracket, 5, 6, -4, false};  // above it
 
-// Without a window manager only: under openbox the program's drag loop at
-// times ends before the pointer's last motions reach it (still open).
-class SmartShapeJourney : public journey::Journey {
+class SmartShapeJourney : public journey::JourneyOnBothDesktops {
 protected:
     // The shape's item chosen, then a double click on the first note of one
     // measure and a drag to the last note of another.
@@ -150,7 +148,7 @@ protected:
     }
 };
 
-TEST_F(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndTheLastUndoes)
+TEST_P(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndTheLastUndoes)
 {
     const fs::path score = CopyOfSampleScore();
     const long inkBefore = InkOf(PrintHeadless(score));
@@ -197,5 +195,7 @@ TEST_F(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndThe
 
     EXPECT_GT(InkOf(PrintHeadless(score)), inkBefore) << "the shapes are printed";
 }
+
+JOURNEY_ON_BOTH_DESKTOPS(SmartShapeJourney);
 
 }  // namespace smart_shape_journey
