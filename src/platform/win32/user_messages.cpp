@@ -778,6 +778,11 @@ SHORT WINAPI GetAsyncKeyState(int virtualKey)
     return GetKeyState(virtualKey) < 0 ? static_cast<SHORT>(0x8000) : 0;
 }
 
+BOOL StvPostAheadOfInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Post(window, message, wParam, lParam, nullptr, true);
+}
+
 BOOL StvMouseButtonHeldOnScreen()
 {
     if (!StvScreenIsReal())

@@ -208,6 +208,15 @@ bool ReleasedElsewhere(TrackEvent event, const MSG& msg, POINT* lastPointer, boo
     return elsewhere;
 }
 
+// The window sees the release too once the loop is over: it goes back at
+// the head of the queue, before input that came after it (under load the
+// next press of a double click is queued already, and the loop it starts
+// must not take this release for its own).
+void HandReleaseBack(HWND window, const MSG& msg)
+{
+    StvPostAheadOfInput(window, msg.message, msg.wParam, msg.lParam);
+}
+
 void EndCapture(HWND window)
 {
     if (GetCapture() == window)
@@ -326,7 +335,7 @@ bool TrackMouseDrag(HWND window, POINT start, TrackMouseDragStep callback, void*
         }
         EndCapture(window);
         if (event == TrackEvent::Release)
-            PostMessageA(window, msg.message, msg.wParam, msg.lParam);
+            HandReleaseBack(window, msg);
         return moved;
     }
 }
@@ -411,7 +420,7 @@ bool StvTrackMouse::Track(POINT start, int32_t mode)
         }
         EndCapture(window);
         if (event == TrackEvent::Release)
-            PostMessageA(window, msg.message, msg.wParam, msg.lParam);
+            HandReleaseBack(window, msg);
         EndTrack();
         return moved != 0;
     }
