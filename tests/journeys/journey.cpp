@@ -1124,6 +1124,16 @@ std::vector<PrintedGlyph> PrintedMusicGlyphs(const fs::path& pdf)
     return glyphs;
 }
 
+std::vector<PrintedGlyph> PrintedGlyphsOf(const std::vector<PrintedGlyph>& glyphs, int code)
+{
+    std::vector<PrintedGlyph> found;
+    for (const PrintedGlyph& glyph : glyphs)
+        if (glyph.code == code)
+            found.push_back(glyph);
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+    return found;
+}
+
 std::vector<PrintedWord> PrintedWords(const fs::path& pdf)
 {
     std::vector<PrintedWord> words;

@@ -329,6 +329,10 @@ struct PrintedGlyph {
 // The music font's characters of a PDF's pages (pdftotext -bbox), in the
 // order the text layer holds them.
 std::vector<PrintedGlyph> PrintedMusicGlyphs(const fs::path& pdf);
+// The music font's treble clef.
+constexpr int kPrintedTrebleClef = 38;
+// The glyphs of one code among them, top of the page first.
+std::vector<PrintedGlyph> PrintedGlyphsOf(const std::vector<PrintedGlyph>& glyphs, int code);
 // A word of a PDF's text layer and the middle of its box, in points from
 // the page's top left corner; every word of the pages, in the layer's order.
 struct PrintedWord {

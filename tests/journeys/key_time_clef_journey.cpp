@@ -213,11 +213,7 @@ TEST_P(KeyTimeClefJourney, KeyAndTimeChangedFromTheMeasuresContextMenuKeepTheMus
 // their height on the page (top first) and their place across it.
 std::vector<journey::PrintedGlyph> PrintedClefs(const fs::path& pdf, int code)
 {
-    std::vector<journey::PrintedGlyph> clefs;
-    for (const journey::PrintedGlyph& glyph : journey::PrintedMusicGlyphs(pdf))
-        if (glyph.code == code)
-            clefs.push_back(glyph);
-    return clefs;
+    return journey::PrintedGlyphsOf(journey::PrintedMusicGlyphs(pdf), code);
 }
 
 TEST_P(KeyTimeClefJourney, BassClefDoubleClickedIntoTheMiddleOfAMeasure)
