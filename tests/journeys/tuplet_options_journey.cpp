@@ -44,7 +44,8 @@ TEST_P(TupletOptionsJourney, TheBoxesSetTheBitsTheirLabelsName)
     ASSERT_TRUE(WaitUntilViewable(dialog.Get("xid")));
     // The page list, one row a page in the sheet's order: Tuplets is the
     // nineteenth row, the last but one.
-    const ReportLine* list = CurrentReport().First("child", {{"top", hwnd}, {"class", "LISTBOX"}});
+    const Report open = CurrentReport();
+    const ReportLine* list = open.First("child", {{"top", hwnd}, {"class", "LISTBOX"}});
     ASSERT_NE(list, nullptr);
     const journey::Rect place = list->Place();
     constexpr int kTupletRow = 18;
