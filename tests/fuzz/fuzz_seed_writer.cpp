@@ -42,6 +42,7 @@
 #include "record_section_blocks.h"
 #include "sample_conversion_input.h"
 #include "velmar/docfile/worksheet_data.h"
+#include "velmar/shapes/smart_shape.h"
 #include "velmar/library/clip_packets.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/detail_packets.h"
@@ -1012,6 +1013,7 @@ void WriteOtherRecordLayoutSeeds();
 void WriteKineticaStyleSeeds();
 void WriteKineticaArticulationSeeds();
 void WriteKineticaSmartShapeSeeds();
+void WriteSmartShapeRecordSeeds();
 void WritePercussionLibrarySeeds();
 void WriteMidNamSeeds();
 
@@ -1173,6 +1175,7 @@ int main(int argc, char** argv)
     WriteKineticaStyleSeeds();
     WriteKineticaArticulationSeeds();
     WriteKineticaSmartShapeSeeds();
+    WriteSmartShapeRecordSeeds();
     WritePercussionLibrarySeeds();
     WriteMidNamSeeds();
     WritePasteClipSeeds();
@@ -2688,6 +2691,44 @@ void WriteKineticaSmartShapeSeeds()
     Bytes cut = seed(0, {shape(15, kOnEntries, {1, 1, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}, 0)});
     cut.resize(50);
     Put("kinetica_smart_shapes", "cut_short.bin", cut);
+}
+
+// The document's own smart-shape records: a slur on entries of staff 1 and
+// a crescendo over the three measures of staff 2, stored in the current
+// form and cut to the two older ones, with and without measure marks; a
+// shape whose ends lie outside the score; a record cut short.
+void WriteSmartShapeRecordSeeds()
+{
+    auto shape = [](int16_t type, bool onEntries, int16_t staff, int16_t left, int32_t leftEntry, int16_t right,
+                    int32_t rightEntry) {
+        SMARTSHAPE record(type, 0);
+        if (onEntries)
+            record.flag |= kSmartShapeNotMeasureAttached;
+        record.SetLeftEndpoint(staff, left, leftEntry, 0);
+        record.SetRightEndpoint(staff, right, rightEntry, 0);
+        const SmartShapeData& data = record;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&data);
+        return Bytes(bytes, bytes + sizeof(SmartShapeData));
+    };
+    auto seed = [](uint8_t options, int32_t recordSize, const std::vector<Bytes>& shapes) {
+        Bytes bytes{options};
+        for (const Bytes& record : shapes)
+            bytes.insert(bytes.end(), record.begin(), record.begin() + recordSize);
+        return bytes;
+    };
+    const Bytes slur = shape(kSmartShapeSlurUp, true, 1, 1, 1, 1, 4);
+    const Bytes crescendo = shape(kSmartShapeCrescendo, false, 2, 1, 0, 3, 0);
+    constexpr uint8_t kMarks = 4;
+    Put("smart_shape_records", "current.bin", seed(0, kSmartShapeBytes, {slur, crescendo}));
+    Put("smart_shape_records", "current_marked.bin", seed(kMarks, kSmartShapeBytes, {slur, crescendo}));
+    Put("smart_shape_records", "before_lyric_ends.bin", seed(1 | kMarks, kSmartShapeForm84Bytes, {slur, crescendo}));
+    Put("smart_shape_records", "before_note_ids.bin", seed(2 | kMarks, kSmartShapeForm76Bytes, {slur, crescendo}));
+    Put("smart_shape_records", "outside_the_score.bin",
+        seed(kMarks, kSmartShapeBytes, {shape(kSmartShapeSlurUp, true, 7, 0, 99, 9, -1),
+                                        shape(kSmartShapeCrescendo, false, -1, 5, 0, -3, 0)}));
+    Bytes cut = seed(0, kSmartShapeBytes, {slur});
+    cut.resize(50);
+    Put("smart_shape_records", "cut_short.bin", cut);
 }
 
 // Blocks as a second start hands its command line over: the header (mark,

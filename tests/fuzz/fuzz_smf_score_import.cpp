@@ -49,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     quantize.noVoice2 = (options & 4) == 0;
     int32_t result = 0;
     {
+        // The program opens a MIDI file as it opens any document, with undo
+        // recording off for the whole read.
+        const stv_fuzz::UndoRecordingOff undoOff;
         MidiFile file(path.c_str());
         result = file.Read();
     }

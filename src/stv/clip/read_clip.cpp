@@ -1,5 +1,6 @@
 #include "stv/clip/read_clip.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -407,6 +408,42 @@ int32_t ReplayHeldBackShapes(LIBFILE& file, const Rewind& start)
     return 0;
 }
 
+// The music the clip holds after its staves, walked to its end and the
+// cursor put back: its measure packets and, for each, the longest duration
+// it can take (its frame durations, and its own time signature when that is
+// a plain one). A walk cut by a read error counts what it read.
+struct HeldMusic {
+    int32_t measures = 0;
+    int64_t duration = 0;
+};
+
+HeldMusic MeasureHeldMusic(LIBFILE& file)
+{
+    const Rewind start = Remember(file);
+    HeldMusic held;
+    int64_t running = 0;  // the frame duration in force, as the writer sends it only when it changes
+    int64_t current = -1; // the longest the open measure can take; -1 before the first
+    while (file.cursor.packet && TypeAt(file) != 0) {
+        if (const auto* spec = dynamic_cast<const MSPECLIB*>(file.cursor.packet)) {
+            if (current >= 0)
+                held.duration += current;
+            ++held.measures;
+            current = running;
+            if ((spec->record.auxflag & (kAuxflagCompositeTop | kAuxflagCompositeBottom)) == 0)
+                current = std::max<int64_t>(current, spec->record.TimeSig().GetMeasureDuration());
+        } else if (const auto* frame = dynamic_cast<const FRAMEDURA*>(file.cursor.packet)) {
+            running = std::max<int32_t>(frame->duration, 0);
+            current = std::max(current, running);
+        }
+        if (ReadNextLibPacket(file.cursor) != 0)
+            break;
+    }
+    if (current >= 0)
+        held.duration += current;
+    GoBack(file, start);
+    return held;
+}
+
 // The partial path. 0 or the error that ended it.
 int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source, bool replace, bool* cancelled,
                      const ItemSelectionFlags& options, bool* changed, PasteState& state, int16_t firstSlot,
@@ -618,6 +655,18 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
     status = ReadClipStaves(file, state);
     if (status != 0)
         return status;
+    // A header asking for measures or a length the clip holds no music for
+    // is damage. Within the score the paste takes what the clip holds (a
+    // clip cut short pastes its start), but it makes no measures for music
+    // that is not there: a few bytes could ask for thousands of them.
+    const HeldMusic held = MeasureHeldMusic(file);
+    if (held.measures < sourceMeasures || sourceDuration > held.duration) {
+        EREGION reach = *destination;
+        int16_t reachLast = lastSlot;
+        RecalcDestRegionForPaste(&reach, sourceDuration, firstSlot, &reachLast, source, wholeAllSlots);
+        if ((wholeMeasures && !replace) || reach.GetEndMeas() > GetMeasureCount())
+            return kLibErrorClipAsksTooMuch;
+    }
 
     // One standard staff onto tablature: the user says how to fret it.
     int16_t tablatureOption = kNoTablatureAnswer;

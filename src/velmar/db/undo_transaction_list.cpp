@@ -1,5 +1,6 @@
 #include "velmar/db/undo_transaction_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "velmar/db/current_state.h"
@@ -265,10 +266,15 @@ void UndoTransactionList::EndImplicit(uint32_t number)
 
 int32_t UndoTransactionList::IndexOf(uint32_t number) const
 {
-    for (int32_t i = 0; i < count; ++i)
-        if (GetItems()[i].number == number)
-            return i;
-    return -1;
+    // Each transaction takes the number after the last one's, and merging or
+    // deleting keeps the order, so the numbers rise along the list. A long
+    // edit that draws page after page asks for the open one again and
+    // again: a walk from the start per question grows with the history.
+    const UndoTransaction* begin = GetItems();
+    const UndoTransaction* end = begin + count;
+    const UndoTransaction* found = std::lower_bound(
+        begin, end, number, [](const UndoTransaction& t, uint32_t wanted) { return t.number < wanted; });
+    return found != end && found->number == number ? int32_t(found - begin) : -1;
 }
 
 uint32_t UndoTransactionList::GetNextNumber(uint32_t number, bool includeHidden) const

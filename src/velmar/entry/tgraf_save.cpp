@@ -281,7 +281,9 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
         TGRAF copy;
         copy.Assign(*frame);
         copy.RebuildPlaceholderFrame(measure, uint16_t(holder->frames[layer]), placeholderMode == 1);
-        SaveTGF(&copy, staff, measure, layer, holder, tieOptions, trimPickup, updateLyrics, 0);
+        // Only this measure changed, so what the caller knew of the later
+        // frames still holds for the second save.
+        SaveTGF(&copy, staff, measure, layer, holder, tieOptions, trimPickup, updateLyrics, 0, later);
         return;
     }
     // 12. The caller's frame is left showing what it showed before.

@@ -20,6 +20,7 @@ enum : int32_t {
     kLibErrorWrongKind = -12,      // a container of another kind
     kLibErrorMalformed = -15,      // unknown type code, no memory, a length that cannot hold
     kLibErrorCompanion = -16,      // a companion writer failed
+    kLibErrorClipAsksTooMuch = -46,  // a clip's header asks for more music than the clip holds
 };
 
 // Block types of the two kinds.

@@ -71,16 +71,28 @@ uint8_t PercussionMIDIMap::KeyForType(uint16_t code, bool follow) const
         if (key != 255)
             return key;
     }
-    // The file may give base types that loop; the walk stops after a bound.
+    // The file may give base types that loop. The walk stops when it comes
+    // back to a type it has asked about (a mark left at steps 1, 2, 4, 8 ...
+    // is met again within twice the chain's length), and after a bound in
+    // any case: a loop would otherwise cost the whole bound on every
+    // question, and a map asks once per type.
     uint16_t t = id;
+    uint16_t mark = id;
+    int32_t sinceMark = 0;
+    int32_t nextMark = 1;
     for (int32_t step = 0; step < kPercussionBaseChainLimit; ++step) {
         const uint16_t base = GetPercNoteTypeData(t).baseType;
-        if (base == t)
+        if (base == t || base == mark)
             break;
         t = base;
         key = FindKeyOfType(t);
         if (key != 255)
             return key;
+        if (++sinceMark == nextMark) {
+            mark = t;
+            sinceMark = 0;
+            nextMark *= 2;
+        }
     }
     return 255;
 }

@@ -63,7 +63,8 @@ bool FormatTakesArguments(const char* format, const char* kinds);
 //   -503                    the text formatted with the context number
 //   -10, -33                the text formatted with the file's path and the
 //                           program, version and platform that wrote it
-//   -1 to -9, -11, -12, -15 to -18, -21 to -23, -26, -30 to -32, -35 to -44
+//   -1 to -9, -11, -12, -15 to -18, -21 to -23, -26, -28 to -32, -35 to -44,
+//   -46
 //                           the text formatted with the file's path, then the
 //                           system message of its last system error
 //   -24, -25, -27           the text formatted with the file's last system

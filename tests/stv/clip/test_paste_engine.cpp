@@ -83,7 +83,10 @@ std::vector<Played> Layer(int16_t staff, int16_t measure)
 
 // The clip stream of a region of the score's list: header, staves, then per
 // measure its spec packet and per staff its holder and layer-1 entries.
-void WriteClip(const std::string& path, const EREGION& source, int16_t lastWritten = 0)
+// The clip of the source region as the copy writes it; `lastWritten` ends
+// it after that measure, and `headerDuration` (0: the region's) is the
+// length its header claims.
+void WriteClip(const std::string& path, const EREGION& source, int16_t lastWritten = 0, int32_t headerDuration = 0)
 {
     LIBFILE file(path.c_str());
     LIBRUSEDFILE used;
@@ -92,7 +95,7 @@ void WriteClip(const std::string& path, const EREGION& source, int16_t lastWritt
     ASSERT_EQ(BeginLibraryFileWrite(file, kClipBlockType, &block), 0);
     CCPIHEADER header;
     header.region = source;
-    header.duration = source.CalcDuration();
+    header.duration = headerDuration != 0 ? headerDuration : source.CalcDuration();
     header.wholeMeasures = source.IsWholeMeasuresAllSlots() ? 1 : 0;
     ASSERT_EQ(header.Write(file), 0);
     for (int16_t slot = source.GetStartSlot(); slot <= source.GetEndSlot(); ++slot) {
@@ -947,6 +950,47 @@ TEST_F(PasteEngine, AClipThatEndsEarlyStopsQuietly)
     EXPECT_EQ(destination.GetEndMeas(), 6);
     EXPECT_EQ(Layer(1, 5), staff1m2);
     EXPECT_EQ(CountInstSlots(kClipStaffListId), 0);
+}
+
+TEST_F(PasteEngine, AClipAskingForMoreMeasuresThanItHoldsIsRefusedBeforeTheScoreGrows)
+{
+    // Each clip holds measures 2 and 3 (of staves 1 and 2, or of every
+    // staff for whole measures); its header asks for much more.
+    const struct {
+        const char* what;
+        EREGION source;
+        int32_t headerDuration;
+        EREGION destination;
+        bool replace;
+    } cases[] = {
+        {"a length of 32000 measures inserted from beat 2", Slots(1, 2, 1024, 2, 3, kEnd), 32000 * 4096,
+         Slots(1, 6, 1024, 2, 6, kEnd), false},
+        {"a length of 32000 measures replacing", Slots(1, 2, 1024, 2, 3, kEnd), 32000 * 4096,
+         Slots(1, 6, 1024, 2, 6, kEnd), true},
+        {"30000 whole measures inserted", Slots(1, 2, 0, 3, 30001, kEnd), 8192, Slots(1, 5, 0, 3, 5, kEnd), false},
+        {"30000 whole measures replacing", Slots(1, 2, 0, 3, 30001, kEnd), 8192, Slots(1, 5, 0, 3, 5, kEnd), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteClip(path, c.source, 3, c.headerDuration);
+        const std::vector<Played> before = Layer(1, 6);
+        EREGION destination = c.destination;
+        bool cancelled = false;
+        bool changed = false;
+        EXPECT_EQ(Paste(&destination, c.replace, &cancelled, &changed), kLibErrorClipAsksTooMuch);
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(GetMeasureCount(), 8);
+        EXPECT_EQ(Layer(1, 6), before);
+        EXPECT_EQ(CountInstSlots(kClipStaffListId), 0);
+    }
+    // The same music with a header that tells its length pastes.
+    WriteClip(path, Slots(1, 2, 1024, 2, 3, kEnd), 3);
+    EREGION destination = Slots(1, 6, 1024, 2, 6, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(GetMeasureCount(), 8);
 }
 
 // The paste's own OK/Cancel question while a test runs, whatever fret

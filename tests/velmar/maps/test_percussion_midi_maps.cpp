@@ -120,6 +120,24 @@ TEST_F(PercussionMidiMaps, ABaseChainThatLoopsEndsWithoutAKey)
     EXPECT_EQ(map.KeyForType(0x2008, true), 255);
 }
 
+TEST_F(PercussionMidiMaps, AChainRunningIntoALoopIsWalkedToEveryTypeItReaches)
+{
+    // 100 -> 101 -> ... -> 119, and 119 back to 110: ten types before the
+    // loop, ten in it. The last type first met holds the key or none does.
+    std::string lines;
+    for (int type = 100; type <= 119; ++type)
+        lines += std::to_string(type) + "," + std::to_string(type == 119 ? 110 : type + 1) + ",Drum,0,255,0\n";
+    UseNoteTypes(lines);
+    PercussionMIDIMap keyed;
+    keyed.AddItem(Item(119, 50));
+    EXPECT_EQ(keyed.KeyForType(100, true), 50);
+    EXPECT_EQ(keyed.KeyForType(0x1000 | 105, true), 50);
+    PercussionMIDIMap none;
+    none.AddItem(Item(40, 50));
+    EXPECT_EQ(none.KeyForType(100, true), 255);
+    EXPECT_EQ(none.KeyForType(115, true), 255);
+}
+
 TEST_F(PercussionMidiMaps, LibraryLookupsAnswerNoneForIndicesOutsideTheLibrary)
 {
     UseNoteTypes("12,12,Snare,0,38,0\n");
