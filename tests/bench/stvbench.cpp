@@ -669,7 +669,7 @@ Row Measure(const ScoreSize& size, int runs, const std::string& folder, const st
 void PrintTable(const std::vector<Row>& rows, double frameIds, int runs)
 {
     std::printf("| score | entries | records MB | file MB | open s (median of %d) | program open s | binary save s (median) "
-                "| transport MB | transport write s | transport read s | open peak MB | peak / records "
+                "| transport MB | transport write s | transport read s | open peak MB | peak / records (goal: 2.5 at most) "
                 "| time map s | time per measure, cached s |\n",
                 runs);
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");

@@ -10,18 +10,18 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 
 #include "velmar/db/detail_inci_list.h"
 #include "velmar/db/detail_rec_mgr.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/held_run_hint.h"
 #include "velmar/db/record_tally.h"
+#include "velmar/db/stable_sorted_map.h"
 
 template <typename Value>
 class DetailCmperMapMgr : public DetailRecMgr {
 public:
-    using Map = std::map<CmperPair, Value>;
+    using Map = StableSortedMap<CmperPair, Value>;
 
     explicit DetailCmperMapMgr(UndoTransactionList* undoList) : DetailRecMgr(undoList) {}
     ~DetailCmperMapMgr() override = default;
@@ -211,31 +211,21 @@ protected:
     // The part a change is made in.
     virtual int16_t ChangePart(int16_t part) const { return part; }
 
-    // Runs of a file and most edits work on the last pair, which is
-    // answered without a search.
+    // The map answers the last pair without a search: runs of a file and
+    // most edits work on it.
     Value* FindPair(uint16_t cmp1, uint16_t cmp2)
     {
-        const CmperPair pair(cmp1, cmp2);
-        if (!m_map.empty() && m_map.rbegin()->first == pair)
-            return &m_map.rbegin()->second;
-        auto it = m_map.find(pair);
+        auto it = m_map.find(CmperPair(cmp1, cmp2));
         return it == m_map.end() ? nullptr : &it->second;
     }
     const Value* FindPair(uint16_t cmp1, uint16_t cmp2) const
     {
         return const_cast<DetailCmperMapMgr*>(this)->FindPair(cmp1, cmp2);
     }
-    // Files bring pairs in ascending order: a pair past the last one is
-    // appended at the end without a descent of the map.
-    Value& FindOrCreatePair(uint16_t cmp1, uint16_t cmp2)
-    {
-        const CmperPair pair(cmp1, cmp2);
-        if (m_map.empty() || m_map.rbegin()->first < pair)
-            return m_map.emplace_hint(m_map.end(), pair, Value())->second;
-        if (m_map.rbegin()->first == pair)
-            return m_map.rbegin()->second;
-        return m_map[pair];
-    }
+    // Files bring pairs in ascending order: the map appends a pair past the
+    // last one without a search. The value stays where it is while the pair
+    // lives, so a reference to it survives other pairs' inserts and erases.
+    Value& FindOrCreatePair(uint16_t cmp1, uint16_t cmp2) { return *m_map.try_emplace(CmperPair(cmp1, cmp2)).first; }
 
     // The records of one pair (cmp1 in the high half), for the running count.
     int32_t RecordsAt(uint32_t pair) const

@@ -17,7 +17,7 @@ public:
     DetailUnsharedList() = default;
     DetailUnsharedList(const DetailUnsharedList&) = default;
     DetailUnsharedList& operator=(const DetailUnsharedList&) = default;
-    ~DetailUnsharedList() override = default;
+    ~DetailUnsharedList() = default;
 
     // The record walk reads the score's row only; -1 without rows.
     int16_t LoadNextRecord(DetailRecPre2007& record, int32_t after) const;

@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <map>
 
 #include "velmar/db/incident_list.h"
 #include "velmar/db/held_run_hint.h"
 #include "velmar/db/other_inci_list.h"
 #include "velmar/db/record_tally.h"
+#include "velmar/db/stable_sorted_map.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_records.h"
@@ -25,7 +25,7 @@
 template <typename Value>
 class OtherCmperMapMgr : public OtherRecClassicMgr {
 public:
-    using Map = std::map<uint16_t, Value>;
+    using Map = StableSortedMap<uint16_t, Value>;
 
     explicit OtherCmperMapMgr(UndoTransactionList* undoList) : OtherRecClassicMgr(undoList) {}
     OtherCmperMapMgr(const OtherCmperMapMgr&) = default;
@@ -338,7 +338,7 @@ public:
         if (!sourceHeld && !destinationHeld)
             return false;
         if (sourceHeld && !destinationHeld)
-            m_map.emplace(to, Value());
+            m_map.try_emplace(to);
         const bool deleted = DeleteMultiple(OtherRecKey(tag, to, partId, 0), kIncidentAfterLast, undo);
         if (!sourceHeld) {
             ReleaseIfEmpty(to);
@@ -390,11 +390,10 @@ public:
     }
 
     // The cmper's records, or null when it is not held. Runs of a file and
-    // most edits work on the last cmper, which is answered without a search.
+    // most edits work on the last cmper, which the map answers without a
+    // search.
     Value* Find(uint16_t cmper)
     {
-        if (!m_map.empty() && m_map.rbegin()->first == cmper)
-            return &m_map.rbegin()->second;
         auto it = m_map.find(cmper);
         return it == m_map.end() ? nullptr : &it->second;
     }
@@ -418,16 +417,10 @@ protected:
         Value* value = Find(cmper);
         return value ? ReadList(*value, partId) : nullptr;
     }
-    // Files bring cmpers in ascending order: a cmper past the last one is
-    // appended at the end without a descent of the map.
-    Value& FindOrAdd(uint16_t cmper)
-    {
-        if (m_map.empty() || m_map.rbegin()->first < cmper)
-            return m_map.emplace_hint(m_map.end(), cmper, Value())->second;
-        if (m_map.rbegin()->first == cmper)
-            return m_map.rbegin()->second;
-        return m_map[cmper];
-    }
+    // Files bring cmpers in ascending order: the map appends a cmper past
+    // the last one without a search. The value stays where it is while the
+    // cmper is held.
+    Value& FindOrAdd(uint16_t cmper) { return *m_map.try_emplace(cmper).first; }
 
     // The records of one cmper, for the running count.
     int32_t RecordsAt(uint16_t cmper) const

@@ -21,7 +21,7 @@ public:
     OtherPartialSharedList() = default;
     OtherPartialSharedList(const OtherPartialSharedList&) = default;
     OtherPartialSharedList& operator=(const OtherPartialSharedList&) = default;
-    ~OtherPartialSharedList() override = default;
+    ~OtherPartialSharedList() = default;
 
     // The part's own stored record (not its view); null for a part without
     // an element or a missing incident.

@@ -18,7 +18,7 @@ public:
     OtherUnsharedList() = default;
     OtherUnsharedList(const OtherUnsharedList&) = default;
     OtherUnsharedList& operator=(const OtherUnsharedList&) = default;
-    ~OtherUnsharedList() override = default;
+    ~OtherUnsharedList() = default;
 
     // The score's incidents only; -1 when the list has no element.
     int16_t LoadNextIncident(OtherSearchRecord& search, int32_t incident) const;

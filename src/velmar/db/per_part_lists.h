@@ -13,18 +13,21 @@
 // Most keys of a document are never stored for a linked part: the score's
 // element lives inside the object, and the elements of the linked parts go
 // to a list of their own, made on the first store for a part.
+//
+// The statistics have the names of eDatabaseObject's but are not virtual:
+// every holder knows the type it holds, and one of these lives in every key
+// of a tag, so it carries no table of virtual functions.
 #pragma once
 
 #include <cstdint>
 
-#include "velmar/db/database_object.h"
 #include "velmar/util/stvlist.h"
 
 template <typename Element>
-class PerPartLists : public eDatabaseObject {
+class PerPartLists {
 public:
     PerPartLists() = default;
-    PerPartLists(const PerPartLists& other) : eDatabaseObject() { CopyFrom(other); }
+    PerPartLists(const PerPartLists& other) { CopyFrom(other); }
     PerPartLists& operator=(const PerPartLists& other)
     {
         if (this != &other) {
@@ -33,7 +36,7 @@ public:
         }
         return *this;
     }
-    ~PerPartLists() override { ReleaseLinked(); }
+    ~PerPartLists() { ReleaseLinked(); }
 
     int32_t CountParts() const
     {
@@ -81,22 +84,22 @@ public:
 
     // The statistics sum the elements' figures. An element that holds a record
     // list and a mask list is counted through its two lists directly.
-    int32_t GetMemorySize() const override
+    int32_t GetMemorySize() const
     {
         int32_t size = int32_t(sizeof(*this));
         if (HasLinked())
             size += int32_t(sizeof(STVLIST<Element>)) + Linked()->GetAllocated();
         return size + Sum([](const auto& o) { return o.GetMemorySize(); });
     }
-    int32_t CountObjects() const override
+    int32_t CountObjects() const
     {
         return 1 + Sum([](const auto& o) { return o.CountObjects(); });
     }
-    int32_t CountRecords() const override
+    int32_t CountRecords() const
     {
         return Sum([](const auto& o) { return o.CountRecords(); });
     }
-    int32_t GetUnusedMemory() const override
+    int32_t GetUnusedMemory() const
     {
         const int32_t spare =
             HasLinked() ? Linked()->GetAllocated() - Linked()->GetCount() * int32_t(sizeof(Element)) : 0;
