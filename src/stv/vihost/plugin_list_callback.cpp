@@ -1,9 +1,9 @@
 #include "stv/vihost/plugin_list_callback.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
-#include <new>
 
 #include "stv/vihost/audio_driver_engine.h"
 #include "stv/vihost/vsthost.h"
@@ -239,7 +239,7 @@ STVLIST<Tutorix::CharString>* VSTGUIHandlers::GetEffectNames()
 
 namespace {
 
-enum class Bank { Instrument, Insert, Master };
+using Bank = VSTHost::SlotBank;
 
 bool SelectPlugin(Bank bank, int32_t slot, int32_t item, const Tutorix::CharString& name)
 {
@@ -257,16 +257,13 @@ bool SelectPlugin(Bank bank, int32_t slot, int32_t item, const Tutorix::CharStri
         else
             host.SetMasterSlotFlag(slot, true);
     };
-    const VSTHost::SlotBank slotBank = bank == Bank::Instrument ? VSTHost::SlotBank::Instrument
-                                       : bank == Bank::Insert   ? VSTHost::SlotBank::Insert
-                                                                : VSTHost::SlotBank::Master;
     if (item == 1) {
-        host.UnloadBankPlugin(slotBank, slot);
+        host.UnloadBankPlugin(bank, slot);
         markChanged();
         host.SaveSlotChoices();
         return true;
     }
-    const int32_t loaded = host.LoadPluginIntoBank(slotBank, slot, name.GetText());
+    const int32_t loaded = host.LoadPluginIntoBank(bank, slot, name.GetText());
     markChanged();
     host.SaveSlotChoices();
     if (loaded == -1) {

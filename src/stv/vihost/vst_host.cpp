@@ -82,11 +82,11 @@ int32_t CVSTHost::LoadInto(CPlugin& plugin, const char* path)
     LockHold hold(slotLock);
     if (!plugin.Load(path))
         return -1;
-    // The plug-ins close before the program's module table lets their
-    // libraries go at exit: a handler registered after the table was made
-    // runs before the table's own end.
-    static const bool closedAtExit = std::atexit([] { GetVstEngine()->UnloadAllPlugins(); }) == 0;
-    (void)closedAtExit;
+    // The plug-ins close at exit before anything of their libraries ends:
+    // exit handlers run in the reverse order of their making, so one made
+    // after each load runs before the statics that library made at its load
+    // and before the module table lets the libraries go.
+    std::atexit([] { GetVstEngine()->UnloadAllPlugins(); });
     return StartPlugin(plugin);
 }
 

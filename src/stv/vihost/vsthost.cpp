@@ -229,13 +229,25 @@ StvVSTPlugin* FindListedPlugin(const char* name)
 
 constexpr const char* kSlotSection = "VSTSLOTS";
 
+// The settings key of slot record r (instruments 0-7, inserts 8-15, masters
+// 16-18).
+std::string SlotKey(int32_t r)
+{
+    return "Slot_" + std::to_string(r);
+}
+
 }  // namespace
+
+BankPlugin* VSTHost::RecordOf(SlotBank bank, int32_t slot)
+{
+    return bank == SlotBank::Instrument ? InstrumentRecord(slot)
+           : bank == SlotBank::Insert   ? InsertRecord(slot)
+                                        : MasterRecord(slot);
+}
 
 int32_t VSTHost::LoadPluginIntoBank(SlotBank bank, int32_t slot, const char* name)
 {
-    BankPlugin* record = bank == SlotBank::Instrument ? InstrumentRecord(slot)
-                         : bank == SlotBank::Insert   ? InsertRecord(slot)
-                                                      : MasterRecord(slot);
+    BankPlugin* record = RecordOf(bank, slot);
     StvVSTPlugin* plugin = FindListedPlugin(name);
     if (!record || !plugin)
         return -1;
@@ -261,9 +273,7 @@ int32_t VSTHost::LoadPluginIntoBank(SlotBank bank, int32_t slot, const char* nam
 
 bool VSTHost::UnloadBankPlugin(SlotBank bank, int32_t slot)
 {
-    BankPlugin* record = bank == SlotBank::Instrument ? InstrumentRecord(slot)
-                         : bank == SlotBank::Insert   ? InsertRecord(slot)
-                                                      : MasterRecord(slot);
+    BankPlugin* record = RecordOf(bank, slot);
     if (!record || !record->m_pPlug)
         return false;
     HostVstEngine()->UnloadPlugin(record->m_iPlugID);
@@ -310,10 +320,9 @@ void VSTHost::SaveSlotChoices()
         return;
     zaLib::IniStore store(ini.c_str());
     for (int32_t r = 0; r < kVSTHostSlotRecords; ++r) {
-        char key[32];
-        std::snprintf(key, sizeof key, "Slot_%d", int(r));
+        const std::string key = SlotKey(r);
         const BankPlugin& record = records[r];
-        store.SetValue(kSlotSection, key, record.m_pPlug ? record.m_pPlug->m_sPath.c_str() : "");
+        store.SetValue(kSlotSection, key.c_str(), record.m_pPlug ? record.m_pPlug->m_sPath.c_str() : "");
     }
     store.Save();
 }
@@ -325,9 +334,8 @@ bool VSTHost::HasSavedSlotChoices()
         return false;
     zaLib::IniStore store(ini.c_str());
     for (int32_t r = 0; r < kVSTHostSlotRecords; ++r) {
-        char key[32];
-        std::snprintf(key, sizeof key, "Slot_%d", int(r));
-        const zaLib::CharString value = store.GetValue(kSlotSection, key, "");
+        const std::string key = SlotKey(r);
+        const zaLib::CharString value = store.GetValue(kSlotSection, key.c_str(), "");
         if (value.GetText() && value.GetText()[0])
             return true;
     }
@@ -342,9 +350,8 @@ int32_t VSTHost::RestoreSlotChoices()
     zaLib::IniStore store(ini.c_str());
     int32_t loaded = 0;
     for (int32_t r = 0; r < kVSTHostSlotRecords; ++r) {
-        char key[32];
-        std::snprintf(key, sizeof key, "Slot_%d", int(r));
-        const zaLib::CharString value = store.GetValue(kSlotSection, key, "");
+        const std::string key = SlotKey(r);
+        const zaLib::CharString value = store.GetValue(kSlotSection, key.c_str(), "");
         const std::string path = value.GetText() ? value.GetText() : "";
         if (path.empty() || records[r].m_pPlug)
             continue;

@@ -196,6 +196,7 @@ public:
     const std::string& GetCapturePath() const { return capturePath; }
 
 private:
+    BankPlugin* RecordOf(SlotBank bank, int32_t slot);
     Tutorix::CharString PluginName(const BankPlugin* record);
     void PluginInfo(const BankPlugin* record, VirtualInstrumentPluginInfo& info);
     VirtualInstrumentPresetGlob* SavePreset(BankPlugin* record);
