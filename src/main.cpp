@@ -25,6 +25,7 @@
 #include "stv/shell/opened_document_summary.h"
 #include "stv/shell/stavio_app.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "stv/vihost/audio_driver_engine.h"
 #include "screen/screen.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/db/document_switching.h"
@@ -211,6 +212,10 @@ int main(int argc, char** argv)
         return UsageError("option '--export-audio' writes .wav, .aif, .aiff or .mp3 files: " + g_exportAudioPath);
     const bool exporting = !g_exportMidiPath.empty() || !g_exportAudioPath.empty();
     InstallApplicationServices();
+    // The instrument slots of an audio export are the user's settings, read
+    // without the MIDI driver.
+    if (!g_exportAudioPath.empty())
+        UseDriverSettingsFileWithoutDriver();
     // A MIDI file is rendered as it stands, without being made a score.
     char given0[sizeof(CommandLineFileName::path)] = {};
     if (!g_exportAudioPath.empty() && given.GetFileName(0, given0) && IsMidiFilePath(given0))

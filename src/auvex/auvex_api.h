@@ -182,6 +182,38 @@ AUVEX_API int32_t AUVEX_RenderMidiFile(const char* midiFilePath, const char* out
                                        int32_t sampleRate, int32_t format, int32_t channels, uint32_t sampleFlags,
                                        int32_t showProgress);
 
+// Instruments outside the synthesiser for AUVEX_RenderMidiFileThrough:
+// channel c (port x 16 + MIDI channel, 0-127) is theirs when bit c % 64 of
+// channels[c / 64] is set. Their channel messages go to `message` at the
+// render position they fall on (status 0x80-0xE0 without channel, the
+// channel apart); after the synthesiser renders a stretch, `render` adds
+// the outside instruments' next `frames` frames into `left` and `right`.
+typedef struct AUVEX_OUTSIDE_INSTRUMENTS {
+    uint64_t channels[2];
+    void* context;
+    void (*message)(void* context, int32_t status, int32_t channel, int32_t data1, int32_t data2);
+    void (*render)(void* context, float* left, float* right, int32_t frames);
+} AUVEX_OUTSIDE_INSTRUMENTS;
+
+// AUVEX_RenderMidiFile with outside instruments playing their channels
+// (null: the synthesiser plays every channel).
+typedef int32_t (*AUVEX_RenderMidiFileThroughProc)(const char* midiFilePath, const char* outputPath,
+                                                   const char* sndFontPath, int32_t sampleRate, int32_t format,
+                                                   int32_t channels, uint32_t sampleFlags, int32_t showProgress,
+                                                   const AUVEX_OUTSIDE_INSTRUMENTS* outside);
+AUVEX_API int32_t AUVEX_RenderMidiFileThrough(const char* midiFilePath, const char* outputPath,
+                                              const char* sndFontPath, int32_t sampleRate, int32_t format,
+                                              int32_t channels, uint32_t sampleFlags, int32_t showProgress,
+                                              const AUVEX_OUTSIDE_INSTRUMENTS* outside);
+
+// The same outside instruments for every synthesiser playing on its device
+// (AUVEX_InitSoftSynth): their channels' messages go to them at the sample
+// they fall on, and their sound is added to each block the synthesiser
+// plays. The record is copied; null stops them. AUVEX_SUCCESS, or -1
+// without the record's callbacks.
+typedef int32_t (*AUVEX_SetOutsideInstrumentsProc)(const AUVEX_OUTSIDE_INSTRUMENTS* outside);
+AUVEX_API int32_t AUVEX_SetOutsideInstruments(const AUVEX_OUTSIDE_INSTRUMENTS* outside);
+
 // ---- Echo cancellation -------------------------------------------------------
 // An echo filter over the outside echo-cancelling effect "DeEcho" (any VST 2
 // effect of that module name), as the library hands it out.

@@ -98,7 +98,7 @@ constexpr int64_t kRenderHeaderRoom = 4096;
 MidiRenderResult RenderMergedEvents(SoundFontSynth& synth, const std::vector<std::unique_ptr<ZevTrack>>& tracks,
                                     const std::vector<const ZevEvent*>& merged, AudioFile& out, int32_t rate,
                                     int32_t resolution, const std::function<bool(int32_t percent)>& progress,
-                                    MidiRenderCounts* counts)
+                                    MidiRenderCounts* counts, const OutsideInstruments* outside)
 {
     MidiRenderCounts local;
     MidiRenderCounts& c = counts ? *counts : local;
@@ -143,6 +143,8 @@ MidiRenderResult RenderMergedEvents(SoundFontSynth& synth, const std::vector<std
         while (rendered < frame && !failed) {
             const int32_t n = int32_t(std::min<int64_t>(kRenderBlockFrames - filled, frame - rendered));
             synth.RenderFrames(buffer, filled, n);
+            if (outside && outside->render)
+                outside->render(buffer.Channel(0).GetData() + filled, buffer.Channel(1).GetData() + filled, n);
             filled += n;
             rendered += n;
             if (filled == kRenderBlockFrames)
@@ -162,6 +164,10 @@ MidiRenderResult RenderMergedEvents(SoundFontSynth& synth, const std::vector<std
         ZevEventMessages(&tracks, *event, tempo, messages, count);
         for (int32_t i = 0; i < count; ++i) {
             const ZevMessage& m = messages[i];
+            if (outside && outside->message && outside->Plays(m.channel)) {
+                outside->message(m.status, m.channel, m.data1, m.data2);
+                continue;
+            }
             synth.DispatchMessage(SoundFontSynth::Pack(m.status, m.channel, m.data1, m.data2));
         }
         if (event->type == kZevTempo)

@@ -68,6 +68,22 @@ constexpr int32_t kRenderTailMs = 4000;
 
 enum class MidiRenderResult { kDone, kCancelled, kWriteFailed };
 
+// Instruments outside the synthesiser that play some of the channels (16 a
+// port, channel = port x 16 + MIDI channel, 0-127): their messages go to
+// `message` at the frame they fall on instead of to the synthesiser, and
+// `render` adds their next `frames` frames into the two float buffers after
+// the synthesiser has rendered the same stretch.
+struct OutsideInstruments {
+    uint64_t channels[2] = {};
+    std::function<void(int32_t status, int32_t channel, int32_t data1, int32_t data2)> message;
+    std::function<void(float* left, float* right, int32_t frames)> render;
+
+    bool Plays(int32_t channel) const
+    {
+        return channel >= 0 && channel < 128 && (channels[channel / 64] >> (channel % 64) & 1) != 0;
+    }
+};
+
 struct MidiRenderCounts {
     // Blocks written to the file.
     int32_t pieces = 0;
@@ -86,6 +102,6 @@ struct MidiRenderCounts {
 MidiRenderResult RenderMergedEvents(SoundFontSynth& synth, const std::vector<std::unique_ptr<ZevTrack>>& tracks,
                                     const std::vector<const ZevEvent*>& merged, AudioFile& out, int32_t rate,
                                     int32_t resolution, const std::function<bool(int32_t percent)>& progress,
-                                    MidiRenderCounts* counts = nullptr);
+                                    MidiRenderCounts* counts = nullptr, const OutsideInstruments* outside = nullptr);
 
 }  // namespace zaLib

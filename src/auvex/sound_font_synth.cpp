@@ -1,6 +1,7 @@
 #include "auvex/sound_font_synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "zalib/audio_buffer_set.h"
@@ -135,7 +136,35 @@ void SoundFontSynth::RenderFrames(AudioBufferSet& block, int32_t offset, int32_t
         engine->RenderChunk(block, offset, n);
 }
 
-void SoundFontSynth::RenderLocked(AudioBufferSet& block)
+namespace {
+
+// Two copies, so that a change never writes the one a block is reading.
+SynthOutsideInstruments outsideCopies[2];
+std::atomic<const SynthOutsideInstruments*> outsideInUse{nullptr};
+std::atomic<int32_t> outsideNext{0};
+
+}  // namespace
+
+void SoundFontSynth::SetOutsideInstruments(const SynthOutsideInstruments* outside)
+{
+    if (!outside || (outside->channels[0] == 0 && outside->channels[1] == 0)) {
+        outsideInUse.store(nullptr);
+        return;
+    }
+    const int32_t next = outsideNext.fetch_xor(1);
+    outsideCopies[next] = *outside;
+    outsideInUse.store(&outsideCopies[next]);
+}
+
+void SoundFontSynth::RenderStretch(AudioBufferSet& block, int32_t offset, int32_t n,
+                                   const SynthOutsideInstruments* outside)
+{
+    engine->RenderChunk(block, offset, n);
+    if (outside && outside->render)
+        outside->render(outside->context, block.Channel(0).GetData() + offset, block.Channel(1).GetData() + offset, n);
+}
+
+void SoundFontSynth::RenderLocked(AudioBufferSet& block, const SynthOutsideInstruments* outside)
 {
     if (!engine || block.GetChannelCount() < 2)
         return;
@@ -154,15 +183,21 @@ void SoundFontSynth::RenderLocked(AudioBufferSet& block)
         if (ahead > 0) {
             const int32_t n = std::min(RoundHalfAway(double(ahead) * blockRate / 1000.0), frames - done);
             if (n > 0) {
-                engine->RenderChunk(block, done, n);
+                RenderStretch(block, done, n, outside);
                 done += n;
             }
             t = m.time;
         }
+        const int32_t channel = int32_t((m.message >> 8) & 0xFF);
+        if (outside && outside->message && outside->Plays(channel)) {
+            outside->message(outside->context, int32_t(m.message & 0xF0), channel, int32_t((m.message >> 16) & 0xFF),
+                             int32_t((m.message >> 24) & 0xFF));
+            continue;
+        }
         DispatchMessage(m.message);
     }
     if (done < frames)
-        engine->RenderChunk(block, done, frames - done);
+        RenderStretch(block, done, frames - done, outside);
 }
 
 int32_t SoundFontSynth::OnOutputBlock(uintptr_t event, void* context)
@@ -180,7 +215,7 @@ int32_t SoundFontSynth::OnOutputBlock(uintptr_t event, void* context)
         return 0;
     }
     const int32_t t0 = NowMs();
-    self->RenderLocked(*block);
+    self->RenderLocked(*block, outsideInUse.load());
     const int32_t elapsed = TimeDifference(NowMs(), t0);
     const double playing = double(block->sampleRate) * double(elapsed);
     if (double(block->validFrames) * kSlowBlockPerMille < playing)

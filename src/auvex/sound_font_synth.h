@@ -21,6 +21,23 @@
 
 class AudioBufferSet;
 
+// Instruments outside the synthesiser that play some of its channels while
+// it plays on its device (channel c = port x 16 + MIDI channel is theirs
+// when bit c % 64 of channels[c / 64] is set): such a channel's messages go
+// to `message` at the frame they fall on, and after each stretch the
+// synthesiser renders, `render` adds the same stretch of theirs.
+struct SynthOutsideInstruments {
+    uint64_t channels[2] = {};
+    void* context = nullptr;
+    void (*message)(void* context, int32_t status, int32_t channel, int32_t data1, int32_t data2) = nullptr;
+    void (*render)(void* context, float* left, float* right, int32_t frames) = nullptr;
+
+    bool Plays(int32_t channel) const
+    {
+        return channel >= 0 && channel < 128 && (channels[channel / 64] >> (channel % 64) & 1) != 0;
+    }
+};
+
 namespace zaLib {
 class SoundOut;
 class zaFile;
@@ -71,6 +88,9 @@ public:
 
     // The device's render callback: the block is an AudioBufferSet*.
     static int32_t OnOutputBlock(uintptr_t event, void* context);
+    // The outside instruments of every synthesiser playing on a device, from
+    // its next block on (copied; null or no channels: none).
+    static void SetOutsideInstruments(const SynthOutsideInstruments* outside);
 
     static uint32_t Pack(int32_t status, int32_t channel, int32_t data1, int32_t data2)
     {
@@ -87,7 +107,9 @@ public:
     uint32_t GetQueuedCount() const { return queue.Count(); }
 
 private:
-    void RenderLocked(AudioBufferSet& block);
+    void RenderLocked(AudioBufferSet& block, const SynthOutsideInstruments* outside = nullptr);
+    // n frames from `offset`, the outside instruments' added.
+    void RenderStretch(AudioBufferSet& block, int32_t offset, int32_t n, const SynthOutsideInstruments* outside);
     void Controller(int32_t channel, int32_t controller, int32_t value);
     void ApplyRpn(int32_t channel, int32_t rpn, int32_t value);
     void ApplyNrpn(int32_t channel, int32_t nrpn, int32_t value);

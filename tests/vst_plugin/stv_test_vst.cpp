@@ -2,6 +2,7 @@
 // several plug-ins: the test picks the next one by its unique id
 // (StvTestVstSelect) before the host loads the library, and reads back the
 // log of every request the host made (StvTestVstLog).
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -283,8 +284,15 @@ STV_TEST_VST_API intptr_t StvTestVstAskHost(AEffect* effect, int32_t opcode, int
 }
 
 // Older libraries name their entry "main", newer ones "VSTPluginMain"; the
-// second build of this library has only the newer name.
-#ifdef STV_TEST_VST_PLUGIN_MAIN_ONLY
+// second build of this library has only the newer name. A third build
+// stands for a broken plug-in: its entry ends the process that calls it.
+#if defined(STV_TEST_VST_CRASHES_AT_LOAD)
+STV_TEST_VST_API AEffect* VSTPluginMain(audioMasterCallback host)
+{
+    std::raise(SIGSEGV);
+    return Make(host);
+}
+#elif defined(STV_TEST_VST_PLUGIN_MAIN_ONLY)
 STV_TEST_VST_API AEffect* VSTPluginMain(audioMasterCallback host)
 {
     return Make(host);

@@ -365,6 +365,24 @@ AUVEX_API int32_t AUVEX_GetSoftSynthPatchInfo(AUVEX_SYNTHHANDLE synth, int32_t s
     return TraceResult(3, AUVEX_SUCCESS);
 }
 
+AUVEX_API int32_t AUVEX_SetOutsideInstruments(const AUVEX_OUTSIDE_INSTRUMENTS* outside)
+{
+    if (!outside) {
+        SoundFontSynth::SetOutsideInstruments(nullptr);
+        return AUVEX_SUCCESS;
+    }
+    if (!outside->message || !outside->render)
+        return -1;
+    SynthOutsideInstruments copy;
+    copy.channels[0] = outside->channels[0];
+    copy.channels[1] = outside->channels[1];
+    copy.context = outside->context;
+    copy.message = outside->message;
+    copy.render = outside->render;
+    SoundFontSynth::SetOutsideInstruments(&copy);
+    return AUVEX_SUCCESS;
+}
+
 AUVEX_API int32_t AUVEX_SendSoftSynthMessage(AUVEX_SYNTHHANDLE synth, int32_t timeStamp, uint32_t message)
 {
     TraceEntry(2, "AUVEX_SendSoftSynthMessage");

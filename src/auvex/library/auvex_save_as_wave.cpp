@@ -311,7 +311,7 @@ bool WritableForm(int32_t format, int32_t channels, uint32_t flags)
 // the MIDI file, the merged events and the render into a file beside the
 // target that is renamed over it when whole.
 int32_t RenderToFile(zaLib::zaFile& midiFile, zaLib::zaFile& bankFile, RenderState& state, int32_t sampleRate,
-                     int32_t channels, uint32_t sampleFlags)
+                     int32_t channels, uint32_t sampleFlags, const AUVEX_OUTSIDE_INSTRUMENTS* given = nullptr)
 {
     if (!RenderProgress(0, state))
         return Finish(state, AUVEX_CANCEL, 1);
@@ -351,8 +351,22 @@ int32_t RenderToFile(zaLib::zaFile& midiFile, zaLib::zaFile& bankFile, RenderSta
     zaLib::AudioFile audio(part);
     if (!audio.Create(state.format, channels, float(sampleRate), sampleFlags))
         return Finish(state, AUVEX_CANNOT_CREATE_OUTPUTFILE, 3);
+    zaLib::OutsideInstruments outside;
+    if (given) {
+        outside.channels[0] = given->channels[0];
+        outside.channels[1] = given->channels[1];
+        if (given->message)
+            outside.message = [given](int32_t status, int32_t channel, int32_t data1, int32_t data2) {
+                given->message(given->context, status, channel, data1, data2);
+            };
+        if (given->render)
+            outside.render = [given](float* left, float* right, int32_t frames) {
+                given->render(given->context, left, right, frames);
+            };
+    }
     const zaLib::MidiRenderResult rendered = zaLib::RenderMergedEvents(
-        synth, tracks, merged, audio, sampleRate, resolution, [&](int32_t percent) { return RenderProgress(percent, state); });
+        synth, tracks, merged, audio, sampleRate, resolution, [&](int32_t percent) { return RenderProgress(percent, state); },
+        nullptr, given ? &outside : nullptr);
     const bool closed = audio.Close();
     if (rendered != zaLib::MidiRenderResult::kDone || !closed) {
         zaLib::zaFile(partPath.c_str()).Delete();
@@ -394,6 +408,15 @@ AUVEX_API int32_t AUVEX_RenderMidiFile(const char* midiFilePath, const char* out
                                        int32_t sampleRate, int32_t format, int32_t channels, uint32_t sampleFlags,
                                        int32_t showProgress)
 {
+    return AUVEX_RenderMidiFileThrough(midiFilePath, outputPath, sndFontPath, sampleRate, format, channels,
+                                       sampleFlags, showProgress, nullptr);
+}
+
+AUVEX_API int32_t AUVEX_RenderMidiFileThrough(const char* midiFilePath, const char* outputPath,
+                                              const char* sndFontPath, int32_t sampleRate, int32_t format,
+                                              int32_t channels, uint32_t sampleFlags, int32_t showProgress,
+                                              const AUVEX_OUTSIDE_INSTRUMENTS* outside)
+{
     const int32_t missing = TraceCallAndCheckInputs("AUVEX_RenderMidiFile", midiFilePath, "outputPath", outputPath,
                                                     sndFontPath, sampleRate);
     if (missing != AUVEX_SUCCESS)
@@ -412,5 +435,5 @@ AUVEX_API int32_t AUVEX_RenderMidiFile(const char* midiFilePath, const char* out
     state.showProgress = showProgress != 0;
     if (!state.output.IsValid())
         return TraceResult(1, AUVEX_CANNOT_CREATE_OUTPUTFILE);
-    return RenderToFile(midiFile, bankFile, state, sampleRate, channels, sampleFlags);
+    return RenderToFile(midiFile, bankFile, state, sampleRate, channels, sampleFlags, outside);
 }

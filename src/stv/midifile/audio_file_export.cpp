@@ -5,9 +5,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "auvex/auvex_api.h"
 #include "stv/dialogs/soft_synth_path.h"
+#include "stv/vihost/vst_channel_render.h"
+#include "stv/vihost/vst_host.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/midifile/midi_export.h"
@@ -55,15 +58,15 @@ uint32_t SampleFlags(int32_t bits)
     return bits == 8 ? kEightBits : bits == 32 ? kFloatSamples : kSixteenBits;
 }
 
-AUVEX_RenderMidiFileProc RenderFunction()
+AUVEX_RenderMidiFileThroughProc RenderFunction()
 {
     static HMODULE module = nullptr;
-    static AUVEX_RenderMidiFileProc render = nullptr;
+    static AUVEX_RenderMidiFileThroughProc render = nullptr;
     if (!module) {
         module = LoadLibraryA(kAudioLibraryFile);
         if (module)
-            render = reinterpret_cast<AUVEX_RenderMidiFileProc>(
-                reinterpret_cast<void (*)()>(GetProcAddress(module, "AUVEX_RenderMidiFile")));
+            render = reinterpret_cast<AUVEX_RenderMidiFileThroughProc>(
+                reinterpret_cast<void (*)()>(GetProcAddress(module, "AUVEX_RenderMidiFileThrough")));
     }
     return render;
 }
@@ -170,14 +173,18 @@ int32_t ExportAudioFromMidiFile(const std::string& midiPath, const std::string& 
     const int32_t kind = AudioKindOfPath(outputPath);
     if (kind < 0)
         return kAudioExportUnknownKind;
-    AUVEX_RenderMidiFileProc render = RenderFunction();
+    AUVEX_RenderMidiFileThroughProc render = RenderFunction();
     if (!render)
         return kAudioExportNoLibrary;
     zaLib::CharString bank;
     CopySoundFontPath(bank);
     const uint32_t flags = kind == kKindMp3 ? kSixteenBits : SampleFlags(settings.bits);
+    // The channels of the instrument slots sound through their plug-ins.
+    std::unique_ptr<VstChannelRender> instruments;
+    if (PrepareVstExport())
+        instruments = std::make_unique<VstChannelRender>(*GetVstEngine(), settings.rate, VstChannelRender::Mode::kOffline);
     return render(midiPath.c_str(), outputPath.c_str(), bank.GetText(), settings.rate, kind, settings.channels,
-                  flags, showProgress ? 1 : 0);
+                  flags, showProgress ? 1 : 0, instruments ? &instruments->Outside() : nullptr);
 }
 
 int32_t ExportAudioFromCurrentScore(const std::string& outputPath, const AudioExportSettings& settings,

@@ -1,6 +1,7 @@
 // Audio export: a standard MIDI file, or the current score's performance (the
 // same MIDI performance File > Export MIDI File writes), rendered offline on
-// the SoundFont synthesiser of the audio library into a WAVE, AIFF or MP3
+// the SoundFont synthesiser of the audio library (the channels of loaded
+// virtual-instrument slots through their plug-ins) into a WAVE, AIFF or MP3
 // file, the kind chosen by the output's extension. The library renders into
 // a file beside the output and renames it over the output only when whole.
 // UI thread only.

@@ -15,6 +15,7 @@
 #include "stv/dialogs/resize_dialogs.h"
 #include "stv/dialogs/slur_contour_dialog.h"
 #include "stv/dialogs/vst_setup_dialog.h"
+#include "stv/vihost/plugin_list_callback.h"
 #include "stv/markingtools/spelling_table_dialogs.h"
 #include "stv/midifile/capto_last_tempo.h"
 #include "stv/midifile/capto_split_point.h"
@@ -696,6 +697,8 @@ void TapTempoCommand()
 
 void InstrumentSetupCommand()
 {
+    // The choices list what the plug-in folders hold now.
+    PrepareInstrumentHost(MainWindowHandle, true);
     RunInstrumentSetup();
 }
 

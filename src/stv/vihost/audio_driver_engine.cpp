@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "stv/vihost/asio_output.h"
@@ -19,10 +21,12 @@
 #include "zalib/audio_file.h"
 #include "zalib/ini_store.h"
 #include "zalib/sound_out_dx.h"
+#include "win32/path_map.h"
 
 namespace {
 
 constexpr const char* kFolderSection = "STAVIOAUDIO";
+constexpr const char* kDriverIniFileName = "STVMIDI.INI";
 constexpr const char* kFolderCountKey = "PluginPathCount";
 constexpr int32_t kIniPathSize = 260;
 constexpr int32_t kFolderValueSize = 2048;
@@ -531,11 +535,48 @@ int32_t RescanPlugins()
     AudioDriverEngine& engine = GetAudioDriverEngine();
     if (!engine.initialised)
         return -1;
+    return ScanPlugins(engine.callback, nullptr);
+}
+
+std::vector<std::string> DefaultPluginFolders()
+{
+    std::vector<std::string> folders;
+    if (const char* list = std::getenv("VST_PATH")) {
+        std::string text = list;
+        size_t start = 0;
+        while (start <= text.size()) {
+            const size_t colon = text.find(':', start);
+            const std::string folder = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+            if (!folder.empty())
+                folders.push_back(folder);
+            if (colon == std::string::npos)
+                break;
+            start = colon + 1;
+        }
+    }
+    if (const char* home = std::getenv("HOME"); home && *home)
+        folders.push_back(std::string(home) + "/.vst");
+    folders.push_back("/usr/local/lib/vst");
+    folders.push_back("/usr/lib/vst");
+    return folders;
+}
+
+int32_t ScanPlugins(AudioEngineCallback listener, std::vector<std::string>* failed)
+{
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    // Only the user's own folders and the standard ones are searched: a
+    // folder named by a document is never a place libraries are run from.
+    if (!engine.initialised)
+        engine.LoadPluginFolders();
     EnsureUserLevelFolder(18, true, false);
     VirtInstPluginManager* manager = GetVirtInstPluginManager();
     PluginEntryList found;
     ScanPluginFolder(GetPluginDataFolderPath(false), found);
-    for (const std::string& folder : engine.pluginFolders)
+    std::vector<std::string> folders = engine.pluginFolders;
+    for (const std::string& folder : DefaultPluginFolders())
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    for (const std::string& folder : folders)
         ScanPluginFolder(folder, found);
     PluginEntryList fresh = found;
     manager->RemoveKnown(fresh);
@@ -548,6 +589,8 @@ int32_t RescanPlugins()
             entry.SetPluginInfo(descriptor);
             manager->AddValidated(entry);
         } else {
+            if (failed)
+                failed->push_back(entry.filename);
             manager->AddIgnored(entry);
         }
     }
@@ -560,20 +603,20 @@ int32_t RescanPlugins()
                 offered.push_back(entry);
     }
     int32_t reported = 0;
-    if (engine.callback)
-        engine.callback(kEngineRescanBegins, nullptr, 0);
+    if (listener)
+        listener(kEngineRescanBegins, nullptr, 0);
     for (const PluginFileEntry& entry : offered) {
         if (!entry.validInternalInfo)
             continue;
         PluginDescriptor descriptor;
         descriptor.Clear();
         entry.GetPluginInfo(descriptor);
-        if (engine.callback)
-            engine.callback(entry.isSynth ? kEngineInstrumentFound : kEngineEffectFound, &descriptor, 0);
+        if (listener)
+            listener(entry.isSynth ? kEngineInstrumentFound : kEngineEffectFound, &descriptor, 0);
         ++reported;
     }
-    if (engine.callback)
-        engine.callback(kEngineRescanEnds, nullptr, 0);
+    if (listener)
+        listener(kEngineRescanEnds, nullptr, 0);
     return -1 + reported;
 }
 
@@ -689,6 +732,12 @@ std::string GetAudioEngineIniPath()
     StvMidiBinding::StvGetMIDIIniFilePath(path, kIniPathSize);
     path[kIniPathSize - 1] = 0;
     return path;
+}
+
+void UseDriverSettingsFileWithoutDriver()
+{
+    if (GetAudioEngineIniPath().empty())
+        SetAudioEngineIniPathOverride(StvSettingsFolder() + "/" + kDriverIniFileName);
 }
 
 void ResetAudioBlockCounters()

@@ -113,6 +113,7 @@ private:
     friend bool InitAudioEngine(AudioEngineCallback);
     friend void ShutdownAudioEngine();
     friend int32_t RescanPlugins();
+    friend int32_t ScanPlugins(AudioEngineCallback, std::vector<std::string>*);
     friend void AudioBlockCallback(AudioBufferSet*, AudioDriverEngine*);
     friend void RequestCaptureStop();
     friend void NotifyAudioEngineListener(int32_t, PluginDescriptor*, int32_t);
@@ -147,6 +148,14 @@ void StartAudioCapture(const char* path);
 void RequestCaptureStop();
 // -1 plus the plug-ins reported; -1 at once while not initialised.
 int32_t RescanPlugins();
+// The rescan itself, initialised or not: the settings' folders, the
+// program's plug-in data folder and the standard ones (VST_PATH, ~/.vst,
+// /usr/local/lib/vst, /usr/lib/vst). New libraries are test-loaded in a
+// process of their own; the file names of those that failed (crashed, hung
+// or are no VST 2 plug-in) go to `failed`. The listener hears what is
+// offered. -1 plus the plug-ins reported.
+int32_t ScanPlugins(AudioEngineCallback listener, std::vector<std::string>* failed);
+std::vector<std::string> DefaultPluginFolders();
 // 0 not loaded, 1 an instrument, 2 an effect.
 int32_t TestLoadPlugin(const std::string& folder, const std::string& fileName, PluginDescriptor* descriptor);
 // The real-time block callback.
@@ -159,6 +168,9 @@ void NotifyAudioEngineListener(int32_t code, PluginDescriptor* descriptor, int32
 // unless a test names another (empty: the driver's again).
 void SetAudioEngineIniPathOverride(const std::string& path);
 std::string GetAudioEngineIniPath();
+// A run without the MIDI driver (from the command line) reads the file the
+// driver would name: its settings file in the user's settings folder.
+void UseDriverSettingsFileWithoutDriver();
 // Tests start the block counters of the process again.
 void ResetAudioBlockCounters();
 int32_t GetAudioFramesRendered();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "stv/vihost/audio_driver_engine.h"
 #include "stv/vihost/vsthost.h"
@@ -131,6 +133,20 @@ bool IsPluginListed(const VirtualInstrumentPluginDesc* description)
 
 // ---- C-style wrappers ------------------------------------------------------------
 
+void PrepareInstrumentHost(HWND owner, bool report)
+{
+    std::vector<std::string> failed;
+    VSTHost& host = ProgramHost();
+    host.ScanPluginFolders(report ? &failed : nullptr);
+    host.RestoreSlotChoices();
+    if (failed.empty())
+        return;
+    std::string text = "These plug-in libraries could not be loaded and are left out:";
+    for (const std::string& name : failed)
+        text += "\n" + name;
+    MessageBoxA(owner, text.c_str(), "Instrument Setup", MB_OK | MB_ICONEXCLAMATION);
+}
+
 bool VSTHostInit(intptr_t value)
 {
     const bool answer = ProgramHost().Init(value);
@@ -194,21 +210,36 @@ VSTGUIHandlers::VSTGUIHandlers()
     host = &GetProgramVSTHost();
 }
 
+namespace {
+
+void ListNames(STVLIST<StvVSTPlugin*>& plugins, STVLIST<Tutorix::CharString>& names)
+{
+    names.SetCount(0, false);
+    for (const StvVSTPlugin* plugin : plugins) {
+        if (!plugin)
+            continue;
+        Tutorix::CharString name(plugin->m_sName.empty() ? plugin->m_sFile.c_str() : plugin->m_sName.c_str());
+        names.Add(name);
+    }
+}
+
+}  // namespace
+
 STVLIST<Tutorix::CharString>* VSTGUIHandlers::GetInstrumentNames()
 {
-    instrumentNames.SetCount(0, false);
+    ListNames(InstrumentPluginList(), instrumentNames);
     return &instrumentNames;
 }
 
 STVLIST<Tutorix::CharString>* VSTGUIHandlers::GetEffectNames()
 {
-    effectNames.SetCount(0, false);
+    ListNames(EffectPluginList(), effectNames);
     return &effectNames;
 }
 
 namespace {
 
-enum class Bank { Instrument, Insert, Master };
+using Bank = VSTHost::SlotBank;
 
 bool SelectPlugin(Bank bank, int32_t slot, int32_t item, const Tutorix::CharString& name)
 {
@@ -227,14 +258,17 @@ bool SelectPlugin(Bank bank, int32_t slot, int32_t item, const Tutorix::CharStri
             host.SetMasterSlotFlag(slot, true);
     };
     if (item == 1) {
-        host.UnloadSlotPlugin(slot);
+        host.UnloadBankPlugin(bank, slot);
         markChanged();
+        host.SaveSlotChoices();
         return true;
     }
-    const int32_t loaded = host.LoadPluginIntoSlot(slot, name.GetText(), 1);
+    const int32_t loaded = host.LoadPluginIntoBank(bank, slot, name.GetText());
     markChanged();
+    host.SaveSlotChoices();
     if (loaded == -1) {
-        StvMessageBox(nullptr, MB_ICONEXCLAMATION, kPluginLoadFailedStringId);
+        const std::string text = std::string("The plug-in \"") + name.GetText() + "\" could not be loaded into this slot.";
+        MessageBoxA(GetActiveWindow(), text.c_str(), "Instrument Setup", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return true;

@@ -1,8 +1,7 @@
 // The glue around the program's VSTHost: the plug-in list callback that
-// keeps the two plug-in lists in step with the engine's rescan (and marks
-// an editor closed), the C-style wrappers over the host, and the setup
-// dialog's glue object. Nothing registers the callback, calls the wrappers
-// or makes a glue object, so the lists stay empty.
+// keeps the two plug-in lists in step with the scan of the plug-in folders
+// (and marks an editor closed), the C-style wrappers over the host, and the
+// setup dialog's glue object.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +27,11 @@ void ClearPluginLists();
 void RelinkSlotPlugins();
 // Only the instrument list is searched, by full path.
 bool IsPluginListed(const VirtualInstrumentPluginDesc* description);
+
+// Scans the plug-in folders and loads the slots' plug-ins kept in the
+// settings. With `report`, libraries that failed their test load are named
+// in a message box (each once: a failed library is not tried again).
+void PrepareInstrumentHost(HWND owner, bool report);
 
 bool VSTHostInit(intptr_t value);
 bool VSTHostIsAvailable();

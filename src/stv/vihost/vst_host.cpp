@@ -82,6 +82,11 @@ int32_t CVSTHost::LoadInto(CPlugin& plugin, const char* path)
     LockHold hold(slotLock);
     if (!plugin.Load(path))
         return -1;
+    // The plug-ins close at exit before anything of their libraries ends:
+    // exit handlers run in the reverse order of their making, so one made
+    // after each load runs before the statics that library made at its load
+    // and before the module table lets the libraries go.
+    std::atexit([] { GetVstEngine()->UnloadAllPlugins(); });
     return StartPlugin(plugin);
 }
 

@@ -10,6 +10,7 @@
 #include "stv/vihost/audio_driver_engine.h"
 #include "stv/vihost/asio_output.h"
 #include "stv/vihost/plugin_list_callback.h"
+#include "stv/vihost/vst_channel_render.h"
 #include "stv/vihost/vst_host.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/bounded_copy.h"
@@ -19,6 +20,7 @@
 #include "velmar/vihost/host_services.h"
 #include "velmar/vihost/host_state_records.h"
 #include "velmar/vihost/instrument_slots.h"
+#include "zalib/ini_store.h"
 #include "zalib/ptr_array.h"
 #include "win32/winbase.h"
 #include "zalib/sound_out_dx.h"
@@ -202,14 +204,165 @@ void VSTHost::UnloadEnginePlugins()
     GetAudioDriverEngine().UnloadAllHostPlugins();
 }
 
-int32_t VSTHost::LoadPluginIntoSlot(int32_t, const char*, int32_t)
+int32_t VSTHost::LoadPluginIntoSlot(int32_t slot, const char* fileName, int32_t)
 {
-    return -1;
+    return LoadPluginIntoBank(SlotBank::Instrument, slot, fileName);
 }
 
-bool VSTHost::UnloadSlotPlugin(int32_t)
+bool VSTHost::UnloadSlotPlugin(int32_t slot)
 {
+    return UnloadBankPlugin(SlotBank::Instrument, slot);
+}
+
+namespace {
+
+StvVSTPlugin* FindListedPlugin(const char* name)
+{
+    if (!name || !*name)
+        return nullptr;
+    for (STVLIST<StvVSTPlugin*>* list : {&InstrumentPluginList(), &EffectPluginList()})
+        for (StvVSTPlugin* plugin : *list)
+            if (plugin && (plugin->m_sName == name || plugin->m_sFile == name || plugin->m_sPath == name))
+                return plugin;
+    return nullptr;
+}
+
+constexpr const char* kSlotSection = "VSTSLOTS";
+
+// The settings key of slot record r (instruments 0-7, inserts 8-15, masters
+// 16-18).
+std::string SlotKey(int32_t r)
+{
+    return "Slot_" + std::to_string(r);
+}
+
+}  // namespace
+
+BankPlugin* VSTHost::RecordOf(SlotBank bank, int32_t slot)
+{
+    return bank == SlotBank::Instrument ? InstrumentRecord(slot)
+           : bank == SlotBank::Insert   ? InsertRecord(slot)
+                                        : MasterRecord(slot);
+}
+
+int32_t VSTHost::LoadPluginIntoBank(SlotBank bank, int32_t slot, const char* name)
+{
+    BankPlugin* record = RecordOf(bank, slot);
+    StvVSTPlugin* plugin = FindListedPlugin(name);
+    if (!record || !plugin)
+        return -1;
+    // An instrument slot takes instruments, the effect slots effects.
+    if ((bank == SlotBank::Instrument) != (plugin->m_iKind == kPluginKindInstrument))
+        return -1;
+    UnloadBankPlugin(bank, slot);
+    CVSTHost* engine = HostVstEngine();
+    const std::string path = plugin->m_sPath.empty() ? plugin->m_sFile : plugin->m_sPath;
+    const int32_t id = bank == SlotBank::Instrument ? engine->LoadInstrumentPlugin(slot, path.c_str())
+                       : bank == SlotBank::Insert   ? engine->LoadInsertPlugin(slot, path.c_str())
+                                                    : engine->LoadMasterPlugin(slot, path.c_str());
+    if (id == -1)
+        return -1;
+    record->m_pPlug = plugin;
+    record->m_iPlugCode = plugin->m_iFourCharCode;
+    record->m_iPlugID = id;
+    plugin->m_bLoaded = 1;
+    if (bank == SlotBank::Instrument)
+        RefreshLiveVstChannels();
+    return id;
+}
+
+bool VSTHost::UnloadBankPlugin(SlotBank bank, int32_t slot)
+{
+    BankPlugin* record = RecordOf(bank, slot);
+    if (!record || !record->m_pPlug)
+        return false;
+    HostVstEngine()->UnloadPlugin(record->m_iPlugID);
+    record->Reset();
+    if (bank == SlotBank::Instrument)
+        RefreshLiveVstChannels();
+    return true;
+}
+
+bool VSTHost::AnyInstrumentLoaded()
+{
+    for (int32_t i = 0; i < kHostInstrumentSlots; ++i)
+        if (records[i].m_pPlug && HostVstEngine()->IsSlotLoaded(i, false))
+            return true;
     return false;
+}
+
+void VSTHost::ScanPluginFolders(std::vector<std::string>* failed)
+{
+    // The scan makes the lists again: the records keep their plug-ins'
+    // paths to find them in the new lists.
+    std::string paths[kVSTHostSlotRecords];
+    for (int32_t r = 0; r < kVSTHostSlotRecords; ++r)
+        if (records[r].m_pPlug)
+            paths[r] = records[r].m_pPlug->m_sPath;
+    for (BankPlugin& record : records)
+        record.m_pPlug = nullptr;
+    ScanPlugins(PluginListCallback, failed);
+    for (int32_t r = 0; r < kVSTHostSlotRecords; ++r) {
+        if (paths[r].empty())
+            continue;
+        records[r].m_pPlug = FindListedPlugin(paths[r].c_str());
+        if (!records[r].m_pPlug) {
+            HostVstEngine()->UnloadPlugin(records[r].m_iPlugID);
+            records[r].Reset();
+        }
+    }
+}
+
+void VSTHost::SaveSlotChoices()
+{
+    const std::string ini = GetAudioEngineIniPath();
+    if (ini.empty())
+        return;
+    zaLib::IniStore store(ini.c_str());
+    for (int32_t r = 0; r < kVSTHostSlotRecords; ++r) {
+        const std::string key = SlotKey(r);
+        const BankPlugin& record = records[r];
+        store.SetValue(kSlotSection, key.c_str(), record.m_pPlug ? record.m_pPlug->m_sPath.c_str() : "");
+    }
+    store.Save();
+}
+
+bool VSTHost::HasSavedSlotChoices()
+{
+    const std::string ini = GetAudioEngineIniPath();
+    if (ini.empty())
+        return false;
+    zaLib::IniStore store(ini.c_str());
+    for (int32_t r = 0; r < kVSTHostSlotRecords; ++r) {
+        const std::string key = SlotKey(r);
+        const zaLib::CharString value = store.GetValue(kSlotSection, key.c_str(), "");
+        if (value.GetText() && value.GetText()[0])
+            return true;
+    }
+    return false;
+}
+
+int32_t VSTHost::RestoreSlotChoices()
+{
+    const std::string ini = GetAudioEngineIniPath();
+    if (ini.empty())
+        return 0;
+    zaLib::IniStore store(ini.c_str());
+    int32_t loaded = 0;
+    for (int32_t r = 0; r < kVSTHostSlotRecords; ++r) {
+        const std::string key = SlotKey(r);
+        const zaLib::CharString value = store.GetValue(kSlotSection, key.c_str(), "");
+        const std::string path = value.GetText() ? value.GetText() : "";
+        if (path.empty() || records[r].m_pPlug)
+            continue;
+        const SlotBank bank = r < kInsertRecordBase    ? SlotBank::Instrument
+                              : r < kMasterRecordBase ? SlotBank::Insert
+                                                      : SlotBank::Master;
+        const int32_t slot = r < kInsertRecordBase ? r : r < kMasterRecordBase ? r - kInsertRecordBase : r - kMasterRecordBase;
+        if (LoadPluginIntoBank(bank, slot, path.c_str()) != -1)
+            ++loaded;
+    }
+    return loaded;
 }
 
 bool VSTHost::ShowPluginEditor(int32_t, bool, int32_t)
@@ -222,8 +375,14 @@ bool VSTHost::ShowMasterPluginEditor(int32_t, bool)
     return false;
 }
 
-StvVSTPlugin* VSTHost::FindKnownPlugin(int32_t)
+StvVSTPlugin* VSTHost::FindKnownPlugin(int32_t code)
 {
+    if (code == 0)
+        return nullptr;
+    for (STVLIST<StvVSTPlugin*>* list : {&InstrumentPluginList(), &EffectPluginList()})
+        for (StvVSTPlugin* plugin : *list)
+            if (plugin && plugin->m_iFourCharCode == code)
+                return plugin;
     return nullptr;
 }
 

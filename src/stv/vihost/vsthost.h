@@ -4,15 +4,14 @@
 // master), the preset blobs stored with documents, the send-back switch of
 // the MIDI driver and the forwarding of the device and recording queries.
 //
-// Loading a plug-in into a slot, unloading one slot, editors and the lookup
-// of a known plug-in have fixed answers here (the plug-in lists are filled
-// only by the list callback, which nothing registers), so no slot record
-// holds a plug-in and every operation that needs one answers empty; the
-// mixer values, the send-back switch and the device queries work fully.
+// The plug-in lists are filled by the scan of the plug-in folders through
+// the list callback; a slot takes a listed plug-in by name. Editors have
+// fixed answers (no native editor windows here).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "velmar/playback/host_playback_events.h"
 #include "velmar/util/stvlist.h"
@@ -157,15 +156,35 @@ public:
     bool SendMidiToSlot(int32_t slot, int32_t status, int32_t data1, int32_t data2, int32_t timeMs, int32_t further);
     HINSTANCE SetInstanceHandle(HINSTANCE instance);
     HINSTANCE GetInstanceHandle() const { return instanceHandle; }
-    // The fixed answers of the slot loaders: loading by file name answers -1,
-    // unloading one slot answers false and does nothing, an editor shown or
-    // hidden answers false.
+    // Loads the listed plug-in of that name (its display name, file name or
+    // path) into the instrument slot, in place of the slot's plug-in: the
+    // engine's id, or -1 (no such plug-in listed, slot out of range, the
+    // library failed). Only listed plug-ins load: the list holds what the
+    // scan test-loaded in a process of its own. Unloading empties the slot
+    // (false when it held nothing). An editor shown or hidden answers false.
     int32_t LoadPluginIntoSlot(int32_t slot, const char* fileName, int32_t flag);
     bool UnloadSlotPlugin(int32_t slot);
+    enum class SlotBank { Instrument, Insert, Master };
+    int32_t LoadPluginIntoBank(SlotBank bank, int32_t slot, const char* name);
+    bool UnloadBankPlugin(SlotBank bank, int32_t slot);
     bool ShowPluginEditor(int32_t pluginId, bool show, int32_t slot);
     bool ShowMasterPluginEditor(int32_t pluginId, bool show);
-    // The known plug-in of a code; null (none is ever known).
+    // The listed plug-in of a code; null when none is.
     StvVSTPlugin* FindKnownPlugin(int32_t code);
+    // The plug-in lists made again by a scan of the plug-in folders (see
+    // ScanPlugins); the file names of libraries that failed to load go to
+    // `failed`. The slots keep their plug-ins.
+    void ScanPluginFolders(std::vector<std::string>* failed);
+    // Whether any instrument slot holds a plug-in; the MIDI channels (0-15)
+    // the slots play: slot i plays channel i.
+    bool AnyInstrumentLoaded();
+    static int32_t SlotOfChannel(int32_t channel) { return channel >= 0 && channel < kHostInstrumentSlots ? channel : -1; }
+    // The slots' plug-ins kept in the user's settings (by path), and loaded
+    // from them again: each path must be one the scan listed. Answers the
+    // plug-ins loaded.
+    void SaveSlotChoices();
+    int32_t RestoreSlotChoices();
+    bool HasSavedSlotChoices();
     // The records: instrument and insert 0-7, master 0-2; null outside.
     BankPlugin* InstrumentRecord(int32_t slot);
     BankPlugin* InsertRecord(int32_t slot);
@@ -177,6 +196,7 @@ public:
     const std::string& GetCapturePath() const { return capturePath; }
 
 private:
+    BankPlugin* RecordOf(SlotBank bank, int32_t slot);
     Tutorix::CharString PluginName(const BankPlugin* record);
     void PluginInfo(const BankPlugin* record, VirtualInstrumentPluginInfo& info);
     VirtualInstrumentPresetGlob* SavePreset(BankPlugin* record);

@@ -1,16 +1,23 @@
 // The program's instrument host: its answers for empty and out-of-range
 // slots, presets kept with documents, mixer values, the send-back switch,
 // device queries, the slot queries of the rest of the program, the plug-in
-// list callback, the MIDI routing wrappers and the setup dialog's glue.
+// list callback, the MIDI routing wrappers, the setup dialog's glue, and
+// plug-ins loaded into slots, kept in the settings, found by the scan and
+// rendering their channels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "stv/vihost/audio_driver_engine.h"
+#include "stv/vihost/plugin_file_list.h"
 #include "stv/vihost/plugin_list_callback.h"
+#include "stv/vihost/vst_channel_render.h"
 #include "stv/vihost/vst_host.h"
 #include "stv/vihost/vst_plugin_call_by_id.h"
 #include "stv/vihost/vsthost.h"
@@ -31,6 +38,7 @@
 #include "zalib/audio_buffer_set.h"
 #include "zalib/audio_file.h"
 #include "zalib/za_file.h"
+#include "support/scratch_folder.h"
 
 namespace test_instrument_host {
 
@@ -482,7 +490,7 @@ TEST_F(InstrumentHost, ChoosingAPluginMarksTheSlotAndALoadThatFailsIsShown)
     EXPECT_EQ(StvMessageBoxLogCount(), boxes + 1);
 }
 
-TEST_F(InstrumentHost, TheGlueListsNoNamesAndForwardsTheMixerControls)
+TEST_F(InstrumentHost, WithNothingScannedTheGlueListsNoNamesAndForwardsTheMixerControls)
 {
     VSTGUIHandlers glue;
     STVLIST<Tutorix::CharString>* names = glue.GetEffectNames();
@@ -645,6 +653,147 @@ TEST_F(InstrumentHost, TheClipPlayerSoundsInEveryRealTimeBlockAfterTheEngine)
     EXPECT_EQ(track.ClipAt(0)->position, 441u);
     state.specIndex.SetCount(0);
     state.audioSpecs.SetCount(0);
+}
+
+}  // namespace test_instrument_host
+
+// ---- Plug-ins in the slots ------------------------------------------------------------
+
+namespace test_instrument_host {
+
+constexpr int32_t kStepInstrument = VstFourCC('S', 't', 'I', 'n');
+
+// The instrument host with the test library's instrument listed as a scan
+// lists it, and the settings file of a scratch folder of its own.
+class SlotPlugins : public InstrumentHost {
+protected:
+    void SetUp() override
+    {
+        InstrumentHost::SetUp();
+        library = LoadLibraryA(STV_TEST_VST_PATH);
+        ASSERT_NE(library, nullptr);
+        auto select = reinterpret_cast<void (*)(int32_t)>(reinterpret_cast<void*>(GetProcAddress(library, "StvTestVstSelect")));
+        ASSERT_NE(select, nullptr);
+        select(kStepInstrument);
+        SetAudioEngineIniPathOverride(scratch / "STVMIDI.INI");
+        VirtualInstrumentPluginDesc steps = Description(STV_TEST_VST_PATH, "Step Tester", kStepInstrument);
+        steps.isSynth = 1;
+        PluginListCallback(kPluginListRescanStart, nullptr, 0);
+        PluginListCallback(kPluginListAddInstrument, &steps, 0);
+    }
+    void TearDown() override
+    {
+        InstrumentHost::TearDown();
+        SetAudioEngineIniPathOverride("");
+        SetPluginDataFolderOverride("");
+        ResetVirtInstPluginManager();
+        if (library)
+            FreeLibrary(library);
+    }
+
+    stvtest::ScratchFolder scratch{"slot_plugins"};
+    HMODULE library = nullptr;
+};
+
+TEST_F(SlotPlugins, AListedInstrumentLoadsIntoItsSlotByNameAndNothingElseLoads)
+{
+    EXPECT_EQ(host().LoadPluginIntoSlot(0, "Not Scanned", 1), -1);
+    EXPECT_EQ(host().LoadPluginIntoSlot(0, "/usr/lib/elsewhere.so", 1), -1) << "a path must be listed";
+    EXPECT_EQ(host().LoadPluginIntoSlot(8, "Step Tester", 1), -1);
+    EXPECT_FALSE(host().AnyInstrumentLoaded());
+    const int32_t id = host().LoadPluginIntoSlot(2, "Step Tester", 1);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(host().InstrumentRecord(2)->m_iPlugID, id);
+    EXPECT_STREQ(host().GetInstrumentSlotPluginName(2).GetText(), "Step Tester");
+    EXPECT_TRUE(GetVstEngine()->IsSlotLoaded(2, false));
+    EXPECT_TRUE(host().AnyInstrumentLoaded());
+    EXPECT_EQ(host().FindKnownPlugin(kStepInstrument), InstrumentPluginList().GetItems()[0]);
+    // An instrument is no effect: the insert slot refuses it.
+    EXPECT_EQ(host().LoadPluginIntoBank(VSTHost::SlotBank::Insert, 2, "Step Tester"), -1);
+    // The set-up lists it and chooses it by its name.
+    VSTGUIHandlers glue;
+    ASSERT_EQ(glue.GetInstrumentNames()->GetCount(), 1);
+    EXPECT_STREQ((*glue.GetInstrumentNames())[0].GetText(), "Step Tester");
+    EXPECT_TRUE(glue.SetInstrument(5, 2, Tutorix::CharString("Step Tester")));
+    EXPECT_TRUE(GetVstEngine()->IsSlotLoaded(5, false));
+    EXPECT_TRUE(glue.SetInstrument(5, 1, Tutorix::CharString("")));
+    EXPECT_FALSE(GetVstEngine()->IsSlotLoaded(5, false));
+
+    EXPECT_TRUE(host().UnloadSlotPlugin(2));
+    EXPECT_FALSE(host().UnloadSlotPlugin(2));
+    EXPECT_FALSE(GetVstEngine()->IsSlotLoaded(2, false));
+    EXPECT_FALSE(host().AnyInstrumentLoaded());
+}
+
+TEST_F(SlotPlugins, TheSlotsChoicesAreKeptInTheSettingsAndComeBackOnlyForListedPlugins)
+{
+    EXPECT_FALSE(host().HasSavedSlotChoices());
+    ASSERT_GT(host().LoadPluginIntoSlot(1, "Step Tester", 1), 0);
+    host().SaveSlotChoices();
+    host().UnloadAllPlugins();
+    EXPECT_FALSE(host().AnyInstrumentLoaded());
+    EXPECT_TRUE(host().HasSavedSlotChoices());
+    EXPECT_EQ(host().RestoreSlotChoices(), 1);
+    EXPECT_STREQ(host().GetInstrumentSlotPluginName(1).GetText(), "Step Tester");
+    EXPECT_TRUE(GetVstEngine()->IsSlotLoaded(1, false));
+    // A library the lists no longer hold is not loaded from the settings.
+    host().UnloadAllPlugins();
+    ClearPluginLists();
+    EXPECT_EQ(host().RestoreSlotChoices(), 0);
+    EXPECT_FALSE(host().AnyInstrumentLoaded());
+}
+
+TEST_F(SlotPlugins, AChannelOfALoadedSlotRendersThroughItsPluginFromItsOwnSample)
+{
+    ASSERT_GT(host().LoadPluginIntoSlot(0, "Step Tester", 1), 0);
+    uint64_t channels[2] = {};
+    VstChannelRender::ChannelsOfSlots(*GetVstEngine(), channels);
+    // Slot 1 plays MIDI channel 1 of every port.
+    EXPECT_EQ(channels[0], 0x0001000100010001ull);
+    EXPECT_EQ(channels[1], 0x0001000100010001ull);
+    std::vector<float> left(600, 0.5f), right(600, 0.5f);
+    {
+        VstChannelRender render(*GetVstEngine(), 44100, VstChannelRender::Mode::kOffline);
+        EXPECT_TRUE(GetVstEngine()->IsOffline());
+        render.Render(left.data(), right.data(), 100);
+        // Port 2's channel 1 reaches the same slot, at frame 100.
+        render.Message(0x90, 16, 64, 100);
+        render.Render(left.data() + 100, right.data() + 100, 500);
+        EXPECT_EQ(render.Position(), 600u);
+    }
+    EXPECT_FALSE(GetVstEngine()->IsOffline());
+    // The mix is added to what the buffers held.
+    EXPECT_FLOAT_EQ(left[99], 0.5f);
+    EXPECT_FLOAT_EQ(left[100], 0.5f + 64.0f / 127.0f);
+    EXPECT_FLOAT_EQ(right[599], 0.5f + 64.0f / 127.0f);
+}
+
+TEST_F(SlotPlugins, TheScanNamesTheLibrariesThatFailedAndListsTheOnesThatLoaded)
+{
+    const std::string folder = scratch / "plug-ins";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(STV_TEST_VST_PATH, folder + "/Steps.so");
+    std::filesystem::copy_file(STV_TEST_VST_CRASH_PATH, folder + "/Crashing.so");
+    std::ofstream(folder + "/Notes.so") << "not a library\n";
+    SetPluginDataFolderOverride(scratch / "data");
+    ResetVirtInstPluginManager();
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    ASSERT_TRUE(engine.AddPluginFolder(folder));
+
+    std::vector<std::string> failed;
+    host().ScanPluginFolders(&failed);
+    EXPECT_NE(std::find(failed.begin(), failed.end(), "Crashing.so"), failed.end());
+    EXPECT_NE(std::find(failed.begin(), failed.end(), "Notes.so"), failed.end());
+    EXPECT_EQ(std::find(failed.begin(), failed.end(), "Steps.so"), failed.end());
+    bool listed = false;
+    for (const StvVSTPlugin* plugin : InstrumentPluginList())
+        listed = listed || plugin->m_sFile == "Steps.so";
+    EXPECT_TRUE(listed);
+    // A failed library is tried once: the next scan names none.
+    failed.clear();
+    host().ScanPluginFolders(&failed);
+    EXPECT_EQ(std::find(failed.begin(), failed.end(), "Crashing.so"), failed.end());
+    engine.RemovePluginFolderAt(int32_t(engine.GetPluginFolders().size()) - 1);
 }
 
 }  // namespace test_instrument_host
