@@ -9,6 +9,8 @@ set(named_words
     newflag         src/velmar/records/meas_spec_flags.h
     flagsA          src/velmar/layout/staff_flags.h
     flagsB          src/velmar/layout/staff_flags.h
+    SetFlagsA       src/velmar/layout/staff_flags.h
+    SetFlagsB       src/velmar/layout/staff_flags.h
     tuplFlag        src/velmar/layout/tuplet_def_flags.h)
 set(words "")
 set(headers "")
@@ -23,8 +25,9 @@ foreach(i RANGE 0 ${last} 2)
 endforeach()
 list(REMOVE_DUPLICATES words)
 list(JOIN words "|" alternatives)
-# The word, an operator or an argument comma, then the literal.
-set(pattern "(^|[^A-Za-z0-9_])(${alternatives})[ \t]*([&|^]?=|[&|^]|,)[ \t]*([~(]|u?int(16|32)_t\\()*0[xX][0-9A-Fa-f]")
+# The word, an operator or an argument comma, then the literal; or a setter
+# of the word given the literal.
+set(pattern "(^|[^A-Za-z0-9_])(${alternatives})([ \t]*([&|^]?=|[&|^]|,)|\\([^;]*,)[ \t]*([~(]|u?int(16|32)_t\\()*0[xX][0-9A-Fa-f]")
 
 file(GLOB_RECURSE files "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
 set(offenders "")

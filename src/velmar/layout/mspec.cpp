@@ -14,8 +14,6 @@
 
 namespace {
 
-// The displayed value's flag bits 8-9 sit in bits 12-13 of newflag.
-
 void SetBits(uint16_t* word, uint16_t bits, bool on)
 {
     *word = uint16_t(on ? (*word | bits) : (*word & ~bits));

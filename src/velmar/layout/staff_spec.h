@@ -214,18 +214,18 @@ struct StaffSpec {
     void SetFlagB0008Inverted(bool on);
     // The show-flag family: each sets its bit off when the argument is true
     // and on when it is false.
-    void ShowFlagA0010(bool off) { SetFlagsA(!off, 0x0010); }
-    void ShowFlagB0100(bool off) { SetFlagsB(!off, 0x0100); }
-    void ShowFlagB0080(bool off) { SetFlagsB(!off, 0x0080); }
-    void ShowFlagB0040(bool off) { SetFlagsB(!off, 0x0040); }
-    void ShowFlagA0400(bool off) { SetFlagsA(!off, 0x0400); }
-    void ShowFlagA0001(bool off) { SetFlagsA(!off, 0x0001); }
+    void ShowFlagA0010(bool off) { SetFlagsA(!off, kStaffAStyledBit4); }
+    void ShowFlagB0100(bool off) { SetFlagsB(!off, kStaffBNoNameInScore); }
+    void ShowFlagB0080(bool off) { SetFlagsB(!off, kStaffBNoBarlines); }
+    void ShowFlagB0040(bool off) { SetFlagsB(!off, kStaffBNoRepeatBars); }
+    void ShowFlagA0400(bool off) { SetFlagsA(!off, kStaffANoMeasureNumbers); }
+    void ShowFlagA0001(bool off) { SetFlagsA(!off, kStaffANeverHide); }
     // Flag word B bits 10 and 9 and flag word A bits 6 and 15, inverted: on
     // clears the bit, off sets it.
-    void SetFlag22Bit10Inverse(bool on) { SetFlagsB(!on, 0x0400); }
-    void SetFlag22Bit9Inverse(bool on) { SetFlagsB(!on, 0x0200); }
-    void SetFlag10Bit6Inverse(bool on) { SetFlagsA(!on, 0x0040); }
-    void SetFlag10Bit15Inverse(bool on) { SetFlagsA(!on, 0x8000); }
+    void SetFlag22Bit10Inverse(bool on) { SetFlagsB(!on, kStaffBDisplayOption10); }
+    void SetFlag22Bit9Inverse(bool on) { SetFlagsB(!on, kStaffBNoTextRepeats); }
+    void SetFlag10Bit6Inverse(bool on) { SetFlagsA(!on, kStaffAUpperDotHidden); }
+    void SetFlag10Bit15Inverse(bool on) { SetFlagsA(!on, kStaffALowerDotHidden); }
     // What a staff shows by default: the notation word's low byte and bit 11
     // cleared, its other high bits set; flag word D bits 0-2 set.
     void ResetDisplayFlags();
@@ -235,10 +235,10 @@ struct StaffSpec {
     int32_t LineSpacingVvpu64() const { return GetLineSpacing64(); }
     // Hide bits cleared to show, set to hide: 0x100 of the first flag word,
     // 0x08, 0x20 and 0x10 of the second.
-    void SetShownA(bool show) { SetFlagsA(!show, 0x0100); }
-    void SetShownD(bool show) { SetFlagsB(!show, 0x0008); }
-    void SetShownB(bool show) { SetFlagsB(!show, 0x0020); }
-    void SetShownC(bool show) { SetFlagsB(!show, 0x0010); }
+    void SetShownA(bool show) { SetFlagsA(!show, kStaffANoMeasureRests); }
+    void SetShownD(bool show) { SetFlagsB(!show, kStaffBNoClefs); }
+    void SetShownB(bool show) { SetFlagsB(!show, kStaffBNoKeySigs); }
+    void SetShownC(bool show) { SetFlagsB(!show, kStaffBNoTimeSigs); }
     int16_t GetTransposition() const { return record.transposition; }
     // The music font held in the record (words 6 and 8).
     FONTSPEC GetFontSpec() const;

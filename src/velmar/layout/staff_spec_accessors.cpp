@@ -4,6 +4,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
@@ -226,17 +227,17 @@ void StaffSpec::SetFlagsC(bool on, uint16_t bits)
 
 void StaffSpec::SetNotationOption12(bool on)
 {
-    SetFlagsB(!on, 0x0002);
+    SetFlagsB(!on, kStaffBNotationS10Off);
 }
 
 void StaffSpec::SetNotationOption13(bool on)
 {
-    SetFlagsA(!on, 0x0800);
+    SetFlagsA(!on, kStaffANotationS11Off);
 }
 
 void StaffSpec::SetFlagB0008Inverted(bool on)
 {
-    SetFlagsB(!on, 0x0008);
+    SetFlagsB(!on, kStaffBNoClefs);
 }
 
 FONTSPEC StaffSpec::GetFontSpec() const

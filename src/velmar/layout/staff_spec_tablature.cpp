@@ -7,6 +7,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/util/font_table.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void StaffSpec::SetUpTablature(bool keepClef)
 
     SetFlagsA(true, kTabFlagA0100);
     SetFlagsB(true, kTabFlagsB);
-    SetFlagsB((record.flagsC & kTabOption0001) == 0, 0x0008);
+    SetFlagsB((record.flagsC & kTabOption0001) == 0, kStaffBNoClefs);
     SetStemMode(2);
     SetFlagsC(true, kTabOption0400);
     record.tabMetrics[0] = 0;

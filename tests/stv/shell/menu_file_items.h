@@ -57,3 +57,27 @@ inline std::vector<MenuLine> MenuFileItems()
     return items;
 }
 
+
+// The commands of an accelerator table as its resource file lists them
+// ("<command> <keys>" a line), each once, in the file's order.
+inline std::vector<UINT> AcceleratorFileCommands(const std::string& table)
+{
+    std::vector<UINT> commands;
+    std::ifstream file(std::filesystem::path(STV_SOURCE_DIR) / "src" / "resources" / "accelerators" /
+                       (table + ".txt"));
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(line.c_str(), &end, 10);
+        if (end == line.c_str() || id == 0)
+            continue;
+        bool seen = false;
+        for (const UINT known : commands)
+            seen = seen || known == UINT(id);
+        if (!seen)
+            commands.push_back(UINT(id));
+    }
+    return commands;
+}

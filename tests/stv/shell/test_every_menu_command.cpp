@@ -32,6 +32,7 @@
 #include "stv/mixer/mixer_window_controller.h"
 #include "stv/movie/movie_window.h"
 #include "stv/shell/dialog_commands.h"
+#include "stv/shell/music_view_scroll.h"
 #include "stv/shell/stavio_view.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/file_dialogs.h"
@@ -44,6 +45,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/layers.h"
+#include "velmar/view/view_mode.h"
 #include "win32/choosefont.h"
 #include "win32/commdlg.h"
 #include "win32/shellapi.h"
@@ -456,6 +458,58 @@ TEST_F(EveryMenuCommand, ADialogCommandWithoutWhatItNeedsIsGreyedAndRunsNothing)
         SendMessageA(frame_.frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
         EXPECT_EQ(StvModalDialogLogCount(), dialogs) << id;
         EXPECT_NE(StateWhenShown(id) & MF_GRAYED, 0u) << id;
+    }
+}
+
+// Keys whose command leaves nothing to see on the sample score as it opens,
+// with what they do instead.
+const std::map<UINT, const char*> kUnseenKeyEffects = {
+    {10621, "Ctrl+1 sets 100 %, the zoom the score window opens at"},
+    {10604, "Ctrl+D draws again what is shown"},
+    {10633, "Ctrl+Alt+1 chooses layer 1, the layer the score opens on"},
+};
+
+// Every key of the main window's table goes through the frame's command
+// routing to a handler: no key can name a command nothing takes. A key
+// whose command no menu carries (the menu's are sent above) acts as well.
+TEST_F(EveryMenuCommand, EveryKeyOfTheMainWindowReachesAHandler)
+{
+    std::set<UINT> inMenu;
+    for (const MenuLine& item : MenuFileItems())
+        inMenu.insert(item.id);
+    const std::vector<UINT> keys = AcceleratorFileCommands("128");
+    ASSERT_GT(keys.size(), 10u);
+    for (const UINT id : keys) {
+        ASSERT_NO_FATAL_FAILURE(BackToTheSampleScore());
+        if (GetToolManager().GetCurrentToolID() != kStartTool)
+            GetToolManager().SwitchTool(kStartTool);
+        ClearCurERegion();
+        CCmdUI ui;
+        ui.m_nID = id;
+        // A handler takes the command's update, or answers the routing's
+        // question whether it would run the command (asked with a place for
+        // the handler, which runs nothing).
+        int handler = 0;
+        const bool taken =
+            ui.DoUpdate(frame_.frame, FALSE) || frame_.frame->OnCmdMsg(id, CN_COMMAND, nullptr, &handler);
+        EXPECT_TRUE(taken) << id << " is a key no handler takes";
+        if (inMenu.count(id))
+            continue;
+        const Observed before = Observe(id);
+        const float percent = GetCurrentViewPercent();
+        const int mode = GetCurrentViewMode();
+        SendMessageA(frame_.frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, 1), 0);
+        MSG msg;
+        for (int i = 0; i < 1000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+            DispatchMessageA(&msg);
+        const bool acted =
+            !(Observe(id) == before) || GetCurrentViewPercent() != percent || GetCurrentViewMode() != mode;
+        EXPECT_TRUE(acted || kUnseenKeyEffects.count(id)) << id << " is a key that does nothing a person could see";
+        // The view goes back to how the score window opens.
+        if (GetCurrentViewMode() != mode)
+            SendMessageA(frame_.frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, 1), 0);
+        if (GetCurrentViewPercent() != percent)
+            SendMessageA(frame_.frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(10621, 1), 0);
     }
 }
 
