@@ -367,6 +367,20 @@ protected:
     journey::fs::path asked_;
 };
 
+// The text with each run of white space one space.
+std::string OneSpaced(const std::string& text)
+{
+    std::string plain;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n' || c == '\t';
+        if (!space)
+            plain += c;
+        else if (!plain.empty() && plain.back() != ' ')
+            plain += ' ';
+    }
+    return plain;
+}
+
 // What a reader sees of a page: the text without its tags and entities,
 // each run of white space one space.
 std::string ReadableText(const std::string& html)
@@ -384,15 +398,7 @@ std::string ReadableText(const std::string& html)
     for (const auto& [entity, character] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
         for (size_t at; (at = text.find(entity)) != std::string::npos;)
             text.replace(at, entity.size(), character);
-    std::string plain;
-    for (const char c : text) {
-        const bool space = c == ' ' || c == '\n' || c == '\t';
-        if (!space)
-            plain += c;
-        else if (!plain.empty() && plain.back() != ' ')
-            plain += ' ';
-    }
-    return plain;
+    return OneSpaced(text);
 }
 
 // The paragraphs and list items of the README's section "Using it", as a
@@ -408,8 +414,11 @@ std::vector<std::string> UsingItParagraphs(const std::string& readme)
     std::istringstream lines(readme.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
     std::string current;
     const auto finish = [&] {
-        if (!current.empty())
-            paragraphs.push_back(ReadableText(current));
+        std::string paragraph = OneSpaced(current);
+        while (!paragraph.empty() && paragraph.back() == ' ')
+            paragraph.pop_back();
+        if (!paragraph.empty())
+            paragraphs.push_back(paragraph);
         current.clear();
     };
     for (std::string line; std::getline(lines, line);) {

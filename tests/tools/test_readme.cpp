@@ -37,7 +37,7 @@ std::string FileText(const fs::path& path)
 // key after the tab (written as a real tab or as "\t") left off.
 std::string ShownName(std::string text)
 {
-    for (const std::string tab : {std::string("\\t"), std::string("\t")})
+    for (const char* tab : {"\\t", "\t"})
         if (const size_t at = text.find(tab); at != std::string::npos)
             text.erase(at);
     text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
