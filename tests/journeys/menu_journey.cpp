@@ -3,10 +3,14 @@
 // menu bar walked with F10, Alt alone and the arrows; a submenu opened and
 // closed by keys beside its item; a popup as wide as its widest item; a
 // toolbar button's tooltip under the resting pointer; no Developer menu
-// unless the developer setting asks for it; Help > Getting Started handing
-// the page the program ships to the desktop's opener (the user's $BROWSER).
+// unless the developer setting asks for it; Help > Getting Started and Help >
+// Help Topics handing the page the program ships to the desktop's opener
+// (the user's $BROWSER), a page that says what the README's "Using it" says.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -321,34 +325,153 @@ TEST_P(MenuJourney, AToolbarButtonShowsItsTooltipWhileThePointerRestsOnIt)
                  }).Empty());
 }
 
-TEST_P(MenuJourney, GettingStartedHandsTheShippedHelpPageToTheDesktopsOpener)
+// The user's own browser setting, which the desktop's opener honours: a
+// small script that notes what it was asked to show. The address it was
+// handed, once the help command has run.
+class HelpPageJourney : public journey::JourneyOnBothDesktops {
+protected:
+    void SetUp() override
+    {
+        JourneyOnBothDesktops::SetUp();
+        const auto browser = WorkFolder() / "browser.sh";
+        asked_ = WorkFolder() / "browser-asked.txt";
+        std::ofstream(browser) << "#!/bin/sh\necho \"$@\" > \"" << asked_.string() << "\"\n";
+        journey::fs::permissions(browser, journey::fs::perms::owner_all);
+        extraEnvironment_.push_back("BROWSER=" + browser.string());
+    }
+
+    std::string AddressShown()
+    {
+        if (WaitFor("the browser asked", [&](const Report&) {
+                return FileText(asked_).find('\n') != std::string::npos;
+            }).Empty())
+            return "";
+        std::string address = FileText(asked_);
+        address.erase(address.find('\n'));
+        return address;
+    }
+
+    // The page beside the program that the address names at the topic.
+    journey::fs::path PageAt(const std::string& address, const std::string& topic)
+    {
+        EXPECT_EQ(address.rfind("file://", 0), 0u) << address;
+        const size_t anchor = address.rfind("#" + topic);
+        EXPECT_EQ(anchor, address.size() - topic.size() - 1) << address;
+        if (address.rfind("file://", 0) != 0 || anchor == std::string::npos)
+            return {};
+        const journey::fs::path page = address.substr(7, anchor - 7);
+        EXPECT_EQ(page, ProgramPath().parent_path() / "Help" / "Vistel_CSH.htm");
+        return page;
+    }
+
+    journey::fs::path asked_;
+};
+
+// The text with each run of white space one space.
+std::string OneSpaced(const std::string& text)
 {
-    // The user's own browser setting, which the desktop's opener honours: a
-    // small script that notes what it was asked to show.
-    const auto browser = WorkFolder() / "browser.sh";
-    const auto asked = WorkFolder() / "browser-asked.txt";
-    std::ofstream(browser) << "#!/bin/sh\necho \"$@\" > \"" << asked.string() << "\"\n";
-    journey::fs::permissions(browser, journey::fs::perms::owner_all);
-    extraEnvironment_.push_back("BROWSER=" + browser.string());
+    std::string plain;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n' || c == '\t';
+        if (!space)
+            plain += c;
+        else if (!plain.empty() && plain.back() != ' ')
+            plain += ' ';
+    }
+    return plain;
+}
+
+// What a reader sees of a page: the text without its tags and entities,
+// each run of white space one space.
+std::string ReadableText(const std::string& html)
+{
+    std::string text;
+    bool inTag = false;
+    for (const char c : html) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        else if (!inTag)
+            text += c;
+    }
+    for (const auto& [entity, character] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+        for (size_t at; (at = text.find(entity)) != std::string::npos;)
+            text.replace(at, entity.size(), character);
+    return OneSpaced(text);
+}
+
+// The paragraphs and list items of the README's section "Using it", as a
+// reader sees them: without the marks of `code`, each run of white space one
+// space.
+std::vector<std::string> UsingItParagraphs(const std::string& readme)
+{
+    std::vector<std::string> paragraphs;
+    const size_t start = readme.find("\n## Using it\n");
+    if (start == std::string::npos)
+        return paragraphs;
+    const size_t end = readme.find("\n## ", start + 1);
+    std::istringstream lines(readme.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
+    std::string current;
+    const auto finish = [&] {
+        std::string paragraph = OneSpaced(current);
+        while (!paragraph.empty() && paragraph.back() == ' ')
+            paragraph.pop_back();
+        if (!paragraph.empty())
+            paragraphs.push_back(paragraph);
+        current.clear();
+    };
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#' || line.rfind("- ", 0) == 0)
+            finish();
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::string plain = line.rfind("- ", 0) == 0 ? line.substr(2) : line;
+        plain.erase(std::remove(plain.begin(), plain.end(), '`'), plain.end());
+        current += plain + "\n";
+    }
+    finish();
+    return paragraphs;
+}
+
+TEST_P(HelpPageJourney, GettingStartedHandsTheShippedHelpPageToTheDesktopsOpener)
+{
     ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
     Menu({"Help", "Getting Started"});
-    ASSERT_FALSE(WaitFor("the browser asked", [&](const Report&) {
-                     return FileText(asked).find('\n') != std::string::npos;
-                 }).Empty());
-    std::string address = FileText(asked);
-    address.erase(address.find('\n'));
-    // The page beside the program, at the getting-started topic.
-    ASSERT_EQ(address.rfind("file://", 0), 0u) << address;
-    const size_t anchor = address.rfind("#2");
-    ASSERT_EQ(anchor, address.size() - 2) << address;
-    const journey::fs::path page = address.substr(7, anchor - 7);
-    EXPECT_EQ(page, ProgramPath().parent_path() / "Help" / "Vistel_CSH.htm");
+    const std::string address = AddressShown();
+    ASSERT_FALSE(address.empty());
+    // The page beside the program, at the getting-started topic: the start
+    // of what the README says about using the program.
+    const journey::fs::path page = PageAt(address, "2");
+    ASSERT_FALSE(page.empty());
     const std::string html = FileText(page);
-    EXPECT_NE(html.find("id=\"2\">Two commands"), std::string::npos);
-    EXPECT_NE(html.find("scripts/run testdata/scores/sample.stv"), std::string::npos);
+    EXPECT_NE(html.find("id=\"2\">Using it"), std::string::npos);
     const journey::Report now = CurrentReport();
     EXPECT_TRUE(now.OtherTopWindows().empty()) << "no message box: the page was handed on";
 }
+
+TEST_P(HelpPageJourney, HelpTopicsShowsWhatTheReadmeSaysAboutUsingTheProgram)
+{
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    Menu({"Help", "Help Topics"});
+    const std::string address = AddressShown();
+    ASSERT_FALSE(address.empty());
+    const journey::fs::path page = PageAt(address, "0");
+    ASSERT_FALSE(page.empty());
+    const std::string shown = ReadableText(FileText(page));
+    const std::vector<std::string> paragraphs = UsingItParagraphs(FileText(SourceFolder() / "README.md"));
+    ASSERT_FALSE(paragraphs.empty()) << "the README has no section \"Using it\"";
+    EXPECT_NE(shown.find("Everything you do to the music goes through the current tool."), std::string::npos) << shown;
+    for (const std::string& paragraph : paragraphs)
+        EXPECT_NE(shown.find(paragraph), std::string::npos) << "not on the help page: " << paragraph;
+    // Nothing of the README's other sections.
+    EXPECT_EQ(shown.find("What it does not do"), std::string::npos);
+    EXPECT_EQ(shown.find("scripts/test"), std::string::npos);
+    const journey::Report now = CurrentReport();
+    EXPECT_TRUE(now.OtherTopWindows().empty()) << "no message box: the page was handed on";
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(HelpPageJourney);
 
 JOURNEY_ON_BOTH_DESKTOPS(MenuJourney);
 

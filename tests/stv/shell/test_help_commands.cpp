@@ -123,8 +123,10 @@ TEST_F(HelpCommands, TheShippedPageBesideTheProgramComesBeforeTheHelpFilesFolder
     std::ifstream page(shipped);
     const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("<body id=\"0\">"), std::string::npos) << "topic 0: the page's start";
-    EXPECT_NE(text.find("id=\"2\">Two commands"), std::string::npos) << "topic 2: getting started";
-    EXPECT_EQ(text.find("What it does not do yet"), std::string::npos) << "only the README's user section";
+    EXPECT_NE(text.find("id=\"2\">Using it"), std::string::npos) << "topic 2: getting started";
+    EXPECT_NE(text.find("<h3>Entering notes</h3>"), std::string::npos) << "the section's parts";
+    EXPECT_EQ(text.find("Two commands"), std::string::npos) << "only the README's section \"Using it\"";
+    EXPECT_EQ(text.find("What it does not do"), std::string::npos) << "only the README's section \"Using it\"";
 }
 
 TEST_F(HelpCommands, WithoutAnInstalledPageAMessageSaysSoAndNothingIsOpened)
