@@ -180,6 +180,11 @@ void SCStvPropertyPage::SetItemWholeNumberRange(int item, int32_t low, int32_t h
     SetDialogWholeNumberRange(m_hWnd, item, low, high);
 }
 
+void SCStvPropertyPage::LeaveItemRangeToOK(int item)
+{
+    LeaveDialogNumberFieldToOK(m_hWnd, item);
+}
+
 HWND SCStvPropertyPage::GetItem(int item)
 {
     return m_hWnd ? ::GetDlgItem(m_hWnd, item) : nullptr;

@@ -75,6 +75,8 @@ public:
     // (and the sheet, on its OK) open, as a dialog's OK does.
     BOOL OnKillActive() override;
     void SetItemWholeNumberRange(int item, int32_t low, int32_t high);
+    // The page reads the field with limits of its own.
+    void LeaveItemRangeToOK(int item);
 
 protected:
     // The Help button (32000) opens the topic of the page's template id.
