@@ -1,8 +1,8 @@
 // Dialogs opened and closed with OK as a user does it, looking and changing
 // nothing: Staff Attributes, Page Format for Score and Document Options on
 // the sample score. The score saved afterwards holds every record as a score
-// saved without opening them does, byte for byte. And a value typed out of
-// range is refused with the dialog kept open.
+// saved without opening them does, byte for byte. And a number typed beyond
+// its field's range is refused with the dialog kept open.
 #include "journeys/journey.h"
 #include "support/document_records.h"
 
@@ -66,84 +66,113 @@ TEST_P(DialogPropertyJourney, OkWithoutAChangeSavesTheSameRecords)
     EXPECT_EQ(changed, "") << "records the dialogs changed";
 }
 
-// A page percentage too large for the score is refused with the range
-// named, the dialog stays open on the field, and Cancel leaves the score as
-// it was.
-TEST_P(DialogPropertyJourney, ATooLargePagePercentageIsRefusedAndNothingIsStored)
-{
-    const fs::path score = CopyOfSampleScore();
-    ASSERT_TRUE(StartProgram({score.string()}));
-    Menu({"Staff", "New Staff"});
-    Key("ctrl+z");
-    ASSERT_TRUE(Save(score));
-    const fs::path plain = WorkFolder() / "plain.stv";
-    fs::copy_file(score, plain);
+// A number too large for its field is refused with the range named, the
+// dialog stays open on the field as typed, and Cancel leaves the score as it
+// was: Page Format's page percentage, and on the first page of Document
+// Options the accidentals' first column space (a length).
+struct TooLargeCase {
+    std::vector<std::string> menu;
+    std::string title;
+    int field;
+    std::string message;  // the message box's text, or its beginning
+    std::string shot;
+    bool click = false;  // the field is clicked rather than reached with Tab
+};
 
-    Menu({"Document", "Page Format for Score..."});
-    const journey::ReportLine dialog = WaitForDialog("Page Format");
-    ASSERT_FALSE(dialog.kind.empty());
-    const std::string hwnd = dialog.Get("hwnd");
-    constexpr int kReduceToField = 57260;
-    const auto field = [&] {
-        // The report is kept while its line is copied: the line lives in it.
-        const journey::Report report = CurrentReport();
-        const journey::ReportLine* line = report.First("child", {{"top", hwnd}, {"id", std::to_string(kReduceToField)}});
-        return line ? *line : journey::ReportLine{};
-    };
-    ASSERT_TRUE(WaitUntilViewable(dialog.Get("xid")));
-    WaitFor("the reduce-to field and the buttons", [&](const journey::Report& report) {
-        return report.First("child", {{"top", hwnd}, {"id", std::to_string(kReduceToField)}}) != nullptr &&
-               report.First("child", {{"top", hwnd}, {"text", "OK"}}) != nullptr;
-    });
-    // Tab to the field, as a person without the mouse would.
-    const std::string target = field().Get("hwnd");
-    const auto focused = [](const journey::Report& report) {
-        const journey::ReportLine* focus = report.First("focus");
-        return focus ? focus->Get("hwnd") : std::string();
-    };
-    for (int i = 0; i < 40 && focused(CurrentReport()) != target; ++i) {
-        const std::string before = focused(CurrentReport());
-        Key("Tab");
-        WaitFor("the focus to move on", [&](const journey::Report& report) { return focused(report) != before; });
+class TooLargeNumberJourney : public DialogPropertyJourney {
+protected:
+    void Refuse(const TooLargeCase& c)
+    {
+        const fs::path score = CopyOfSampleScore();
+        ASSERT_TRUE(StartProgram({score.string()}));
+        Menu({"Staff", "New Staff"});
+        Key("ctrl+z");
+        ASSERT_TRUE(Save(score));
+        const fs::path plain = WorkFolder() / "plain.stv";
+        fs::copy_file(score, plain);
+
+        Menu(c.menu);
+        const journey::ReportLine dialog = WaitForDialog(c.title);
+        ASSERT_FALSE(dialog.kind.empty());
+        const std::string hwnd = dialog.Get("hwnd");
+        const auto field = [&] {
+            // The report is kept while its line is copied: the line lives in it.
+            const journey::Report report = CurrentReport();
+            const journey::ReportLine* line = report.First("child", {{"top", hwnd}, {"id", std::to_string(c.field)}});
+            return line ? *line : journey::ReportLine{};
+        };
+        ASSERT_TRUE(WaitUntilViewable(dialog.Get("xid")));
+        WaitFor("the field and the buttons", [&](const journey::Report& report) {
+            return report.First("child", {{"top", hwnd}, {"id", std::to_string(c.field)}}) != nullptr &&
+                   report.First("child", {{"top", hwnd}, {"text", "OK"}}) != nullptr;
+        });
+        // Tab to the field, as a person without the mouse would, or click it.
+        const std::string target = field().Get("hwnd");
+        const auto focused = [](const journey::Report& report) {
+            const journey::ReportLine* focus = report.First("focus");
+            return focus ? focus->Get("hwnd") : std::string();
+        };
+        if (c.click) {
+            const journey::Rect place = field().Place();
+            ClickAt(hwnd, place.CentreX(), place.CentreY());
+            WaitFor("the field to take the focus", [&](const journey::Report& report) { return focused(report) == target; });
+        }
+        for (int i = 0; i < 60 && focused(CurrentReport()) != target; ++i) {
+            const std::string before = focused(CurrentReport());
+            Key("Tab");
+            WaitFor("the focus to move on", [&](const journey::Report& report) { return focused(report) != before; });
+        }
+        ASSERT_EQ(focused(CurrentReport()), target) << "the field has the focus";
+        Key("End");
+        for (size_t i = field().Get("text").size(); i > 0; --i)
+            Key("BackSpace");
+        Type("99999");
+        WaitFor("99999 typed", [&](const journey::Report&) { return field().Get("text") == "99999"; });
+        ASSERT_TRUE(PressButton(hwnd, "OK"));
+        // The message box names the range (its text is told on standard error).
+        journey::ReportLine box;
+        WaitFor("the range message", [&](const journey::Report& report) {
+            for (const journey::ReportLine* top : report.OtherTopWindows())
+                if (top->Get("class") == "StvScreenMessageBox")
+                    box = *top;
+            return !box.Get("hwnd").empty() && ProgramOutput().find(c.message) != std::string::npos;
+        });
+        ASSERT_FALSE(box.Get("hwnd").empty()) << ProgramOutput();
+        Screenshot(c.shot + "-message");
+        Key("Return");
+        WaitFor("the message gone", [&](const journey::Report& report) {
+            return report.All("top", {{"hwnd", box.Get("hwnd")}}).empty();
+        });
+        EXPECT_FALSE(WaitForDialog(c.title).kind.empty()) << "the dialog stays open";
+        EXPECT_EQ(field().Get("text"), "99999") << "on the field as typed";
+        Screenshot(c.shot + "-still-open");
+        ASSERT_TRUE(PressButton(hwnd, "Cancel"));
+        WaitForNoDialog();
+        Menu({"Staff", "New Staff"});
+        Key("ctrl+z");
+        ASSERT_TRUE(Save(score));
+        EXPECT_EQ(Quit(), 0);
+
+        std::string changed;
+        for (const std::string& name : ChangedDocumentRecords(RecordsOf(plain), RecordsOf(score)))
+            changed += " " + name;
+        EXPECT_EQ(changed, "") << "records the refused value changed";
     }
-    ASSERT_EQ(focused(CurrentReport()), target) << "the reduce-to field has the focus";
-    Key("End");
-    for (size_t i = field().Get("text").size(); i > 0; --i)
-        Key("BackSpace");
-    Type("99999");
-    WaitFor("99999 typed", [&](const journey::Report&) { return field().Get("text") == "99999"; });
-    ASSERT_TRUE(PressButton(hwnd, "OK"));
-    // The message box names the range (its text is told on standard error).
-    const std::string message = "Enter a whole number from 10 to 32767.";
-    journey::ReportLine box;
-    WaitFor("the range message", [&](const journey::Report& report) {
-        for (const journey::ReportLine* top : report.OtherTopWindows())
-            if (top->Get("class") == "StvScreenMessageBox")
-                box = *top;
-        return !box.Get("hwnd").empty() && ProgramOutput().find(message) != std::string::npos;
-    });
-    ASSERT_FALSE(box.Get("hwnd").empty()) << ProgramOutput();
-    Screenshot("range-message");
-    Key("Return");
-    WaitFor("the message gone", [&](const journey::Report& report) {
-        return report.All("top", {{"hwnd", box.Get("hwnd")}}).empty();
-    });
-    EXPECT_FALSE(WaitForDialog("Page Format").kind.empty()) << "the dialog stays open";
-    EXPECT_EQ(field().Get("text"), "99999") << "on the field as typed";
-    Screenshot("still-open");
-    ASSERT_TRUE(PressButton(hwnd, "Cancel"));
-    WaitForNoDialog();
-    Menu({"Staff", "New Staff"});
-    Key("ctrl+z");
-    ASSERT_TRUE(Save(score));
-    EXPECT_EQ(Quit(), 0);
+};
 
-    std::string changed;
-    for (const std::string& name : ChangedDocumentRecords(RecordsOf(plain), RecordsOf(score)))
-        changed += " " + name;
-    EXPECT_EQ(changed, "") << "records the refused value changed";
+TEST_P(TooLargeNumberJourney, ATooLargePagePercentageIsRefusedAndNothingIsStored)
+{
+    Refuse({{"Document", "Page Format for Score..."}, "Page Format", 57260, "Enter a whole number from 10 to 32767.",
+            "page-percentage"});
+}
+
+TEST_P(TooLargeNumberJourney, ATooLargeColumnSpaceInDocumentOptionsIsRefusedAndNothingIsStored)
+{
+    Refuse({{"Options", "Document Options..."}, "Document Options", 63290, "Enter a length from ", "column-space",
+            true});
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(DialogPropertyJourney);
+JOURNEY_ON_BOTH_DESKTOPS(TooLargeNumberJourney);
 
 }  // namespace dialog_property_journey

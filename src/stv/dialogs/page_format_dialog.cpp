@@ -191,6 +191,9 @@ BOOL SCPageFormat::OnInitDialog()
     if (m_record) {
         SetItemShort(kFormatPagePercentField, m_record->PagePercent);
         SetItemShort(kFormatSystemPercentField, m_record->SystemPercent);
+        // Its OK raises a small percentage and refuses a large one itself.
+        LeaveItemRangeToOK(kFormatPagePercentField);
+        LeaveItemRangeToOK(kFormatSystemPercentField);
         ::CheckDlgButton(window, kFormatFirstPageOwnTopCheck, m_record->FirstPageOwnTopMargin ? BST_CHECKED : 0);
         ::CheckDlgButton(window, kFormatFirstSystemOwnCheck, m_record->FirstSystemOwnValues ? BST_CHECKED : 0);
         ::CheckDlgButton(window, kFormatUseFacingCheck, m_record->UseFacingMargins ? BST_CHECKED : 0);

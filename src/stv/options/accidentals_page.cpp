@@ -59,6 +59,7 @@ void SCAccidentalsPage::LoadFromOptions()
         m_block.characters[i] = *kAccidentalCharacters[i].global;
     m_block.frontReach = GetMeasSpacingOpts().GetThirdSpace();
     m_block.octaveRule = LoadOptionWord(kOctaveRuleWord) != 0 ? 1 : 0;
+    m_loaded = m_block;
 }
 
 void SCAccidentalsPage::FillControls()
@@ -114,16 +115,21 @@ bool SCAccidentalsPage::ClearAdjustmentsForNewRule()
 
 void SCAccidentalsPage::StoreToOptions()
 {
-    StoreOptionWord(kFirstColumnWord, m_block.firstColumnSpace);
-    StoreOptionWord(kFurtherColumnWord, m_block.furtherColumnSpace);
+    const auto store = [](OptionWordAt at, int16_t value, int16_t loaded) {
+        if (value != loaded)
+            StoreOptionWord(at, value);
+    };
+    store(kFirstColumnWord, m_block.firstColumnSpace, m_loaded.firstColumnSpace);
+    store(kFurtherColumnWord, m_block.furtherColumnSpace, m_loaded.furtherColumnSpace);
     AccidentalGlyphSpacing = m_block.glyphSpace;
-    StoreOptionWord(kGlyphSpaceWord, m_block.glyphSpace);
-    StoreOptionWord(kSharedColumnWord, m_block.sharedColumnSteps);
+    store(kGlyphSpaceWord, m_block.glyphSpace, m_loaded.glyphSpace);
+    store(kSharedColumnWord, m_block.sharedColumnSteps, m_loaded.sharedColumnSteps);
     for (int i = 0; i < kAccidentalCharacterCount; ++i) {
         *kAccidentalCharacters[i].global = m_block.characters[i];
-        StoreOptionWord(kAccidentalCharacters[i].at, int16_t(m_block.characters[i]));
+        store(kAccidentalCharacters[i].at, int16_t(m_block.characters[i]), int16_t(m_loaded.characters[i]));
     }
-    GetMeasSpacingOpts().SetThirdSpace(m_block.frontReach);
+    if (m_block.frontReach != m_loaded.frontReach)
+        GetMeasSpacingOpts().SetThirdSpace(m_block.frontReach);
     const uint8_t stored = LoadOptionWord(kOctaveRuleWord) != 0 ? 1 : 0;
     if (m_block.octaveRule != stored) {
         if (ClearAdjustmentsForNewRule())
@@ -131,6 +137,8 @@ void SCAccidentalsPage::StoreToOptions()
         else
             m_block.octaveRule = stored;
     }
+    // An Apply followed by more changes compares with what is now stored.
+    m_loaded = m_block;
 }
 
 void SCAccidentalsPage::ChooseCharacter()

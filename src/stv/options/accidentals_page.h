@@ -60,6 +60,11 @@ public:
         uint8_t octaveRule = 1;
     };
     Block m_block;
+    // The block as the document held it when it was loaded: only the values
+    // a person changed from these are stored, so OK after one change does not
+    // write the others' records (a column space or character the document
+    // leaves to its default stays left out).
+    Block m_loaded;
 
 protected:
     void FillControls() override;

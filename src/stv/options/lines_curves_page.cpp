@@ -97,6 +97,8 @@ void SCLinesAndCurves::FillControls()
     const Record& r = m_record;
     CheckRadio(kCurvePreset64Radio, kCurvePreset32Radio, PresetButtonFor(r.resolution));
     SetItemUShort(kCurveResolutionField, uint16_t(r.resolution));
+    // Its reading holds the resolution to its limits, a typed minus included.
+    LeaveItemRangeToOK(kCurveResolutionField);
     SetItemMeasurementFixed(kEnclosureWidthField, r.enclosureWidth, kLinesFieldUnit);
     SetItemMeasurementFixed(kStaffLineWidthField, r.staffLineWidth, kLinesFieldUnit);
     SetItemMeasurementFixed(kLineValue3Field, r.value3, kLinesFieldUnit);

@@ -54,8 +54,11 @@ BOOL SCStvOptionPropertyPage::OnSetActive()
 
 BOOL SCStvOptionPropertyPage::OnKillActive()
 {
+    // A refused field is read only once it holds a number it can take.
+    if (!SCStvPropertyPage::OnKillActive())
+        return FALSE;
     ReadControls();
-    return SCStvPropertyPage::OnKillActive();
+    return TRUE;
 }
 
 void SCStvOptionPropertyPage::MarkChanged()

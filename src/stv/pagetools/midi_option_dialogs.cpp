@@ -4,6 +4,7 @@
 
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/ui/note_name_fields.h"
+#include "velmar/util/dialog_number_fields.h"
 #include "velmar/playback/click_settings.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/settings/program_option_flags.h"
@@ -78,6 +79,8 @@ INT_PTR KeyZoneDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void
         for (int32_t zone = 0; zone < kKeyZoneCount; ++zone) {
             const KeyZone stored = GetKeyZone(zone);
             SetDlgItemShort(dialog, ZoneItem(zone, 1), stored.channel);
+            // Read back as 0..65535.
+            SetDialogWholeNumberRange(dialog, ZoneItem(zone, 1), 0, UINT16_MAX);
             SetDlgItemNoteName(dialog, ZoneItem(zone, 2), stored.lowKey);
             SetDlgItemNoteName(dialog, ZoneItem(zone, 3), stored.highKey);
         }

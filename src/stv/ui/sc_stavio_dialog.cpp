@@ -8,6 +8,7 @@
 
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/dialog_number_fields.h"
 #include "velmar/util/dialog_items_wide.h"
 #include "velmar/util/resource_text.h"
 #include "velmar/util/tutorix/char_string.h"
@@ -93,6 +94,28 @@ bool SCStavioDialog::GetItemShortChecked(int item, int32_t low, int32_t high, in
     }
     *value = GetItemShort(item);
     return true;
+}
+
+void SCStavioDialog::SetItemWholeNumberRange(int item, int32_t low, int32_t high)
+{
+    SetDialogWholeNumberRange(GetSafeHwnd(), item, low, high);
+}
+
+void SCStavioDialog::LeaveItemRangeToOK(int item)
+{
+    LeaveDialogNumberFieldToOK(GetSafeHwnd(), item);
+}
+
+LRESULT SCStavioDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+        ForgetDialogNumberFields(GetSafeHwnd());
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED &&
+        !CheckDialogNumberFields(GetSafeHwnd()))
+        return 0;
+    if (message == WM_DESTROY)
+        ForgetDialogNumberFields(GetSafeHwnd());
+    return SCWinDialog::WindowProc(message, wParam, lParam);
 }
 
 void SCStavioDialog::SetItemShort(int item, int16_t value)

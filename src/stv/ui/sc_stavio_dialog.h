@@ -39,6 +39,15 @@ public:
     // field takes the focus with its text selected, and false is answered.
     // Text that is no number reads as 0, as GetItemShort reads it.
     bool GetItemShortChecked(int item, int32_t low, int32_t high, int16_t* value);
+    // A number field the dialog filled (SetItemShort, SetItemUShort,
+    // SetItemMeasurementShort) holds a number of that range: OK refuses a
+    // typed number beyond it with a message naming the range, keeps the
+    // dialog open with the field focused, and stores nothing
+    // (velmar/util/dialog_number_fields.h). A dialog narrows a whole-number
+    // field's range here, or leaves a field to its own OK when it checks or
+    // raises it there.
+    void SetItemWholeNumberRange(int item, int32_t low, int32_t high);
+    void LeaveItemRangeToOK(int item);
     virtual void SetItemShort(int item, int16_t value);
     virtual uint16_t GetItemUShort(int item);
     virtual void SetItemUShort(int item, uint16_t value);
@@ -85,6 +94,9 @@ public:
     virtual bool DisableItem(int item);
     virtual bool EnableItemOn(int item);
     virtual void DestroyItem(int item);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // For code outside the dialog classes.

@@ -9,6 +9,7 @@
 #include "stv/options/sc_stv_option_property_page.h"
 #include "velmar/services/dialog_host_services.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/dialog_number_fields.h"
 #include "velmar/util/dialog_items_wide.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/resource_text.h"
@@ -155,6 +156,9 @@ LRESULT SCStvPropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             show(1, int32_t(GetTemplateId()));
         return 0;
     }
+    // The page's number fields are noted afresh each time it is made.
+    if (message == WM_INITDIALOG || message == WM_DESTROY)
+        ForgetDialogNumberFields(m_hWnd);
     return SCWinPropertyPage::WindowProc(message, wParam, lParam);
 }
 
@@ -162,6 +166,23 @@ BOOL SCStvPropertyPage::OnSetActive()
 {
     g_propertyPageHelpContext = int32_t(GetTemplateId());
     return SCWinPropertyPage::OnSetActive();
+}
+
+BOOL SCStvPropertyPage::OnKillActive()
+{
+    if (!CheckDialogNumberFields(m_hWnd))
+        return FALSE;
+    return SCWinPropertyPage::OnKillActive();
+}
+
+void SCStvPropertyPage::SetItemWholeNumberRange(int item, int32_t low, int32_t high)
+{
+    SetDialogWholeNumberRange(m_hWnd, item, low, high);
+}
+
+void SCStvPropertyPage::LeaveItemRangeToOK(int item)
+{
+    LeaveDialogNumberFieldToOK(m_hWnd, item);
 }
 
 HWND SCStvPropertyPage::GetItem(int item)

@@ -71,6 +71,12 @@ public:
     explicit SCStvPropertyPage(UINT templateId, UINT captionId = 0);
 
     BOOL OnSetActive() override;
+    // A whole-number field holding a number beyond its range keeps the page
+    // (and the sheet, on its OK) open, as a dialog's OK does.
+    BOOL OnKillActive() override;
+    void SetItemWholeNumberRange(int item, int32_t low, int32_t high);
+    // The page reads the field with limits of its own.
+    void LeaveItemRangeToOK(int item);
 
 protected:
     // The Help button (32000) opens the topic of the page's template id.

@@ -71,6 +71,7 @@ void SyncPartStaffList(const IULIST& built)
 {
     IULIST list(kScoreIUList);
     list.Sort();
+    bool changed = false;
     for (int32_t i = 1; i <= built.GetCount(); ++i) {
         const int16_t staff = built.GetInstFromSlot(i, kInstSlotStaff);
         if (staff == 0 || IsStaffSlotOf(list, staff))
@@ -84,19 +85,27 @@ void SyncPartStaffList(const IULIST& built)
         else
             list.AppendSlot(slot);
         list.Load(kScoreIUList);
+        changed = true;
     }
     for (int32_t j = 1; j <= list.GetCount();) {
         const int16_t staff = list.GetInstFromSlot(j, kInstSlotStaff);
         if (!IsStaffSlotOf(built, staff)) {
             DeleteInstSlot(kScoreIUList, j - 1, true);
             list.Load(kScoreIUList);
+            changed = true;
             continue;
         }
         ++j;
     }
     const int32_t shared = std::min(list.GetCount(), built.GetCount());
-    for (int32_t i = 0; i < shared; ++i)
+    for (int32_t i = 0; i < shared; ++i) {
+        changed = changed || list.GetItems()[i].inst != built.GetItems()[i].inst;
         list.GetItems()[i].inst = built.GetItems()[i].inst;
+    }
+    // A part whose staves stay as they are keeps its lists as stored (its
+    // companion list among them): OK on an unchanged part writes nothing.
+    if (!changed)
+        return;
     list.Save();
     ReorderSystemStavesToScore(true);
     std::vector<int16_t> lost;

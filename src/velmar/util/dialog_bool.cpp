@@ -7,6 +7,7 @@
 #include "velmar/services/dialog_host_services.h"
 #include "velmar/services/tool_services.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_number_fields.h"
 #include "velmar/util/owner_windows.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"
@@ -204,6 +205,7 @@ INT_PTR CALLBACK CommonDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         if (!context->layout)
             context->layout = new DialogLayout;
         RecordDialogLayout(dialog, context->layout);
+        ForgetDialogNumberFields(dialog);
         const INT_PTR answer = callback(dialog, message, wParam, lParam, userData);
         if (!IsWindow(dialog))
             return answer;
@@ -218,6 +220,9 @@ INT_PTR CALLBACK CommonDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         const WORD passed = id == kDialogOkAllCommand ? WORD(IDOK) : id == kDialogCancelAllCommand ? WORD(IDCANCEL) : id;
         HWND parent = GetParent(dialog);
         const LONG_PTR helpTopic = GetWindowLongPtrA(dialog, DWLP_USER);
+        // A number typed beyond its field's range keeps the dialog open.
+        if (passed == IDOK && code == BN_CLICKED && !CheckDialogNumberFields(dialog))
+            return TRUE;
         const INT_PTR answer = callback(dialog, message, MAKEWPARAM(passed, code), lParam, userData);
         const bool control = GetKeyState(VK_CONTROL) < 0;
         if (id == kDialogHelpCommand)
@@ -238,6 +243,7 @@ INT_PTR CALLBACK CommonDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     }
     case WM_DESTROY: {
         const INT_PTR answer = callback(dialog, message, wParam, lParam, userData);
+        ForgetDialogNumberFields(dialog);
         RemoveDialogContext(dialog);
         return answer;
     }

@@ -1,4 +1,5 @@
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/dialog_number_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,11 +90,13 @@ uint16_t GetDlgItemUShort(HWND dialog, int item)
 
 void SetDlgItemShort(HWND dialog, int item, int16_t value)
 {
+    NoteDialogWholeNumberField(dialog, item, INT16_MIN, INT16_MAX);
     SetDlgItemInt(dialog, item, UINT(int32_t(value)), TRUE);
 }
 
 void SetDlgItemUShort(HWND dialog, int item, uint16_t value)
 {
+    NoteDialogWholeNumberField(dialog, item, 0, UINT16_MAX);
     SetDlgItemInt(dialog, item, value, FALSE);
 }
 
@@ -267,6 +270,9 @@ double GetDlgItemMeasurement(HWND dialog, int item, int32_t unit)
 
 void SetDlgItemMeasurementLong(HWND dialog, int item, int32_t value, int32_t unit)
 {
+    // Lengths are stored in 16-bit record fields (beyond them lies more than
+    // a hundred inches), whichever width the dialog reads them in.
+    NoteDialogLengthField(dialog, item, INT16_MIN, INT16_MAX, unit);
     SetDlgItemMeasurement(dialog, item, double(value), unit);
 }
 
@@ -278,6 +284,7 @@ int32_t GetDlgItemMeasurementLong(HWND dialog, int item, int32_t unit)
 
 void SetDlgItemMeasurementShort(HWND dialog, int item, int16_t value, int32_t unit)
 {
+    NoteDialogLengthField(dialog, item, INT16_MIN, INT16_MAX, unit);
     SetDlgItemMeasurement(dialog, item, double(value), unit);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "stv/dialogs/repeat_dialogs.h"
+#include "win32/dialog_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/undo_transaction.h"
@@ -318,13 +319,16 @@ TEST_F(RepeatDialogs, ATextRepeatsPassesAndActionsRoundTrip)
         int32_t kind;
         int16_t actuate;
         bool passList;
+        // OK refuses the number typed first (beyond the count's 16 bits);
+        // then 1 is typed and OK taken.
+        bool refused = false;
     };
     const Case cases[] = {
         {"a range of passes", 18, "3-5", kRepeatPassNumber, kRepeatTargetMeasure, 3, true},
         {"one pass", 18, "4", kRepeatPassNumber, kRepeatTargetMeasure, 4, false},
         {"until played three times", 19, "3", kRepeatPassCount, kRepeatTargetMeasure, 3, false},
         {"a count of 0 is one", 19, "0", kRepeatPassCount, kRepeatTargetMeasure, 1, false},
-        {"a count above 32767 is one", 19, "40000", kRepeatPassCount, kRepeatTargetMeasure, 1, false},
+        {"a count above 32767 is refused", 19, "40000", kRepeatPassCount, kRepeatTargetMeasure, 1, false, true},
         {"stop on pass 2", 20, "2", kRepeatPassNumber, kRepeatTargetNoContinuation, 2, false},
     };
     for (const Case& c : cases) {
@@ -337,6 +341,11 @@ TEST_F(RepeatDialogs, ATextRepeatsPassesAndActionsRoundTrip)
             EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, 10)) != 0, c.radio != 20) << c.what;
             SetDlgItemTextA(dialog, field, c.typed);
             Press(dialog, IDOK);
+            EXPECT_EQ(!StvDialogHasEnded(dialog), c.refused) << c.what;
+            if (!StvDialogHasEnded(dialog)) {
+                SetDlgItemTextA(dialog, field, "1");
+                Press(dialog, IDOK);
+            }
         };
         ASSERT_TRUE(RunTextRepeatAssignDialog(nullptr, data)) << c.what;
         const TextRepeatAssign& a = data.assignment;

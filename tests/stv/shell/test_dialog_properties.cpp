@@ -6,7 +6,10 @@
 // - every field changed to another value and then Cancel leaves the
 //   document as it was;
 // - one field changed and OK changes records only through an undo step, and
-//   Undo brings the document back byte for byte.
+//   Undo brings the document back byte for byte;
+// - a whole-number field given a number too large for any record field and
+//   OK: the dialog refuses it with a message naming the range, stays open
+//   and stores nothing.
 // The dialogs are driven through their own messages, without a screen: each
 // check box is clicked, each radio button chosen, each combo and list moved
 // to its next entry and each edit field given another number or text.
@@ -66,7 +69,7 @@ namespace fs = std::filesystem;
 
 // What the driver does with the dialog the command opens (dialogs it opens
 // in turn are closed with OK, or with Cancel while cancelling).
-enum class Drive { kOkUntouched, kChangeAllThenCancel, kChangeOneThenOk };
+enum class Drive { kOkUntouched, kChangeAllThenCancel, kChangeOneThenOk, kTypeTooLargeThenOk };
 
 struct DriveState {
     Drive drive = Drive::kOkUntouched;
@@ -77,9 +80,17 @@ struct DriveState {
     std::string fieldName;
     int fieldItem = 0;    // the changed field's item id
     bool refused = false; // the dialog stayed open on its OK
+    bool typed = false;   // kTypeTooLargeThenOk found a whole-number field
+    std::string message;  // the last message box's text
 };
 
 DriveState g_state;
+
+void NoteAndAnswerAsEscape(const StvMessageBoxRecord* box, void* user)
+{
+    g_state.message = box->text;
+    AnswerAsEscape(box, user);
+}
 
 std::string ClassOf(HWND window)
 {
@@ -204,6 +215,16 @@ void ChangeField(HWND dialog, HWND field)
     (void)dialog;
 }
 
+// A number no 16-bit record field holds.
+constexpr const char* kTooLargeNumber = "99999";
+
+bool ShowsWholeNumber(const std::string& text)
+{
+    char* end = nullptr;
+    std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && end != text.c_str() && *end == '\0';
+}
+
 void Press(HWND dialog, int item)
 {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
@@ -232,6 +253,20 @@ void DriveDialog(HWND dialog, int templateId, void*)
             g_state.fieldName = DescribeField(dialog, fields[size_t(g_state.field)]);
             g_state.fieldItem = GetDlgCtrlID(fields[size_t(g_state.field)]);
             ChangeField(dialog, fields[size_t(g_state.field)]);
+        }
+    } else if (first && g_state.drive == Drive::kTypeTooLargeThenOk) {
+        const std::vector<HWND> fields = FieldsOf(dialog);
+        if (g_state.field < int(fields.size())) {
+            const HWND field = fields[size_t(g_state.field)];
+            if (ClassOf(field) == "EDIT" && ShowsWholeNumber(TextOf(field))) {
+                g_state.typed = true;
+                g_state.fieldName = DescribeField(dialog, field);
+                const int id = GetDlgCtrlID(field);
+                g_state.fieldItem = id;
+                SetWindowTextA(field, kTooLargeNumber);
+                SendMessageA(GetParent(field), WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(field));
+                g_state.message.clear();
+            }
         }
     }
     if (!StvDialogHasEnded(dialog))
@@ -297,10 +332,7 @@ const OkWrites kOkWrites[] = {
 
 // Faults the table found that are not mended yet: the record OK writes
 // without a change, and why it is wrong.
-const OkWrites kOpenFaults[] = {
-    {53126, {"other 159/65400 part 1"},
-     "Manage Parts: OK on the list as shown writes the linked part's companion staff list anew"},
-};
+const std::vector<OkWrites> kOpenFaults = {};
 
 bool OkWritesRecord(UINT command, const std::string& name)
 {
@@ -333,7 +365,54 @@ const OneField kOneField[] = {
     {58514, 57260, {"other 53/65534"}, "Page Format \"Reduce to\": the page percentage option"},
     {58514, 28, {"other 16/65534"}, "Page Format \"Facing pages\": the facing-margins option"},
     {36213, 10, {"other 181/1"}, "Staff Name Position horizontal offset: the staff's name position"},
+    {36130, 63290, {"other 73/65534"}, "Document Options, accidentals' first column space: its option record alone"},
+    {36130, 63284, {"other 73/65534"}, "Document Options, accidentals' further column space: its option record alone"},
 };
+
+// Fields that still take a number too large, not yet mended: they are
+// filled as 32-bit numbers or decimals (SetDlgItemLong, SetDlgItemInt, a
+// decimal of hundredths), so the dialog layer does not know the record field
+// behind them. Those that store it say what they store.
+struct TakesLarge {
+    UINT command;
+    int item;
+    const char* what;
+};
+const TakesLarge kTakesLarge[] = {
+    {36220, 50, "Frame Inspector: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36220, 60, "Frame Inspector: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36207, 63501, "Fit Music: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36207, 63500, "Fit Music: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36153, 11, "Smart Shape Marks: the value field is read as 32 bits and stored wrapped into other 106"},
+    {36154, 22, "Smart Shape Curves: a decimal field, stored wrapped into other 67"},
+    {36154, 43, "Smart Shape Curves: a decimal field, stored clipped into other 107"},
+    {36154, 24, "Smart Shape Curves: a decimal field, stored into other 65"},
+    {36154, 26, "Smart Shape Curves: a decimal field, stored into other 65"},
+    {36251, 11, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36251, 17, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36251, 19, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36251, 22, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36251, 24, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36251, 26, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36251, 28, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36252, 8, "Update Check Settings: a 32-bit field; OK takes the number and stores no record of the score"},
+    {36270, 5, "a 32-bit field, clipped when read"},
+    {36279, 10, "a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36230, 6, "Tempo Changes: the tempo, stored clipped into every tempo change (other 240)"},
+    {36230, 11, "Tempo Changes: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36230, 9, "Tempo Changes: OK stays open on the number, but says nothing"},
+    {36230, 15, "Tempo Changes: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {36238, 30, "Split Keys: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+    {35291, 57248, "Playback Settings: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+};
+
+bool TakesTooLargeNumber(UINT command, int item)
+{
+    for (const TakesLarge& row : kTakesLarge)
+        if (row.command == command && row.item == item)
+            return true;
+    return false;
+}
 
 const OneField* OneFieldOf(UINT command, int item)
 {
@@ -447,7 +526,7 @@ protected:
             std::snprintf(folder, kFolderPathSize, "%s", own.c_str());
         }
         StvSetModalDialogDriver(DriveDialog, nullptr);
-        StvSetMessageBoxObserver(AnswerAsEscape, nullptr);
+        StvSetMessageBoxObserver(NoteAndAnswerAsEscape, nullptr);
         StvMidiBinding::Detach();
         keptRecording_ = UndoRecordingState;
         UndoRecordingState = kUndoRecordingOn;
@@ -578,6 +657,7 @@ protected:
     }
 
     void CheckEveryDialog();
+    void CheckTooLargeNumbers();
 
     static constexpr int32_t kStartTool = 33060;
 
@@ -647,6 +727,52 @@ void DialogProperties::CheckEveryDialog()
     EXPECT_EQ(namedFields, int(std::size(kOneField))) << "every field the table names was changed";
 }
 
+void DialogProperties::CheckTooLargeNumbers()
+{
+    int typed = 0;
+    for (const MenuLine& item : MenuFileItems()) {
+        if ((!kPopups.count(item.popup) && !kMoreCommands.count(item.id)) || kNotSent.count(item.id))
+            continue;
+        // A dialog that carries out its command on OK would do the work of
+        // the number typed before any check of the records could follow.
+        if (std::any_of(std::begin(kOkWrites), std::end(kOkWrites),
+                        [&](const OkWrites& row) { return row.command == item.id; }))
+            continue;
+        SCOPED_TRACE(std::to_string(item.id) + " " + item.popup + " > " + item.text);
+        ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+        const int32_t level = GetUndoLevel();
+        if (!Send(item.id, Drive::kOkUntouched))
+            continue;
+        const int fields = g_state.fields;
+        UndoToLevel(uint32_t(level));
+        ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+
+        // A whole-number field given a number too large, then OK.
+        for (int field = 0; field < fields; ++field) {
+            Send(item.id, Drive::kTypeTooLargeThenOk, field);
+            if (!g_state.typed)
+                continue;
+            ++typed;
+            const std::string fieldName = g_state.fieldName;
+            const std::vector<std::string> changed = Changed(item.id, false);
+            const bool taken = TakesTooLargeNumber(item.id, g_state.fieldItem);
+            if (!taken) {
+                EXPECT_TRUE(g_state.refused) << fieldName << " took " << kTooLargeNumber << ": " << Join(changed);
+                // The range of the record field, or the range the dialog
+                // names itself ("The symmetry must lie between 0 and 100.").
+                EXPECT_FALSE(g_state.message.empty())
+                    << fieldName << " refused with \"" << g_state.message << "\"";
+                EXPECT_EQ(Join(changed), "") << fieldName << " refused, yet stored";
+            }
+            std::printf("  %u too large %s: %s%s\n", item.id, fieldName.c_str(),
+                        g_state.refused ? "refused" : "taken", changed.empty() ? "" : (" " + Join(changed)).c_str());
+            UndoToLevel(uint32_t(level));
+            ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+        }
+    }
+    EXPECT_GT(typed, 20) << "whole-number fields typed into";
+}
+
 TEST_F(DialogProperties, OnTheSampleScoreEveryDialogChangesOnlyWhatWasChanged)
 {
     CheckEveryDialog();
@@ -656,6 +782,11 @@ TEST_F(DialogProperties, OnARicherScoreEveryDialogChangesOnlyWhatWasChanged)
 {
     ASSERT_NO_FATAL_FAILURE(OpenRichScore());
     CheckEveryDialog();
+}
+
+TEST_F(DialogProperties, EveryWholeNumberFieldRefusesANumberTooLargeAndStoresNothing)
+{
+    CheckTooLargeNumbers();
 }
 
 }  // namespace
