@@ -265,7 +265,11 @@ protected:
             const std::vector<const ReportLine*> opened = OpenedWindows(report);
             if (opened.empty())
                 return true;
-            const size_t before = opened.size();
+            // The window acted on: once it has gone the ways start again
+            // for the next, also when it left another in its place (a
+            // check's progress, then its results).
+            const std::string target = opened.back()->Get("hwnd");
+            const auto targetGone = [&](const Report& r) { return r.All("top", {{"hwnd", target}}).empty(); };
             // A key that a window does not take is given up on soon; the
             // item chosen again surely closes it, so it is waited for.
             int wait = 3000;
@@ -304,11 +308,10 @@ protected:
             } else {
                 break;
             }
-            const Report after =
-                WaitUpTo(wait, [&](const Report& r) { return OpenedWindows(r).size() < before || !ProgramRuns(); });
+            const Report after = WaitUpTo(wait, [&](const Report& r) { return targetGone(r) || !ProgramRuns(); });
             if (!ProgramRuns())
                 return false;
-            tried = OpenedWindows(after).size() < before ? 0 : tried + 1;
+            tried = targetGone(after) ? 0 : tried + 1;
         }
         const bool gone = OpenedWindows(CurrentReport()).empty();
         if (!gone)
