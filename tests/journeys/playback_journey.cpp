@@ -362,6 +362,47 @@ TEST_P(PlaybackJourney, StopTwoSecondsIntoATenMinuteSongLeavesTheProgramAnswerin
     EXPECT_EQ(Quit(false), 0);
 }
 
+// Page view follows the music over the page's end: playing a long imported
+// song, the view turns to page 2 once the music reaches it, shows that
+// page's measures, and the counter runs on.
+TEST_P(PlaybackJourney, ThePageViewTurnsToTheNextPageWhenTheMusicLeavesThePage)
+{
+    CaptureSound();
+    const fs::path song = WorkFolder() / "long song.mid";
+    general_midi_song::WriteSong(song.string(), 300);
+    ASSERT_TRUE(StartProgram({song.string()}));
+    const Report opened = WaitForNoDialog();
+    const ReportLine* view = opened.First("view");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Int("mode", -1), 0) << "the song does not open in page view";
+    ASSERT_EQ(view->Int("page", 0), 1);
+    ASSERT_GT(view->Int("pages", 0), 2);
+    int lastOnPage1 = 0;
+    for (const ReportLine* cell : opened.All("cell", {{"page", "1"}}))
+        lastOnPage1 = std::max(lastOnPage1, cell->Int("measure", 0));
+    ASSERT_GT(lastOnPage1, 0);
+    ASSERT_TRUE(PressTransport(kPlayButton));
+    const auto onPage2 = [lastOnPage1](const Report& r) {
+        const ReportLine* v = r.First("view");
+        return v && v->Int("page", 0) == 2 && CounterMeasure(r) > lastOnPage1 &&
+               !r.All("cell", {{"page", "2"}, {"measure", std::to_string(lastOnPage1 + 1)}}).empty();
+    };
+    // Some two seconds a measure: page 1's measures take a while to play.
+    const Report turned = WaitFor("page 2 in view while playing", onPage2, 2500 * (lastOnPage1 + 2) + kWaitMs);
+    ASSERT_FALSE(turned.Empty()) << "the page box stayed on " << CurrentReport().First("view")->Get("page")
+                                 << " with the counter at " << CounterMeasure(CurrentReport());
+    Screenshot("turned to page 2");
+    // Still playing on the new page: the counter moves on.
+    const int turnedAt = CounterMeasure(turned);
+    EXPECT_FALSE(WaitFor("the counter past the turn", [turnedAt](const Report& r) {
+                     return CounterMeasure(r) > turnedAt;
+                 }).Empty());
+    Screenshot("playing on page 2");
+    ASSERT_TRUE(PressTransport(kStopButton));
+    ASSERT_FALSE(WaitForStopped().Empty());
+    EXPECT_EQ(Quit(false), 0);
+}
+
 // The space bar plays the score and, pressed again, stops it.
 TEST_P(PlaybackJourney, TheSpaceBarPlaysAndStops)
 {

@@ -212,6 +212,31 @@ TEST_F(Screen, ThePointFindsTheDeepestVisibleEnabledWindow)
     (void)off;
 }
 
+// A drop-down combo box's window reaches down as far as its list drops;
+// closed, it takes clicks on its field only, and a button under its list
+// gets its own. Dropped, the whole height is the combo box's.
+TEST_F(Screen, AClosedComboBoxLeavesTheClickBelowItsFieldToTheButtonThere)
+{
+    HWND top = Make(u"ScreenTestPlain", WS_POPUP | WS_VISIBLE, RECT{100, 100, 400, 400}, nullptr, 0);
+    HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 200, 200, top,
+                                 nullptr, nullptr, nullptr);
+    made_.push_back(combo);
+    HWND button = CreateWindowExW(0, u"BUTTON", u"OK", WS_CHILD | WS_VISIBLE, 10, 60, 80, 24, top, nullptr, nullptr,
+                                  nullptr);
+    made_.push_back(button);
+    SetWindowPos(button, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(StvWindowAtPoint(top, POINT{50, 20}), combo) << "the field";
+    EXPECT_EQ(StvWindowAtPoint(top, POINT{50, 70}), button) << "under the closed list";
+    EXPECT_EQ(StvWindowAtPoint(top, POINT{150, 150}), top) << "nothing under the closed list there";
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_EQ(StvWindowAtPoint(top, POINT{50, 70}), combo) << "the dropped list";
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    HWND simple = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_SIMPLE, 250, 10, 40, 200, top,
+                                  nullptr, nullptr, nullptr);
+    made_.push_back(simple);
+    EXPECT_EQ(StvWindowAtPoint(top, POINT{260, 150}), simple) << "a simple combo box's list always shows";
+}
+
 TEST(ScreenInput, KeysymsBecomeVirtualKeysAndCharacters)
 {
     struct Case {

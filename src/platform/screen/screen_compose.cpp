@@ -2,6 +2,8 @@
 // and the window under a point.
 #include <cairo.h>
 
+#include <strings.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -82,6 +84,18 @@ void DrawTree(cairo_t* cr, HWND window, int x, int y, int width, int height)
     cairo_restore(cr);
 }
 
+// A closed drop-down combo box covers no more than its field: the rest of
+// its window is where its list would drop, and a click there is for the
+// control below (a dialog's buttons often lie under a combo box's list).
+bool BelowClosedComboField(HWND child, LONG_PTR style, const RECT& r, POINT onScreen)
+{
+    char name[16] = "";
+    if ((style & 3) == CBS_SIMPLE || GetClassNameA(child, name, int(sizeof name)) <= 0 ||
+        strcasecmp(name, "COMBOBOX") != 0 || SendMessageA(child, CB_GETDROPPEDSTATE, 0, 0))
+        return false;
+    return onScreen.y >= r.top + std::min<LONG>(r.bottom - r.top, STV_COMBOBOX_FIELD_HEIGHT);
+}
+
 }  // namespace
 
 cairo_surface_t* StvComposeWindowSurface(HWND window)
@@ -135,7 +149,8 @@ HWND StvWindowAtPoint(HWND topLevel, POINT clientPoint)
                 continue;
             RECT r{};
             GetWindowRect(child, &r);
-            if (onScreen.x < r.left || onScreen.x >= r.right || onScreen.y < r.top || onScreen.y >= r.bottom)
+            if (onScreen.x < r.left || onScreen.x >= r.right || onScreen.y < r.top || onScreen.y >= r.bottom ||
+                BelowClosedComboField(child, style, r, onScreen))
                 continue;
             // A disabled child takes the click from its parent and keeps it.
             if (style & WS_DISABLED)

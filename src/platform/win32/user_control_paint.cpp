@@ -353,7 +353,7 @@ BOOL PaintPictures(HWND window, HDC dc, bool whole)
         }
         case Kind::Combo: {
             // The closed combo box: its selection and the drop-down arrow.
-            const int height = std::min<int>(p.rect.bottom - p.rect.top, 24);
+            const int height = std::min<int>(p.rect.bottom - p.rect.top, STV_COMBOBOX_FIELD_HEIGHT);
             RECT box{p.rect.left, p.rect.top, p.rect.right, p.rect.top + height};
             Frame(dc, box, RGB(0xFF, 0xFF, 0xFF));
             RECT arrow{box.right - height, box.top, box.right, box.bottom};

@@ -819,6 +819,9 @@ typedef struct tagMINMAXINFO {
 #define LB_SETITEMHEIGHT 0x01A0
 // Every list box item is this many pixels high (LB_GETITEMHEIGHT).
 #define STV_LISTBOX_ITEM_HEIGHT 16
+// A drop-down combo box's field, its closed part, is at most this many pixels
+// high; the rest of its window is the height its list drops to.
+#define STV_COMBOBOX_FIELD_HEIGHT 24
 
 #define LBN_SELCHANGE 1
 #define LBN_DBLCLK 2

@@ -6,9 +6,12 @@
 
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
+#include "stv/shell/music_view_paint.h"
 #include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window_access.h"
 #include "stv/shell/music_window.h"
 #include "velmar/view/view_mode.h"
+#include "stv/shell/stavio_view.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -107,10 +110,31 @@ StavioTool* FollowCurrentTool()
     return ToolTable::FindTool(GetToolManager().GetCurrentToolID());
 }
 
-// The measure's page and whether page view shows it.
+// The measure's page; 0 when none holds it.
 int16_t FollowPageOfMeasure(int16_t measure)
 {
     return measure > 0 ? GetPageOfMeasure(measure) : int16_t(0);
+}
+
+// The measure's page, laying out the pages after those in sight when none
+// holds it yet: page view lays a page's systems out only when it first
+// shows the page, so music played past the pages seen so far has none.
+// 0 when no page comes to hold it.
+int16_t FollowLayOutPageOfMeasure(int16_t measure)
+{
+    int16_t page = FollowPageOfMeasure(measure);
+    if (page > 0 || measure <= 0)
+        return page;
+    int32_t first = 0;
+    int32_t last = 0;
+    GetVisiblePageRange(&first, &last);
+    const int32_t pages = std::min<int32_t>(GetPageCount(), INT16_MAX);
+    for (int32_t next = std::max<int32_t>(1, last + 1); next <= pages && page <= 0; ++next) {
+        if (!RebuildPageTrackers(int16_t(next), false))
+            break;
+        page = FollowPageOfMeasure(measure);
+    }
+    return page;
 }
 
 // Lays the scroll view's system out again from its measure bar (what the
@@ -177,8 +201,9 @@ void TranscriptionDisplay::Start(const MeasPos& start, int32_t startPass, int32_
     FollowCurrentTool()->SendDeactivate();
 
     if (GetCurrentViewMode() == kPageViewMode) {
-        const int16_t page = FollowPageOfMeasure(start.measure);
-        if (page > 0 && !IsPageVisible(page))
+        const bool laidOut = FollowPageOfMeasure(start.measure) <= 0;
+        const int16_t page = FollowLayOutPageOfMeasure(start.measure);
+        if (page > 0 && (laidOut || !IsPageVisible(page)))
             GoToPage(page, true);
         viewKind = 0;
     } else {
@@ -329,11 +354,15 @@ void TranscriptionDisplay::KeepMeasureInView()
     }
 
     bool pageChanged = false;
-    const int16_t page = FollowPageOfMeasure(measure);
-    if (page > 0 && !IsPageVisible(page)) {
+    // A page laid out just now is not the page in sight, whatever the
+    // trackers built for laying it out say.
+    const bool laidOut = FollowPageOfMeasure(measure) <= 0;
+    const int16_t page = FollowLayOutPageOfMeasure(measure);
+    if (page > 0 && (laidOut || !IsPageVisible(page))) {
+        // Turned as the page bar turns it: the page's top in view.
         EraseCursor();
-        GoToPage(page, false);
-        RebuildPageTrackers(page, false);
+        GoToPage(page, true);
+        BuildPageTrackers(page, true);
         ResetViewScales();
         pageChanged = true;
         found = FollowFindTracker(measure, &tracker);
@@ -383,8 +412,11 @@ void TranscriptionDisplay::KeepMeasureInView()
         } else {
             SetPageBarScrollPos(newHorizontal, kViewScrollUpdate);
         }
-    } else if (pageChanged) {
-        GoToPage(page, true);
+    }
+    if (pageChanged) {
+        // The cursor's background is taken from the view's last drawing:
+        // the new page is drawn whole, where it now stands, first.
+        UpdateScoreViews(kViewHintUpdateNow | kViewHintCurrentOnly | kRedrawDraw);
     }
     if (scrollVertically || scrollHorizontally || pageChanged) {
         CaptureBackground();

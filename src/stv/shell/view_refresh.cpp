@@ -5,6 +5,8 @@
 #include "stv/shell/current_music_view.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
+#include "stv/shell/stavio_child_frame.h"
+#include "stv/shell/stavio_view.h"
 #include "velmar/view/view_mode.h"
 #include "velmar/view/music_window.h"
 #include "velmar/layout/page_spec.h"
@@ -74,7 +76,13 @@ int32_t GoToMusicWindowPage(int32_t page, bool scroll)
         view.vertScrollPos = 0;
         view.pageBarScrollPos = 0;
     }
+    if (CStavioChildFrame* frame = MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem)))
+        frame->SetPageBarPage(view.currentPage, 0, false, false);
+    // Another page is other music: the view draws it now, as a turn from
+    // the page bar does, rather than showing the old page's drawing moved.
     RedrawMusicViewAfterMove();
+    if (view.currentPage != previous)
+        UpdateScoreViews(kViewHintUpdateNow | kViewHintCurrentOnly);
     return previous;
 }
 

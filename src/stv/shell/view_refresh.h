@@ -20,7 +20,8 @@ void RefreshPlaybackControlBar();
 // music view. The page and scroll positions live in music_view_scroll.h.
 int32_t GetMusicWindowPage();
 // Sets the current page (clamped to 1..page count) and, with the flag,
-// scrolls page view to it; the previous page number.
+// scrolls page view to it; the page box shows it and, when it is another
+// page, the view draws it at once. The previous page number.
 int32_t GoToMusicWindowPage(int32_t page, bool scroll);
 
 // How often each refresh was asked for in this run (for the callers' tests).
