@@ -108,7 +108,8 @@ protected:
             const ReportLine* undo = r.First("undo");
             return undo && undo->Get("available") == "1";
         });
-        const std::string afterStaccato = CurrentReport().First("undo")->Get("text");
+        const journey::Report now = CurrentReport();
+        const std::string afterStaccato = now.First("undo")->Get("text");
         ArticulateNote(1, 1, kAccentCell);
         WaitFor("the accent's undo step", [&](const Report& r) {
             const ReportLine* undo = r.First("undo");

@@ -85,7 +85,9 @@ TEST_P(DialogPropertyJourney, ATooLargePagePercentageIsRefusedAndNothingIsStored
     const std::string hwnd = dialog.Get("hwnd");
     constexpr int kReduceToField = 57260;
     const auto field = [&] {
-        const journey::ReportLine* line = CurrentReport().First("child", {{"top", hwnd}, {"id", std::to_string(kReduceToField)}});
+        // The report is kept while its line is copied: the line lives in it.
+        const journey::Report report = CurrentReport();
+        const journey::ReportLine* line = report.First("child", {{"top", hwnd}, {"id", std::to_string(kReduceToField)}});
         return line ? *line : journey::ReportLine{};
     };
     ASSERT_TRUE(WaitUntilViewable(dialog.Get("xid")));

@@ -101,7 +101,8 @@ TEST_P(DialogsInFrontJourney, TheTipThePrintDialogAndABoxOpenInFrontWithTheKeybo
     ShowTipsAtStart();
     const auto score = CopyOfSampleScore();
     ASSERT_TRUE(StartProgram({score.string()}));
-    const std::string main = CurrentReport().MainWindow()->Get("hwnd");
+    const journey::Report now = CurrentReport();
+    const std::string main = now.MainWindow()->Get("hwnd");
 
     // The tip of the day, over the score at start: Escape closes it.
     ExpectInFront("Tip of the Day", main);
@@ -165,7 +166,8 @@ TEST_P(DialogsInFrontJourney, AStartUpErrorBoxShowsInFrontOfTheSplashAndTheMainW
     ASSERT_EQ(std::fwrite(settings, 1, sizeof settings - 1, file), sizeof settings - 1);
     ASSERT_EQ(std::fclose(file), 0);
     ASSERT_TRUE(StartProgram());
-    const std::string main = CurrentReport().MainWindow()->Get("hwnd");
+    const journey::Report now = CurrentReport();
+    const std::string main = now.MainWindow()->Get("hwnd");
     const Report withBox = WaitFor("the box about the driver, over the splash", [](const Report& r) {
         return r.First("top", {{"class", "StvScreenMessageBox"}}) && r.First("top", {{"text", "About Stavio Vistel"}});
     });

@@ -132,14 +132,19 @@ protected:
     }
 
     // Opens the popup of the bar; false, with a failure named after
-    // `after`, when the program does not answer with it.
-    bool OpenPopup(const std::string& after)
+    // `after`, when the program does not answer with it. A window left open
+    // goes first unless `dismissFirst` is false (its item is to close it).
+    bool OpenPopup(const std::string& after, bool dismissFirst = true)
     {
         const char letter = TitleLetter();
         if (!letter) {
             ADD_FAILURE() << "the menu bar has no \"" << top_ << "\" with a letter";
             return false;
         }
+        // A window the command before opened after its wait (a long check
+        // that ends in a message) has the keyboard: it goes first.
+        if (dismissFirst && !OpenedWindows(CurrentReport()).empty() && !Dismiss(after, nullptr))
+            return false;
         const size_t opened = OpenedWindows(CurrentReport()).size();
         Key(std::string("alt+") + letter);
         const Report report =
@@ -261,6 +266,9 @@ protected:
             if (opened.empty())
                 return true;
             const size_t before = opened.size();
+            // A key that a window does not take is given up on soon; the
+            // item chosen again surely closes it, so it is waited for.
+            int wait = 3000;
             const bool box = IsMessageBox(opened.back());
             const ReportLine* cancel = nullptr;
             for (const ReportLine* child : report.All("child", {{"top", opened.back()->Get("hwnd")}, {"id", "2"}}))
@@ -276,6 +284,7 @@ protected:
                 ClickAt(cancel->Get("top"), place.CentreX(), place.CentreY());
             } else if (item && !itemAgain) {
                 itemAgain = true;
+                wait = kWaitMs;
                 // The main window takes the keyboard back at a click on its
                 // status bar, and its menu switches the window off again.
                 if (const ReportLine* main = report.MainWindow()) {
@@ -287,7 +296,8 @@ protected:
                         return focus && focus->Get("active") == hwnd;
                     });
                 }
-                if (!OpenPopup(what) || !OpenSubmenus(*item))
+                // The window stays open: its item closes it.
+                if (!OpenPopup(what, false) || !OpenSubmenus(*item))
                     return false;
                 for (const std::string& key : KeysFor(CurrentReport(), item->submenus, item->text))
                     Key(key);
@@ -295,7 +305,7 @@ protected:
                 break;
             }
             const Report after =
-                WaitUpTo(3000, [&](const Report& r) { return OpenedWindows(r).size() < before || !ProgramRuns(); });
+                WaitUpTo(wait, [&](const Report& r) { return OpenedWindows(r).size() < before || !ProgramRuns(); });
             if (!ProgramRuns())
                 return false;
             tried = OpenedWindows(after).size() < before ? 0 : tried + 1;
@@ -381,7 +391,8 @@ TEST_P(EveryMenuCommandJourney, EachItemOfThePopupIsChosenOnceAndTheProgramGoesO
     if (journey::PlainMenuText(GetParam()) == "Developer")
         std::ofstream(WorkFolder() / "config" / "VistelDebug.ini") << "[DebugOpts]\nShowDeveloperMenu=1\n";
     ASSERT_TRUE(StartProgram({score.string()}));
-    for (const ReportLine* top : CurrentReport().All("top"))
+    const journey::Report now = CurrentReport();
+    for (const ReportLine* top : now.All("top"))
         baseline_.insert(top->Get("hwnd"));
 
     std::vector<std::string> greyed;

@@ -131,7 +131,8 @@ protected:
     // dialog's grid picked and confirmed.
     void PlaceExpression(int x, int y, int cell)
     {
-        ClickAt(CurrentReport().MainWindow()->Get("hwnd"), x, y);
+        const journey::Report now = CurrentReport();
+        ClickAt(now.MainWindow()->Get("hwnd"), x, y);
         const ReportLine dialog = WaitForDialog("Expression");
         ASSERT_FALSE(dialog.kind.empty()) << "the click opens the expression selection dialog";
         const std::string hwnd = dialog.Get("hwnd");

@@ -157,7 +157,7 @@ Report Report::Parse(const std::string& text)
 }
 
 std::vector<const ReportLine*> Report::All(const std::string& kind,
-                                           const std::map<std::string, std::string>& where) const
+                                           const std::map<std::string, std::string>& where) const&
 {
     std::vector<const ReportLine*> found;
     for (const ReportLine& line : lines_) {
@@ -172,18 +172,18 @@ std::vector<const ReportLine*> Report::All(const std::string& kind,
     return found;
 }
 
-const ReportLine* Report::First(const std::string& kind, const std::map<std::string, std::string>& where) const
+const ReportLine* Report::First(const std::string& kind, const std::map<std::string, std::string>& where) const&
 {
     const std::vector<const ReportLine*> found = All(kind, where);
     return found.empty() ? nullptr : found.front();
 }
 
-const ReportLine* Report::MainWindow() const
+const ReportLine* Report::MainWindow() const&
 {
     return First("top", {{"class", "Stavio"}});
 }
 
-std::vector<const ReportLine*> Report::OtherTopWindows() const
+std::vector<const ReportLine*> Report::OtherTopWindows() const&
 {
     std::vector<const ReportLine*> others;
     for (const ReportLine* top : All("top"))
@@ -192,7 +192,7 @@ std::vector<const ReportLine*> Report::OtherTopWindows() const
     return others;
 }
 
-const ReportLine* Report::FocusTop() const
+const ReportLine* Report::FocusTop() const&
 {
     const ReportLine* focus = First("focus");
     if (!focus)
@@ -220,12 +220,12 @@ bool Report::CellPlace(int staff, int measure, Rect* out) const
     return true;
 }
 
-const ReportLine* Report::Button(int command) const
+const ReportLine* Report::Button(int command) const&
 {
     return First("button", {{"command", std::to_string(command)}});
 }
 
-const ReportLine* Report::MenuItem(const std::vector<std::string>& path) const
+const ReportLine* Report::MenuItem(const std::vector<std::string>& path) const&
 {
     for (const ReportLine* item : All("menuitem")) {
         std::vector<std::string> parts;
@@ -697,14 +697,21 @@ std::vector<std::string> Journey::PointerTo(const std::string& xid, int x, int y
             "mousemove", "--sync", "--window", xid, std::to_string(x), std::to_string(y)};
 }
 
+std::string Journey::XidOf(const std::string& topHwnd)
+{
+    const Report report = CurrentReport();
+    const ReportLine* top = report.First("top", {{"hwnd", topHwnd}});
+    return top ? top->Get("xid") : std::string();
+}
+
 void Journey::ClickAt(const std::string& topHwnd, int x, int y, int button, const std::string& modifiers)
 {
-    const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
-    if (!top) {
+    const std::string xid = XidOf(topHwnd);
+    if (xid.empty()) {
         Fail("no window " + topHwnd + " to click in");
         return;
     }
-    std::vector<std::string> args = PointerTo(top->Get("xid"), x, y);
+    std::vector<std::string> args = PointerTo(xid, x, y);
     if (!modifiers.empty())
         args.insert(args.end(), {"keydown", modifiers});
     args.insert(args.end(), {"click", std::to_string(button)});
@@ -715,21 +722,21 @@ void Journey::ClickAt(const std::string& topHwnd, int x, int y, int button, cons
 
 void Journey::DoubleClickAt(const std::string& topHwnd, int x, int y)
 {
-    const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
-    if (!top) {
+    const std::string xid = XidOf(topHwnd);
+    if (xid.empty()) {
         Fail("no window " + topHwnd + " to double-click in");
         return;
     }
-    std::vector<std::string> args = PointerTo(top->Get("xid"), x, y);
+    std::vector<std::string> args = PointerTo(xid, x, y);
     args.insert(args.end(), {"click", "--repeat", "2", "--delay", "80", "1"});
     Xdo(args);
 }
 
 void Journey::MoveTo(const std::string& topHwnd, int x, int y)
 {
-    const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
-    if (top)
-        Xdo(PointerTo(top->Get("xid"), x, y));
+    const std::string xid = XidOf(topHwnd);
+    if (!xid.empty())
+        Xdo(PointerTo(xid, x, y));
 }
 
 void Journey::ClickCell(int staff, int measure, double across, int halfSpaces, int button,
@@ -1019,7 +1026,7 @@ int SavedScore::KeyAt(int staff, int measure) const
 
 namespace journey {
 
-std::vector<const ReportLine*> Report::Entries(int staff, int measure) const
+std::vector<const ReportLine*> Report::Entries(int staff, int measure) const&
 {
     std::vector<const ReportLine*> entries =
         All("entry", {{"staff", std::to_string(staff)}, {"measure", std::to_string(measure)}, {"layer", "0"}});
@@ -1036,12 +1043,11 @@ void SavedScore::MakeCurrent() const
 
 void Journey::DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, int toY, bool doubleClick)
 {
-    const ReportLine* top = CurrentReport().First("top", {{"hwnd", topHwnd}});
-    if (!top) {
+    const std::string xid = XidOf(topHwnd);
+    if (xid.empty()) {
         Fail("no window " + topHwnd + " to drag in");
         return;
     }
-    const std::string xid = top->Get("xid");
     std::vector<std::string> args = PointerTo(xid, fromX, fromY);
     if (doubleClick)
         args.insert(args.end(), {"click", "1"});
@@ -1116,6 +1122,16 @@ std::vector<PrintedGlyph> PrintedMusicGlyphs(const fs::path& pdf)
         }
     }
     return glyphs;
+}
+
+std::vector<PrintedGlyph> PrintedGlyphsOf(const std::vector<PrintedGlyph>& glyphs, int code)
+{
+    std::vector<PrintedGlyph> found;
+    for (const PrintedGlyph& glyph : glyphs)
+        if (glyph.code == code)
+            found.push_back(glyph);
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+    return found;
 }
 
 std::vector<PrintedWord> PrintedWords(const fs::path& pdf)

@@ -58,34 +58,46 @@ struct ReportLine {
 class Report {
 public:
     static Report Parse(const std::string& text);
+    // What the accessors below answer points into the report: a report
+    // that is about to go (the one CurrentReport() just answered) is kept
+    // in a variable first, which the deleted forms make the compiler ask for.
+    void First(const std::string&, const std::map<std::string, std::string>& = {}) const&& = delete;
+    void All(const std::string&, const std::map<std::string, std::string>& = {}) const&& = delete;
+    void MenuItem(const std::vector<std::string>&) const&& = delete;
+    void MainWindow() const&& = delete;
+    void OtherTopWindows() const&& = delete;
+    void FocusTop() const&& = delete;
+    void Button(int) const&& = delete;
+    void Entries(int, int) const&& = delete;
+    void Lines() const&& = delete;
 
     bool Empty() const { return lines_.empty(); }
-    const std::vector<ReportLine>& Lines() const { return lines_; }
+    const std::vector<ReportLine>& Lines() const& { return lines_; }
     // The lines of a kind whose fields hold every given value.
     std::vector<const ReportLine*> All(const std::string& kind,
-                                       const std::map<std::string, std::string>& where = {}) const;
-    const ReportLine* First(const std::string& kind, const std::map<std::string, std::string>& where = {}) const;
+                                       const std::map<std::string, std::string>& where = {}) const&;
+    const ReportLine* First(const std::string& kind, const std::map<std::string, std::string>& where = {}) const&;
 
     // The main window's top line (class "Stavio"); null when not shown.
-    const ReportLine* MainWindow() const;
+    const ReportLine* MainWindow() const&;
     // The shown top-level windows other than the main window (dialogs,
     // message boxes, palettes that float, the splash ...).
-    std::vector<const ReportLine*> OtherTopWindows() const;
+    std::vector<const ReportLine*> OtherTopWindows() const&;
     // The window that holds the keyboard focus, as its top line (null when
     // none of the shown ones).
-    const ReportLine* FocusTop() const;
+    const ReportLine* FocusTop() const&;
     int CurrentTool() const;
     // A staff measure on the view: its staff lines' rectangle (top line to
     // bottom line, the measure's music area), relative to the main window.
     bool CellPlace(int staff, int measure, Rect* out) const;
     // A toolbar or palette button of that command (the first shown).
-    const ReportLine* Button(int command) const;
+    const ReportLine* Button(int command) const&;
     // A menu item by its path of plain titles ({"File", "Save As..."}):
     // mnemonic marks ("&") are ignored in the match.
-    const ReportLine* MenuItem(const std::vector<std::string>& path) const;
+    const ReportLine* MenuItem(const std::vector<std::string>& path) const&;
     // The notes and rests of layer 1 of a staff measure as the view drew
     // them, left to right ("entry" lines).
-    std::vector<const ReportLine*> Entries(int staff, int measure) const;
+    std::vector<const ReportLine*> Entries(int staff, int measure) const&;
 
 private:
     std::vector<ReportLine> lines_;
@@ -278,6 +290,8 @@ private:
     void Fail(const std::string& what);
     int AnswerUntilEnd(bool saveChanges);
     static std::vector<std::string> PointerTo(const std::string& xid, int x, int y);
+    // The X window of a shown top window; empty when it is not shown.
+    std::string XidOf(const std::string& topHwnd);
     void Xdo(const std::vector<std::string>& args);
 
     fs::path output_;
@@ -315,6 +329,10 @@ struct PrintedGlyph {
 // The music font's characters of a PDF's pages (pdftotext -bbox), in the
 // order the text layer holds them.
 std::vector<PrintedGlyph> PrintedMusicGlyphs(const fs::path& pdf);
+// The music font's treble clef.
+constexpr int kPrintedTrebleClef = 38;
+// The glyphs of one code among them, top of the page first.
+std::vector<PrintedGlyph> PrintedGlyphsOf(const std::vector<PrintedGlyph>& glyphs, int code);
 // A word of a PDF's text layer and the middle of its box, in points from
 // the page's top left corner; every word of the pages, in the layer's order.
 struct PrintedWord {

@@ -213,11 +213,7 @@ TEST_P(KeyTimeClefJourney, KeyAndTimeChangedFromTheMeasuresContextMenuKeepTheMus
 // their height on the page (top first) and their place across it.
 std::vector<journey::PrintedGlyph> PrintedClefs(const fs::path& pdf, int code)
 {
-    std::vector<journey::PrintedGlyph> clefs;
-    for (const journey::PrintedGlyph& glyph : journey::PrintedMusicGlyphs(pdf))
-        if (glyph.code == code)
-            clefs.push_back(glyph);
-    return clefs;
+    return journey::PrintedGlyphsOf(journey::PrintedMusicGlyphs(pdf), code);
 }
 
 TEST_P(KeyTimeClefJourney, BassClefDoubleClickedIntoTheMiddleOfAMeasure)
@@ -241,7 +237,8 @@ TEST_P(KeyTimeClefJourney, BassClefDoubleClickedIntoTheMiddleOfAMeasure)
     const std::string hwnd = dialog.Get("hwnd");
     // The bass clef of the palette, and not at the measure's start.
     const auto clickItem = [&](int id) {
-        const ReportLine* item = CurrentReport().First("child", {{"top", hwnd}, {"id", std::to_string(id)}});
+        const journey::Report now = CurrentReport();
+        const ReportLine* item = now.First("child", {{"top", hwnd}, {"id", std::to_string(id)}});
         ASSERT_NE(item, nullptr) << "item " << id;
         ClickAt(hwnd, item->Place().CentreX(), item->Place().CentreY());
     };

@@ -346,7 +346,8 @@ TEST_P(MenuJourney, GettingStartedHandsTheShippedHelpPageToTheDesktopsOpener)
     const std::string html = FileText(page);
     EXPECT_NE(html.find("id=\"2\">Two commands"), std::string::npos);
     EXPECT_NE(html.find("scripts/run testdata/scores/sample.stv"), std::string::npos);
-    EXPECT_TRUE(CurrentReport().OtherTopWindows().empty()) << "no message box: the page was handed on";
+    const journey::Report now = CurrentReport();
+    EXPECT_TRUE(now.OtherTopWindows().empty()) << "no message box: the page was handed on";
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(MenuJourney);

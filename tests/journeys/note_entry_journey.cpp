@@ -224,7 +224,8 @@ TEST_P(NoteEntryJourney, NotesClickedAndTypedIntoANewDocumentAreSavedAndPrinted)
     Menu({"File", "New..."});
     WaitFor("the new document", [](const Report& r) { return r.First("cell") != nullptr; });
     // It has one measure; a double click on the measure tool adds another.
-    const ReportLine* measureTool = CurrentReport().Button(kMeasureTool);
+    const journey::Report now = CurrentReport();
+    const ReportLine* measureTool = now.Button(kMeasureTool);
     ASSERT_NE(measureTool, nullptr);
     const Rect place = measureTool->Place();
     DoubleClickAt(measureTool->Get("top"), place.CentreX(), place.CentreY());

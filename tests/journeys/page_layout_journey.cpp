@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr int kPageLayoutTool = 33019;
 constexpr int kInch = 288;  // VVPU
-constexpr int kTrebleClefGlyph = 38;
 // The items of the two margin windows.
 constexpr int kPageLeftField = 20;
 constexpr int kSystemFirstField = 1050;
@@ -61,12 +60,7 @@ int FirstMeasureLeft(const Report& report)
 // top first.
 std::vector<journey::PrintedGlyph> PrintedTrebleClefs(const fs::path& pdf)
 {
-    std::vector<journey::PrintedGlyph> clefs;
-    for (const journey::PrintedGlyph& glyph : journey::PrintedMusicGlyphs(pdf))
-        if (glyph.code == kTrebleClefGlyph)
-            clefs.push_back(glyph);
-    std::sort(clefs.begin(), clefs.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
-    return clefs;
+    return journey::PrintedGlyphsOf(journey::PrintedMusicGlyphs(pdf), journey::kPrintedTrebleClef);
 }
 
 class PageLayoutJourney : public journey::JourneyOnBothDesktops {
@@ -74,7 +68,8 @@ protected:
     // A window's item by its id: its line in the report (copied).
     ReportLine Item(const std::string& window, int id)
     {
-        const ReportLine* item = CurrentReport().First("child", {{"top", window}, {"id", std::to_string(id)}});
+        const journey::Report now = CurrentReport();
+        const ReportLine* item = now.First("child", {{"top", window}, {"id", std::to_string(id)}});
         return item ? *item : ReportLine{};
     }
     void ClickItem(const std::string& window, int id)
@@ -200,13 +195,7 @@ TEST_P(PageLayoutJourney, PageMarginsAndASystemMovedDownPrintAsShown)
     EXPECT_NEAR(printGrowth, screenGrowth, 0.05);
 }
 
-JOURNEY_ON_BOTH_DESKTOPS(PageLayoutJourney);
-
-// Without a window manager only: under openbox the program's drag loop at
-// times ends before the pointer's last motions reach it (still open).
-class SystemDragJourney : public journey::Journey {};
-
-TEST_F(SystemDragJourney, ASystemDraggedDownIsSavedAndPrintedWhereItWasDropped)
+TEST_P(PageLayoutJourney, ASystemDraggedDownIsSavedAndPrintedWhereItWasDropped)
 {
     const fs::path score = CopyOfSampleScore();
     int secondTopBefore = 0;
@@ -268,5 +257,7 @@ TEST_F(SystemDragJourney, ASystemDraggedDownIsSavedAndPrintedWhereItWasDropped)
     journey::SavedScore saved(score);
     EXPECT_EQ(saved.SystemTopMargin(2), secondTopMoved);
 }
+
+JOURNEY_ON_BOTH_DESKTOPS(PageLayoutJourney);
 
 }  // namespace page_layout_journey

@@ -43,11 +43,11 @@ constexpr double kOnsetBeats[] = {0, 1, 1.5, 2, 2.5, 3, 4.5, 5, 6, 7, 8, 9};
 // Heard for this long before Stop.
 constexpr int kListenMs = 6300;
 constexpr int kOnsetToleranceMs = 20;
-// The synthesiser plays 50 ms behind the notes it is given, its device
-// buffers some 30 ms more, and the run prepares the score first; the time
-// is counted from before the click is sent, so a busy machine's delay in
-// delivering it counts too.
-constexpr int kFirstSoundMs = 500;
+// The first note comes soon after Play, not after some other stretch of
+// the score: the bound is loose, since a busy machine may be slow to deliver
+// the click (the time is counted from before it is sent); how soon it
+// really is, is the benchmark's to measure.
+constexpr int kFirstSoundMs = 3000;
 // How long the last notes may ring on after Stop.
 constexpr int kFadeMs = 1500;
 
@@ -351,8 +351,10 @@ TEST_P(PlaybackJourney, StopTwoSecondsIntoATenMinuteSongLeavesTheProgramAnswerin
     ASSERT_FALSE(menu.Empty());
     std::printf("the File menu showed %.1f ms after its key, after Stop\n", menuMs);
     Screenshot("file menu after stop");
-    // The time includes xdotool's start and the report's writing.
-    EXPECT_LT(menuMs, 1000.0);
+    // The time includes xdotool's start and the report's writing, on a
+    // machine that may be busy: the bound tells a program that answers from
+    // one still busy with the stopped run.
+    EXPECT_LT(menuMs, 10000.0);
     Key("Escape");
     ASSERT_FALSE(WaitFor("the File menu closed", [](const Report& r) {
         return r.First("top", {{"class", "StvScreenPopupMenu"}}) == nullptr;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "journeys/journey.h"
 #include "velmar/shapes/smart_shape.h"
@@ -75,15 +76,14 @@ constexpr Drawn kCrescendo{"Crescendo", kSmartShapeCrescendo, 3, 4, 12, false}; 
 constexpr int16_t kOctaveUpBracket = 5;
 constexpr Drawn kOctave{"8va Bracket", kOctaveUpBracket, 5, 6, -4, false};  // above it
 
-// Without a window manager only: under openbox the program's drag loop at
-// times ends before the pointer's last motions reach it (still open).
-class SmartShapeJourney : public journey::Journey {
+class SmartShapeJourney : public journey::JourneyOnBothDesktops {
 protected:
     // The shape's item chosen, then a double click on the first note of one
     // measure and a drag to the last note of another.
     void Draw(const Drawn& shape)
     {
-        const ReportLine* item = CurrentReport().MenuItem({"Tools", "Smart Shape Lines", shape.item});
+        const journey::Report now = CurrentReport();
+        const ReportLine* item = now.MenuItem({"Tools", "Smart Shape Lines", shape.item});
         ASSERT_NE(item, nullptr);
         const int tool = item->Int("command");
         Menu({"Tools", "Smart Shape Lines", shape.item});
@@ -150,7 +150,7 @@ protected:
     }
 };
 
-TEST_F(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndTheLastUndoes)
+TEST_P(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndTheLastUndoes)
 {
     const fs::path score = CopyOfSampleScore();
     const long inkBefore = InkOf(PrintHeadless(score));
@@ -197,5 +197,102 @@ TEST_F(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndThe
 
     EXPECT_GT(InkOf(PrintHeadless(score)), inkBefore) << "the shapes are printed";
 }
+
+// One handle of a drawn shape dragged onto a note of another measure.
+struct HandleDrag {
+    Drawn shape;
+    int part;        // the shape's handle dragged: 1 its start, 2 its end
+    int toMeasure;   // dropped on a note of this measure (staff 1) ...
+    bool firstNote;  // ... its first note, else its last
+};
+
+// The slur's end onto measure 3's first note, the hairpin's end back onto
+// measure 4's first note, the bracket's end onto measure 7's first note
+// (each in the system it was drawn in).
+constexpr HandleDrag kHandleDrags[] = {
+    {kSlur, 2, 3, true},
+    {kCrescendo, 2, 4, true},
+    {kOctave, 2, 7, true},
+};
+
+TEST_P(SmartShapeJourney, EachShapesEndDraggedToAnotherNoteIsSavedThere)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    // Each drawing saved as it is done: once the save is done the view
+    // shows the shape where it stays.
+    for (const HandleDrag& drag : kHandleDrags) {
+        Draw(drag.shape);
+        ASSERT_TRUE(Save(score));
+    }
+    ASSERT_EQ(SavedShapes(score).size(), std::size(kHandleDrags));
+    for (size_t index = 0; index < std::size(kHandleDrags); ++index) {
+        const HandleDrag& drag = kHandleDrags[index];
+        SCOPED_TRACE(drag.shape.item);
+        // A click on the shape's centre handle opens it: its other handles
+        // show.
+        const std::string shapeId = std::to_string(index + 1);
+        const Report closed = CurrentReport();
+        const ReportLine* centre = closed.First("handle", {{"shape", shapeId}, {"part", "3"}});
+        ASSERT_NE(centre, nullptr) << "no centre handle of shape " << shapeId;
+        const std::string main = closed.MainWindow()->Get("hwnd");
+        ClickAt(main, centre->Place().CentreX(), centre->Place().CentreY());
+        const std::map<std::string, std::string> which{{"shape", shapeId}, {"part", std::to_string(drag.part)}};
+        const Report open =
+            WaitFor("the shape's handles", [&](const Report& r) { return r.First("handle", which) != nullptr; });
+        const ReportLine* handle = open.First("handle", which);
+        ASSERT_NE(handle, nullptr);
+        const Rect from = handle->Place();
+        const auto notes = open.Entries(1, drag.toMeasure);
+        ASSERT_FALSE(notes.empty());
+        const Rect note = (drag.firstNote ? notes.front() : notes.back())->Place();
+        // The handle taken and dropped on the note (a measure-attached end
+        // at the note's beat, at its own height).
+        DragAt(main, from.CentreX(), from.CentreY(), note.CentreX(),
+               drag.shape.onEntries ? note.CentreY() : from.CentreY());
+        WaitFor("the handle's drag done", [&](const Report& r) {
+            const ReportLine* moved = r.First("handle", which);
+            return moved && moved->Get("rect") != handle->Get("rect");
+        });
+        ASSERT_TRUE(Save(score));
+        const std::vector<SavedShape> shapes = SavedShapes(score);
+        ASSERT_EQ(shapes.size(), std::size(kHandleDrags));
+        // The dragged end at the note it was dropped on, the other where it
+        // was drawn.
+        const SavedShape& saved = shapes[index];
+        const SsEndPt& end = drag.part == 1 ? saved.left : saved.right;
+        const SsEndPt& kept = drag.part == 1 ? saved.right : saved.left;
+        journey::SavedScore savedScore(score);
+        const std::vector<SavedEntry> layer = savedScore.Layer(1, drag.toMeasure);
+        ASSERT_FALSE(layer.empty());
+        EXPECT_EQ(end.inst, 1);
+        EXPECT_EQ(end.meas, drag.toMeasure);
+        EXPECT_EQ(kept.meas, drag.part == 1 ? drag.shape.toMeasure : drag.shape.fromMeasure);
+        const SavedEntry& dropped = drag.firstNote ? layer.front() : layer.back();
+        if (drag.shape.onEntries) {
+            EXPECT_EQ(end.davOrEntry, dropped.entryNumber);
+        } else {
+            int noteStart = 0;
+            for (size_t i = 0; !drag.firstNote && i + 1 < layer.size(); ++i)
+                noteStart += layer[i].duration;
+            EXPECT_GE(end.davOrEntry, noteStart);
+            EXPECT_LT(end.davOrEntry, noteStart + dropped.duration);
+        }
+    }
+    Screenshot("dragged");
+    // Undo takes the last drag back: the bracket ends at measure 6 again.
+    Key("ctrl+z");
+    WaitFor("the drag's redo step", [](const Report& r) {
+        const ReportLine* redo = r.First("redo");
+        return redo && redo->Get("available") == "1";
+    });
+    ASSERT_TRUE(Save(score));
+    const std::vector<SavedShape> undone = SavedShapes(score);
+    ASSERT_EQ(undone.size(), std::size(kHandleDrags));
+    EXPECT_EQ(undone.back().right.meas, kOctave.toMeasure);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(SmartShapeJourney);
 
 }  // namespace smart_shape_journey

@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 
 constexpr int kStaffTool = 33001;
 constexpr int kSampleMeasures = 8;
-constexpr int kTrebleClefGlyph = 38;
 
 int StaffCells(const Report& report, int staff)
 {
@@ -26,9 +25,7 @@ int StaffCells(const Report& report, int staff)
 
 int PrintedTrebleClefs(const fs::path& pdf)
 {
-    const std::vector<journey::PrintedGlyph> glyphs = journey::PrintedMusicGlyphs(pdf);
-    return int(std::count_if(glyphs.begin(), glyphs.end(),
-                             [](const journey::PrintedGlyph& g) { return g.code == kTrebleClefGlyph; }));
+    return int(journey::PrintedGlyphsOf(journey::PrintedMusicGlyphs(pdf), journey::kPrintedTrebleClef).size());
 }
 
 class StaffJourney : public journey::JourneyOnBothDesktops {};

@@ -116,24 +116,11 @@ WordPieces PrintedPieces(const fs::path& pdf, const std::string& word)
     return pieces;
 }
 
-// The printed treble clefs, one at the start of each system's upper staff,
-// top first.
-constexpr int kTrebleClefGlyph = 38;
-std::vector<journey::PrintedGlyph> PrintedTrebleClefs(const std::vector<journey::PrintedGlyph>& glyphs)
-{
-    std::vector<journey::PrintedGlyph> clefs;
-    for (const journey::PrintedGlyph& glyph : glyphs)
-        if (glyph.code == kTrebleClefGlyph)
-            clefs.push_back(glyph);
-    std::sort(clefs.begin(), clefs.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
-    return clefs;
-}
-
 // The printed page's points per pixel of the view: the distance between
 // the upper staves of the first two systems, printed and on the screen.
 double PointsPerPixel(const std::vector<journey::PrintedGlyph>& glyphs, const Report& report)
 {
-    const std::vector<journey::PrintedGlyph> clefs = PrintedTrebleClefs(glyphs);
+    const std::vector<journey::PrintedGlyph> clefs = journey::PrintedGlyphsOf(glyphs, journey::kPrintedTrebleClef);
     Rect first;
     Rect second;
     if (clefs.size() < 2 || !report.CellPlace(1, 1, &first) || !report.CellPlace(1, 5, &second) ||
@@ -154,7 +141,8 @@ protected:
     // the new text there.
     void TypeNewText(int x, int y, const std::string& word)
     {
-        DoubleClickAt(CurrentReport().MainWindow()->Get("hwnd"), x, y);
+        const journey::Report now = CurrentReport();
+        DoubleClickAt(now.MainWindow()->Get("hwnd"), x, y);
         WaitFor("the caret in the new text", [](const Report& r) { return r.First("caret") != nullptr; });
         Type(word);
     }
@@ -331,7 +319,7 @@ TEST_P(TextJourney, AMeasureTextTypedOverMeasureThreeIsAttachedToItAndPrintedOve
     const std::vector<journey::PrintedGlyph> glyphs = journey::PrintedMusicGlyphs(pdf);
     const double scale = PointsPerPixel(glyphs, start);
     ASSERT_GT(scale, 0);
-    const std::vector<journey::PrintedGlyph> clefs = PrintedTrebleClefs(glyphs);
+    const std::vector<journey::PrintedGlyph> clefs = journey::PrintedGlyphsOf(glyphs, journey::kPrintedTrebleClef);
     double rightmost = 0;
     for (const journey::PrintedGlyph& glyph : glyphs)
         if (std::abs(glyph.y - clefs[0].y) < 20)

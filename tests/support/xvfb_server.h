@@ -64,7 +64,10 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+        // Without key repeat: on a busy machine xdotool's release of a key
+        // may come later than the repeat delay, and "stv" arrives as "sttttv".
+        std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten",
+                                      "tcp", "-r", "-ardelay", "60000"};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());

@@ -6,6 +6,7 @@
 // then WM_QUIT, then WM_PAINT for a visible window that needs painting, then
 // WM_TIMER for a due timer.
 #include "win32/user_internal.h"
+#include "win32/input_wait.h"
 #include "screen/screen.h"
 
 #include <atomic>
@@ -666,6 +667,36 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
     return GetCore(msg, window, filterMin, filterMax);
 }
 
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD)
+{
+    if (count != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    auto q = CurrentQueue();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        uint64_t seen = 0;
+        MSG msg{};
+        PollScreen(false);
+        if (PeekCore(&msg, nullptr, 0, 0, PM_NOREMOVE, &seen))
+            return WAIT_OBJECT_0;
+        const bool polling = PollScreen(true);
+        std::unique_lock<std::mutex> lock(q->mutex);
+        if (q->changes != seen)
+            continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (milliseconds != INFINITE && now >= deadline)
+            return WAIT_TIMEOUT;
+        auto next = milliseconds == INFINITE ? now + std::chrono::hours(1) : deadline;
+        if (polling)
+            next = std::min(next, now + std::chrono::milliseconds(kScreenPollMs));
+        for (const Timer& t : q->timers)
+            next = std::min(next, std::max(t.due, now + std::chrono::milliseconds(kMinimumTimerMs)));
+        q->wake.wait_until(lock, next, [&] { return q->changes != seen; });
+    }
+}
+
 BOOL WINAPI TranslateMessage(const MSG* msg)
 {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
@@ -745,6 +776,20 @@ SHORT WINAPI GetAsyncKeyState(int virtualKey)
         if (const StvScreen* screen = StvGetScreen(); screen && screen->IsKeyDownNow(virtualKey))
             return static_cast<SHORT>(0x8000);
     return GetKeyState(virtualKey) < 0 ? static_cast<SHORT>(0x8000) : 0;
+}
+
+BOOL StvPostAheadOfInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Post(window, message, wParam, lParam, nullptr, true);
+}
+
+BOOL StvMouseButtonHeldOnScreen()
+{
+    if (!StvScreenIsReal())
+        return FALSE;
+    const StvScreen* screen = StvGetScreen();
+    return screen && (screen->IsKeyDownNow(VK_LBUTTON) || screen->IsKeyDownNow(VK_RBUTTON) ||
+                      screen->IsKeyDownNow(VK_MBUTTON));
 }
 
 BOOL WINAPI GetKeyboardState(BYTE* keys)

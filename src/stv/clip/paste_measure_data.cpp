@@ -32,6 +32,7 @@
 #include "velmar/library/libfile.h"
 #include "velmar/library/repeat_tempo_packets.h"
 #include "velmar/midifile/tempo_records.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/db/record_access_other.h"
@@ -588,13 +589,13 @@ bool PasteClipMeasureData(LIBFILE& file, int16_t sourceMeasure, int16_t destinat
     if (measureOptions[kMeasureOptionWidth])
         to.measpace = from.measpace;
     if (measureOptions[kMeasureOptionPositioning])
-        CopyBits(&to.auxflag, from.auxflag, 0x000F);
+        CopyBits(&to.auxflag, from.auxflag, kAuxflagPositioningMask);
     if (measureOptions[kMeasureOptionNumbers])
-        CopyBits(&to.auxflag, from.auxflag, 0x0400);
+        CopyBits(&to.auxflag, from.auxflag, kAuxflagHasIndivMeasNumbers);
     if (measureOptions[kMeasureOptionNewflag11])
-        CopyBits(&to.newflag, from.newflag, 0x0800);
+        CopyBits(&to.newflag, from.newflag, kNewflagNewPage);
     if (measureOptions[kMeasureOptionMeflag15])
-        CopyBits(&to.meflag, from.meflag, 0x8000);
+        CopyBits(&to.meflag, from.meflag, kMeflagNewSystem);
     if (measureOptions[kMeasureOptionSpacing]) {
         to.frontSpaceExtra = from.frontSpaceExtra;
         to.backSpaceExtra = from.backSpaceExtra;
@@ -605,12 +606,12 @@ bool PasteClipMeasureData(LIBFILE& file, int16_t sourceMeasure, int16_t destinat
         CopyBits(&to.meflag, from.meflag, kMeflagRepeatEnding);
     }
     if (measureOptions[kMeasureOptionBarlines]) {
-        CopyBits(&to.meflag, from.meflag, 0x20F0);
-        CopyBits(&to.newflag, from.newflag, 0x00F0);
-        CopyBits(&to.auxflag, from.auxflag, 0x9000);
-        if ((from.meflag & 0x00F0) == 0x00E0 && from.customBarShape != 0)
+        CopyBits(&to.meflag, from.meflag, kMeflagClosingBarlineBits);
+        CopyBits(&to.newflag, from.newflag, kNewflagLeftBarlineMask);
+        CopyBits(&to.auxflag, from.auxflag, kAuxflagClosingBarlineBits);
+        if (sourceSpec.GetBarlineKind() == kBarlineCustom && from.customBarShape != 0)
             to.customBarShape = PasteBarlineShape(file, from.customBarShape);
-        if ((from.newflag & 0x00F0) == 0x00E0 && from.customLeftBarShape != 0)
+        if (sourceSpec.GetLeftBarlineKind() == kBarlineCustom && from.customLeftBarShape != 0)
             to.customLeftBarShape = PasteBarlineShape(file, from.customLeftBarShape);
     }
     MSPEC stored;

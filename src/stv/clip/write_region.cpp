@@ -16,6 +16,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/records/articulation_assign.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/typed_record.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/entryrec.h"
@@ -900,10 +901,10 @@ bool WriteMeasurePackets(LIBFILE& file, const EREGION& region, int16_t measure)
     WriteMeasureItemPackets(file, region, kTempoDefLibType, measure);
     WriteMeasureItemPackets(file, region, kBeatChartTag, measure);
     WriteStaffMeasureItemPackets(file, region, measure);
-    if (((record.meflag >> 4) & 0xF) == kShapeBarline && record.customBarShape != 0 &&
+    if (((record.meflag & kMeflagBarlineMask) >> kBarlineKindShift) == kShapeBarline && record.customBarShape != 0 &&
         IsNewUsed(file.usedRecords, kClipShapeTag, uint16_t(record.customBarShape)))
         WriteShape(file, uint16_t(record.customBarShape));
-    if (((record.newflag >> 4) & 0xF) == kShapeBarline && record.customLeftBarShape != 0 &&
+    if (((record.newflag & kNewflagLeftBarlineMask) >> kBarlineKindShift) == kShapeBarline && record.customLeftBarShape != 0 &&
         IsNewUsed(file.usedRecords, kClipShapeTag, uint16_t(record.customLeftBarShape)))
         WriteShape(file, uint16_t(record.customLeftBarShape));
     return file.status == 0;

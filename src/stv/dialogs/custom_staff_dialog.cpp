@@ -24,6 +24,7 @@
 #include "velmar/util/dialog_items.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
@@ -120,9 +121,11 @@ void CustomStaffDialog::ShowFields()
     SetDlgItemMeasurementShort(m_dialog, kCustomStaffBottomBarlineField, r.bottomBarlineOffset, m_unit);
     SetDlgItemShort(m_dialog, kCustomStaffLineCountField, m_lineCount);
     SetDlgItemShort(m_dialog, kCustomStaffRefLineField, r.refLineStep);
-    ::CheckDlgButton(m_dialog, kCustomStaffUpperDotCheck, (r.flagsA & 0x0040) == 0 ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(m_dialog, kCustomStaffUpperDotCheck,
+                     (r.flagsA & kStaffAUpperDotHidden) == 0 ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemShort(m_dialog, kCustomStaffUpperDotField, HighByte(r.repeatDotSteps));
-    ::CheckDlgButton(m_dialog, kCustomStaffLowerDotCheck, (r.flagsA & 0x8000) == 0 ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(m_dialog, kCustomStaffLowerDotCheck,
+                     (r.flagsA & kStaffALowerDotHidden) == 0 ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemShort(m_dialog, kCustomStaffLowerDotField, LowByte(r.repeatDotSteps));
     ::CheckRadioButton(m_dialog, kCustomStaffCustomRadio, kCustomStaffStandardRadio,
                      m_custom ? kCustomStaffCustomRadio : kCustomStaffStandardRadio);
@@ -245,7 +248,7 @@ void CustomStaffDialog::DrawPreview(int32_t width, int32_t height)
     DrawBarlineVvpu(kBarlineKindNormal, 0, top, bottom, PartOf(widthVvpu, kPreviewBarlineX), false);
     const int32_t repeatX = PartOf(widthVvpu, kPreviewRepeatX);
     const int32_t barWidth = DrawBackwardRepeatBarAtVvpu(top, bottom, repeatX, true, false);
-    const bool bothDotsHidden = (m_spec.record.flagsA & 0x8040) == 0x8040;
+    const bool bothDotsHidden = (m_spec.record.flagsA & kStaffARepeatDotsHidden) == kStaffARepeatDotsHidden;
     if (!bothDotsHidden)
         DrawRepeatDots(m_spec, repeatX, barWidth, barWidth, m_spec.TopLinePos(reference), 100, true, true);
 

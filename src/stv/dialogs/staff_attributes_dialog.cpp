@@ -43,7 +43,7 @@ constexpr StaffAttrFlagBox kFlagBoxes[] = {
     {kStaffAttrBarlineBreakCheck, &StaffRecord::flagsB, kStaffBBarlineBreakAbove, false},
     {kStaffAttrRepeatBreakCheck, &StaffRecord::flagsB, kStaffBRepeatBreakAbove, false},
     {kStaffAttrMeasureRestsCheck, &StaffRecord::flagsA, kStaffANoMeasureRests, true},
-    {kStaffAttrOptionA14Check, &StaffRecord::flagsA, kStaffADisplayOption14, false},
+    {kStaffAttrFlatBeamsCheck, &StaffRecord::flagsA, kStaffAFlatBeams, false},
     {kStaffAttrIgnoreKeyCheck, &StaffRecord::flagsB, kStaffBIgnoreKey, false},
     {kStaffAttrOwnFontCheck, &StaffRecord::flagsA, kStaffAOwnMusicFont, false},
     {kStaffAttrShowTimeSigsCheck, &StaffRecord::flagsB, kStaffBNoTimeSigs, true},

@@ -41,7 +41,7 @@ enum : int {
     kStaffAttrMeasureRestsCheck = 27,
     kStaffAttrIgnoreKeyCheck = 28,
     kStaffAttrHiddenCheck = 29,
-    kStaffAttrOptionA14Check = 30,
+    kStaffAttrFlatBeamsCheck = 30,
     kStaffAttrOwnFontCheck = 33,
     kStaffAttrFontButton = 34,
     kStaffAttrShowClefsCheck = 38,

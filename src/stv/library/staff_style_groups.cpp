@@ -22,6 +22,7 @@
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/records/percussion_maps.h"
 #include "velmar/text/text_block.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace staff_style_groups_detail {
 
@@ -34,7 +35,6 @@ constexpr uint16_t kHasAbbrevName = 0x0002;
 constexpr uint16_t kHasFullNamePos = 0x0400;
 constexpr uint16_t kHasAbbrevNamePos = 0x0800;
 // Flag A: the style draws with its own music font.
-constexpr uint16_t kOwnMusicFont = 0x0020;
 // The extra percussion-map record that files before this version lack.
 constexpr uint32_t kPercussionExtraRecordVersion = 0x0F000000;
 constexpr uint16_t kPercussionExtraTag = 321;
@@ -68,7 +68,7 @@ int16_t GroupStyleFontMode(const StaffStyleRecord& style)
 {
     if ((style.maskA & kSetsMusicFont) == 0)
         return 2;
-    return (style.record.flagsA & kOwnMusicFont) != 0 ? 1 : 0;
+    return (style.record.flagsA & kStaffAOwnMusicFont) != 0 ? 1 : 0;
 }
 
 // A name block packet into the style: its text under a fresh number of its

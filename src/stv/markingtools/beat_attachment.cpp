@@ -1,5 +1,6 @@
 #include "stv/markingtools/beat_attachment.h"
 
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/records/baseline_records.h"
 #include "velmar/reports/current_tracker.h"
@@ -219,7 +220,7 @@ int16_t GetBeatChartOffset(int16_t measure)
     MSPEC spec;
     if (!spec.Load(measure))
         return 0;
-    const int32_t kind = spec.record.auxflag & 0x7;
+    const int32_t kind = spec.record.auxflag & kAuxflagModeMask;
     if (kind != 2 && kind != 6)
         return 0;
     if (GetBeatChartCount(measure) < 2)

@@ -576,23 +576,13 @@ bool MeasureTool::SetBarline(int16_t measure, int32_t command, int16_t shapeId)
     MSPEC spec;
     if (!spec.Load(measure))
         return false;
-    // The closing barline kind is the field the barline drawing reads. A
-    // double, final or thick barline also ends a multimeasure rest, runs
-    // through every staff group and carries the heavy-barline bit that a
-    // backward repeat sets too; the other kinds clear the three, but a
-    // backward repeat keeps its bit.
-    const uint16_t kind = uint16_t(BarlineKindForCommand(command));
-    const uint16_t oldKind = spec.record.meflag & kMeflagBarlineMask;
+    // The closing barline kind is the field the barline drawing reads; the
+    // record keeps the bits that go with the kind beside it.
+    const int16_t kind = int16_t(BarlineKindForCommand(command) >> kBarlineKindShift);
     const int16_t oldShape = spec.record.customBarShape;
-    if (kind == oldKind && shapeId == oldShape)
+    if (kind == spec.GetBarlineKind() && shapeId == oldShape)
         return false;
-    const bool heavy = command == 15067 || command == 15068 || command == 15069;
-    spec.record.meflag = uint16_t((spec.record.meflag & ~(kMeflagBarlineMask | kMeflagMultiRestBreak)) | kind |
-                                  (heavy ? kMeflagMultiRestBreak : 0));
-    const bool repeatBit = heavy || spec.HasBackwardRepeat();
-    spec.record.auxflag = uint16_t((spec.record.auxflag & ~(kAuxflagBarlineOverridesGroups | kAuxflagBackwardRepeat)) |
-                                   (heavy ? kAuxflagBarlineOverridesGroups : 0) |
-                                   (repeatBit ? kAuxflagBackwardRepeat : 0));
+    spec.SetClosingBarline(kind);
     spec.record.customBarShape = shapeId;
     spec.Save();
     UpdateDocumentViews(0);

@@ -29,6 +29,7 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
@@ -321,9 +322,9 @@ void CreateStaffRecords(int16_t staff, bool nonStaff)
     }
     StaffSpec spec = StaffSpec::ForSlotKind(nonStaff ? kInstSlotNonStaff : kInstSlotStaff);
     if (nonStaff)
-        spec.record.flagsA |= 0x0002;
+        spec.record.flagsA |= kStaffANonStaffSlot;
     else
-        spec.record.flagsA &= uint16_t(~0x0002u);
+        spec.record.flagsA &= uint16_t(~kStaffANonStaffSlot);
     spec.SaveStaff(staff);
     SyncInstrumentSlotsWithStaves();
 }

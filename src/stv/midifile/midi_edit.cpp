@@ -16,6 +16,7 @@
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/stv_midi_binding.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/util/busy_progress.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/eregion.h"
@@ -351,7 +352,7 @@ bool IsInSelectedSpan(int32_t position, int16_t measure, const SpanRange* spans,
     if (!spans || !GetMeasureItemEdges(measure, &edges))
         return false;
     MSPEC spec;
-    const int16_t mode = spec.Load(measure) ? int16_t(spec.record.auxflag & 0x7) : int16_t(1);
+    const int16_t mode = spec.Load(measure) ? int16_t(spec.record.auxflag & kAuxflagModeMask) : int16_t(1);
     const int32_t width = edges.right - edges.left;
     const int32_t x = VduToMeasPosCore(measure, position, mode, width, timeSig.GetMeasureDuration(), 0,
                                        kMeasPosMusicArea) +

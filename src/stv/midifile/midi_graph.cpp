@@ -21,6 +21,7 @@
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/patch_spec.h"
 #include "velmar/playback/performance_data.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/util/locale_helpers.h"
 #include "velmar/util/platform_services.h"
@@ -55,7 +56,7 @@ struct GraphMeasure {
         left = MusicViewXToPane(edges.leftX);
         right = MusicViewXToPane(edges.rightX);
         MSPEC spec;
-        mode = spec.Load(measure) ? int16_t(spec.record.auxflag & 0x7) : int16_t(1);
+        mode = spec.Load(measure) ? int16_t(spec.record.auxflag & kAuxflagModeMask) : int16_t(1);
         timeSig.SetForStaffMeasure(staff, measure);
         return true;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "velmar/layout/tuplet_def_flags.h"
 #include "velmar/options/tuplet_options.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
@@ -24,28 +25,24 @@ struct FlagCombo {
     int largest;
 };
 constexpr FlagCombo kFlagCombos[] = {
-    {kTupletNumberCombo, 1056, 0x000F, 0, 4},
-    {kTupletShapeCombo, 1062, 0x0070, 4, 4},
-    {kTupletBracketStyleCombo, 1061, 0x3000, 12, 3},
+    {kTupletNumberCombo, 1056, kTupletStyleMask, 0, 4},
+    {kTupletPlacementCombo, 1062, kTupletPlacementMask, kTupletPlacementShift, 4},
+    {kTupletShapeCombo, 1061, kTupletShapeMask, kTupletShapeShift, 3},
 };
 
-// The check boxes of the two flag words.
-struct FlagCheck {
-    int check;
-    bool wordB;
-    uint16_t bit;
+// The check boxes of the two flag words, each labelled with the bit it sets.
+constexpr TupletFlagCheck kFlagChecks[] = {
+    {kTupletHorizontalMovesCheck, false, kTupletHorizontalMoves},
+    {kTupletNoNudgeCheck, false, kTupletNoNudge},
+    {kTupletBreakBracketCheck, false, kTupletBreakBracket},
+    {kTupletRightHookAsLeftCheck, false, kTupletRightHookAsLeft},
+    {kTupletReferenceBelowCheck, false, kTupletReferenceBelow},
+    {kTupletFrameLevelCheck, false, kTupletFrameLevel},
+    {kTupletLevelCheck, true, kTupletLevel},
+    {kTupletReachSpanEndCheck, true, kTupletReachSpanEnd},
+    {kTupletMetricCentreCheck, true, kTupletMetricCentre},
+    {kTupletAvoidStaffCheck, true, kTupletAvoidStaff},
 };
-constexpr FlagCheck kFlagChecks[] = {
-    {kTupletPlacementCheck, false, 0x0080},  {kTupletFlagsA100Check, false, 0x0100},
-    {kTupletFlagsA200Check, false, 0x0200},  {kTupletFlagsA400Check, false, 0x0400},
-    {kTupletFlagsA800Check, false, 0x0800},  {kTupletFlagsA4000Check, false, 0x4000},
-    {kTupletFlagsB1Check, true, 0x0001},     {kTupletFlagsB2Check, true, 0x0002},
-    {kTupletFlagsB4Check, true, 0x0004},     {kTupletFlagsB8Check, true, 0x0008},
-};
-
-// The bracket mode's bits: 0x8000 of the first word, 0x10 of the second.
-constexpr uint16_t kBracketBitA = 0x8000;
-constexpr uint16_t kBracketBitB = 0x0010;
 
 // The definition's measurement fields; hook lengths are shown negated.
 struct DefinitionField {
@@ -71,6 +68,11 @@ uint16_t& FlagWord(TupletDef& def, bool wordB) { return wordB ? def.tuplFlag : d
 
 }  // namespace
 
+std::span<const TupletFlagCheck> TupletFlagChecks()
+{
+    return kFlagChecks;
+}
+
 SCTupletDefPage::SCTupletDefPage() : SCStvOptionPropertyPage(kTupletDefPageTemplate, 0) { LoadFromOptions(); }
 
 void SCTupletDefPage::LoadFromOptions()
@@ -90,15 +92,15 @@ void SCTupletDefPage::FillControls()
         FillComboFromResource(m_hWnd, combo.combo, combo.list);
         SetComboSel(m_hWnd, combo.combo, ComboValue(m_definition, combo) + 1);
     }
-    for (const FlagCheck& check : kFlagChecks)
+    for (const TupletFlagCheck& check : kFlagChecks)
         SetItemCheck(check.check, (FlagWord(m_definition, check.wordB) & check.bit) != 0);
-    const bool bracketA = (m_definition.flag & kBracketBitA) != 0;
-    const bool bracketB = (m_definition.tuplFlag & kBracketBitB) != 0;
-    const int radio = !bracketA ? kTupletBracketNeverRadio
-                                : (bracketB ? kTupletBracketAlwaysRadio : kTupletBracketOnNumberRadio);
-    SetItemCheck(kTupletBracketNeverRadio, radio == kTupletBracketNeverRadio);
-    SetItemCheck(kTupletBracketOnNumberRadio, radio == kTupletBracketOnNumberRadio);
+    const bool bracketA = (m_definition.flag & kTupletAutoBracket) != 0;
+    const bool bracketB = (m_definition.tuplFlag & kTupletAutoRule2) != 0;
+    const int radio = !bracketA ? kTupletBracketAlwaysRadio
+                                : (bracketB ? kTupletBracketAutoRule2Radio : kTupletBracketAutoRadio);
     SetItemCheck(kTupletBracketAlwaysRadio, radio == kTupletBracketAlwaysRadio);
+    SetItemCheck(kTupletBracketAutoRadio, radio == kTupletBracketAutoRadio);
+    SetItemCheck(kTupletBracketAutoRule2Radio, radio == kTupletBracketAutoRule2Radio);
     for (const DefinitionField& field : kDefinitionFields) {
         const int16_t value = m_definition.*field.value;
         SetItemMeasurementShort(field.field, field.negated ? int16_t(-value) : value, kTupletFieldUnit);
@@ -117,14 +119,15 @@ void SCTupletDefPage::ReadControls()
         if (value >= 0 && value <= combo.largest)
             m_definition.flag = uint16_t(m_definition.flag | (value << combo.shift));
     }
-    for (const FlagCheck& check : kFlagChecks) {
+    for (const TupletFlagCheck& check : kFlagChecks) {
         uint16_t& word = FlagWord(m_definition, check.wordB);
         word = IsItemChecked(check.check) ? uint16_t(word | check.bit) : uint16_t(word & ~check.bit);
     }
-    const int mode = IsItemChecked(kTupletBracketNeverRadio) ? 0 : (IsItemChecked(kTupletBracketOnNumberRadio) ? 1 : 2);
-    m_definition.flag = mode >= 1 ? uint16_t(m_definition.flag | kBracketBitA) : uint16_t(m_definition.flag & ~kBracketBitA);
+    const int mode = IsItemChecked(kTupletBracketAlwaysRadio) ? 0 : (IsItemChecked(kTupletBracketAutoRadio) ? 1 : 2);
+    m_definition.flag =
+        mode >= 1 ? uint16_t(m_definition.flag | kTupletAutoBracket) : uint16_t(m_definition.flag & ~kTupletAutoBracket);
     m_definition.tuplFlag =
-        mode == 2 ? uint16_t(m_definition.tuplFlag | kBracketBitB) : uint16_t(m_definition.tuplFlag & ~kBracketBitB);
+        mode == 2 ? uint16_t(m_definition.tuplFlag | kTupletAutoRule2) : uint16_t(m_definition.tuplFlag & ~kTupletAutoRule2);
     for (const DefinitionField& field : kDefinitionFields) {
         const int16_t value = GetItemMeasurementShort(field.field, kTupletFieldUnit);
         m_definition.*field.value = field.negated ? int16_t(-value) : value;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "stv/options/sc_stv_option_property_page.h"
 #include "velmar/layout/tuplet_def.h"
@@ -18,21 +19,21 @@ constexpr int kTupletTenthsRangeMessage = 7108;
 
 // Items of template 63412.
 enum : int {
-    kTupletPlacementCheck = 63368,
-    kTupletFlagsB8Check = 63369,
-    kTupletBracketOnNumberRadio = 63370,
-    kTupletFlagsA200Check = 63371,
+    kTupletHorizontalMovesCheck = 63368,
+    kTupletAvoidStaffCheck = 63369,
+    kTupletBracketAutoRadio = 63370,
+    kTupletBreakBracketCheck = 63371,
     kTupletNumberCombo = 63372,
-    kTupletBracketStyleCombo = 63373,
-    kTupletFlagsB2Check = 63374,
-    kTupletFlagsB1Check = 63375,
-    kTupletFlagsA100Check = 63376,
-    kTupletFlagsA400Check = 63377,
+    kTupletShapeCombo = 63373,
+    kTupletReachSpanEndCheck = 63374,
+    kTupletLevelCheck = 63375,
+    kTupletNoNudgeCheck = 63376,
+    kTupletRightHookAsLeftCheck = 63377,
     kTupletTenthsField = 63378,
-    kTupletFlagsB4Check = 63379,
-    kTupletFlagsA4000Check = 63380,
-    kTupletBracketAlwaysRadio = 63381,
-    kTupletShapeCombo = 63382,
+    kTupletMetricCentreCheck = 63379,
+    kTupletFrameLevelCheck = 63380,
+    kTupletBracketAutoRule2Radio = 63381,
+    kTupletPlacementCombo = 63382,
     kTupletSetting2Field = 63383,
     kTupletSetting1Field = 63384,
     kTupletLeftHookExtField = 63385,
@@ -45,9 +46,18 @@ enum : int {
     kTupletBracketYField = 63392,
     kTupletSlopeField = 63393,
     kTupletLineWidthField = 63394,
-    kTupletBracketNeverRadio = 63395,
-    kTupletFlagsA800Check = 63396,
+    kTupletBracketAlwaysRadio = 63395,
+    kTupletReferenceBelowCheck = 63396,
 };
+
+// A check box of the page and the bit of the definition it sets: a bit of
+// tuplFlag (wordB) or of flag.
+struct TupletFlagCheck {
+    int check;
+    bool wordB;
+    uint16_t bit;
+};
+std::span<const TupletFlagCheck> TupletFlagChecks();
 
 class SCTupletDefPage : public SCStvOptionPropertyPage {
     DECLARE_DYNCREATE(SCTupletDefPage)

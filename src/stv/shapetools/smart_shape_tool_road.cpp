@@ -448,8 +448,8 @@ bool SmartShapeToolState::DragHandle(POINT point, bool shift, bool alt, const SE
         const int32_t sharedAfter = CompareSmartShapeWithScore(id, measureAttached);
         if (sharedBefore != sharedAfter)
             RedrawChangedSystems(current, drawn, true, true);
-        if (SmartShapeTool.lyricWindow)
-            UpdateDocumentViews(0);
+        // The views draw the shape anew where it now stands.
+        UpdateDocumentViews(0);
     } else {
         current = drawn;
     }

@@ -9,6 +9,7 @@
 #include "mfc/afxdoc.h"
 #include "mfc/afxwin.h"
 #include "screen/screen.h"
+#include "stv/shapetools/smart_shape_handle_item.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/db/undo_edit.h"
@@ -130,8 +131,14 @@ void AddHandles(POINT origin, const RECT& topRect, std::string* out)
         const SELECTIONS* item = GetSelectionAt(i);
         if (!item || !item->IsVisible() || !item->IsInMusicWindow())
             continue;
+        // A smart shape's handle also tells its shape and which of its
+        // handles it is (start, end, a control point ...).
+        std::string shapePart;
+        if (IsSmartShapeHandleItem(*item))
+            shapePart = " shape=" + std::to_string(HandleShapeId(*item)) +
+                        " part=" + std::to_string(GetHandleKind(*item, nullptr));
         *out += "handle kind=" + std::to_string(item->itemKind) + " marked=" + (item->marked ? "1" : "0") +
-                " rect=" + StvReportPlace(item->GetHandleRect(originX, originY), origin, topRect) + "\n";
+                shapePart + " rect=" + StvReportPlace(item->GetHandleRect(originX, originY), origin, topRect) + "\n";
     }
 }
 

@@ -17,6 +17,7 @@
 #include "velmar/entry/mirror_frames.h"
 #include "velmar/measures/staff_for_transform.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/services/view_services.h"
@@ -66,7 +67,7 @@ void UpdateMeasureSpecSpacing(const EREGION& measure, int16_t number, const Regi
     ResetMeasureBeatChart(number);
     MeasSpecData spec;
     if (spec.Load(number)) {
-        spec.auxflag = uint16_t((spec.auxflag & ~0x0007) | kSpacingMeasureSpecPositioning);
+        spec.auxflag = uint16_t((spec.auxflag & ~kAuxflagModeMask) | kSpacingMeasureSpecPositioning);
         const int32_t low = block.minimumWidth;
         const int32_t high = std::max(block.minimumWidth, block.maximumWidth);
         spec.measpace = int16_t(std::clamp<int32_t>(spec.measpace, low, std::min<int32_t>(high, INT16_MAX)));

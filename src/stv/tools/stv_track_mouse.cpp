@@ -14,6 +14,7 @@
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/music_window.h"
 #include "velmar/view/view_mode.h"
+#include "win32/input_wait.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -124,13 +125,36 @@ struct ShiftLock {
 
 enum class TrackEvent { Move, Release, Lost, Other };
 
+// How long a drag's loop waits at a time for the held button's next message
+// before it asks the screen again whether the button is still down.
+constexpr DWORD kHeldButtonWaitMs = 50;
+
+// The next queued message. With the queue empty a drag whose button the
+// screen still reports held waits for it: under a window manager the motion
+// and the release reach the queue a while after the press. Once the button
+// is up the queue is looked at once more, for the release that asking the
+// screen let in; then nothing more will come.
+bool TakeTrackMessage(HWND window, MSG* msg)
+{
+    for (;;) {
+        if (PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE))
+            return true;
+        if (!StvMouseButtonHeldOnScreen())
+            return PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
+        if (GetCapture() != window)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kHeldButtonWaitMs, QS_ALLINPUT);
+    }
+}
+
 // The next message of the loop. Lost: the capture went away, or the queue is
-// empty and nothing will come (no screen backend), or WM_QUIT (posted again).
+// empty and nothing will come (the button is up, or no screen backend), or
+// WM_QUIT (posted again).
 TrackEvent NextTrackEvent(HWND window, MSG* msg)
 {
     if (GetCapture() != window)
         return TrackEvent::Lost;
-    if (!PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!TakeTrackMessage(window, msg)) {
         if (!trackingWaits)
             return TrackEvent::Lost;
         if (GetMessageA(msg, nullptr, 0, 0) <= 0) {
@@ -182,6 +206,15 @@ bool ReleasedElsewhere(TrackEvent event, const MSG& msg, POINT* lastPointer, boo
         *sawMove = true;
     }
     return elsewhere;
+}
+
+// The window sees the release too once the loop is over: it goes back at
+// the head of the queue, before input that came after it (under load the
+// next press of a double click is queued already, and the loop it starts
+// must not take this release for its own).
+void HandReleaseBack(HWND window, const MSG& msg)
+{
+    StvPostAheadOfInput(window, msg.message, msg.wParam, msg.lParam);
 }
 
 void EndCapture(HWND window)
@@ -302,7 +335,7 @@ bool TrackMouseDrag(HWND window, POINT start, TrackMouseDragStep callback, void*
         }
         EndCapture(window);
         if (event == TrackEvent::Release)
-            PostMessageA(window, msg.message, msg.wParam, msg.lParam);
+            HandReleaseBack(window, msg);
         return moved;
     }
 }
@@ -387,7 +420,7 @@ bool StvTrackMouse::Track(POINT start, int32_t mode)
         }
         EndCapture(window);
         if (event == TrackEvent::Release)
-            PostMessageA(window, msg.message, msg.wParam, msg.lParam);
+            HandReleaseBack(window, msg);
         EndTrack();
         return moved != 0;
     }

@@ -47,8 +47,6 @@ constexpr uint32_t kKeyBackspace = 0x10008;
 constexpr uint32_t kKeyReturn = 0x1000D;
 // The views' hint after a tuplet changed.
 constexpr uint32_t kTupletRedrawHint = 16;
-// A definition whose flag word has this bit lets the parts move across.
-constexpr uint16_t kTupletHorizontalMoves = 0x0080;
 
 SelectionList& ToolList()
 {

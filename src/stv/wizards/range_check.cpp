@@ -156,7 +156,7 @@ int16_t SCRangeCheck::FindPhraseEnd(int16_t first, int16_t last)
         MSPEC spec;
         if (!spec.Load(m))
             return first;
-        if (((spec.record.meflag >> 4) & 0xF) == kPhraseEndBarline)
+        if (spec.GetBarlineKind() == kPhraseEndBarline)
             return m;
         if (m == INT16_MAX)
             break;

@@ -9,6 +9,7 @@
 
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/records/meas_spec_data.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/util/stvlist.h"
 
 // Flags of a part's entry.
@@ -16,12 +17,6 @@ enum : uint16_t {
     kMeasPartModeMask = 0x0007,      // the part's positioning mode (auxflag bits 0-2)
     kMeasPartSkipInFile = 0x2000,    // the file iteration passes the entry by
     kMeasPartNewPage = 0x4000,       // the part's newflag bit 11
-};
-
-// Record bits that belong to a part.
-enum : uint16_t {
-    kAuxflagModeMask = 0x0007,
-    kNewflagNewPage = 0x0800,
 };
 
 constexpr int16_t kDefaultPartMeasureWidth = 600;

@@ -9,6 +9,7 @@
 #include "velmar/datacheck/test_file_integrity.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/option_record_defaults.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_cursors.h"
@@ -142,9 +143,9 @@ void ClearOldStaffAndMeasureBits()
         return;
     for (int32_t measure = 1; mgr->IsValidMeasure(measure); ++measure) {
         MeasSpecData record;
-        if (!mgr->LoadMeasure(measure, &record) || (record.auxflag & 0x4000) == 0)
+        if (!mgr->LoadMeasure(measure, &record) || (record.auxflag & kAuxflagNoCourtesy) == 0)
             continue;
-        record.auxflag = uint16_t(record.auxflag & ~0x4000);
+        record.auxflag = uint16_t(record.auxflag & ~kAuxflagNoCourtesy);
         mgr->SaveMeasure(measure, record, false);
     }
 }

@@ -178,7 +178,7 @@ void ResetTupletWord4()
         if (!tuplet.Load(entry, index, nullptr))
             continue;
         tuplet.tuplFlag = 0;
-        tuplet.flag = uint16_t(tuplet.flag & ~0x4000u);
+        tuplet.flag = uint16_t(tuplet.flag & ~kTupletFrameLevel);
         tuplet.Save(entry, index, false, 0);
     }
 }

@@ -15,15 +15,10 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/meas_num_region.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 
 namespace {
-
-// Barline kinds that imply a backward repeat in the older layout.
-bool MeasSpecUpgradeIsRepeatBarline(int16_t kind)
-{
-    return kind == 2 || kind == 4 || kind == 5;
-}
 
 // Three copies of a two-bit value at bits 0-1, 2-3 and 4-5 (shifted up by
 // `shift`).
@@ -48,8 +43,9 @@ void UpgradeMeasSpecRepeatFlags()
         MSPEC spec;
         if (!spec.Load(measure))
             break;
-        if (MeasSpecUpgradeIsRepeatBarline(spec.GetBarlineKind()) || spec.HasBackwardRepeat()) {
-            spec.record.auxflag = uint16_t(spec.record.auxflag | 0x8000u);
+        // A heavy barline implied a backward repeat in the older layout.
+        if (MSPEC::IsHeavyBarlineKind(spec.GetBarlineKind()) || spec.HasBackwardRepeat()) {
+            spec.record.auxflag = uint16_t(spec.record.auxflag | kAuxflagBackwardRepeat);
             spec.Save();
         }
     }

@@ -22,6 +22,7 @@
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/meas_spec_data.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/records/repeat_conversions.h"
 #include "velmar/records/repeat_records.h"
@@ -379,21 +380,21 @@ void UpgradeMeasureSpecs()
         record.divBeat = head[3];
         record.auxflag = uint16_t(head[4]);
         record.meflag = uint16_t(head[5]);
-        record.newflag |= 0x00F0;
+        record.newflag |= kNewflagLeftBarlineMask;
         int16_t display[6] = {};
         if (LoadOtherRecord(kUpgradeDisplaySigTag, uint16_t(measure), 0, display, nullptr)) {
             record.dispBeats = display[2];
             record.dispDivBeat = display[3];
             const uint16_t flags = uint16_t(display[4]);
-            record.newflag |= 0x0004;
+            record.newflag |= kNewflagDisplayUsed;
             if (flags & 0x0080)
-                record.newflag |= 0x0100;
+                record.newflag |= kNewflagDisplayTop;
             if (flags & 0x0040)
-                record.newflag |= 0x0200;
+                record.newflag |= kNewflagDisplayBottom;
             if (flags & 0x0001)
-                record.newflag |= 0x0001;
+                record.newflag |= kNewflagDisplayBit0;
             if (flags & 0x0002)
-                record.newflag |= 0x0002;
+                record.newflag |= kNewflagDisplayAbbreviated;
         }
         mgr->SaveMeasure(measure, record, false);
     }

@@ -26,6 +26,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/old_staff_spec.h"
 #include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
@@ -167,7 +168,8 @@ int16_t CreatePerStaffMeasExprAssign(const int16_t old[6], int16_t staff, int16_
     a.vertOff = v;
     a.staffAssign = staff;
     OldStaffSpec older;
-    if (older.LoadAt(resolved, measure, a.GetMeasurePos(), kStaffVersionWord) && (older.record.flagsB & 0x0800)) {
+    if (older.LoadAt(resolved, measure, a.GetMeasurePos(), kStaffVersionWord) &&
+        (older.record.flagsB & kStaffBOlderBit11)) {
         if (staffList) {
             const int16_t slot = int16_t(UpgradeSlotOfStaff(resolved));
             inScore = inScore &&

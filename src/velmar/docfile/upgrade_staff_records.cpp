@@ -23,6 +23,7 @@
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/alternate_notation.h"
+#include "velmar/layout/staff_flags.h"
 
 const char kHiddenStaffStyleName[] = "Hidden staff";
 
@@ -165,7 +166,8 @@ void SetStaffRecord233Flags()
         if (!old.LoadRaw(staff))
             continue;
         const bool has = OtherRecordExists(kStaffStyleAssignTag, uint16_t(staff), 0);
-        const uint16_t flags = has ? uint16_t(old.record.flagsA | 0x1000u) : uint16_t(old.record.flagsA & ~0x1000u);
+        const uint16_t flags = has ? uint16_t(old.record.flagsA | kStaffAHasStyleAssigns)
+                                   : uint16_t(old.record.flagsA & ~kStaffAHasStyleAssigns);
         if (flags != old.record.flagsA) {
             old.record.flagsA = flags;
             old.Save(staff);
@@ -180,7 +182,9 @@ void CreateScratchStaff()
     StaffSpec spec;
     old.CopyToStaffSpec(spec);
     spec.SetNotationStyleFlags(1);
-    spec.record.flagsB = uint16_t(spec.record.flagsB | 0x0669u);
+    // The scratch staff shows no key, clef, repeat or text repeat.
+    spec.record.flagsB = uint16_t(spec.record.flagsB | kStaffBIgnoreKey | kStaffBNoClefs | kStaffBNoKeySigs |
+                                  kStaffBNoRepeatBars | kStaffBNoTextRepeats | kStaffBDisplayOption10);
     spec.record.clefWord = uint16_t(spec.record.clefWord & 0xFF00u);
     spec.SetStemMode(2);
     old.CopyFromStaffSpec(spec);
@@ -196,7 +200,7 @@ void UpgradeStaffHideFlags()
         OldStaffSpec old;
         if (!old.LoadRaw(staff))
             continue;
-        old.record.flagsA = uint16_t(old.record.flagsA & ~0x0004u);
+        old.record.flagsA = uint16_t(old.record.flagsA & ~kStaffAOlderBit2);
         old.Save(staff);
     }
     for (uint16_t id : StaffRecordsUpgradeStyles()) {
@@ -274,15 +278,15 @@ void UpgradeStaffRecordsToCurrent()
             continue;
         StaffSpec spec;
         old.CopyToStaffSpec(spec);
-        const bool hadB2 = (spec.record.flagsB & 0x0002u) != 0;
-        const bool hadA800 = (spec.record.flagsA & 0x0800u) != 0;
+        const bool hadB2 = (spec.record.flagsB & kStaffBNotationS10Off) != 0;
+        const bool hadA800 = (spec.record.flagsA & kStaffANotationS11Off) != 0;
         StaffAttrMask mask;
         old.GetNotationInfo(&mask);
         spec.SetNotationInfo(AltNotationInfo::FromOld(StaffRecordsUpgradeOldInfo(mask)));
         if (hadB2)
-            spec.record.flagsB = uint16_t(spec.record.flagsB | 0x0002u);
+            spec.record.flagsB = uint16_t(spec.record.flagsB | kStaffBNotationS10Off);
         if (hadA800)
-            spec.record.flagsA = uint16_t(spec.record.flagsA | 0x0800u);
+            spec.record.flagsA = uint16_t(spec.record.flagsA | kStaffANotationS11Off);
         spec.SaveStaff(staff);
     }
     for (uint16_t id : StaffRecordsUpgradeStyles()) {
@@ -292,8 +296,8 @@ void UpgradeStaffRecordsToCurrent()
         StaffStyleRecord style;
         style.Reset();
         old.CopyToStaffStyle(style);
-        const int32_t a = StaffRecordsUpgradeTriState(style.maskC, 0x0002, style.record.flagsB, 0x0002);
-        const int32_t b = StaffRecordsUpgradeTriState(style.maskC, 0x0004, style.record.flagsA, 0x0800);
+        const int32_t a = StaffRecordsUpgradeTriState(style.maskC, 0x0002, style.record.flagsB, kStaffBNotationS10Off);
+        const int32_t b = StaffRecordsUpgradeTriState(style.maskC, 0x0004, style.record.flagsA, kStaffANotationS11Off);
         StaffAttrMask mask;
         bool overridden = false;
         old.GetNotationInfoEx(&mask, &overridden);
@@ -301,11 +305,11 @@ void UpgradeStaffRecordsToCurrent()
                                 StaffAttrMask::FromAltNotationInfo(
                                     AltNotationInfo::FromOld(StaffRecordsUpgradeOldInfo(mask))));
         if (a == 0) {
-            style.record.flagsB = uint16_t(style.record.flagsB | 0x0002u);
+            style.record.flagsB = uint16_t(style.record.flagsB | kStaffBNotationS10Off);
             style.maskC = uint16_t(style.maskC | 0x0002u);
         }
         if (b == 0) {
-            style.record.flagsA = uint16_t(style.record.flagsA | 0x0800u);
+            style.record.flagsA = uint16_t(style.record.flagsA | kStaffANotationS11Off);
             style.maskC = uint16_t(style.maskC | 0x0004u);
         }
         style.Save(id);

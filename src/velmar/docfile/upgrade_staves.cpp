@@ -18,6 +18,7 @@
 #include "velmar/layout/old_staff_spec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
@@ -427,10 +428,10 @@ void UpgradeOldestStaffRecords()
         spec.UpgradeFromOldestRecord(int16_t(staff));
         if (!spec.LoadRaw(int16_t(staff)))
             continue;
-        if (spec.record.flagsA & 0x0040)
-            spec.record.flagsA = uint16_t(spec.record.flagsA & ~0x8000u);
+        if (spec.record.flagsA & kStaffAUpperDotHidden)
+            spec.record.flagsA = uint16_t(spec.record.flagsA & ~kStaffALowerDotHidden);
         else
-            spec.record.flagsA = uint16_t(spec.record.flagsA | 0x8000u);
+            spec.record.flagsA = uint16_t(spec.record.flagsA | kStaffALowerDotHidden);
         spec.Save(int16_t(staff));
     }
 }

@@ -13,6 +13,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/layers.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void LTGRAF::CalcEntryLayouts(int16_t position1, int16_t position2, int16_t staf
         SetBit(&e.staffFlags, 0x0400, (w44 & 0x1000) != 0);
         SetBit(&e.staffFlags, 0x0080, (w44 & 0x0080) != 0);
         SetBit(&e.staffFlags, 0x0100, (w44 & 0x0100) != 0);
-        SetBit(&e.staffFlags, 0x0200, (w44 & 0x0100) != 0 || (at.record.flagsA & 0x4000) != 0);
+        SetBit(&e.staffFlags, 0x0200, (w44 & 0x0100) != 0 || (at.record.flagsA & kStaffAFlatBeams) != 0);
     });
 }
 

@@ -313,9 +313,6 @@ namespace {
 
 // The measure-level tags, in the order they are cleared.
 constexpr uint16_t kMeasureLevelTags[] = {176, 240, 203, 209, 122, 205, 206, 204, 210, 211, 221, 212, 243};
-constexpr uint16_t kMeflagRepeatLowBits = 0x0003;
-constexpr uint16_t kAuxflagPositioningMode = 0x0007;
-constexpr uint16_t kAuxflagPositioningBit3 = 0x0008;
 
 // No repeats left on the measure: both repeat bits and the two low bits
 // that go with them.
@@ -323,13 +320,13 @@ void ClearRepeatBits(MSPEC& spec)
 {
     spec.SetForwardRepeat(false);
     spec.SetBackwardRepeat(false);
-    spec.record.meflag &= uint16_t(~kMeflagRepeatLowBits);
+    spec.record.meflag &= uint16_t(~(kMeflagTextRepeats | kMeflagRepeatEnding));
 }
 
 // Positioning mode 4 without bit 3.
 void ResetPositioningBits(MSPEC& spec)
 {
-    const uint16_t cleared = kAuxflagPositioningMode | kAuxflagPositioningBit3;
+    const uint16_t cleared = kAuxflagPositioningMask;
     spec.record.auxflag = uint16_t((spec.record.auxflag & ~cleared) | uint16_t(kDefaultPositioningMode));
 }
 
@@ -391,8 +388,6 @@ void ClearMeasureLevelItems(int16_t measure, bool deleteMeasure, bool deleteTemp
 
 namespace {
 
-constexpr uint16_t kAuxflagAttr0400 = 0x0400;
-constexpr uint16_t kNewflagAttr0800 = 0x0800;
 constexpr uint16_t kMeasureAttrRecordTag = 221;
 constexpr uint16_t kRepeatPlacementTags[] = {209, 210, 211, 212};
 
@@ -595,7 +590,7 @@ void ClearMeasureAttributes(const ItemTransferEntry* kindList, int16_t measure)
             DeleteTempoRecords(measure);
             break;
         case kAttrKindAuxflag0400:
-            SetSpecBit(&spec.record.auxflag, kAuxflagAttr0400, false);
+            SetSpecBit(&spec.record.auxflag, kAuxflagHasIndivMeasNumbers, false);
             save = true;
             break;
         case kAttrKindAuxflag0100:
@@ -604,7 +599,7 @@ void ClearMeasureAttributes(const ItemTransferEntry* kindList, int16_t measure)
             save = true;
             break;
         case kAttrKindNewflag0800:
-            SetSpecBit(&spec.record.newflag, kNewflagAttr0800, false);
+            SetSpecBit(&spec.record.newflag, kNewflagNewPage, false);
             save = true;
             break;
         case kAttrKindMeflag8000:
@@ -617,7 +612,7 @@ void ClearMeasureAttributes(const ItemTransferEntry* kindList, int16_t measure)
             save = true;
             break;
         case kAttrKindBarlines:
-            spec.SetBarlineKind(kBarlineSingle);
+            spec.SetClosingBarline(kBarlineSingle);
             spec.SetLeftBarlineKind(kBarlineSingle);
             save = true;
             break;

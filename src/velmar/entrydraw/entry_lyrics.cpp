@@ -9,6 +9,7 @@
 #include "velmar/options/entry_attachment_options.h"
 #include "velmar/records/baseline_records.h"
 #include "velmar/options/lyric_options.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/view/view_position.h"
@@ -431,8 +432,8 @@ int32_t FindNextSyllableX(const ViewPosition& position, const LTGRAF& frame, int
         if (width != 0) {
             TIMESIG timeSig;
             spec.GetTimeSig(&timeSig);
-            next.PositionEntries(width, width, timeSig, (spec.record.meflag & 0x8) != 0,
-                                 int16_t(spec.record.auxflag & 7), int16_t(m), 0x7FFFFFFF, 0x7FFFFFFF, true);
+            next.PositionEntries(width, width, timeSig, (spec.record.auxflag & kAuxflagActualDuration) != 0,
+                                 int16_t(spec.record.auxflag & kAuxflagModeMask), int16_t(m), 0x7FFFFFFF, 0x7FFFFFFF, true);
         }
         for (int32_t i = 0; i < next.GetEntryCount(); ++i) {
             const TENTRY* entry = next.GetEntry(i);

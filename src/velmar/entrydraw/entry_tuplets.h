@@ -9,31 +9,11 @@
 #include <cstdint>
 
 #include "velmar/layout/tuplet_def.h"
+#include "velmar/layout/tuplet_def_flags.h"
 
 class LTGRAF;
 struct BeamGroup;
 
-// Bits of TupletDef::tuplFlag.
-enum : uint16_t {
-    kTupletLevel = 0x0001,          // ignore slopes
-    kTupletReachSpanEnd = 0x0002,   // the bracket reaches the end of the tuplet's time
-    kTupletMetricCentre = 0x0004,   // the number sits on the metric middle
-    kTupletAvoidStaff = 0x0008,     // bracket ends and number stay out of the staff
-    kTupletAutoRule2 = 0x0010,      // second automatic-bracket rule
-    kTupletHidden = 0x0020,         // drawn greyed, on the screen only
-};
-// Bits and fields of TupletDef::flag.
-enum : uint16_t {
-    kTupletStyleMask = 0x000F,
-    kTupletPlacementMask = 0x0070,
-    kTupletNoNudge = 0x0100,
-    kTupletBreakBracket = 0x0200,
-    kTupletRightHookAsLeft = 0x0400,
-    kTupletReferenceBelow = 0x0800,
-    kTupletShapeMask = 0x3000,
-    kTupletFrameLevel = 0x4000,
-    kTupletAutoBracket = 0x8000,
-};
 enum : int32_t {
     kTupletShapeNone = 0,
     kTupletShapeCurved = 1,

@@ -15,7 +15,6 @@
 namespace {
 
 // The displayed value's flag bits 8-9 sit in bits 12-13 of newflag.
-constexpr int kBarlineShift = 4;
 
 void SetBits(uint16_t* word, uint16_t bits, bool on)
 {
@@ -264,13 +263,27 @@ void MSPEC::SetPositioningMode(int16_t mode)
 
 void MSPEC::SetBarlineKind(int16_t kind)
 {
-    record.meflag = uint16_t((record.meflag & ~kMeflagBarlineMask) | ((kind << kBarlineShift) & kMeflagBarlineMask));
+    record.meflag = uint16_t((record.meflag & ~kMeflagBarlineMask) | ((kind << kBarlineKindShift) & kMeflagBarlineMask));
+}
+
+bool MSPEC::IsHeavyBarlineKind(int16_t kind)
+{
+    return kind == kBarlineDouble || kind == kBarlineThick || kind == kBarlineFinal;
+}
+
+void MSPEC::SetClosingBarline(int16_t kind)
+{
+    SetBarlineKind(kind);
+    const bool heavy = IsHeavyBarlineKind(kind);
+    SetBits(&record.meflag, kMeflagMultiRestBreak, heavy);
+    SetBits(&record.auxflag, kAuxflagBarlineOverridesGroups, heavy);
+    SetBits(&record.auxflag, kAuxflagBackwardRepeat, heavy || HasBackwardRepeat());
 }
 
 void MSPEC::SetLeftBarlineKind(int16_t kind)
 {
     record.newflag =
-        uint16_t((record.newflag & ~kNewflagLeftBarlineMask) | ((kind << kBarlineShift) & kNewflagLeftBarlineMask));
+        uint16_t((record.newflag & ~kNewflagLeftBarlineMask) | ((kind << kBarlineKindShift) & kNewflagLeftBarlineMask));
 }
 
 int16_t MSPEC::GetKeyDisplayMode() const

@@ -9,56 +9,18 @@
 #include <cstdint>
 
 #include "velmar/records/meas_spec_data.h"
+#include "velmar/records/meas_spec_flags.h"
 
 class MeasSpecListMgr;
 struct TIMESIG;
-
-// Bits of the record's flag words that carry the time signatures.
-enum : uint16_t {
-    kAuxflagCompositeTop = 0x80,        // beats is a composite id
-    kAuxflagCompositeBottom = 0x40,     // divBeat is a composite id
-    kNewflagDisplayAbbreviated = 0x02,  // displayed time signature shown as a symbol
-    kNewflagDisplayTop = 0x100,         // dispBeats is a composite id
-    kNewflagDisplayBottom = 0x200,      // dispDivBeat is a composite id
-    kNewflagDisplayValueMask = 0x3000,  // bits 8-9 of the displayed value's flags
-};
-
-// The other bits of the three flag words (the positioning mode and the new
-// page bit are the measure store's, the measure-number bits the numbers').
-enum : uint16_t {
-    kAuxflagActualDuration = 0x0008,     // modes 1, 2, 4, 6 measure each layer's own music
-    kAuxflagTimeDisplayOff = 0x0010,     // time signature display mode 0
-    kAuxflagKeyDisplayOff = 0x0020,      // key signature display mode 0
-    kAuxflagSplitAllowed = 0x0100,       // may split at its split points
-    kAuxflagFullStaffNames = 0x0800,     // systems starting here show full names
-    kAuxflagBit12 = 0x1000,              // cleared by the reset, carried otherwise
-    kAuxflagBarlineOverridesGroups = kAuxflagBit12,  // the closing barline runs through every group
-    kAuxflagSmartShapes = 0x2000,
-    kAuxflagNoCourtesy = 0x4000,         // no courtesy signatures at a system end here
-    kAuxflagBackwardRepeat = 0x8000,     // set with meflag's backward repeat and with a heavy barline
-
-    kMeflagTextRepeats = 0x0001,
-    kMeflagRepeatEnding = 0x0002,        // with the backward repeat: a repeat back bracket
-    kMeflagBackwardRepeat = 0x0004,
-    kMeflagForwardRepeat = 0x0008,
-    kMeflagBarlineMask = 0x00F0,         // closing barline kind
-    kMeflagMeasureTexts = 0x0100,
-    kMeflagOssias = 0x0200,
-    kMeflagTimeDisplayOn = 0x0400,       // time signature display mode 1
-    kMeflagKeyDisplayOn = 0x0800,        // key signature display mode 1
-    kMeflagMultiRestBreak = 0x2000,      // a multimeasure rest ends here
-    kMeflagExpressions = 0x4000,
-    kMeflagNewSystem = 0x8000,
-
-    kNewflagDisplayUsed = 0x0004,        // the displayed time signature is used
-    kNewflagChords = 0x0008,
-    kNewflagLeftBarlineMask = 0x00F0,    // left barline kind
-};
 
 // Barline kinds (meflag bits 4-7, newflag bits 4-7).
 enum : int16_t {
     kBarlineNone = 0,
     kBarlineSingle = 1,
+    kBarlineDouble = 2,
+    kBarlineThick = 4,
+    kBarlineFinal = 5,
     kBarlineCustom = 14,
     kBarlinePreviousClosing = 15,  // left barline: the previous measure's closing one
 };
@@ -127,9 +89,16 @@ struct MSPEC {
 
     int16_t GetPositioningMode() const;
     void SetPositioningMode(int16_t mode);
-    int16_t GetBarlineKind() const { return int16_t((record.meflag & kMeflagBarlineMask) >> 4); }
+    int16_t GetBarlineKind() const { return int16_t((record.meflag & kMeflagBarlineMask) >> kBarlineKindShift); }
     void SetBarlineKind(int16_t kind);
-    int16_t GetLeftBarlineKind() const { return int16_t((record.newflag & kNewflagLeftBarlineMask) >> 4); }
+    // The closing barline with the bits that go with its kind: a double,
+    // final or thick barline also ends a multimeasure rest, runs through
+    // every staff group and carries the heavy-barline bit a backward repeat
+    // sets too; the other kinds clear the three, a backward repeat keeping
+    // its bit.
+    void SetClosingBarline(int16_t kind);
+    static bool IsHeavyBarlineKind(int16_t kind);
+    int16_t GetLeftBarlineKind() const { return int16_t((record.newflag & kNewflagLeftBarlineMask) >> kBarlineKindShift); }
     void SetLeftBarlineKind(int16_t kind);
     // Display modes kSigDisplayOff, kSigDisplayOn, kSigDisplayDefault.
     int16_t GetKeyDisplayMode() const;

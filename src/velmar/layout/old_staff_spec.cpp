@@ -10,11 +10,10 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/staff_style_walk.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
-constexpr uint16_t kOldStaffHasStyleAssigns = 0x1000;  // flag A
-constexpr uint16_t kOldHideFlagB = 0x0004;             // flag B: the older form of hide mode 4
 constexpr uint16_t kOldHideModeBits = 0xC000;          // flag C
 constexpr int16_t kOldestConvertInMemory = -1;         // staff 0xFFFF
 
@@ -171,7 +170,7 @@ bool OldStaffSpec::ApplyStylesAt(int16_t staff, const MeasPos& point, uint32_t v
     if (OldStylePointIsNull(point))
         return false;
     validRange = StaffStyleWholeScoreRange();
-    if ((record.flagsA & kOldStaffHasStyleAssigns) == 0)
+    if ((record.flagsA & kStaffAHasStyleAssigns) == 0)
         return true;
     WalkStyleAssignsAt(staff, point, validRange, [&](uint16_t styleId) {
         const OldStaffSpec style = StaffStyle(styleId);
@@ -184,7 +183,7 @@ bool OldStaffSpec::ApplyStylesAt(int16_t staff, const MeasPos& point, uint32_t v
 bool OldStaffSpec::UpdateAtPoint(int16_t measure, int32_t vdu)
 {
     const MeasRange whole = StaffStyleWholeScoreRange();
-    if ((record.flagsA & kOldStaffHasStyleAssigns) == 0) {
+    if ((record.flagsA & kStaffAHasStyleAssigns) == 0) {
         validRange = whole;
         return true;
     }
@@ -213,7 +212,7 @@ void OldStaffSpec::SetDefaultsForSlotKind(int16_t kind)
         // The older layout keeps the hide setting in flag B 0x0004: the
         // hide-mode bits stay as they were and that flag goes.
         full.flagsC = uint16_t((full.flagsC & ~kOldHideModeBits) | (record.flagsC & kOldHideModeBits));
-        full.flagsB = uint16_t(full.flagsB & ~kOldHideFlagB);
+        full.flagsB = uint16_t(full.flagsB & ~kStaffBOldHideAll);
     }
     CopyOldStaffBytes(full, record);
 }

@@ -10,6 +10,8 @@
 enum StaffFlagsA : uint16_t {
     kStaffANeverHide = 0x0001,         // display option kept by staff optimisation
     kStaffANonStaffSlot = 0x0002,      // set only by the slot-kind defaults
+    kStaffAOlderBit2 = 0x0004,         // the older layout's; the upgrade clears it
+    kStaffAStyledBit4 = 0x0010,        // stored and styled; nothing draws by it
     kStaffANameInParts = 0x0008,       // the name is shown in parts
     kStaffAOwnMusicFont = 0x0020,      // words 6 and 8 hold the staff's font
     kStaffAUpperDotHidden = 0x0040,
@@ -17,15 +19,18 @@ enum StaffFlagsA : uint16_t {
     kStaffANoMeasureRests = 0x0100,    // empty measures show no rest
     kStaffATablature = 0x0200,         // notation style 4
     kStaffANoMeasureNumbers = 0x0400,
+    kStaffANotationS11Off = 0x0800,    // alternate notation switch S11 is off
     kStaffAHasStyleAssigns = 0x1000,
     kStaffAPercussion = 0x2000,        // notation style 2
-    kStaffADisplayOption14 = 0x4000,   // stored and styled; nothing draws by it
+    kStaffAFlatBeams = 0x4000,         // the entries of the staff are beamed flat
     kStaffALowerDotHidden = 0x8000,
 };
 
 // Flag word B (StaffRecord::flagsB, offset 22).
 enum StaffFlagsB : uint16_t {
     kStaffBIgnoreKey = 0x0001,          // the key in effect reads as 0 (C)
+    kStaffBNotationS10Off = 0x0002,     // alternate notation switch S10 is off
+    kStaffBOldHideAll = 0x0004,         // the older form of hide mode 4
     kStaffBNoClefs = 0x0008,            // no clef at system starts or changes
     kStaffBNoTimeSigs = 0x0010,
     kStaffBNoKeySigs = 0x0020,
@@ -34,8 +39,12 @@ enum StaffFlagsB : uint16_t {
     kStaffBNoNameInScore = 0x0100,
     kStaffBNoTextRepeats = 0x0200,      // text repeats only through staff lists
     kStaffBDisplayOption10 = 0x0400,    // stored and styled; nothing draws by it
+    kStaffBOlderBit11 = 0x0800,         // styled only by files of older versions
     kStaffBRepeatBreakAbove = 0x1000,   // repeat bars broken above the staff
     kStaffBBarlineBreakAbove = 0x2000,  // barlines broken above the staff
     kStaffBIndependentTime = 0x4000,
     kStaffBIndependentKey = 0x8000,
 };
+
+// Both repeat dots of the staff hidden.
+constexpr uint16_t kStaffARepeatDotsHidden = kStaffAUpperDotHidden | kStaffALowerDotHidden;

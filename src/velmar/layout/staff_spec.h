@@ -13,6 +13,7 @@
 #include "velmar/util/fontspec.h"
 #include "velmar/util/measure_position.h"
 #include "velmar/util/staff_attr_mask.h"
+#include "velmar/layout/staff_flags.h"
 
 struct AltNotationInfo;
 struct INSTUSED;
@@ -273,7 +274,7 @@ struct StaffSpec {
     // 2 for flag C 0x0040 alone, 3 for 0x0020 alone, else 1.
     int16_t GetStemMode() const;
     void SetStemMode(int16_t mode);
-    bool IsNonStaffSlot() const { return (record.flagsA & 0x0002) != 0; }
+    bool IsNonStaffSlot() const { return (record.flagsA & kStaffANonStaffSlot) != 0; }
     // The value plus the reference-line step times half the line spacing.
     int32_t OffsetByRefLine(int32_t value) const;
 

@@ -10,10 +10,10 @@
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
-constexpr uint16_t kStaffHasStyleAssignsBit = 0x1000;  // flag A
 
 MeasRange StaffStyleWholeScore()
 {
@@ -62,7 +62,7 @@ bool StaffSpec::ApplyStylesAt(int16_t staff, const MeasPos& point, uint32_t vers
     if (IsNullStylePoint(point))
         return false;
     validRange = StaffStyleWholeScore();
-    if ((record.flagsA & kStaffHasStyleAssignsBit) == 0)
+    if ((record.flagsA & kStaffAHasStyleAssigns) == 0)
         return true;
     WalkStyleAssignsAt(staff, point, validRange, [&](uint16_t styleId) {
         const StaffStyleRecord style(styleId);
@@ -74,7 +74,7 @@ bool StaffSpec::ApplyStylesAt(int16_t staff, const MeasPos& point, uint32_t vers
 
 bool StaffSpec::UpdateAtPoint(int16_t measure, int32_t vdu)
 {
-    if ((record.flagsA & kStaffHasStyleAssignsBit) == 0) {
+    if ((record.flagsA & kStaffAHasStyleAssigns) == 0) {
         validRange = StaffStyleWholeScore();
         return true;
     }

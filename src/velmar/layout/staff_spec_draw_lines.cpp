@@ -6,10 +6,10 @@
 #include "velmar/graphics/page_lines.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
-constexpr uint16_t kPresetDotsHidden = 0x0040 | 0x8000;  // flag A
 constexpr uint32_t kPresetOneLineMask = 1u << 13;        // one line two spaces below the reference
 constexpr uint16_t kPresetRestsAllFour = 0xFCFC;
 constexpr uint16_t kPresetOneLineLongRests = 0xFAFB;     // whole -6, breve -5
@@ -26,7 +26,7 @@ bool HasPresetFrame(const StaffSpec& spec, int16_t top, int16_t bottom, uint16_t
     const StaffRecord& r = spec.record;
     return r.topBarlineOffset == top && r.bottomBarlineOffset == bottom && r.refLineStep == kPresetRefStep &&
            r.restStepsLong == longRests && r.restStepsShort == kPresetRestsAllFour && r.repeatDotSteps == kPresetDots &&
-           (r.flagsA & kPresetDotsHidden) == 0 && r.lineSpacing == kPresetSpacing;
+           (r.flagsA & kStaffARepeatDotsHidden) == 0 && r.lineSpacing == kPresetSpacing;
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ bool HasPresetFrame(const StaffSpec& spec, int16_t top, int16_t bottom, uint16_t
 void StaffSpec::SetLinePreset(int32_t preset)
 {
     record.refLineStep = kPresetRefStep;
-    record.flagsA = uint16_t(record.flagsA & ~kPresetDotsHidden);
+    record.flagsA = uint16_t(record.flagsA & ~kStaffARepeatDotsHidden);
     record.lineSpacing = kPresetSpacing;
     record.repeatDotSteps = kPresetDots;
     record.restStepsShort = kPresetRestsAllFour;

@@ -2,10 +2,10 @@
 #include "velmar/options/transposed_display.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/util/fontspec.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
-constexpr uint16_t kStaffFlagOwnFont = 0x0020;    // flag A: the staff has its own music font
 constexpr uint16_t kStaffStemsDown = 0x0020;      // flag C: stem mode 3
 constexpr uint16_t kStaffStemsUp = 0x0040;        // flag C: stem mode 2
 constexpr int32_t kDefaultMusicFontEntry = 0;
@@ -28,7 +28,7 @@ void StaffSpec::GetMusicFont(FONTSPEC* out) const
 {
     if (!out)
         return;
-    if (record.flagsA & kStaffFlagOwnFont) {
+    if (record.flagsA & kStaffAOwnMusicFont) {
         *out = GetFontSpec();
         return;
     }

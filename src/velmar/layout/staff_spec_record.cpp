@@ -18,11 +18,10 @@
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
-constexpr uint16_t kStaffHasStyleAssigns = 0x1000;  // flag A
-constexpr uint16_t kNonStaffSlotFlag = 0x0002;      // flag A
 constexpr uint32_t kNonStaffSlotLineMask = 0x80080; // lines at positions 7 and 19
 constexpr uint16_t kNonStaffSlotFlagsB = 0x0400 | 0x0020 | 0x0010 | 0x0008;
 constexpr uint16_t kPlaceholderFlagsB = 0x0001 | 0x0008 | 0x0020 | 0x0040 | 0x0200 | 0x0400;
@@ -74,16 +73,16 @@ bool StaffRecord::Save(int16_t staff) const
 void StaffRecord::SetDefaultsForSlotKind(int16_t kind)
 {
     if (kind == kInstSlotNonStaff)
-        flagsA = uint16_t(flagsA | kNonStaffSlotFlag);
+        flagsA = uint16_t(flagsA | kStaffANonStaffSlot);
     else
-        flagsA = uint16_t(flagsA & ~kNonStaffSlotFlag);
+        flagsA = uint16_t(flagsA & ~kStaffANonStaffSlot);
     if (kind == kInstSlotNonStaff) {
         const uint32_t word = (kNonStaffSlotLineMask << 5) | 1u;
         lineWordLow = uint16_t(word & 0xFFFFu);
         lineWordHigh = int16_t(uint16_t(word >> 16));
         flagsB = uint16_t(flagsB | kNonStaffSlotFlagsB);
         flagsC = uint16_t(flagsC & 0x3FFF);  // hide mode 1
-        flagsA = uint16_t(flagsA & ~kStaffHasStyleAssigns);
+        flagsA = uint16_t(flagsA & ~kStaffAHasStyleAssigns);
         lineSpacing = StaffRecord().lineSpacing;
         return;
     }
@@ -223,7 +222,7 @@ bool StaffSpec::RefreshHasStyleAssignments(int16_t staff)
         found = StaffStyleAssignExists(staff, 0);
     }
     SetCurrentPartID(current, false);
-    SetFlagsA(found, kStaffHasStyleAssigns);
+    SetFlagsA(found, kStaffAHasStyleAssigns);
     return found;
 }
 

@@ -12,6 +12,7 @@
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/bounded_copy.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
@@ -29,22 +30,35 @@ struct StyleOverrideBit {
 };
 
 const StyleOverrideBit kStyleOverrideBits[] = {
-    {'A', 0x0001, StyleWord::kA, 0x0020, false, true}, {'A', 0x0002, StyleWord::kA, 0x4000, false, true},
-    {'A', 0x0008, StyleWord::kA, 0x0400, true, true},  {'A', 0x0010, StyleWord::kA, 0x0100, true, true},
-    {'A', 0x0020, StyleWord::kA, 0x0001, true, true},  {'A', 0x0200, StyleWord::kB, 0x2000, false, true},
-    {'A', 0x0400, StyleWord::kB, 0x1000, false, true}, {'A', 0x0800, StyleWord::kB, 0x0800, true, false},
-    {'A', 0x1000, StyleWord::kB, 0x0400, true, true},  {'A', 0x2000, StyleWord::kB, 0x0200, true, true},
-    {'A', 0x4000, StyleWord::kB, 0x0100, true, true},  {'A', 0x8000, StyleWord::kB, 0x0080, true, true},
-    {'B', 0x0004, StyleWord::kB, 0x8000, false, true}, {'B', 0x0008, StyleWord::kB, 0x4000, false, true},
-    {'B', 0x0010, StyleWord::kB, 0x0040, true, true},  {'B', 0x0020, StyleWord::kB, 0x0020, true, true},
-    {'B', 0x0040, StyleWord::kB, 0x0010, true, true},  {'B', 0x0080, StyleWord::kB, 0x0008, true, true},
-    {'B', 0x0200, StyleWord::kB, 0x0001, false, true}, {'B', 0x2000, StyleWord::kC, 0x0004, false, true},
-    {'B', 0x4000, StyleWord::kC, 0x0008, false, true}, {'B', 0x8000, StyleWord::kC, 0x0002, false, true},
-    {'C', 0x0001, StyleWord::kC, 0x0010, false, true}, {'C', 0x0002, StyleWord::kB, 0x0002, true, true},
-    {'C', 0x0004, StyleWord::kA, 0x0800, true, true},  {'C', 0x0008, StyleWord::kA, 0x0010, true, true},
-    {'C', 0x0010, StyleWord::kA, 0x0008, false, true},
+    {'A', 0x0001, StyleWord::kA, kStaffAOwnMusicFont, false, true},
+    {'A', 0x0002, StyleWord::kA, kStaffAFlatBeams, false, true},
+    {'A', 0x0008, StyleWord::kA, kStaffANoMeasureNumbers, true, true},
+    {'A', 0x0010, StyleWord::kA, kStaffANoMeasureRests, true, true},
+    {'A', 0x0020, StyleWord::kA, kStaffANeverHide, true, true},
+    {'A', 0x0200, StyleWord::kB, kStaffBBarlineBreakAbove, false, true},
+    {'A', 0x0400, StyleWord::kB, kStaffBRepeatBreakAbove, false, true},
+    {'A', 0x0800, StyleWord::kB, kStaffBOlderBit11, true, false},
+    {'A', 0x1000, StyleWord::kB, kStaffBDisplayOption10, true, true},
+    {'A', 0x2000, StyleWord::kB, kStaffBNoTextRepeats, true, true},
+    {'A', 0x4000, StyleWord::kB, kStaffBNoNameInScore, true, true},
+    {'A', 0x8000, StyleWord::kB, kStaffBNoBarlines, true, true},
+    {'B', 0x0004, StyleWord::kB, kStaffBIndependentKey, false, true},
+    {'B', 0x0008, StyleWord::kB, kStaffBIndependentTime, false, true},
+    {'B', 0x0010, StyleWord::kB, kStaffBNoRepeatBars, true, true},
+    {'B', 0x0020, StyleWord::kB, kStaffBNoKeySigs, true, true},
+    {'B', 0x0040, StyleWord::kB, kStaffBNoTimeSigs, true, true},
+    {'B', 0x0080, StyleWord::kB, kStaffBNoClefs, true, true},
+    {'B', 0x0200, StyleWord::kB, kStaffBIgnoreKey, false, true},
+    {'B', 0x2000, StyleWord::kC, 0x0004, false, true},
+    {'B', 0x4000, StyleWord::kC, 0x0008, false, true},
+    {'B', 0x8000, StyleWord::kC, 0x0002, false, true},
+    {'C', 0x0001, StyleWord::kC, 0x0010, false, true},
+    {'C', 0x0002, StyleWord::kB, kStaffBNotationS10Off, true, true},
+    {'C', 0x0004, StyleWord::kA, kStaffANotationS11Off, true, true},
+    {'C', 0x0008, StyleWord::kA, kStaffAStyledBit4, true, true},
+    {'C', 0x0010, StyleWord::kA, kStaffANameInParts, false, true},
     // Read from flag A 0x0004; its setter only sets or clears the mask bit.
-    {'C', 0x0020, StyleWord::kA, 0x0004, false, false},
+    {'C', 0x0020, StyleWord::kA, kStaffAOlderBit2, false, false},
 };
 
 const StyleOverrideBit* FindStyleOverride(char mask, uint16_t bit)
@@ -78,14 +92,22 @@ struct StyleBitCopy {
 };
 // Mask A bits 0x0200 upwards (0x0800 is handled by version).
 const StyleBitCopy kStyleMaskAHighBits[] = {
-    {0x0200, StyleWord::kB, 0x2000}, {0x0400, StyleWord::kB, 0x1000}, {0x0800, StyleWord::kB, 0x0800},
-    {0x1000, StyleWord::kB, 0x0400}, {0x2000, StyleWord::kB, 0x0200}, {0x4000, StyleWord::kB, 0x0100},
-    {0x8000, StyleWord::kB, 0x0080},
+    {0x0200, StyleWord::kB, kStaffBBarlineBreakAbove},
+    {0x0400, StyleWord::kB, kStaffBRepeatBreakAbove},
+    {0x0800, StyleWord::kB, kStaffBOlderBit11},
+    {0x1000, StyleWord::kB, kStaffBDisplayOption10},
+    {0x2000, StyleWord::kB, kStaffBNoTextRepeats},
+    {0x4000, StyleWord::kB, kStaffBNoNameInScore},
+    {0x8000, StyleWord::kB, kStaffBNoBarlines},
 };
 // Mask B bits 0x0004-0x0080.
 const StyleBitCopy kStyleMaskBLowBits[] = {
-    {0x0004, StyleWord::kB, 0x8000}, {0x0008, StyleWord::kB, 0x4000}, {0x0010, StyleWord::kB, 0x0040},
-    {0x0020, StyleWord::kB, 0x0020}, {0x0040, StyleWord::kB, 0x0010}, {0x0080, StyleWord::kB, 0x0008},
+    {0x0004, StyleWord::kB, kStaffBIndependentKey},
+    {0x0008, StyleWord::kB, kStaffBIndependentTime},
+    {0x0010, StyleWord::kB, kStaffBNoRepeatBars},
+    {0x0020, StyleWord::kB, kStaffBNoKeySigs},
+    {0x0040, StyleWord::kB, kStaffBNoTimeSigs},
+    {0x0080, StyleWord::kB, kStaffBNoClefs},
 };
 // Mask B bits 0x2000-0x8000.
 const StyleBitCopy kStyleMaskBHighBits[] = {
@@ -95,17 +117,15 @@ const StyleBitCopy kStyleMaskBHighBits[] = {
 };
 // Mask C bits 0x0002-0x0010.
 const StyleBitCopy kStyleMaskCBits[] = {
-    {0x0002, StyleWord::kB, 0x0002},
-    {0x0004, StyleWord::kA, 0x0800},
-    {0x0008, StyleWord::kA, 0x0010},
-    {0x0010, StyleWord::kA, 0x0008},
+    {0x0002, StyleWord::kB, kStaffBNotationS10Off},
+    {0x0004, StyleWord::kA, kStaffANotationS11Off},
+    {0x0008, StyleWord::kA, kStaffAStyledBit4},
+    {0x0010, StyleWord::kA, kStaffANameInParts},
 };
 
 constexpr uint16_t kTabFlagsCBits = 0x0200 | 0x0800 | 0x2000 | 0x0001;
 constexpr uint16_t kTabMetricFlagsCBits = 0x0400 | 0x1000 | 0x0080 | 0x0100;
 constexpr uint16_t kTabMetricsInUse = 0x0010;  // flag C
-constexpr uint16_t kRepeatDotsHidden = 0x0040 | 0x8000;  // flag A
-constexpr uint16_t kOwnMusicFont = 0x0020;       // flag A
 
 // The style-owned record keys.
 constexpr uint16_t kStyleKindNamePosFull = 182;
@@ -166,7 +186,7 @@ bool LinesDiffer(const StaffSpec& x, const StaffSpec& y)
     const StaffRecord& p = x.record;
     const StaffRecord& q = y.record;
     if (p.topBarlineOffset != q.topBarlineOffset || p.bottomBarlineOffset != q.bottomBarlineOffset ||
-        BitsDiffer(p.flagsA, q.flagsA, kRepeatDotsHidden) || p.restStepsLong != q.restStepsLong ||
+        BitsDiffer(p.flagsA, q.flagsA, kStaffARepeatDotsHidden) || p.restStepsLong != q.restStepsLong ||
         p.restStepsShort != q.restStepsShort || p.repeatDotSteps != q.repeatDotSteps ||
         p.refLineStep != q.refLineStep || x.IsCustomLines() != y.IsCustomLines())
         return true;
@@ -213,12 +233,12 @@ bool StyleGroupsDiffer(const StaffStyleRecord& x, const StaffStyleRecord& y, uin
     const StaffRecord& p = x.record;
     const StaffRecord& q = y.record;
     if (maskA != 0) {
-        if (((maskA & 0x0002) && BitsDiffer(p.flagsA, q.flagsA, 0x4000)) ||
-            ((maskA & 0x0008) && BitsDiffer(p.flagsA, q.flagsA, 0x0400)) ||
-            ((maskA & 0x0010) && BitsDiffer(p.flagsA, q.flagsA, 0x0100)) ||
-            ((maskA & 0x0001) && (BitsDiffer(p.flagsA, q.flagsA, kOwnMusicFont) || FontsDiffer(p, q))) ||
+        if (((maskA & 0x0002) && BitsDiffer(p.flagsA, q.flagsA, kStaffAFlatBeams)) ||
+            ((maskA & 0x0008) && BitsDiffer(p.flagsA, q.flagsA, kStaffANoMeasureNumbers)) ||
+            ((maskA & 0x0010) && BitsDiffer(p.flagsA, q.flagsA, kStaffANoMeasureRests)) ||
+            ((maskA & 0x0001) && (BitsDiffer(p.flagsA, q.flagsA, kStaffAOwnMusicFont) || FontsDiffer(p, q))) ||
             ((maskA & 0x0004) && NotationStylesDiffer(sx, sy, a, b)) ||
-            ((maskA & 0x0020) && BitsDiffer(p.flagsA, q.flagsA, 0x0001)) ||
+            ((maskA & 0x0020) && BitsDiffer(p.flagsA, q.flagsA, kStaffANeverHide)) ||
             ((maskA & 0x0040) && (p.clefWord & 0x00FFu) != (q.clefWord & 0x00FFu)) ||
             ((maskA & 0x0080) && LinesDiffer(sx, sy)) ||
             ((maskA & 0x0100) && (p.transposition != q.transposition || (p.clefWord >> 8) != (q.clefWord >> 8))))
@@ -235,7 +255,7 @@ bool StyleGroupsDiffer(const StaffStyleRecord& x, const StaffStyleRecord& y, uin
             if ((maskB & one.maskBit) && BitsDiffer(p.flagsB, q.flagsB, one.bit))
                 return true;
         if (((maskB & 0x0100) && sx.GetHideMode() != sy.GetHideMode()) ||
-            ((maskB & 0x0200) && BitsDiffer(p.flagsB, q.flagsB, 0x0001)) ||
+            ((maskB & 0x0200) && BitsDiffer(p.flagsB, q.flagsB, kStaffBIgnoreKey)) ||
             ((maskB & 0x0400) && NamePositionsDiffer(kStyleKindNamePosFull, a, b)) ||
             ((maskB & 0x0800) && NamePositionsDiffer(kStyleKindNamePosAbbr, a, b)) ||
             ((maskB & 0x1000) && NotationInfoGroupDiffers(p, q)))
@@ -251,11 +271,11 @@ bool StyleGroupsDiffer(const StaffStyleRecord& x, const StaffStyleRecord& y, uin
             (sx.GetStemMode() != sy.GetStemMode() || BitsDiffer(p.flagsC, q.flagsC, kTabMetricFlagsCBits) ||
              std::memcmp(p.tabMetrics, q.tabMetrics, sizeof p.tabMetrics) != 0))
             return true;
-        if (BitsDiffer(p.flagsB, q.flagsB, 0x0002) || BitsDiffer(p.flagsA, q.flagsA, 0x0800) ||
-            BitsDiffer(p.flagsA, q.flagsA, 0x0010))
+        if (BitsDiffer(p.flagsB, q.flagsB, kStaffBNotationS10Off) ||
+            BitsDiffer(p.flagsA, q.flagsA, kStaffANotationS11Off) || BitsDiffer(p.flagsA, q.flagsA, kStaffAStyledBit4))
             return true;
     }
-    return (maskC & 0x0010) && BitsDiffer(p.flagsA, q.flagsA, 0x0008);
+    return (maskC & 0x0010) && BitsDiffer(p.flagsA, q.flagsA, kStaffANameInParts);
 }
 
 }  // namespace
@@ -328,13 +348,13 @@ void StaffStyleRecord::ApplyTo(uint16_t styleId, StaffSpec& spec, uint32_t versi
     const StaffSpec style = AsSpec();
     if (maskA != 0) {
         if (maskA & 0x0002)
-            CopyStyleBits(t.flagsA, s.flagsA, 0x4000);
+            CopyStyleBits(t.flagsA, s.flagsA, kStaffAFlatBeams);
         if (maskA & 0x0008)
-            CopyStyleBits(t.flagsA, s.flagsA, 0x0400);
+            CopyStyleBits(t.flagsA, s.flagsA, kStaffANoMeasureNumbers);
         if (maskA & 0x0010)
-            CopyStyleBits(t.flagsA, s.flagsA, 0x0100);
+            CopyStyleBits(t.flagsA, s.flagsA, kStaffANoMeasureRests);
         if (maskA & 0x0001) {
-            CopyStyleBits(t.flagsA, s.flagsA, kOwnMusicFont);
+            CopyStyleBits(t.flagsA, s.flagsA, kStaffAOwnMusicFont);
             t.fontId = s.fontId;
             t.fontSizeEffects = s.fontSizeEffects;
         }
@@ -355,13 +375,13 @@ void StaffStyleRecord::ApplyTo(uint16_t styleId, StaffSpec& spec, uint32_t versi
             }
         }
         if (maskA & 0x0020)
-            CopyStyleBits(t.flagsA, s.flagsA, 0x0001);
+            CopyStyleBits(t.flagsA, s.flagsA, kStaffANeverHide);
         if (maskA & 0x0040)
             t.clefWord = uint16_t((t.clefWord & 0xFF00u) | (s.clefWord & 0x00FFu));
         if (maskA & 0x0080) {
             t.topBarlineOffset = s.topBarlineOffset;
             t.bottomBarlineOffset = s.bottomBarlineOffset;
-            CopyStyleBits(t.flagsA, s.flagsA, kRepeatDotsHidden);
+            CopyStyleBits(t.flagsA, s.flagsA, kStaffARepeatDotsHidden);
             t.restStepsLong = s.restStepsLong;
             t.restStepsShort = s.restStepsShort;
             t.repeatDotSteps = s.repeatDotSteps;
@@ -395,7 +415,7 @@ void StaffStyleRecord::ApplyTo(uint16_t styleId, StaffSpec& spec, uint32_t versi
         if (maskB & 0x0100)
             spec.SetHideMode(style.GetHideMode());
         if (maskB & 0x0200)
-            CopyStyleBits(t.flagsB, s.flagsB, 0x0001);
+            CopyStyleBits(t.flagsB, s.flagsB, kStaffBIgnoreKey);
         if (maskB & 0x0400)
             spec.fullNamePosKey = {kStyleFullNamePosTag, styleId};
         if (maskB & 0x0800)

@@ -10,12 +10,14 @@
 
 #include <cstdint>
 
+#include "velmar/layout/tuplet_def_flags.h"
+
 constexpr uint16_t kTupletDefTag = 1072;
 constexpr int16_t kTupletDefIncidences = 3;
 
 // Bits a part may keep for itself.
-constexpr uint16_t kTupletPartTuplFlagBits = 0x0020;
-constexpr uint16_t kTupletPartFlagBits = 0x0070;
+constexpr uint16_t kTupletPartTuplFlagBits = kTupletHidden;
+constexpr uint16_t kTupletPartFlagBits = kTupletPlacementMask;
 
 #pragma pack(push, 2)
 struct TupletDef {

@@ -2,6 +2,7 @@
 
 #include "velmar/options/beaming_option_word.h"
 #include "velmar/options/notehead_options.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/view/view_position.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr uint32_t kLayerPrepEntryFlagsKept = 0xFFFFFFE7u;  // entry flags 0x08 and 0x10 cleared
 constexpr uint16_t kLayerPrepChromaticTransposition = 0x2000;
-constexpr uint16_t kLayerPrepUseFrameDuration = 0x0008;
-constexpr uint16_t kLayerPrepPositionMode = 0x0007;
 constexpr int16_t kLayerPrepPercussionStyle = 2;
 constexpr int16_t kLayerPrepTablatureStyle = 4;
 constexpr int32_t kLayerPrepReferenceFontKind = 24;
@@ -216,8 +215,8 @@ void EntryDrawCtx::PrepareLayerFrames(LayerFramePrepArgs& args)
             if (args.contentWidth != 0) {
                 const uint16_t flags = args.spec->record.auxflag;
                 frame.PositionEntries(args.contentRaw, args.contentWidth, timeSig,
-                                      (flags & kLayerPrepUseFrameDuration) != 0,
-                                      int16_t(flags & kLayerPrepPositionMode), measure, args.front, args.back, true);
+                                      (flags & kAuxflagActualDuration) != 0,
+                                      int16_t(flags & kAuxflagModeMask), measure, args.front, args.back, true);
                 if (LayerPrepHundredths(args.staffPercent) != 10000 && frame.GetEntryCount() > 0)
                     AdjustEntriesForFontScale(frame.GetEntry(0), frame.GetEntryCount(), args.unscaledFontScale,
                                               GlobalGState.GetFontScaling());

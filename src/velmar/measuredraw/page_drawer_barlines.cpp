@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "velmar/options/barline_options.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/element_color.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-// The measure's barline kind stands for every staff group (layout flags).
-constexpr uint16_t kBarlineOverridesGroups = kAuxflagBit12;
 // Staff display word: a group barline breaks above this staff.
 constexpr uint16_t kBarlineGroupBreakAbove = 0x2000;
 // Group barline modes.
@@ -236,7 +235,7 @@ int32_t PageDrawer::DrawSystemBarlines(const StaffSystemInfo& element, int16_t m
         return 0;
     int16_t kind = int16_t(spec.record.meflag & kMeflagBarlineMask);
     const int16_t shape = spec.record.customBarShape;
-    const bool overridesGroups = (spec.record.auxflag & kBarlineOverridesGroups) != 0;
+    const bool overridesGroups = (spec.record.auxflag & kAuxflagBarlineOverridesGroups) != 0;
     if (kind == kBarlineKindNone && overridesGroups)
         return 0;
     const bool lastMeasure = measure == GetMeasureCount();

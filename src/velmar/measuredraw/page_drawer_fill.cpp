@@ -13,6 +13,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/playback/page_view_staff_list.h"
+#include "velmar/records/meas_spec_flags.h"
 
 int32_t RoundHalfAway(double value)
 {
@@ -205,7 +206,7 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
                 }
                 break;
             }
-            if ((specW.record.meflag & kMeflagNewSystem) != 0 || (specW.record.newflag & 0x0800) != 0)
+            if ((specW.record.meflag & kMeflagNewSystem) != 0 || (specW.record.newflag & kNewflagNewPage) != 0)
                 break;
         }
     } else {

@@ -9,6 +9,7 @@
 
 #include "velmar/measuredraw/cell_draw_request.h"
 #include "velmar/parts/measure_pickup.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/output_progress_hook.h"
@@ -56,8 +57,6 @@ constexpr uint16_t kMeasureStaffShowsMultiRest = 0x0002;
 constexpr uint16_t kMeasureStaffNoMeasureRest = 0x0100;
 constexpr uint16_t kMeasureRepeatItemBits = 0x000F;
 constexpr uint16_t kMeasureIndividualNumbers = 0x0400;
-constexpr uint16_t kMeasureUseFrameDuration = 0x0008;
-constexpr uint16_t kMeasurePositionMode = 0x0007;
 
 // The tracker of a staff in a system measure, as an index into the list;
 // -1 when none.
@@ -331,8 +330,8 @@ int32_t PageDrawer::DrawSystemMeasures(const ViewPosition& givenPosition, int32_
                         if (g.contentWidth != 0) {
                             const uint16_t flags = mspec.record.auxflag;
                             scratch.PositionEntries(g.contentRaw, g.contentWidth, timeSig,
-                                                    (flags & kMeasureUseFrameDuration) != 0,
-                                                    int16_t(flags & kMeasurePositionMode), measure, g.front, g.back,
+                                                    (flags & kAuxflagActualDuration) != 0,
+                                                    int16_t(flags & kAuxflagModeMask), measure, g.front, g.back,
                                                     true);
                         }
                         EntryDrawCtx generated;

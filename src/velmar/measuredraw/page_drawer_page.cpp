@@ -7,6 +7,7 @@
 #include "velmar/graphics/draw_rect_outline.h"
 #include "velmar/measures/staff_optimisation.h"
 #include "velmar/options/page_format.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/view/view_mode.h"
@@ -218,7 +219,7 @@ bool PageDrawer::LayoutPage(int16_t page, int16_t* system, int16_t* measure, int
         bool firstOnPage = true;
         while (MeasureIsValid(*measure)) {
             MSPEC spec;
-            if (!firstOnPage && spec.Load(*measure) && (spec.record.newflag & 0x0800) != 0)
+            if (!firstOnPage && spec.Load(*measure) && (spec.record.newflag & kNewflagNewPage) != 0)
                 break;
             gs.SetScale(scale, true, false);
             gs.SetFontScaling(fontScaling, true);

@@ -36,11 +36,11 @@ namespace {
 constexpr int32_t kMostMeasures = 0x7FFF;
 
 // The spec bits a new measure never takes from its template.
-constexpr uint16_t kClearedAuxflagBits = 0x1000 | 0x0400 | 0x4000 | 0x2000 | 0x0100 | kAuxflagBackwardRepeat;
+constexpr uint16_t kClearedAuxflagBits = kAuxflagBarlineOverridesGroups | kAuxflagHasIndivMeasNumbers |
+                                         kAuxflagNoCourtesy | kAuxflagSmartShapes | kAuxflagSplitAllowed |
+                                         kAuxflagBackwardRepeat;
 constexpr uint16_t kClearedMeflagBits = kMeflagNewSystem | kMeflagExpressions | kMeflagMultiRestBreak | kMeflagOssias |
                                         kMeflagMeasureTexts | kMeflagRepeatEnding | kMeflagTextRepeats;
-// The four-bit field of meflag bits 4-7 a plain measure holds.
-constexpr uint16_t kPlainMeasureField = 1;
 
 // The cleaned spec of a new measure, from a template measure's.
 void CleanTemplate(MSPEC& spec)
@@ -49,7 +49,7 @@ void CleanTemplate(MSPEC& spec)
     r.auxflag = uint16_t(r.auxflag & ~kClearedAuxflagBits);
     spec.SetKeyDisplayMode(kSigDisplayDefault);
     spec.SetTimeDisplayMode(kSigDisplayDefault);
-    r.meflag = uint16_t((r.meflag & ~kMeflagBarlineMask) | (kPlainMeasureField << 4));
+    spec.SetBarlineKind(kBarlineSingle);
     r.newflag = uint16_t(r.newflag & ~kNewflagNewPage);
     r.meflag = uint16_t(r.meflag & ~kClearedMeflagBits);
     spec.record.meflag = uint16_t(spec.record.meflag & ~(kMeflagForwardRepeat | kMeflagBackwardRepeat));
@@ -64,13 +64,14 @@ void MoveClosingBarlineToEnd(int16_t oldLast, int16_t newLast)
     MSPEC end;
     if (oldLast < 1 || !old.Load(oldLast) || !end.Load(newLast))
         return;
-    const uint16_t closing = uint16_t(old.record.meflag & kMeflagBarlineMask);
-    if (closing == (kPlainMeasureField << 4))
+    const int16_t closing = old.GetBarlineKind();
+    if (closing == kBarlineSingle)
         return;
-    end.record.meflag = uint16_t((end.record.meflag & ~kMeflagBarlineMask) | closing);
+    // The heavy barline's companion bits go with it.
+    end.SetClosingBarline(closing);
     end.record.customBarShape = old.record.customBarShape;
     end.Save();
-    old.record.meflag = uint16_t((old.record.meflag & ~kMeflagBarlineMask) | (kPlainMeasureField << 4));
+    old.SetClosingBarline(kBarlineSingle);
     old.record.customBarShape = 0;
     old.Save();
 }

@@ -21,13 +21,12 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/staff_style_assign.h"
 #include "win32/winuser.h"
+#include "velmar/layout/staff_flags.h"
 
 namespace {
 
 bool autoStaffVisibility = true;
 
-constexpr uint16_t kOptNeverHideFlag = 0x0001;       // staff record flag word A
-constexpr uint16_t kOptHasStyleAssignments = 0x1000;  // flag word A
 constexpr int16_t kOptHiddenInScore = 1;
 constexpr int16_t kOptHiddenEverywhere = 2;
 constexpr int16_t kOptLayerCount = 4;
@@ -42,7 +41,7 @@ template <typename Visit>
 bool OptForEachSegment(int16_t staff, int16_t first, int16_t last, Visit visit)
 {
     const StaffSpec plain(staff, first, 0);
-    if ((plain.record.flagsA & kOptHasStyleAssignments) == 0)
+    if ((plain.record.flagsA & kStaffAHasStyleAssigns) == 0)
         return visit(plain);
     const StaffStyleAssignList assignments(staff);
     MeasRangeList segments;
@@ -139,7 +138,7 @@ bool IsStaffKeptShown(int16_t staff, int16_t first, int16_t last)
 {
     bool kept = false;
     OptForEachSegment(staff, first, last, [&](const StaffSpec& spec) {
-        kept = (spec.record.flagsA & kOptNeverHideFlag) != 0;
+        kept = (spec.record.flagsA & kStaffANeverHide) != 0;
         return !kept;
     });
     return kept;

@@ -18,6 +18,7 @@
 #include "velmar/measures/page_operations.h"
 #include "velmar/options/page_format.h"
 #include "velmar/playback/page_view_staff_list.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/text/lyric_smart_shapes.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int16_t kLastSystemNumber = 0x7FFF;
-constexpr uint16_t kNewPageFlag = 0x0800;  // MSPEC newflag
 constexpr int32_t kLastSystemAllowance = 2;  // VVPU the last system keeps back
 constexpr int32_t kDistanceStep = 10;
 
@@ -355,7 +355,7 @@ int16_t LastSystemBeforeNewPage(int16_t s, int16_t t)
         if (!system.Load(int16_t(i)))
             return int16_t(i - 1);
         MSPEC measure;
-        if (measure.Load(system.mestart) && (measure.record.newflag & kNewPageFlag))
+        if (measure.Load(system.mestart) && (measure.record.newflag & kNewflagNewPage))
             return int16_t(i - 1);
     }
     return t;

@@ -4,18 +4,20 @@
 
 #include <cstdint>
 
+#include "velmar/records/meas_spec_flags.h"
+
 struct TIMESIG;
 
 struct MeasSpecData {
     int16_t measpace = 0;            // width of the measure (part-specific)
     int16_t key = 0;
-    int16_t beats = 0;               // or a composite upper id (auxflag 0x80)
-    int16_t divBeat = 0;             // or a composite lower id (auxflag 0x40)
+    int16_t beats = 0;               // or a composite upper id (kAuxflagCompositeTop)
+    int16_t divBeat = 0;             // or a composite lower id (kAuxflagCompositeBottom)
     uint16_t auxflag = 0;            // bits 0-2: positioning mode (part-specific)
     uint16_t meflag = 0;
-    int16_t dispBeats = 0;           // or a composite upper id (newflag 0x100)
-    int16_t dispDivBeat = 0;         // or a composite lower id (newflag 0x200)
-    uint16_t newflag = 0x00F0;       // bits 4-7: left barline kind, 15 by default
+    int16_t dispBeats = 0;           // or a composite upper id (kNewflagDisplayTop)
+    int16_t dispDivBeat = 0;         // or a composite lower id (kNewflagDisplayBottom)
+    uint16_t newflag = kNewflagLeftBarlineMask;  // left barline kind 15 by default
     int16_t customBarShape = 0;
     int16_t customLeftBarShape = 0;
     int16_t frontSpaceExtra = 0;     // part-specific

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "velmar/expressions/enclosure.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/typed_record.h"
 
 constexpr uint16_t kMeasNumbIndivPosTag = 1055;
@@ -28,11 +29,6 @@ enum : int16_t {
     kIndivPosRegular = 0,
     kIndivPosMmRest = 1,
 };
-
-// The measure record's auxflag bit that marks a measure with individually
-// positioned numbers, and its meflag bit that leaves it out of the numbering.
-constexpr uint16_t kAuxflagHasIndivMeasNumbers = 0x0400;
-constexpr uint16_t kMeflagNotNumbered = 0x1000;
 
 struct MeasNumbIndivPos : TypedDetailRecord<MeasNumbIndivPos, kMeasNumbIndivPosTag, 3> {
     int16_t region;     // id of the region the number belongs to

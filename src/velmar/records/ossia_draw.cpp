@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "velmar/options/entry_draw_options.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/view/view_position.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/meas_pos_conversion.h"
@@ -266,7 +267,7 @@ void DrawOssiaEntries(const OssiaStaffPlan& plan, const StaffSpec& spec, const M
     MSPEC positioned = mspec;
     const uint16_t mode = plan.music.GetPositioning();
     if (mode != kOssiaPositionLikeMeasure)
-        positioned.record.auxflag = uint16_t((positioned.record.auxflag & ~0x000F) | (mode & 0x0007));
+        positioned.record.auxflag = uint16_t((positioned.record.auxflag & ~kAuxflagPositioningMask) | (mode & kAuxflagModeMask));
 
     StaffSpecRangeList ranges;
     if (ranges.AddFromStaffSpec(spec, measure))

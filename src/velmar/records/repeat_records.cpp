@@ -9,6 +9,7 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/typed_record.h"
 
 namespace {
@@ -340,7 +341,7 @@ bool RenumberTextRepeatTargets(uint16_t first, int16_t count, bool deleted)
     const int32_t measures = GetMeasSpecCount();
     for (int32_t m = 1; m <= measures; ++m) {
         MSPEC spec;
-        if (!spec.Load(m) || (spec.record.meflag & 0x0001) == 0)
+        if (!spec.Load(m) || (spec.record.meflag & kMeflagTextRepeats) == 0)
             continue;
         for (int16_t index = 0; index <= 0x3FFF; ++index) {
             TextRepeatAssign assign;

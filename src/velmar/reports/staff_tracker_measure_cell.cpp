@@ -15,6 +15,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/reports/layer_frames.h"
 
 IMTRACKER* MeasuringTracker = nullptr;
@@ -41,7 +42,7 @@ bool LoadSplitMeasure(int16_t measure, SplitMeasure* out)
     const MeasSpacingOpts& opts = GetMeasSpacingOpts();
     out->front = opts.GetFrontSpaceOfMSPEC(out->spec.record);
     out->back = opts.GetBackSpaceOfMSPEC(out->spec.record);
-    out->mode = int16_t(out->spec.record.auxflag & 0x7);
+    out->mode = int16_t(out->spec.record.auxflag & kAuxflagModeMask);
     out->usable = out->spec.record.measpace - (out->front + out->back);
     return true;
 }

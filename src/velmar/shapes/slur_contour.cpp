@@ -125,6 +125,28 @@ void SlurContourRaiseEnd(const SSDRAWCONTEXT_SLUR& context, FBezier& curve, bool
         curve.MoveEndVertically(target - y);
 }
 
+// Whether an inner point stands higher over the chord than it lies along
+// the chord from the nearer end (steeper than 45 degrees from that end).
+bool ObstacleCrowdsAnEnd(const FBezier& curve, const EPOINT* w, int32_t m, int32_t dir)
+{
+    DPOINT p[4];
+    curve.GetPoints(p);
+    const double dx = p[3].x - p[0].x;
+    const double dy = p[3].y - p[0].y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0.0)
+        return false;
+    for (int32_t i = 1; i + 1 < m; ++i) {
+        const double u = double(w[i].x) - p[0].x;
+        const double v = double(w[i].y) - p[0].y;
+        const double along = (u * dx + v * dy) / length;
+        const double over = dir * (v * dx - u * dy) / length;
+        if (over > 0.0 && over > std::min(along, length - along))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 double PseudoAngle(const EPOINT& from, const EPOINT& to)
@@ -502,7 +524,11 @@ bool AdjustSlurCurve(const SSDRAWCONTEXT_SLUR& context, int32_t dir, int32_t n, 
     STVLIST<DPOINT> depths;
     if (CheckSlurClearance(curve, w.data(), m, dir, &depths))
         return true;
-    if (SlurOptions.reshapeFirst) {
+    // An obstacle that stands higher over the chord than it lies from the
+    // nearer end (a high note just before the end, or its mirror image just
+    // after the start) would turn the tangents almost upright: raising the
+    // ends clears it with a flatter arch, so that comes first then.
+    if (SlurOptions.reshapeFirst && !ObstacleCrowdsAnEnd(curve, w.data(), m, dir)) {
         if (!ReshapeSlurControls(curve, w.data(), m, dir, depths))
             RaiseSlurEnds(context, curve, w.data(), m, dir, depths);
     } else if (!RaiseSlurEnds(context, curve, w.data(), m, dir, depths)) {

@@ -4,33 +4,24 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/options/first_measure_adjust_option.h"
 
-namespace {
-
-// Bits 4-7 of the record's word 8.
-constexpr uint16_t kStaffCountFieldMask = 0x00F0;
-constexpr int kStaffCountFieldShift = 4;
-constexpr uint16_t kStaffCountSeveral = 1;
-constexpr uint16_t kStaffCountDefault = 15;
-
-}  // namespace
-
 void UpdateFirstMeasureForStaffCount()
 {
     MSPEC spec;
     if (!spec.Load(1))
         return;
-    const uint16_t k = uint16_t((spec.record.newflag & kStaffCountFieldMask) >> kStaffCountFieldShift);
+    // The first measure's left barline: a single barline before a system of
+    // several staves, the previous measure's closing one before a lone staff.
+    const int16_t k = spec.GetLeftBarlineKind();
     const int16_t slots = CountInstSlots(0, -1);
     if (!FirstMeasureAdjustOption)
         return;
-    uint16_t wanted = k;
-    if (slots > 1 && k == kStaffCountDefault)
-        wanted = kStaffCountSeveral;
-    else if (slots <= 1 && k == kStaffCountSeveral)
-        wanted = kStaffCountDefault;
+    int16_t wanted = k;
+    if (slots > 1 && k == kBarlinePreviousClosing)
+        wanted = kBarlineSingle;
+    else if (slots <= 1 && k == kBarlineSingle)
+        wanted = kBarlinePreviousClosing;
     if (wanted == k)
         return;
-    spec.record.newflag =
-        uint16_t((spec.record.newflag & ~kStaffCountFieldMask) | (wanted << kStaffCountFieldShift));
+    spec.SetLeftBarlineKind(wanted);
     spec.Save();
 }

@@ -157,7 +157,7 @@ const FlagBoxCase kFlagBoxCases[] = {
     {kStaffAttrBarlineBreakCheck, "Break barlines above this staff", &StaffRecord::flagsB, kStaffBBarlineBreakAbove},
     {kStaffAttrRepeatBreakCheck, "Break repeat bars above this staff", &StaffRecord::flagsB, kStaffBRepeatBreakAbove},
     {kStaffAttrMeasureRestsCheck, "Show rests in empty measures", &StaffRecord::flagsA, kStaffANoMeasureRests},
-    {kStaffAttrOptionA14Check, "Display option A14", &StaffRecord::flagsA, kStaffADisplayOption14},
+    {kStaffAttrFlatBeamsCheck, "Flat beams", &StaffRecord::flagsA, kStaffAFlatBeams},
     {kStaffAttrIgnoreKeyCheck, "Ignore key signatures (key of C)", &StaffRecord::flagsB, kStaffBIgnoreKey},
     {kStaffAttrShowTimeSigsCheck, "Show time signatures", &StaffRecord::flagsB, kStaffBNoTimeSigs},
     {kStaffAttrShowTextRepeatsCheck, "Show text repeats", &StaffRecord::flagsB, kStaffBNoTextRepeats},

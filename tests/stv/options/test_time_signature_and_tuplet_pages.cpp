@@ -5,7 +5,9 @@
 // options surviving a reload of the document's option records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "stv/options/time_signature_page.h"
 #include "stv/options/tuplet_def_page.h"
 #include "velmar/db/undo_transaction.h"
+#include "velmar/entrydraw/entry_tuplets.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/options/time_sig_options.h"
 #include "velmar/options/tuplet_options.h"
@@ -109,32 +112,131 @@ TEST_F(TimeSignatureTupletPages, AnUnchangedTupletPageIsLeftWithoutReadingItsFie
 
 struct BracketCase {
     int radio;
-    bool bitA;
-    bool bitB;
+    const char* label;
+    bool bitA;  // automatic bracket
+    bool bitB;  // its second rule: only at the stem side
 };
 
 TEST_F(TimeSignatureTupletPages, TheBracketRadiosSetTheirTwoBits)
 {
     const BracketCase cases[] = {
-        {kTupletBracketAlwaysRadio, true, true},
-        {kTupletBracketNeverRadio, false, false},
-        {kTupletBracketOnNumberRadio, true, false},
+        {kTupletBracketAutoRule2Radio, "Not on beamed groups, stem side", true, true},
+        {kTupletBracketAlwaysRadio, "Always", false, false},
+        {kTupletBracketAutoRadio, "Not on beamed groups", true, false},
     };
     for (const BracketCase& c : cases) {
         SCOPED_TRACE(c.radio);
         TupletDef start;
         // From the other extreme each time.
-        start.flag = c.bitA ? uint16_t(start.flag & ~0x8000u) : uint16_t(start.flag | 0x8000u);
-        start.tuplFlag = c.bitB ? uint16_t(start.tuplFlag & ~0x10u) : uint16_t(start.tuplFlag | 0x10u);
+        start.flag = c.bitA ? uint16_t(start.flag & ~kTupletAutoBracket) : uint16_t(start.flag | kTupletAutoBracket);
+        start.tuplFlag = c.bitB ? uint16_t(start.tuplFlag & ~kTupletAutoRule2) : uint16_t(start.tuplFlag | kTupletAutoRule2);
         SetDefaultTupletDef(start);
         SCTupletDefPage page;
+        std::string label;
         RunPage(page, [&](HWND sheet, HWND window) {
+            label = Text(window, c.radio);
             Click(window, c.radio);
             PressOk(sheet);
         });
-        EXPECT_EQ((DefaultTupletDef.flag & 0x8000) != 0, c.bitA);
-        EXPECT_EQ((DefaultTupletDef.tuplFlag & 0x10) != 0, c.bitB);
+        EXPECT_EQ(label, c.label);
+        EXPECT_EQ((DefaultTupletDef.flag & kTupletAutoBracket) != 0, c.bitA);
+        EXPECT_EQ((DefaultTupletDef.tuplFlag & kTupletAutoRule2) != 0, c.bitB);
     }
+}
+
+// Each check box of the tuplet page, the label it carries and the one bit
+// of the definition it sets, as the drawing reads that bit.
+struct TupletBoxCase {
+    int item;
+    const char* label;
+    bool wordB;
+    uint16_t bit;
+};
+const TupletBoxCase kTupletBoxCases[] = {
+    {kTupletHorizontalMovesCheck, "Drags move it sideways", false, kTupletHorizontalMoves},
+    {kTupletNoNudgeCheck, "No sideways nudge of the number", false, kTupletNoNudge},
+    {kTupletBreakBracketCheck, "Break the bracket at the number", false, kTupletBreakBracket},
+    {kTupletRightHookAsLeftCheck, "Right hook as long as the left", false, kTupletRightHookAsLeft},
+    {kTupletReferenceBelowCheck, "Reference below the notes", false, kTupletReferenceBelow},
+    {kTupletFrameLevelCheck, "Placed for the whole measure", false, kTupletFrameLevel},
+    {kTupletLevelCheck, "Keep the bracket level", true, kTupletLevel},
+    {kTupletReachSpanEndCheck, "Bracket to the end of its time", true, kTupletReachSpanEnd},
+    {kTupletMetricCentreCheck, "Number at the metric middle", true, kTupletMetricCentre},
+    {kTupletAvoidStaffCheck, "Keep out of the staff", true, kTupletAvoidStaff},
+};
+
+TEST_F(TimeSignatureTupletPages, EachTupletBoxSetsTheBitItsLabelNamesAndNoOther)
+{
+    // The page's own table names the same bit for every box.
+    for (const TupletBoxCase& c : kTupletBoxCases) {
+        const auto checks = TupletFlagChecks();
+        const auto found = std::find_if(checks.begin(), checks.end(),
+                                        [&](const TupletFlagCheck& check) { return check.check == c.item; });
+        ASSERT_NE(found, checks.end()) << c.label;
+        EXPECT_EQ(found->wordB, c.wordB) << c.label;
+        EXPECT_EQ(found->bit, c.bit) << c.label;
+    }
+    EXPECT_EQ(TupletFlagChecks().size(), std::size(kTupletBoxCases));
+    for (const TupletBoxCase& c : kTupletBoxCases) {
+        SCOPED_TRACE(c.label);
+        const TupletDef before = DefaultTupletDef;
+        SCTupletDefPage page;
+        std::string label;
+        RunPage(page, [&](HWND sheet, HWND window) {
+            label = Text(window, c.item);
+            Click(window, c.item);
+            PressOk(sheet);
+        });
+        EXPECT_EQ(label, c.label);
+        const TupletDef& after = DefaultTupletDef;
+        const uint16_t changed = c.wordB ? after.tuplFlag : after.flag;
+        const uint16_t was = c.wordB ? before.tuplFlag : before.flag;
+        EXPECT_EQ(changed, uint16_t(was ^ c.bit));
+        EXPECT_EQ(c.wordB ? after.flag : after.tuplFlag, c.wordB ? before.flag : before.tuplFlag);
+    }
+}
+
+std::vector<std::string> ComboEntries(HWND page, int combo)
+{
+    std::vector<std::string> entries;
+    HWND box = GetDlgItem(page, combo);
+    const int count = int(SendMessageA(box, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[128] = {};
+        SendMessageA(box, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        entries.emplace_back(text);
+    }
+    return entries;
+}
+
+TEST_F(TimeSignatureTupletPages, ThePlacementAndShapeListsOfferWhatTheDrawingReadsFromTheirBits)
+{
+    SCTupletDefPage page;
+    std::vector<std::string> placements;
+    std::vector<std::string> shapes;
+    RunPage(page, [&](HWND sheet, HWND window) {
+        placements = ComboEntries(window, kTupletPlacementCombo);
+        shapes = ComboEntries(window, kTupletShapeCombo);
+        // The list's row n is value n.
+        SendMessageA(GetDlgItem(window, kTupletPlacementCombo), CB_SETCURSEL, kTupletPlaceBelow, 0);
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(kTupletPlacementCombo, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, kTupletPlacementCombo)));
+        SendMessageA(GetDlgItem(window, kTupletShapeCombo), CB_SETCURSEL, kTupletShapeBracket, 0);
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(kTupletShapeCombo, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, kTupletShapeCombo)));
+        PressOk(sheet);
+    });
+    ASSERT_EQ(placements.size(), 5u);
+    EXPECT_EQ(placements[kTupletPlaceStemSide], "Stem side");
+    EXPECT_EQ(placements[kTupletPlaceNoteSide], "Note side");
+    EXPECT_EQ(placements[kTupletPlaceAbove], "Above");
+    EXPECT_EQ(placements[kTupletPlaceBelow], "Below");
+    ASSERT_EQ(shapes.size(), 4u);
+    EXPECT_EQ(shapes[kTupletShapeNone], "Nothing");
+    EXPECT_EQ(shapes[kTupletShapeCurved], "Slur");
+    EXPECT_EQ(shapes[kTupletShapeBracket], "Bracket");
+    EXPECT_EQ(TupletPlacement(DefaultTupletDef), kTupletPlaceBelow);
+    EXPECT_EQ(TupletShape(DefaultTupletDef), kTupletShapeBracket);
 }
 
 TEST_F(TimeSignatureTupletPages, TupletFieldsStoreWhatTheyShowWithTheHooksNegated)
@@ -151,7 +253,7 @@ TEST_F(TimeSignatureTupletPages, TupletFieldsStoreWhatTheyShowWithTheHooksNegate
         PressOk(sheet);
     });
     EXPECT_TRUE(hookShownNegated) << "a stored hook of -12 shows as 12";
-    EXPECT_EQ(DefaultTupletDef.flag & 0x000F, 3) << "item 4 is value 3";
+    EXPECT_EQ(TupletNumberStyle(DefaultTupletDef), 3) << "item 4 is value 3";
     EXPECT_EQ(DefaultTupletDef.leftHookLen, -12);
     EXPECT_EQ(DefaultTupletDef.slope, 7);
 }
@@ -161,7 +263,7 @@ TEST_F(TimeSignatureTupletPages, ApplyingTheTupletPageAgainWithoutAChangeRecords
     SCTupletDefPage page;
     const size_t before = History().size();
     RunPage(page, [&](HWND sheet, HWND window) {
-        Click(window, kTupletPlacementCheck);
+        Click(window, kTupletHorizontalMovesCheck);
         PressOk(sheet);
     });
     EXPECT_FALSE(page.IsChanged()) << "applied";

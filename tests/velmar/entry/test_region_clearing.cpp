@@ -489,7 +489,7 @@ TEST_F(RegionClearing, MeasureAttributesAreResetByKind)
     spec.record.meflag |= kMeflagNewSystem | kMeflagRepeatEnding;
     spec.record.key = 2;
     spec.record.frontSpaceExtra = 30;
-    spec.SetBarlineKind(3);
+    spec.SetClosingBarline(kBarlineDouble);
     ASSERT_TRUE(spec.Save());
     const uint8_t record[12] = {1};
     const uint16_t repeatTags[] = {203, 204, 205, 206, 209, 210, 211, 212, 243};
@@ -506,6 +506,8 @@ TEST_F(RegionClearing, MeasureAttributesAreResetByKind)
     EXPECT_EQ(spec.record.meflag & (kMeflagNewSystem | kMeflagRepeatEnding), 0);
     EXPECT_EQ(spec.GetBarlineKind(), kBarlineSingle);
     EXPECT_EQ(spec.GetLeftBarlineKind(), kBarlineSingle);
+    EXPECT_EQ(spec.record.meflag & kMeflagMultiRestBreak, 0) << "a single barline ends no multimeasure rest";
+    EXPECT_EQ(spec.record.auxflag & (kAuxflagBarlineOverridesGroups | kAuxflagBackwardRepeat), 0);
     EXPECT_EQ(spec.record.key, 2) << "the key is not an attribute clearing resets";
     EXPECT_EQ(spec.record.frontSpaceExtra, 30);
     for (uint16_t tag : repeatTags)

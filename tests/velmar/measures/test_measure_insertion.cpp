@@ -96,6 +96,27 @@ TEST_F(MeasureInsertion, InsertingAtOneCopiesTheFirstAndPastTheEndAppends)
     EXPECT_EQ(Beats(5), 4);
 }
 
+TEST_F(MeasureInsertion, AFinalBarlineMovesToTheNewLastMeasureWithTheBitsThatGoWithIt)
+{
+    MSPEC last;
+    ASSERT_TRUE(last.Load(3));
+    last.SetClosingBarline(kBarlineFinal);
+    ASSERT_TRUE(last.Save());
+    EXPECT_TRUE(InsertMeasures(2, 99, false));
+    MSPEC end;
+    ASSERT_TRUE(end.Load(5));
+    EXPECT_EQ(end.GetBarlineKind(), kBarlineFinal);
+    EXPECT_NE(end.record.meflag & kMeflagMultiRestBreak, 0);
+    EXPECT_NE(end.record.auxflag & kAuxflagBarlineOverridesGroups, 0);
+    EXPECT_NE(end.record.auxflag & kAuxflagBackwardRepeat, 0);
+    // The old last measure is a plain one again, breaking no rest.
+    MSPEC old;
+    ASSERT_TRUE(old.Load(3));
+    EXPECT_EQ(old.GetBarlineKind(), kBarlineSingle);
+    EXPECT_EQ(old.record.meflag & kMeflagMultiRestBreak, 0);
+    EXPECT_EQ(old.record.auxflag & (kAuxflagBarlineOverridesGroups | kAuxflagBackwardRepeat), 0);
+}
+
 TEST_F(MeasureInsertion, BadArgumentsAreRefused)
 {
     EXPECT_FALSE(InsertMeasures(0, 1, false));

@@ -3,6 +3,7 @@
 // and the two reshaping strategies (raising the ends, raising the controls).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -210,10 +211,14 @@ TEST_F(SlurContourSurface, TheDefaultSymmetryRaisesTheCurveNearTheEndForAnObstac
     EXPECT_TRUE(AdjustSlurCurve(context, 1, 3, points, curve));
     EXPECT_GT(ContourHeightAt(curve, 85.0), ContourHeightAt(built, 85.0) + 5.0);
 
+    // Without the symmetry the obstacle is cleared too, never higher near
+    // the end than with it (an obstacle this steep over its end has the
+    // ends raised either way).
     SlurOptions.symmetry = 0;
     FBezier plain = built;
     EXPECT_TRUE(AdjustSlurCurve(context, 1, 3, points, plain));
-    EXPECT_LT(ContourHeightAt(plain, 85.0), ContourHeightAt(curve, 85.0));
+    EXPECT_TRUE(CheckSlurClearance(plain, points, 3, 1, nullptr));
+    EXPECT_LE(ContourHeightAt(plain, 85.0), ContourHeightAt(curve, 85.0));
 }
 
 TEST_F(SlurContourSurface, ASixtyDegreeChordIsPivotedFifteenDegreesAboutOneEnd)
@@ -384,4 +389,29 @@ TEST_F(SlurContourSurface, ASlurBelowIsBentDownward)
     EXPECT_TRUE(AdjustSlurCurve(context, -1, 3, points, curve));
     EXPECT_TRUE(CheckSlurClearance(curve, points, 3, -1, nullptr));
     EXPECT_LE(ContourHeightAt(curve, 50.0), -40.0 + 1e-6);
+}
+
+TEST_F(SlurContourSurface, AHighNoteJustBeforeTheEndRaisesTheEndsRatherThanStandingTheCurveUp)
+{
+    // A note standing high just before the end (and, through the symmetry,
+    // its mirror image just after the start) is cleared by raising both
+    // ends: the curve keeps its form, its controls lean inwards as built and
+    // its arch stays within half the note's height above it.
+    SlurOptions.snapToStaffLines = false;
+    const FBezier built(0.0, 0.0, 200.0, 120.0, 800.0, 120.0, 1000.0, 0.0);
+    FBezier curve = built;
+    const EPOINT points[] = {{0, 0}, {300, 60}, {940, 200}, {1000, 0}};
+    EXPECT_TRUE(AdjustSlurCurve(context, 1, 4, points, curve));
+    EXPECT_TRUE(CheckSlurClearance(curve, points, 4, 1, nullptr));
+    DPOINT p[4];
+    curve.GetPoints(p);
+    EXPECT_NEAR(p[1].x, 200.0, 1.0);
+    EXPECT_NEAR(p[2].x, 800.0, 1.0);
+    EXPECT_NEAR(p[1].y - p[0].y, 120.0, 1.0);
+    EXPECT_NEAR(p[2].y - p[3].y, 120.0, 1.0);
+    double top = 0.0;
+    for (double x = 0.0; x <= 1000.0; x += 10.0)
+        top = std::max(top, ContourHeightAt(curve, x));
+    EXPECT_GE(top, 200.0);
+    EXPECT_LT(top, 300.0);
 }
