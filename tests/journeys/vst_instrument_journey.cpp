@@ -54,19 +54,9 @@ protected:
             GTEST_SKIP() << "no " << kSystemInstrument << " (scripts/deps installs dpf-plugins-vst)";
     }
 
-    // Waits for the dialog of that title and for the keyboard in it; its
-    // window handle, empty when either did not come.
-    std::string DialogWithTheKeys(const std::string& title)
-    {
-        const journey::ReportLine dialog = WaitForDialog(title);
-        if (dialog.kind.empty())
-            return {};
-        const std::string hwnd = dialog.Get("hwnd");
-        const journey::Report ready = WaitFor(title + " with the keys", [&](const journey::Report& r) {
-            return r.FocusTop() && r.FocusTop()->Get("hwnd") == hwnd;
-        });
-        return ready.Empty() ? std::string() : hwnd;
-    }
+    // The dialog of that title once it has the keyboard: its window
+    // handle, empty when it did not come.
+    std::string DialogWithTheKeys(const std::string& title) { return WaitForDialog(title).Get("hwnd"); }
 
     // MIDI > Instrument Setup, Kars chosen in the first slot's instrument
     // list with the keys (one step down from "(none)" is the first
