@@ -1,6 +1,7 @@
 #include "stv/clip/paste_measure_data.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -816,17 +817,23 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
     int16_t currentMeasure = 0;
     int32_t inMeasure = 0;
     bool measureOpen = false;
+    // The clip's durations and positions are outside values: positions move
+    // in 64 bits and stay inside the 32-bit range.
+    const auto moved = [](int32_t at, int64_t by) {
+        return int32_t(std::clamp<int64_t>(int64_t(at) + by, INT32_MIN, INT32_MAX));
+    };
     auto closeGap = [&](bool last) {
         if (!measureOpen || frameDuration < 0)
             return;
-        int32_t gap = frameDuration - inMeasure;
+        int64_t gap = int64_t(frameDuration) - inMeasure;
         if (currentMeasure == source.GetStartMeas())
             gap -= source.GetStartVDU();
         if (last && currentMeasure == source.GetEndMeas() && source.GetEndVDU() != kEndOfMeasure)
-            gap += source.GetEndVDU() - frameDuration + 1;
-        if (gap > 0 && currentMeasure != 0) {
-            AppendFillerRest(stream, gap, 2);
-            running += gap;
+            gap += int64_t(source.GetEndVDU()) - frameDuration + 1;
+        // A gap longer than any measure is damage; nothing fills it.
+        if (gap > 0 && gap <= kLongestMeasureDuration && currentMeasure != 0) {
+            AppendFillerRest(stream, int32_t(gap), 2);
+            running = moved(running, gap);
         }
     };
     bool ok = true;
@@ -923,8 +930,8 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
                 break;
             }
             if ((clipFlags & kEntryVoice2) == 0) {
-                running += duration;
-                inMeasure += duration;
+                running = moved(running, duration);
+                inMeasure = moved(inMeasure, duration);
             }
             // Merging moves on to the next destination measure once the
             // running position passes the end of this one.
@@ -937,7 +944,7 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
                     frame.LoadLayerFrame(uint16_t(destinationStaff), uint16_t(frameMeasure), destinationLayer, false,
                                          nullptr, false, true, nullptr);
                     frame.CalcElapsedAndDurations(0);
-                    running -= length;
+                    running = moved(running, -int64_t(length));
                 }
             }
             continue;

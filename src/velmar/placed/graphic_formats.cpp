@@ -1,6 +1,7 @@
 // Reading and drawing the placed-graphic formats: EPS (its bounding box, the
 // DOS binary header and its TIFF or metafile preview), bitmap images decoded
 // by the image loader, and Windows metafiles played into the screen device.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -126,8 +127,13 @@ bool EPSGraphic::ReadFile(POINT click)
             boundingBox.top = RoundHalfAwayToInt32(double(ury));
             boundingBox.right = RoundHalfAwayToInt32(double(urx));
             boundingBox.bottom = RoundHalfAwayToInt32(double(lly));
-            SetNaturalSize((boundingBox.right - boundingBox.left) * kEpsPointUnits,
-                           (boundingBox.top - boundingBox.bottom) * kEpsPointUnits, click);
+            // The box is the file's: its size is worked out in 64 bits and
+            // held inside the 32-bit range.
+            const auto units = [](int32_t from, int32_t to) {
+                return int32_t(std::clamp<int64_t>((int64_t(to) - from) * kEpsPointUnits, INT32_MIN, INT32_MAX));
+            };
+            SetNaturalSize(units(boundingBox.left, boundingBox.right), units(boundingBox.bottom, boundingBox.top),
+                           click);
             haveBox = true;
         }
     }
