@@ -389,8 +389,10 @@ TEST_P(PlaybackJourney, ThePageViewTurnsToTheNextPageWhenTheMusicLeavesThePage)
     };
     // Some two seconds a measure: page 1's measures take a while to play.
     const Report turned = WaitFor("page 2 in view while playing", onPage2, 2500 * (lastOnPage1 + 2) + kWaitMs);
-    ASSERT_FALSE(turned.Empty()) << "the page box stayed on " << CurrentReport().First("view")->Get("page")
-                                 << " with the counter at " << CounterMeasure(CurrentReport());
+    const Report now = CurrentReport();
+    const ReportLine* shownView = now.First("view");
+    ASSERT_FALSE(turned.Empty()) << "the page box stayed on " << (shownView ? shownView->Get("page") : std::string("?"))
+                                 << " with the counter at " << CounterMeasure(now);
     Screenshot("turned to page 2");
     // Still playing on the new page: the counter moves on.
     const int turnedAt = CounterMeasure(turned);
