@@ -1,8 +1,9 @@
 // Dialogs opened and closed with OK as a user does it, looking and changing
 // nothing: Staff Attributes, Page Format for Score and Document Options on
-// the sample score. The score saved afterwards holds every record as a score
-// saved without opening them does, byte for byte. And a number typed beyond
-// its field's range is refused with the dialog kept open.
+// the sample score, its Lines and Curves page chosen from the keyboard. The
+// score saved afterwards holds every record as a score saved without opening
+// them does, byte for byte. And a number typed beyond its field's range is
+// refused with the dialog kept open.
 #include "journeys/journey.h"
 #include "support/document_records.h"
 
@@ -22,6 +23,30 @@ protected:
         WaitFor(title + " with its buttons", [&](const journey::Report& report) {
             return report.First("child", {{"top", hwnd}, {"text", "OK"}}) != nullptr;
         });
+        Screenshot(shot);
+        ASSERT_TRUE(PressButton(hwnd, "OK")) << title;
+        WaitForNoDialog();
+    }
+    // Opens the property sheet, steps with Control+Page Down to the page
+    // whose name the caption then shows, looks at it, and presses OK.
+    void OkUntouchedOnPage(const std::vector<std::string>& menu, const std::string& title, const std::string& page,
+                           const std::string& shot)
+    {
+        Menu(menu);
+        const journey::ReportLine dialog = WaitForDialog(title);
+        ASSERT_FALSE(dialog.kind.empty()) << title;
+        const std::string hwnd = dialog.Get("hwnd");
+        const auto caption = [&] {
+            const journey::Report now = CurrentReport();
+            const journey::ReportLine* top = now.First("top", {{"hwnd", hwnd}});
+            return top ? top->Get("text") : std::string();
+        };
+        for (int i = 0; i < 30 && caption().find(page) == std::string::npos; ++i) {
+            const std::string before = caption();
+            Key("ctrl+Next");
+            WaitFor("the next page", [&](const journey::Report&) { return caption() != before; });
+        }
+        ASSERT_NE(caption().find(page), std::string::npos) << "the page chosen";
         Screenshot(shot);
         ASSERT_TRUE(PressButton(hwnd, "OK")) << title;
         WaitForNoDialog();
@@ -51,6 +76,8 @@ TEST_P(DialogPropertyJourney, OkWithoutAChangeSavesTheSameRecords)
     OkUntouched({"Staff", "Staff Attributes..."}, "Staff Attributes", "staff-attributes");
     OkUntouched({"Document", "Page Format for Score..."}, "Page Format", "page-format");
     OkUntouched({"Options", "Document Options..."}, "Document Options", "document-options");
+    OkUntouchedOnPage({"Options", "Document Options..."}, "Document Options", "Lines and Curves",
+                      "document-options-lines-and-curves");
     Menu({"Staff", "New Staff"});
     Key("ctrl+z");
     ASSERT_TRUE(Save(score));
@@ -76,7 +103,6 @@ struct TooLargeCase {
     int field;
     std::string message;  // the message box's text, or its beginning
     std::string shot;
-    bool click = false;  // the field is clicked rather than reached with Tab
 };
 
 class TooLargeNumberJourney : public DialogPropertyJourney {
@@ -106,17 +132,13 @@ protected:
             return report.First("child", {{"top", hwnd}, {"id", std::to_string(c.field)}}) != nullptr &&
                    report.First("child", {{"top", hwnd}, {"text", "OK"}}) != nullptr;
         });
-        // Tab to the field, as a person without the mouse would, or click it.
+        // Tab to the field, as a person without the mouse would: on a
+        // property sheet Tab goes through the fields of the page shown.
         const std::string target = field().Get("hwnd");
         const auto focused = [](const journey::Report& report) {
             const journey::ReportLine* focus = report.First("focus");
             return focus ? focus->Get("hwnd") : std::string();
         };
-        if (c.click) {
-            const journey::Rect place = field().Place();
-            ClickAt(hwnd, place.CentreX(), place.CentreY());
-            WaitFor("the field to take the focus", [&](const journey::Report& report) { return focused(report) == target; });
-        }
         for (int i = 0; i < 60 && focused(CurrentReport()) != target; ++i) {
             const std::string before = focused(CurrentReport());
             Key("Tab");
@@ -168,8 +190,15 @@ TEST_P(TooLargeNumberJourney, ATooLargePagePercentageIsRefusedAndNothingIsStored
 
 TEST_P(TooLargeNumberJourney, ATooLargeColumnSpaceInDocumentOptionsIsRefusedAndNothingIsStored)
 {
-    Refuse({{"Options", "Document Options..."}, "Document Options", 63290, "Enter a length from ", "column-space",
-            true});
+    Refuse({{"Options", "Document Options..."}, "Document Options", 63290, "Enter a length from ", "column-space"});
+}
+
+// A field filled as a 32-bit number whose value is kept in 16 bits: Smart
+// Shape Marks' value.
+TEST_P(TooLargeNumberJourney, ATooLargeSmartShapeMarkValueIsRefusedAndNothingIsStored)
+{
+    Refuse({{"Options", "Smart Shape Marks..."}, "Smart Shape Marks", 11, "Enter a whole number from -32768 to 32767.",
+            "smart-shape-mark-value"});
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(DialogPropertyJourney);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <set>
 #include <vector>
 
 namespace user_dialogs_test {
@@ -378,6 +379,48 @@ TEST_F(UserDialogs, ModelessDialogsAnswerTheDialogKeys)
     EXPECT_FALSE(IsWindowVisible(dialog));
     EXPECT_TRUE(IsWindow(dialog));
     DestroyWindow(dialog);
+}
+
+// A child dialog that is a control parent (a property sheet's page) lends
+// its controls to the tab order in its place; a hidden one lends none.
+TEST_F(UserDialogs, TabReachesTheControlsOfAShownControlParentPage)
+{
+    StvRegisterDialogTemplate(nullptr, 804,
+                              "DIALOG 0 0 200 120 Sheet\n"
+                              "STYLE 90C80000\n"
+                              "1 BUTTON 50010001 5 100 40 14 OK\n"
+                              "2 BUTTON 50010000 50 100 40 14 Cancel\n");
+    StvRegisterDialogTemplate(nullptr, 805,
+                              "DIALOG 0 0 190 90 Page\n"
+                              "STYLE 50000000\n"  // WS_CHILD | WS_VISIBLE
+                              "201 EDIT 50010080 5 5 100 14\n"
+                              "202 EDIT 50010080 5 25 100 14\n");
+    g_dialog = [&](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG ? TRUE : FALSE; };
+    HWND sheet = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(804), owner_, TestDialogProc, 0);
+    ASSERT_NE(sheet, nullptr);
+    HWND page = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(805), sheet, TestDialogProc, 0);
+    ASSERT_NE(page, nullptr);
+    SetWindowLongW(page, GWL_EXSTYLE, GetWindowLongW(page, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+    auto tab = [&]() {
+        MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+        return IsDialogMessageW(sheet, &msg);
+    };
+    SetFocus(GetDlgItem(sheet, IDCANCEL));
+    std::set<HWND> reached;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(tab());
+        reached.insert(GetFocus());
+    }
+    EXPECT_EQ(reached, (std::set<HWND>{GetDlgItem(sheet, IDOK), GetDlgItem(sheet, IDCANCEL),
+                                       GetDlgItem(page, 201), GetDlgItem(page, 202)}));
+    // The page hidden: Tab goes round the sheet's own buttons alone.
+    ShowWindow(page, SW_HIDE);
+    SetFocus(GetDlgItem(sheet, IDOK));
+    EXPECT_TRUE(tab());
+    EXPECT_EQ(GetFocus(), GetDlgItem(sheet, IDCANCEL));
+    EXPECT_TRUE(tab());
+    EXPECT_EQ(GetFocus(), GetDlgItem(sheet, IDOK));
+    DestroyWindow(sheet);
 }
 
 TEST_F(UserDialogs, DialogItemHelpersWorkOnControls)

@@ -326,6 +326,8 @@ bool CPropertySheet::ShowPage(int index)
     if (!page->m_hWnd) {
         if (!page->Create(page->GetTemplateId(), this))
             return false;
+        // The page's controls take their turn in the sheet's tab order.
+        ::SetWindowLongA(page->m_hWnd, GWL_EXSTYLE, ::GetWindowLongA(page->m_hWnd, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
         HWND tabs = GetTabControl();
         if (tabs && (page->GetStyle() & WS_CHILD)) {
             RECT area{};

@@ -575,6 +575,22 @@ bool Tabbable(const std::shared_ptr<Window>& w, DWORD need)
     return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && (w->style & need) == need;
 }
 
+// The controls of a dialog in tab order: a shown child window that is a
+// control parent (a property sheet's page) lends its own controls in its
+// place, so that Tab moves through the page shown as through the dialog.
+void TabOrderOf(const std::shared_ptr<Window>& parent, std::vector<HWND>& list)
+{
+    for (HWND child : parent->children) {
+        const auto w = Find(child);
+        if (w && (w->exStyle & WS_EX_CONTROLPARENT)) {
+            if (Tabbable(w, 0))
+                TabOrderOf(w, list);
+            continue;
+        }
+        list.push_back(child);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -733,7 +749,8 @@ HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
     auto d = FindOrFail(dialog);
     if (!d)
         return nullptr;
-    std::vector<HWND> list = d->children;
+    std::vector<HWND> list;
+    TabOrderOf(d, list);
     if (previous)
         std::reverse(list.begin(), list.end());
     auto start = std::find(list.begin(), list.end(), control);

@@ -2,6 +2,7 @@
 
 #include "stv/measuretools/region_command_dialogs.h"
 #include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_number_fields.h"
 #include "velmar/util/measure_position.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -66,6 +67,8 @@ INT_PTR NumberDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*
     auto* count = static_cast<int32_t*>(userData);
     if (message == WM_INITDIALOG) {
         SetDlgItemInt(dialog, kNumberDialogField, 1, TRUE);
+        // A count beyond the last measure is refused on OK, not taken as none.
+        NoteDialogWholeNumberField(dialog, kNumberDialogField, INT16_MIN, kLastMeasure);
         SendDlgItemMessageA(dialog, kNumberDialogField, EM_SETSEL, 0, -1);
         return TRUE;
     }

@@ -1,5 +1,6 @@
 #include "stv/dialogs/smart_shape_option_dialogs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "stv/dialogs/symbol_grids.h"
@@ -15,6 +16,7 @@
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/dialog_number_fields.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -170,6 +172,8 @@ void ShowMarking(HWND dialog, MarkingOptionsCopy& c)
         values.AddStringItemWithValue(kMarkingValueFirstString + i, i);
     SetComboSel(dialog, kMarkingValueCombo, c.valueIndex + 1);
     SetDlgItemLong(dialog, kMarkingValueField, c.values[c.valueIndex]);
+    // Each value is kept in a 16-bit option field.
+    SetDialogWholeNumberRange(dialog, kMarkingValueField, INT16_MIN, INT16_MAX);
     EnableMarkingButtons(dialog, c);
 }
 
@@ -227,6 +231,11 @@ INT_PTR MarkingOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
         return TRUE;
     case kMarkingValueCombo:
         if (code == CBN_SELCHANGE && GetComboSel(dialog, kMarkingValueCombo) > 0) {
+            // A value beyond its field stays on screen, its entry chosen again.
+            if (!CheckDialogNumberFields(dialog)) {
+                SetComboSel(dialog, kMarkingValueCombo, c->valueIndex + 1);
+                return TRUE;
+            }
             c->values[c->valueIndex] = GetDlgItemLong(dialog, kMarkingValueField);
             c->valueIndex = GetComboSel(dialog, kMarkingValueCombo) - 1;
             SetDlgItemLong(dialog, kMarkingValueField, c->values[c->valueIndex]);
@@ -299,6 +308,10 @@ void ShowCurve(HWND dialog, const CurveOptionsCopy& c)
     CheckRadioButton(dialog, kCurveBySpanRadio, kCurveNotBySpanRadio,
                      s.controlLimitBySpan ? kCurveBySpanRadio : kCurveNotBySpanRadio);
     ShowPercent(dialog, kCurvePercentField, s.controlLimitPercent);
+    // Hundredths in a 16-bit field; a negative one has its own message.
+    NoteDialogDecimalField(dialog, kCurvePercentField, INT16_MIN, INT16_MAX, 100);
+    // Ten-thousandths of a length in 32 bits.
+    NoteDialogLengthField(dialog, kCurveTipWidthField, -(INT32_MAX / 10000), INT32_MAX / 10000, unit);
     EnableCurve(dialog);
 }
 
@@ -341,7 +354,8 @@ bool StoreCurve(HWND dialog, CurveOptionsCopy& c)
     s.endOffsetX = GetDlgItemMeasurementShort(dialog, kCurveEndOffsetField, unit);
     s.clearance = GetDlgItemMeasurementShort(dialog, kCurveClearanceField, unit);
     s.snapTolerance = int16_t(GetDlgItemMeasurementLong(dialog, kCurveSnapToleranceField, unit));
-    c.tipWidth = int32_t(GetDlgItemMeasurement(dialog, kCurveTipWidthField, unit) * 10000.0);
+    c.tipWidth = int32_t(std::clamp(GetDlgItemMeasurement(dialog, kCurveTipWidthField, unit) * 10000.0,
+                                    double(INT32_MIN), double(INT32_MAX)));
     s.leftThickness[0] = GetDlgItemMeasurementShort(dialog, kCurveLeftThinField, unit);
     s.leftThickness[1] = GetDlgItemMeasurementShort(dialog, kCurveLeftThickField, unit);
     s.rightThickness[0] = GetDlgItemMeasurementShort(dialog, kCurveRightThinField, unit);

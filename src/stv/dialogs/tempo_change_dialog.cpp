@@ -16,6 +16,7 @@
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/dialog_number_fields.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
 
@@ -128,6 +129,9 @@ int TempoChangeDialog::ShowItem(HWND window, int16_t index)
     }
     CheckRadioButton(window, kTempoAbsoluteRadio, kTempoPercentRadio, radio);
     SetDlgItemPercent(window, kTempoRateField, rate);
+    // The rate is kept as a tempo of 32 bits: a faster one would be stored clipped.
+    if (const int32_t fastest = TempoToBeatRateOfMeasure(measure, INT32_MAX); fastest > 0)
+        NoteDialogDecimalField(window, kTempoRateField, -fastest, fastest, 100);
     SetDlgItemUShort(window, kTempoPercentField, uint16_t(percent));
     ShowPosition(window, item.eldur);
     SetDlgItemShort(window, kTempoIndexText, index);

@@ -1,6 +1,7 @@
 #include "stv/mixer/sc_playback_controls.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,15 +138,18 @@ MeasPos ReadMeasPosText(const char* text)
     if (!text)
         return MeasPos();
     const int bars = int(std::count(text, text + std::strlen(text), '|'));
-    short measure = 0;
+    // The measure read wide and held to the measures there can be: a number
+    // typed beyond them is the last, not one wrapped round to a negative.
+    long typed = 0;
     int beat = 1;
     int extra = 0;
     if (bars == 0)
-        std::sscanf(text, "%hd", &measure);
+        std::sscanf(text, "%ld", &typed);
     else if (bars == 1)
-        std::sscanf(text, "%hd|%d", &measure, &beat);
+        std::sscanf(text, "%ld|%d", &typed, &beat);
     else
-        std::sscanf(text, "%hd|%d|%d", &measure, &beat, &extra);
+        std::sscanf(text, "%ld|%d|%d", &typed, &beat, &extra);
+    const short measure = short(std::clamp<long>(typed, SHRT_MIN, SHRT_MAX));
     MeasPos read(measure, 0);
     if (measure >= 1)
         read.position = (beat - 1) * BeatDurationOf(measure) + extra;

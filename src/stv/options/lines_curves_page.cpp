@@ -59,17 +59,23 @@ SCLinesAndCurves::Record SCLinesAndCurves::Record::FromDocument()
     return r;
 }
 
-void SCLinesAndCurves::Record::StoreToDocument() const
+void SCLinesAndCurves::Record::StoreChangesFrom(const Record& was) const
 {
-    SetCurveResolution(resolution);
-    StoreOptionWord(kEnclosureWidthWord, enclosureWidth);
-    StoreOptionWord(kStaffLineWidthWord, staffLineWidth);
-    StoreOptionWord(kLineValue3Word, value3);
-    StoreOptionWord(kLineValue4Word, value4);
-    StoreOptionWord(kLineValue5Word, value5);
-    StoreOptionWord(kLedgerLeftWord, ledgerLeft);
-    StoreOptionWord(kLedgerRightWord, ledgerRight);
-    StoreFloat(value6);
+    if (resolution != was.resolution)
+        SetCurveResolution(resolution);
+    const auto store = [](OptionWordAt at, int16_t value, int16_t old) {
+        if (value != old)
+            StoreOptionWord(at, value);
+    };
+    store(kEnclosureWidthWord, enclosureWidth, was.enclosureWidth);
+    store(kStaffLineWidthWord, staffLineWidth, was.staffLineWidth);
+    store(kLineValue3Word, value3, was.value3);
+    store(kLineValue4Word, value4, was.value4);
+    store(kLineValue5Word, value5, was.value5);
+    store(kLedgerLeftWord, ledgerLeft, was.ledgerLeft);
+    store(kLedgerRightWord, ledgerRight, was.ledgerRight);
+    if (std::fabs(double(value6) - double(was.value6)) > kFloatTolerance)
+        StoreFloat(value6);
 }
 
 bool SCLinesAndCurves::Record::SameAs(const Record& o) const
@@ -107,11 +113,32 @@ void SCLinesAndCurves::FillControls()
     SetItemMeasurementShort(kLedgerLeftField, r.ledgerLeft, kLinesFieldUnit);
     SetItemMeasurementShort(kLedgerRightField, r.ledgerRight, kLinesFieldUnit);
     SetItemMeasurement(kLineValue6Field, r.value6, kLinesFieldUnit);
+    m_filled = r;
+    m_untouched = ReadTyped();
 }
 
 void SCLinesAndCurves::ReadControls()
 {
-    Record& r = m_record;
+    Record r = ReadTyped();
+    const auto keep = [](auto& value, const auto& untouched, const auto& filled) {
+        if (value == untouched)
+            value = filled;
+    };
+    keep(r.resolution, m_untouched.resolution, m_filled.resolution);
+    keep(r.enclosureWidth, m_untouched.enclosureWidth, m_filled.enclosureWidth);
+    keep(r.staffLineWidth, m_untouched.staffLineWidth, m_filled.staffLineWidth);
+    keep(r.value3, m_untouched.value3, m_filled.value3);
+    keep(r.value4, m_untouched.value4, m_filled.value4);
+    keep(r.value5, m_untouched.value5, m_filled.value5);
+    keep(r.ledgerLeft, m_untouched.ledgerLeft, m_filled.ledgerLeft);
+    keep(r.ledgerRight, m_untouched.ledgerRight, m_filled.ledgerRight);
+    keep(r.value6, m_untouched.value6, m_filled.value6);
+    m_record = r;
+}
+
+SCLinesAndCurves::Record SCLinesAndCurves::ReadTyped()
+{
+    Record r;
     // Read as a signed number, so that a typed minus gives the lower limit.
     const int32_t typed = GetItemShort(kCurveResolutionField);
     const int32_t read = typed < 0 ? m_lowest : int32_t(GetItemUShort(kCurveResolutionField));
@@ -124,6 +151,7 @@ void SCLinesAndCurves::ReadControls()
     r.ledgerLeft = GetItemMeasurementShort(kLedgerLeftField, kLinesFieldUnit);
     r.ledgerRight = GetItemMeasurementShort(kLedgerRightField, kLinesFieldUnit);
     r.value6 = float(GetItemMeasurement(kLineValue6Field, kLinesFieldUnit));
+    return r;
 }
 
 void SCLinesAndCurves::ResolutionTyped()
@@ -174,7 +202,7 @@ void SCLinesAndCurves::OnOK()
     }
     SaveDocumentOptions();
     StartUndoEdit(kLinesCurvesPageUndo, 0, 0, nullptr, 0, nullptr);
-    m_record.StoreToDocument();
+    m_record.StoreChangesFrom(Record::FromDocument());
     SaveDocumentOptions();
     LoadDocumentOptions();
     SaveDocumentOptions();

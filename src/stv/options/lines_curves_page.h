@@ -49,9 +49,12 @@ public:
         int16_t ledgerRight = 0;     // VVPU
         float value6 = 1.0f;         // VVPU
 
-        // The document's values, and back into its records.
+        // The document's values.
         static Record FromDocument();
-        void StoreToDocument() const;
+        // Only the values that differ from `was` (the document's), so that
+        // an option record the document lacks is not added for a value
+        // left as it was.
+        void StoreChangesFrom(const Record& was) const;
         // Equal but for a float difference below 2^-23.
         bool SameAs(const Record& other) const;
     };
@@ -66,6 +69,15 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The values as the controls read them, each as typed.
+    Record ReadTyped();
+
+    // What the controls were filled with, and what they read as untouched:
+    // a field that still reads so keeps the value it was filled with, so
+    // that a length shown rounded is not stored rounded.
+    Record m_filled;
+    Record m_untouched;
+
     void ResolutionTyped();
     void PresetClicked(int button);
 

@@ -4,6 +4,7 @@
 #include "stv/ui/note_name_fields.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_number_fields.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -20,6 +21,8 @@ void ShowSplitKeys(HWND dialog, int32_t lower, int32_t upper, int16_t span)
     SetDlgItemNoteName(dialog, kSplitLowerKeyItem, lower);
     SetDlgItemNoteName(dialog, kSplitUpperKeyItem, upper);
     SetDlgItemInt(dialog, kSplitSpanItem, UINT(int32_t(span)), TRUE);
+    // Read back as a signed 16-bit number: beyond it is refused on OK.
+    NoteDialogWholeNumberField(dialog, kSplitSpanItem, INT16_MIN, INT16_MAX);
 }
 
 INT_PTR SplitKeysDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)

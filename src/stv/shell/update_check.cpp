@@ -11,6 +11,7 @@
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_number_fields.h"
 #include "velmar/util/http_download.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/stdio_file.h"
@@ -217,6 +218,8 @@ INT_PTR UpdateSettingsCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM,
 {
     if (message == WM_INITDIALOG) {
         SetDlgItemInt(dialog, kUpdateFrequencyEdit, GetUpdateCheckFrequency(), FALSE);
+        // Read back as a signed 16-bit number: beyond it is refused on OK.
+        NoteDialogWholeNumberField(dialog, kUpdateFrequencyEdit, INT16_MIN, INT16_MAX);
         CheckRadioButton(dialog, kUpdateAutomaticOn, kUpdateAutomaticOff, kUpdateAutomaticOn);
         EnableFrequencyItems(dialog, true);
         return TRUE;

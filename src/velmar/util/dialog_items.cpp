@@ -102,6 +102,7 @@ void SetDlgItemUShort(HWND dialog, int item, uint16_t value)
 
 void SetDlgItemLong(HWND dialog, int item, int32_t value)
 {
+    NoteDialogWholeNumberField(dialog, item, INT32_MIN, INT32_MAX);
     SetDlgItemInt(dialog, item, UINT(value), TRUE);
 }
 
@@ -296,6 +297,8 @@ int16_t GetDlgItemMeasurementShort(HWND dialog, int item, int32_t unit)
 
 void SetDlgItemMeasurementFixed(HWND dialog, int item, int32_t value64, int32_t unit)
 {
+    // Held as 64ths, yet a length beyond a 16-bit field's is none a page has.
+    NoteDialogLengthField(dialog, item, INT16_MIN, INT16_MAX, unit);
     SetDlgItemMeasurement(dialog, item, double(float(value64) / 64.0f), unit);
 }
 
@@ -307,7 +310,9 @@ int32_t GetDlgItemMeasurementFixed(HWND dialog, int item, int32_t unit)
 
 void SetDlgItemMeasurementFixedShort(HWND dialog, int item, int16_t value64, int32_t unit)
 {
-    SetDlgItemMeasurementFixed(dialog, item, value64, unit);
+    // 64ths in 16 bits: a length of -512 to 511.
+    NoteDialogLengthField(dialog, item, INT16_MIN / 64, INT16_MAX / 64, unit);
+    SetDlgItemMeasurement(dialog, item, double(float(value64) / 64.0f), unit);
 }
 
 int16_t GetDlgItemMeasurementFixedShort(HWND dialog, int item, int32_t unit)
@@ -346,6 +351,7 @@ void SetDlgItemFloat(HWND dialog, int item, float value, int16_t decimals)
 
 void SetDlgItemPercent(HWND dialog, int item, int32_t hundredths)
 {
+    NoteDialogDecimalField(dialog, item, INT32_MIN, INT32_MAX, 100);
     SetDlgItemDouble(dialog, item, hundredths / 100.0, 2);
 }
 

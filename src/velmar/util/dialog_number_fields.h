@@ -6,11 +6,14 @@
 // the number clipped or wrapped round.
 //
 // The item setters note the fields as they fill them (SetDlgItemShort,
-// SetDlgItemUShort, SetDlgItemMeasurementShort); the dialog layers check
-// them on OK and forget them when the dialog is made or goes.
+// SetDlgItemUShort, SetDlgItemLong, the measurement and percentage setters);
+// a dialog that shows a decimal of its own notes it with its scale. The
+// dialog layers check them on OK and forget them when the dialog is made or
+// goes.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "win32/winuser.h"
 
@@ -18,10 +21,17 @@
 void NoteDialogWholeNumberField(HWND dialog, int item, int32_t low, int32_t high);
 // A length field holding [low, high] VVPU, shown in `unit`.
 void NoteDialogLengthField(HWND dialog, int item, int32_t low, int32_t high, int32_t unit);
+// A decimal field: the typed number times `scale` (100 for hundredths),
+// rounded, is stored in a record field of [low, high].
+void NoteDialogDecimalField(HWND dialog, int item, int32_t low, int32_t high, int32_t scale);
 // The dialog narrows the field's range (it stays so while the dialog is open).
 void SetDialogWholeNumberRange(HWND dialog, int item, int32_t low, int32_t high);
 // The dialog checks or raises the field in its own OK.
 void LeaveDialogNumberFieldToOK(HWND dialog, int item);
+// The text of the smallest number beyond the top of a noted whole-number or
+// decimal field's range (a decimal to its scale's places); false for a field
+// not noted, or a length.
+bool DialogNumberBeyondField(HWND dialog, int item, std::string* text);
 // Every field of the dialog forgotten.
 void ForgetDialogNumberFields(HWND dialog);
 // False (after the message) when a visible, enabled field of the dialog holds

@@ -9,6 +9,7 @@
 #include "stv/dialogs/small_editing_dialogs.h"
 #include "stv/measuretools/region_command_dialogs.h"
 #include "velmar/util/app_globals.h"
+#include "win32/dialog_state.h"
 #include "win32/windows.h"
 
 namespace small_editing_dialogs_test {
@@ -55,8 +56,7 @@ TEST_F(SmallEditingDialogs, ATypedCountBelowOneOrBeyondTheMeasuresGivesNoCount)
         const char* typed;
         int32_t count;
     };
-    for (const Case& c : {Case{"4", 4}, Case{"1", 1}, Case{"0", 0}, Case{"-3", 0}, Case{"40000", 0},
-                          Case{"many", 0}}) {
+    for (const Case& c : {Case{"4", 4}, Case{"1", 1}, Case{"0", 0}, Case{"-3", 0}, Case{"many", 0}}) {
         SCOPED_TRACE(c.typed);
         for (int32_t dialogId : {kAddMeasuresCountDialog, kInsertMeasuresCountDialog, kPlainNumberDialog}) {
             Steps()[dialogId] = [&c](HWND dialog) {
@@ -71,6 +71,31 @@ TEST_F(SmallEditingDialogs, ATypedCountBelowOneOrBeyondTheMeasuresGivesNoCount)
         EXPECT_EQ(AskInsertMeasureCount(nullptr), c.count);
         EXPECT_EQ(AskNumber50426(nullptr), c.count);
     }
+}
+
+// A count beyond the last measure there can be keeps the dialog open with
+// the range named; the count typed next is taken.
+TEST_F(SmallEditingDialogs, ACountBeyondTheLastMeasureIsRefusedAndTheDialogStaysOpen)
+{
+    std::string message;
+    StvSetMessageBoxObserver(
+        [](const StvMessageBoxRecord* box, void* user) {
+            *static_cast<std::string*>(user) = box->text;
+            StvPushMessageBoxAnswer(IDOK);
+        },
+        &message);
+    bool stayed = false;
+    Steps()[kAddMeasuresCountDialog] = [&](HWND dialog) {
+        SetDlgItemTextA(dialog, kNumberDialogField, "40000");
+        SmallDialogClick(dialog, IDOK);
+        stayed = !StvDialogHasEnded(dialog);
+        SetDlgItemTextA(dialog, kNumberDialogField, "6");
+        SmallDialogClick(dialog, IDOK);
+    };
+    EXPECT_EQ(AskMeasureCount(nullptr), 6);
+    StvSetMessageBoxObserver(nullptr, nullptr);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(message, "Enter a whole number from -32768 to 32767.");
 }
 
 TEST_F(SmallEditingDialogs, CancelGivesNoCount)

@@ -423,4 +423,19 @@ TEST_F(PlaybackControlsBar, TheCounterSpinSetsTheMeasureHeldToTheScore)
     EXPECT_EQ(bar.GetCounterPosition(), MeasPos(1, 0));
 }
 
+// A measure typed beyond those there can be reads as the last of them, not
+// wrapped round to a negative one.
+TEST_F(PlaybackControlsBar, AMeasureTypedBeyondTheLargestReadsAsTheLargest)
+{
+    struct Case {
+        const char* text;
+        int16_t measure;
+    };
+    for (const Case& c : {Case{"12", 12}, Case{"99999", 32767}, Case{"99999|2", 32767}, Case{"-99999", -32768},
+                          Case{"", 0}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadMeasPosText(c.text).measure, c.measure);
+    }
+}
+
 }  // namespace playback_controls_test

@@ -1,5 +1,6 @@
-// Every dialog a menu command opens, on the sample score in its window and
-// on a richer score of ours, held to three promises a person relies on:
+// Every dialog a menu command opens, each page of a property sheet chosen in
+// turn, on the sample score in its window and on a richer score of ours,
+// held to three promises a person relies on:
 // - OK without touching anything leaves every record as the document writer
 //   would save it, byte for byte (apart from what a dialog's OK writes
 //   regardless, named in the table below with its reason);
@@ -7,9 +8,9 @@
 //   document as it was;
 // - one field changed and OK changes records only through an undo step, and
 //   Undo brings the document back byte for byte;
-// - a whole-number field given a number too large for any record field and
-//   OK: the dialog refuses it with a message naming the range, stays open
-//   and stores nothing.
+// - a whole-number field given a number too large for its record field (one
+//   beyond the largest of a 32-bit field) and OK: the dialog refuses it with
+//   a message naming the range, stays open and stores nothing.
 // The dialogs are driven through their own messages, without a screen: each
 // check box is clicked, each radio button chosen, each combo and list moved
 // to its next entry and each edit field given another number or text.
@@ -32,9 +33,11 @@
 #include "score_window_frame.h"
 #include "stv/shell/dialog_commands.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "stv/ui/sc_stv_property_page.h"
 #include "stv/ui/file_dialogs.h"
 #include "support/document_records.h"
 #include "velmar/settings/folder_paths.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/util/font_table.h"
 #include "stv/measuretools/staff_tool_staves.h"
 #include "velmar/db/current_state.h"
@@ -50,12 +53,16 @@
 #include "velmar/text/text_block.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/db/undo_preferences.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/current_selection.h"
+#include "velmar/util/dialog_number_fields.h"
+#include "velmar/util/format_measurement.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/choosefont.h"
 #include "win32/dialog_state.h"
+#include "win32/commctrl.h"
 #include "win32/commdlg.h"
 #include "win32/shellapi.h"
 #include "win32/winuser.h"
@@ -77,11 +84,14 @@ struct DriveState {
     int depth = 0;
     int firstTemplate = -1;
     int fields = 0;       // the fields the first dialog shows
+    int page = 0;         // the page of a property sheet chosen first
+    int pages = 0;        // the pages of a property sheet (0: no sheet)
     std::string fieldName;
     int fieldItem = 0;    // the changed field's item id
     bool refused = false; // the dialog stayed open on its OK
     bool typed = false;   // kTypeTooLargeThenOk found a whole-number field
     std::string message;  // the last message box's text
+    std::string typedNumber;  // what kTypeTooLargeThenOk typed
 };
 
 DriveState g_state;
@@ -145,6 +155,8 @@ std::vector<HWND> FieldsOf(HWND dialog)
 {
     std::vector<HWND> fields;
     EnumChildWindows(dialog, CollectField, reinterpret_cast<LPARAM>(&fields));
+    // A property sheet's list of pages chooses the page shown.
+    std::erase_if(fields, [&](HWND field) { return GetDlgCtrlID(field) == kPageListItem && GetParent(field) == dialog; });
     std::erase_if(fields, [&](HWND field) {
         for (const Navigation& row : kNavigation)
             if (row.dialogTemplate == g_state.firstTemplate && row.item == GetDlgCtrlID(field) &&
@@ -230,12 +242,36 @@ void Press(HWND dialog, int item)
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
 }
 
+// The pages of a property sheet, listed or on tabs; 0 for another dialog.
+int PagesOf(HWND dialog)
+{
+    if (const HWND list = GetDlgItem(dialog, kPageListItem); list && ClassOf(list) == "LISTBOX")
+        return int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    if (const HWND tabs = GetDlgItem(dialog, AFX_IDC_TAB_CONTROL))
+        return int(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
+    return 0;
+}
+
+// Chooses a page as a person does: a line of the sheet's list, or its tab.
+void ChoosePage(HWND dialog, int page)
+{
+    if (const HWND list = GetDlgItem(dialog, kPageListItem); list && ClassOf(list) == "LISTBOX") {
+        SendMessageA(list, LB_SETCURSEL, WPARAM(page), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPageListItem, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    } else {
+        SendMessageA(dialog, PSM_SETCURSEL, WPARAM(page), 0);
+    }
+}
+
 void DriveDialog(HWND dialog, int templateId, void*)
 {
     ++g_state.depth;
     const bool first = g_state.depth == 1 && g_state.firstTemplate < 0;
     if (first) {
         g_state.firstTemplate = templateId;
+        g_state.pages = PagesOf(dialog);
+        if (g_state.page > 0 && g_state.page < g_state.pages)
+            ChoosePage(dialog, g_state.page);
         g_state.fields = int(FieldsOf(dialog).size());
     }
     const bool cancelling = g_state.drive == Drive::kChangeAllThenCancel;
@@ -263,7 +299,15 @@ void DriveDialog(HWND dialog, int templateId, void*)
                 g_state.fieldName = DescribeField(dialog, field);
                 const int id = GetDlgCtrlID(field);
                 g_state.fieldItem = id;
-                SetWindowTextA(field, kTooLargeNumber);
+                // A field that holds that number already (a 32-bit one) is
+                // given the number just beyond its largest.
+                std::string typed = kTooLargeNumber;
+                std::string beyond;
+                if (DialogNumberBeyondField(GetParent(field), id, &beyond) &&
+                    std::strtod(beyond.c_str(), nullptr) > std::strtod(kTooLargeNumber, nullptr))
+                    typed = beyond;
+                g_state.typedNumber = typed;
+                SetWindowTextA(field, typed.c_str());
                 SendMessageA(GetParent(field), WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(field));
                 g_state.message.clear();
             }
@@ -369,46 +413,31 @@ const OneField kOneField[] = {
     {36130, 63284, {"other 73/65534"}, "Document Options, accidentals' further column space: its option record alone"},
 };
 
-// Fields that still take a number too large, not yet mended: they are
-// filled as 32-bit numbers or decimals (SetDlgItemLong, SetDlgItemInt, a
-// decimal of hundredths), so the dialog layer does not know the record field
-// behind them. Those that store it say what they store.
-struct TakesLarge {
+// Fields whose reader holds a number beyond the field to a limit of its own
+// and stores nothing beyond it, with that limit.
+struct OwnLimit {
     UINT command;
     int item;
     const char* what;
 };
-const TakesLarge kTakesLarge[] = {
-    {36220, 50, "Frame Inspector: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36220, 60, "Frame Inspector: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36207, 63501, "Fit Music: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36207, 63500, "Fit Music: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36153, 11, "Smart Shape Marks: the value field is read as 32 bits and stored wrapped into other 106"},
-    {36154, 22, "Smart Shape Curves: a decimal field, stored wrapped into other 67"},
-    {36154, 43, "Smart Shape Curves: a decimal field, stored clipped into other 107"},
-    {36154, 24, "Smart Shape Curves: a decimal field, stored into other 65"},
-    {36154, 26, "Smart Shape Curves: a decimal field, stored into other 65"},
-    {36251, 11, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36251, 17, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36251, 19, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36251, 22, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36251, 24, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36251, 26, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36251, 28, "Font Annotation: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36252, 8, "Update Check Settings: a 32-bit field; OK takes the number and stores no record of the score"},
-    {36270, 5, "a 32-bit field, clipped when read"},
-    {36279, 10, "a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36230, 6, "Tempo Changes: the tempo, stored clipped into every tempo change (other 240)"},
-    {36230, 11, "Tempo Changes: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36230, 9, "Tempo Changes: OK stays open on the number, but says nothing"},
-    {36230, 15, "Tempo Changes: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {36238, 30, "Split Keys: a 32-bit field; OK takes the number and stores nothing for it on this score"},
-    {35291, 57248, "Playback Settings: a 32-bit field; OK takes the number and stores nothing for it on this score"},
+const OwnLimit kOwnLimits[] = {
+    {36207, 63500, "Fit Music: the first measure of the range; one beyond the score fits no measure"},
+    {36251, 11, "Font Annotation: the character field holds itself to 0..255 as it is typed"},
+    {36279, 10, "Shade: the field holds itself to 0..100 as it is typed"},
+    {36230, 11, "Tempo Changes: a last measure beyond the score reads as the score's last measure"},
+    {36230, 15, "Tempo Changes: a position beyond the measure's beats is held to its last beat"},
+    {35291, 57248, "Playback Settings: an end beyond the score reads as the score's end"},
+};
+// Fields a number beyond the score is refused in with a beep and the focus
+// on the field, as their reader does, without a message.
+const OwnLimit kRefusedWithABeep[] = {
+    {36230, 9, "Tempo Changes: a first measure beyond the score"},
 };
 
-bool TakesTooLargeNumber(UINT command, int item)
+template <size_t N>
+bool Lists(const OwnLimit (&rows)[N], UINT command, int item)
 {
-    for (const TakesLarge& row : kTakesLarge)
+    for (const OwnLimit& row : rows)
         if (row.command == command && row.item == item)
             return true;
     return false;
@@ -505,6 +534,45 @@ bool EnrichCurrentScore()
     return true;
 }
 
+// ---- The program's preferences ---------------------------------------------------
+
+// What the Preferences pages change for the whole program rather than the
+// document (Undo switched off among them, which empties every undo history
+// as it should). Held between checks, as a person who tries a preference
+// puts it back.
+struct ProgramPreferences {
+    int32_t undoRecording = kUndoRecordingOn;
+    bool undoPastSave = false;
+    int32_t undoLevels = 0;
+    MeasurementUnit unit{};
+    std::vector<int32_t> options;
+
+    static ProgramPreferences Now()
+    {
+        ProgramPreferences p;
+        p.undoRecording = UndoRecordingState;
+        p.undoPastSave = GetUndoPastSavePref();
+        p.undoLevels = GetMaxUndoLevelsPref();
+        p.unit = GetMeasurementUnit();
+        for (int32_t i = 0; i < kProgramOptionCount; ++i)
+            p.options.push_back(GetProgramOptionValue(i));
+        return p;
+    }
+    void Restore() const
+    {
+        UndoRecordingState = undoRecording;
+        if (GetUndoPastSavePref() != undoPastSave)
+            SetUndoPastSavePref(undoPastSave);
+        if (GetMaxUndoLevelsPref() != undoLevels)
+            SetMaxUndoLevelsPref(undoLevels);
+        if (GetMeasurementUnit() != unit)
+            SetMeasurementUnit(unit);
+        for (int32_t i = 0; i < int32_t(options.size()); ++i)
+            if (GetProgramOptionValue(i) != options[size_t(i)])
+                SetProgramOptionValue(i, options[size_t(i)]);
+    }
+};
+
 // ---- The fixture ---------------------------------------------------------------
 
 class DialogProperties : public ::testing::Test {
@@ -530,15 +598,18 @@ protected:
         StvMidiBinding::Detach();
         keptRecording_ = UndoRecordingState;
         UndoRecordingState = kUndoRecordingOn;
+        keptPreferences_ = ProgramPreferences::Now();
         keptFileServices_ = GetVelmarFileServices();
         InstallFileDialogServices();
         InstallResizePagesDialog();
         keptToolsEnabled_ = GetToolManager().IsEnabled();
         GetToolManager().SetEnabled(true);
         ASSERT_NO_FATAL_FAILURE(OpenScore());
+        preferences_ = ProgramPreferences::Now();
     }
     void TearDown() override
     {
+        keptPreferences_.Restore();
         SetResizeDialogScript(nullptr);
         SetVelmarFileServices(keptFileServices_);
         GetToolManager().SetEnabled(keptToolsEnabled_);
@@ -582,6 +653,7 @@ protected:
     // file when undo could not bring it back.
     void BackToTheScore()
     {
+        preferences_.Restore();
         if (CurrentDocumentNumber == document_ && frame_.frame->MDIChildren().size() == 1 &&
             CollectDocumentRecords() == original_)
             return;
@@ -591,7 +663,7 @@ protected:
 
     // Sends the command as its menu item does, with measures 1 to 4
     // selected; whether it opened a dialog.
-    bool Send(UINT id, Drive drive, int field = 0)
+    bool Send(UINT id, Drive drive, int field = 0, int page = 0)
     {
         if (GetToolManager().GetCurrentToolID() != kStartTool)
             GetToolManager().SwitchTool(kStartTool);
@@ -609,6 +681,7 @@ protected:
         g_state = DriveState{};
         g_state.drive = drive;
         g_state.field = field;
+        g_state.page = page;
         SendMessageA(frame_.frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
         PumpMessages();
         return g_state.firstTemplate >= 0;
@@ -666,6 +739,8 @@ protected:
     int16_t document_ = 0;
     DocumentRecords original_;
     int32_t keptRecording_ = 0;
+    ProgramPreferences keptPreferences_;
+    ProgramPreferences preferences_;
     bool keptToolsEnabled_ = false;
     VelmarFileServices keptFileServices_;
     int folderCount_ = 0;
@@ -674,56 +749,69 @@ protected:
 void DialogProperties::CheckEveryDialog()
 {
     const auto started = std::chrono::steady_clock::now();
-    int dialogs = 0, fieldsTried = 0, namedFields = 0;
+    int dialogs = 0, pagesShown = 0, fieldsTried = 0, namedFields = 0;
     for (const MenuLine& item : MenuFileItems()) {
         if ((!kPopups.count(item.popup) && !kMoreCommands.count(item.id)) || kNotSent.count(item.id))
             continue;
         const std::string name = std::to_string(item.id) + " " + item.popup + " > " + item.text;
         SCOPED_TRACE(name);
         ASSERT_NO_FATAL_FAILURE(BackToTheScore());
-        const int32_t level = GetUndoLevel();
-
-        // OK without a change.
+        const int32_t opened = GetUndoLevel();
         if (!Send(item.id, Drive::kOkUntouched))
             continue;
         ++dialogs;
-        const int fields = g_state.fields;
-        const int dialogTemplate = g_state.firstTemplate;
-        EXPECT_EQ(Join(Changed(item.id, true)), "") << "OK without a change (dialog " << dialogTemplate << ")";
-        UndoToLevel(uint32_t(level));
-        ASSERT_NO_FATAL_FAILURE(BackToTheScore());
-
-        // Every field changed, then Cancel.
-        Send(item.id, Drive::kChangeAllThenCancel);
-        EXPECT_EQ(Join(Changed(item.id, false)), "") << "Cancel after changing every field (dialog "
-                                                     << dialogTemplate << ")";
-        ASSERT_NO_FATAL_FAILURE(BackToTheScore());
-
-        // One field changed, then OK; Undo takes it back.
-        for (int field = 0; field < fields; ++field) {
-            const int32_t fieldLevel = GetUndoLevel();
-            Send(item.id, Drive::kChangeOneThenOk, field);
-            ++fieldsTried;
-            const std::string fieldName = g_state.fieldName;
-            const std::vector<std::string> changed = Changed(item.id, false);
-            if (const OneField* row = OneFieldOf(item.id, g_state.fieldItem)) {
-                EXPECT_TRUE(OnlyTheseChanged(changed, row->records))
-                    << fieldName << " (" << row->what << ") changed " << Join(changed);
-                ++namedFields;
-            }
-            if (!changed.empty()) {
-                EXPECT_GT(GetUndoLevel(), fieldLevel) << fieldName << " changed " << Join(changed) << " without an undo step";
-                UndoToLevel(uint32_t(fieldLevel));
-                EXPECT_EQ(Join(Changed(item.id, false)), "") << "Undo after " << fieldName << " changed " << Join(changed);
-            }
-            std::printf("  %u field %s: %s%s\n", item.id, fieldName.c_str(), changed.empty() ? "-" : Join(changed).c_str(),
-                        g_state.refused ? " (refused)" : "");
+        const int pages = std::max(1, g_state.pages);
+        UndoToLevel(uint32_t(opened));
+        // Each page of a property sheet in turn, chosen before the fields.
+        for (int page = 0; page < pages; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page + 1) + " of " + std::to_string(pages));
             ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+            const int32_t level = GetUndoLevel();
+            ++pagesShown;
+
+            // OK without a change.
+            Send(item.id, Drive::kOkUntouched, 0, page);
+            const int fields = g_state.fields;
+            const int dialogTemplate = g_state.firstTemplate;
+            EXPECT_EQ(Join(Changed(item.id, true)), "") << "OK without a change (dialog " << dialogTemplate << ")";
+            UndoToLevel(uint32_t(level));
+            ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+
+            // Every field changed, then Cancel.
+            Send(item.id, Drive::kChangeAllThenCancel, 0, page);
+            EXPECT_EQ(Join(Changed(item.id, false)), "") << "Cancel after changing every field (dialog "
+                                                         << dialogTemplate << ")";
+            ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+
+            // One field changed, then OK; Undo takes it back.
+            for (int field = 0; field < fields; ++field) {
+                const int32_t fieldLevel = GetUndoLevel();
+                Send(item.id, Drive::kChangeOneThenOk, field, page);
+                ++fieldsTried;
+                const std::string fieldName = g_state.fieldName;
+                const std::vector<std::string> changed = Changed(item.id, false);
+                if (const OneField* row = OneFieldOf(item.id, g_state.fieldItem)) {
+                    EXPECT_TRUE(OnlyTheseChanged(changed, row->records))
+                        << fieldName << " (" << row->what << ") changed " << Join(changed);
+                    ++namedFields;
+                }
+                if (!changed.empty()) {
+                    EXPECT_GT(GetUndoLevel(), fieldLevel)
+                        << fieldName << " changed " << Join(changed) << " without an undo step";
+                    UndoToLevel(uint32_t(fieldLevel));
+                    EXPECT_EQ(Join(Changed(item.id, false)), "")
+                        << "Undo after " << fieldName << " changed " << Join(changed);
+                }
+                std::printf("  %u page %d field %s: %s%s\n", item.id, page + 1, fieldName.c_str(),
+                            changed.empty() ? "-" : Join(changed).c_str(), g_state.refused ? " (refused)" : "");
+                ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+            }
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%d dialogs, %d fields in %.1f s\n", dialogs, fieldsTried, seconds);
+    std::printf("%d dialogs, %d pages, %d fields in %.1f s\n", dialogs, pagesShown, fieldsTried, seconds);
     EXPECT_GT(dialogs, 20);
+    EXPECT_GT(pagesShown, dialogs + 15) << "the pages of the property sheets were shown";
     EXPECT_EQ(namedFields, int(std::size(kOneField))) << "every field the table names was changed";
 }
 
@@ -755,17 +843,18 @@ void DialogProperties::CheckTooLargeNumbers()
             ++typed;
             const std::string fieldName = g_state.fieldName;
             const std::vector<std::string> changed = Changed(item.id, false);
-            const bool taken = TakesTooLargeNumber(item.id, g_state.fieldItem);
-            if (!taken) {
-                EXPECT_TRUE(g_state.refused) << fieldName << " took " << kTooLargeNumber << ": " << Join(changed);
+            if (!Lists(kOwnLimits, item.id, g_state.fieldItem)) {
+                EXPECT_TRUE(g_state.refused) << fieldName << " took " << g_state.typedNumber << ": " << Join(changed);
                 // The range of the record field, or the range the dialog
                 // names itself ("The symmetry must lie between 0 and 100.").
-                EXPECT_FALSE(g_state.message.empty())
-                    << fieldName << " refused with \"" << g_state.message << "\"";
+                if (!Lists(kRefusedWithABeep, item.id, g_state.fieldItem))
+                    EXPECT_FALSE(g_state.message.empty())
+                        << fieldName << " refused with \"" << g_state.message << "\"";
                 EXPECT_EQ(Join(changed), "") << fieldName << " refused, yet stored";
             }
-            std::printf("  %u too large %s: %s%s\n", item.id, fieldName.c_str(),
-                        g_state.refused ? "refused" : "taken", changed.empty() ? "" : (" " + Join(changed)).c_str());
+            std::printf("  %u too large %s given %s: %s%s \"%s\"\n", item.id, fieldName.c_str(), g_state.typedNumber.c_str(),
+                        g_state.refused ? "refused" : "taken", changed.empty() ? "" : (" " + Join(changed)).c_str(),
+                        g_state.message.c_str());
             UndoToLevel(uint32_t(level));
             ASSERT_NO_FATAL_FAILURE(BackToTheScore());
         }
