@@ -693,8 +693,11 @@ double PerStaffMeasure(double seconds, const ScoreSize& size)
 
 void PrintPageRoad(const std::vector<Row>& rows)
 {
+    // Goal: linear in the score's length, so the figures per staff measure
+    // stay about the same from the shortest score to the longest.
     std::printf("\n| score | pages laid out | pages printed (pdfinfo) | layout s | drawing s | PDF sheets s "
-                "| layout us / staff measure | drawing us / staff measure | sheets us / staff measure |\n");
+                "| layout us / staff measure | drawing us / staff measure | sheets us / staff measure "
+                "(goal: about the same at every size) |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& row : rows)
         std::printf("| %dx%d | %d | %d | %.3f | %.3f | %.3f | %.1f | %.1f | %.1f |\n", row.size.staves,
@@ -705,7 +708,9 @@ void PrintPageRoad(const std::vector<Row>& rows)
 
 void PrintDensePages(const std::string& folder)
 {
-    std::printf("\n| one PDF page of | drawing and PDF s (median of %d) | us / element | times the 1,000-element page |\n",
+    // Goal: linear in the elements, so 16,000 cost about 16 times 1,000.
+    std::printf("\n| one PDF page of | drawing and PDF s (median of %d) | us / element | times the 1,000-element page "
+                "(goal: about the elements' ratio) |\n",
                 kDenseRuns);
     std::printf("|---|---|---|---|\n");
     double first = -1;
@@ -757,11 +762,14 @@ void PrintMidiImport(const std::string& folder, int runs)
     std::vector<double> times;
     for (int run = 0; run < runs; ++run)
         times.push_back(TimeOpen(path));
-    std::printf("\n| MIDI file | notes | measures | import s (median of %d) | us / note |\n", runs);
-    std::printf("|---|---|---|---|---|\n");
+    // Goal: a 20-minute song in under a quarter second, as its export.
+    std::printf("\n| MIDI file | notes | measures | import s (median of %d, goal: under 0.25) | us / note | notes / s |\n",
+                runs);
+    std::printf("|---|---|---|---|---|---|\n");
     const double seconds = Median(times);
-    std::printf("| General MIDI song, 20 minutes | %zu | %d | %.3f | %.1f |\n", song.notes.size(), kSongMeasures,
-                seconds, seconds * 1e6 / double(song.notes.size()));
+    std::printf("| General MIDI song, 20 minutes | %zu | %d | %.3f | %.1f | %.0f |\n", song.notes.size(), kSongMeasures,
+                seconds, seconds * 1e6 / double(song.notes.size()),
+                seconds > 0 ? double(song.notes.size()) / seconds : 0.0);
 
     // Its export back to a MIDI file (File > Export MIDI File's road), from
     // the opened song. Goal: a 20-minute song in under a quarter second.

@@ -176,9 +176,13 @@ int main(int argc, char** argv)
     std::printf("\n| synthesiser (%s, %d s, %d voices, no reverb or chorus, one core) | audio s per CPU s |\n",
                 bank.c_str(), seconds, kPolyphony);
     std::printf("|---|---|\n");
-    std::printf("| SoundFontSynth | %.1f |\n", OurSpeed(bank, notes, seconds));
+    const double ours = OurSpeed(bank, notes, seconds);
+    std::printf("| SoundFontSynth | %.1f |\n", ours);
 #ifdef STV_BENCH_FLUIDSYNTH
-    std::printf("| libfluidsynth %s | %.1f |\n", fluid_version_str(), FluidSpeed(bank, notes, seconds));
+    const double theirs = FluidSpeed(bank, notes, seconds);
+    std::printf("| libfluidsynth %s | %.1f |\n", fluid_version_str(), theirs);
+    // Goal: the built-in synthesiser at least one and a half times as fast.
+    std::printf("| SoundFontSynth / libfluidsynth (goal: 1.5 at least) | %.2f |\n", theirs > 0 ? ours / theirs : 0.0);
 #else
     std::printf("| libfluidsynth | not built (pkg-config does not find it) |\n");
 #endif

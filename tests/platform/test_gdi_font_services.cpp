@@ -250,6 +250,48 @@ TEST(FontEnumeration, EveryFamilyOnceAndAZeroAnswerStops)
     DeleteDC(dc);
 }
 
+// Whether the process maps a file whose path holds `fragment`.
+bool FileMapped(const std::string& fragment)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(fragment) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A font match lists every style of a family to keep one: the faces it
+// loaded only to list them are not left loaded, holding their files mapped.
+TEST(FontEnumeration, ListingAFamilyKeepsOnlyTheFacesInUseLoaded)
+{
+    ASSERT_FALSE(FileMapped("LiberationMono")) << "no other test of this run may use the family";
+    const std::vector<Enumerated> first = Enumerate("Liberation Mono", ANSI_CHARSET);
+    ASSERT_EQ(first.size(), 4u);  // regular, bold, italic, bold italic
+    EXPECT_FALSE(FileMapped("LiberationMono"));
+
+    // A face in use stays loaded through a listing, which answers as before.
+    FontDc font(MakeLogicalFont("Liberation Mono", -2048));
+    const TEXTMETRICA before = font.Metrics();
+    ASSERT_TRUE(FileMapped("LiberationMono-Regular"));
+    const std::vector<Enumerated> second = Enumerate("Liberation Mono", ANSI_CHARSET);
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(second[i].face, first[i].face);
+        EXPECT_EQ(second[i].style, first[i].style);
+        EXPECT_EQ(second[i].flags, first[i].flags);
+        EXPECT_EQ(second[i].sizeEm, first[i].sizeEm);
+    }
+    EXPECT_TRUE(FileMapped("LiberationMono-Regular"));
+    EXPECT_FALSE(FileMapped("LiberationMono-Bold"));
+    const TEXTMETRICA after = font.Metrics();
+    EXPECT_EQ(after.tmAscent, before.tmAscent);
+    EXPECT_EQ(after.tmAveCharWidth, before.tmAveCharWidth);
+    SIZE extent{};
+    EXPECT_TRUE(GetTextExtentPoint32A(font.dc(), "Cambrel", 7, &extent));
+    EXPECT_EQ(extent.cx, 7 * before.tmAveCharWidth);  // a fixed-pitch face
+}
+
 // ---- Metrics, widths and kerning at the design size ---------------------
 
 TEST(FontWidths, DesignSizeMetricsAreTheFontUnits)

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -554,6 +555,25 @@ void DrawGlyphs(cairo_t* cr, RealizedFont& font, const GlyphRun& run, double x, 
 FaceEntry* LoadFaceFile(const std::string& file, int index)
 {
     return LoadFace(Cache(), file, index);
+}
+
+bool FaceFileLoaded(const std::string& file, int index)
+{
+    return Cache().faces.count(std::make_pair(file, index)) != 0;
+}
+
+void UnloadFaceFile(FaceEntry* face)
+{
+    FontCache& cache = Cache();
+    const auto found = std::find_if(cache.faces.begin(), cache.faces.end(),
+                                    [face](const auto& loaded) { return loaded.second.get() == face; });
+    if (found == cache.faces.end())
+        return;
+    for (auto size = cache.sizes.begin(); size != cache.sizes.end();)
+        size = std::get<0>(size->first) == face ? cache.sizes.erase(size) : std::next(size);
+    cairo_font_face_destroy(face->cairoFace);
+    FT_Done_Face(face->face);
+    cache.faces.erase(found);
 }
 
 RealizedFont* SizedFace(FaceEntry* face, LONG height)

@@ -275,12 +275,18 @@ std::vector<Entry> Collect(const std::string& asked, BYTE charSet)
     if (asked.empty())
         KeepOneStylePerFamily(faces);
     for (const Listing& listing : faces) {
+        // A face loaded only to be described is unloaded at once: a font
+        // match lists every style of a family and keeps one, and each face
+        // kept loaded holds its file mapped for the rest of the process.
+        const bool loaded = FaceFileLoaded(listing.file, listing.index);
         FaceEntry* face = LoadFaceFile(listing.file, listing.index);
         if (!face)
             continue;
         for (BYTE served : CharSetsOfFace(*face))
             if (charSet == DEFAULT_CHARSET || charSet == served)
                 Describe(listing, *face, served, entries);
+        if (!loaded)
+            UnloadFaceFile(face);
     }
     return entries;
 }

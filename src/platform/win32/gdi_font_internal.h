@@ -63,6 +63,13 @@ bool ReadyFontconfig();
 // The face of a font file, loaded once; null when FreeType cannot read it.
 // The caller holds FontLock().
 FaceEntry* LoadFaceFile(const std::string& file, int index);
+// Whether the face of a font file is loaded. The caller holds FontLock().
+bool FaceFileLoaded(const std::string& file, int index);
+// Unloads a face that nothing but a look at its metrics has used (no
+// realized font, Cairo drawing or resolution holds it): its sizes, its
+// Cairo face and the FreeType face with the file it maps. The caller holds
+// FontLock().
+void UnloadFaceFile(FaceEntry* face);
 
 // The face realized at `height` (as lfHeight), without synthesized styles.
 // The caller holds FontLock().
