@@ -528,16 +528,36 @@ void Journey::StartWindowManager()
         ADD_FAILURE() << "openbox did not start (scripts/deps installs it)";
         return;
     }
-    // openbox answers the desktops' question once it manages the screen.
+    // openbox answers the desktops' question once it manages the screen. One
+    // that gave up at start (a busy server can refuse its first requests) is
+    // started once more; a failure says what it printed.
     const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
     FolderWatch watch(root_);
+    bool restarted = false;
+    std::string said;
     while (Clock::now() < deadline) {
         const std::vector<std::string> answer = Xdotool({"get_num_desktops"});
         if (!answer.empty() && std::isdigit(static_cast<unsigned char>(answer[0][0])))
             return;
+        int status = 0;
+        if (waitpid(windowManager_.pid, &status, WNOHANG) == windowManager_.pid) {
+            said += stvtest::ReadWhatIsThere(windowManager_.output);
+            windowManager_.pid = -1;
+            stvtest::EndSpawnedProgram(windowManager_);
+            if (restarted)
+                break;
+            restarted = true;
+            windowManager_ = stvtest::SpawnProgram("openbox", {"--sm-disable"}, Environment(), root_);
+            if (windowManager_.pid <= 0)
+                break;
+        }
         watch.Wait(50);
     }
-    ADD_FAILURE() << "openbox did not take the screen";
+    if (windowManager_.pid > 0)
+        said += stvtest::ReadWhatIsThere(windowManager_.output);
+    ADD_FAILURE() << "openbox did not take the screen"
+                  << (windowManager_.pid > 0 ? " (it still runs)" : " (it ended)")
+                  << (said.empty() ? "" : "; it said: " + said);
 }
 
 bool Journey::StartProgram(const std::vector<std::string>& args)
@@ -572,18 +592,7 @@ bool Journey::WaitUntilViewable(const std::string& xid)
 
 const std::string& Journey::ProgramOutput()
 {
-    if (program_.output >= 0) {
-        for (;;) {
-            pollfd ready{program_.output, POLLIN, 0};
-            if (poll(&ready, 1, 0) <= 0)
-                break;
-            char buffer[4096];
-            const ssize_t got = read(program_.output, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            programOutput_.append(buffer, size_t(got));
-        }
-    }
+    programOutput_ += stvtest::ReadWhatIsThere(program_.output);
     return programOutput_;
 }
 

@@ -100,6 +100,23 @@ inline bool PrepareProgramSettings(const std::filesystem::path& settingsFolder)
     return std::fclose(file) == 0 && written;
 }
 
+// What a spawned program has written to its pipe so far, without waiting.
+inline std::string ReadWhatIsThere(int output)
+{
+    std::string text;
+    while (output >= 0) {
+        pollfd ready{output, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t got = read(output, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        text.append(buffer, size_t(got));
+    }
+    return text;
+}
+
 // Kills a program still running and closes its pipe.
 inline void EndSpawnedProgram(SpawnedProgram& started)
 {
