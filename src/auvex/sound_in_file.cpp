@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "velmar/util/engine_math.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "zalib/system_helpers.h"
 
 namespace zaLib {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "win32/winbase.h"
 #include "zalib/path_parts.h"
 

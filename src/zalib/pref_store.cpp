@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "win32/winreg.h"
 #include "zalib/ini_store.h"
 #include "zalib/path_parts.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "zalib/sound_device_entry.h"
 #include "zalib/system_helpers.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "win32/winbase.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/device_change_notifier.h"

@@ -1,6 +1,6 @@
 #include "zalib/sound_out.h"
 
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 
 namespace zaLib {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "win32/objbase.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"

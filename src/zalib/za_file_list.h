@@ -4,7 +4,7 @@
 // list owns them.
 #pragma once
 
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 
 namespace zaLib {
 

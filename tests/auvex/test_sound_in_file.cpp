@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "auvex/sound_in_file.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/audio_file.h"
 #include "zalib/za_file.h"

@@ -86,7 +86,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measuredraw/layout_update.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 

@@ -11,7 +11,7 @@
 
 #include "fuzz_support.h"
 #include "stv/wizards/instrument_files.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/library/libfile.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/item_selection_flags.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/maps/item_selection_flags.h"
+#include "velmar/layout/measure_position.h"
 
 namespace {
 

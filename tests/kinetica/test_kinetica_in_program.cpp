@@ -76,7 +76,7 @@
 #include "velmar/settings/folder_paths.h"
 #include "velmar/shapes/interpretation_settings.h"
 #include "velmar/text/text_block.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "screen/screen.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/commctrl.h"

@@ -23,8 +23,8 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/entry/record_array_storage.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/font_table.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/graphics/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 

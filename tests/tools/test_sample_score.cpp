@@ -27,7 +27,7 @@
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/velmarfile.h"
 

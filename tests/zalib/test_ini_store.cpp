@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "velmar/util/temp_folder.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "zalib/ini_store.h"
 
 namespace test_ini_store {

@@ -9,7 +9,7 @@
 
 #include "support/scoped_environment.h"
 #include "velmar/util/temp_folder.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "win32/winreg.h"
 #include "zalib/pref_store.h"
 #include "zalib/za_file.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "velmar/util/zalib/char_string.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 
 namespace ptr_array_test {
 

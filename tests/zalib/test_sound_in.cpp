@@ -6,7 +6,7 @@
 
 #include "sound_device_test_support.h"
 #include "velmar/util/temp_folder.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "zalib/pref_store.h"
 #include "zalib/sound_in_dx.h"
 #include "zalib/za_file.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "sound_device_test_support.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "zalib/frame_time.h"
 #include "zalib/sound_device_entry.h"
 #include "zalib/sound_out_dx.h"

@@ -1,7 +1,7 @@
 // The library's millisecond clock and the processor-speed estimate.
 #include <gtest/gtest.h>
 
-#include "velmar/util/event_timer.h"
+#include "zalib/event_timer.h"
 #include "win32/winbase.h"
 #include "zalib/system_helpers.h"
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "velmar/util/temp_folder.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "zalib/path_parts.h"
 #include "zalib/za_file.h"
 #include "zalib/za_file_list.h"

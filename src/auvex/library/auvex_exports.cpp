@@ -15,7 +15,7 @@
 #include "auvex/pitch_rec_instrument_table.h"
 #include "auvex/sound_font_synth.h"
 #include "auvex/sound_in_file.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "win32/winbase.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/sound_out.h"

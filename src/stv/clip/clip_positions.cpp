@@ -4,7 +4,7 @@
 
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/layout/mspec.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/measure_position.h"
 
 void ShiftClipPosition(int32_t shift, int16_t staff, int32_t measureWidth, int16_t* measure, int32_t* position)
 {

@@ -23,7 +23,7 @@
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_words.h"
-#include "velmar/util/busy_progress.h"
+#include "velmar/view/busy_progress.h"
 #include "velmar/view/cell_redraw.h"
 
 struct ChangeNotesForNotationStylesIterator::CellState {

@@ -43,8 +43,8 @@
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/records/key_format.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/item_selection_flags.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/maps/item_selection_flags.h"
+#include "velmar/layout/measure_position.h"
 #include "velmar/util/user_break.h"
 
 namespace paste_measure_data_detail {

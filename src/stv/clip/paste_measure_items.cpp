@@ -31,8 +31,8 @@
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/text_block.h"
-#include "velmar/util/item_selection_flags.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/maps/item_selection_flags.h"
+#include "velmar/layout/measure_position.h"
 
 namespace paste_measure_items_detail {
 

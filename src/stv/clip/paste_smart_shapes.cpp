@@ -20,8 +20,8 @@
 #include "velmar/shapes/shapedef.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
 
 namespace paste_smart_shapes_detail {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 class LIBFILE;
 struct ItemSelectionFlags;

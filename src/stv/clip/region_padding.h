@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 // The kind a filler rest carries in its second flag word.
 constexpr uint16_t kPaddingRestKind = 2;

@@ -2,9 +2,9 @@
 
 #include "stv/clip/clip_commands.h"
 #include "velmar/library/libfile.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/item_selection_flags.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/maps/item_selection_flags.h"
 #include "velmar/util/velmarfile.h"
 
 namespace {

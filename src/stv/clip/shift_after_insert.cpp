@@ -15,7 +15,7 @@
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/measuredraw/shown_clef.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/measure_position.h"
 
 namespace {
 

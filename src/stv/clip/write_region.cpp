@@ -59,8 +59,8 @@
 #include "velmar/library/smart_shape_entry_mark_lib.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/text/meas_text_assign.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 #include "win32/winuser.h"
 
 namespace region_write {

@@ -7,9 +7,9 @@
 #include "velmar/options/document_options.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/font_table.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/graphics/font_table.h"
+#include "velmar/graphics/fontspec.h"
 #include "win32/winuser.h"
 
 namespace {

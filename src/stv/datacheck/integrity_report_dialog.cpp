@@ -1,7 +1,7 @@
 #include "stv/datacheck/integrity_report_dialog.h"
 
 #include "stv/ui/dialog_expand.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"

@@ -5,8 +5,8 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/shapes/shape_list.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
 

@@ -5,7 +5,7 @@
 #include <strings.h>
 
 #include "stv/parts/staff_list_setup_dialog.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "stv/ui/symbol_preview.h"
 #include "stv/ui/document_views.h"
 #include "velmar/db/undo_edit.h"
@@ -16,7 +16,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"

@@ -5,9 +5,9 @@
 #include "stv/dialogs/symbol_grids.h"
 #include "stv/ui/dialog_check_boxes.h"
 #include "stv/ui/font_dialog_fields.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "velmar/expressions/metatools.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/graphics/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

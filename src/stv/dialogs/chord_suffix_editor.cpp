@@ -8,8 +8,8 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/dialogs/symbol_select.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/chords/chord_key_buffer.h"
 #include "velmar/db/undo_edit.h"
@@ -17,7 +17,7 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/playback/stv_midi_binding.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "win32/windows.h"
 
 namespace {

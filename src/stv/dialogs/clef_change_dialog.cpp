@@ -4,10 +4,10 @@
 
 #include "stv/markingtools/clef_palette.h"
 #include "stv/ui/measure_number_fields.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/eregion.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/layout/eregion.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "stv/dialogs/duration_dialog.h"
 
 #include "stv/parts/duration_radio_group.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 void ChangeEditingLayer(int16_t layer)
 {

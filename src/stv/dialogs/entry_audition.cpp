@@ -27,9 +27,9 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/reports/staff_tracker_find.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "stv/dialogs/draw_shape_in_rect.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/marking_category.h"

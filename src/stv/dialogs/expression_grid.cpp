@@ -24,7 +24,7 @@
 #include "velmar/expressions/text_expression.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/tool_key_messages.h"
 #include "win32/windows.h"
 

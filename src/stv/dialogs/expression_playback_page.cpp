@@ -4,7 +4,7 @@
 
 #include "stv/dialogs/shape_select_dialog.h"
 #include "velmar/maps/percussion_midi_maps.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"

@@ -5,8 +5,8 @@
 
 #include "stv/dialogs/symbol_select.h"
 #include "velmar/options/default_font_table.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/reports/saved_draw_state.h"
 #include "velmar/graphics/context_font_state.h"
@@ -17,7 +17,7 @@
 #include "velmar/graphics/epen.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/placed/offscreen_bitmap.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

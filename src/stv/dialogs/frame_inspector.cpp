@@ -12,9 +12,9 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/layers.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/records/layers.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "stv/dialogs/shape_select_dialog.h"
 #include "velmar/options/chord_options.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/util/format_measurement.h"
 #include "stv/ui/mouse_drag.h"

@@ -7,7 +7,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/playback_document_options.h"
 #include "stv/ui/dialog_expand.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "stv/ui/mouse_drag.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/db/undo_edit.h"
@@ -17,7 +17,7 @@
 #include "velmar/placed/offscreen_bitmap.h"
 #include "velmar/shapes/poly_curve.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "win32/winuser.h"
 
 namespace {

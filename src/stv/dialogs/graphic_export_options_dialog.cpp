@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "velmar/settings/file_kind_extensions.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

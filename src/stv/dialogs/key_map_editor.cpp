@@ -8,8 +8,8 @@
 #include "velmar/entry/detail_array_storage.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/entrydraw/key_spec.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

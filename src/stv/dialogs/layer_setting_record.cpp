@@ -1,7 +1,7 @@
 #include "stv/dialogs/layer_setting_record.h"
 
 #include "velmar/db/record_access_other.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/engine_math.h"
 #include "win32/winuser.h"
 

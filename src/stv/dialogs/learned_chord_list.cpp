@@ -1,7 +1,7 @@
 #include "stv/dialogs/learned_chord_list.h"
 
 #include "stv/dialogs/midi_listen_dialog.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/chords/chord_analysis.h"
 #include "velmar/chords/chord_key_buffer.h"
 #include "stv/tools/midi_chord_input.h"

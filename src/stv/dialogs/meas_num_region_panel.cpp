@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "velmar/text/measure_numbers.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"

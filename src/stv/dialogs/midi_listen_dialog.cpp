@@ -7,7 +7,7 @@
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/midi_logger.h"
 #include "stv/shell/music_window.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "stv/ui/note_name_fields.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/playback/stv_midi_binding.h"

@@ -31,8 +31,8 @@
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/spacing/music_spacer.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/layers.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/platform_services.h"
 #include "win32/commdlg.h"
 

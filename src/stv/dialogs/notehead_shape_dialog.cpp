@@ -5,8 +5,8 @@
 #include "stv/dialogs/symbol_grids.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/records/key_format.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
 

@@ -10,8 +10,8 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/records/ossia_records.h"
 #include "velmar/shapes/shape_list.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
 

@@ -8,7 +8,7 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/percussion/percussion_menus.h"
 #include "stv/ui/sc_menu.h"
-#include "velmar/docfile/standard_folders.h"
+#include "velmar/settings/standard_folders.h"
 #include "velmar/maps/midnam_document.h"
 #include "velmar/maps/percussion_input_maps.h"
 #include "velmar/maps/percussion_note_types.h"

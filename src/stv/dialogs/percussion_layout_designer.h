@@ -14,8 +14,8 @@
 #include "velmar/maps/percussion_map.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/maps/percussion_note_info.h"
-#include "velmar/util/font_helpers.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/font_helpers.h"
+#include "velmar/graphics/fontspec.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/view/selection_list.h"
 

@@ -9,8 +9,8 @@
 #include "velmar/options/playback_sync_options.h"
 #include "velmar/playback/time_code.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/number_ranges.h"
 #include "win32/winbase.h"
 

@@ -1,8 +1,8 @@
 #include "stv/dialogs/quantize_settings_dialog.h"
 
-#include "velmar/settings/program_option_flags.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/util/program_option_flags.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 #include "stv/ui/dialog_check_boxes.h"

@@ -6,7 +6,7 @@
 
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/platform_services.h"
 #include "win32/shellapi.h"
 #include "win32/winbase.h"

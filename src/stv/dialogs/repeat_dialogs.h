@@ -11,7 +11,7 @@
 #include "velmar/expressions/enclosure.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
-#include "velmar/util/font_helpers.h"
+#include "velmar/graphics/font_helpers.h"
 #include "velmar/util/erect.h"
 #include "win32/wintypes.h"
 

@@ -6,7 +6,7 @@
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/view_mode.h"
 
 int32_t ScrollTrackerIntoView(int32_t index, const RECT* margins, bool redraw, bool force)

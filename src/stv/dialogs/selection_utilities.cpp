@@ -18,8 +18,8 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/spacing/auto_respace.h"
-#include "velmar/util/busy_progress.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/busy_progress.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/view/cell_redraw.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 constexpr int32_t kApplyArticulationUndoText = 5213;
 

@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "stv/options/edit_options_page.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 #include "zalib/ini_store.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 
 namespace {
 

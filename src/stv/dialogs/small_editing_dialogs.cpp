@@ -1,9 +1,9 @@
 #include "stv/dialogs/small_editing_dialogs.h"
 
 #include "stv/measuretools/region_command_dialogs.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/dialog_number_fields.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/measure_position.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -4,8 +4,8 @@
 
 #include "stv/ui/dialog_check_boxes.h"
 #include "velmar/options/entry_draw_options.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/winuser.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "velmar/options/slur_options.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 #include "win32/wintypes.h"
 
 constexpr int kMarkingOptionsDialog = 284;

@@ -13,7 +13,7 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/staff_spec.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 #include "win32/wintypes.h"
 
 constexpr int32_t kStaffAttributesTemplate = 6747;

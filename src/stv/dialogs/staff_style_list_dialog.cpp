@@ -16,8 +16,8 @@
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/text/page_text_draw.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

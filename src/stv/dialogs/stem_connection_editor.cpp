@@ -16,9 +16,9 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/options/stem_beam_options.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/graphics/fontspec.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/windows.h"
 

@@ -13,8 +13,8 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/graphics/fontspec.h"
 #include "win32/windows.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include "stv/dialogs/suffix_font_change.h"
 
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "stv/ui/document_views.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/font_descriptions.h"
-#include "velmar/util/font_table.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/font_descriptions.h"
+#include "velmar/graphics/font_table.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "velmar/chords/chord_suffix.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 #include "win32/wintypes.h"
 
 constexpr int kSuffixFontChangeTemplate = 119;

@@ -12,7 +12,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/records/articulation_def.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

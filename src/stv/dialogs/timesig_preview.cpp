@@ -20,7 +20,7 @@
 #include "velmar/measuredraw/draw_clef.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/view/view_position.h"
 #include "win32/winuser.h"
 

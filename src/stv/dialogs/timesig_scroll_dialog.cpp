@@ -3,8 +3,8 @@
 #include "stv/dialogs/timesig_preview.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/records/composite_time_sig.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "stv/dialogs/transposition_dialog.h"
 
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace {

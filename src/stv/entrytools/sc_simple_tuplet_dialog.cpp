@@ -1,7 +1,7 @@
 #include "stv/entrytools/sc_simple_tuplet_dialog.h"
 
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace {

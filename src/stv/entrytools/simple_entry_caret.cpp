@@ -1,8 +1,8 @@
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/shell/view_navigation.h"
 #include "velmar/records/loaded_percussion_map.h"
-#include "velmar/util/font_table.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/font_table.h"
+#include "velmar/graphics/fontspec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +31,8 @@
 #include "velmar/records/pitch_words.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/util/layers.h"
-#include "velmar/view/music_window.h"
+#include "velmar/records/layers.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/view_mode.h"
 
 namespace {

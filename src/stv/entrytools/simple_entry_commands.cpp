@@ -36,7 +36,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/text/lyric_smart_shapes.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/view/staff_measure_redraw.h"

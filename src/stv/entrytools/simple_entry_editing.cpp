@@ -28,7 +28,7 @@
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/services/view_services.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/text/lyric_smart_shapes.h"
@@ -39,7 +39,7 @@
 #include "velmar/playback/velmar_midi_player.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/tablature_alter.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/staff_measure_redraw.h"
 #include "win32/windows.h"
 

@@ -14,7 +14,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/staff_measure_redraw.h"
 #include "stv/ui/stv_paint.h"
 #include "velmar/entry/enote.h"
@@ -29,7 +29,7 @@
 #include "velmar/reports/entry_report_queries.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 #include "win32/windows.h"
 
 namespace {

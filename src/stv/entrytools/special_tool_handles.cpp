@@ -7,7 +7,7 @@
 #include "stv/entrytools/handle_drawing_flags.h"
 #include "stv/entrytools/staff_tracker_access.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/entrydraw/entry_beams.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/view/handle_size.h"

@@ -24,7 +24,7 @@
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/options/stem_beam_options.h"
 #include "velmar/services/progress_services.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/locale_helpers.h"
 

@@ -21,7 +21,7 @@
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_tests.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/main_window.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_handles.h"

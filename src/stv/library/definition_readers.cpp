@@ -9,7 +9,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entry_detail_kinds.h"
-#include "velmar/util/item_selection_flags.h"
+#include "velmar/maps/item_selection_flags.h"
 #include "velmar/expressions/enclosure.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/dtlib.h"
@@ -17,7 +17,7 @@
 #include "velmar/library/repeat_tempo_packets.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/util/font_helpers.h"
+#include "velmar/graphics/font_helpers.h"
 
 namespace {
 

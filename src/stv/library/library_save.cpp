@@ -13,7 +13,7 @@
 #include "velmar/library/libfile.h"
 #include "velmar/library/libpacket.h"
 #include "velmar/services/progress_services.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"

@@ -22,7 +22,7 @@
 #include "velmar/util/main_window.h"
 #include "velmar/util/mouse_capture.h"
 #include "velmar/util/platform_services.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/selection_list.h"
 #include "mfc/afxwin.h"
 #include "win32/wingdi.h"

@@ -13,7 +13,7 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/placed/position_helpers.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace {

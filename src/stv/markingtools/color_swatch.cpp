@@ -3,7 +3,7 @@
 #include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/commdlg.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

@@ -12,7 +12,7 @@
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 

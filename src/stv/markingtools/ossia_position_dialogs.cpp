@@ -1,8 +1,8 @@
 #include "stv/markingtools/ossia_position_dialogs.h"
 
 #include "velmar/records/ossia_assign.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 INT_PTR MeasureOssiaPositionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)

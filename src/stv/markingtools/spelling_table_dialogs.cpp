@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "velmar/midifile/chromatic_spelling.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/winuser.h"
 
 namespace {

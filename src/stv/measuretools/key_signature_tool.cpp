@@ -21,8 +21,8 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 

@@ -14,8 +14,8 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/util/measure_position.h"
-#include "velmar/view/music_window.h"
+#include "velmar/layout/measure_position.h"
+#include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/parts/measure_pickup.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
 #include "velmar/util/music_point.h"
 #include "velmar/util/tool_key_messages.h"
 

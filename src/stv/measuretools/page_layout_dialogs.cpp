@@ -5,8 +5,8 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measures/page_operations.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 #include "stv/ui/dialog_check_boxes.h"
 

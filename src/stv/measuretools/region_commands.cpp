@@ -4,7 +4,7 @@
 #include "stv/tools/edit_select_tool.h"
 #include "stv/tools/region_option_passes.h"
 #include "velmar/measures/frame_filling.h"
-#include "velmar/util/item_selection_flags.h"
+#include "velmar/maps/item_selection_flags.h"
 #include "velmar/view/cell_redraw.h"
 
 #include "velmar/db/undo_edit.h"
@@ -14,9 +14,9 @@
 #include "velmar/services/view_services.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/text/lyric_smart_shapes.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/eregion.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/layout/eregion.h"
 #include "win32/winuser.h"
 
 namespace {

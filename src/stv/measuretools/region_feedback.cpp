@@ -13,10 +13,10 @@
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/eregion.h"
-#include "velmar/view/music_window.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -19,8 +19,8 @@
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/view/selection_handles.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "velmar/placed/offscreen_bitmap.h"
 #include "velmar/services/region_highlight_services.h"
 #include "velmar/options/default_font_table.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/fontspec.h"
-#include "velmar/view/music_window.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/fontspec.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"
@@ -33,7 +33,7 @@
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_style_assign.h"
 #include "velmar/view/view_mode.h"
 
 STAFFSTYLELIST StaffStyleBands;

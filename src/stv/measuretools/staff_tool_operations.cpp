@@ -8,7 +8,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/measures/staff_tool_marks.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_list_ids.h"

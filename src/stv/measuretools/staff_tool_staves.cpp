@@ -25,7 +25,7 @@
 #include "velmar/playback/play_specs.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"

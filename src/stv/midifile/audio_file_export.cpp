@@ -14,7 +14,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/midifile/midi_export.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/commdlg.h"
 #include "win32/winbase.h"

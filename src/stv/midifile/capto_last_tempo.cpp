@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/engine_math.h"
 #include "win32/winuser.h"
 

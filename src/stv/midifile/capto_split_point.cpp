@@ -4,7 +4,7 @@
 #include "stv/midifile/capturio_options.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/pitch_name.h"
 #include "win32/winuser.h"
 

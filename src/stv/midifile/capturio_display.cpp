@@ -17,7 +17,7 @@
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 
 namespace {

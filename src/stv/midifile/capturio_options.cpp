@@ -5,7 +5,7 @@
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/playback_transport_options.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/util/pitch_name.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "velmar/playback/playback_options.h"
 #include "velmar/playback/run_state.h"
 #include "velmar/playback/stv_midi_binding.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/user_break.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 bool DialogIntField::Bind(HWND dialog, int comboItem, int editItem)

@@ -14,8 +14,8 @@
 #include "velmar/playback/performance_data.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/text/lyric_smart_shapes.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/music_point.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "stv/dialogs/key_signature_dialog.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/winuser.h"
 

@@ -9,9 +9,9 @@
 #include "stv/mixer/midi_patch_group.h"
 #include "stv/midifile/midi_edit_notes.h"
 #include "stv/ui/note_name_fields.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/layout/measure_position.h"
 #include "win32/winuser.h"
 
 namespace {

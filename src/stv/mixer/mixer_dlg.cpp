@@ -12,7 +12,7 @@
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/playback/row_meter.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "stv/ui/sc_stavio_dialog.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/measure_position.h"
 
 constexpr UINT kPlaybackSettingsDialog = 57335;
 enum : int {

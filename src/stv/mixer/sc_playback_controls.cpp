@@ -40,7 +40,7 @@
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/user_break.h"
 #include "velmar/view/simple_entry_display.h"

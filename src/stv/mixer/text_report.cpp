@@ -3,8 +3,8 @@
 #include "stv/texttools/edit_text_scroller.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/playback/playback_time_map.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_time_text.h"
 #include "velmar/util/main_window.h"
 #include "velmar/util/platform_services.h"

@@ -5,7 +5,7 @@
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/options/key_signature_options.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -3,7 +3,7 @@
 #include "stv/options/option_page_characters.h"
 #include "stv/options/option_record_words.h"
 #include "velmar/options/entry_draw_options.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 IMPLEMENT_DYNCREATE(SCAltNotOptionsPage, SCStvOptionPropertyPage)

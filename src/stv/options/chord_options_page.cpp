@@ -4,7 +4,7 @@
 
 #include "stv/options/option_page_characters.h"
 #include "velmar/options/chord_options.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 IMPLEMENT_DYNCREATE(SCChordOptionsPage, SCStvOptionPropertyPage)

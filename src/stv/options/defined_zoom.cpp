@@ -1,6 +1,6 @@
 #include "stv/options/defined_zoom.h"
 
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_preferences.h"
 #include "velmar/measuredraw/layout_update.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 
 IMPLEMENT_DYNCREATE(SCEditOptionsPage, SCStvOptionPropertyPage)

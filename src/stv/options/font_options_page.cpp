@@ -9,8 +9,8 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/smart_shape_option_tables.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/font_table.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/graphics/font_table.h"
 #include "win32/winuser.h"
 
 IMPLEMENT_DYNCREATE(SCFontOptionsPage, SCStvOptionPropertyPage)

@@ -2,7 +2,7 @@
 
 #include "stv/dialogs/duration_dialog.h"
 #include "stv/options/option_record_words.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/options/entry_draw_options.h"
 #include "win32/winuser.h"
 

@@ -6,7 +6,7 @@
 #include "stv/shell/music_window_access.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/document_options.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 IMPLEMENT_DYNCREATE(SCGridsAndGuidesPage, SCStvOptionPropertyPage)

@@ -4,7 +4,7 @@
 #include "stv/options/option_record_words.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/options/key_signature_options.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 IMPLEMENT_DYNCREATE(SCKeySignatureOptions, SCStvOptionPropertyPage)

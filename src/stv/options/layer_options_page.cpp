@@ -1,7 +1,7 @@
 #include "stv/options/layer_options_page.h"
 
 #include "velmar/db/undo_edit.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 IMPLEMENT_DYNCREATE(SCLayerOptionsPage, SCStvOptionPropertyPage)

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 constexpr UINT kLayerOptionsPageTemplate = 63183;
 constexpr int32_t kLayerOptionsPageName = 9704;

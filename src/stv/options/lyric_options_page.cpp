@@ -9,7 +9,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/lyric_options.h"
 #include "velmar/text/lyric_smart_shapes.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 IMPLEMENT_DYNCREATE(SCLyricOptionsPage, SCStvOptionPropertyPage)

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "velmar/settings/derived_file_names.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 

@@ -2,7 +2,7 @@
 
 #include "stv/shell/program_options.h"
 #include "velmar/datacheck/text_encoding.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 #include "win32/winuser.h"
 

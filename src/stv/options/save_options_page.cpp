@@ -5,7 +5,7 @@
 
 #include "stv/shell/auto_save.h"
 #include "stv/shell/program_options.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 
 IMPLEMENT_DYNCREATE(SCSaveOptionsPage, SCStvOptionPropertyPage)

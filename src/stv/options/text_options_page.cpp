@@ -7,7 +7,7 @@
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/graphics/current_date_time.h"
 #include "velmar/text/text_options.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 IMPLEMENT_DYNCREATE(SCTextOptionsPage, SCStvOptionPropertyPage)

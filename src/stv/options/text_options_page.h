@@ -10,7 +10,7 @@
 
 #include "stv/options/sc_stv_option_property_page.h"
 #include "velmar/options/accidental_insert_settings.h"
-#include "velmar/util/font_helpers.h"
+#include "velmar/graphics/font_helpers.h"
 
 constexpr UINT kTextOptionsPageTemplate = 63325;
 constexpr int32_t kTextOptionsPageName = 9717;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
-#include "velmar/util/font_helpers.h"
+#include "velmar/graphics/font_helpers.h"
 
 constexpr UINT kTimeSignaturePageTemplate = 63397;
 constexpr int32_t kTimeSignaturePageName = 9722;

@@ -5,7 +5,7 @@
 
 #include "velmar/layout/tuplet_def_flags.h"
 #include "velmar/options/tuplet_options.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -18,7 +18,7 @@
 #include "stv/midifile/midi_tool.h"
 #include "velmar/midifile/transcription_input_options.h"
 #include "velmar/settings/hidden_text_shade.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/text/measure_numbers.h"

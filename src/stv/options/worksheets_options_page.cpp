@@ -5,7 +5,7 @@
 #include "stv/dialogs/mult_choice_dialog.h"
 #include "stv/dialogs/small_command_dialogs.h"
 #include "stv/dialogs/worksheet_conflicts_dialog.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -8,8 +8,8 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -1,7 +1,7 @@
 #include "stv/pagetools/guide_position_dialog.h"
 
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"

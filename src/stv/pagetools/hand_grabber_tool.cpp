@@ -17,7 +17,7 @@
 #include "velmar/reports/tracker_hit_lists.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/grid_and_guides.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
 

@@ -7,9 +7,9 @@
 #include "velmar/util/dialog_number_fields.h"
 #include "velmar/playback/click_settings.h"
 #include "velmar/playback/stv_midi_binding.h"
-#include "velmar/settings/program_option_flags.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/util/program_option_flags.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 #include "stv/ui/dialog_check_boxes.h"
 

@@ -2,7 +2,7 @@
 
 #include "stv/dialogs/quantize_settings_dialog.h"
 #include "velmar/midifile/midi_import_options.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/options/bracket_name_options.h"
 #include "velmar/text/measure_number_drawing.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

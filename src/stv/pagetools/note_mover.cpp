@@ -27,9 +27,9 @@
 #include "velmar/measures/rebar_region.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/staff_notation_kind.h"
-#include "velmar/settings/program_option_flags.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/util/program_option_flags.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
 #include "velmar/view/selection_list.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/util/tool_key_messages.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/view_mode.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/eregion.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/util/format_time_text.h"
 #include "win32/winuser.h"
 

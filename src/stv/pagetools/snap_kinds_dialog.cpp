@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/view/grid_and_guides.h"
 #include "win32/winuser.h"
 

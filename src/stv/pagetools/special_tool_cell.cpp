@@ -17,7 +17,7 @@
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/view_position.h"
 
 namespace {

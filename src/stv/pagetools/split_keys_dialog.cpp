@@ -2,8 +2,8 @@
 
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/ui/note_name_fields.h"
-#include "velmar/settings/program_option_flags.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/util/program_option_flags.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/dialog_number_fields.h"
 #include "win32/winuser.h"
 

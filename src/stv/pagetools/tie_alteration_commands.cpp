@@ -9,8 +9,8 @@
 #include "velmar/entry/tie_flags.h"
 #include "velmar/maps/notation_styles.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/view/cell_redraw.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "stv/pagetools/tie_alteration_dialog.h"
 
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/winuser.h"
 #include "stv/ui/dialog_check_boxes.h"
 

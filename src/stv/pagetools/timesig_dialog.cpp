@@ -9,8 +9,8 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/timesig_change.h"
 #include "velmar/options/time_sig_options.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "velmar/layout/timesig.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "win32/wintypes.h"
 
 constexpr int32_t kTimeSigDialogId = 299;

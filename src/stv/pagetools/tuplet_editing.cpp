@@ -9,7 +9,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/services/view_services.h"
 #include "velmar/spacing/auto_respace.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/view/cell_redraw.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "velmar/parts/measure_pickup.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace {

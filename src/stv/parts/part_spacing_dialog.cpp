@@ -13,7 +13,7 @@
 #include "velmar/options/music_spacing_options.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/spacing/music_spacer.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "win32/winuser.h"
 
 int32_t PartsSpacingMethod = kPartsSpacingByNotes;

@@ -5,9 +5,9 @@
 #include "velmar/options/document_options.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/services/view_services.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/spacing/auto_respace.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

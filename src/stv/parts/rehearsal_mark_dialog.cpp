@@ -5,8 +5,8 @@
 #include <string>
 
 #include "velmar/expressions/rehearsal_mark_text.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
 

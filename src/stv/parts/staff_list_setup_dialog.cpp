@@ -4,7 +4,7 @@
 #include <string>
 
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/layout/iulist.h"

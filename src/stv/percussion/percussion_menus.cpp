@@ -6,7 +6,7 @@
 #include <string>
 
 #include "stv/ui/sc_menu.h"
-#include "velmar/docfile/standard_folders.h"
+#include "velmar/settings/standard_folders.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/path_map.h"
 #include "velmar/maps/percussion_input_maps.h"

@@ -19,7 +19,7 @@
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/records/baseline_records.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_style_assign.h"
 
 namespace {
 

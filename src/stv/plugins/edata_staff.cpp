@@ -20,7 +20,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measures/frame_filling.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "win32/low_heap.h"
 
 namespace edata_staff {

@@ -7,8 +7,8 @@
 #include "stv/clip/clip_commands.h"
 #include "stv/plugins/plugin_region_edits.h"
 #include "velmar/library/libfile.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/item_selection_flags.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/maps/item_selection_flags.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "velmar/plugins/stv_plugin.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"

@@ -20,7 +20,7 @@
 #include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "mfc/afxdoc.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/util/app_globals.h"

@@ -20,7 +20,7 @@
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/text/lyric_smart_shapes.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/records/loaded_percussion_map.h"

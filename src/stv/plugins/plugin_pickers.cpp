@@ -27,8 +27,8 @@
 #include "velmar/text/text_style.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/util/font_table.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/font_table.h"
+#include "velmar/graphics/fontspec.h"
 #include "velmar/util/pitch_name.h"
 
 namespace {

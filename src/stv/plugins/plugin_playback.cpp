@@ -22,8 +22,8 @@
 #include "velmar/playback/play_specs.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 #include "velmar/vihost/host_services.h"
 #include "velmar/vihost/instrument_slots.h"
 

@@ -23,8 +23,8 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/view_mode.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "stv/shapetools/shape_handle_interaction.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/winuser.h"
 
 namespace {

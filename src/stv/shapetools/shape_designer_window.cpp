@@ -15,7 +15,7 @@
 #include "velmar/placed/xgraphic.h"
 #include "velmar/shapes/shape_handles.h"
 #include "velmar/shapes/shape_path_tags.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/view/handle_size.h"
 #include "velmar/view/selection_handles.h"

@@ -14,8 +14,8 @@
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/tracker_hit_tests.h"
-#include "velmar/util/eregion.h"
-#include "velmar/view/music_window.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/util/music_window.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/view/grid_and_guides.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/selection_list.h"
 
 namespace {

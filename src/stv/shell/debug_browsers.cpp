@@ -16,7 +16,7 @@
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/entryrec.h"
-#include "velmar/util/debug_dumps.h"
+#include "velmar/db/debug_dumps.h"
 #include "win32/winuser.h"
 #include "stv/ui/dialog_check_boxes.h"
 

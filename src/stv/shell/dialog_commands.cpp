@@ -76,8 +76,8 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/layers.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

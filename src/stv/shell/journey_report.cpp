@@ -19,7 +19,7 @@
 #include "velmar/reports/entry_report_list.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 #include "win32/menu_item_text.h"

@@ -14,7 +14,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/text/measure_numbers.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -11,7 +11,7 @@
 // (layers.h: the current layer; declared here alone, its other names clash
 // with files built beside this one.)
 int16_t GetCurrentLayer();
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/selection_list.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"

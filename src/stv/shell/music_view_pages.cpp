@@ -22,7 +22,7 @@
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

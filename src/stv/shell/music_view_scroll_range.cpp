@@ -1,7 +1,7 @@
 #include "stv/shell/music_view_scroll_range.h"
 
 #include "velmar/view/grid_and_guides.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 
 namespace {

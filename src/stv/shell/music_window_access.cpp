@@ -11,9 +11,9 @@
 #include "velmar/db/undo_edit.h"
 #include "stv/ui/mouse_drag.h"
 #include "velmar/db/document_switching.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/view/selection_handles.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/view_mode.h"
 
 CStavioChildFrame* MusicFrameFromWindow(HWND window)

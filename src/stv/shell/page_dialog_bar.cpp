@@ -17,7 +17,7 @@
 #include "stv/tools/tool_table.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/settings/settings_access.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/owner_windows.h"
 #include "velmar/util/platform_services.h"
 #include "win32/commctrl.h"

@@ -14,7 +14,7 @@
 #include "win32/commctrl.h"
 #include "win32/winreg.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -2,7 +2,7 @@
 
 #include "stv/shell/help_commands.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/version_names.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"

@@ -28,7 +28,7 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
 

@@ -30,7 +30,7 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

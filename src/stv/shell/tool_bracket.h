@@ -6,7 +6,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 
 class ToolBracket {
 public:

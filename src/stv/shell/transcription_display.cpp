@@ -35,7 +35,7 @@
 #include "velmar/playback/playback_options.h"
 #include "velmar/playback/run_state.h"
 #include "velmar/playback/stv_midi_binding.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

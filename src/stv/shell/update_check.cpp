@@ -10,7 +10,7 @@
 
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/dialog_number_fields.h"
 #include "velmar/util/http_download.h"
 #include "velmar/util/platform_services.h"

@@ -25,7 +25,7 @@
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/settings/settings_access.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"

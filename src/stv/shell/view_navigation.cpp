@@ -14,7 +14,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/view_mode.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stavio_view.h"
 #include "velmar/view/view_mode.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/layout/page_spec.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/format_measurement.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"
 

@@ -8,10 +8,10 @@
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/lyric_syllables.h"
-#include "velmar/util/fontspec.h"
-#include "velmar/util/rect_list.h"
+#include "velmar/graphics/fontspec.h"
+#include "velmar/graphics/rect_list.h"
 #include "velmar/util/stvlist.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

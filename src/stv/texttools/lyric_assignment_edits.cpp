@@ -20,8 +20,8 @@
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/lyric_text.h"
 #include "velmar/text/lyric_tool_state.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/cell_redraw.h"
 
 namespace {

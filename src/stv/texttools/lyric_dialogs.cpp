@@ -3,8 +3,8 @@
 #include "stv/texttools/lyric_text_tracking.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/text/lyric_tool_state.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "stv/texttools/lyric_export_dialog.h"
 
 #include "stv/texttools/lyric_export.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace {

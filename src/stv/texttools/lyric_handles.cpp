@@ -11,7 +11,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/text/lyric_tool_state.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/selection_handles.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/text/lyric_tool_state.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 

@@ -21,7 +21,7 @@
 #include "velmar/text/page_text_assign.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/view/grid_and_guides.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"

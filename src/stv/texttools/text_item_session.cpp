@@ -36,7 +36,7 @@
 #include "velmar/text/text_block.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/grid_and_guides.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"

@@ -31,7 +31,7 @@
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/util/tool_key_messages.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"

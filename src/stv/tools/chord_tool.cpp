@@ -47,7 +47,7 @@
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "stv/shell/music_view_scroll.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -29,7 +29,7 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_attach.h"
 #include "velmar/shapes/smart_shape_placement.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/view/view_position.h"
 #include "win32/wingdi.h"

@@ -23,7 +23,7 @@
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/smart_shape_reports.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "mfc/afxwin.h"
 #include "win32/winuser.h"
 

@@ -2,7 +2,7 @@
 
 #include "stv/shell/main_frame.h"
 #include "stv/tools/stv_tool_manager.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/util/main_window.h"
 
 ToolDispatchState TheToolDispatchState;

@@ -7,8 +7,8 @@
 #include "stv/tools/tool_classes.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/graphics/element_color.h"
-#include "velmar/util/layers.h"
-#include "velmar/view/music_window.h"
+#include "velmar/records/layers.h"
+#include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 
 namespace {

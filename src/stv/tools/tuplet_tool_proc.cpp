@@ -13,8 +13,8 @@
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/tuplet_report.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/tool_key_messages.h"
 #include "win32/winuser.h"
 

@@ -11,7 +11,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_list_queries.h"
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/view/document_bookmark_menu.h"
 #include "velmar/view/view_list_ids.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <strings.h>
 
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "stv/ui/font_dialog_fields.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -9,7 +9,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/view/bookmark.h"
 #include "win32/winuser.h"

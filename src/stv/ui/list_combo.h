@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 void ResetListOrCombo(HWND dialog, int item);

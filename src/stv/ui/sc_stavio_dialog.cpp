@@ -6,8 +6,8 @@
 
 #include "velmar/util/platform_services.h"
 
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/dialog_number_fields.h"
 #include "velmar/util/dialog_items_wide.h"
 #include "velmar/util/resource_text.h"

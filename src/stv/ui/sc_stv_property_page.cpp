@@ -8,7 +8,7 @@
 
 #include "stv/options/sc_stv_option_property_page.h"
 #include "velmar/services/dialog_host_services.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/dialog_number_fields.h"
 #include "velmar/util/dialog_items_wide.h"
 #include "velmar/util/platform_services.h"

@@ -1,7 +1,7 @@
 #include "stv/ui/sc_win_dialog.h"
 
 #include "velmar/services/dialog_host_services.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/main_window.h"
 #include "velmar/util/tool_key_messages.h"
 #include "win32/winuser.h"

@@ -6,7 +6,7 @@
 #include "stv/ui/directory_contents_list.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/platform_services.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "zalib/ini_store.h"
 
 namespace {

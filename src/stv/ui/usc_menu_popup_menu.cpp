@@ -2,7 +2,7 @@
 
 #include "stv/ui/context_popup_menu.h"
 #include "stv/ui/sc_menu.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/resource_text.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

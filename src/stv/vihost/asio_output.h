@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "asio/asio.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 
 class AudioBufferSet;
 class AudioDriverEngine;

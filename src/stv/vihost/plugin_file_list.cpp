@@ -9,7 +9,7 @@
 
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/bounded_copy.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 
 constexpr int32_t kPluginManagerDialogId = 60011;
 constexpr int32_t kValidatedListId = 60016;

@@ -21,7 +21,7 @@
 #include "velmar/vihost/host_state_records.h"
 #include "velmar/vihost/instrument_slots.h"
 #include "zalib/ini_store.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "win32/winbase.h"
 #include "zalib/sound_out_dx.h"
 

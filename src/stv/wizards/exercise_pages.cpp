@@ -7,8 +7,8 @@
 #include "stv/shell/sc_bitmap_menu.h"
 #include "velmar/playback/beat_units.h"
 #include "velmar/settings/program_files.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/font_helpers.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/graphics/font_helpers.h"
 #include "velmar/util/platform_services.h"
 #include "zalib/za_file.h"
 

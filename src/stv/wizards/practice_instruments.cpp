@@ -15,7 +15,7 @@
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
 #include "win32/winuser.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/staff_notation_kind.h"
-#include "velmar/util/layers.h"
-#include "velmar/util/measure_position.h"
-#include "velmar/util/transpose_options.h"
+#include "velmar/records/layers.h"
+#include "velmar/layout/measure_position.h"
+#include "velmar/maps/transpose_options.h"
 #include "zalib/ini_store.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "stv/dialogs/key_signature_dialog.h"
 #include "stv/ui/sc_stv_property_page.h"
 #include "stv/wizards/wizard_settings.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "velmar/playback/expression_packets.h"
 #include "velmar/playback/tempo_conversions.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/eregion.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/layout/eregion.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/playback/click_settings.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/records/pitch_context.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_key_buffer.h"
@@ -18,14 +18,14 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/entrydraw/entry_draw_scopes.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "win32/winuser.h"
 
 namespace {

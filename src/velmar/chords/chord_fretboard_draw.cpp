@@ -12,7 +12,7 @@
 #include "velmar/chords/measure_chord_drawing.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/draw_color.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "velmar/options/chord_options.h"
-#include "velmar/settings/serif_font.h"
+#include "velmar/options/serif_font.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/current_state.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "velmar/util/busy_progress.h"
+#include "velmar/view/busy_progress.h"
 
 struct EREGION;
 

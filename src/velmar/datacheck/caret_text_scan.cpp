@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/parts/part_list_processing.h"
 #include "velmar/services/progress_services.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/eregion.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/layout/eregion.h"
 #include "win32/winuser.h"
 
 namespace {

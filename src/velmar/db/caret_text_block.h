@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "velmar/db/text_tag_list.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 namespace zaLib {
 class CharString;

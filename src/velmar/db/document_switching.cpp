@@ -9,7 +9,7 @@
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/playback_data_change.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/vihost/host_access.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "velmar/db/stv_smart_ptr.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/util/velmarfile.h"
 
 // The application's parts of a row, known to the engine by name only.

@@ -16,7 +16,7 @@
 #include "velmar/docfile/record_sections.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/expressions/default_marking_categories.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 
 namespace {

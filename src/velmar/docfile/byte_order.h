@@ -4,27 +4,7 @@
 
 #include <cstdint>
 
-// Reverses the two bytes of a 16-bit number in place.
-inline void SwapBytes16(uint16_t* value)
-{
-    *value = uint16_t((*value >> 8) | (*value << 8));
-}
-inline void SwapBytes16(int16_t* value)
-{
-    SwapBytes16(reinterpret_cast<uint16_t*>(value));
-}
-
-// Reverses the four bytes of a 32-bit number in place: both 16-bit halves are
-// reversed and exchanged.
-inline void SwapWords32(uint32_t* value)
-{
-    const uint32_t v = *value;
-    *value = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
-inline void SwapWords32(int32_t* value)
-{
-    SwapWords32(reinterpret_cast<uint32_t*>(value));
-}
+#include "velmar/util/byte_swap.h"
 
 // Layout codes of a descriptor, one per field of an incident's payload.
 enum : int32_t {

@@ -7,7 +7,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/docfile/describe_file_creator.h"
+#include "velmar/util/describe_file_creator.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/graphics/current_date_time.h"
 #include "velmar/text/file_info_strings.h"

@@ -10,12 +10,12 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_transfer.h"
 #include "velmar/docfile/byte_order.h"
-#include "velmar/docfile/describe_file_creator.h"
+#include "velmar/util/describe_file_creator.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/document_upgrade.h"
 #include "velmar/docfile/record_sections.h"
 #include "velmar/docfile/upgrade_steps.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 
 namespace {

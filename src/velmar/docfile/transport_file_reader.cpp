@@ -19,7 +19,7 @@
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/entry/entryrec.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/velmarfile.h"
 

@@ -26,7 +26,7 @@
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/records/staff_notation_kind.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/entrydraw/key_spec.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/font_table.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/font_table.h"
 #include "velmar/util/platform_services.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/playback/patch_spec.h"
 #include "velmar/shapes/custom_line.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

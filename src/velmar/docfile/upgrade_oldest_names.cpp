@@ -22,8 +22,8 @@
 #include "velmar/text/text_block.h"
 #include "velmar/text/text_options.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/fontspec.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "velmar/layout/old_staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/util/platform_services.h"
-#include "velmar/util/staff_attr_mask.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/records/staff_attr_mask.h"
+#include "velmar/layout/staff_style_assign.h"
 
 namespace {
 

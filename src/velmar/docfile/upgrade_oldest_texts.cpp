@@ -21,7 +21,7 @@
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/text/text_block.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

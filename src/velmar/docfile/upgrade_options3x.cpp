@@ -21,9 +21,9 @@
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/font_table.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/font_table.h"
+#include "velmar/graphics/fontspec.h"
 #include "velmar/util/locale_helpers.h"
 #include "velmar/util/platform_services.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "velmar/measures/frame_filling.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/entry/enote.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 class GFHOLD_pre98b5;
 struct TextExprDefPre2K4Words;

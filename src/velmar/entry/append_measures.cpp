@@ -2,7 +2,7 @@
 // measure before it, with composite time-signature lists of its own, and a
 // staff with independent signatures takes its own from the measure before.
 #include "velmar/measures/frame_filling.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/iulist.h"

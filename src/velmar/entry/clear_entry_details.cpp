@@ -11,8 +11,8 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

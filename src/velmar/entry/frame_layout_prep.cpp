@@ -16,7 +16,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
 

@@ -12,7 +12,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/layout/staff_flags.h"
 
 namespace {

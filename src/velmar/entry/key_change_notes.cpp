@@ -20,7 +20,7 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/staff_notation_kind.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

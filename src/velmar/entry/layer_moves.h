@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 struct EREGION;
 

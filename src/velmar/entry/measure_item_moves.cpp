@@ -24,7 +24,7 @@
 #include "velmar/records/ossia_assign.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/util/stvlist.h"
 
 namespace {

@@ -27,8 +27,8 @@
 #include "velmar/records/ossia_assign.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/item_selection_flags.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/maps/item_selection_flags.h"
 
 namespace {
 

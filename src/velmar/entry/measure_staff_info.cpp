@@ -7,7 +7,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/loaded_percussion_map.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 
 void MeasureStaffInfo::Load(int16_t staff, int16_t measure)
 {

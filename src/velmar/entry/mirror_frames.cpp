@@ -18,7 +18,7 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/frame_record.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 namespace {
 

@@ -34,9 +34,9 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/item_selection_flags.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/maps/item_selection_flags.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/staff_notation_kind.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/records/staff_notation_kind.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/transpose_options.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/maps/transpose_options.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/util/platform_services.h"
 
 namespace {

@@ -18,8 +18,8 @@
 
 #include "velmar/maps/percussion_transpose_info.h"
 #include "velmar/entry/enote.h"
-#include "velmar/util/detail_record20.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/db/detail_record20.h"
+#include "velmar/graphics/fontspec.h"
 
 class ACCIALTER;
 class FretInstrument;

@@ -13,9 +13,9 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
-#include "velmar/util/busy_progress.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/view/busy_progress.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/user_break.h"
 

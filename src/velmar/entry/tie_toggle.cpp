@@ -15,7 +15,7 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/reports/report_objects.h"
 #include "velmar/reports/smart_shape_reports.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 void ENOTE::ToggleTieStart()
 {

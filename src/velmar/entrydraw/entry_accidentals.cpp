@@ -20,7 +20,7 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/erect.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "velmar/util/detail_record20.h"
+#include "velmar/db/detail_record20.h"
 
 // The empty beam alteration: six zero words, then -1 (the default beam width),
 // then three zero words.

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "velmar/entry/tgraf.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 class IMTREPORTLIST;
 struct IMTRACKER;

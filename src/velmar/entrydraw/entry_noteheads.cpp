@@ -31,7 +31,7 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 
 namespace {
 

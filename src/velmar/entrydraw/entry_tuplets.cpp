@@ -30,7 +30,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 #include "velmar/util/interpolate.h"
 
 namespace {

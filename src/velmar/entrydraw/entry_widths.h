@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "velmar/entry/enote.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 class KeySpec;
 class TENTRY;

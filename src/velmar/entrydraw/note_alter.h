@@ -20,7 +20,7 @@
 
 #include "velmar/docfile/database_class_mgr.h"
 #include "velmar/records/typed_record.h"
-#include "velmar/util/detail_record20.h"
+#include "velmar/db/detail_record20.h"
 
 constexpr uint16_t kAccidentalAlterationTag = 1007;
 

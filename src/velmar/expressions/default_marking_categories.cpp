@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "velmar/expressions/marking_category.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/font_table.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/font_table.h"
 #include "velmar/util/tutorix/char_string.h"
 
 namespace {

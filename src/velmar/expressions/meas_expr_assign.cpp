@@ -14,8 +14,8 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 #include "win32/wingdi.h"
 
 // Makes the spec the current font of the current graphics context (realised

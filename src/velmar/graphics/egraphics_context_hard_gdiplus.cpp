@@ -5,7 +5,7 @@
 
 #include "velmar/util/app_globals.h"
 #include "velmar/graphics/current_printer.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/settings/texture_settings.h"
 #include "velmar/view/view_mode.h"
 #include "velmar/graphics/display_list_recording.h"

@@ -7,7 +7,7 @@
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "velmar/docfile/byte_order.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/replacing_write.h"
-#include "velmar/docfile/standard_folders.h"
+#include "velmar/settings/standard_folders.h"
 #include "velmar/graphics/font_annotation.h"
 #include "win32/winbase.h"
 

@@ -10,7 +10,7 @@
 #include "velmar/graphics/output_progress_hook.h"
 #include "velmar/view/view_mode.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/owner_windows.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/db/current_state.h"

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "velmar/graphics/draw_rect_outline.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/update_rect_list.h"
 #include "velmar/graphics/display_list.h"

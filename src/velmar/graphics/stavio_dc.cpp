@@ -5,7 +5,7 @@
 
 #include "velmar/util/main_window.h"
 #include "velmar/graphics/current_printer.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/platform_services.h"

@@ -13,7 +13,7 @@
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/parts/measure_pickup.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/view/selection_list.h"
 
 namespace {

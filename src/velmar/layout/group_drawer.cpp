@@ -7,7 +7,7 @@
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/reports/staff_trackers.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/element_color.h"
@@ -18,7 +18,7 @@
 #include "velmar/shapes/shape_list.h"
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/text/text_block.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 namespace {
 

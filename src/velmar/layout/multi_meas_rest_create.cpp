@@ -33,8 +33,8 @@
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

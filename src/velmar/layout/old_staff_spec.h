@@ -15,8 +15,8 @@
 
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
-#include "velmar/util/measure_position.h"
-#include "velmar/util/staff_attr_mask.h"
+#include "velmar/layout/measure_position.h"
+#include "velmar/records/staff_attr_mask.h"
 
 struct INSTUSED;
 struct StaffStyleAssignRec;

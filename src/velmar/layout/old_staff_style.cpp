@@ -6,7 +6,7 @@
 #include "velmar/docfile/byte_order.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/old_staff_spec.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_style_assign.h"
 
 namespace {
 

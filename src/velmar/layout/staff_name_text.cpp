@@ -10,7 +10,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/text_block.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/platform_services.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "velmar/layout/placeholder_names.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/staff_system_info.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/view/view_mode.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/draw_bounds.h"
@@ -19,8 +19,8 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/text/aligned_text_block.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/fontspec.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "velmar/util/fontspec.h"
-#include "velmar/util/measure_position.h"
-#include "velmar/util/staff_attr_mask.h"
+#include "velmar/graphics/fontspec.h"
+#include "velmar/layout/measure_position.h"
+#include "velmar/records/staff_attr_mask.h"
 #include "velmar/layout/staff_flags.h"
 
 struct AltNotationInfo;

@@ -9,7 +9,7 @@
 #include "velmar/layout/staff_style_walk.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/notehead_shapes.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_style_assign.h"
 #include "velmar/layout/staff_flags.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/transposed_display.h"
 #include "velmar/layout/staff_spec.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 #include "velmar/layout/staff_flags.h"
 
 namespace {

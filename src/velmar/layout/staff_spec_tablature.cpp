@@ -6,7 +6,7 @@
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 #include "velmar/layout/staff_flags.h"
 
 namespace {

@@ -3,15 +3,15 @@
 #include "velmar/measures/staff_style_clearing.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/settings/settings_access.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/measuredraw/indep_sig_init.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/staff_style_assign.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/platform_services.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_style_assign.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "velmar/util/measure_position.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/measure_position.h"
+#include "velmar/layout/staff_style_assign.h"
 
 // The range of the whole score: (1, 0) to the last measure's end.
 inline MeasRange StaffStyleWholeScoreRange()

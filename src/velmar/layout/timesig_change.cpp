@@ -11,7 +11,7 @@
 #include "velmar/measures/frame_filling.h"
 #include "velmar/measures/rebar_region.h"
 #include "velmar/playback/page_view_staff_list.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/util/stvlist.h"
 
 bool rebarWhenTimeSigChanged = true;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "velmar/library/packet_fields.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 
 enum : uint16_t {
     kDrumStaffOldType = 132,

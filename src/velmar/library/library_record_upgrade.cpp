@@ -14,8 +14,8 @@
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/records/text_repeat_def.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/fontspec.h"
 
 namespace {
 

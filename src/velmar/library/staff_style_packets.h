@@ -10,7 +10,7 @@
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_style_assign.h"
 
 enum : uint16_t {
     kSmartShapeLibType = 217,

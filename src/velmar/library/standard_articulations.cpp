@@ -1,7 +1,7 @@
 #include "velmar/library/standard_articulations.h"
 
 #include "velmar/records/articulation_def.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 
 namespace {
 

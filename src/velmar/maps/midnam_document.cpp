@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "velmar/docfile/replacing_write.h"
-#include "velmar/docfile/standard_folders.h"
+#include "velmar/settings/standard_folders.h"
 #include "velmar/util/velmarfile.h"
 #include "zalib/za_file.h"
 

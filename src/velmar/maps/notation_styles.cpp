@@ -6,9 +6,9 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
-#include "velmar/util/busy_progress.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/view/busy_progress.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/music_point.h"
 #include "velmar/util/user_break.h"
 

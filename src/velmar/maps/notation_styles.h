@@ -8,7 +8,7 @@
 #include "velmar/util/bit_vector.h"
 
 #include "velmar/entry/tgraf.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 struct BUSYPROGRESS;
 struct STVMUSICPOINT;

@@ -5,7 +5,7 @@
 
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/settings/folder_paths.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/stdio_file.h"
 #include "velmar/util/tutorix/char_string.h"

@@ -23,7 +23,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/measure_position.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "velmar/records/typed_record.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/font_table.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/font_table.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 

@@ -14,7 +14,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 namespace {
 

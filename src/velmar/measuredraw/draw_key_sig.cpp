@@ -17,7 +17,7 @@
 #include "velmar/records/key_format.h"
 #include "velmar/records/key_glyphs.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 namespace {
 

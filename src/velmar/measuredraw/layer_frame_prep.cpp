@@ -18,7 +18,7 @@
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/measure_position.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 class GFHOLD;
 class KeySpec;

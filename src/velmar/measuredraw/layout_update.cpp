@@ -9,7 +9,7 @@
 #include "velmar/measures/freeze_measures.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/view/view_mode.h"
 #include "velmar/services/view_services.h"
 #include "velmar/db/current_state.h"

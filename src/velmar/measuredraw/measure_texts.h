@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 class IMTREPORTLIST;
 class KeySpec;

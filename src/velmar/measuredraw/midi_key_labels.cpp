@@ -19,7 +19,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/records/pitch_context.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/text/measure_number_placement.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "velmar/options/page_format.h"
 #include "velmar/records/meas_spec_flags.h"
 #include "velmar/reports/page_reports.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/view/view_mode.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"

@@ -10,7 +10,7 @@
 #include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/measures/freeze_measures.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/view/view_position.h"
 #include "velmar/chords/measure_chord_drawing.h"
 #include "velmar/db/meas_spec_list_mgr.h"

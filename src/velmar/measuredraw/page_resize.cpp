@@ -4,7 +4,7 @@
 
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/services/view_services.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/page_spec.h"

@@ -21,8 +21,8 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/records/loaded_percussion_map.h"
-#include "velmar/util/layers.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/records/layers.h"
+#include "velmar/layout/measure_position.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "velmar/layout/staff_spec.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/measure_position.h"
 #include "velmar/util/stvlist.h"
 
 struct StaffSpecRange {

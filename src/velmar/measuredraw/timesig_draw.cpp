@@ -19,7 +19,7 @@
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/text/number_drawing.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "velmar/measures/rebar_region.h"
 #include "velmar/reports/chord_reports.h"
 #include "velmar/reports/expression_report.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 BeatObjectListElement::BeatObjectListElement(std::unique_ptr<Beat_Attached_Object> item, int32_t at)
     : object(std::move(item)), position(at)

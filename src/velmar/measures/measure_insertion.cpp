@@ -27,8 +27,8 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/services/view_services.h"
 #include "velmar/text/lyric_smart_shapes.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/staff_style_assign.h"
 #include "velmar/util/user_break.h"
 
 namespace {

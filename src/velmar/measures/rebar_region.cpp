@@ -26,8 +26,8 @@
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/user_break.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/services/progress_services.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_style_assign.h"
 #include "win32/winuser.h"
 #include "velmar/layout/staff_flags.h"
 

@@ -9,9 +9,9 @@
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/services/view_services.h"
 #include "velmar/settings/settings_access.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/staff_style_assign.h"
 
 int32_t ConflictingStaffStyleOption = 0;
 

@@ -22,7 +22,7 @@
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/text/lyric_smart_shapes.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "win32/winuser.h"
 
 namespace {

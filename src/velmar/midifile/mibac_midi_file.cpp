@@ -26,9 +26,9 @@
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/records/alternate_notation.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/util/platform_services.h"
-#include "velmar/util/staff_attr_mask.h"
+#include "velmar/records/staff_attr_mask.h"
 
 namespace {
 

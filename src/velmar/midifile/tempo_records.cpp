@@ -8,8 +8,8 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/playback/stv_midi_binding.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
 
 int32_t TempoDef::ToBeats(uint32_t currentTickRate) const
 {

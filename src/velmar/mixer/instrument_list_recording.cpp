@@ -6,7 +6,7 @@
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/mixer_controller.h"
 #include "velmar/mixer/staff_layer_inputs.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "velmar/db/record_access_other.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 bool StaffLayerInputs::Load(int16_t staff)
 {

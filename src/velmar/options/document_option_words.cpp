@@ -6,7 +6,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/option_storage_forms.h"
 #include "velmar/options/playback_transport_options.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/options/option_record_defaults.h"
 
 int32_t LayerBlock141[kLayerBlockValues] = {};

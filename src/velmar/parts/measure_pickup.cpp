@@ -17,7 +17,7 @@
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/spacing/music_spacer.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/spacing/music_spacer.h"
-#include "velmar/util/busy_progress.h"
-#include "velmar/util/eregion.h"
+#include "velmar/view/busy_progress.h"
+#include "velmar/layout/eregion.h"
 
 namespace {
 

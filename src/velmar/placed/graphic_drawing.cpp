@@ -15,9 +15,9 @@
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/placed/graphic_file_kind.h"
 #include "velmar/placed/xgraphic.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
 

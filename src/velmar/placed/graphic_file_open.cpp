@@ -774,3 +774,12 @@ void SetGraphicCacheEnabled(bool on)
 {
     g_xfileGraphicCacheEnabled = on;
 }
+
+void SetDlgItemXFilePath(HWND dialog, int item, XFile* file)
+{
+    char path[260] = "";
+    if (file)
+        file->GetPath(path, int32_t(sizeof path), false, false);
+    path[sizeof path - 1] = '\0';
+    SetDlgItemTextA(dialog, item, path);
+}

@@ -179,6 +179,10 @@ XSubFile* NewSubFile(const XFile& file, int32_t sectionStart, int32_t sectionLen
 void DeleteFileReference(int32_t kind, int16_t refNumber);
 bool DocumentHasMovieReference();
 
+// The path of a placed graphic's file (the one it names now, not resolved
+// afresh), at most 259 characters; empty without a file.
+void SetDlgItemXFilePath(HWND dialog, int item, XFile* file);
+
 // Program-wide settings.
 bool GetEmbedGraphicsDefault();
 void SetEmbedGraphicsDefault(bool on);

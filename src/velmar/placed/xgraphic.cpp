@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_files.h"
 #include "velmar/graphics/gstate.h"

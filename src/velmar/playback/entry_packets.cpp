@@ -11,7 +11,7 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/records/loaded_percussion_map.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/entrydraw/duration_dots.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"

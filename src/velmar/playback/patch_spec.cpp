@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/platform_services.h"
 

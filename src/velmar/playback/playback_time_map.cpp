@@ -11,7 +11,7 @@
 #include "velmar/playback/run_state.h"
 #include "velmar/playback/time_map_store.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/util/user_break.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "velmar/text/measure_numbers.h"
 #include "velmar/util/mouse_capture.h"
 #include "velmar/util/user_break.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "win32/wintypes.h"
 
 class IMTREPORTLIST;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "velmar/records/typed_record.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 class TENTRY;
 struct PLAYDELTA;

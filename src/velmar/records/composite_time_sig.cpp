@@ -14,7 +14,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/text/number_drawing.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 namespace {
 

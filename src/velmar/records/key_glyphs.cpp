@@ -11,7 +11,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/key_format.h"
-#include "velmar/util/detail_record20.h"
+#include "velmar/db/detail_record20.h"
 
 namespace {
 

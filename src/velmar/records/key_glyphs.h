@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "velmar/util/erect.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 class KeySpec;
 struct DetailRecord20;

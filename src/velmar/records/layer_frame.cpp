@@ -11,8 +11,8 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/records/pitch_context.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

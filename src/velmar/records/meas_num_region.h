@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "velmar/expressions/enclosure.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 #include "velmar/util/stvlist.h"
 
 class IULIST;

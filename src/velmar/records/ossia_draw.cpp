@@ -33,7 +33,7 @@
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/shapes/shape_list.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 #include "velmar/util/stvlist.h"
 
 class RepeatBack;

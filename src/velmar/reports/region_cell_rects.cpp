@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 bool IMTREPORTLIST::UnionRegionCellRects(const EREGION& region, RECT* rect) const
 {

@@ -18,7 +18,7 @@
 #include "velmar/reports/report_objects.h"
 #include "velmar/services/attachment_line_services.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/rect_highlighter.h"
 #include "velmar/services/region_highlight_services.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "velmar/settings/program_files.h"
 
-#include "velmar/docfile/standard_folders.h"
+#include "velmar/settings/standard_folders.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/settings/user_level_folders.h"
 #include "velmar/util/platform_services.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "velmar/settings/folder_paths.h"
-#include "velmar/docfile/standard_folders.h"
+#include "velmar/settings/standard_folders.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"

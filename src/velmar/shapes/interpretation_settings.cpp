@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "velmar/options/playback_document_options.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/plugins/internal_plugins.h"

@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "velmar/shapes/poly_curve.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 class SHAPEDEF;
 class HITPOINTSTUFF;

@@ -10,7 +10,7 @@
 
 #include "velmar/shapes/poly_curve.h"
 #include "velmar/util/dpoint.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 
 class SHAPEDEF;
 

@@ -6,8 +6,8 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/timesig.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "velmar/spacing/auto_respace.h"
 
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/entry/tgraf.h"
@@ -13,8 +13,8 @@
 #include "velmar/placed/position_helpers.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/spacing/music_spacer.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

@@ -35,8 +35,8 @@
 #include "velmar/spacing/mid_measure_clefs.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

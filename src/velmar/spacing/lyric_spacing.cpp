@@ -10,7 +10,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/records/typed_record.h"
 #include "velmar/spacing/column_info.h"
-#include "velmar/util/detail_record20.h"
+#include "velmar/db/detail_record20.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

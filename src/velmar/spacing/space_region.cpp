@@ -29,8 +29,8 @@
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/spacing/stored_beat_chart.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 
 namespace {
 

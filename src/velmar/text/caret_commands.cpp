@@ -5,8 +5,8 @@
 #include <string>
 
 #include "velmar/text/text_options.h"
-#include "velmar/util/font_descriptions.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_descriptions.h"
+#include "velmar/graphics/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
 

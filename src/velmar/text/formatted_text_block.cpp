@@ -13,7 +13,7 @@
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_options.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/rect_list.h"
+#include "velmar/graphics/rect_list.h"
 
 // ---- Segments and lines ---------------------------------------------------------------
 

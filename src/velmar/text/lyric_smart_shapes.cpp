@@ -28,7 +28,7 @@
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/lyric_tool_state.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/selection_list.h"
 
 namespace {

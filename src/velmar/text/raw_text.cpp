@@ -7,7 +7,7 @@
 #include "velmar/db/text_number_list.h"
 #include "velmar/text/caret_codes.h"
 #include "velmar/text/lyric_syllables.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 #include "velmar/util/platform_services.h"
 
 namespace {

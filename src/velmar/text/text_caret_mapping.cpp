@@ -7,8 +7,8 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/formatted_text_block.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/fontspec.h"
-#include "velmar/util/rect_list.h"
+#include "velmar/graphics/fontspec.h"
+#include "velmar/graphics/rect_list.h"
 
 namespace {
 

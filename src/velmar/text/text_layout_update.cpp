@@ -7,7 +7,7 @@
 
 #include "velmar/graphics/draw_rect_outline.h"
 #include "velmar/services/view_services.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
@@ -15,8 +15,8 @@
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/text/formatted_text_block.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/fontspec.h"
-#include "velmar/util/rect_list.h"
+#include "velmar/graphics/fontspec.h"
+#include "velmar/graphics/rect_list.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

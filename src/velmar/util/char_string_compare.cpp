@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "velmar/util/tutorix/char_string.h"
-#include "zalib/is_valid_pointer.h"
+#include "velmar/util/zalib/is_valid_pointer.h"
 
 int CompareBytes(const void* a, const void* b, int32_t length)
 {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "velmar/docfile/describe_file_creator.h"
+#include "velmar/util/describe_file_creator.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "velmar/vihost/random_signed16.h"
+#include "velmar/util/random_signed16.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "velmar/graphics/gstate.h"
 #include "velmar/util/engine_math.h"
 
 namespace {
@@ -16,25 +15,6 @@ bool IsEmptyRect(const RECT& r)
 }
 
 }  // namespace
-
-ERECT& ERECT::PageToDevice(const ERECT& page)
-{
-    return PageToDevice(page, GlobalGState);
-}
-
-ERECT& ERECT::PageToDevice(const ERECT& page, const GState& state)
-{
-    // Read the page first: page may be this rectangle.
-    const ERECT source = page;
-    const int32_t dx = state.GetHardDisplacementX();
-    const int32_t dy = state.GetHardDisplacementY();
-    const int32_t base = state.GetDeviceYBase();
-    left = state.VvpuToDevX(source.left) + dx;
-    right = state.VvpuToDevX(source.right) + dx;
-    top = base - state.VvpuToDevY(source.top) + dy;
-    bottom = base - state.VvpuToDevY(source.bottom) + dy;
-    return *this;
-}
 
 bool ERECT::ContainsPoint(int32_t x, int32_t y) const
 {
@@ -63,13 +43,6 @@ void ERECT::DivideByScale(int32_t scale)
     top = RoundHalfAwayToInt32(double(top) * factor);
     right = RoundHalfAwayToInt32(double(right) * factor);
     bottom = RoundHalfAwayToInt32(double(bottom) * factor);
-}
-
-ERECT* MakeDeviceRect(ERECT* out, const ERECT& page)
-{
-    if (out)
-        out->PageToDevice(page);
-    return out;
 }
 
 bool ERectsOverlap(const ERECT& a, const ERECT& b)

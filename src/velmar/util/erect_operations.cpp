@@ -1,10 +1,9 @@
-// Scaling, union, normalising and the page/device conversions of the
-// integer and float rectangles.
+// Scaling, union and normalising of the integer and float rectangles (their
+// page/device conversions stand with the graphics state).
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "velmar/graphics/gstate.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/erect.h"
 
@@ -92,46 +91,6 @@ bool ERECT::NormalizeIfNotEmpty()
     return true;
 }
 
-void ERECT::ToDevice(ERECT& out) const
-{
-    const GState& g = GlobalGState;
-    const ERECT source = *this;
-    out.left = g.Vvpu64ToDevX(source.left) + g.xDisplacement;
-    out.right = g.Vvpu64ToDevX(source.right) + g.xDisplacement;
-    out.top = g.yBase + g.yDisplacement - g.Vvpu64ToDevY(source.top);
-    out.bottom = g.yBase + g.yDisplacement - g.Vvpu64ToDevY(source.bottom);
-}
-
-void ERECT::ToDeviceSize(ERECT& out) const
-{
-    const GState& g = GlobalGState;
-    const ERECT source = *this;
-    out.left = g.Vvpu64ToDevX(source.left);
-    out.right = g.Vvpu64ToDevX(source.right);
-    out.top = g.Vvpu64ToDevY(source.top);
-    out.bottom = g.Vvpu64ToDevY(source.bottom);
-}
-
-void ERECT::FromDevice(const ERECT& device)
-{
-    const GState& g = GlobalGState;
-    const ERECT source = device;
-    left = g.DevToVvpu64X(source.left - g.xDisplacement);
-    right = g.DevToVvpu64X(source.right - g.xDisplacement);
-    top = g.DevToVvpu64Y(g.yBase + g.yDisplacement - source.top);
-    bottom = g.DevToVvpu64Y(g.yBase + g.yDisplacement - source.bottom);
-}
-
-void ERECT::FromDeviceSize(const ERECT& device)
-{
-    const GState& g = GlobalGState;
-    const ERECT source = device;
-    left = g.DevToVvpu64X(source.left);
-    right = g.DevToVvpu64X(source.right);
-    top = g.DevToVvpu64Y(source.top);
-    bottom = g.DevToVvpu64Y(source.bottom);
-}
-
 void FRECT::Normalize()
 {
     if (bottom > top)
@@ -193,20 +152,18 @@ bool ERECT::Overlaps(const ERECT& other) const
            std::max(bottom, other.bottom) < std::min(top, other.top);
 }
 
-void FRECT::ToDeviceSize(ERECT& out) const
+bool ERECT::Intersect(const ERECT& a, const ERECT& b)
 {
-    const GState& g = GlobalGState;
-    out.left = RoundHalfAwayToInt32(double(g.VvpuToDevXf(left)));
-    out.top = RoundHalfAwayToInt32(double(g.VvpuToDevYf(top)));
-    out.right = RoundHalfAwayToInt32(double(g.VvpuToDevXf(right)));
-    out.bottom = RoundHalfAwayToInt32(double(g.VvpuToDevYf(bottom)));
-}
-
-void FRECT::FromDeviceSize(const ERECT& device)
-{
-    const GState& g = GlobalGState;
-    left = g.DevToVvpuXf(float(device.left));
-    top = g.DevToVvpuYf(float(device.top));
-    right = g.DevToVvpuXf(float(device.right));
-    bottom = g.DevToVvpuYf(float(device.bottom));
+    // Page rectangles: y grows upwards, so the top is the larger y.
+    const int32_t l = std::max(a.left, b.left);
+    const int32_t r = std::min(a.right, b.right);
+    const int32_t t = std::min(a.top, b.top);
+    const int32_t bo = std::max(a.bottom, b.bottom);
+    if (l >= r || bo >= t)
+        return false;
+    left = l;
+    top = t;
+    right = r;
+    bottom = bo;
+    return true;
 }

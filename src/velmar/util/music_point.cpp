@@ -1,6 +1,6 @@
 #include "velmar/util/music_point.h"
 
-#include "velmar/docfile/byte_order.h"
+#include "velmar/util/byte_swap.h"
 
 void STVMUSICPOINT::CopyTo(STVMUSICPOINT* out) const
 {

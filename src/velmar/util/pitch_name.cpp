@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <unicode/unistr.h>
 
 #include "velmar/util/app_globals.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/util/owner_windows.h"
 #include "velmar/util/resource_text.h"
 #include "velmar/util/resource_text_wide.h"

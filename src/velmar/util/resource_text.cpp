@@ -4,7 +4,6 @@
 #include <cstring>
 #include <unicode/unistr.h>
 
-#include "velmar/placed/graphic_file_open.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
@@ -108,15 +107,6 @@ void SetDlgItemFilePath(HWND dialog, int item, const VELMARFILE& file)
 {
     char path[kVelmarPathSize + 1] = "";
     file.CopyPathTo(path);
-    path[sizeof path - 1] = '\0';
-    SetDlgItemTextA(dialog, item, path);
-}
-
-void SetDlgItemXFilePath(HWND dialog, int item, XFile* file)
-{
-    char path[260] = "";
-    if (file)
-        file->GetPath(path, int32_t(sizeof path), false, false);
     path[sizeof path - 1] = '\0';
     SetDlgItemTextA(dialog, item, path);
 }

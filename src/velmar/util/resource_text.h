@@ -29,9 +29,5 @@ void SetWindowTextStringID(HWND window, int stringId);
 void SetDlgItemTextPlain(HWND dialog, int item, const char* text);
 
 class VELMARFILE;
-class XFile;
 // The path of an engine file object.
 void SetDlgItemFilePath(HWND dialog, int item, const VELMARFILE& file);
-// The path of a placed graphic's file (the one it names now, not resolved
-// afresh), at most 259 characters; empty without a file.
-void SetDlgItemXFilePath(HWND dialog, int item, XFile* file);

@@ -1,7 +1,7 @@
 #include "velmar/util/user_break.h"
 
-#include "velmar/view/music_window.h"
-#include "velmar/playback/playback_stop_switches.h"
+#include "velmar/util/music_window.h"
+#include "velmar/util/playback_stop_switches.h"
 #include "velmar/services/view_services.h"
 #include "win32/winuser.h"
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "velmar/util/app_globals.h"
-#include "velmar/docfile/standard_folders.h"
 #include "velmar/util/bounded_copy.h"
 #include "win32/winbase.h"
 
@@ -149,13 +148,6 @@ void VELMARFILE::Reset()
     ReleaseBuffer();
     handle = nullptr;
     lastSystemError = 0;
-}
-
-VELMARFILE& VELMARFILE::SetToStandardFolder(int32_t folder)
-{
-    Reset();
-    GetStandardFolderPath(folder, path);
-    return *this;
 }
 
 void VELMARFILE::SetPathFrom(const char* text)

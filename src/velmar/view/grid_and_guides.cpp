@@ -16,7 +16,7 @@
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/cell_redraw.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
 

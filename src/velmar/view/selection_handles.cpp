@@ -13,7 +13,7 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/handle_size.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/gdiplus_flat.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 
 namespace {
 

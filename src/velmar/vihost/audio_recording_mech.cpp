@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "velmar/util/velmarfile.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "win32/winbase.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/audio_file.h"

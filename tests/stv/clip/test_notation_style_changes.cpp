@@ -20,7 +20,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
@@ -44,7 +44,7 @@
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "win32/windows.h"
 
 namespace notation_style_changes_test {

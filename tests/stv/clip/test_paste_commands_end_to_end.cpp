@@ -28,8 +28,8 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/item_selection_flags.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/maps/item_selection_flags.h"
 
 namespace paste_commands_end_to_end_test {
 

@@ -45,7 +45,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/item_selection_flags.h"
+#include "velmar/maps/item_selection_flags.h"
 #include "velmar/util/velmarfile.h"
 
 namespace paste_end_to_end_test {

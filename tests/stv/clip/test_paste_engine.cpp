@@ -54,7 +54,7 @@
 #include "velmar/layout/clef_change.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/measuredraw/shown_clef.h"
-#include "velmar/util/item_selection_flags.h"
+#include "velmar/maps/item_selection_flags.h"
 #include "win32/winuser.h"
 
 namespace paste_engine_test {

@@ -35,7 +35,7 @@
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/text/meas_text_assign.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/library/repeat_tempo_packets.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/records/repeat_records.h"
@@ -45,7 +45,7 @@
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/library/staff_style_packets.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_style_assign.h"
 #include "velmar/maps/notation_styles.h"
 #include "velmar/maps/percussion_map.h"
 #include "velmar/records/drum_staff_rec.h"
@@ -65,7 +65,7 @@
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/library/smart_shape_entry_mark_lib.h"
 #include "velmar/library/staff_style_packets.h"
-#include "velmar/util/item_selection_flags.h"
+#include "velmar/maps/item_selection_flags.h"
 
 namespace region_writer_test {
 

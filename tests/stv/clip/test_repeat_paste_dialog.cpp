@@ -20,9 +20,9 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
 #include "win32/winuser.h"
 
 namespace repeat_paste_dialog_test {

@@ -15,8 +15,8 @@
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/font_table.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/graphics/font_table.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/windows.h"
 

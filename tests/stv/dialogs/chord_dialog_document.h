@@ -16,7 +16,7 @@
 #include "velmar/db/fresh_documents.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "win32/windows.h"
 
 namespace chord_dialog_document {

@@ -21,7 +21,7 @@
 #include "velmar/options/page_format.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/windows.h"
 

@@ -15,7 +15,7 @@
 #include "support/scoped_environment.h"
 #include "support/screen_picture_png.h"
 #include "support/xvfb_server.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace arrowhead_dialog_on_screen_test {

@@ -25,7 +25,7 @@
 #include "velmar/records/articulation_assign.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/commctrl.h"
 #include "win32/windows.h"

@@ -10,7 +10,7 @@
 #include "stv/dialogs/baseline_dialogs.h"
 #include "velmar/records/baseline_records.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/layout/iulist.h"

@@ -14,7 +14,7 @@
 #include "../../velmar/db/undo_edit_document.h"
 #include "support/screen_surface.h"
 #include "velmar/measures/staff_tool_settings.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
 

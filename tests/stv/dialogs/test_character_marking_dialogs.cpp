@@ -9,7 +9,7 @@
 #include "stv/dialogs/character_marking_dialogs.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/options/document_options.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace character_marking_dialogs_test {

@@ -11,7 +11,7 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/dialogs/symbol_select.h"
 #include "stv/ui/font_dialog_fields.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "support/fake_midi_input.h"
 #include "velmar/chords/chord_key_buffer.h"

@@ -12,8 +12,8 @@
 #include "../markingtools/scripted_dialogs.h"
 #include "../measuretools/measure_tool_document.h"
 #include "stv/markingtools/clef_palette.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace clef_change_dialog_test {

@@ -24,7 +24,7 @@
 #include "velmar/shapes/custom_line_path.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/raw_text_stream.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/windows.h"
 

@@ -10,7 +10,7 @@
 #include "../../velmar/db/undo_edit_document.h"
 #include "stv/dialogs/custom_staff_dialog.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/windows.h"
 

@@ -14,7 +14,7 @@
 #include "velmar/expressions/enclosure.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/view/handle_size.h"
 #include "win32/windows.h"
 

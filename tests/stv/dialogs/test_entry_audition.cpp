@@ -30,8 +30,8 @@
 #include "velmar/playback/play_specs.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/layers.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/records/layers.h"
 
 namespace entry_audition_test {
 

@@ -12,9 +12,9 @@
 #include "fret_dialog_fixture.h"
 #include "mfc/afxdlgs.h"
 #include "stv/dialogs/expression_designer.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/expressions/marking_category.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 #include "support/screen_surface.h"
 
 namespace expression_designer_test {

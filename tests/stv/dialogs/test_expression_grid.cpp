@@ -17,7 +17,7 @@
 #include "../../velmar/db/undo_edit_document.h"
 #include "../markingtools/scripted_dialogs.h"
 #include "support/page_ink.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "stv/markingtools/select_dialog_item_editing.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/marking_category.h"

@@ -12,7 +12,7 @@
 #include "fret_dialog_fixture.h"
 #include "mfc/afxdlgs.h"
 #include "stv/dialogs/expression_playback_page.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 

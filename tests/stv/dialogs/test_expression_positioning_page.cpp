@@ -16,7 +16,7 @@
 #include "stv/dialogs/category_designer.h"
 #include "stv/dialogs/expression_positioning_page.h"
 #include "velmar/settings/settings_access.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"

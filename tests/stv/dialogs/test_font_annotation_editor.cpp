@@ -10,7 +10,7 @@
 #include "stv/dialogs/font_annotation_editor.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/record_access_document.h"
@@ -18,7 +18,7 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/win_font_cache.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 #include "win32/windows.h"
 
 namespace font_annotation_editor_test {

@@ -17,7 +17,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 #include "win32/shellapi.h"
 #include "win32/commctrl.h"
 #include "win32/windows.h"

@@ -12,8 +12,8 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/mspec.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/layers.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/records/layers.h"
 #include "win32/winuser.h"
 
 namespace frame_inspector_test {

@@ -9,7 +9,7 @@
 #include "fret_dialog_fixture.h"
 #include "stv/dialogs/fret_style_dialog.h"
 #include "stv/dialogs/shape_select_dialog.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/util/format_measurement.h"
 #include "stv/ui/mouse_drag.h"

@@ -11,7 +11,7 @@
 
 #include "../markingtools/scripted_dialogs.h"
 #include "velmar/settings/file_kind_extensions.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace graphic_export_options_test {

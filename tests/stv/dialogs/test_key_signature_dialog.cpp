@@ -14,7 +14,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/windows.h"
 
 namespace key_signature_dialog_test {

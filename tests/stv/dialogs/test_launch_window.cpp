@@ -14,7 +14,7 @@
 #include "stv/dialogs/launch_window.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/platform_services.h"
 #include "win32/windows.h"
 

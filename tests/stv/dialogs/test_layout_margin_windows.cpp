@@ -18,7 +18,7 @@
 #include "velmar/options/document_option_words.h"
 #include "velmar/options/page_format.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/main_window.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/windows.h"

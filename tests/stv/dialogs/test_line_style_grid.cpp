@@ -12,7 +12,7 @@
 #include "stv/dialogs/custom_line_dialog.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/shapes/custom_line.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace line_style_grid_test {

@@ -15,7 +15,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/records/ossia_records.h"
 #include "velmar/shapes/shape_list.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"

@@ -10,7 +10,7 @@
 #include "stv/dialogs/print_settings.h"
 #include "stv/shell/program_options.h"
 #include "velmar/graphics/current_printer.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/util/app_globals.h"
 #include "win32/commdlg.h"
 #include "win32/wingdi.h"

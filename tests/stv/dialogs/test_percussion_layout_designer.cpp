@@ -32,7 +32,7 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/percussion_maps.h"
 #include "velmar/records/pitch_words.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 #include "win32/winuser.h"
 
 namespace percussion_layout_designer_test {

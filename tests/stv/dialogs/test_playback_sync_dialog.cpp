@@ -18,7 +18,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/playback_sync_options.h"
 #include "velmar/playback/time_code.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 

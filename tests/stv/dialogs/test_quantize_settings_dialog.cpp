@@ -7,9 +7,9 @@
 
 #include "stv/dialogs/quantize_settings_dialog.h"
 #include "stv/pagetools/midi_paste_options_dialog.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace quantize_settings_dialog_test {

@@ -19,7 +19,7 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/windows.h"
 
 namespace repeat_dialogs_test {

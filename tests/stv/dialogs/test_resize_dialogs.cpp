@@ -8,7 +8,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/layout/page_spec.h"

@@ -26,7 +26,7 @@
 #include "velmar/expressions/metatools.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "win32/windows.h"

@@ -22,7 +22,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "win32/winuser.h"
 
 namespace selection_utilities_test {

@@ -27,7 +27,7 @@
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/records/percussion_maps.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/windows.h"
 
 namespace shape_grid_test {

@@ -32,8 +32,8 @@
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace shape_grid_end_to_end_test {

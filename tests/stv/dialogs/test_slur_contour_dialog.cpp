@@ -16,10 +16,10 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/options/default_font_table.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 #include "velmar/options/document_options.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/windows.h"
 

@@ -15,7 +15,7 @@
 
 #include "../markingtools/scripted_dialogs.h"
 #include "stv/options/edit_options_page.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 #include "zalib/ini_store.h"
 

@@ -8,7 +8,7 @@
 #include "stv/dialogs/small_value_dialogs.h"
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/winuser.h"
 

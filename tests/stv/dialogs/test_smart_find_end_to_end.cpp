@@ -41,7 +41,7 @@
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 

@@ -13,8 +13,8 @@
 #include "velmar/options/slur_options.h"
 #include "velmar/options/smart_shape_line_styles.h"
 #include "velmar/options/smart_shape_draw_options.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -11,7 +11,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/options/document_options.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace staff_style_list_dialog_test {

@@ -24,7 +24,7 @@
 #include "velmar/docfile/document_open.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/music_char_options.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"

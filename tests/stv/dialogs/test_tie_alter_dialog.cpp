@@ -7,7 +7,7 @@
 
 #include "stv/dialogs/tie_alter_dialog.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace tie_alter_dialog_test {

@@ -11,7 +11,7 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/music_font_document.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/windows.h"
 
 namespace timesig_scroll_dialog_test {

@@ -4,7 +4,7 @@
 
 #include "stv/dialogs/transposition_dialog.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/windows.h"
 
 namespace transposition_dialog_test {

@@ -28,7 +28,7 @@
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 

@@ -22,8 +22,8 @@
 #include "velmar/library/dtlib.h"
 #include "velmar/library/libfile.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/util/item_selection_flags.h"
-#include "velmar/util/font_table.h"
+#include "velmar/maps/item_selection_flags.h"
+#include "velmar/graphics/font_table.h"
 #include "win32/choosefont.h"
 #include "win32/winuser.h"
 

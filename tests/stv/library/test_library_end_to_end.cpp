@@ -87,8 +87,10 @@ protected:
         StvSetModalDialogDriver(AnswerKinds, nullptr);
         keptFileServices = GetVelmarFileServices();
         InstallFileDialogServices();
-        // A name of its own: other library tests write "a.lib" beside it at the same time.
-        library = (std::filesystem::current_path() / "library-end-to-end.lib").string();
+        // A name of its own, per test: other library tests, and the other test
+        // of this fixture, write their libraries beside it at the same time.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        library = (std::filesystem::current_path() / ("library-end-to-end-" + test + ".lib")).string();
         std::remove(library.c_str());
     }
     void TearDown() override

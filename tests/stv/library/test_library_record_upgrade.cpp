@@ -13,7 +13,7 @@
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/records/text_repeat_def.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/docfile/document_fixture.h"
 
 namespace library_record_upgrade_test {

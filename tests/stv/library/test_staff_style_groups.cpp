@@ -32,7 +32,7 @@
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/records/percussion_maps.h"
 #include "velmar/text/text_block.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 
 namespace staff_style_groups_test {
 

@@ -12,8 +12,8 @@
 
 #include "mfc/afxwin.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace scripted_dialogs {

@@ -11,7 +11,7 @@
 #include "../measuretools/measure_tool_document.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/win_font_cache.h"
-#include "velmar/util/font_table.h"
+#include "velmar/graphics/font_table.h"
 #include "screen/screen.h"
 #include "scripted_dialogs.h"
 #include "support/scoped_environment.h"
@@ -22,7 +22,7 @@
 #include "velmar/expressions/metatools.h"
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/options/clef_definitions.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace clef_palette_test {

@@ -16,7 +16,7 @@
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "stv/tools/articulation_tool.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/db/current_state.h"

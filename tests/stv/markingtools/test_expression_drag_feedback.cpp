@@ -31,7 +31,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/view/selection_list.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

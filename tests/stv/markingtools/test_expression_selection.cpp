@@ -19,7 +19,7 @@
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/selection_list.h"
 
 namespace expression_selection_test {

@@ -11,7 +11,7 @@
 #include "support/graphics_state_guard.h"
 #include "stv/shell/music_window.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/windows.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"

@@ -15,7 +15,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 

@@ -8,7 +8,7 @@
 #include "stv/measuretools/busy_cursor.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/services/progress_services.h"
-#include "velmar/util/busy_progress.h"
+#include "velmar/view/busy_progress.h"
 #include "win32/windows.h"
 
 namespace busy_cursor_test {

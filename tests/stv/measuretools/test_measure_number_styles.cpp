@@ -24,7 +24,7 @@
 #include "velmar/playback/midi_thru.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/graphics/fontspec.h"
 #include "win32/windows.h"
 
 namespace measure_number_styles_test {

@@ -9,8 +9,8 @@
 #include "velmar/measures/page_operations.h"
 #include "velmar/options/page_format.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace page_layout_dialogs_test {

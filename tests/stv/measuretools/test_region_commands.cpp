@@ -22,10 +22,10 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/item_selection_flags.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/maps/item_selection_flags.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
 #include "win32/winuser.h"
 
 namespace region_commands_test {

@@ -11,7 +11,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measures/staff_optimisation.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/windows.h"
 
 namespace reorder_staves_dialog_test {

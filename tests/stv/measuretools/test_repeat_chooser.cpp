@@ -20,9 +20,9 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/eregion.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/util/tool_key_messages.h"
 #include "win32/windows.h"
 

@@ -25,8 +25,8 @@
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
 #include "win32/windows.h"
 
 namespace repeat_commands_test {

@@ -16,7 +16,7 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/reports/item_ref.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "stv/tools/tool_messages.h"
 #include "win32/winuser.h"
 

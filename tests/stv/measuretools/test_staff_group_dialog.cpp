@@ -11,8 +11,8 @@
 #include "velmar/layout/layout_document.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace staff_group_dialog_test {

@@ -27,7 +27,7 @@
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/options/bracket_name_options.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/view/selection_list.h"
 #include "win32/windows.h"
 

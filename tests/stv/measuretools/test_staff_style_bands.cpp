@@ -18,7 +18,7 @@
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/util/erect.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_style_assign.h"
 #include "velmar/view/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

@@ -21,7 +21,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measures/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/measures/system_slot_refresh.h"

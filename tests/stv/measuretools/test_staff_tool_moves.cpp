@@ -27,7 +27,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measures/staff_tool_settings.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"

@@ -18,7 +18,7 @@
 #include "velmar/layout/timesig_change.h"
 #include "velmar/measuredraw/indep_sig_init.h"
 #include "velmar/measures/rebar_region.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "win32/windows.h"
 #include "velmar/view/selection_list.h"
 #include "support/score_building.h"

@@ -32,7 +32,7 @@
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/shapes/interpretation_settings.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace capturio_end_to_end_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/capturio_support.h"
 #include "velmar/midifile/tempo_records.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "win32/winbase.h"
 
 namespace capturio_options_test {

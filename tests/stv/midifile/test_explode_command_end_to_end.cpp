@@ -18,9 +18,9 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/reports/current_tracker.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/tool_key_messages.h"
 
 namespace explode_command_end_to_end_test {

@@ -19,7 +19,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/util/music_point.h"
 
 namespace explode_music_test {

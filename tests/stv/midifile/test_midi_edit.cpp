@@ -16,8 +16,8 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/playback/midi_event_record.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
 #include "velmar/util/music_point.h"
 #include "velmar/view/selection_list.h"
 

@@ -32,8 +32,8 @@
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
 
 namespace midi_edit_end_to_end_test {
 

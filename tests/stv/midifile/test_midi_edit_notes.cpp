@@ -19,8 +19,8 @@
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/entry_packets.h"
 #include "velmar/playback/performance_data.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
 #include "velmar/view/selection_list.h"
 
 namespace midi_edit_notes_test {

@@ -10,7 +10,7 @@
 #include "stv/midifile/midi_edit_notes.h"
 #include "stv/midifile/midi_value_dialogs.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace midi_value_dialogs_test {

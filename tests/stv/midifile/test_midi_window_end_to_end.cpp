@@ -33,10 +33,10 @@
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
 #include "velmar/util/tool_key_messages.h"
 
 namespace midi_window_end_to_end_test {

@@ -13,7 +13,7 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 namespace rebar_music_test {
 namespace {

@@ -12,7 +12,7 @@
 #include "stv/midifile/track_setup_table.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/winuser.h"
 

@@ -54,7 +54,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -18,7 +18,7 @@
 #include "stv/mixer/instrument_table.h"
 #include "stv/mixer/range_error.h"
 #include "velmar/settings/settings_access.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/stv_midi_binding.h"

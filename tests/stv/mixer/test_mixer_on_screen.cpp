@@ -36,7 +36,7 @@
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "win32/winuser.h"
 
 namespace mixer_on_screen_test {

@@ -41,7 +41,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/user_break.h"
 #include "win32/mmsystem.h"
 #include "win32/winbase.h"

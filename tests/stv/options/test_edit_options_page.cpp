@@ -15,9 +15,9 @@
 #include "stv/options/edit_options_page.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_preferences.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 
 namespace edit_options_page_test {
 namespace {

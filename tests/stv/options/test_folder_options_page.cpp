@@ -13,7 +13,7 @@
 #include "option_page_sheet.h"
 #include "stv/options/folder_options_page.h"
 #include "velmar/settings/folder_paths.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 #include "win32/winbase.h"
 

@@ -17,7 +17,7 @@
 #include "stv/options/option_record_words.h"
 #include "velmar/options/bracket_name_options.h"
 #include "velmar/options/curve_resolution.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 
 namespace grid_line_layer_pages_test {
 namespace {

@@ -34,7 +34,7 @@
 #include "velmar/options/page_format.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/wingdi.h"

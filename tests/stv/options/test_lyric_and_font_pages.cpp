@@ -21,8 +21,8 @@
 #include "velmar/chords/fret_glyph_library.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/options/default_font_table.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/font_table.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/graphics/font_table.h"
 
 namespace lyric_and_font_pages_test {
 namespace {

@@ -13,9 +13,9 @@
 #include "option_page_sheet.h"
 #include "stv/options/new_options_page.h"
 #include "velmar/settings/derived_file_names.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/commdlg.h"
 
 namespace new_options_page_test {

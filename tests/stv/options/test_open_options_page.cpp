@@ -12,7 +12,7 @@
 #include "stv/options/open_options_page.h"
 #include "stv/shell/program_options.h"
 #include "velmar/datacheck/text_encoding.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 
 namespace open_options_page_test {

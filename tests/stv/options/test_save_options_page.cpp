@@ -21,7 +21,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/settings/folder_paths.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 #include "win32/winbase.h"
 

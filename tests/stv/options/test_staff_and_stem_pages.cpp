@@ -20,7 +20,7 @@
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/options/stem_beam_options.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 
 namespace staff_and_stem_pages_test {
 

@@ -14,7 +14,7 @@
 #include "velmar/graphics/current_date_time.h"
 #include "velmar/options/accidental_insert_settings.h"
 #include "velmar/text/text_options.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 
 namespace text_options_page_test {
 

@@ -15,7 +15,7 @@
 #include "stv/options/preferences_sheet.h"
 #include "stv/options/view_options_page.h"
 #include "velmar/settings/hidden_text_shade.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/text/measure_numbers.h"
 #include "velmar/util/platform_services.h"

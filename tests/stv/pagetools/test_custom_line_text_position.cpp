@@ -10,7 +10,7 @@
 
 #include "velmar/layout/layout_document.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace custom_line_text_position_test {

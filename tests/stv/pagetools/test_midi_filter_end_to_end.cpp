@@ -24,7 +24,7 @@
 #include "velmar/docfile/file_kind.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/track_setup_file.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/velmarfile.h"

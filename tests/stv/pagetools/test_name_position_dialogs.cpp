@@ -15,8 +15,8 @@
 #include "velmar/layout/layout_document.h"
 #include "velmar/options/bracket_name_options.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace name_position_dialogs_test {

@@ -34,7 +34,7 @@
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 

@@ -18,7 +18,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_lists.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 

@@ -7,7 +7,7 @@
 #include "velmar/entry/enote.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace special_tool_cell_test {
 

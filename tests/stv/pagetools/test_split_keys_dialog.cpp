@@ -8,7 +8,7 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/pagetools/split_keys_dialog.h"
 #include "support/fake_midi_input.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 

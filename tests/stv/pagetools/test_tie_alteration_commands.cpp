@@ -22,7 +22,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/edoc_list.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "win32/windows.h"
 
 namespace tie_alteration_commands_test {

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/windows.h"
 
 namespace tie_alteration_dialog_test {

@@ -17,7 +17,7 @@
 #include "velmar/options/time_sig_options.h"
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/windows.h"
 
 namespace timesig_dialogs_test {

@@ -13,8 +13,8 @@
 #include "stv/midifile/capto_last_tempo.h"
 #include "stv/pagetools/metronome_pictures.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace value_prompts_test {

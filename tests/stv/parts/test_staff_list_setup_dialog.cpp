@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../dialogs/fret_dialog_fixture.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/layout/iulist.h"
 #include "win32/commctrl.h"
 

@@ -43,7 +43,7 @@
 #include "velmar/records/pitch_context.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/user_break.h"
 #include "win32/mmsystem.h"
 #include "win32/winbase.h"

@@ -23,7 +23,7 @@
 #include "velmar/options/notehead_options.h"
 #include "velmar/options/repeat_bar_options.h"
 #include "velmar/options/time_sig_options.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/pitch_name.h"
 

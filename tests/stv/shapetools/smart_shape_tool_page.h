@@ -31,7 +31,7 @@
 #include "velmar/reports/smart_shape_reports.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "stv/shell/music_window.h"
 #include "velmar/view/selection_list.h"
 #include "win32/windows.h"

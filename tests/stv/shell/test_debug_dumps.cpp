@@ -20,7 +20,7 @@
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/entryrec.h"
 #include "stv/shell/debug_browsers.h"
-#include "velmar/util/debug_dumps.h"
+#include "velmar/db/debug_dumps.h"
 #include "velmar/util/stdio_file.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"

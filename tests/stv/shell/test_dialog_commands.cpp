@@ -28,7 +28,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/midifile/tempo_records.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/view/bookmark.h"
 #include "win32/winuser.h"
 

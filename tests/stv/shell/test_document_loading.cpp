@@ -26,8 +26,8 @@
 #include "velmar/settings/file_kind_extensions.h"
 #include "velmar/text/caret_codes.h"
 #include "velmar/text/file_info_strings.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/font_table.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 

@@ -32,7 +32,7 @@
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/file_kind_extensions.h"
 #include "velmar/settings/folder_paths.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"

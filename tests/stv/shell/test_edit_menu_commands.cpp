@@ -25,10 +25,10 @@
 #include "support/region_layers.h"
 #include "velmar/db/current_state.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
-#include "velmar/view/music_window.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
+#include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 
 namespace edit_menu_commands_test {

@@ -17,7 +17,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/document_switching.h"
 #include "stv/shell/program_options.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/util/app_globals.h"
 #include "win32/iphlpapi.h"
 #include "win32/path_map.h"

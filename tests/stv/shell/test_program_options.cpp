@@ -16,10 +16,10 @@
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/parts/new_part_preferences.h"
 #include "velmar/playback/midi_thru.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/format_measurement.h"
-#include "velmar/util/item_selection_flags.h"
+#include "velmar/maps/item_selection_flags.h"
 #include "velmar/util/pitch_name.h"
 #include "win32/winbase.h"
 

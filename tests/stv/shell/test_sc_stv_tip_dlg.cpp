@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/path_map.h"
 #include "win32/windows.h"
 

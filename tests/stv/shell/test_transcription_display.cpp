@@ -34,7 +34,7 @@
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/playback/click_settings.h"
 #include "velmar/playback/run_state.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -22,7 +22,7 @@
 #include "stv/shell/program_options.h"
 #include "stv/shell/update_check.h"
 #include "velmar/playback/midi_thru.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/util/app_globals.h"
 #include "win32/shellapi.h"
 #include "win32/winbase.h"

@@ -16,9 +16,9 @@
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/font_table.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/font_table.h"
 #include "win32/windows.h"
 
 namespace edit_text_scroller_test {

@@ -24,8 +24,8 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/text_style.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/fontspec.h"
 #include "stv/texttools/edit_text_block.h"
 #include "win32/winuser.h"
 

@@ -16,7 +16,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 

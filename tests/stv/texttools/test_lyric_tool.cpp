@@ -11,7 +11,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/options/smart_shape_edit_options.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/text/text_options.h"

@@ -7,7 +7,7 @@
 #include "stv/texttools/lyric_text_tracking.h"
 #include "stv/texttools/lyric_typing.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/util/tool_key_messages.h"

@@ -28,7 +28,7 @@
 #include "velmar/text/raw_text.h"
 #include "velmar/text/raw_text_stream.h"
 #include "velmar/text/text_block.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/commctrl.h"
 #include "win32/windows.h"

@@ -7,7 +7,7 @@
 #include "stv/dialogs/staff_style_list_dialog.h"
 #include "stv/texttools/text_frame_command.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 
 namespace text_frame_command_test {
 

@@ -36,7 +36,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "win32/windows.h"
 
 class SimpleEntryDocument : public ::testing::Test {

@@ -22,8 +22,8 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/layers.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/handle_size.h"
 
 namespace articulation_tool_test {

@@ -22,7 +22,7 @@
 #include "velmar/graphics/stv_recorder.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/view_services.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

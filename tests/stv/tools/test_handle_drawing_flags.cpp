@@ -9,7 +9,7 @@
 
 #include "stv/entrytools/special_tool_handles.h"
 #include "support/graphics_state_guard.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/view/selection_list.h"
 
 namespace handle_drawing_flags_test {

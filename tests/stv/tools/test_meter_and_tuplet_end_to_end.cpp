@@ -58,12 +58,12 @@
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/cell_redraw.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/windows.h"
 
 namespace meter_and_tuplet_end_to_end_test {

@@ -24,11 +24,11 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/services/progress_services.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/item_selection_flags.h"
-#include "velmar/util/layers.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/maps/item_selection_flags.h"
+#include "velmar/records/layers.h"
+#include "velmar/layout/measure_position.h"
 #include "win32/winuser.h"
 
 namespace region_option_passes_test {

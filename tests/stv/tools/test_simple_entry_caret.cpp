@@ -16,7 +16,7 @@
 #include "stv/tools/tool_table.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/reports/entry_report.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/util/tool_key_messages.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "stv/entrytools/special_tool_handles.h"
 #include "stv/entrytools/staff_tracker_access.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace special_tool_handles_test {
 

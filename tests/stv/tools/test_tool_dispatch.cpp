@@ -11,7 +11,7 @@
 #include "tool_test_frame.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/reports/chord_reports.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 
 namespace tool_dispatch_test {
 

@@ -11,8 +11,8 @@
 
 #include "stv/ui/dlg_value_combo.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_bool.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/windows.h"
 

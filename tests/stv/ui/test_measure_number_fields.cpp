@@ -8,9 +8,9 @@
 #include "stv/ui/measure_number_fields.h"
 #include "velmar/docfile/document_fixture.h"
 #include "velmar/layout/instused.h"
-#include "velmar/util/dialog_items.h"
-#include "velmar/util/font_table.h"
-#include "velmar/util/fontspec.h"
+#include "velmar/dialogs/dialog_items.h"
+#include "velmar/graphics/font_table.h"
+#include "velmar/graphics/fontspec.h"
 #include "velmar/view/bookmark.h"
 #include "win32/windows.h"
 

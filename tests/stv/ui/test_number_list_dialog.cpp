@@ -13,7 +13,7 @@
 
 #include "velmar/util/app_globals.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace number_list_dialog_test {

@@ -17,7 +17,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/smart_shape_option_tables.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/windows.h"
 
 namespace option_property_page_test {

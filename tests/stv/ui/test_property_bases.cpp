@@ -17,7 +17,7 @@
 #include "support/resource_text.h"
 #include "velmar/services/dialog_host_services.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_bool.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "win32/commctrl.h"
 #include "win32/windows.h"
 

@@ -13,7 +13,7 @@
 #include "stv/vihost/asio_output.h"
 #include "stv/vihost/audio_driver_engine.h"
 #include "stv/vihost/vsthost.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "velmar/util/zalib/char_string.h"
 #include "win32/winbase.h"
 #include "zalib/audio_buffer_set.h"

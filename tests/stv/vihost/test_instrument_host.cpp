@@ -31,7 +31,7 @@
 #include "velmar/vihost/audio_file_schema.h"
 #include "velmar/vihost/document_vi_presets.h"
 #include "velmar/vihost/instrument_slots.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "velmar/vihost/virtual_instrument_plugin_info.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"

@@ -30,7 +30,7 @@
 #include "velmar/text/file_info_strings.h"
 #include "velmar/db/current_state.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/commctrl.h"

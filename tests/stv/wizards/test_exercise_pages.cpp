@@ -15,7 +15,7 @@
 #include "../dialogs/fret_dialog_fixture.h"
 #include "stv/wizards/exercise_pages.h"
 #include "velmar/settings/folder_paths.h"
-#include "velmar/util/font_helpers.h"
+#include "velmar/graphics/font_helpers.h"
 #include "win32/windows.h"
 
 namespace exercise_pages_test {

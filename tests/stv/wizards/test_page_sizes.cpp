@@ -26,7 +26,7 @@
 #include "velmar/view/view_mode.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/platform_services.h"
 #include "win32/windows.h"

@@ -12,7 +12,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/playback/click_settings.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace worksheet_grading_test {
 

@@ -32,7 +32,7 @@
 #include "velmar/graphics/object_marker.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "win32/winbase.h"
 
 namespace chord_symbol_drawing_test {

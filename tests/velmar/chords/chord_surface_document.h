@@ -14,7 +14,7 @@
 #include "support/recorded_drawing.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 
 class ChordSurfaceDocument : public LayoutDocument {
 protected:

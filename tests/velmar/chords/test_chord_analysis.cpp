@@ -389,7 +389,7 @@ TEST_F(ChordKeyAnalysis, LowestKeyAndSortingStopAtTheFirstZero)
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 namespace region_chord_analysis_test {
 

@@ -22,7 +22,7 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winbase.h"
 

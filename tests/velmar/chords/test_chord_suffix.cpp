@@ -17,7 +17,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 
 namespace chord_suffix_test {
 

@@ -17,7 +17,7 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 
 namespace fret_glyphs_test {
 

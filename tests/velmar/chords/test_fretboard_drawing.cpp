@@ -13,7 +13,7 @@
 #include "velmar/chords/fret_style.h"
 #include "velmar/chords/fretboard.h"
 #include "velmar/chords/fretboard_draw.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/app_globals.h"
 #include "support/resource_text.h"
 #include "win32/winbase.h"

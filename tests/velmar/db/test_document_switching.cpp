@@ -9,7 +9,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 
 namespace document_switching_test {
 

@@ -37,7 +37,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/parts/part_definition_record.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 
 namespace document_round_trip_test {

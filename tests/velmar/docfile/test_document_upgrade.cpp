@@ -17,7 +17,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/entrydraw/tie_options.h"
 #include "velmar/shapes/custom_line.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 #include "document_fixture.h"

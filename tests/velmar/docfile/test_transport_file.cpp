@@ -25,7 +25,7 @@
 #include "velmar/docfile/transport_file_reader.h"
 #include "velmar/docfile/transport_file_writer.h"
 #include "velmar/entry/entryrec.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 #include "support/packed_value.h"

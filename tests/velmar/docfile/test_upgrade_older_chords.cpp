@@ -18,8 +18,8 @@
 #include "velmar/docfile/upgrade_older_steps.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/font_table.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/font_table.h"
 #include "document_fixture.h"
 
 namespace upgrade_older_chords_test {

@@ -13,7 +13,7 @@
 #include "velmar/docfile/upgrade_older_steps.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "document_fixture.h"
 
 namespace upgrade_older_options_test {

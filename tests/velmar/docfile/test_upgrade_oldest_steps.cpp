@@ -33,9 +33,9 @@
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/text_block.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/staff_attr_mask.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/records/staff_attr_mask.h"
+#include "velmar/layout/staff_style_assign.h"
 #include "document_fixture.h"
 #include "support/packed_value.h"
 

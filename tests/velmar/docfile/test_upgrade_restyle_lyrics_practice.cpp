@@ -31,7 +31,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/text/styled_text_stream.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 
 namespace upgrade_restyle_lyrics_practice_test {
 

@@ -19,7 +19,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 class MeasureItemsDocument : public MeasuresDocument {
 protected:

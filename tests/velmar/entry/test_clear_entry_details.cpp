@@ -18,7 +18,7 @@
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 namespace clear_entry_details_test {
 

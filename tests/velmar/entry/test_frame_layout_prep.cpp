@@ -21,7 +21,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "support/tracker_cells.h"

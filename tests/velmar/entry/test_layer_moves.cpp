@@ -20,7 +20,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 namespace layer_moves_test {
 

@@ -16,7 +16,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/records/ossia_assign.h"
-#include "velmar/util/item_selection_flags.h"
+#include "velmar/maps/item_selection_flags.h"
 
 namespace measure_item_paste_test {
 

@@ -16,7 +16,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/text/lyric_smart_shapes.h"
 

@@ -23,11 +23,11 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/chords/chord_range_deletion.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/records/ossia_assign.h"
-#include "velmar/util/item_selection_flags.h"
+#include "velmar/maps/item_selection_flags.h"
 #include "support/packed_value.h"
 
 namespace region_clearing_test {

@@ -14,8 +14,8 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/tie_flags.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
 #include "win32/winuser.h"
 
 namespace region_edge_ties_test {

@@ -30,8 +30,8 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/transpose_options.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/maps/transpose_options.h"
 #include "support/packed_value.h"
 
 namespace region_transpose_test {

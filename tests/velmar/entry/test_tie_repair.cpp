@@ -16,8 +16,8 @@
 #include "velmar/entry/tie_repair.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/busy_progress.h"
-#include "velmar/util/eregion.h"
+#include "velmar/view/busy_progress.h"
+#include "velmar/layout/eregion.h"
 #include "win32/winuser.h"
 
 namespace tie_repair_test {

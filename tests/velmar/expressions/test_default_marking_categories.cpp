@@ -12,8 +12,8 @@
 #include "velmar/db/record_access.h"
 #include "velmar/expressions/default_marking_categories.h"
 #include "velmar/expressions/marking_category.h"
-#include "velmar/util/default_fonts.h"
-#include "velmar/util/font_table.h"
+#include "velmar/options/default_fonts.h"
+#include "velmar/graphics/font_table.h"
 #include "win32/winbase.h"
 
 namespace default_marking_categories_test {

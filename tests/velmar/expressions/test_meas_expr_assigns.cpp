@@ -22,7 +22,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/playback/playback_data_change.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace meas_expr_assigns_test {
 

@@ -35,8 +35,8 @@
 #include "velmar/records/ossia_draw.h"
 #include "velmar/records/ossia_records.h"
 #include "velmar/records/typed_record.h"
-#include "velmar/util/font_table.h"
-#include "velmar/util/layers.h"
+#include "velmar/graphics/font_table.h"
+#include "velmar/records/layers.h"
 
 namespace measure_expression_drawing_test {
 

@@ -7,7 +7,7 @@
 
 #include "../db/undo_edit_document.h"
 #include "velmar/midifile/midi_export_options.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_undo.h"

@@ -6,7 +6,7 @@
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/element_color.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "win32/winuser.h"
 
 namespace element_colors_test {

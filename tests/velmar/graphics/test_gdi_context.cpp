@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "support/graphics_state_guard.h"
 #include "support/screen_surface.h"
 #include "velmar/graphics/display_list.h"

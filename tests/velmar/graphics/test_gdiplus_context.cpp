@@ -7,7 +7,7 @@
 #include <string>
 
 #include "velmar/graphics/current_printer.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/settings/texture_settings.h"
 #include "support/screen_surface.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"

@@ -9,7 +9,7 @@
 
 #include "velmar/util/app_globals.h"
 #include "velmar/services/view_services.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/settings/texture_settings.h"
 #include "velmar/graphics/update_rect_list.h"
 #include "support/graphics_state_guard.h"

@@ -7,7 +7,7 @@
 
 #include "velmar/util/app_globals.h"
 #include "velmar/graphics/current_printer.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "support/graphics_state_guard.h"
 #include "support/screen_surface.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"

@@ -27,7 +27,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/meas_spec_data.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_style_assign.h"
 
 class StaffStyleAssignDocument : public LayoutDocument {
 protected:

@@ -13,7 +13,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/parts/measure_pickup.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 namespace clef_change_test {
 

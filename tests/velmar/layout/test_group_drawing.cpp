@@ -11,7 +11,7 @@
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/reports/staff_trackers.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "support/aligned_text.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"

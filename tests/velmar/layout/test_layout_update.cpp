@@ -5,7 +5,7 @@
 #include "velmar/measures/freeze_measures.h"
 #include "velmar/options/page_format.h"
 #include "velmar/parts/part_definition_record.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"

@@ -15,7 +15,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/text/text_block.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_style_assign.h"
 #include "support/packed_value.h"
 
 namespace old_staff_records_test {

@@ -7,7 +7,7 @@
 #include "velmar/measures/freeze_measures.h"
 #include "velmar/options/page_format.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_undo.h"

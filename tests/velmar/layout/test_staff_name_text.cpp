@@ -18,9 +18,9 @@
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/parts/measure_pickup.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/text/text_block.h"
-#include "velmar/util/default_fonts.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/platform_services.h"
 
 namespace staff_name_text_test {

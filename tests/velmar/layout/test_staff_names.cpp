@@ -7,7 +7,7 @@
 #include "../records/records_fixture.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/staff_system_info.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "support/aligned_text.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_text.h"

@@ -13,7 +13,7 @@
 #include "velmar/layout/staff_style_commands.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/timesig.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "win32/winuser.h"
 
 namespace staff_style_commands_test {

@@ -16,7 +16,7 @@
 #include "velmar/layout/staff_style_ranges.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/drum_staff_rec.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_style_assign.h"
 #include "support/packed_value.h"
 
 namespace staff_styles_test {

@@ -7,7 +7,7 @@
 #include "laid_out_measures.h"
 #include "velmar/measures/freeze_measures.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/db/meas_spec_list_mgr.h"

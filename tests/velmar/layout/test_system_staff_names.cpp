@@ -6,7 +6,7 @@
 #include "drawing_document.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/view/view_mode.h"
 #include "velmar/layout/page_drawer_staves.h"
 #include "velmar/layout/staff_system_spec.h"

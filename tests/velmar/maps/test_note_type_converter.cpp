@@ -31,8 +31,8 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/transpose_options.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/maps/transpose_options.h"
 #include "win32/windows.h"
 
 namespace note_type_converter_test {

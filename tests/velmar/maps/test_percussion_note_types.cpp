@@ -12,7 +12,7 @@
 
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_types.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 

@@ -24,7 +24,7 @@
 #include "velmar/records/alternate_notation.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/measure_position.h"
 
 namespace alt_notation_test {
 

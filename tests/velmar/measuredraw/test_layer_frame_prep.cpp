@@ -29,8 +29,8 @@
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/meas_spec_data.h"
-#include "velmar/util/layers.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/records/layers.h"
+#include "velmar/layout/staff_style_assign.h"
 
 namespace layer_frame_prep_test {
 

@@ -27,7 +27,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/staff_measure_frame.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace system_measures_test {
 

@@ -21,8 +21,8 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/measures/freeze_measures.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/staff_style_assign.h"
 
 class MeasureEditDocument : public LayoutDocument {
 protected:

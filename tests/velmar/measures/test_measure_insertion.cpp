@@ -13,7 +13,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/mspec.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 namespace measure_insertion_test {
 

@@ -9,8 +9,8 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/measures/staff_style_clearing.h"
-#include "velmar/util/current_selection.h"
-#include "velmar/util/layers.h"
+#include "velmar/view/current_selection.h"
+#include "velmar/records/layers.h"
 
 namespace region_padding_test {
 

@@ -14,7 +14,7 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/util/staff_style_assign.h"
+#include "velmar/layout/staff_style_assign.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/layout/layout_document.h"

@@ -43,9 +43,9 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/shapes/interpretation_settings.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/velmarfile.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 
 namespace midi_export_test {

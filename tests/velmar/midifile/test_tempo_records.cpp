@@ -8,8 +8,8 @@
 #include "velmar/db/fresh_documents.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/midifile/tempo_records.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/measure_position.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/layout/measure_position.h"
 
 namespace tempo_records_test {
 

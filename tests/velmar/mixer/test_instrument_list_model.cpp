@@ -6,7 +6,7 @@
 #include "mixer_model_document.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/mixer/staff_layer_inputs.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace mixer_model_test {
 

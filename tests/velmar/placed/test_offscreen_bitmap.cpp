@@ -6,7 +6,7 @@
 
 #include "support/graphics_state_guard.h"
 #include "support/screen_surface.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

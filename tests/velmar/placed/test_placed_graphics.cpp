@@ -21,7 +21,7 @@
 #include "../records/records_fixture.h"
 #include "support/placed_image_fixtures.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "support/recorded_drawing.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/placed/graphic_group.h"

@@ -23,7 +23,7 @@
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/playback/run_state.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/user_break.h"
 
 // Measures of a small score generated one after another; the packets are

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/patch_spec.h"
 #include "win32/windows.h"

@@ -12,7 +12,7 @@
 #include "velmar/mixer/play_settings_snapshot.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/shapes/interpretation_settings.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/entry/record_array_storage.h"

@@ -22,7 +22,7 @@
 #include "velmar/playback/run_state.h"
 #include "velmar/util/user_break.h"
 #include "velmar/util/velmarfile.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 
 namespace range_play_test {

@@ -15,7 +15,7 @@
 #include "velmar/playback/play_queue.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 // A staff measure of stored music and MIDI events becomes play packets.
 namespace staff_entry_packets_test {

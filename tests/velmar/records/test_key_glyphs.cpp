@@ -11,7 +11,7 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/records/key_format.h"
 #include "velmar/records/key_glyphs.h"
-#include "velmar/util/detail_record20.h"
+#include "velmar/db/detail_record20.h"
 
 namespace key_glyphs_test {
 

@@ -13,8 +13,8 @@
 #include "velmar/layout/instused.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/records/layer_frame.h"
-#include "velmar/util/eregion.h"
-#include "velmar/util/layers.h"
+#include "velmar/layout/eregion.h"
+#include "velmar/records/layers.h"
 
 namespace layer_frames_test {
 

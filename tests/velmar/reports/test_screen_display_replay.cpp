@@ -9,7 +9,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -14,7 +14,7 @@
 #include "velmar/reports/report_hit.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/region_highlight_services.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 
 namespace tracker_cells_test {
 

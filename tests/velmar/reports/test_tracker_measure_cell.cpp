@@ -276,7 +276,7 @@ TEST(ReportListIteration, TheHitCallbackStopsAtTheFirstClipHit)
 
 }  // namespace tracker_measure_cell_test
 
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 namespace tracker_measure_cell_test {
 

@@ -10,7 +10,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/music_spacing_options.h"
 #include "velmar/parts/measure_pickup.h"
-#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/record_array_storage.h"
@@ -20,7 +20,7 @@
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/spacing/stored_beat_chart.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 namespace music_spacing_test {
 

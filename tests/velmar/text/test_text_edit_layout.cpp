@@ -10,7 +10,7 @@
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/text/caret_codes.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/util/rect_list.h"
+#include "velmar/graphics/rect_list.h"
 
 namespace text_edit_layout_test {
 

@@ -6,7 +6,7 @@
 #include "mfc/afxwin.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/services/dialog_services.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/util/bounded_copy.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"

@@ -1,7 +1,7 @@
 // The display of a long operation: capture, busy cursor, progress bar and
 // status line from Begin to End, the user break heard in Update, and the
 // chime at the end, timed on a test clock.
-#include "velmar/util/busy_progress.h"
+#include "velmar/view/busy_progress.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,11 +11,11 @@
 #include <string>
 
 #include "velmar/util/app_globals.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/settings/settings_access.h"
 #include "support/status_line_fake.h"
 #include "velmar/text/measure_numbers.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/user_break.h"
 #include "win32/winbase.h"

@@ -7,7 +7,7 @@
 
 #include "velmar/layout/document_in_memory.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/util/current_selection.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/util/region_fixture.h"
 
 namespace current_selection_test {

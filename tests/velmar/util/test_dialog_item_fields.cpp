@@ -5,7 +5,7 @@
 
 #include "velmar/options/document_option_switches.h"
 #include "velmar/playback/time_code.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_time_text.h"
 #include "win32/windows.h"
 

@@ -11,7 +11,7 @@
 
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/dialog_items_wide.h"
 #include "velmar/util/mouse_capture.h"
 #include "velmar/util/tutorix/char_string.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"
 
 namespace display_control_test {

@@ -6,7 +6,7 @@
 #include "region_fixture.h"
 #include "velmar/layout/document_in_memory.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 std::ostream& operator<<(std::ostream& out, const STVMUSICPOINT& point)
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "velmar/util/event_timer.h"
+#include "zalib/event_timer.h"
 #include "velmar/util/export_settings.h"
 #include "win32/winbase.h"
 

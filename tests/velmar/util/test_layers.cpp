@@ -6,7 +6,7 @@
 
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/util/layers.h"
+#include "velmar/records/layers.h"
 
 namespace layers_test {
 

@@ -9,7 +9,7 @@
 
 #include "mfc/afxwin.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/view/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/util/bounded_copy.h"

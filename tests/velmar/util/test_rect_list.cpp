@@ -9,7 +9,7 @@
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/aligned_text_block.h"
-#include "velmar/util/rect_list.h"
+#include "velmar/graphics/rect_list.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "velmar/layout/mspec.h"
-#include "velmar/util/detail_record20.h"
+#include "velmar/db/detail_record20.h"
 #include "velmar/util/global_handle_refs.h"
 #include "velmar/util/io_source_pair_list.h"
-#include "velmar/util/item_selection_flags.h"
+#include "velmar/maps/item_selection_flags.h"
 #include "velmar/maps/percussion_transpose_info.h"
-#include "velmar/util/staff_attr_mask.h"
-#include "velmar/util/staff_style_assign.h"
-#include "velmar/util/transpose_options.h"
+#include "velmar/records/staff_attr_mask.h"
+#include "velmar/layout/staff_style_assign.h"
+#include "velmar/maps/transpose_options.h"
 #include "win32/winbase.h"
 #include "support/packed_value.h"
 

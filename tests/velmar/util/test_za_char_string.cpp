@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/zalib/char_string.h"
 #include "velmar/util/zalib/time_string.h"

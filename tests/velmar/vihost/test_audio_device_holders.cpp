@@ -13,7 +13,7 @@
 #include "velmar/util/temp_folder.h"
 #include "velmar/vihost/audio_device_settings.h"
 #include "velmar/vihost/audio_recording_mech.h"
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "win32/dsound.h"
 #include "win32/winbase.h"
 #include "zalib/sound_in.h"

@@ -29,7 +29,7 @@
 #include "velmar/vihost/host_services.h"
 #include "velmar/vihost/host_state_records.h"
 #include "velmar/vihost/instrument_slots.h"
-#include "velmar/vihost/random_signed16.h"
+#include "velmar/util/random_signed16.h"
 #include "win32/winuser.h"
 
 namespace {

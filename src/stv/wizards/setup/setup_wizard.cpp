@@ -14,7 +14,7 @@
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/services/view_services.h"
 #include "velmar/text/file_info_strings.h"
-#include "velmar/util/eregion.h"
+#include "velmar/layout/eregion.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "stv/shell/sc_bitmap_menu.h"
 #include "velmar/playback/beat_units.h"
 #include "velmar/util/platform_services.h"
-#include "velmar/util/dialog_items.h"
+#include "velmar/dialogs/dialog_items.h"
 
 namespace {
 

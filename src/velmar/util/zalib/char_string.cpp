@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "zalib/ptr_array.h"
+#include "velmar/util/zalib/ptr_array.h"
 #include "velmar/util/char_text.h"
 #include "win32/winbase.h"
 

@@ -1,0 +1,350 @@
+#include "velmar/graphics/font_table.h"
+
+#include <cstring>
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/other_rec_mgr.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_cursors.h"
+#include "velmar/db/record_keys.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/graphics/fontspec.h"
+#include "win32/wingdi.h"
+
+namespace {
+
+constexpr int16_t kInfoIncident = 0;
+constexpr int16_t kNameIncident = 1;
+constexpr int16_t kDeleteFontsToEnd = 0x7FFF;
+constexpr uint16_t kDefaultEncoding = kEncodingKindCharSet | DEFAULT_CHARSET;
+// RefreshFromFont measures the font at this size.
+constexpr int16_t kRefreshPointSize = 12;
+
+// Script codes of documents from the other platform and the character sets
+// they stand for.
+struct ScriptCharSet {
+    uint16_t script;
+    uint16_t charSet;
+};
+constexpr ScriptCharSet kScriptCharSets[] = {
+    {0, ANSI_CHARSET},  // Roman
+    {1, 128},           // Japanese: Shift-JIS
+    {2, 136},           // traditional Chinese: Big5
+    {3, 129},           // Korean: Hangul
+    {25, 136},
+    {32, SYMBOL_CHARSET},
+    {0xFFF, SYMBOL_CHARSET},
+};
+
+char FoldCase(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool IsFontNumber(int16_t font)
+{
+    return font >= 0;
+}
+
+// Releases the undoable edit at the end of a scope.
+class FontUndoEdit {
+public:
+    FontUndoEdit() { StartUndoEdit(kAddFontUndoId, 0, 0, nullptr, 0, nullptr); }
+    ~FontUndoEdit() { EndUndoEdit(0, 0); }
+    FontUndoEdit(const FontUndoEdit&) = delete;
+    FontUndoEdit& operator=(const FontUndoEdit&) = delete;
+};
+
+// A number the free-number search gave is usable only below the limit and
+// only when it does not name a font already: the search answers 0 when every
+// number is taken, and font 0 is the music font.
+bool IsFreeNewFontNumber(uint16_t number)
+{
+    return number < uint16_t(kFontNumberLimit) && !FontExists(int16_t(number));
+}
+
+}  // namespace
+
+bool FontNamesEqual(const char* a, const char* b)
+{
+    if (!a || !b)
+        return false;
+    for (;; ++a, ++b) {
+        if (FoldCase(*a) != FoldCase(*b))
+            return false;
+        if (*a == '\0')
+            return true;
+    }
+}
+
+bool FontNameStartsWith(const char* name, const char* prefix)
+{
+    if (!name || !prefix)
+        return false;
+    for (; *prefix; ++name, ++prefix) {
+        if (FoldCase(*name) != FoldCase(*prefix))
+            return false;
+    }
+    return true;
+}
+
+// ---- FONTINFO ------------------------------------------------------------
+
+FONTINFO::FONTINFO() : encoding(kDefaultEncoding), pitchAndFamily(0), reserved(0), spare{0, 0, 0} {}
+
+FONTINFO::FONTINFO(const char*) : FONTINFO() {}
+
+bool FONTINFO::Load(int16_t font)
+{
+    if (!IsFontNumber(font))
+        return false;
+    return LoadOtherRecord(kFontTableTag, uint16_t(font), kInfoIncident, this, nullptr);
+}
+
+bool FONTINFO::LoadFromManager(int16_t font, OtherRecClassicMgr* manager)
+{
+    if (!manager)
+        return Load(font);
+    if (!IsFontNumber(font))
+        return false;
+    OTHERBLOCK block{};
+    if (!manager->Load(uint16_t(font), int16_t(CurrentPartID), kInfoIncident, &block, nullptr))
+        return false;
+    static_assert(sizeof block == sizeof(FONTINFO));
+    std::memcpy(static_cast<void*>(this), &block, sizeof block);
+    return true;
+}
+
+void FONTINFO::Save(int16_t font)
+{
+    if (!IsFontNumber(font))
+        return;
+    reserved = 0;
+    SaveOtherRecord(kFontTableTag, uint16_t(font), kInfoIncident, this);
+    ForgetDocumentFont(font);
+}
+
+void FONTINFO::SetEncoding(uint16_t value, bool)
+{
+    encoding = value;
+}
+
+uint16_t FONTINFO::GetCharSet() const
+{
+    return GetCharSetOfEncoding(encoding);
+}
+
+void FONTINFO::SetEncodingCode(uint16_t code)
+{
+    encoding = uint16_t((encoding & kEncodingKindMask) | (code & kEncodingCodeMask));
+}
+
+void FONTINFO::Define(int16_t font, const char* name)
+{
+    if (!IsFontNumber(font))
+        return;
+    DeleteOtherRecords(kFontTableTag, uint16_t(font), kInfoIncident, kDeleteFontsToEnd);
+    Save(font);
+    SaveOtherString(kFontTableTag, uint16_t(font), kNameIncident, name ? name : "");
+    if (RefreshFromFont(font))
+        Save(font);
+}
+
+bool FONTINFO::RefreshFromFont(int16_t font)
+{
+    if (GetCharSet() != DEFAULT_CHARSET || !IsFontNumber(font))
+        return false;
+    // A font that could not be realised (no device, no definition) leaves the
+    // stored definition as it is.
+    TEXTMETRICA metrics{};
+    if (!QueryRealisedFontMetrics(font, kRefreshPointSize, &metrics))
+        return false;
+    SetEncoding(MakeEncoding(metrics.tmCharSet), false);
+    pitchAndFamily = (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) ? kFontPitchVariable : kFontPitchFixed;
+    return true;
+}
+
+void FONTINFO::RefreshAndSave(int16_t font)
+{
+    RefreshFromFont(font);
+    Save(font);
+}
+
+int16_t FONTINFO::FindOrAddName(const char* name, int16_t hint)
+{
+    if (!name || !*name)
+        return -1;
+    const int16_t found = FindFontNumByNameAndEncoding(*this, name, hint);
+    if (found >= 0)
+        return found;
+    if (!GetOtherClassicMgr(kFontTableTag))
+        return -1;
+    uint16_t number = 0;
+    if (hint != 0 || FontExists(0))
+        number = FindFreeOtherCmper(kFontTableTag, uint16_t(hint), uint16_t(kFontNumberLimit), false);
+    if (!IsFreeNewFontNumber(number))
+        return -1;
+    FontUndoEdit edit;
+    FONTINFO copy = *this;
+    copy.Define(int16_t(number), name);
+    return int16_t(number);
+}
+
+// ---- Functions -----------------------------------------------------------
+
+bool FontExists(int16_t font)
+{
+    return IsFontNumber(font) && OtherRecordExists(kFontTableTag, uint16_t(font), kInfoIncident);
+}
+
+int32_t CountFontDefinitions()
+{
+    return CountOtherCmpers(kFontTableTag, 0, false);
+}
+
+int16_t GetHighestFontNum()
+{
+    if (!GetOtherClassicMgr(kFontTableTag))
+        return -1;
+    return int16_t(int32_t(FindFreeOtherCmper(kFontTableTag, 0, 256, false)) - 1);
+}
+
+bool FontNumToName(int16_t font, char* buffer, int32_t size, OtherRecClassicMgr* manager)
+{
+    if (!buffer)
+        return FontExists(font);
+    if (size > 0)
+        buffer[0] = '\0';
+    if (!IsFontNumber(font) || size <= 0)
+        return false;
+    return LoadOtherString(kFontTableTag, uint16_t(font), kNameIncident, buffer, uint32_t(size), manager) > 0;
+}
+
+bool LoadFontInfoAndName(FONTINFO* info, int16_t font, char* buffer, int32_t size)
+{
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    FONTINFO scratch;
+    FONTINFO* target = info ? info : &scratch;
+    if (!target->Load(font))
+        return false;
+    if (!buffer)
+        return true;
+    return FontNumToName(font, buffer, size, nullptr);
+}
+
+namespace {
+
+// The lowest font numbered `first` or above that `accept(font, manager)` lets
+// through and whose name equals `name`; -1 when none does. Each font is asked
+// once, before its name is read.
+template <typename Accept>
+int16_t FindNamedFont(const char* name, int16_t first, Accept accept)
+{
+    if (!name)
+        return -1;
+    OtherRecCursor cursor(kFontTableTag, -1);
+    if (!cursor.manager)
+        return -1;
+    char candidate[kFontNameBufferSize];
+    while (cursor.Next()) {
+        const int16_t font = int16_t(cursor.key.cmp1);
+        if (font >= first && accept(font, cursor.manager) &&
+            FontNumToName(font, candidate, sizeof candidate, cursor.manager) && FontNamesEqual(candidate, name))
+            return font;
+        // On to the next font: its name's incidents need no visit.
+        cursor.key.incident = kIncidentAfterLast;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int16_t FindFontNumByName(const char* name, int16_t first)
+{
+    return FindNamedFont(name, first, [](int16_t, OtherRecClassicMgr*) { return true; });
+}
+
+int16_t FontNameToNumIfPresent(const char* name, int16_t first)
+{
+    return FindFontNumByName(name, first);
+}
+
+int32_t CountFontsWithName(const char* name, int16_t* last)
+{
+    int32_t count = 0;
+    int16_t font = FindFontNumByName(name, 1);
+    while (font >= 1) {
+        ++count;
+        if (last)
+            *last = font;
+        if (font == INT16_MAX)
+            break;
+        font = FindFontNumByName(name, int16_t(font + 1));
+    }
+    return count;
+}
+
+int16_t FindFontNumByNameAndEncoding(const FONTINFO& info, const char* name, int16_t first)
+{
+    return FindNamedFont(name, first, [&info](int16_t font, OtherRecClassicMgr* manager) {
+        FONTINFO other;
+        return other.LoadFromManager(font, manager) && EncodingsCompatible(info.encoding, other.encoding);
+    });
+}
+
+bool EncodingsCompatible(uint16_t a, uint16_t b)
+{
+    const uint16_t setA = GetCharSetOfEncoding(a);
+    const uint16_t setB = GetCharSetOfEncoding(b);
+    return setA == DEFAULT_CHARSET || setB == DEFAULT_CHARSET || setA == setB;
+}
+
+int16_t FontNameToNum(const char* name, int16_t first)
+{
+    if (!name || !*name)
+        return -1;
+    const int16_t found = FindFontNumByName(name, first);
+    if (found >= 0)
+        return found;
+    if (!GetOtherClassicMgr(kFontTableTag))
+        return -1;
+    const uint16_t number = FindFreeOtherCmper(kFontTableTag, uint16_t(first), uint16_t(kFontNumberLimit), true);
+    if (!IsFreeNewFontNumber(number))
+        return -1;
+    FontUndoEdit edit;
+    DefineFont(int16_t(number), name);
+    return int16_t(number);
+}
+
+int16_t FindOrAddFontName(const char* name, int16_t hint)
+{
+    FONTINFO info(name);
+    return info.FindOrAddName(name, hint);
+}
+
+void DefineFont(int16_t font, const char* name)
+{
+    FONTINFO info(name);
+    info.Define(font, name);
+}
+
+uint16_t GetCharSetOfEncoding(uint16_t encoding)
+{
+    const uint16_t code = encoding & kEncodingCodeMask;
+    if ((encoding & kEncodingKindMask) != kEncodingKindScript)
+        return code;
+    for (const ScriptCharSet& entry : kScriptCharSets) {
+        if (entry.script == code)
+            return entry.charSet;
+    }
+    return DEFAULT_CHARSET;
+}
+
+uint16_t MakeEncoding(uint16_t charSet)
+{
+    return uint16_t(kEncodingKindCharSet | (charSet & kEncodingCodeMask));
+}

@@ -1,0 +1,283 @@
+#include "velmar/options/default_fonts.h"
+
+#include <algorithm>
+#include <iterator>
+
+
+#include "velmar/options/default_font_table.h"
+#include "velmar/shapes/smart_shape_defaults.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/font_table.h"
+#include "velmar/graphics/fontspec.h"
+#include "velmar/util/platform_services.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+int16_t SystemFont = -1;
+int16_t SerifFont = -1;
+int16_t SansSerifFont = -1;
+int16_t FretboardFont = -1;
+int16_t FretboardSize = 0;
+int16_t LabelFont = -1;
+int16_t MenuFont = -1;
+int16_t MenuFontSize = 0;
+int16_t MusicFontTwin = -1;
+
+namespace {
+
+// Names of the program's own string table.
+enum : int {
+    kSystemFontNameId = 2100,
+    kSerifFontNameId = 2101,
+    kSansSerifFontNameId = 2102,
+    kFretboardFontNameId = 2103,
+    kSonataFontNameId = 2105,
+    kMusicFontNameId = 2107,
+    kLabelFontNameId = 2109,
+};
+
+// Settings of section "Settings". The label font's key id has no text in the
+// string table, so its key name is empty.
+constexpr SettingID kSystemFontSetting = MakeSettingID(kSettingsSectionSettings, 3900);
+constexpr SettingID kSerifFontSetting = MakeSettingID(kSettingsSectionSettings, 3901);
+constexpr SettingID kSansSerifFontSetting = MakeSettingID(kSettingsSectionSettings, 3902);
+constexpr SettingID kFretboardFontSetting = MakeSettingID(kSettingsSectionSettings, 3903);
+constexpr SettingID kFretboardSizeSetting = MakeSettingID(kSettingsSectionSettings, 3904);
+constexpr SettingID kMusicFontNameSetting = MakeSettingID(kSettingsSectionSettings, 3905);
+constexpr SettingID kMusicFontSizeSetting = MakeSettingID(kSettingsSectionSettings, 3906);
+constexpr SettingID kLabelFontSetting = MakeSettingID(kSettingsSectionSettings, 198);
+
+constexpr int kDefaultFretboardSize = 36;
+constexpr int kDefaultMusicFontSize = 24;
+// The music font's name is read into a face-name sized buffer.
+constexpr int kMusicFontNameBufferSize = 32;
+// The size the system's metrics structure is asked with.
+constexpr UINT kNonClientMetricsSize = 340;
+constexpr int kPointsPerInch = 72;
+
+struct StandardFont {
+    int16_t* global;
+    int nameId;
+    SettingID setting;
+    uint16_t pitchAndFamily;
+};
+
+constexpr StandardFont kStandardFonts[] = {
+    {&SystemFont, kSystemFontNameId, kSystemFontSetting, FF_DONTCARE},
+    {&SerifFont, kSerifFontNameId, kSerifFontSetting, FF_ROMAN},
+    {&SansSerifFont, kSansSerifFontNameId, kSansSerifFontSetting, FF_SWISS},
+    {&FretboardFont, kFretboardFontNameId, kFretboardFontSetting, FF_DECORATIVE},
+    {&LabelFont, kLabelFontNameId, kLabelFontSetting, FF_DONTCARE},
+};
+
+// Which font fills which entries of a new document's default-font table.
+enum class DefaultFontSource { Music, Serif, Fretboard };
+struct DefaultFontRow {
+    int8_t entry;
+    DefaultFontSource source;
+    int16_t size;  // 0: the source's own size
+    uint16_t effects;
+};
+
+constexpr DefaultFontRow kDefaultFontRows[] = {
+    {0, DefaultFontSource::Music, 0, 0},   {1, DefaultFontSource::Music, 0, 0},
+    {2, DefaultFontSource::Music, 0, 0},   {3, DefaultFontSource::Music, 0, 0},
+    {5, DefaultFontSource::Music, 0, 0},   {18, DefaultFontSource::Music, 0, 0},
+    {19, DefaultFontSource::Music, 0, 0},  {20, DefaultFontSource::Music, 0, 0},
+    {21, DefaultFontSource::Music, 0, 0},  {22, DefaultFontSource::Music, 0, 0},
+    {23, DefaultFontSource::Music, 0, 0},  {24, DefaultFontSource::Music, 0, 0},
+    {25, DefaultFontSource::Music, 0, 0},  {26, DefaultFontSource::Music, 0, 0},
+    {27, DefaultFontSource::Music, 0, 0},  {29, DefaultFontSource::Music, 0, 0},
+    {34, DefaultFontSource::Music, 0, 0},  {35, DefaultFontSource::Music, 0, 0},
+    {36, DefaultFontSource::Music, 0, 0},  {37, DefaultFontSource::Music, 0, 0},
+    {38, DefaultFontSource::Music, 0, 0},  {43, DefaultFontSource::Music, 0, 0},
+    {44, DefaultFontSource::Music, 0, 0},
+
+    {4, DefaultFontSource::Serif, 12, 0},  {8, DefaultFontSource::Serif, 12, 0},
+    {9, DefaultFontSource::Serif, 12, 0},  {10, DefaultFontSource::Serif, 12, 0},
+    {11, DefaultFontSource::Serif, 12, 0}, {14, DefaultFontSource::Serif, 12, 0},
+    {15, DefaultFontSource::Serif, 12, 0}, {31, DefaultFontSource::Serif, 12, 0},
+    {32, DefaultFontSource::Serif, 12, 0}, {33, DefaultFontSource::Serif, 12, 0},
+    {39, DefaultFontSource::Serif, 12, 0}, {40, DefaultFontSource::Serif, 12, 0},
+    {41, DefaultFontSource::Serif, 12, 0}, {42, DefaultFontSource::Serif, 12, 0},
+    {16, DefaultFontSource::Serif, 12, kFontEffectItalic},
+    {6, DefaultFontSource::Serif, 10, 0},  {30, DefaultFontSource::Serif, 10, 0},
+    {7, DefaultFontSource::Serif, 10, kFontEffectBold | kFontEffectItalic},
+    {12, DefaultFontSource::Serif, 14, 0}, {28, DefaultFontSource::Serif, 11, 0},
+    {17, DefaultFontSource::Fretboard, 0, 0},
+};
+
+// The setting's text, or the string-table default when it is missing.
+void ReadFontSetting(SettingID setting, int nameId, char* name, int size)
+{
+    char fallback[kFontNameBufferSize];
+    LoadResString(nameId, fallback, sizeof fallback);
+    GetSettingString(setting, fallback, name, size);
+}
+
+void DefineMenuFont(FONTINFO& definition)
+{
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = kNonClientMetricsSize;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, kNonClientMetricsSize, &metrics, 0))
+        return;
+    char face[LF_FACESIZE];
+    for (int i = 0; i < LF_FACESIZE; ++i)
+        face[i] = metrics.lfMenuFont.lfFaceName[i];
+    face[LF_FACESIZE - 1] = '\0';
+    definition.pitchAndFamily = 0;
+    MenuFont = definition.FindOrAddName(face, 1);
+    const int32_t pixelsPerInch = ScreenPixelsPerInch();
+    if (pixelsPerInch > 0)
+        MenuFontSize = int16_t(metrics.lfMenuFont.lfHeight * -kPointsPerInch / pixelsPerInch);
+}
+
+}  // namespace
+
+int32_t InitStandardFonts()
+{
+    const int32_t before = CountFontDefinitions();
+    for (const StandardFont& font : kStandardFonts)
+        *font.global = -1;
+    MenuFont = -1;
+    MusicFontTwin = -1;
+    FretboardSize = 0;
+    MenuFontSize = 0;
+
+    FONTINFO definition;
+    for (const StandardFont& font : kStandardFonts) {
+        char name[kFontNameBufferSize];
+        ReadFontSetting(font.setting, font.nameId, name, sizeof name);
+        definition.pitchAndFamily = font.pitchAndFamily;
+        *font.global = definition.FindOrAddName(name, 1);
+        if (font.global == &FretboardFont)
+            FretboardSize = int16_t(GetSettingInt(kFretboardSizeSetting, kDefaultFretboardSize));
+    }
+    DefineMenuFont(definition);
+
+    char musicFontName[kFontNameBufferSize];
+    if (FontNumToName(0, musicFontName, sizeof musicFontName, nullptr))
+        MusicFontTwin = FontNameToNumIfPresent(musicFontName, 1);
+    return CountFontDefinitions() - before;
+}
+
+void InitDefaultFonts()
+{
+    char name[kMusicFontNameBufferSize];
+    ReadFontSetting(kMusicFontNameSetting, kMusicFontNameId, name, sizeof name);
+    const int16_t musicSize = int16_t(GetSettingInt(kMusicFontSizeSetting, kDefaultMusicFontSize));
+
+    FONTINFO music(name);
+    music.Define(DefaultFonts[0].fontId, name);
+
+    char sonata[kFontNameBufferSize];
+    LoadResString(kSonataFontNameId, sonata, sizeof sonata);
+    SetSmartShapeDefaultsForFontKind(sonata[0] != '\0' && FontNameStartsWith(name, sonata));
+
+    InitStandardFonts();
+
+    for (const DefaultFontRow& row : kDefaultFontRows) {
+        FONTSPEC& spec = DefaultFonts[row.entry];
+        switch (row.source) {
+        case DefaultFontSource::Music:
+            spec = FONTSPEC{0, musicSize, row.effects};
+            break;
+        case DefaultFontSource::Serif:
+            spec = FONTSPEC{SerifFont, row.size, row.effects};
+            break;
+        case DefaultFontSource::Fretboard:
+            spec = FONTSPEC{FretboardFont, FretboardSize, row.effects};
+            break;
+        }
+    }
+}
+
+namespace {
+
+struct KeptDefaultFonts {
+    bool kept = false;
+    FONTSPEC table[kDefaultFontCount] = {};
+};
+
+KeptDefaultFonts& ProgramDefaultFonts()
+{
+    static KeptDefaultFonts kept;
+    return kept;
+}
+
+}  // namespace
+
+void KeepProgramDefaultFonts()
+{
+    KeptDefaultFonts& program = ProgramDefaultFonts();
+    std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(program.table));
+    program.kept = true;
+}
+
+bool RestoreProgramDefaultFonts()
+{
+    const KeptDefaultFonts& program = ProgramDefaultFonts();
+    if (!program.kept)
+        return false;
+    std::copy(std::begin(program.table), std::end(program.table), std::begin(DefaultFonts));
+    return true;
+}
+
+void ForgetProgramDefaultFonts()
+{
+    ProgramDefaultFonts().kept = false;
+}
+
+int32_t CompleteDefaultFontsForDocument()
+{
+    int32_t changed = 0;
+    const int16_t music = DefaultFonts[0].fontId;
+    // Size 0: the table was never filled, so it names no music font to define.
+    if (DefaultFonts[0].size != 0 && music >= 0 && !FontExists(music)) {
+        char name[kMusicFontNameBufferSize];
+        ReadFontSetting(kMusicFontNameSetting, kMusicFontNameId, name, sizeof name);
+        FONTINFO definition(name);
+        definition.Define(music, name);
+        if (FontExists(music)) {
+            ++changed;
+            // The twin of the music font is found by the new font 0's name.
+            InitStandardFonts();
+        }
+    }
+    for (const DefaultFontRow& row : kDefaultFontRows) {
+        FONTSPEC& spec = DefaultFonts[row.entry];
+        if (row.source == DefaultFontSource::Music || spec.size == 0 || (spec.fontId >= 0 && FontExists(spec.fontId)))
+            continue;
+        const int16_t font = row.source == DefaultFontSource::Serif ? SerifFont : FretboardFont;
+        if (font < 0)
+            continue;
+        spec.fontId = font;
+        ++changed;
+    }
+    return changed;
+}
+
+void GetDefaultFontSpec(int32_t entry, int16_t* font, int16_t* size, uint16_t* effects)
+{
+    if (!IsDefaultFontEntry(entry))
+        return;
+    const FONTSPEC& spec = DefaultFonts[entry];
+    if (font)
+        *font = spec.fontId;
+    if (size)
+        *size = spec.size;
+    if (effects)
+        *effects = spec.effects;
+}
+
+void SetDefaultFontSpec(int32_t entry, int16_t font, int16_t size, uint16_t effects)
+{
+    if (IsDefaultFontEntry(entry))
+        DefaultFonts[entry] = FONTSPEC{font, size, effects};
+}
+
+void GetSansSerifFaceName(char* name, int size)
+{
+    ReadFontSetting(kSansSerifFontSetting, kSansSerifFontNameId, name, size);
+}

@@ -1,4 +1,0 @@
-#include "velmar/playback/playback_stop_switches.h"
-
-bool RenderStopSwitch = false;
-bool PlacementStopSwitch = false;

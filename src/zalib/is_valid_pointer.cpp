@@ -1,6 +1,0 @@
-#include "zalib/is_valid_pointer.h"
-
-bool IsValidPointer(const void* pointer)
-{
-    return pointer != nullptr;
-}

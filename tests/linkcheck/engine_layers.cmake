@@ -1,0 +1,53 @@
+# Fails, naming each file and line, when a file of an ordered layer of the
+# engine includes a header of a layer above its own (or of a folder not yet
+# given a layer, which counts as above every ordered one). Each layer may
+# include its own folders and those of the layers below it.
+#
+# Ordered so far, from the bottom:
+#   foundation: velmar/util, velmar/services (strings, lists, regions,
+#               files, math, the error reporter, the service interfaces)
+#   zalib:      the utility and audio device library
+#   settings:   velmar/settings, the program's settings and folders
+# The other engine folders are not ordered yet: their files are not checked,
+# and a file of an ordered layer may not include them.
+# One item per layer, its folders separated by "|".
+set(layers
+  "velmar/util|velmar/services"
+  "zalib"
+  "velmar/settings")
+
+set(below "")
+set(offenders "")
+set(checked 0)
+foreach(entry ${layers})
+  string(REPLACE "|" ";" folders "${entry}")
+  list(APPEND below ${folders})
+  foreach(folder ${folders})
+    file(GLOB_RECURSE files "${SOURCE_DIR}/src/${folder}/*.h" "${SOURCE_DIR}/src/${folder}/*.cpp")
+    foreach(file ${files})
+      math(EXPR checked "${checked} + 1")
+      file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](velmar|zalib|stv|stvmidi|auvex|kinetica|notexio)/")
+      foreach(line ${lines})
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" header "${line}")
+        set(allowed FALSE)
+        foreach(low ${below})
+          string(LENGTH "${low}/" n)
+          string(SUBSTRING "${header}" 0 ${n} start)
+          if(start STREQUAL "${low}/")
+            set(allowed TRUE)
+          endif()
+        endforeach()
+        if(NOT allowed)
+          file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
+          string(STRIP "${line}" line)
+          list(APPEND offenders "${name} (${entry}): ${line}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n  " text)
+  message(FATAL_ERROR "Engine files include headers of a layer above their own:\n  ${text}")
+endif()
+message(STATUS "${checked} files of the ordered engine layers include only their own layer and those below")
