@@ -5,7 +5,7 @@
 // the measures.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -175,8 +175,8 @@ TEST_F(MidiFileLimits, MoreStaffMeasuresThanADocumentHoldsAreRefusedWithTheirRea
 // short notes (one with a SysEx) whose last notes are never released, on
 // to a far end of track; short notes, then one event far off, so that
 // every staff has no frame for thousands of measures before it. The two
-// imports of a shape are compared with each other, not with a clock's
-// second, so that a loaded machine does not fail the test. (At 1,200
+// imports of a shape are compared with each other in processor time, not
+// with a clock's second, so that a loaded machine does not fail the test. (At 1,200
 // quarters a minute the piece stays within the hour an import takes.)
 TEST_F(MidiFileLimits, ThousandsOfMeasuresImportAtACostLinearInTheMeasures)
 {
@@ -204,9 +204,11 @@ TEST_F(MidiFileLimits, ThousandsOfMeasuresImportAtACostLinearInTheMeasures)
             CloseFreshDocuments({kDocument});
             EXPECT_TRUE(OpenFreshDocuments({kDocument}));
             WriteAll(shape.bytes(kQuartersAt1200, uint32_t(measures) * 4 * 480));
-            const auto start = std::chrono::steady_clock::now();
+            // The processor time of this process: other processes running
+            // beside the test do not count in it.
+            const std::clock_t start = std::clock();
             EXPECT_EQ(OpenAsDocument(), 0);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
             EXPECT_EQ(GetMeasureCount(), measures + shape.extraMeasures);
             std::printf("%s, %d measures: imported in %.3f s\n", shape.name, int(measures), seconds);
             return seconds;
