@@ -271,7 +271,12 @@ bool ReadMidiFileTracks(zaFile& file, std::vector<std::unique_ptr<ZevTrack>>& tr
         // The status a channel message leaves for the data bytes after it,
         // carried from track to track of this file only.
         uint8_t runningStatus = 0;
-        for (int32_t i = 0; i < trackCount; ++i) {
+        // Every track chunk takes at least its 8-byte header, so no more
+        // tracks than that can be in the file: a header asking for 65,535
+        // tracks in a few bytes would otherwise make (and search the file
+        // for) every one of them.
+        const int32_t tracksTheFileCanHold = std::min(trackCount, fileSize / 8);
+        for (int32_t i = 0; i < tracksTheFileCanHold; ++i) {
             auto track = std::make_unique<ZevTrack>(i);
             ReadMidiTrack(chunks, fileSize, trackChunkId, division, resolution, runningStatus, *track);
             tracks.push_back(std::move(track));

@@ -16,7 +16,7 @@ namespace zaLib {
 namespace {
 
 constexpr int32_t kKindOfInvalid = -2;
-constexpr int kLineChunk = 255;
+constexpr int32_t kLineBlock = 512;
 constexpr int32_t kAppendCopyBlock = 8192;
 
 }  // namespace
@@ -269,27 +269,37 @@ bool zaFile::ReadLine(CharString& line)
     if (!IsOpen())
         return !line.IsEmpty();
     line = CharString();
-    char chunk[kLineChunk];
-    int collected = 0;
-    bool ended = false;
-    char c;
-    while (ReadChar(c)) {
-        if (c == '\r' || c == '\n') {
-            char next;
-            if (ReadChar(next) && next != (c == '\r' ? '\n' : '\r'))
-                SeekRelative(-1);  // it starts the next line
-            ended = true;
+    // The file is read a block at a time and the position put back just
+    // after the line's end: a line costs a read and a seek, where a read per
+    // byte made every text file as slow to read as it was long.
+    char block[kLineBlock];
+    char ending = 0;  // a line end that was the last byte of its block
+    for (;;) {
+        const int32_t got = Read(block, kLineBlock);
+        if (got <= 0)
+            break;
+        if (ending != 0) {
+            // The byte after the end: the second half of a CR LF or LF CR
+            // belongs to this line, anything else starts the next one.
+            const int32_t used = block[0] == (ending == '\r' ? '\n' : '\r') ? 1 : 0;
+            SeekRelative(used - got);
             break;
         }
-        chunk[collected++] = c;
-        if (collected == kLineChunk) {
-            line += CharString(chunk, collected);
-            collected = 0;
-        }
+        int32_t i = 0;
+        while (i < got && block[i] != '\r' && block[i] != '\n')
+            ++i;
+        if (i > 0)
+            line += CharString(block, i);
+        if (i == got)
+            continue;
+        ending = block[i];
+        if (i + 1 == got)
+            continue;
+        const int32_t used = block[i + 1] == (ending == '\r' ? '\n' : '\r') ? i + 2 : i + 1;
+        SeekRelative(used - got);
+        break;
     }
-    if (collected > 0)
-        line += CharString(chunk, collected);
-    return ended || !line.IsEmpty();
+    return ending != 0 || !line.IsEmpty();
 }
 
 int32_t zaFile::WriteString(const CharString& text)

@@ -249,6 +249,12 @@ TEST(MidiFileReader, MissingHeaderOrTracksGiveNoTracksAndAnUnreadableFileFails)
     EXPECT_EQ(declared[0]->Count(), 2);
     EXPECT_EQ(declared[2]->Count(), 0);
     EXPECT_EQ(declared[2]->number, 2);
+    // A header asking for 65,535 tracks in a file of a few bytes gets no more
+    // empty tracks than chunk headers would fit in the file.
+    const Tracks many = Read({Track({0, 0x90, 60, 1})}, 480, 480, 0xFFFF);
+    ASSERT_GE(many.size(), 1u);
+    EXPECT_LE(many.size(), 8u);
+    EXPECT_EQ(many[0]->Count(), 2);
 
     zaFile missing("/nonexistent folder/none.mid");
     EXPECT_FALSE(ReadMidiFileTracks(missing, tracks, 480, kMThd, kMTrk));

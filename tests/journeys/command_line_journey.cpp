@@ -246,4 +246,53 @@ TEST_F(CommandLineJourney, MidiFilesArePrintedExportedAndRefusedForTheirRealReas
     EXPECT_EQ(refused.output.find("clip file"), std::string::npos) << refused.output;
 }
 
+// A few hundred bytes of MIDI file whose three tracks leave a note sounding
+// for 16,000 measures at a fast tempo: within the measures and the hour an
+// import takes, but more staff measures than a document holds. Opened and
+// printed from a terminal, it is refused at once for that reason, and no
+// PDF is written.
+TEST_F(CommandLineJourney, AMidiFileNeedingMoreStaffMeasuresThanADocumentHoldsIsRefusedForThatReason)
+{
+    auto varLen = [](uint32_t value, std::vector<uint8_t>& out) {
+        std::vector<uint8_t> groups{uint8_t(value & 0x7F)};
+        while (value >>= 7)
+            groups.insert(groups.begin(), uint8_t(0x80 | (value & 0x7F)));
+        out.insert(out.end(), groups.begin(), groups.end());
+    };
+    auto chunk = [](const char* id, const std::vector<uint8_t>& data, std::vector<uint8_t>& out) {
+        out.insert(out.end(), id, id + 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(uint8_t(data.size() >> shift));
+        out.insert(out.end(), data.begin(), data.end());
+    };
+    std::vector<uint8_t> bytes;
+    chunk("MThd", {0, 1, 0, 3, 0x01, 0xE0}, bytes);
+    for (uint8_t channel = 0; channel < 3; ++channel) {
+        std::vector<uint8_t> track;
+        if (channel == 0)
+            track = {0x00, 0xFF, 0x51, 0x03, 0x00, 0xC3, 0x50};  // 1,200 quarters a minute
+        const uint8_t key = uint8_t(48 + 12 * channel);
+        for (const uint8_t byte : {0x00, 0x90 | channel, int(key), 80, 0x60, 0x80 | channel, int(key), 0})
+            track.push_back(uint8_t(byte));
+        for (const uint8_t byte : {0x00, 0x90 | channel, key + 5, 80})
+            track.push_back(uint8_t(byte));
+        varLen(16000u * 4 * 480, track);
+        for (const uint8_t byte : {0xFF, 0x2F, 0x00})
+            track.push_back(byte);
+        chunk("MTrk", track, bytes);
+    }
+    const fs::path song = WorkFolder() / "sixteen-thousand-measures.mid";
+    std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const Run opened = RunHeadless({song.string()});
+    EXPECT_EQ(opened.exitCode, 1) << opened.output;
+    EXPECT_NE(opened.output.find("its staves and measures together need more than the 32767 staff measures a "
+                                 "document holds"),
+              std::string::npos)
+        << opened.output;
+    const Run printed = RunHeadless({"-p", song.string()});
+    EXPECT_EQ(printed.exitCode, 1) << printed.output;
+    EXPECT_FALSE(fs::exists(WorkFolder() / "prints" / "sixteen-thousand-measures.pdf")) << printed.output;
+    EXPECT_FALSE(fs::exists(WorkFolder() / "sixteen-thousand-measures.pdf")) << printed.output;
+}
+
 }  // namespace command_line_journey

@@ -289,6 +289,44 @@ TEST_F(Handles, ReadLineTakesEveryLineEndingAndLinesOfAnyLength)
     EXPECT_FALSE(file.ReadLine(after));
 }
 
+// Lines are read in blocks, so a line end may fall on a block's last byte
+// and its second half on the next block's first; after each line the file
+// stands just past its end on disk and in memory alike, so that a plain
+// read goes on from there.
+TEST_F(Handles, ReadLineLeavesTheFileJustPastTheLineEndWhereverABlockEnds)
+{
+    struct Case {
+        int32_t length;
+        std::string ending;
+    };
+    const std::vector<Case> cases = {{0, "\n"},    {510, "\r\n"}, {511, "\r\n"}, {511, "\n\r"}, {511, "\r"},
+                                     {511, "\n"},  {512, "\r\n"}, {1023, "\r\n"}, {1500, "\n"}, {2, "\r\r"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " bytes, ending " + std::to_string(c.ending.size()));
+        const std::string first(size_t(c.length), 'x');
+        const std::string bytes = first + c.ending + "next";
+        WriteFile("block.txt", bytes);
+        zaFile disk(WinPath("block.txt").c_str());
+        zaLib::zaMemFile memory("block");
+        ASSERT_TRUE(memory.Create());
+        ASSERT_EQ(memory.Write(bytes.data(), int32_t(bytes.size())), int32_t(bytes.size()));
+        ASSERT_TRUE(memory.Close());
+        for (zaFile* file : {&disk, static_cast<zaFile*>(&memory)}) {
+            ASSERT_TRUE(file->OpenRead());
+            CharString line;
+            ASSERT_TRUE(file->ReadLine(line));
+            EXPECT_EQ(std::string(line.GetText()), first);
+            // "\r\r" is two line ends: the second gives an empty line.
+            const std::string rest = c.ending == "\r\r" ? "\rnext" : "next";
+            EXPECT_EQ(file->Tell(), int32_t(bytes.size() - rest.size()));
+            char read[8] = {};
+            EXPECT_EQ(file->Read(read, 8), int32_t(rest.size()));
+            EXPECT_EQ(std::string(read, rest.size()), rest);
+            ASSERT_TRUE(file->Close());
+        }
+    }
+}
+
 TEST_F(Handles, AnEmptyHandleAnswersWithoutAFile)
 {
     const zaFile noPath("");

@@ -206,7 +206,15 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
     int32_t nearestLater = 0;
     int32_t previousLast = 0;
     int32_t nextFirst = 0;
-    if (later) {
+    // A frame with no entry to store links to no neighbour, and without
+    // ties to update nothing else asks for them: the search is left out.
+    // It walks measure by measure to the nearest frame on either side, so a
+    // staff left empty for thousands of measures while another goes on
+    // (notes never released on a MIDI file's other tracks) cost, saved
+    // measure after measure, the square of the measures.
+    const bool storesEntries = frame->GetEntryCount() > 0 && (frame->GetEntry(0)->flags & kEntryValid);
+    if (!storesEntries && tieOptions == 0) {
+    } else if (later) {
         GetNeighbourFrameEntries(staff, measure, layer, &nearestEarlier, nullptr, &previousLast, nullptr, false);
         nearestLater = later->nearestLaterFirst;
         nextFirst = later->nextFirst;

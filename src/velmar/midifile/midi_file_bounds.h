@@ -34,6 +34,9 @@ enum : int32_t {
     // A refusal already reported: the caller shows nothing more (the
     // reporter's code for a failure that has said why).
     kMidiRefusalReported = -45,
+    // Found during the import: its staves and measures need more frames
+    // than a document's frame numbers give.
+    kMidiRefusedFrames = -47,
 };
 
 struct MidiFileBounds {

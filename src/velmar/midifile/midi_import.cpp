@@ -40,11 +40,13 @@
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/midifile/transcription_split.h"
 #include "velmar/playback/output_channel.h"
+#include "velmar/records/frame_record.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/shapes/interpretation_settings.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/layout/eregion.h"
 #include "velmar/records/layers.h"
+#include "velmar/util/engine_errors.h"
 #include "velmar/services/dialog_services.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/layout/staff_spec.h"
@@ -530,6 +532,13 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
         // The file's bounds were weighed before: the limit ends the loop well
         // before the measure counter could wrap.
         const int16_t lastMeasure = IsFileImport() ? int16_t(kMidiImportMaxMeasures) : GetMeasureCount();
+        // Each measure takes a frame number on every staff (and the scratch
+        // staff) for each layer written; a document has 32767 of them. A file
+        // that needs more is refused when they run short: a frame saved
+        // without a number would lose its music without a word.
+        const int32_t framesPerMeasure =
+            (IULIST(kScoreIUList).GetCount() + 1) * (settings.noVoice2 ? 1 : 2);
+        bool outOfFrames = false;
         while (cancel == 0 && measure <= lastMeasure) {
             char number[16];
             std::snprintf(number, sizeof number, "%d", int(measure));
@@ -548,6 +557,13 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
                 anyTrack = cursors[t].time != -1 && (carried || TrackHasMoreEvents(t));
             if (!anyTrack)
                 break;
+            if (IsFileImport()) {
+                const uint16_t free = FindFreeFrameId();
+                if (free == 0 || int32_t(kLastFrameId) - free + 1 < framesPerMeasure) {
+                    outOfFrames = true;
+                    break;
+                }
+            }
             ShowStep(kImportStepMeasure);
             int32_t duration = timeSig.GetMeasureDuration();
             measureEndTick = measureStartTick + VduToTicks(duration);
@@ -628,6 +644,11 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
             cancel = progress.HandlePending();
         }
         progress.Close();
+        if (outOfFrames) {
+            ReportVelmarError(kMidiRefusedFrames, *this);
+            refused = true;
+            return 0;
+        }
     }
     AutoRespaceAllMeasures();
     uint8_t interpretation[kInterpretationSettingsBytes] = {};
@@ -692,8 +713,12 @@ int32_t MidiFile::Read()
     const MidiImportTrack* first = GetImportTrack(0);
     if (first && first->sourceTracks[0] != kImportEmptySource) {
         InitTranscriptionLists();
-        Import(keyCode, timeSig);
+        const int32_t imported = Import(keyCode, timeSig);
         ClearTranscriptionLists();
+        // A refusal the import found has been reported: the half-made
+        // document is not handed on as the file's score.
+        if (imported == 0 && refused)
+            return 0;
     }
     // The whole piece is laid out as pages, as an opened document is: the
     // start document's pages framed only the measures it had.

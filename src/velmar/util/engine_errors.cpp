@@ -73,7 +73,7 @@ Report ReportFor(int32_t code)
     default: break;
     }
     // The refusals of a MIDI file name the file.
-    if (code <= -35 && code >= -44)
+    if ((code <= -35 && code >= -44) || code == -47)
         return Report::FilePath;
     // Every code whose text names the file takes the path (a text left with
     // its placeholder would tell the user nothing).

@@ -5,7 +5,7 @@
 // the measures.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -25,6 +25,7 @@ using midi_bytes::Chunk;
 using midi_bytes::EndOfTrack;
 using midi_bytes::Header;
 using midi_bytes::Join;
+using midi_bytes::Notes;
 
 // A variable-length quantity.
 Bytes VarLen(uint32_t value)
@@ -49,6 +50,24 @@ Bytes Repeated(const Bytes& event, int count)
         out.insert(out.end(), event.begin(), event.end());
     return out;
 }
+
+// Three tracks of short notes, one with a SysEx, each with a last note never
+// released, on to an end of track `ticks` later.
+Bytes SoundingNotesOnThreeTracks(const Bytes& tempo, uint32_t ticks)
+{
+    Bytes file = Header(1, 3, 480);
+    for (uint8_t channel = 0; channel < 3; ++channel) {
+        const int key = 48 + 12 * channel;
+        const Bytes sysex = channel == 1 ? Bytes{0x00, 0xF0, 0x03, 0x01, 0x02, 0xF7} : Bytes{};
+        const Bytes track = Join({channel == 0 ? tempo : Bytes{}, sysex, Notes({key, key + 2, key + 4}, channel),
+                                  {0x00, uint8_t(0x90 | channel), uint8_t(key + 5), 80}, VarLen(ticks),
+                                  {0xFF, 0x2F, 0x00}});
+        file = Join({file, Chunk("MTrk", track)});
+    }
+    return file;
+}
+
+const Bytes kQuartersAt1200{0x00, 0xFF, 0x51, 0x03, 0x00, 0xC3, 0x50};
 
 using midi_bytes::LastMessageText;
 
@@ -128,29 +147,77 @@ TEST_F(MidiFileLimits, TheMeasuresAndTimeAreCountedAcrossSignaturesAndTempos)
     EXPECT_EQ(CheckMidiFileBounds(bytes.data(), bytes.size() - 5, &bounds), 0);
 }
 
-// A few bytes asking for a note held 16,000 measures import at a cost that
-// grows with the measures made: four times the measures take about four
-// times as long, never the sixteen times a cost per measure growing with
-// the score would give. The two imports are compared with each other, not
-// with a clock's second, so that a loaded machine does not fail the test.
-// (At 1,200 quarters a minute the piece stays within the hour an import
-// takes.)
-TEST_F(MidiFileLimits, ANoteHeldSixteenThousandMeasuresImportsAtACostLinearInItsMeasures)
+// Every measure takes a frame number on each staff, the scratch staff too,
+// and a document has 32767 of them: three staves of music held over 16,000
+// measures need 64,000. The file passes the weighing (it is within the
+// measures and the hour) and is refused by the import when the numbers run
+// short, with the reason named once, instead of its later measures saved
+// without their music.
+TEST_F(MidiFileLimits, MoreStaffMeasuresThanADocumentHoldsAreRefusedWithTheirReason)
 {
-    auto importSeconds = [this](int32_t measures) {
-        CloseFreshDocuments({kDocument});
-        EXPECT_TRUE(OpenFreshDocuments({kDocument}));
-        WriteAll(HeldNote(480, uint32_t(measures) * 4 * 480, {0x00, 0xFF, 0x51, 0x03, 0x00, 0xC3, 0x50}));
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(OpenAsDocument(), 0);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_EQ(GetMeasureCount(), measures);
-        std::printf("a note held %d measures imported in %.3f s\n", int(measures), seconds);
-        return seconds;
+    WriteAll(SoundingNotesOnThreeTracks(kQuartersAt1200, 16000 * 4 * 480));
+    VELMARFILE file(path.c_str());
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    EXPECT_EQ(CheckMidiFileBounds(file, nullptr), 0);
+    file.Close();
+    StvClearMessageBoxLog();
+    EXPECT_NE(OpenAsDocument(), 0);
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+    const std::string text = LastMessageText();
+    EXPECT_NE(text.find("32767 staff measures"), std::string::npos) << text;
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+}
+
+// A few bytes asking for thousands of measures import at a cost that grows
+// with the measures made: four times the measures take about four times as
+// long, never the sixteen times a cost per measure growing with the score
+// would give. The shapes: one note held over them all; three tracks of
+// short notes (one with a SysEx) whose last notes are never released, on
+// to a far end of track; short notes, then one event far off, so that
+// every staff has no frame for thousands of measures before it. The two
+// imports of a shape are compared with each other in processor time, not
+// with a clock's second, so that a loaded machine does not fail the test. (At 1,200
+// quarters a minute the piece stays within the hour an import takes.)
+TEST_F(MidiFileLimits, ThousandsOfMeasuresImportAtACostLinearInTheMeasures)
+{
+    struct Shape {
+        const char* name;
+        Bytes (*bytes)(const Bytes& tempo, uint32_t ticks);
+        int32_t fewer, more;    // the measures of the two imports, four times as many in the second
+        int32_t extraMeasures;  // past the ticks asked for: the far event opens one
     };
-    const double quarter = importSeconds(4000);
-    const double whole = importSeconds(16000);
-    EXPECT_LT(whole, 8.0 * quarter) << "16000 measures took " << whole << " s, 4000 took " << quarter << " s";
+    const std::vector<Shape> shapes = {
+        {"one note held", [](const Bytes& tempo, uint32_t ticks) { return HeldNote(480, ticks, tempo); }, 4000, 16000,
+         0},
+        {"notes left sounding on three tracks", SoundingNotesOnThreeTracks, 2000, 8000, 1},
+        {"short notes, then one event far off",
+         [](const Bytes& tempo, uint32_t ticks) {
+             const Bytes notes = Chunk("MTrk", Join({tempo, Notes({60, 62, 64, 65}), EndOfTrack()}));
+             const Bytes far = Chunk("MTrk", Join({VarLen(ticks), {0xFF, 0x01, 0x01, 'x'}, EndOfTrack()}));
+             return Join({Header(1, 2, 480), notes, far});
+         },
+         4000, 16000, 1},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        auto importSeconds = [&](int32_t measures) {
+            CloseFreshDocuments({kDocument});
+            EXPECT_TRUE(OpenFreshDocuments({kDocument}));
+            WriteAll(shape.bytes(kQuartersAt1200, uint32_t(measures) * 4 * 480));
+            // The processor time of this process: other processes running
+            // beside the test do not count in it.
+            const std::clock_t start = std::clock();
+            EXPECT_EQ(OpenAsDocument(), 0);
+            const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+            EXPECT_EQ(GetMeasureCount(), measures + shape.extraMeasures);
+            std::printf("%s, %d measures: imported in %.3f s\n", shape.name, int(measures), seconds);
+            return seconds;
+        };
+        const double quarter = importSeconds(shape.fewer);
+        const double whole = importSeconds(shape.more);
+        EXPECT_LT(whole, 8.0 * quarter) << shape.more << " measures took " << whole << " s, " << shape.fewer
+                                        << " took " << quarter << " s";
+    }
 }
 
 }  // namespace midi_file_bounds_test
