@@ -166,6 +166,7 @@ protected:
         const ReportLine* said = chosen.First("child", {{"top", hwnd}, {"id", kCategoryLineId}});
         ASSERT_NE(said, nullptr);
         ASSERT_EQ(said->Get("text"), line);
+        Screenshot("chosen");
         ASSERT_TRUE(PressButton(hwnd, "OK"));
         WaitForNoDialog();
     }
