@@ -188,8 +188,11 @@ TEST_F(ChordJourney, ThreeChordsTypedAboveMeasuresOneToThreeAreSavedShownPrinted
     ASSERT_TRUE(Save(score));
     Screenshot("saved");
     // Each chord shows above its measure.
-    for (int m = 1; m <= 3; ++m)
-        EXPECT_GT(InkAbove(m), inkBefore_[size_t(m - 1)] + 10) << "the chord of measure " << m << " shows";
+    std::vector<int> inkEntered;
+    for (int m = 1; m <= 3; ++m) {
+        inkEntered.push_back(InkAbove(m));
+        EXPECT_GT(inkEntered.back(), inkBefore_[size_t(m - 1)] + 10) << "the chord of measure " << m << " shows";
+    }
 
     const std::vector<std::string> all{"1:D", "2:G/B", "3:A7"};
     const std::vector<SavedChord> chords = SavedChords(score);
@@ -227,6 +230,21 @@ TEST_F(ChordJourney, ThreeChordsTypedAboveMeasuresOneToThreeAreSavedShownPrinted
     EXPECT_EQ(TextsOf(SavedChords(score)), all);
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
     fs::copy_file(score, OutputFolder() / "chords.stv", fs::copy_options::overwrite_existing);
+
+    // The screen showed each chord once: the text typed into the field went
+    // with the field, and the saved score opened again shows just as much
+    // above each measure.
+    ASSERT_TRUE(StartProgram({score.string()}));
+    WaitFor("the chords drawn", [&](const Report&) {
+        for (int m = 1; m <= 3; ++m)
+            if (InkAbove(m) <= inkBefore_[size_t(m - 1)] + 10)
+                return false;
+        return true;
+    });
+    Screenshot("opened-again");
+    for (int m = 1; m <= 3; ++m)
+        EXPECT_NEAR(InkAbove(m), inkEntered[size_t(m - 1)], 6) << "above measure " << m;
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
 
     // The printed page holds the three names above the first staff, left
     // to right.

@@ -22,13 +22,17 @@ using journey::ReportLine;
 namespace fs = std::filesystem;
 
 constexpr int kExpressionTool = 33012;
-// The selection dialog's grid of expressions and its square cells.
-constexpr char kGridId[] = "12";
-constexpr int kGridCell = 48;
-// The expressions a score without any offers, in the grid's order.
-constexpr int kForteCell = 4;
-constexpr int kAllegroCell = 6;
-constexpr int kRehearsalCell = 7;
+// The selection dialog's grid of expressions, and the line above it that
+// names the selected expression's category and description.
+constexpr char kGridId[] = "20";
+constexpr char kCategoryLineId[] = "26";
+// The expressions a score without any offers come in the grid's order pp,
+// p, mp, mf in its first row and f, ff, Allegro and the rehearsal letter in
+// its second (four columns, as a fresh settings folder has them); the line
+// above the grid says of each:
+constexpr char kForteLine[] = "Dynamics: forte";
+constexpr char kAllegroLine[] = "Tempo Marks: Allegro, quarter note = 132";
+constexpr char kRehearsalLine[] = "Rehearsal Marks: rehearsal letter";
 constexpr int kForteId = 5;
 constexpr int kAllegroId = 7;
 constexpr int kRehearsalId = 8;
@@ -127,24 +131,42 @@ Rect PrintedWord(const fs::path& pdf, const std::string& word)
 
 class ExpressionJourney : public journey::JourneyOnBothDesktops {
 protected:
-    // A click at a place of the main window, and the cell of the selection
-    // dialog's grid picked and confirmed.
-    void PlaceExpression(int x, int y, int cell)
+    // A click at a place of the main window opens the selection dialog; a
+    // click in the first cell of the grid's second row (the forte), then
+    // the keys move from there; the line above the grid names the chosen
+    // expression; OK.
+    void PlaceExpression(int x, int y, const std::vector<std::string>& keys, const std::string& line)
     {
         const journey::Report now = CurrentReport();
         ClickAt(now.MainWindow()->Get("hwnd"), x, y);
-        const ReportLine dialog = WaitForDialog("Expression");
+        const ReportLine dialog = WaitForDialog("Expression Selection");
         ASSERT_FALSE(dialog.kind.empty()) << "the click opens the expression selection dialog";
         const std::string hwnd = dialog.Get("hwnd");
-        const Report shown = WaitFor("the dialog's grid", [&](const Report& r) {
-            return r.First("child", {{"top", hwnd}, {"id", kGridId}}) != nullptr;
+        const auto saying = [hwnd](const std::string& text) {
+            return [hwnd, text](const Report& r) {
+                const ReportLine* said = r.First("child", {{"top", hwnd}, {"id", kCategoryLineId}});
+                return said && said->Get("text") == text;
+            };
+        };
+        const Report shown = WaitFor("the dialog's grid, its first cell chosen", [&](const Report& r) {
+            return r.First("child", {{"top", hwnd}, {"id", kGridId}}) != nullptr &&
+                   saying("Dynamics: pianissimo")(r);
         });
         const ReportLine* grid = shown.First("child", {{"top", hwnd}, {"id", kGridId}});
         ASSERT_NE(grid, nullptr);
         const Rect place = grid->Place();
-        const int columns = std::max(1, place.Width() / kGridCell);
-        ClickAt(hwnd, place.left + (cell % columns) * kGridCell + kGridCell / 2,
-                place.top + (cell / columns) * kGridCell + kGridCell / 2);
+        // The first click in the grid chooses its cell, at the dialog's
+        // first opening as well.
+        ClickAt(hwnd, place.left + place.Width() / 8, place.top + place.Height() * 3 / 8);
+        WaitFor("the forte chosen by the click", saying(kForteLine));
+        // The arrow keys move in the grid, not in the category chooser.
+        for (const std::string& key : keys)
+            Key(key);
+        const Report chosen = WaitFor("the expression named above the grid", saying(line));
+        const ReportLine* said = chosen.First("child", {{"top", hwnd}, {"id", kCategoryLineId}});
+        ASSERT_NE(said, nullptr);
+        ASSERT_EQ(said->Get("text"), line);
+        Screenshot("chosen");
         ASSERT_TRUE(PressButton(hwnd, "OK"));
         WaitForNoDialog();
     }
@@ -161,15 +183,15 @@ protected:
         Rect cell;
         ASSERT_TRUE(report.CellPlace(1, 1, &cell));
         const int noteX = first[0]->Place().CentreX();
-        PlaceExpression(noteX, cell.bottom + cell.Height() / 3, kForteCell);
+        PlaceExpression(noteX, cell.bottom + cell.Height() / 3, {}, kForteLine);
         ASSERT_TRUE(Save(score));
         EXPECT_EQ(ExpressionsOf(score, 1).size(), 1u) << "the forte is placed";
-        PlaceExpression(noteX, cell.top - cell.Height() / 2, kAllegroCell);
+        PlaceExpression(noteX, cell.top - cell.Height() / 2, {"Right", "Right"}, kAllegroLine);
         ASSERT_TRUE(Save(score));
         EXPECT_EQ(ExpressionsOf(score, 1).size(), 2u) << "the tempo mark is placed";
         Rect third;
         ASSERT_TRUE(report.CellPlace(1, 3, &third));
-        PlaceExpression(third.left + 4, third.top - third.Height() / 2, kRehearsalCell);
+        PlaceExpression(third.left + 4, third.top - third.Height() / 2, {"End"}, kRehearsalLine);
         ASSERT_TRUE(Save(score));
         EXPECT_EQ(ExpressionsOf(score, 3).size(), 1u) << "the rehearsal mark is placed";
         Screenshot("placed");

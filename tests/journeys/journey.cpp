@@ -562,6 +562,10 @@ void Journey::StartWindowManager()
 
 bool Journey::StartProgram(const std::vector<std::string>& args)
 {
+    // A program started again must not be taken for ready by the report
+    // the one before it left.
+    std::error_code ignored;
+    fs::remove(report_, ignored);
     program_ = Start(ProgramPath().string(), args);
     if (program_.pid <= 0)
         return false;

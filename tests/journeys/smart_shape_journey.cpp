@@ -280,6 +280,7 @@ TEST_P(SmartShapeJourney, EachShapesEndDraggedToAnotherNoteIsSavedThere)
         }
     }
     Screenshot("dragged");
+    const SsEndPt draggedEnd = SavedShapes(score).back().right;
     // Undo takes the last drag back: the bracket ends at measure 6 again.
     Key("ctrl+z");
     WaitFor("the drag's redo step", [](const Report& r) {
@@ -290,6 +291,17 @@ TEST_P(SmartShapeJourney, EachShapesEndDraggedToAnotherNoteIsSavedThere)
     const std::vector<SavedShape> undone = SavedShapes(score);
     ASSERT_EQ(undone.size(), std::size(kHandleDrags));
     EXPECT_EQ(undone.back().right.meas, kOctave.toMeasure);
+    // Redo drags it back again: the bracket's end is where it was dropped.
+    Key("ctrl+y");
+    WaitFor("the drag redone", [](const Report& r) {
+        const ReportLine* redo = r.First("redo");
+        return redo && redo->Get("available") == "0";
+    });
+    ASSERT_TRUE(Save(score));
+    const std::vector<SavedShape> redone = SavedShapes(score);
+    ASSERT_EQ(redone.size(), std::size(kHandleDrags));
+    EXPECT_EQ(redone.back().right.meas, draggedEnd.meas);
+    EXPECT_EQ(redone.back().right.davOrEntry, draggedEnd.davOrEntry);
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 

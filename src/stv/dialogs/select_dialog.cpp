@@ -243,7 +243,9 @@ INT_PTR SelectDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     switch (message) {
     case WM_INITDIALOG:
         self->Init(dialog, true);
-        return 1;
+        // The grid has taken the focus: the dialog is not to hand it on to
+        // its first tab stop (a combo box would then take the arrow keys).
+        return self->grid && GetFocus() == self->grid ? 0 : 1;
     case WM_MOVE:
         self->SaveWindowRect();
         return 0;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "stv/dialogs/expression_grid.h"
 #include "stv/markingtools/beat_attachment.h"
 #include "stv/markingtools/expression_attachment_line.h"
 #include "stv/markingtools/expression_copying.h"
@@ -27,6 +28,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/services/view_services.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
 
@@ -90,7 +92,22 @@ bool DoExpressionSelectionDialog(ExpressionChoice* choice)
         // common dynamics, a tempo mark and a rehearsal mark.
         if (AddStandardExpressionsIfNone() > 0)
             choice->redrawViews = true;
-        return RunExpressionSelectionWindow(nullptr, choice);
+        SelectionDialogItem item{uint16_t(choice->expressionId), choice->isText ? kTextExprDefTag : kShapeExprDefTag};
+        bool changed = false;
+        int16_t staffList = kNoExprStaffList;
+        // The preview is -1 or a MIDI value: the designer value the grid
+        // hands on.
+        const bool ok =
+            DoSelectionDialog(MainWindowHandle, &item, &changed, true, int16_t(choice->preview), &staffList);
+        choice->redrawViews = choice->redrawViews || changed;
+        if (!ok || !SelectionDialogItem::IsExpression(item) || item.id == 0 || item.id == kNoSelectionItem)
+            return false;
+        choice->expressionId = int16_t(item.id);
+        choice->isText = item.tag == kTextExprDefTag;
+        // The grid names "no staff list" -1 and "all staves" 0; the tool
+        // copies to every staff for -1 and leaves the placement alone for 0.
+        choice->staffChoice = staffList == kNoExprStaffList ? 0 : staffList == 0 ? -1 : staffList;
+        return true;
     }
     return SelectionDialog(choice) && choice->expressionId != 0;
 }

@@ -12,6 +12,7 @@
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
+#include "velmar/graphics/recording_pause.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
@@ -41,8 +42,14 @@ const CellRedrawToolServices* toolServices = nullptr;
 constexpr int32_t kFeedbackCellRedraw = 2;
 constexpr int32_t kFeedbackMeasureRedraw = 1;
 
+// A tool's feedback (the text field being typed, a rubber band, its
+// handles) stands over the score and never belongs to it: a cell is redrawn
+// while the view's display list records, and feedback drawn into that
+// recording would be drawn again by every later replay, after the tool has
+// taken it away.
 void HideToolFeedback(int32_t reason)
 {
+    const StRecordingPause pause;
     if (toolServices && toolServices->hideFeedback)
         toolServices->hideFeedback(reason);
     if (toolServices && toolServices->beginItemRedraw)
@@ -51,6 +58,7 @@ void HideToolFeedback(int32_t reason)
 
 void ShowToolFeedback()
 {
+    const StRecordingPause pause;
     if (toolServices && toolServices->endItemRedraw)
         toolServices->endItemRedraw();
     if (toolServices && toolServices->showFeedback)

@@ -18,6 +18,7 @@
 #include "../markingtools/scripted_dialogs.h"
 #include "support/page_ink.h"
 #include "velmar/dialogs/dialog_bool.h"
+#include "stv/markingtools/expression_tool.h"
 #include "stv/markingtools/select_dialog_item_editing.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/marking_category.h"
@@ -309,6 +310,49 @@ TEST_F(ExpressionGrid, TheDialogRunsOnItsTemplateAndOkAnswersTheExpression)
     EXPECT_EQ(item, (SelectionDialogItem{2, kTextExprDefTag}));
     EXPECT_EQ(staffList, kNoExprStaffList) << "no list was chosen";
     EXPECT_FALSE(changed);
+}
+
+// The expression tool asks the grid: the expression picked there comes
+// back with its kind, the grid's "all staves" as the tool's copy to every
+// staff (-1) and "no staff list" as no copy (0); Cancel answers nothing.
+TEST_F(ExpressionGrid, TheExpressionToolsChoiceComesFromTheGrid)
+{
+    StoreText(1, kDynamics, "forte");
+    StoreText(2, kDynamics, "piano");
+    SetExpressionSelectionDialog(nullptr);
+    struct Case {
+        int32_t staffCommand;  // 0: OK without one
+        bool cancel;
+        bool answered;
+        int16_t expression;
+        int32_t staffChoice;
+    };
+    const Case cases[] = {
+        {0, false, true, 2, 0},
+        {kExprStaffListAll, false, true, 2, -1},
+        {kExprStaffListNone, false, true, 2, 0},
+        {0, true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.staffCommand);
+        scripted_dialogs::ScriptedDialogs dialogs;
+        ASSERT_TRUE(dialogs.Loaded());
+        dialogs.Then([&](HWND dialog) {
+            SendMessageA(GetDlgItem(dialog, kSelectGrid), WM_KEYDOWN, VK_RIGHT, 0);
+            auto* grid = static_cast<ExprSelectDialog*>(GetDialogUserData(dialog));
+            if (c.staffCommand != 0 && grid)
+                grid->ApplyStaffListCommand(c.staffCommand);
+            else
+                scripted_dialogs::ScriptedDialogs::Press(dialog, c.cancel ? IDCANCEL : IDOK);
+        });
+        ExpressionChoice choice;
+        EXPECT_EQ(DoExpressionSelectionDialog(&choice), c.answered);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0], kExprSelectTemplate);
+        EXPECT_EQ(choice.expressionId, c.expression);
+        EXPECT_TRUE(choice.isText);
+        EXPECT_EQ(choice.staffChoice, c.staffChoice);
+    }
 }
 
 TEST_F(ExpressionGrid, TheCategoryChoicesAreAllCategoriesThenEveryStoredCategory)

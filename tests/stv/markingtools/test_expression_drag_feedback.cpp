@@ -263,7 +263,7 @@ TEST_F(ExpressionOnScreen, TheSelectionGridDrawsTheTextInItsFontAndTheShapeAsASh
     StvSetModalDialogDriver(&PaintAndReadGrid, &script);
     ExpressionChoice choice;
     choice.expressionId = 0;
-    EXPECT_FALSE(DoExpressionSelectionDialog(&choice));
+    EXPECT_FALSE(RunExpressionSelectionWindow(nullptr, &choice));
     FreeResourceLibrary();
     ASSERT_GT(script.columns, 0);
     ASSERT_EQ(script.pixels.size(), size_t(script.width) * size_t(script.height));

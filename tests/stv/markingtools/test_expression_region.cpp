@@ -346,7 +346,7 @@ TEST_F(ExpressionSelectionWindow, OkAnswersTheHighlightedExpressionAndTheStaffCh
     ExpressionChoice choice;
     choice.expressionId = int16_t(kRightEdgeText);
     choice.isText = true;
-    ASSERT_TRUE(DoExpressionSelectionDialog(&choice)) << "the window answers when nothing else is installed";
+    ASSERT_TRUE(RunExpressionSelectionWindow(nullptr, &choice)) << "the window answers";
     ASSERT_GE(script.lines.size(), 5u);
     EXPECT_EQ(script.lines[2], "Text 3: ");
     ASSERT_GE(script.highlighted, 0);
@@ -357,7 +357,7 @@ TEST_F(ExpressionSelectionWindow, OkAnswersTheHighlightedExpressionAndTheStaffCh
     script = WindowScript();
     script.pick = 2;
     script.allStaves = true;
-    ASSERT_TRUE(DoExpressionSelectionDialog(&choice));
+    ASSERT_TRUE(RunExpressionSelectionWindow(nullptr, &choice));
     EXPECT_EQ(choice.expressionId, int16_t(kBeatText));
     EXPECT_TRUE(choice.isText);
     EXPECT_EQ(choice.staffChoice, -1);
@@ -370,11 +370,11 @@ TEST_F(ExpressionSelectionWindow, CancelOrNothingHighlightedAnswersNothing)
     StvSetModalDialogDriver(&DriveSelectionWindow, &script);
     ExpressionChoice choice;
     choice.expressionId = int16_t(kBeatText);
-    EXPECT_FALSE(DoExpressionSelectionDialog(&choice));
+    EXPECT_FALSE(RunExpressionSelectionWindow(nullptr, &choice));
     EXPECT_EQ(choice.expressionId, int16_t(kBeatText)) << "the choice is left as it was";
     script = WindowScript();
     ExpressionChoice none;
-    EXPECT_FALSE(DoExpressionSelectionDialog(&none)) << "nothing highlighted";
+    EXPECT_FALSE(RunExpressionSelectionWindow(nullptr, &none)) << "nothing highlighted";
     char line[64];
     GetExpressionSelectionLine(2, false, line, sizeof line);
     EXPECT_STREQ(line, "Shape 2");
@@ -630,7 +630,7 @@ TEST_F(ExpressionSelectionWindow, ShiftWithALetterOrDigitInTheListBindsTheHighli
 {
     StvSetModalDialogDriver(&BindKeyKFromTheList, nullptr);
     ExpressionChoice choice;
-    EXPECT_FALSE(DoExpressionSelectionDialog(&choice)) << "cancelled";
+    EXPECT_FALSE(RunExpressionSelectionWindow(nullptr, &choice)) << "cancelled";
     METADYNAM onSeven;
     ASSERT_TRUE(onSeven.Load('7'));
     EXPECT_EQ(onSeven.words[0], 4) << "the keypad digit binds as a digit";
@@ -706,7 +706,7 @@ TEST_F(ExpressionSelectionWindow, TheGridHasACellPerExpressionAndClicksKeysAndAD
     ExpressionChoice choice;
     choice.expressionId = int16_t(kRightEdgeText);
     choice.isText = true;
-    ASSERT_TRUE(DoExpressionSelectionDialog(&choice)) << "the double click chose";
+    ASSERT_TRUE(RunExpressionSelectionWindow(nullptr, &choice)) << "the double click chose";
     ExpressionOrderList order;
     order.BuildExpressionItems();
     EXPECT_EQ(script.count, order.GetCount());
@@ -814,7 +814,7 @@ TEST_F(ExpressionSelectionWindow, EditAndNewRunTheDesignerAndTheGridShowsTheResu
     DesignerAccepts = true;
     StvSetModalDialogDriver(&EditThenNewFromTheGrid, &script);
     ExpressionChoice choice;
-    EXPECT_FALSE(DoExpressionSelectionDialog(&choice)) << "cancelled after the edits";
+    EXPECT_FALSE(RunExpressionSelectionWindow(nullptr, &choice)) << "cancelled after the edits";
     SetExpressionDesigner(nullptr);
     ASSERT_FALSE(script.before.empty());
     EXPECT_EQ(CountStarting(script.afterEdit, "Text "), CountStarting(script.before, "Text ") - 1);
