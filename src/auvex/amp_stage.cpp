@@ -1,6 +1,7 @@
 #include "auvex/amp_stage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "auvex/synth_buses.h"
 #include "auvex/synth_units.h"
@@ -15,6 +16,8 @@ constexpr float kRampsPerSecond = 882.0f;
 constexpr int32_t kHalfPan = 500;
 constexpr int32_t kFullSend = 1000;
 constexpr double kGeneratorCentibels = 0.4;
+constexpr double kQuarterTurn = 1.5707963267948966;
+constexpr float kCentreGain = 0.70710678f;
 
 void AddScaled(std::vector<float>& bus, const std::vector<float>& scratch, float gain, int32_t n)
 {
@@ -32,7 +35,7 @@ void AmpStage::Prepare(float rate)
     rampLength = int32_t(rate / kRampsPerSecond);
     previous = 0;
     initial = modulated = lfo = envelope = 0;
-    leftGain = rightGain = 0.5f;
+    leftGain = rightGain = kCentreGain;
     chorusGain = reverbGain = 0.0f;
 }
 
@@ -58,9 +61,16 @@ void AmpStage::SetPreviousFromTerms()
 
 void AmpStage::SetPan(int32_t pan)
 {
+    // Equal power: a zone sounds as loud wherever it stands, both sides at
+    // -3 dB in the centre and one side alone at the ends.
     pan = std::clamp(pan, -kHalfPan, kHalfPan);
-    leftGain = float(kHalfPan - pan) * 0.001f;
-    rightGain = float(pan + kHalfPan) * 0.001f;
+    const double angle = double(pan + kHalfPan) / double(2 * kHalfPan) * kQuarterTurn;
+    leftGain = float(std::cos(angle));
+    rightGain = float(std::sin(angle));
+    if (pan == kHalfPan)
+        leftGain = 0.0f;
+    if (pan == -kHalfPan)
+        rightGain = 0.0f;
 }
 
 void AmpStage::SetChorus(int32_t send)

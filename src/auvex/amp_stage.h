@@ -49,8 +49,8 @@ private:
     int32_t modulated = 0;
     int32_t lfo = 0;
     int32_t envelope = 0;
-    float leftGain = 0.5f;
-    float rightGain = 0.5f;
+    float leftGain = 0.70710678f;
+    float rightGain = 0.70710678f;
     float chorusGain = 0.0f;
     float reverbGain = 0.0f;
 };

@@ -20,15 +20,21 @@ constexpr int32_t kLinear = 0, kConcave = 1, kConvex = 2, kSwitch = 3;
 // General sources.
 constexpr int32_t kNoteVelocity = 2, kNoteKey = 3, kPolyPressure = 10, kChannelPressure = 13, kPitchWheel = 14,
                   kPitchWheelSensitivity = 16;
-constexpr uint16_t kLinkFlag = 0x8000;
 constexpr uint16_t kTransformLinear = 0, kTransformAbsolute = 2;
 // Semitones of sensitivity the pitch wheel's sensitivity source spans.
 constexpr double kSensitivityRangeCents = 12700.0;
+// A linked modulator's output over this is its share of the fed source.
+constexpr double kLinkSpan = 32768.0;
 
 constexpr uint16_t Source(int32_t index, bool controller, bool negative, bool bipolar, int32_t type)
 {
     return uint16_t(index | (controller ? kControllerFlag : 0) | (negative ? kNegativeFlag : 0) |
                     (bipolar ? kBipolarFlag : 0) | (type << kTypeShift));
+}
+
+bool IsLinkSource(uint16_t source)
+{
+    return (source & (kControllerFlag | kIndexMask)) == kSourceLink;
 }
 
 bool IsUsableSource(uint16_t source)
@@ -101,11 +107,13 @@ bool Identical(const ZoneModulator& a, const ZoneModulator& b)
 
 bool IsUsable(uint16_t source, uint16_t destination, uint16_t amountSource, uint16_t transform)
 {
-    if ((destination & kLinkFlag) || (source & kIndexMask) == kIndexMask)
-        return false;
     if (transform != kTransformLinear && transform != kTransformAbsolute)
         return false;
-    return IsUsableSource(source) && IsUsableSource(amountSource) && IsModulatableTarget(destination);
+    if ((source >> kTypeShift) > kSwitch || (amountSource & kIndexMask) == kIndexMask)
+        return false;
+    if (!IsLinkSource(source) && !IsUsableSource(source))
+        return false;
+    return IsUsableSource(amountSource) && ((destination & kLinkFlag) || IsModulatableTarget(destination));
 }
 
 ModulatorList Defaults()
@@ -144,41 +152,87 @@ ZoneModulator FromStored(const SfModulator& m)
     return ZoneModulator{m.source, m.destination, m.amountSource, m.transform, m.amount};
 }
 
-void Supersede(ModulatorList& list, const ZoneModulator& m)
+int32_t Supersede(ModulatorList& list, const ZoneModulator& m)
 {
     if (!IsUsable(m.source, m.destination, m.amountSource, m.transform))
-        return;
+        return -1;
     for (int32_t i = 0; i < list.count; ++i) {
         if (Identical(list.items[i], m)) {
             list.items[i] = m;
-            return;
+            return i;
         }
     }
-    if (list.count < ModulatorList::kMaxModulators)
-        list.items[list.count++] = m;
+    if (list.count >= ModulatorList::kMaxModulators)
+        return -1;
+    list.items[list.count] = m;
+    return list.count++;
 }
 
-void AddRelative(ModulatorList& list, const ZoneModulator& m)
+int32_t AddRelative(ModulatorList& list, const ZoneModulator& m)
 {
     if (!IsUsable(m.source, m.destination, m.amountSource, m.transform))
-        return;
+        return -1;
     for (int32_t i = 0; i < list.count; ++i) {
         if (Identical(list.items[i], m)) {
             list.items[i].amount += m.amount;
-            return;
+            return i;
         }
     }
-    if (list.count < ModulatorList::kMaxModulators)
-        list.items[list.count++] = m;
+    if (list.count >= ModulatorList::kMaxModulators)
+        return -1;
+    list.items[list.count] = m;
+    return list.count++;
+}
+
+ModulatorList FromStoredZone(const SfModulator* stored, int32_t count)
+{
+    // Where each stored modulator went, so that links (stored positions)
+    // become list positions.
+    ModulatorList list;
+    int32_t at[ModulatorList::kMaxModulators];
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count && kept < ModulatorList::kMaxModulators; ++i, ++kept)
+        at[kept] = Supersede(list, FromStored(stored[i]));
+    for (int32_t i = 0; i < kept; ++i) {
+        if (at[i] < 0 || !(stored[i].destination & kLinkFlag))
+            continue;
+        const int32_t target = stored[i].destination & ~kLinkFlag;
+        ZoneModulator& m = list.items[at[i]];
+        m.feeds = target < kept && at[target] >= 0 && at[target] != at[i] && IsLinkSource(list.items[at[target]].source)
+                      ? at[target]
+                      : -1;
+    }
+    // A loop of links feeds nothing: each modulator in one is cut off.
+    for (int32_t i = 0; i < list.count; ++i) {
+        int32_t step = list.items[i].feeds;
+        for (int32_t hops = 0; step >= 0 && hops <= list.count; ++hops) {
+            if (step == i) {
+                list.items[i].feeds = -1;
+                break;
+            }
+            step = list.items[step].feeds;
+        }
+    }
+    return list;
+}
+
+void MergeList(ModulatorList& into, const ModulatorList& from, bool relative)
+{
+    int32_t at[ModulatorList::kMaxModulators];
+    for (int32_t i = 0; i < from.count; ++i)
+        at[i] = relative ? AddRelative(into, from.items[i]) : Supersede(into, from.items[i]);
+    for (int32_t i = 0; i < from.count; ++i) {
+        const int32_t feeds = from.items[i].feeds;
+        if (at[i] >= 0 && (from.items[i].destination & kLinkFlag))
+            into.items[at[i]].feeds = feeds >= 0 && feeds < from.count ? at[feeds] : -1;
+    }
 }
 
 ModulatorList Compose(const ModulatorList& instrument, const ModulatorList& preset)
 {
     ModulatorList list = Defaults();
-    for (int32_t i = 0; i < instrument.count; ++i)
-        Supersede(list, instrument.items[i]);
-    for (int32_t i = 0; i < preset.count; ++i)
-        AddRelative(list, preset.items[i]);
+    MergeList(list, instrument, false);
+    MergeList(list, preset, true);
     return list;
 }
 
@@ -198,6 +252,7 @@ double SourceValue(uint16_t source, const ChannelCopy& channel, int32_t key, int
         case kNoteVelocity: value = std::clamp(velocity, 0, 127); break;
         case kNoteKey: value = std::clamp(key, 0, 127); break;
         case kChannelPressure: value = std::clamp(channel.pressure, 0, 127); break;
+        case kPolyPressure: value = channel.keyPressure[size_t(std::clamp(key, 0, 127))]; break;
         case kPitchWheel:
             value = std::clamp(channel.bend, -8192, 8191) + 8192;
             steps = 16384.0;
@@ -206,7 +261,7 @@ double SourceValue(uint16_t source, const ChannelCopy& channel, int32_t key, int
             value = std::clamp(double(channel.bendRange), 0.0, kSensitivityRangeCents);
             steps = kSensitivityRangeCents;
             break;
-        default: value = 0.0; break;  // poly pressure is not kept
+        default: return 0.0;  // the link source: Sum feeds it
         }
     }
     const int32_t type = source >> kTypeShift;
@@ -233,15 +288,44 @@ void Sum(const ModulatorList& list, const ChannelCopy& channel, int32_t key, int
          double (&sums)[kTargets])
 {
     std::fill(std::begin(sums), std::end(sums), 0.0);
+    // Each modulator's output once; a linked one's output is asked for by
+    // the modulator it feeds (the lists have no loops: FromStoredZone cut
+    // them), so it waits until then.
+    double outputs[ModulatorList::kMaxModulators];
+    bool done[ModulatorList::kMaxModulators] = {};
+    bool linked = false;
+    for (int32_t i = 0; i < list.count; ++i)
+        linked = linked || list.items[i].feeds >= 0;
+    auto output = [&](auto& self, int32_t i, int32_t depth) -> double {
+        if (done[i])
+            return outputs[i];
+        const ZoneModulator& m = list.items[i];
+        double primary = 0.0;
+        if (IsLinkSource(m.source)) {
+            if (linked && depth < ModulatorList::kMaxModulators) {
+                for (int32_t j = 0; j < list.count; ++j)
+                    if (list.items[j].feeds == i)
+                        primary += self(self, j, depth + 1) / kLinkSpan;
+            }
+            primary = std::clamp(primary, -1.0, 1.0);
+        } else {
+            primary = SourceValue(m.source, channel, key, velocity, 0.0);
+        }
+        double v = 0.0;
+        if (primary != 0.0) {
+            v = double(m.amount) * primary * SourceValue(m.amountSource, channel, key, velocity, 1.0);
+            if (m.transform == kTransformAbsolute)
+                v = std::fabs(v);
+        }
+        done[i] = true;
+        outputs[i] = v;
+        return v;
+    };
     for (int32_t i = 0; i < list.count; ++i) {
         const ZoneModulator& m = list.items[i];
-        const double primary = SourceValue(m.source, channel, key, velocity, 0.0);
-        if (primary == 0.0)
-            continue;
-        double v = double(m.amount) * primary * SourceValue(m.amountSource, channel, key, velocity, 1.0);
-        if (m.transform == kTransformAbsolute)
-            v = std::fabs(v);
-        sums[m.destination] += v;
+        if (m.destination & kLinkFlag)
+            continue;  // fed into another modulator, or into nothing
+        sums[m.destination] += output(output, i, 0);
     }
 }
 

@@ -440,8 +440,8 @@ void SoundFontBank::AddBagModulators(const std::vector<SfBag>& bags, const std::
                                      int32_t bag, ModulatorList& list) const
 {
     const auto [first, end] = OwnedRange(bags, bag, modulators.size(), &SfBag::modulatorIndex);
-    for (int32_t m = first; m < end; ++m)
-        sf_modulators::Supersede(list, sf_modulators::FromStored(modulators[size_t(m)]));
+    if (end > first)
+        sf_modulators::MergeList(list, sf_modulators::FromStoredZone(&modulators[size_t(first)], end - first), false);
 }
 
 void SoundFontBank::TakeSample(const SoundFontBank* romBank, int32_t sample, const ZoneParams& presetZone,

@@ -263,6 +263,9 @@ void SoundFontSynth::DispatchMessage(uint32_t message)
     case 0xC0:
         engine->ProgramChange(c, d1, slotTable[row], bankTable[row]);
         break;
+    case 0xA0:
+        engine->SetKeyPressure(c, d1, d2);
+        break;
     case 0xD0:
         engine->SetPressure(c, d1);
         break;

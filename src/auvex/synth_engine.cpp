@@ -19,9 +19,12 @@ constexpr float kChorusBaseDelay = 0.028f;
 constexpr float kChorusDepth = 0.012f;
 constexpr float kChorusRate = 0.1f;
 constexpr float kChorusLevel = 0.5f;
-// The whole mix's gain: a dense General MIDI song (many voices at full
-// channel volume) peaks below -1 dBFS with it, without a limiter.
-constexpr float kMasterGain = 0.708f;  // -3 dB
+// The whole mix's gain (-14 dB): a zone at full level, centred, comes out
+// at 0.14 of its sample on each side, the level General MIDI banks are
+// voiced for on the common SoundFont synthesisers; a dense song (many
+// voices at full channel volume) peaks below -1 dBFS with it, without a
+// limiter.
+constexpr float kMasterGain = 0.2f;
 // The DC blocker's corner.
 constexpr double kDcCornerHz = 5.0;
 constexpr int32_t kBusExtra = 8;
@@ -223,6 +226,20 @@ void SynthEngine::SetPressure(int32_t channel, int32_t value)
     });
 }
 
+void SynthEngine::SetKeyPressure(int32_t channel, int32_t key, int32_t value)
+{
+    if (key < 0 || key > 127)
+        return;
+    const int32_t c = Reduce(channel);
+    const uint8_t v = uint8_t(std::clamp(value, 0, 127));
+    channels[size_t(c)].keyPressure[key] = v;
+    ForChannelVoices(c, [&](SynthVoice& voice) {
+        voice.values.keyPressure[key] = v;
+        for (int32_t z = 0; z < voice.zoneCount; ++z)
+            voice.zones[z].SetKeyPressure(key, v);
+    });
+}
+
 void SynthEngine::SetBend(int32_t channel, int32_t value)
 {
     const int32_t c = Reduce(channel);
@@ -276,6 +293,9 @@ void SynthEngine::ResetControllers(int32_t channel)
     SetController(channel, kExpression, ChannelCopy::kFullVolume);
     SetSustain(channel, false);
     SetPressure(channel, 0);
+    for (int32_t key = 0; key < 128; ++key)
+        if (channels[size_t(Reduce(channel))].keyPressure[key] != 0)
+            SetKeyPressure(channel, key, 0);
     SetBend(channel, 0);
     SetController(channel, kVolume, ChannelCopy::kFullVolume);
     SetController(channel, kPan, ChannelCopy::kCentrePan);

@@ -83,6 +83,9 @@ public:
     // (-8192..8191) likewise.
     void SetController(int32_t channel, int32_t number, int32_t value);
     void SetPressure(int32_t channel, int32_t value);
+    // Polyphonic pressure: the key's pressure on the channel, which the
+    // sounding notes of that key and later ones read.
+    void SetKeyPressure(int32_t channel, int32_t key, int32_t value);
     void SetBend(int32_t channel, int32_t value);
     void SetSustain(int32_t channel, bool down);
     // Read when a note starts; sounding notes keep theirs.

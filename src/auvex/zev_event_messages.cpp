@@ -66,6 +66,11 @@ int32_t ZevEventMessages(const std::vector<std::unique_ptr<ZevTrack>>* outputs, 
         queue(0xC0, pc.channel, pc.Program(), 255);
         break;
     }
+    case kZevKeyPressure: {
+        const auto& s = static_cast<const StatusEvent&>(event);
+        queue(0xA0, s.channel, s.data1, s.data2);
+        break;
+    }
     case kZevChannelPressure: {
         const auto& s = static_cast<const StatusEvent&>(event);
         queue(0xD0, s.channel, s.data1, 255);

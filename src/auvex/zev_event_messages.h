@@ -19,7 +19,7 @@ class TempoEvent;
 
 struct ZevMessage {
     int32_t time = 0;  // ms
-    int32_t status = 0;  // 0x80, 0x90, 0xB0, 0xC0, 0xD0 or 0xE0
+    int32_t status = 0;  // 0x80, 0x90, 0xA0, 0xB0, 0xC0, 0xD0 or 0xE0
     int32_t channel = 0;  // port x 16 + the event's channel
     int32_t data1 = 0;
     int32_t data2 = 0;

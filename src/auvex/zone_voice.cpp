@@ -190,6 +190,15 @@ void ZoneVoice::SetPressure(int32_t value)
         Remodulate();
 }
 
+void ZoneVoice::SetKeyPressure(int32_t key, int32_t value)
+{
+    if (key < 0 || key > 127)
+        return;
+    channel.keyPressure[key] = uint8_t(std::clamp(value, 0, 127));
+    if (active && key == params.key)
+        Remodulate();
+}
+
 void ZoneVoice::SetBend(int32_t value)
 {
     channel.bend = value;

@@ -42,6 +42,8 @@ public:
     // and the pitch wheel (-8192..8191) as they change while it sounds.
     void SetController(int32_t number, int32_t value);
     void SetPressure(int32_t value);
+    // A key's polyphonic pressure; the zone remodulates when it plays that key.
+    void SetKeyPressure(int32_t key, int32_t value);
     void SetBend(int32_t value);
 
     bool IsActive() const { return active != 0; }

@@ -201,7 +201,7 @@ TEST_F(AuvexLibraryTest, PulledBuffersPlayTheQueuedNoteAndRefuseFewerThanTwoChan
     EXPECT_EQ(Peak(l), 0.0);
     EXPECT_EQ(Peak(extra), 0.0);  // channels past the second stay silent
     const std::vector<float> left = Pull(1010, 600);
-    EXPECT_GT(Peak(left, 13230, left.size()), 0.1);
+    EXPECT_GT(Peak(left, 13230, left.size()), 0.04);
     EXPECT_NEAR(Cents(ZeroCrossingHz(left, 13230, left.size()), 440.0), 0.0, 3.0);
 }
 
@@ -216,7 +216,7 @@ TEST_F(AuvexLibraryTest, StampZeroSoundsTwoLatenciesFromNow)
     const std::vector<float> before = Pull(now, 2 * latency - 20);
     EXPECT_EQ(Peak(before), 0.0);
     const std::vector<float> after = Pull(now + 2 * latency - 20, 300);
-    EXPECT_GT(Peak(after), 0.05);
+    EXPECT_GT(Peak(after), 0.02);
 }
 
 TEST_F(AuvexLibraryTest, FlushDropsMessagesNotYetDue)

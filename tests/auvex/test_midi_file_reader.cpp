@@ -392,8 +392,13 @@ TEST(ZevEventMessages, NotesControllersAndBendsQueueTheirMessages)
     m = Messages(StatusEvent(kZevChannelPressure, 0, 1, 50, 255), tempo, ms);
     EXPECT_EQ(m[0].status, 0xD0);
     EXPECT_EQ(m[0].data2, 255);
+    m = Messages(StatusEvent(kZevKeyPressure, 0, 1, 62, 90), tempo, ms);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].status, 0xA0);
+    EXPECT_EQ(m[0].data1, 62);
+    EXPECT_EQ(m[0].data2, 90);
     for (const ZevEvent* e : std::initializer_list<const ZevEvent*>{
-             new StatusEvent(kZevKeyPressure, 0, 1, 2, 3), new TextEvent(0, 1, "x"), new MeasureEvent(0, 1920),
+             new TextEvent(0, 1, "x"), new MeasureEvent(0, 1920),
              new SysExEvent(0, {0xF0}), new ZevEvent(kZevEndOfTrack, 0)}) {
         EXPECT_TRUE(Messages(*e, tempo, ms).empty());
         delete e;

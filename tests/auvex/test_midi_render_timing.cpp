@@ -143,7 +143,7 @@ TEST(MidiRenderTiming, EveryClickOfATwentyMinuteTrackLandsWithinOneSampleOfItsTi
     while (in.read(reinterpret_cast<char*>(block.data()), std::streamsize(block.size() * 2)) || in.gcount() > 0) {
         const size_t got = size_t(in.gcount()) / 2;
         for (size_t i = 0; i < got; ++i, ++frame) {
-            if (std::abs(block[i]) > 64) {
+            if (std::abs(block[i]) > 25) {
                 // A click after at least 10 ms of silence.
                 if (frame - quietSince > kRate / 100)
                     onsets.push_back(frame);

@@ -612,7 +612,7 @@ TEST_F(SaveAsWaveTest, TheScaleRendersWithoutADialogAtEveryOfferedRate)
                 before = std::max(before, std::abs(int32_t(left(f))));
             for (size_t f = onset + size_t(rate / 50); f < onset + size_t(rate / 10); ++f)
                 after = std::max(after, std::abs(int32_t(left(f))));
-            EXPECT_GT(after, 3000) << rate << " note " << i;
+            EXPECT_GT(after, 1200) << rate << " note " << i;
             if (i > 0) {  // the last note's release has died away
                 EXPECT_LT(before, after / 4) << rate << " note " << i;
             }

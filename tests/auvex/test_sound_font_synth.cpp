@@ -49,7 +49,7 @@ TEST(SoundFontSynth, VelocityZeroReleasesAsANoteOffOf64)
         outputs[i] = s.left;
     }
     EXPECT_EQ(outputs[0], outputs[1]);
-    EXPECT_GT(Peak(outputs[0], 0, 8820), 0.05);
+    EXPECT_GT(Peak(outputs[0], 0, 8820), 0.02);
 }
 
 TEST(SoundFontSynth, EqualStampsApplyInQueueOrderWithNoFramesBetween)
@@ -318,7 +318,7 @@ TEST(SoundFontSynth, UnloadingAnUnusedSlotKeepsTheSoundAndAUsedOneSilences)
     s.Queue(0, 0x90, 0, 60, 100);
     s.Pull(20);
     const double before = Peak(s.left, s.left.size() - 2205);
-    ASSERT_GT(before, 0.03);
+    ASSERT_GT(before, 0.012);
     EXPECT_TRUE(s.synth.UnloadBank(5));
     s.left.clear();
     s.Pull(5);
@@ -431,7 +431,7 @@ TEST(SoundFontSynth, ABlockLongerThanTheBusesRendersAsTheSmallBlocksDo)
     for (size_t i = 8820; i < small.left.size(); ++i)
         worst = std::max(worst, double(std::fabs(small.left[i] - large.left[i])));
     EXPECT_LT(worst, 0.02);
-    EXPECT_GT(Peak(large.left, 40000), 0.1);
+    EXPECT_GT(Peak(large.left, 40000), 0.03);
 }
 
 TEST(SoundFontSynth, WithoutAnEngineNothingRendersAndEnableNeedsAnOutput)

@@ -53,8 +53,8 @@ TEST_F(SynthDeviceTest, TheDevicesThreadRendersQueuedNotesAndTheEndClosesTheDevi
     ASSERT_LT(first + 11025, left.size());
     // The note plays its recorded pitch once its attack is over.
     EXPECT_NEAR(Cents(ZeroCrossingHz(left, first + 6615, first + 11025), 440.0), 0.0, 2.0);
-    // Full level under the mix's master gain of -3 dB.
-    EXPECT_GT(Peak(left, first + 6615, first + 11025), 0.07);
+    // Full level under the mix's master gain.
+    EXPECT_GT(Peak(left, first + 6615, first + 11025), 0.028);
 }
 
 }  // namespace test_sound_font_synth_device

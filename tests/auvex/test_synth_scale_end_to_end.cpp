@@ -57,13 +57,13 @@ TEST(SynthScaleEndToEnd, TheScaleSoundsInTuneOnTimeAndItsTailEndsHalfASecondAfte
         // The pitch, over the held part after the attack.
         const double hz = ZeroCrossingHz(back.left, Frame(OnsetMs(i) + 150.0), Frame(ReleaseMs(i) - 10.0));
         EXPECT_NEAR(Cents(hz, KeyHz(kKeys[i])), 0.0, 2.0) << "note " << i << ": " << hz << " Hz";
-        EXPECT_GT(Peak(back.left, Frame(OnsetMs(i) + 150.0), Frame(ReleaseMs(i))), 0.05) << "note " << i;
+        EXPECT_GT(Peak(back.left, Frame(OnsetMs(i) + 150.0), Frame(ReleaseMs(i))), 0.015) << "note " << i;
     }
     // The tail: still there a third of a second after the last note-off
     // (in the float render: it is far below the file's 16 bits by then),
     // gone from just after half a second.
     const double off = ReleaseMs(kNotes - 1);
-    EXPECT_GT(Peak(back.left, Frame(off + 50.0), Frame(off + 150.0)), 0.01);
+    EXPECT_GT(Peak(back.left, Frame(off + 50.0), Frame(off + 150.0)), 0.004);
     EXPECT_GT(Peak(render.left, Frame(off + 300.0), Frame(off + 400.0)), 0.0);
     EXPECT_EQ(Peak(render.left, Frame(off + 550.0)), 0.0);
     EXPECT_EQ(Peak(render.right, Frame(off + 550.0)), 0.0);

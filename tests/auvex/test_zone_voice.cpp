@@ -23,6 +23,8 @@ using zaLib::SF_Envelope;
 
 constexpr float kRate = 44100.0f;
 constexpr int32_t kChunk = 441;  // 10 ms
+// A centred zone's share on each side (equal power).
+constexpr double kCentre = 0.70710678118654752;
 
 // A bank read from the builder's bytes, kept for the zones that play from it.
 struct LoadedBank {
@@ -225,7 +227,7 @@ TEST(ZoneVoice, TheSinePlaysAtItsKeysPitchAndLevel)
         p.Play(100);
         EXPECT_NEAR(Cents(Frequency(p.left, 4410, p.left.size()), c.hz), 0.0, 2.0) << c.key;
         // Half of 16000/32767 on each side.
-        EXPECT_NEAR(Peak(p.left, 4410), 0.5 * 16000.0 / 32767.0, 0.005) << c.key;
+        EXPECT_NEAR(Peak(p.left, 4410), kCentre * 16000.0 / 32767.0, 0.005) << c.key;
         EXPECT_NEAR(Peak(p.right, 4410), Peak(p.left, 4410), 1e-6);
         EXPECT_TRUE(p.voice.IsActive());
     }
@@ -243,7 +245,7 @@ TEST(ZoneVoice, AStartRampsUpFromSilenceOverFiftySamples)
     // Sample 25 of the sine (a quarter period) at half the ramp's gain step.
     const float c = 1.0f, e = synth_units::CentibelsToGain(960);
     const float gain25 = e + 26.0f * (c - e) / 50.0f;
-    EXPECT_NEAR(p.left[25], 0.5f * gain25 * bank.sf.GetSamples()[25], 2e-3);
+    EXPECT_NEAR(p.left[25], float(kCentre) * gain25 * bank.sf.GetSamples()[25], 2e-3);
 }
 
 TEST(ZoneVoice, VelocityAddsItsAttenuation)
@@ -257,7 +259,7 @@ TEST(ZoneVoice, VelocityAddsItsAttenuation)
         p.voice.Start(bank.Zone(69, c.velocity));
         EXPECT_EQ(p.voice.GetAmp().GetModulatedAttenuation(), c.centibels);
         p.Play(20);
-        const double expected = 0.5 * 16000.0 / 32767.0 * synth_units::CentibelsToGain(c.centibels);
+        const double expected = kCentre * 16000.0 / 32767.0 * synth_units::CentibelsToGain(c.centibels);
         EXPECT_NEAR(Peak(p.left, 4410), expected, expected * 0.02 + 1e-6) << c.velocity;
     }
 }
@@ -424,10 +426,13 @@ TEST(ZoneVoice, PanAndReverbSendShareTheZoneBetweenTheBuses)
     EXPECT_EQ(Peak(p.left), 0.0);
     EXPECT_NEAR(Peak(p.right, 2000), 16000.0 / 32767.0, 0.01);
     EXPECT_NEAR(Peak(p.reverb, 2000), 0.5 * 16000.0 / 32767.0, 0.01);
-    // CC 10 at 0 is 500 to the left of the zone's own pan.
+    // CC 10 at 0 is 500 to the left of the zone's own pan: -300 shares
+    // the zone by equal power, a fifth of a quarter turn from the left.
     p.voice.SetController(10, 0);
-    EXPECT_FLOAT_EQ(p.voice.GetAmp().GetLeftGain(), 0.8f);
-    EXPECT_FLOAT_EQ(p.voice.GetAmp().GetRightGain(), 0.2f);
+    EXPECT_FLOAT_EQ(p.voice.GetAmp().GetLeftGain(), float(std::cos(0.2 * M_PI / 2.0)));
+    EXPECT_FLOAT_EQ(p.voice.GetAmp().GetRightGain(), float(std::sin(0.2 * M_PI / 2.0)));
+    const float left = p.voice.GetAmp().GetLeftGain(), right = p.voice.GetAmp().GetRightGain();
+    EXPECT_FLOAT_EQ(left * left + right * right, 1.0f);
     p.voice.SetController(91, 0);
     EXPECT_FLOAT_EQ(p.voice.GetAmp().GetReverbGain(), 0.302f);
     // Volume and expression add their curves' centibels.
@@ -449,7 +454,7 @@ TEST(ZoneVoice, TheAttenuationGeneratorCountsFourTenthsOfACentibelAStep)
         p.voice.Start(bank.Zone());
         EXPECT_EQ(p.voice.GetAmp().GetInitialAttenuation(), c.centibels) << c.generator;
         p.Play(20);
-        const double expected = 0.5 * 16000.0 / 32767.0 * synth_units::CentibelsToGain(c.centibels);
+        const double expected = kCentre * 16000.0 / 32767.0 * synth_units::CentibelsToGain(c.centibels);
         EXPECT_NEAR(Peak(p.left, 4410), expected, expected * 0.02 + 1e-6) << c.generator;
     }
 }
@@ -488,7 +493,7 @@ TEST(ZoneVoice, TheBanksOwnModulatorsReplaceDefaultsAndAddTheirOwn)
 {
     // CC 2 (breath, linear) closes the filter by up to 3000 cents; a
     // velocity-to-attenuation modulator of amount 0 replaces the default
-    // one; a linked modulator cannot be evaluated and is left out.
+    // one; a modulator linked to one that takes no links adds nothing.
     const std::vector<Mod> mods = {
         {0x0082, 8, -3000, 0, 0},
         {0x0502, 48, 0, 0, 0},
@@ -496,7 +501,7 @@ TEST(ZoneVoice, TheBanksOwnModulatorsReplaceDefaultsAndAddTheirOwn)
     };
     LoadedBank bank(SineBank({{8, 9000}}, 1, mods));
     const ZoneParams zone = bank.Zone(69, 1);
-    EXPECT_EQ(zone.modulators.count, 11);
+    EXPECT_EQ(zone.modulators.count, 12);
     Player p;
     p.voice.Start(zone);
     EXPECT_EQ(p.voice.GetAmp().GetModulatedAttenuation(), 0);
@@ -508,6 +513,49 @@ TEST(ZoneVoice, TheBanksOwnModulatorsReplaceDefaultsAndAddTheirOwn)
     EXPECT_EQ(p.voice.GetCutoffCents(), 9000 - velocityDrop - 1500);
     p.voice.SetController(2, 0);
     EXPECT_EQ(p.voice.GetParams().initialFilterFc, 9000 - velocityDrop);
+}
+
+TEST(ZoneVoice, ALinkedModulatorOfTheBankMovesTheCutOffThroughTheOneItFeeds)
+{
+    // CC 2 feeds, at half the span, a modulator that closes the filter by
+    // 4000 cents over its link source: 1000 cents with CC 2 at 64.
+    const std::vector<Mod> mods = {
+        {0x0082, 0x8001, 16384, 0, 0},
+        {0x007F, 8, -4000, 0, 0},
+    };
+    LoadedBank bank(SineBank({{8, 9000}}, 1, mods));
+    Player p;
+    p.voice.Start(bank.Zone(69, 127));
+    EXPECT_EQ(p.voice.GetParams().initialFilterFc, 9000);
+    p.voice.SetController(2, 64);
+    EXPECT_EQ(p.voice.GetParams().initialFilterFc, 8000);
+    p.Play(1);
+    EXPECT_EQ(p.voice.GetCutoffCents(), 8000);
+    p.voice.SetController(2, 0);
+    EXPECT_EQ(p.voice.GetParams().initialFilterFc, 9000);
+}
+
+TEST(ZoneVoice, PolyphonicPressureOnItsKeyMovesTheZoneAndOnOtherKeysDoesNot)
+{
+    // Polyphonic pressure lowers the level by up to 480 cB.
+    LoadedBank bank(SineBank({}, 1, {{0x000A, 48, 480, 0, 0}}));
+    Player p;
+    p.voice.Start(bank.Zone(69, 127));
+    EXPECT_EQ(p.voice.GetAmp().GetModulatedAttenuation(), 0);
+    p.voice.SetKeyPressure(70, 127);
+    EXPECT_EQ(p.voice.GetAmp().GetModulatedAttenuation(), 0);
+    p.voice.SetKeyPressure(69, 64);
+    EXPECT_EQ(p.voice.GetAmp().GetModulatedAttenuation(), 240);
+    p.Play(20);
+    const double expected = kCentre * 16000.0 / 32767.0 * synth_units::CentibelsToGain(240);
+    EXPECT_NEAR(Peak(p.left, 4410), expected, expected * 0.02);
+    // A note that starts after the pressure reads it too.
+    Player later;
+    ChannelCopy ch;
+    ch.keyPressure[69] = 64;
+    later.voice.SetChannel(ch);
+    later.voice.Start(bank.Zone(69, 127));
+    EXPECT_EQ(later.voice.GetAmp().GetModulatedAttenuation(), 240);
 }
 
 TEST(ZoneVoice, AResonanceModulatorMovesTheFiltersQWhileTheNoteSounds)

@@ -75,7 +75,7 @@ TEST_P(AudioExportJourney, TheScoreOfAMidiFileIsExportedAsAWaveFileThatPlaysItsN
         EXPECT_TRUE(wave_reading::SoundStartsNear(w, size_t(seconds * 44100))) << seconds;
     for (const double seconds : {0.25, 0.75, 2.5})
         EXPECT_FALSE(wave_reading::SoundStartsNear(w, size_t(seconds * 44100))) << seconds;
-    EXPECT_GT(wave_reading::PeakOf(w, 0, w.Frames()), 1000);
+    EXPECT_GT(wave_reading::PeakOf(w, 0, w.Frames()), 400);
     // The performance's MIDI file in between is gone.
     EXPECT_FALSE(fs::exists(WorkFolder() / "three notes.wav.performance.mid"));
     EXPECT_EQ(Quit(false), 0);

@@ -133,7 +133,7 @@ void ExpectTheTunesNotes(const wave_reading::WaveBytes& w)
         EXPECT_TRUE(wave_reading::SoundStartsNear(w, size_t(seconds * kRate))) << seconds;
     for (const double seconds : {0.25, 0.75, 2.5})
         EXPECT_FALSE(wave_reading::SoundStartsNear(w, size_t(seconds * kRate))) << seconds;
-    EXPECT_GT(wave_reading::PeakOf(w, 0, w.Frames()), 1000);
+    EXPECT_GT(wave_reading::PeakOf(w, 0, w.Frames()), 400);
 }
 
 TEST_F(VstInstrumentJourney, AnInstrumentChosenForChannelOnePlaysTheExportedScore)

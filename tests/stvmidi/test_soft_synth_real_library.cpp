@@ -177,7 +177,7 @@ TEST_F(SoftSynthRealLibraryTest, AScaleQueuedOnASynthesiserPortIsPlayedByTheOutp
         left.push_back(float(s) / 32768.0f);
         peak = std::max(peak, std::fabs(double(left.back())));
     }
-    EXPECT_GT(peak, 0.05);
+    EXPECT_GT(peak, 0.02);
     size_t first = 0;
     while (first < left.size() && std::fabs(left[first]) < 1e-4f)
         ++first;

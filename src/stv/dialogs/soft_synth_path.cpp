@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/bounded_copy.h"
 #include "win32/commdlg.h"
+#include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "zalib/za_file.h"
 
@@ -17,10 +19,13 @@ constexpr const char kSoundFontFilter[] = "SoundFont\0*.SF2\0All\0*.*\0";
 constexpr const char kChooserStartText[] = "Select A SoundFont";
 
 // The driver's INI file in the user's data folder; false (reported) when
-// the folder does not leave room for the name.
+// the folder does not leave room for the name. A run from the command line
+// sets no data folder: the settings folder holds the file then, as it does
+// the audio engine's, never the file-system root.
 bool SoundFontIniPath(char (&path)[MAX_PATH])
 {
-    const int written = std::snprintf(path, sizeof path, "%s\\%s", UserDataFolderPath, kSoundFontIniFile);
+    const std::string folder = UserDataFolderPath[0] != '\0' ? std::string(UserDataFolderPath) : StvSettingsFolder();
+    const int written = std::snprintf(path, sizeof path, "%s\\%s", folder.c_str(), kSoundFontIniFile);
     if (written < 0 || size_t(written) >= sizeof path) {
         ReportStringOverflow();
         return false;

@@ -170,6 +170,8 @@ bool CPlugin::Unload()
     pluginId = -1;
     editorOpen = 0;
     open.Set(false);
+    // Switched off before it closes, as it was switched on after it opened.
+    SetActive(false);
     if (effect)
         Dispatch(effClose);
     effect = nullptr;
@@ -196,6 +198,22 @@ bool CPlugin::Unload()
 intptr_t CPlugin::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
     return effect ? effect->dispatcher(effect, opcode, index, value, ptr, opt) : 0;
+}
+
+void CPlugin::SetActive(bool on)
+{
+    if (!effect || (active != 0) == on)
+        return;
+    Dispatch(effMainsChanged, 0, on ? 1 : 0);
+    active = on ? 1 : 0;
+}
+
+void CPlugin::DispatchWhileInactive(int32_t opcode, intptr_t value, float opt)
+{
+    const bool wasActive = IsActive();
+    SetActive(false);
+    Dispatch(opcode, 0, value, nullptr, opt);
+    SetActive(wasActive);
 }
 
 void CPlugin::Process(float** in, float** out, int32_t frames)

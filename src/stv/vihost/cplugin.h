@@ -65,6 +65,14 @@ public:
     bool IsOpen() { return open.Get(); }
 
     intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
+    // Switches the plug-in's processing on or off (effMainsChanged), only
+    // when that changes it: a plug-in is never switched off before it was
+    // on, nor on twice.
+    void SetActive(bool on);
+    bool IsActive() const { return active != 0; }
+    // Sends a setting (rate or block size) the plug-in may take only while
+    // it is off: an active plug-in is switched off around it.
+    void DispatchWhileInactive(int32_t opcode, intptr_t value, float opt);
     void Process(float** inputs, float** outputs, int32_t frames);
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames);
     void SetParameter(int32_t index, float value);
@@ -126,6 +134,7 @@ private:
     AEffect* effect = nullptr;
     char* path = nullptr;
     uint8_t editorOpen = 0;
+    uint8_t active = 0;
     uint8_t needsIdle = 0;
     uint8_t wantsMidi = 0;
     HMODULE library = nullptr;

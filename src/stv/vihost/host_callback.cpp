@@ -49,14 +49,10 @@ intptr_t CVSTHost::OnAudioMaster(CPlugin* slot, int32_t opcode, int32_t, intptr_
         slot->SetNeedsIdle();
         return 1;
     case audioMasterSizeWindow: return slot ? 1 : 0;
-    case audioMasterGetSampleRate:
-        if (slot)
-            slot->Dispatch(effSetSampleRate, 0, 0, nullptr, sampleRate);
-        return intptr_t(sampleRate);
-    case audioMasterGetBlockSize:
-        if (slot)
-            slot->Dispatch(effSetBlockSize, 0, blockSize);
-        return blockSize;
+    // Answers only: telling a plug-in its rate from inside its own call
+    // could reach it while it processes, when it may not take one.
+    case audioMasterGetSampleRate: return intptr_t(sampleRate);
+    case audioMasterGetBlockSize: return blockSize;
     case audioMasterGetCurrentProcessLevel:
         return offline ? kVstProcessLevelOffline : kVstProcessLevelPrefetch;
     case audioMasterSetOutputSampleRate: return 1;

@@ -92,11 +92,12 @@ int32_t CVSTHost::LoadInto(CPlugin& plugin, const char* path)
 
 int32_t CVSTHost::StartPlugin(CPlugin& plugin)
 {
+    // Opened, told its rate and block size while still off, then switched
+    // on (unless every plug-in is suspended now).
     plugin.Dispatch(effOpen);
-    plugin.Dispatch(effMainsChanged, 0, 0);
     plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, sampleRate);
     plugin.Dispatch(effSetBlockSize, 0, blockSize);
-    plugin.Dispatch(effMainsChanged, 0, 1);
+    plugin.SetActive(!suspended);
     plugin.SetId(nextPluginId++);
     plugin.SetChannelMask(0xFFFF);
     RecomputeLatency();
@@ -239,13 +240,13 @@ bool CVSTHost::SelectMasterProgram(int32_t slot, const char* name)
 void CVSTHost::SuspendAll()
 {
     suspended = 1;
-    ForEachSlot([](CPlugin& p) { p.Dispatch(effMainsChanged, 0, 0); });
+    ForEachSlot([](CPlugin& p) { p.SetActive(false); });
 }
 
 void CVSTHost::ResumeAll()
 {
     suspended = 0;
-    ForEachSlot([](CPlugin& p) { p.Dispatch(effMainsChanged, 0, 1); });
+    ForEachSlot([](CPlugin& p) { p.SetActive(true); });
 }
 
 void CVSTHost::SetSampleRate(float rate)
@@ -254,7 +255,7 @@ void CVSTHost::SetSampleRate(float rate)
         return;
     sampleRate = rate;
     timeInfo.sampleRate = rate;
-    ForEachSlot([&](CPlugin& p) { p.Dispatch(effSetSampleRate, 0, 0, nullptr, rate); });
+    ForEachSlot([&](CPlugin& p) { p.DispatchWhileInactive(effSetSampleRate, 0, rate); });
 }
 
 void CVSTHost::SetBlockSize(int32_t frames)
@@ -262,7 +263,7 @@ void CVSTHost::SetBlockSize(int32_t frames)
     if (frames == blockSize)
         return;
     blockSize = frames;
-    ForEachSlot([&](CPlugin& p) { p.Dispatch(effSetBlockSize, 0, frames); });
+    ForEachSlot([&](CPlugin& p) { p.DispatchWhileInactive(effSetBlockSize, frames, 0.0f); });
 }
 
 bool CVSTHost::QueueMidiEvent(int32_t id, int32_t status, int32_t data1, int32_t data2, int32_t timeMs, int32_t)

@@ -224,10 +224,14 @@ std::vector<uint8_t> Chunked(const char* id, const std::vector<uint8_t>& data)
     return out;
 }
 
+// The song's parts by their tracks (the conductor track is always there).
+enum SongPart : uint32_t { kPiano = 1, kBass = 2, kStrings = 4, kDrums = 8, kWholeBand = 15 };
+
 // A song in four parts: a piano melody and chords, a bass line, held
-// strings and a drum kit; the tempo changes every 32 bars. Reverb and
-// chorus sends are 0, so both synthesisers are heard dry.
-std::vector<uint8_t> GeneralMidiSong()
+// strings and a drum kit; the tempo changes every 32 bars. The reverb and
+// chorus controllers are 0; the bank's own sends still reach the effects
+// unless a render switches them off. `parts` picks the tracks written.
+std::vector<uint8_t> GeneralMidiSong(uint32_t parts = kWholeBand, double songSeconds = kSongSeconds)
 {
     constexpr uint32_t kDiv = 480;
     TrackWriter conductor, piano, bass, strings, drums;
@@ -250,7 +254,7 @@ std::vector<uint8_t> GeneralMidiSong()
     strings.At(0, {0xC2, 48});
     const int32_t scale[] = {0, 2, 4, 5, 7, 9, 11, 12};
     const int32_t roots[] = {48, 53, 55, 45};
-    for (int32_t bar = 0; seconds < kSongSeconds; ++bar) {
+    for (int32_t bar = 0; seconds < songSeconds; ++bar) {
         const uint32_t quarter = tempos[(bar / 32) % 4];
         if (bar % 32 == 0) {
             conductor.At(tick, {0xFF, 0x51, 3, uint8_t(quarter >> 16), uint8_t(quarter >> 8), uint8_t(quarter)});
@@ -284,15 +288,20 @@ std::vector<uint8_t> GeneralMidiSong()
         tick += 4 * kDiv;
         seconds += 4.0 * quarter / 1e6;
     }
-    std::vector<uint8_t> file = Chunked("MThd", {0, 1, 0, 5, uint8_t(kDiv >> 8), uint8_t(kDiv & 0xFF)});
+    std::vector<TrackWriter*> written = {&conductor};
+    for (const auto& [part, track] : {std::pair{kPiano, &piano}, {kBass, &bass}, {kStrings, &strings}, {kDrums, &drums}})
+        if (parts & part)
+            written.push_back(track);
+    std::vector<uint8_t> file =
+        Chunked("MThd", {0, 1, 0, uint8_t(written.size()), uint8_t(kDiv >> 8), uint8_t(kDiv & 0xFF)});
     bool odd = false;
-    for (TrackWriter* t : {&conductor, &piano, &bass, &strings, &drums}) {
+    for (TrackWriter* t : written) {
         std::vector<uint8_t> bytes = t->Bytes();
         odd = odd || bytes.size() % 2 == 1;
         const std::vector<uint8_t> chunk = Chunked("MTrk", bytes);
         file.insert(file.end(), chunk.begin(), chunk.end());
     }
-    if (!odd) {
+    if (!odd && parts == kWholeBand) {
         // A text event of one byte at the end of the conductor track would
         // do; the song is built so that some track is odd.
         ADD_FAILURE() << "no track chunk of odd length";
@@ -304,7 +313,10 @@ struct Stereo {
     std::vector<float> left, right;
 };
 
-Stereo OurRender(const std::vector<uint8_t>& song, zaLib::zaFile& bank)
+// Whether a render runs its reverb and chorus.
+enum class Effects { kOn, kOff };
+
+Stereo OurRender(const std::vector<uint8_t>& song, zaLib::zaFile& bank, Effects effects, size_t trackCount = 5)
 {
     zaLib::zaMemFile midi("gm-song.mid");
     midi.Create();
@@ -315,12 +327,16 @@ Stereo OurRender(const std::vector<uint8_t>& song, zaLib::zaFile& bank)
     EXPECT_TRUE(zaLib::ReadMidiFileTracks(midi, tracks, 0, zaLib::MakeChunkId('M', 'T', 'h', 'd'),
                                           zaLib::MakeChunkId('M', 'T', 'r', 'k'), &resolution));
     midi.Delete();
-    EXPECT_EQ(tracks.size(), 5u);
+    EXPECT_EQ(tracks.size(), trackCount);
     zaLib::AssignTrackPorts(tracks);
     std::vector<const zaLib::ZevEvent*> merged;
     zaLib::MergeTrackEvents(tracks, merged, nullptr);
     SoundFontSynth synth(nullptr);
     EXPECT_TRUE(synth.Initialise(kRate, &bank));
+    if (effects == Effects::kOff) {
+        synth.GetEngine()->SetReverb(0, 0);
+        synth.GetEngine()->SetChorus(0, 0);
+    }
     zaLib::zaMemFile raw("gm-song.raw");
     zaLib::AudioFile out(raw);
     EXPECT_TRUE(out.Create(zaLib::AUDIOFILE_RAW, 2, kRate, 0x1204));
@@ -343,8 +359,8 @@ Stereo OurRender(const std::vector<uint8_t>& song, zaLib::zaFile& bank)
 }
 
 // libfluidsynth on the same file's events, each at the frame the offline
-// render gives it, with its own defaults (gain, voices) and the same sends.
-Stereo FluidSongRender(const std::vector<uint8_t>& song, size_t frames)
+// render gives it, with its own defaults (gain, voices, effects).
+Stereo FluidSongRender(const std::vector<uint8_t>& song, size_t frames, Effects effects)
 {
     zaLib::zaMemFile midi("gm-song-fluid.mid");
     midi.Create();
@@ -360,6 +376,10 @@ Stereo FluidSongRender(const std::vector<uint8_t>& song, size_t frames)
     zaLib::MergeTrackEvents(tracks, merged, nullptr);
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", kRate);
+    if (effects == Effects::kOff) {
+        fluid_settings_setint(settings, "synth.reverb.active", 0);
+        fluid_settings_setint(settings, "synth.chorus.active", 0);
+    }
     fluid_synth_t* synth = new_fluid_synth(settings);
     EXPECT_NE(fluid_synth_sfload(synth, kGmBank, 1), FLUID_FAILED);
     Stereo out;
@@ -495,9 +515,15 @@ TEST(SynthGmComparison, AGeneratedSongOfThreeMinutesPassesEveryGateAgainstLibflu
     if (!bank.IsFile())
         GTEST_SKIP() << "the General MIDI bank (timgm6mb-soundfont) is not installed";
     const std::vector<uint8_t> song = GeneralMidiSong();
-    const Stereo ours = OurRender(song, bank);
+    const Stereo ours = OurRender(song, bank, Effects::kOn);
     ASSERT_GT(double(ours.left.size()) / kRate, kSongSeconds);
-    const Stereo theirs = FluidSongRender(song, ours.left.size());
+    const Stereo theirs = FluidSongRender(song, ours.left.size(), Effects::kOn);
+    // The level compares the gain staging, so both are heard dry for it:
+    // libfluidsynth's chorus sums three voices at twice the send, which
+    // makes this bank's chorused strings some 14 dB louder than dry, where
+    // ours adds about 1 dB.
+    const Stereo oursDry = OurRender(song, bank, Effects::kOff);
+    const Stereo theirsDry = FluidSongRender(song, ours.left.size(), Effects::kOff);
 
     const double envelope = Correlation(DbEnvelope(ours), DbEnvelope(theirs));
     const std::vector<double> ourOnsets = Onsets(ours), theirOnsets = Onsets(theirs);
@@ -513,7 +539,7 @@ TEST(SynthGmComparison, AGeneratedSongOfThreeMinutesPassesEveryGateAgainstLibflu
     const double recall = theirOnsets.empty() ? 0.0 : double(found) / double(theirOnsets.size());
     std::sort(distances.begin(), distances.end());
     const double p95 = distances.empty() ? 1e9 : distances[size_t(double(distances.size() - 1) * 0.95)];
-    const double levelDb = 20.0 * std::log10(Rms(ours) / Rms(theirs));
+    const double levelDb = 20.0 * std::log10(Rms(oursDry) / Rms(theirsDry));
     const double ourCentroid = MeanCentroid(ours), theirCentroid = MeanCentroid(theirs);
     float peak = 0.0f;
     double dcLeft = 0.0, dcRight = 0.0;
@@ -525,7 +551,7 @@ TEST(SynthGmComparison, AGeneratedSongOfThreeMinutesPassesEveryGateAgainstLibflu
     dcLeft /= double(ours.left.size());
     dcRight /= double(ours.left.size());
     const double dcDb = 20.0 * std::log10(std::max(std::abs(dcLeft), std::abs(dcRight)) + 1e-12);
-    std::printf("song %.1f s: envelope r %.3f, onsets %zu/%zu recall %.3f p95 %.1f ms, level %+.2f dB "
+    std::printf("song %.1f s: envelope r %.3f, onsets %zu/%zu recall %.3f p95 %.1f ms, dry level %+.2f dB "
                 "(ours %.1f dBFS rms, peak %.2f dBFS), centroid %.0f Hz against %.0f Hz, DC %.1f dBFS\n",
                 double(ours.left.size()) / kRate, envelope, found, theirOnsets.size(), recall, p95, levelDb,
                 20.0 * std::log10(Rms(ours)), 20.0 * std::log10(double(peak)), ourCentroid, theirCentroid, dcDb);
@@ -536,6 +562,32 @@ TEST(SynthGmComparison, AGeneratedSongOfThreeMinutesPassesEveryGateAgainstLibflu
     EXPECT_LE(std::abs(ourCentroid - theirCentroid) / theirCentroid, kCentroidGate) << "centroid gate";
     EXPECT_LT(peak, 1.0f) << "clipping gate";
     EXPECT_LT(dcDb, kDcGateDbfs) << "DC gate";
+}
+
+}  // namespace test_synth_gm_comparison
+
+namespace test_synth_gm_comparison {
+
+// Each part of the song alone, for half a minute, dry: the gain staging of
+// one instrument (attenuation, velocity curve, pan, master gain) is what
+// the level compares, with no other part to hide a difference.
+TEST(SynthGmComparison, EachInstrumentAloneIsWithinTheLevelGateOfLibfluidsynth)
+{
+    zaLib::zaFile bank(kGmBank);
+    if (!bank.IsFile())
+        GTEST_SKIP() << "the General MIDI bank (timgm6mb-soundfont) is not installed";
+    const struct {
+        SongPart part;
+        const char* name;
+    } kParts[] = {{kPiano, "piano"}, {kBass, "bass"}, {kStrings, "strings"}, {kDrums, "drums"}};
+    for (const auto& [part, name] : kParts) {
+        const std::vector<uint8_t> song = GeneralMidiSong(part, 30.0);
+        const Stereo ours = OurRender(song, bank, Effects::kOff, 2);
+        const Stereo theirs = FluidSongRender(song, ours.left.size(), Effects::kOff);
+        const double levelDb = 20.0 * std::log10(Rms(ours) / Rms(theirs));
+        std::printf("%s alone: level %+.2f dB (ours %.1f dBFS rms)\n", name, levelDb, 20.0 * std::log10(Rms(ours)));
+        EXPECT_LE(std::abs(levelDb), kLevelGateDb) << name << ": level gate";
+    }
 }
 
 }  // namespace test_synth_gm_comparison

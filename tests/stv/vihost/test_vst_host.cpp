@@ -121,14 +121,24 @@ protected:
     }
 };
 
-TEST_F(VstEngine, APluginStartsWithOpenSuspendRateBlockAndResume)
+TEST_F(VstEngine, APluginIsOpenedGivenItsRateAndBlockSizeAndOnlyThenSwitchedOn)
 {
     ASSERT_GT(LoadInstrument(0, kInstrument), 0);
     const std::vector<std::string> lines = LogLines();
-    const std::vector<std::string> expected = {"main 5374496E",       "dispatch 0 0 0",  "dispatch 12 0 0",
-                                               "dispatch 10 0 0 44100", "dispatch 11 0 1024", "dispatch 12 0 1"};
+    const std::vector<std::string> expected = {"main 5374496E", "dispatch 0 0 0", "dispatch 10 0 0 44100",
+                                               "dispatch 11 0 1024", "dispatch 12 0 1"};
     ASSERT_GE(lines.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), expected);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), expected);
+    // Never switched off before it was on.
+    for (const std::string& line : lines)
+        EXPECT_NE(line, "dispatch 12 0 0");
+    // Switched off before it closes.
+    Library().clearLog();
+    engine()->UnloadAllPlugins();
+    const std::vector<std::string> closing = LogLines();
+    ASSERT_GE(closing.size(), 2u);
+    EXPECT_EQ(closing[0], "dispatch 12 0 0");
+    EXPECT_EQ(closing[1], "dispatch 1 0 0");
     // While its entry ran the host knew no slot of it yet.
     EXPECT_EQ(Library().hostAnswer(0), 2300);
     EXPECT_EQ(Library().hostAnswer(1), -1);
@@ -606,18 +616,34 @@ TEST_F(VstEngine, SuspendResumeRateAndBlockSizeReachEveryLoadedSlot)
     EXPECT_TRUE(engine()->IsSuspended());
     engine()->ResumeAll();
     EXPECT_FALSE(engine()->IsSuspended());
+    engine()->SuspendAll();
+    engine()->SuspendAll();  // already off: nothing more is sent
+    engine()->ResumeAll();
     engine()->SetBlockSize(1024);  // unchanged: nothing is sent
-    engine()->SetBlockSize(512);
-    engine()->SetSampleRate(48000.0f);
-    int suspends = 0, resumes = 0, blocks = 0, rates = 0;
+    int suspends = 0, resumes = 0;
     for (const std::string& line : LogLines()) {
         suspends += line == "dispatch 12 0 0";
         resumes += line == "dispatch 12 0 1";
-        blocks += line == "dispatch 11 0 512";
-        rates += line == "dispatch 10 0 0 48000";
     }
-    EXPECT_EQ(suspends, 2);
-    EXPECT_EQ(resumes, 2);
+    EXPECT_EQ(suspends, 4);
+    EXPECT_EQ(resumes, 4);
+    // A new block size or rate reaches a plug-in that is on between a
+    // switch off and a switch on.
+    Library().clearLog();
+    engine()->SetBlockSize(512);
+    engine()->SetSampleRate(48000.0f);
+    const std::vector<std::string> lines = LogLines();
+    int blocks = 0, rates = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == "dispatch 11 0 512" || lines[i] == "dispatch 10 0 0 48000") {
+            ASSERT_GT(i, 0u);
+            ASSERT_LT(i + 1, lines.size());
+            EXPECT_EQ(lines[i - 1], "dispatch 12 0 0") << lines[i];
+            EXPECT_EQ(lines[i + 1], "dispatch 12 0 1") << lines[i];
+        }
+        blocks += lines[i] == "dispatch 11 0 512";
+        rates += lines[i] == "dispatch 10 0 0 48000";
+    }
     EXPECT_EQ(blocks, 2);
     EXPECT_EQ(rates, 2);
     EXPECT_DOUBLE_EQ(engine()->GetTimeInfo().sampleRate, 48000.0);
@@ -734,9 +760,15 @@ TEST_F(VstEngine, SystemPluginsLoadAndRenderASecondOfflineWithSound)
     if (GetFileAttributesA(kSystemInstrument) == INVALID_FILE_ATTRIBUTES ||
         GetFileAttributesA(kSystemEffect) == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "dpf-plugins-vst is not installed (scripts/deps installs it)";
+    // The plug-ins check the order a host calls them in and print what they
+    // find wrong.
+    testing::internal::CaptureStderr();
     const int32_t id = engine()->LoadInstrumentPlugin(0, kSystemInstrument);
+    const int32_t effect = engine()->LoadMasterPlugin(0, kSystemEffect);
+    const std::string complaints = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(complaints.find("assertion"), std::string::npos) << complaints;
     ASSERT_GT(id, 0);
-    ASSERT_GT(engine()->LoadMasterPlugin(0, kSystemEffect), 0);
+    ASSERT_GT(effect, 0);
     engine()->BeginOffline();
     for (int32_t n = 0; n < 4; ++n) {
         ASSERT_TRUE(QueueVstMidiEvent(id, 0x90, 57 + 3 * n, 110, n * 200, 0));
