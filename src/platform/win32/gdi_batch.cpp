@@ -12,10 +12,10 @@
 // before, so their pixels never depend on what came before.
 //
 // Horizontal lines of a stroke batch are kept aside until it is painted:
-// where the same set of equally spaced lines of one length (the five lines
-// of a staff) comes back in the batch, the set is drawn once, into a form
-// the PDF holds once, and placed at each of its places, a few numbers
-// instead of four for every line.
+// where a set of lines of one length, one under another about evenly spaced
+// (the five lines of a staff), comes back in the batch in one shape, the set
+// is drawn once, into a form the PDF holds once, and placed at each of its
+// places, a few numbers instead of four for every line.
 //
 // Fills of one look (the backgrounds of opaque text, boxes) collect into a
 // third path that lands below the kept strokes and glyphs. A fill may join
@@ -454,12 +454,28 @@ void PlaceRules(Batch& batch)
     slackY = std::fabs(slackY);
     // The forms are placed through a context of their own: the batch's
     // holds the path of the other lines.
+    // How often each shape comes: the first sets of a few shapes are looked
+    // at, so that a page of many sets of all shapes costs no more than a
+    // look at each set.
+    constexpr size_t kMostShapes = 64;
+    std::vector<std::pair<const Comb*, int>> shapes;
+    std::vector<int> shapeOf(combs.size(), -1);
+    for (size_t i = 0; i < combs.size(); ++i) {
+        for (size_t k = 0; k < shapes.size() && shapeOf[i] < 0; ++k)
+            if (SameShape(*shapes[k].first, combs[i], slackX, slackY))
+                shapeOf[i] = int(k);
+        if (shapeOf[i] < 0 && shapes.size() < kMostShapes) {
+            shapeOf[i] = int(shapes.size());
+            shapes.emplace_back(&combs[i], 0);
+        }
+        if (shapeOf[i] >= 0)
+            ++shapes[size_t(shapeOf[i])].second;
+    }
     cairo_t* placer = nullptr;
-    for (const Comb& comb : combs) {
-        int alike = 0;
-        for (const Comb& other : combs)
-            alike += SameShape(comb, other, slackX, slackY) ? 1 : 0;
-        cairo_surface_t* form = FormOf(batch.look, comb, slackX, slackY, alike >= 2);
+    for (size_t i = 0; i < combs.size(); ++i) {
+        const Comb& comb = combs[i];
+        const bool comesBack = shapeOf[i] >= 0 && shapes[size_t(shapeOf[i])].second >= 2;
+        cairo_surface_t* form = FormOf(batch.look, comb, slackX, slackY, comesBack);
         if (form && !placer)
             placer = ContextOf(batch.look);
         if (!form || !placer) {
