@@ -6,6 +6,8 @@
 // that queue; the A4 pages of the sample are told of, fitted to the paper,
 // and the job arrives as the queue's PDF with the headless print's pages.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -105,6 +107,40 @@ TEST_P(PrintJourney, FilePrintToAFileWritesThePagesAndFontsOfTheHeadlessPrint)
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(PrintJourney);
+
+// The staves of a printed score are drawn once for each shape and placed:
+// the PDF holds a form of a staff's lines, not four numbers for every line,
+// and the page shows every staff the sample has, with its five lines.
+class PrintedStavesJourney : public journey::Journey {};
+
+TEST_F(PrintedStavesJourney, TheHeadlessPrintHoldsAStaffOnceAndShowsEveryStaff)
+{
+    const fs::path printed = PrintHeadless(CopyOfSampleScore());
+    ASSERT_FALSE(printed.empty());
+    std::ifstream in(printed, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t forms = 0;
+    for (size_t at = bytes.find("/Subtype /Form"); at != std::string::npos; at = bytes.find("/Subtype /Form", at + 1))
+        ++forms;
+    // Two grand staves: four staves of at most four shapes, placed where
+    // their lines go.
+    EXPECT_GE(forms, 1u);
+    EXPECT_LE(forms, 4u);
+    const PageImage page = PageAt(printed, 1, OutputFolder() / "staves-1", 100);
+    ASSERT_GT(page.width, 0);
+    const auto dark = [&page](int x, int y) { return page.Dark(x, y); };
+    const std::vector<int> rows = PageStaffLineRows(page.width, page.height, dark);
+    const std::vector<std::pair<int, int>> staves = PageStaves(rows);
+    ASSERT_EQ(staves.size(), 4u) << "two grand staves";
+    for (const auto& [top, bottom] : staves) {
+        // Five lines: runs of neighbouring rows, one run a line.
+        int lines = 0;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i] >= top && rows[i] <= bottom && (i == 0 || rows[i - 1] != rows[i] - 1))
+                ++lines;
+        EXPECT_EQ(lines, 5) << "the staff from row " << top;
+    }
+}
 
 // The text of a dialog's child window that holds `part`; empty when none.
 std::string ChildTextWith(const journey::Report& report, const std::string& top, const std::string& part)

@@ -1,5 +1,6 @@
 // Drawing on a printed page reaches the PDF in few operations: lines of one
-// pen become one stroke, characters of one font one run. The page looks as
+// pen become one stroke, characters of one font one run, staves of one shape
+// one form placed at each. The page looks as
 // if every call had been drawn on its own, in order: what the tests read
 // back through pdftoppm, with whatever came between the lines and the
 // characters (a fill, another pen, a clip, the end of the page).
@@ -164,6 +165,44 @@ TEST(GdiBatch, LinesOfOnePenBecomeOneStrokeAndLinesOfTwoAlternatingPensStayApart
             EXPECT_LT(grey.At(2500, 500 + 25 * i), 128) << i;
             EXPECT_EQ(grey.At(4700, 500 + 25 * i), 255) << i;
         }
+    }
+}
+
+// Staves of one shape: their five lines are drawn once, as a form the PDF
+// holds once, and placed at each staff; a staff of another length, seen
+// once, is drawn as lines. Every line shows where it was drawn.
+TEST(GdiBatch, RepeatedStavesAreDrawnOnceAndPlaced)
+{
+    const std::string path = TempFile("gdi_batch_staves.pdf");
+    constexpr int kStaves = 12;
+    const auto lineY = [](int staff, int line) { return 600 + 400 * staff + 40 * line; };
+    {
+        PdfPage page(path);
+        ASSERT_TRUE(page.ok);
+        HPEN pen = CreatePen(PS_SOLID, 10, kBlack);
+        HGDIOBJ old = SelectObject(page.dc, pen);
+        for (int staff = 0; staff < kStaves; ++staff)
+            for (int line = 0; line < 5; ++line)
+                Line(page.dc, 500, lineY(staff, line), 4500, lineY(staff, line));
+        for (int line = 0; line < 5; ++line)
+            Line(page.dc, 500, lineY(kStaves, line), 2500, lineY(kStaves, line));
+        SelectObject(page.dc, old);
+        DeleteObject(pen);
+        ASSERT_TRUE(page.Finish());
+    }
+    EXPECT_EQ(CountOperator(path, "Do"), kStaves);
+    EXPECT_EQ(CountOperator(path, "m"), 5 + 5);  // the form's lines and the short staff's
+    const GreyPage grey = Render(path);
+    ASSERT_GT(grey.width, 0);
+    for (int staff = 0; staff <= kStaves; ++staff) {
+        for (int line = 0; line < 5; ++line) {
+            EXPECT_LT(grey.At(2000, lineY(staff, line)), 128) << staff << " " << line;
+            if (line < 4)
+                EXPECT_EQ(grey.At(2000, lineY(staff, line) + 20), 255) << staff << " " << line;
+        }
+        EXPECT_EQ(grey.At(2000, lineY(staff, 4) + 150), 255) << staff;
+        EXPECT_EQ(grey.At(4700, lineY(staff, 2)), 255) << staff;
+        EXPECT_EQ(grey.At(3500, lineY(staff, 2)), staff < kStaves ? 0 : 255) << staff;
     }
 }
 

@@ -11,6 +11,12 @@
 // document, a change of target. Image surfaces are drawn at once, as
 // before, so their pixels never depend on what came before.
 //
+// Horizontal lines of a stroke batch are kept aside until it is painted:
+// where a set of lines of one length, one under another about evenly spaced
+// (the five lines of a staff), comes back in the batch in one shape, the set
+// is drawn once, into a form the PDF holds once, and placed at each of its
+// places, a few numbers instead of four for every line.
+//
 // Fills of one look (the backgrounds of opaque text, boxes) collect into a
 // third path that lands below the kept strokes and glyphs. A fill may join
 // it only where it touches none of them: each kept stroke and glyph run
@@ -25,6 +31,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -282,6 +289,12 @@ struct Batch {
     cairo_font_face_t* heldFace = nullptr;  // kept alive while glyphs wait
     Footprint footprint;  // strokes and glyphs: where they lie
     bool fill = false;
+    // Strokes: the horizontal lines, in the look's user space, not yet in
+    // the path.
+    struct Rule {
+        double x0, x1, y;
+    };
+    std::vector<Rule> rules;
 };
 
 Batch& Strokes()
@@ -302,6 +315,189 @@ Batch& Fills()
     return batch;
 }
 
+// The one horizontal line a path is, left to right; false for any other path.
+bool HorizontalLineOf(const cairo_path_t* path, Batch::Rule& rule)
+{
+    if (path->status != CAIRO_STATUS_SUCCESS || path->num_data != 4 ||
+        path->data[0].header.type != CAIRO_PATH_MOVE_TO || path->data[2].header.type != CAIRO_PATH_LINE_TO)
+        return false;
+    const auto& from = path->data[1].point;
+    const auto& to = path->data[3].point;
+    if (from.y != to.y || from.x == to.x)
+        return false;
+    rule = {std::min(from.x, to.x), std::max(from.x, to.x), from.y};
+    return true;
+}
+
+// A set of lines of one length one under another, about evenly spaced (the
+// lines of a staff), as a form: drawn once with the pen of the look, the
+// first line from (0, 0).
+struct Comb {
+    double length;
+    std::vector<double> offsets;  // of each line below the first
+    double x0, y0;  // where the first line starts
+    const Batch::Rule* lines;  // the lines it stands for, as they were kept
+};
+
+// Whether two sets have one shape: as many lines, their lengths and
+// offsets no further apart than `slack`.
+bool SameShape(const Comb& a, const Comb& b, double slackX, double slackY)
+{
+    if (a.offsets.size() != b.offsets.size() || std::fabs(a.length - b.length) > slackX)
+        return false;
+    for (size_t i = 0; i < a.offsets.size(); ++i)
+        if (std::fabs(a.offsets[i] - b.offsets[i]) > slackY)
+            return false;
+    return true;
+}
+
+struct Form {
+    Comb shape;
+    double lineWidth, miterLimit, tolerance;
+    int cap, join, antialias;
+    double rgba[4];
+    cairo_surface_t* surface;
+};
+
+// The form of a set's shape in the pen of the look; one not yet made is
+// made only when `make` is set.
+cairo_surface_t* FormOf(const Look& look, const Comb& comb, double slackX, double slackY, bool make)
+{
+    // The forms live for the process: a PDF holds a form once however often
+    // it is placed, on every page of every job.
+    static std::vector<Form> forms;
+    for (const Form& form : forms)
+        if (form.lineWidth == look.lineWidth && form.miterLimit == look.miterLimit &&
+            form.tolerance == look.tolerance && form.cap == int(look.cap) && form.join == int(look.join) &&
+            form.antialias == int(look.antialias) && std::memcmp(form.rgba, look.rgba, sizeof look.rgba) == 0 &&
+            SameShape(form.shape, comb, slackX, slackY))
+            return form.surface;
+    if (!make)
+        return nullptr;
+    if (forms.size() >= 256) {
+        for (Form& form : forms)
+            cairo_surface_destroy(form.surface);
+        forms.clear();
+    }
+    const double reach = look.lineWidth * std::max(1.0, look.miterLimit / 2) + 1;
+    const cairo_rectangle_t extents{-reach, -reach, comb.length + 2 * reach, comb.offsets.back() + 2 * reach};
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, look.rgba[0], look.rgba[1], look.rgba[2], look.rgba[3]);
+    cairo_set_antialias(cr, look.antialias);
+    cairo_set_tolerance(cr, look.tolerance);
+    cairo_set_line_width(cr, look.lineWidth);
+    cairo_set_line_cap(cr, look.cap);
+    cairo_set_line_join(cr, look.join);
+    cairo_set_miter_limit(cr, look.miterLimit);
+    for (const double offset : comb.offsets) {
+        cairo_move_to(cr, 0, offset);
+        cairo_line_to(cr, comb.length, offset);
+    }
+    cairo_stroke(cr);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    if (!ok) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    Form form{comb, look.lineWidth, look.miterLimit, look.tolerance, int(look.cap), int(look.join),
+              int(look.antialias), {look.rgba[0], look.rgba[1], look.rgba[2], look.rgba[3]}, surface};
+    form.shape.lines = nullptr;
+    forms.push_back(std::move(form));
+    return surface;
+}
+
+// Draws the kept horizontal lines of a stroke batch: each set of three or
+// more lines of one length, one under another about evenly spaced, whose
+// shape comes back in the batch (or has a form already) as a placed form,
+// the others into the batch's path. All are of one colour laid over what is
+// there, so the order in which they land does not show.
+void PlaceRules(Batch& batch)
+{
+    std::vector<Batch::Rule>& rules = batch.rules;
+    if (rules.empty())
+        return;
+    std::sort(rules.begin(), rules.end(), [](const Batch::Rule& a, const Batch::Rule& b) {
+        return std::tie(a.x0, a.x1, a.y) < std::tie(b.x0, b.x1, b.y);
+    });
+    const auto sameColumn = [&](size_t a, size_t b) { return rules[a].x0 == rules[b].x0 && rules[a].x1 == rules[b].x1; };
+    std::vector<Comb> combs;
+    std::vector<const Batch::Rule*> single;
+    for (size_t at = 0; at < rules.size();) {
+        size_t end = at + 1;
+        if (end < rules.size() && sameColumn(at, end)) {
+            // A set ends where a gap differs from its first by a quarter or more.
+            const double spacing = rules[end].y - rules[at].y;
+            while (spacing > 0 && end < rules.size() && sameColumn(at, end) &&
+                   std::fabs(rules[end].y - rules[end - 1].y - spacing) < spacing / 4)
+                ++end;
+            if (end - at >= 3) {
+                Comb comb{rules[at].x1 - rules[at].x0, {}, rules[at].x0, rules[at].y, &rules[at]};
+                for (size_t i = at; i < end; ++i)
+                    comb.offsets.push_back(rules[i].y - rules[at].y);
+                combs.push_back(std::move(comb));
+                at = end;
+                continue;
+            }
+            end = at + 1;
+        }
+        single.push_back(&rules[at]);
+        at = end;
+    }
+    // Cairo keeps a path's points to 1/256 of a device unit, so that two
+    // staves of one spacing may differ by that much: sets within 1/32 of a
+    // unit of each other, which no page shows, have one shape.
+    double slackX = 1.0 / 32, slackY = 1.0 / 32;
+    cairo_device_to_user_distance(batch.cr, &slackX, &slackY);
+    slackX = std::fabs(slackX);
+    slackY = std::fabs(slackY);
+    // The forms are placed through a context of their own: the batch's
+    // holds the path of the other lines.
+    // How often each shape comes: the first sets of a few shapes are looked
+    // at, so that a page of many sets of all shapes costs no more than a
+    // look at each set.
+    constexpr size_t kMostShapes = 64;
+    std::vector<std::pair<const Comb*, int>> shapes;
+    std::vector<int> shapeOf(combs.size(), -1);
+    for (size_t i = 0; i < combs.size(); ++i) {
+        for (size_t k = 0; k < shapes.size() && shapeOf[i] < 0; ++k)
+            if (SameShape(*shapes[k].first, combs[i], slackX, slackY))
+                shapeOf[i] = int(k);
+        if (shapeOf[i] < 0 && shapes.size() < kMostShapes) {
+            shapeOf[i] = int(shapes.size());
+            shapes.emplace_back(&combs[i], 0);
+        }
+        if (shapeOf[i] >= 0)
+            ++shapes[size_t(shapeOf[i])].second;
+    }
+    cairo_t* placer = nullptr;
+    for (size_t i = 0; i < combs.size(); ++i) {
+        const Comb& comb = combs[i];
+        const bool comesBack = shapeOf[i] >= 0 && shapes[size_t(shapeOf[i])].second >= 2;
+        cairo_surface_t* form = FormOf(batch.look, comb, slackX, slackY, comesBack);
+        if (form && !placer)
+            placer = ContextOf(batch.look);
+        if (!form || !placer) {
+            for (size_t i = 0; i < comb.offsets.size(); ++i)
+                single.push_back(comb.lines + i);
+            continue;
+        }
+        cairo_save(placer);
+        cairo_translate(placer, comb.x0, comb.y0);
+        cairo_set_source_surface(placer, form, 0, 0);
+        cairo_paint(placer);
+        cairo_restore(placer);
+    }
+    if (placer)
+        cairo_destroy(placer);
+    for (const Batch::Rule* rule : single) {
+        cairo_move_to(batch.cr, rule->x0, rule->y);
+        cairo_line_to(batch.cr, rule->x1, rule->y);
+    }
+    rules.clear();
+}
+
 void Paint(Batch& batch)
 {
     if (!batch.active)
@@ -310,10 +506,12 @@ void Paint(Batch& batch)
     if (!batch.fill)
         Paint(Fills());
     if (batch.cr) {
-        if (batch.fill)
+        if (batch.fill) {
             cairo_fill(batch.cr);
-        else
+        } else {
+            PlaceRules(batch);
             cairo_stroke(batch.cr);
+        }
         cairo_destroy(batch.cr);
         batch.cr = nullptr;
     } else if (!batch.glyphs.empty()) {
@@ -323,6 +521,7 @@ void Paint(Batch& batch)
         }
     }
     batch.glyphs.clear();
+    batch.rules.clear();
     if (batch.heldFace)
         cairo_font_face_destroy(batch.heldFace);
     batch.heldFace = nullptr;
@@ -402,7 +601,10 @@ void StrokeBatched(cairo_t* cr)
     const double reach = cairo_get_line_width(cr) * std::max(1.0, cairo_get_miter_limit(cr) / 2) + 1;
     strokes.footprint.Add(DeviceBox(cr, x0 - reach, y0 - reach, x1 + reach, y1 + reach));
     cairo_path_t* path = cairo_copy_path(cr);
-    if (path->status == CAIRO_STATUS_SUCCESS)
+    Batch::Rule rule{};
+    if (strokes.look.dashes.empty() && HorizontalLineOf(path, rule))
+        strokes.rules.push_back(rule);
+    else if (path->status == CAIRO_STATUS_SUCCESS)
         cairo_append_path(strokes.cr, path);
     cairo_path_destroy(path);
     cairo_new_path(cr);
