@@ -9,9 +9,16 @@ set(named_words
     newflag         src/velmar/records/meas_spec_flags.h
     flagsA          src/velmar/layout/staff_flags.h
     flagsB          src/velmar/layout/staff_flags.h
+    flagsC          src/velmar/layout/staff_flags.h
     SetFlagsA       src/velmar/layout/staff_flags.h
     SetFlagsB       src/velmar/layout/staff_flags.h
+    SetFlagsC       src/velmar/layout/staff_flags.h
     tuplFlag        src/velmar/layout/tuplet_def_flags.h)
+# Words whose name other records use too: checked in the files that name
+# their record.
+#   word            record          header that names its bits
+set(scoped_words
+    flag            TupletDef       src/velmar/layout/tuplet_def_flags.h)
 set(words "")
 set(headers "")
 list(LENGTH named_words n)
@@ -27,34 +34,67 @@ list(REMOVE_DUPLICATES words)
 list(JOIN words "|" alternatives)
 # The word, an operator or an argument comma, then the literal; or a setter
 # of the word given the literal.
-set(pattern "(^|[^A-Za-z0-9_])(${alternatives})([ \t]*([&|^]?=|[&|^]|,)|\\([^;]*,)[ \t]*([~(]|u?int(16|32)_t\\()*0[xX][0-9A-Fa-f]")
+macro(literal_on_word_pattern out words_alternatives)
+  set(${out} "(^|[^A-Za-z0-9_])(${words_alternatives})([ \t]*([&|^]?=|[&|^]|,)|\\([^;]*,)[ \t]*([~(]|u?int(16|32)_t\\()*0[xX][0-9A-Fa-f]")
+endmacro()
+literal_on_word_pattern(pattern "${alternatives}")
+set(scoped_records "")
+set(scoped_headers "")
+list(LENGTH scoped_words n)
+math(EXPR last "${n} - 1")
+foreach(i RANGE 0 ${last} 3)
+  math(EXPR j "${i} + 1")
+  math(EXPR k "${i} + 2")
+  list(GET scoped_words ${i} word)
+  list(GET scoped_words ${j} record)
+  list(GET scoped_words ${k} header)
+  list(APPEND scoped_records ${record})
+  list(APPEND scoped_headers "${SOURCE_DIR}/${header}")
+  list(APPEND alternatives_shown ${word})
+endforeach()
 
 file(GLOB_RECURSE files "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
 set(offenders "")
-foreach(file ${files})
-  if(file IN_LIST headers)
-    continue()
-  endif()
-  file(READ "${file}" content)
-  if(NOT content MATCHES "${pattern}")
-    continue()
-  endif()
+# The lines of `content` where the pattern in the variable named
+# `pattern_variable` matches outside a comment.
+macro(collect_offenders pattern_variable)
   # One list item a line; a semicolon in code is no list separator here.
-  string(REPLACE ";" "," content "${content}")
-  string(REPLACE "\n" ";" lines "${content}")
+  string(REPLACE ";" "," listed "${content}")
+  string(REPLACE "\n" ";" lines "${listed}")
   foreach(line ${lines})
     # What a comment says of a bit is no code.
     string(REGEX REPLACE "//.*" "" code "${line}")
-    if(code MATCHES "${pattern}")
+    if(code MATCHES "${${pattern_variable}}")
       file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
       string(STRIP "${line}" line)
       list(APPEND offenders "${name}: ${line}")
     endif()
   endforeach()
+endmacro()
+foreach(file ${files})
+  file(READ "${file}" content)
+  if(NOT file IN_LIST headers AND content MATCHES "${pattern}")
+    collect_offenders(pattern)
+  endif()
+  list(LENGTH scoped_records count)
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE 0 ${last})
+      list(GET scoped_records ${i} record)
+      list(GET scoped_headers ${i} header)
+      math(EXPR w "${i} * 3")
+      list(GET scoped_words ${w} word)
+      literal_on_word_pattern(word_pattern "${word}")
+      if(NOT file STREQUAL header AND content MATCHES "(^|[^A-Za-z0-9_])${record}([^A-Za-z0-9_]|$)" AND
+         content MATCHES "${word_pattern}")
+        collect_offenders(word_pattern)
+      endif()
+    endforeach()
+  endif()
 endforeach()
 if(offenders)
   list(JOIN offenders "\n  " text)
   message(FATAL_ERROR "Record bits written as numbers instead of their names:\n  ${text}")
 endif()
 list(LENGTH files count)
-message(STATUS "${count} source files name the bits of ${alternatives}")
+message(STATUS "${count} source files name the bits of ${alternatives} and ${alternatives_shown}")

@@ -137,7 +137,7 @@ TEST(MenuText, IndentedPopupsAreSubmenusOfThePopupAboveThem)
 
 TEST(MenuText, EveryMenuTheProgramShipsReads)
 {
-    const std::filesystem::path folder = std::filesystem::path(STV_TESTDATA_DIR) / ".." / "src" / "resources" / "menus";
+    const std::filesystem::path folder = std::filesystem::path(STV_RESOURCE_BUILD_DIR) / "menus";
     int read = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::ifstream in(entry.path(), std::ios::binary);

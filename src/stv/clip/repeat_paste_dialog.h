@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct RepeatPasteParams;
 
 constexpr int32_t kRepeatPasteDialogId = 63554;
 // The Edit menu's command.
-constexpr uint32_t kRepeatPasteCommand = 36103;
+constexpr uint32_t kRepeatPasteCommand = ID_EDIT_REPEAT_PASTE;
 // Items of the dialog: counting or filling across, and down.
 constexpr int32_t kRepeatCountAcrossItem = 63557;
 constexpr int32_t kRepeatFillAcrossItem = 63555;

@@ -28,6 +28,12 @@
 
 namespace {
 
+// Each box's label in the template names its dot.
+constexpr StaffAttrFlagBox kDotBoxes[] = {
+    {kCustomStaffUpperDotCheck, &StaffRecord::flagsA, kStaffAUpperDotHidden, true},
+    {kCustomStaffLowerDotCheck, &StaffRecord::flagsA, kStaffALowerDotHidden, true},
+};
+
 // Where the preview puts things, as parts of its width.
 constexpr double kPreviewRestX[4] = {0.3, 0.4, 0.5, 0.6};
 constexpr int32_t kPreviewRestDurations[4] = {8192, 4096, 2048, 1024};
@@ -93,6 +99,11 @@ void DrawPreviewNotes(int32_t x, int32_t reference, int32_t step)
 
 }  // namespace
 
+std::span<const StaffAttrFlagBox> CustomStaffDotBoxes()
+{
+    return kDotBoxes;
+}
+
 CustomStaffDialog::CustomStaffDialog(const StaffSpec& spec, int32_t unit) : m_spec(spec), m_unit(unit) {}
 
 void CustomStaffDialog::Init(HWND dialog)
@@ -121,11 +132,9 @@ void CustomStaffDialog::ShowFields()
     SetDlgItemMeasurementShort(m_dialog, kCustomStaffBottomBarlineField, r.bottomBarlineOffset, m_unit);
     SetDlgItemShort(m_dialog, kCustomStaffLineCountField, m_lineCount);
     SetDlgItemShort(m_dialog, kCustomStaffRefLineField, r.refLineStep);
-    ::CheckDlgButton(m_dialog, kCustomStaffUpperDotCheck,
-                     (r.flagsA & kStaffAUpperDotHidden) == 0 ? BST_CHECKED : BST_UNCHECKED);
+    for (const StaffAttrFlagBox& box : kDotBoxes)
+        ::CheckDlgButton(m_dialog, box.item, BoxShowsChecked(box, r) ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemShort(m_dialog, kCustomStaffUpperDotField, HighByte(r.repeatDotSteps));
-    ::CheckDlgButton(m_dialog, kCustomStaffLowerDotCheck,
-                     (r.flagsA & kStaffALowerDotHidden) == 0 ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemShort(m_dialog, kCustomStaffLowerDotField, LowByte(r.repeatDotSteps));
     ::CheckRadioButton(m_dialog, kCustomStaffCustomRadio, kCustomStaffStandardRadio,
                      m_custom ? kCustomStaffCustomRadio : kCustomStaffStandardRadio);
@@ -206,8 +215,8 @@ void CustomStaffDialog::ReadAll()
                      kCustomStaffHalfRestField, kCustomStaffQuarterRestField, kCustomStaffRefLineField,
                      kCustomStaffUpperDotField, kCustomStaffLowerDotField})
         FieldChanged(item, false);
-    m_spec.SetFlag10Bit6Inverse(IsDlgButtonChecked(m_dialog, kCustomStaffUpperDotCheck) == BST_CHECKED);
-    m_spec.SetFlag10Bit15Inverse(IsDlgButtonChecked(m_dialog, kCustomStaffLowerDotCheck) == BST_CHECKED);
+    for (const StaffAttrFlagBox& box : kDotBoxes)
+        StoreBoxInto(box, IsDlgButtonChecked(m_dialog, box.item) == BST_CHECKED, &m_spec.record);
 }
 
 void CustomStaffDialog::SetUnit(int32_t unit)

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "stv/dialogs/staff_flag_box.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/view/selection_list.h"
 #include "win32/wintypes.h"
@@ -38,6 +40,10 @@ enum : int {
     kCustomStaffLowerDotField = 21,
     kCustomStaffPresetCombo = 22,
 };
+
+// The two repeat-dot boxes: each shows its dot, checked while the dot's
+// hidden flag of word A is clear.
+std::span<const StaffAttrFlagBox> CustomStaffDotBoxes();
 
 // The line positions a handle stands for, and the marker after them.
 constexpr int32_t kCustomStaffLinePositions = 27;

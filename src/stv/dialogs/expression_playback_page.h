@@ -16,6 +16,7 @@
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/sc_stv_property_page.h"
 #include "velmar/expressions/expression_defs.h"
+#include "resources/resource_ids.h"
 
 class TextExpression;
 class ShapeExpression;
@@ -51,10 +52,10 @@ enum : int {
 
 // The preset menu's commands and the durations (VDU) they write.
 enum : UINT {
-    kPlaybackPresetEighth = 35296,
-    kPlaybackPresetQuarter = 35297,
-    kPlaybackPresetFiveEighths = 35298,
-    kPlaybackPresetDottedQuarter = 35299,
+    kPlaybackPresetEighth = ID_SWING_LIGHT_768,
+    kPlaybackPresetQuarter = ID_SWING_STANDARD_1024,
+    kPlaybackPresetFiveEighths = ID_SWING_HEAVY_1280,
+    kPlaybackPresetDottedQuarter = ID_SWING_DOTTED_1536,
 };
 
 // Playback type <-> item of the type combo (1-based; unknown types item 1).

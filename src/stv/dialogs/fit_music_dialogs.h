@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "stv/ui/sc_stavio_dialog.h"
+#include "resources/resource_ids.h"
 
 constexpr UINT kFitMusicDialogTemplate = 61132;
 constexpr int kFitMusicNoMeasuresMessage = 7077;
@@ -56,7 +57,7 @@ constexpr UINT kStringChannelsDialogTemplate = 57346;
 constexpr int kStringChannelsListenTemplate = 57343;
 constexpr int kStringChannelsListenCaption = 62515;
 // The main window's command that opens the dialog.
-constexpr UINT kCommandStringChannels = 35009;
+constexpr UINT kCommandStringChannels = ID_OPTIONS_TABLATURE_STRING_CHANNELS;
 
 // Items of template 57346: string s (1 to 24) in field 57233 + s.
 enum : int {

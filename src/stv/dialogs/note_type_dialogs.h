@@ -17,6 +17,7 @@
 #include "stv/ui/udlg_table.h"
 #include "velmar/maps/note_type_converter.h"
 #include "velmar/maps/percussion_transpose_info.h"
+#include "resources/resource_ids.h"
 
 constexpr UINT kChangeNoteTypesDialogId = 50492;
 constexpr int kChangeNoteTypesTable = 50512;
@@ -25,7 +26,7 @@ constexpr int kChangeNoteTypesOption = 50514;
 constexpr int kChooseNoteTypePrompt = 55010;
 
 constexpr UINT kConvertNoteTypesDialogId = 50493;
-constexpr UINT kCommandConvertNoteTypes = 53189;
+constexpr UINT kCommandConvertNoteTypes = ID_EDIT_CONVERT_NOTE_TYPES;
 constexpr int kConvertApplyButton = 50473;
 constexpr int kConvertLinkedName = 50474;
 constexpr int kConvertMapLabel = 50475;

@@ -12,13 +12,14 @@
 #include "stv/options/paper_sizes.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/options/page_format.h"
+#include "resources/resource_ids.h"
 
 constexpr UINT kPageFormatForScoreDialog = 57158;
 constexpr UINT kPageFormatForPartsDialog = 57159;
 constexpr int32_t kUndoPageFormatForScore = 5517;
 constexpr int32_t kUndoPageFormatForParts = 5539;
-constexpr UINT kPageFormatForScoreCommand = 58514;
-constexpr UINT kPageFormatForPartsCommand = 58513;
+constexpr UINT kPageFormatForScoreCommand = ID_DOCUMENT_PAGE_FORMAT_FOR_SCORE;
+constexpr UINT kPageFormatForPartsCommand = ID_DOCUMENT_PAGE_FORMAT_FOR_PARTS;
 // Below this a page or system percentage is raised to it.
 constexpr int16_t kSmallestFormatPercent = 10;
 

@@ -17,9 +17,10 @@
 #include "stv/ui/sc_editable_table.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/maps/percussion_midi_maps.h"
+#include "resources/resource_ids.h"
 
 constexpr UINT kPercMidiMapEditorDialogId = 50495;
-constexpr UINT kCommandPercMidiMapEditor = 53198;
+constexpr UINT kCommandPercMidiMapEditor = ID_EDIT_PERCUSSION_MIDI_MAPS;
 constexpr int kMapEditorFileMenu = 50176;
 constexpr int kMapEditorItemName = 50177;
 constexpr int kMapEditorNewFile = 50178;

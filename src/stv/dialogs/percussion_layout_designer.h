@@ -18,6 +18,7 @@
 #include "velmar/graphics/fontspec.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/view/selection_list.h"
+#include "resources/resource_ids.h"
 
 constexpr UINT kPercussionLayoutDesignerId = 57160;
 enum : int {
@@ -179,7 +180,7 @@ public:
 
 constexpr int32_t kDrumLibSelectTitle = 7157;
 // The Edit menu's way to the drum library.
-constexpr UINT kCommandDrumLibrary = 53190;
+constexpr UINT kCommandDrumLibrary = ID_EDIT_DRUM_LIBRARY;
 
 // A chooser that answers the selection in place of its dialog (a test's
 // script): it gets the selection (for New and Edit) and the id in/out, and

@@ -11,9 +11,10 @@
 #include "stv/ui/dlg_value_combo.h"
 #include "velmar/playback/playback_options.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr int kPlaybackSyncDialog = 50199;
-constexpr unsigned kPlaybackSyncCommand = 53128;
+constexpr unsigned kPlaybackSyncCommand = ID_MIDI_PLAYBACK_SYNCHRONISATION;
 constexpr int32_t kPlaybackSyncUndoId = 5705;
 constexpr int kFrameRateFirstString = 54015;
 constexpr uint16_t kPlaybackSyncStaffList = 65400;

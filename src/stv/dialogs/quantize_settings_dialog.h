@@ -9,13 +9,14 @@
 
 #include "stv/parts/duration_radio_group.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr int kQuantizeSettingsDialog = 63607;
 // The further settings over the same copy, opened from button 12.
 constexpr int kMoreQuantizeSettingsDialog = 63602;
 constexpr int kQuantizeUnitList = 1024;
 // The MIDI menu's command that opens the settings.
-constexpr unsigned kQuantizeSettingsCommand = 36151;
+constexpr unsigned kQuantizeSettingsCommand = ID_MIDI_QUANTIZATION_SETTINGS;
 constexpr int kQuantizeTooShortMessage = 9666;
 constexpr UINT kQuantizeTooShortBoxType = 49;
 // Durations of 3 VDU or less cannot be quantized to.

@@ -69,8 +69,14 @@ enum : int {
     kEndStaffList = 22,
 };
 
-constexpr uint16_t kResetCountBit = 0x0004;
-constexpr uint16_t kEndingPlaybackBit = 0x2000;
+constexpr RepeatFlagBox kBackwardBoxes[] = {
+    {kBackResetCount, kSeparateUserResetPasses},
+    {kBackIndividual, kSeparateUserIndividual},
+};
+constexpr RepeatFlagBox kEndingBoxes[] = {
+    {kEndIndividual, kSeparateUserIndividual},
+    {kEndPlaybackFlag, kSeparateUserPlayback},
+};
 constexpr int32_t kMeasureFilterFrom = 2;
 
 void SetBit(RepeatBack& r, uint16_t bit, bool on)
@@ -194,8 +200,8 @@ void InitBackwardDialog(BackwardRepeatDialogData& data)
     }
     FillComboFromResource(d, kBackJumpChoice, kBackwardJumpChoiceList);
     SetComboSel(d, kBackJumpChoice, choice);
-    CheckDlgButton(d, kBackResetCount, (r.GetFlag() & kResetCountBit) ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(d, kBackIndividual, r.TestFlag1() ? BST_CHECKED : BST_UNCHECKED);
+    for (const RepeatFlagBox& box : kBackwardBoxes)
+        CheckDlgButton(d, box.item, (r.GetFlag() & box.flag) ? BST_CHECKED : BST_UNCHECKED);
     if (data.staffListControls) {
         data.staffLists.Attach(d, kBackStaffListCombo);
         FillStaffListCombo(data.staffLists, true);
@@ -213,7 +219,8 @@ void AcceptBackwardDialog(BackwardRepeatDialogData& data)
 {
     HWND d = data.dialog;
     RepeatBack& r = data.record;
-    SetBit(r, kResetCountBit, IsDlgItemChecked(d, kBackResetCount));
+    SetBit(r, kSeparateUserResetPasses, IsDlgItemChecked(d, kBackResetCount));
+    // Individual placement brings the per-staff placements with it.
     const bool individual = IsDlgItemChecked(d, kBackIndividual);
     if (individual != r.TestFlag1())
         r.SetIndividualPlacement(individual, uint16_t(data.measure), false);
@@ -341,8 +348,8 @@ void InitEndingDialog(EndingDialogData& data)
         if (HWND box = GetDlgItem(d, kEndAddBackward))
             DestroyWindow(box);
     }
-    CheckDlgButton(d, kEndPlaybackFlag, (r.GetFlag() & kEndingPlaybackBit) ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(d, kEndIndividual, r.TestFlag1() ? BST_CHECKED : BST_UNCHECKED);
+    for (const RepeatFlagBox& box : kEndingBoxes)
+        CheckDlgButton(d, box.item, (r.GetFlag() & box.flag) ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemTextA(d, kEndText, data.text);
 
     int choice = 1;
@@ -593,11 +600,12 @@ enum : int {
 };
 // Target kinds of a text repeat beyond those of the other marks.
 constexpr int32_t kTextRepeatTargetDefinition = 3;
-constexpr uint16_t kAsgIndividualBit = 0x0001;
-constexpr uint16_t kAsgResetCountBit = 0x0004;
-constexpr uint16_t kAsgPassListBit = 0x0008;
-constexpr uint16_t kAsgFollowsBit = 0x0080;
-constexpr uint16_t kAsgIgnoringRepeatsBit = 0x2000;
+constexpr RepeatFlagBox kTextRepeatBoxes[] = {
+    {kAsgFollows, kSeparateUserTargetFollows},
+    {kAsgResetCount, kSeparateUserResetPasses},
+    {kAsgIgnoringRepeats, kSeparateUserPlayback},
+    {kAsgIndividual, kSeparateUserIndividual},
+};
 
 void SetAsgBit(TextRepeatAssign& a, uint16_t bit, bool on)
 {
@@ -696,13 +704,11 @@ void InitAssignDialog(TextRepeatAssignDialogData& data)
     SetComboSel(d, kAsgJumpChoice, choice);
 
     const uint16_t flag = a.GetFlag();
-    CheckDlgButton(d, kAsgIgnoringRepeats, (flag & kAsgIgnoringRepeatsBit) ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(d, kAsgFollows, (flag & kAsgFollowsBit) ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(d, kAsgResetCount, (flag & kAsgResetCountBit) ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(d, kAsgIndividual, (flag & kAsgIndividualBit) ? BST_CHECKED : BST_UNCHECKED);
+    for (const RepeatFlagBox& box : kTextRepeatBoxes)
+        CheckDlgButton(d, box.item, (flag & box.flag) ? BST_CHECKED : BST_UNCHECKED);
 
     char passText[kNumberTextCapacity] = "";
-    if ((flag & kAsgPassListBit) && data.passes[0] != 0) {
+    if ((flag & kSeparateUserPassList) && data.passes[0] != 0) {
         STVLIST<short> passes;
         int32_t count = 0;
         while (count < kTextRepeatPassesMax && data.passes[count] != 0)
@@ -772,7 +778,7 @@ void AcceptAssignDialog(TextRepeatAssignDialogData& data)
         a.SetFlagField4to6(kRepeatTargetMeasure);
         break;
     }
-    SetAsgBit(a, kAsgPassListBit, false);
+    SetAsgBit(a, kSeparateUserPassList, false);
     switch (data.actionRadio) {
     case kAsgNoEffect:
         a.SetFlagField4to6(kRepeatTargetNextEnding);
@@ -791,7 +797,7 @@ void AcceptAssignDialog(TextRepeatAssignDialogData& data)
             ++kept;
         for (int32_t i = 0; i < kTextRepeatPassesMax; ++i)
             data.passes[i] = i < kept ? parsed.GetItems()[i] : int16_t(0);
-        SetAsgBit(a, kAsgPassListBit, kept > 1);
+        SetAsgBit(a, kSeparateUserPassList, kept > 1);
         a.SetActuate(data.passes[0]);
         break;
     }
@@ -809,10 +815,8 @@ void AcceptAssignDialog(TextRepeatAssignDialogData& data)
     default:
         break;
     }
-    SetAsgBit(a, kAsgResetCountBit, IsDlgItemChecked(d, kAsgResetCount));
-    SetAsgBit(a, kAsgIgnoringRepeatsBit, IsDlgItemChecked(d, kAsgIgnoringRepeats));
-    SetAsgBit(a, kAsgIndividualBit, IsDlgItemChecked(d, kAsgIndividual));
-    SetAsgBit(a, kAsgFollowsBit, IsDlgItemChecked(d, kAsgFollows));
+    for (const RepeatFlagBox& box : kTextRepeatBoxes)
+        SetAsgBit(a, box.flag, IsDlgItemChecked(d, box.item));
     a.SetHorzPos(GetDlgItemMeasurementShort(d, kAsgHorizontal, 0));
     a.SetVertPos(GetDlgItemMeasurementShort(d, kAsgVertical, 0));
     bool topOnly = false;
@@ -1167,4 +1171,19 @@ bool ReptEnclUpdate::Update(int32_t x, int32_t y, ERECT* out)
     enclosure.Draw(left, top, right, bottom, out, true);
     DrawTextRepeatText(assign, uint16_t(assign.GetRepnum()), left, y, font, ownFont, false);
     return true;
+}
+
+std::span<const RepeatFlagBox> BackwardRepeatFlagBoxes()
+{
+    return kBackwardBoxes;
+}
+
+std::span<const RepeatFlagBox> EndingFlagBoxes()
+{
+    return kEndingBoxes;
+}
+
+std::span<const RepeatFlagBox> TextRepeatFlagBoxes()
+{
+    return kTextRepeatBoxes;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "stv/ui/dlg_value_combo.h"
 #include "velmar/expressions/enclosure.h"
@@ -22,6 +23,18 @@ enum : int {
     kBackwardJumpChoiceList = 1277,
     kEndingJumpChoiceList = 1279,
 };
+// A check box of a repeat dialog and the bit of the mark's flag word
+// (separate_user.h) it sets when checked; each box's label in its template
+// names its bit. The backward repeat's, the ending's and the text repeat
+// assignment's boxes.
+struct RepeatFlagBox {
+    int item;
+    uint16_t flag;
+};
+std::span<const RepeatFlagBox> BackwardRepeatFlagBoxes();
+std::span<const RepeatFlagBox> EndingFlagBoxes();
+std::span<const RepeatFlagBox> TextRepeatFlagBoxes();
+
 // The staff-list combo's two leading items: all lists, a new list.
 constexpr int kStaffListAllString = 7039;
 constexpr int kStaffListNewString = 7040;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "velmar/layout/eregion.h"
+#include "resources/resource_ids.h"
 
 constexpr int32_t kApplyArticulationUndoText = 5213;
 
@@ -39,8 +40,8 @@ constexpr int32_t kResetSmartShapesUndoText = 5970;
 bool ResetSmartShapeAdjustmentsInRegion(const EREGION& region);
 
 // The Edit menu's ways to the two utilities over the current selection.
-constexpr uint32_t kCommandApplyArticulation = 53191;
-constexpr uint32_t kCommandResetSmartShapes = 53193;
+constexpr uint32_t kCommandApplyArticulation = ID_EDIT_APPLY_ARTICULATION_TO_SELECTION;
+constexpr uint32_t kCommandResetSmartShapes = ID_EDIT_RESET_SMART_SHAPE_ADJUSTMENTS;
 // Whether the command is one of the two and the current selection is not
 // empty.
 bool CanRunSelectionUtility(uint32_t command);

@@ -10,6 +10,7 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/layout/eregion.h"
 #include "velmar/util/music_point.h"
+#include "resources/resource_ids.h"
 
 struct BUSYPROGRESS;
 
@@ -17,7 +18,7 @@ constexpr UINT kSmartFindDialogId = 50049;
 constexpr int kSmartFindEndMessage = 63530;
 constexpr int32_t kSmartFindPaintUndoText = 5290;
 // The Edit menu's way to the dialog.
-constexpr uint32_t kCommandSmartFind = 53196;
+constexpr uint32_t kCommandSmartFind = ID_EDIT_SMART_FIND;
 
 enum : int {
     kSmartFindCopyEntryShapes = 50050,

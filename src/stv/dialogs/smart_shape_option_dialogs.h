@@ -12,14 +12,15 @@
 #include "velmar/options/slur_options.h"
 #include "velmar/graphics/fontspec.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr int kMarkingOptionsDialog = 284;
 constexpr int kCurveOptionsDialog = 294;
 constexpr int kFlagFontOptionsDialog = 57332;
 // The Options menu's commands that open them.
-constexpr unsigned kMarkingOptionsCommand = 36153;
-constexpr unsigned kCurveOptionsCommand = 36154;
-constexpr unsigned kFlagFontOptionsCommand = 36155;
+constexpr unsigned kMarkingOptionsCommand = ID_OPTIONS_SMART_SHAPE_MARKS;
+constexpr unsigned kCurveOptionsCommand = ID_OPTIONS_SMART_SHAPE_CURVES;
+constexpr unsigned kFlagFontOptionsCommand = ID_OPTIONS_BEND_AND_SLIDE_OPTIONS;
 constexpr int32_t kMarkingOptionsUndoId = 5521;
 constexpr int32_t kCurveOptionsUndoId = 5522;
 constexpr int32_t kFlagFontOptionsUndoId = 5523;

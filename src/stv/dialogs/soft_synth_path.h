@@ -7,9 +7,10 @@
 #pragma once
 
 #include "velmar/util/zalib/char_string.h"
+#include "resources/resource_ids.h"
 
 // The MIDI menu's command that runs the chooser.
-constexpr unsigned kSoundFontCommand = 36152;
+constexpr unsigned kSoundFontCommand = ID_MIDI_SOUNDFONT;
 constexpr const char* kSoundFontIniFile = "STVMIDI.INI";
 constexpr const char* kSoundFontIniSection = "SSYNTHDRVR";
 constexpr const char* kSoundFontIniKey = "SoundFontPath";

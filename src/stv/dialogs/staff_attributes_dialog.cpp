@@ -157,10 +157,8 @@ void StaffAttributesDialog::ShowFlags()
 {
     const StaffRecord& r = m_spec.record;
     SetCheck(m_dialog, kStaffAttrTranspositionCheck, r.transposition != 0);
-    for (const StaffAttrFlagBox& box : kFlagBoxes) {
-        const bool set = (r.*box.word & box.flag) != 0;
-        SetCheck(m_dialog, box.item, box.shownWhenClear ? !set : set);
-    }
+    for (const StaffAttrFlagBox& box : kFlagBoxes)
+        SetCheck(m_dialog, box.item, BoxShowsChecked(box, r));
     const int16_t mode = m_spec.GetHideMode();
     SetCheck(m_dialog, kStaffAttrHiddenCheck, mode != 1);
     SelectHideMode();
@@ -179,11 +177,8 @@ void StaffAttributesDialog::ReadFlags()
     // Every check box is read back into the bit it shows, so that no edit
     // of the dialog is lost.
     StaffRecord& r = m_spec.record;
-    for (const StaffAttrFlagBox& box : kFlagBoxes) {
-        const bool checked = Checked(m_dialog, box.item);
-        const bool set = box.shownWhenClear ? !checked : checked;
-        r.*box.word = uint16_t(set ? (r.*box.word | box.flag) : (r.*box.word & ~box.flag));
-    }
+    for (const StaffAttrFlagBox& box : kFlagBoxes)
+        StoreBoxInto(box, Checked(m_dialog, box.item), &r);
     if (Checked(m_dialog, kStaffAttrHiddenCheck))
         m_spec.SetHideMode(HideModeOfItem(GetComboSel(m_dialog, kStaffAttrHideModeCombo)));
     else
@@ -435,12 +430,12 @@ bool RunStaffAttributesDialog(HWND parent, int16_t staff)
 
 namespace {
 
-// Flag word C (44) bits of the stem settings.
-enum : uint16_t {
-    kStemFlag7 = 0x0080,
-    kStemFlag8 = 0x0100,
-    kStemFlag10 = 0x0400,
-    kStemFlag12 = 0x1000,
+// Each box's label in the template names its bit of flag word C.
+constexpr StemSettingsBox kStemBoxes[] = {
+    {kStemFromNoteheadCheck, kStaffCStemsFromNotehead},
+    {kStemFixedLengthsCheck, kStaffCFixedStemLengths},
+    {kStemFromNoteRadio, kStaffCStemLengthFromNote},
+    {kStemOffsetsCheck, kStaffCStemOffsets},
 };
 
 constexpr int kStemDistanceFields[6] = {kStemDistance48Field, kStemDistance52Field, kStemDistance56Field,
@@ -456,6 +451,11 @@ int StemDistanceIndex(int field)
 
 }  // namespace
 
+std::span<const StemSettingsBox> StemSettingsBoxes()
+{
+    return kStemBoxes;
+}
+
 SCStemSettingsDlg::SCStemSettingsDlg(CWnd* parent)
     : SCStavioDialog(kStemSettingsTemplate, parent, true), m_unit(GetMeasurementUnit())
 {
@@ -464,11 +464,9 @@ SCStemSettingsDlg::SCStemSettingsDlg(CWnd* parent)
 void SCStemSettingsDlg::Init(const StaffSpec& spec)
 {
     m_stemMode = spec.GetStemMode();
-    const uint16_t flags = spec.record.flagsC;
-    m_bit10 = (flags & kStemFlag10) != 0;
-    m_bit12 = (flags & kStemFlag12) != 0;
-    m_bit7 = (flags & kStemFlag7) != 0;
-    m_bit8 = (flags & kStemFlag8) != 0;
+    m_flags = 0;
+    for (const StemSettingsBox& box : kStemBoxes)
+        m_flags = uint16_t(m_flags | (spec.record.flagsC & box.flag));
     for (int i = 0; i < 6; ++i)
         m_distances[i] = spec.record.tabMetrics[i];
 }
@@ -476,10 +474,8 @@ void SCStemSettingsDlg::Init(const StaffSpec& spec)
 void SCStemSettingsDlg::StoreInto(StaffSpec& spec) const
 {
     spec.SetStemMode(int16_t(m_stemMode));
-    spec.SetFlagsC(m_bit10, kStemFlag10);
-    spec.SetFlagsC(m_bit12, kStemFlag12);
-    spec.SetFlagsC(m_bit7, kStemFlag7);
-    spec.SetFlagsC(m_bit8, kStemFlag8);
+    for (const StemSettingsBox& box : kStemBoxes)
+        spec.SetFlagsC(Has(box.flag), box.flag);
     for (int i = 0; i < 6; ++i)
         spec.record.tabMetrics[i] = m_distances[i];
 }
@@ -493,11 +489,10 @@ BOOL SCStemSettingsDlg::OnInitDialog()
     const int modeRadio =
         m_stemMode == 2 ? kStemSecondModeRadio : m_stemMode == 3 ? kStemThirdModeRadio : kStemFirstModeRadio;
     ::CheckRadioButton(m_hWnd, kStemFirstModeRadio, kStemSecondModeRadio, modeRadio);
-    SetCheck(m_hWnd, kStemBit12Check, m_bit12);
-    ::CheckRadioButton(m_hWnd, kStemBit7ClearRadio, kStemBit7SetRadio, m_bit7 ? kStemBit7SetRadio : kStemBit7ClearRadio);
-    SetCheck(m_hWnd, kStemBit8Check, m_bit8);
-    SetCheck(m_hWnd, kStemBit10Check, m_bit10);
-    ApplyBit7Items();
+    for (const StemSettingsBox& box : kStemBoxes)
+        SetCheck(m_hWnd, box.item, Has(box.flag));
+    SetCheck(m_hWnd, kStemFromStaffRadio, !Has(kStaffCStemLengthFromNote));
+    ApplyFromNoteItems();
     ShowDistances();
     ApplyEnabling();
     return TRUE;
@@ -520,19 +515,27 @@ void SCStemSettingsDlg::ReadDistance(int field)
 
 void SCStemSettingsDlg::ApplyEnabling()
 {
-    for (int item : {kStemBit7ClearRadio, kStemBit7SetRadio, kStemDistance56Field, kStemDistance60Field,
-                     kStemBit12Label1, kStemBit12Label2})
-        EnableItem(item, m_bit12);
-    for (int item : {kStemDistance64Field, kStemDistance68Field, kStemBit8Label1, kStemBit8Label2})
-        EnableItem(item, m_bit8);
+    for (int item : {kStemFromStaffRadio, kStemFromNoteRadio, kStemDistance56Field, kStemDistance60Field,
+                     kStemFixedUpLabel, kStemFixedDownLabel})
+        EnableItem(item, Has(kStaffCFixedStemLengths));
+    for (int item : {kStemDistance64Field, kStemDistance68Field, kStemOffsetUpLabel, kStemOffsetDownLabel})
+        EnableItem(item, Has(kStaffCStemOffsets));
 }
 
-void SCStemSettingsDlg::ApplyBit7Items()
+void SCStemSettingsDlg::ApplyFromNoteItems()
 {
-    ShowItemIf(kStemBit7SetNote, m_bit7);
-    ShowItemIf(kStemBit7SetLabel, m_bit7);
-    ShowItemIf(kStemBit7ClearNote, !m_bit7);
-    ShowItemIf(kStemBit7ClearLabel, !m_bit7);
+    const bool fromNote = Has(kStaffCStemLengthFromNote);
+    ShowItemIf(kStemFromNoteLabel, fromNote);
+    ShowItemIf(kStemBelowLabel, fromNote);
+    ShowItemIf(kStemFromStaffLabel, !fromNote);
+    ShowItemIf(kStemAboveLabel, !fromNote);
+}
+
+void SCStemSettingsDlg::ReadBox(int item)
+{
+    for (const StemSettingsBox& box : kStemBoxes)
+        if (box.item == item)
+            m_flags = uint16_t(IsItemChecked(item) ? (m_flags | box.flag) : (m_flags & ~box.flag));
 }
 
 BOOL SCStemSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -554,23 +557,18 @@ BOOL SCStemSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             }
         }
         return TRUE;
-    case kStemBit8Check:
+    case kStemOffsetsCheck:
+    case kStemFixedLengthsCheck:
         if (code == BN_CLICKED) {
-            m_bit8 = IsItemChecked(kStemBit8Check);
+            ReadBox(item);
             ApplyEnabling();
         }
         return TRUE;
-    case kStemBit12Check:
+    case kStemFromStaffRadio:
+    case kStemFromNoteRadio:
         if (code == BN_CLICKED) {
-            m_bit12 = IsItemChecked(kStemBit12Check);
-            ApplyEnabling();
-        }
-        return TRUE;
-    case kStemBit7ClearRadio:
-    case kStemBit7SetRadio:
-        if (code == BN_CLICKED) {
-            m_bit7 = IsItemChecked(kStemBit7SetRadio);
-            ApplyBit7Items();
+            ReadBox(kStemFromNoteRadio);
+            ApplyFromNoteItems();
         }
         return TRUE;
     default:
@@ -581,6 +579,7 @@ BOOL SCStemSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 void SCStemSettingsDlg::OnOK()
 {
     m_stemMode = IsItemChecked(kStemSecondModeRadio) ? 2 : IsItemChecked(kStemThirdModeRadio) ? 3 : 1;
-    m_bit10 = IsItemChecked(kStemBit10Check);
+    for (const StemSettingsBox& box : kStemBoxes)
+        ReadBox(box.item);
     SCStavioDialog::OnOK();
 }

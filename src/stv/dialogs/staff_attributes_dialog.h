@@ -9,16 +9,18 @@
 #include <cstdint>
 #include <span>
 
+#include "stv/dialogs/staff_flag_box.h"
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/graphics/fontspec.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr int32_t kStaffAttributesTemplate = 6747;
 constexpr int32_t kStaffAttributesUndo = 5120;
-constexpr int32_t kStaffAttributesUndoTool = 33001;
+constexpr int32_t kStaffAttributesUndoTool = STID_Staff;
 constexpr int kStaffAttributesHideModeList = 50189;
 constexpr int kStaffAttributesFullNamePosTitle = 7171;
 constexpr int kStaffAttributesAbbrevNamePosTitle = 7172;
@@ -59,15 +61,6 @@ enum : int {
     kStaffAttrHideModeCombo = 67,
 };
 
-// A check box of the dialog and the staff flag it stands for: checked when
-// the flag is set, or (shownWhenClear) when it is clear. OK reads every box
-// back into its flag and no other.
-struct StaffAttrFlagBox {
-    int item;
-    uint16_t StaffRecord::*word;
-    uint16_t flag;
-    bool shownWhenClear;
-};
 std::span<const StaffAttrFlagBox> StaffAttrFlagBoxes();
 
 class StaffAttributesDialog {
@@ -137,30 +130,39 @@ constexpr int kStemSettingsUnitList = 1004;
 
 // Items of template 50446.
 enum : int {
-    kStemBit7ClearRadio = 57292,
-    kStemBit7SetRadio = 57293,
+    kStemFromStaffRadio = 57292,
+    kStemFromNoteRadio = 57293,
     kStemFirstModeRadio = 57294,
     kStemThirdModeRadio = 57295,
     kStemSecondModeRadio = 57296,
     kStemDistance52Field = 57297,
     kStemDistance48Field = 57298,
-    kStemBit7ClearLabel = 57299,
-    kStemBit7SetLabel = 57300,
-    kStemBit7ClearNote = 57301,
-    kStemBit7SetNote = 57302,
-    kStemBit10Check = 57303,
+    kStemAboveLabel = 57299,
+    kStemBelowLabel = 57300,
+    kStemFromStaffLabel = 57301,
+    kStemFromNoteLabel = 57302,
+    kStemFromNoteheadCheck = 57303,
     kStemUnitCombo = 57304,
-    kStemBit8Check = 57305,
-    kStemBit12Check = 57306,
-    kStemBit8Label2 = 57307,
-    kStemBit8Label1 = 57308,
+    kStemOffsetsCheck = 57305,
+    kStemFixedLengthsCheck = 57306,
+    kStemOffsetDownLabel = 57307,
+    kStemOffsetUpLabel = 57308,
     kStemDistance68Field = 57309,
     kStemDistance64Field = 57310,
     kStemDistance60Field = 57311,
     kStemDistance56Field = 57312,
-    kStemBit12Label2 = 57313,
-    kStemBit12Label1 = 57314,
+    kStemFixedDownLabel = 57313,
+    kStemFixedUpLabel = 57314,
 };
+
+// A box of the stem settings and the bit of flag word C it stands for:
+// set when the box (or the radio button) is checked. "From the staff" is
+// the other radio button of "From the note".
+struct StemSettingsBox {
+    int item;
+    uint16_t flag;
+};
+std::span<const StemSettingsBox> StemSettingsBoxes();
 
 class SCStemSettingsDlg : public SCStavioDialog {
 public:
@@ -182,13 +184,12 @@ private:
     void ShowDistances();
     void ReadDistance(int field);
     void ApplyEnabling();
-    void ApplyBit7Items();
+    void ApplyFromNoteItems();
+    bool Has(uint16_t flag) const { return (m_flags & flag) != 0; }
+    void ReadBox(int item);
 
     int32_t m_unit = 0;
     int32_t m_stemMode = 1;
-    bool m_bit10 = false;
-    bool m_bit12 = false;
-    bool m_bit7 = false;
-    bool m_bit8 = false;
+    uint16_t m_flags = 0;  // the boxes' bits of flag word C
     int32_t m_distances[6] = {};
 };

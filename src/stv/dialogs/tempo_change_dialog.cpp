@@ -19,6 +19,7 @@
 #include "velmar/util/dialog_number_fields.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -364,7 +365,7 @@ bool GenerateSwingTempos(int16_t measure, STVLIST<TempoValue>* tempos, int32_t n
 
 namespace {
 
-constexpr int32_t kUndoTempoChanges = 36230;
+constexpr int32_t kUndoTempoChanges = ID_MIDI_TEMPO_CHANGES;
 
 }  // namespace
 

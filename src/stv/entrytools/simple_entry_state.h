@@ -8,30 +8,31 @@
 #include <string>
 
 #include "velmar/layout/tuplet_def.h"
+#include "resources/resource_ids.h"
 
 class TENTRY;
 class TGRAF;
 
 // The palette ids of simple entry.
 enum : int32_t {
-    kSimpleEraserTool = 33100,
-    kSimpleRepitchTool = 33101,
-    kSimpleFirstNoteTool = 33102,
-    kSimpleQuarterNoteTool = 33105,
-    kSimpleLastNoteTool = 33110,
-    kSimpleDotTool = 33111,
-    kSimpleSharpTool = 33112,
-    kSimpleHalfStepDownTool = 33116,
-    kSimpleTieTool = 33117,
-    kSimpleTupletTool = 33118,
-    kSimpleGraceTool = 33119,
-    kSimpleFirstRestTool = 33120,
-    kSimpleLastRestTool = 33128,
+    kSimpleEraserTool = STID_SimpleEraser,
+    kSimpleRepitchTool = STID_SimpleRepitch,
+    kSimpleFirstNoteTool = STID_SimpleDoubleWholeNote,
+    kSimpleQuarterNoteTool = STID_SimpleQuarterNote,
+    kSimpleLastNoteTool = STID_Simple128thNote,
+    kSimpleDotTool = STID_SimpleAugmentationDot,
+    kSimpleSharpTool = STID_SimpleSharp,
+    kSimpleHalfStepDownTool = STID_SimpleHalfStepDown,
+    kSimpleTieTool = STID_SimpleTie,
+    kSimpleTupletTool = STID_SimpleTuplet,
+    kSimpleGraceTool = STID_SimpleGraceNote,
+    kSimpleFirstRestTool = STID_SimpleDoubleWholeRest,
+    kSimpleLastRestTool = STID_Simple128thRest,
 };
 
 // The undo text and tool id of every simple-entry edit.
 constexpr int32_t kSimpleEntryUndoId = 5130;
-constexpr int32_t kSimpleEntryToolId = 33006;
+constexpr int32_t kSimpleEntryToolId = STID_SimpleEntry;
 
 // Bits of SimpleEntryState::flags.
 enum : uint32_t {

@@ -21,13 +21,14 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/tool_key_messages.h"
 #include "win32/windows.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 SimpleEntryProcState SeTheProcState;
 SimpleMouseEntryHandler SeMouseEntry = nullptr;
 
-constexpr int32_t kSeSimpleFamily = 33006;
+constexpr int32_t kSeSimpleFamily = STID_SimpleEntry;
 constexpr uint32_t kSeEscapeKey = kVirtualKeyCodeBit | 0x1B;
 
 const TM_KEYDOWN_DATA* SeKeyOf(LPARAM value)

@@ -13,12 +13,13 @@
 #include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/entrydraw/tie_collector.h"
 #include "velmar/view/selection_list.h"
+#include "resources/resource_ids.h"
 
 struct IMTRACKER;
 
-constexpr int32_t kSpecialToolsToolId = 33070;
-constexpr int32_t kFirstSpecialSubToolId = 33300;
-constexpr int32_t kLastSpecialSubToolId = 33317;
+constexpr int32_t kSpecialToolsToolId = STID_SpecialTools;
+constexpr int32_t kFirstSpecialSubToolId = STID_SpecialNotePosition;
+constexpr int32_t kLastSpecialSubToolId = STID_SpecialBeamStemAdjustment;
 
 // Item kinds of the handles: the detail tag of the record the handle edits
 // when it exists, else a placeholder of a letter and an asterisk.

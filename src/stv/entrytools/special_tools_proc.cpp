@@ -26,6 +26,7 @@
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ constexpr uint32_t kKeyUp = 0x26;
 constexpr uint32_t kKeyRight = 0x27;
 constexpr uint32_t kKeyDown = 0x28;
 
-constexpr int32_t kNoteheadShapeToolId = 33302;
-constexpr int32_t kFlipStubToolId = 33305;
+constexpr int32_t kNoteheadShapeToolId = STID_SpecialNoteheadShape;
+constexpr int32_t kFlipStubToolId = STID_SpecialBrokenBeamDirection;
 
 bool IsSpecialSubTool(int32_t id)
 {

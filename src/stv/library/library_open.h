@@ -9,12 +9,13 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class LIBFILE;
 
 constexpr int32_t kLibraryOpenFileKind = 104;
 // The File menu's command.
-constexpr uint32_t kOpenLibraryCommand = 36102;
+constexpr uint32_t kOpenLibraryCommand = ID_FILE_OPEN_LIBRARY;
 constexpr int32_t kUndoOpenLibrary = 5501;
 // Status texts.
 constexpr int kLibraryOpenedStatus = 7520;

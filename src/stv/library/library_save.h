@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class LIBFILE;
 
 constexpr int32_t kLibraryKindsDialogId = 57341;
 // The File menu's command.
-constexpr uint32_t kSaveLibraryCommand = 36101;
+constexpr uint32_t kSaveLibraryCommand = ID_FILE_SAVE_LIBRARY;
 constexpr int32_t kLibrarySaveFileKind = 127;
 // The mode that starts the kinds dialog with nothing checked.
 constexpr int32_t kLibraryKindsFreshMode = 9;

@@ -8,6 +8,7 @@
 
 #include "stv/tools/stv_track_mouse.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class ITEMREF;
 class SCStvToolManager;
@@ -19,7 +20,7 @@ struct OssiaMusic;
 struct PageOssiaAssign;
 struct SELECTIONS;
 
-constexpr int32_t kOssiaToolId = 33074;
+constexpr int32_t kOssiaToolId = STID_Ossia;
 
 // Undo steps of the ossia tool.
 enum : int32_t {

@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr int32_t kLayerMoverDialog = 61137;
 constexpr int32_t kTranspositionDialog = 61138;
 constexpr int32_t kNudgeOptionsDialog = 350;
 // The Edit menu's command that opens dialog 350.
-constexpr uint32_t kNudgeOptionsCommand = 36104;
+constexpr uint32_t kNudgeOptionsCommand = ID_EDIT_NUDGE_OPTIONS;
 constexpr int32_t kNoLayerChosenMessage = 9762;
 constexpr int32_t kLayerMoveConflictMessage = 9767;
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 struct EREGION;
 struct SELECTIONS;
@@ -24,7 +25,7 @@ enum : int16_t {
 };
 
 // The tool's id, under which its edits are recorded.
-constexpr int32_t kStaffToolId = 33001;
+constexpr int32_t kStaffToolId = STID_Staff;
 
 bool IsAbbreviatedNameItem(int16_t kind);
 bool IsFullNameItem(int16_t kind);

@@ -11,8 +11,9 @@
 #include <string>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr uint32_t kExportAudioFileCommand = 36127;
+constexpr uint32_t kExportAudioFileCommand = ID_FILE_EXPORT_AUDIO_FILE;
 constexpr int32_t kAudioExportDialog = 63640;
 // Items of the export's dialog.
 constexpr int kAudioExportRateItem = 10;

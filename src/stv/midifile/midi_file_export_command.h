@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr uint32_t kExportMidiFileCommand = 36105;
+constexpr uint32_t kExportMidiFileCommand = ID_FILE_EXPORT_MIDI_FILE;
 
 // Asks for the file's name (the score's title with ".mid" to start with) and
 // exports. 0 when written, the Save dialog's cancel and an export the user

@@ -14,13 +14,14 @@
 #include "stv/midifile/midi_edit.h"
 #include "stv/tools/tool_classes.h"
 #include "velmar/entry/tgraf_save.h"
+#include "resources/resource_ids.h"
 
 struct EREGION;
 struct SELECTIONS;
 
 // The tool's id and its menu commands.
 enum : int32_t {
-    kMidiToolId = 33073,
+    kMidiToolId = STID_MIDI,
     kMidiCmdClear = 58502,
     kMidiCmdClickCopies = 58503,
     kMidiCmdClickSelects = 58504,

@@ -14,12 +14,13 @@
 
 #include "mfc/afxwin.h"
 #include "stv/mixer/track_layout.h"
+#include "resources/resource_ids.h"
 
 class MixerFrameValues;
 
 constexpr UINT kMixerDialogTemplate = 61147;
 // The frame command that shows or hides the mixer; the close box sends it.
-constexpr UINT kCmdShowMixer = 35440;
+constexpr UINT kCmdShowMixer = ID_WINDOW_MIXER;
 constexpr int32_t kMixerStripSlots = 16;
 // The meters' refresh while playing: about fifteen times a second.
 constexpr UINT_PTR kMeterTimer = 0x4D4D;

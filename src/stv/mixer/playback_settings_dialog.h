@@ -11,6 +11,7 @@
 
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/layout/measure_position.h"
+#include "resources/resource_ids.h"
 
 constexpr UINT kPlaybackSettingsDialog = 57335;
 enum : int {
@@ -39,8 +40,8 @@ enum : int {
     kSettingsSwitches = 57250,
 };
 // The swing presets' commands: none, then 768, 1024, 1280 and 1536 VDU.
-constexpr int kSwingPresetFirstCommand = 35295;
-constexpr int kSwingPresetLastCommand = 35299;
+constexpr int kSwingPresetFirstCommand = ID_SWING_NONE;
+constexpr int kSwingPresetLastCommand = ID_SWING_DOTTED_1536;
 // The undoable step of the dialog's changes.
 constexpr int32_t kPlaybackSettingsUndoId = 5705;
 // The messages of a start that does not lie before the end.

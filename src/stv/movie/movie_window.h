@@ -14,10 +14,11 @@
 #include "stv/movie/movie_player.h"
 #include "stv/movie/movie_window_layout.h"
 #include "stv/ui/sc_stavio_dialog.h"
+#include "resources/resource_ids.h"
 
 constexpr UINT kMovieDialogTemplate = 50000;
 // Window > Movie shows or hides the window.
-constexpr UINT kCmdShowMovieWindow = 35447;
+constexpr UINT kCmdShowMovieWindow = ID_WINDOW_MOVIE;
 constexpr int kMovieNoFileString = 57546;
 // "The movie ... cannot be found": a document's movie that has gone.
 constexpr int kMovieMissingFileString = 57545;

@@ -13,12 +13,13 @@
 #include "velmar/placed/graphic_id.h"
 #include "velmar/placed/graphics_inventory.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class XGraphic;
 
 constexpr int kCheckGraphicsDialogId = 1660;
 // Document > Check Graphics.
-constexpr UINT kCheckGraphicsCommand = 36160;
+constexpr UINT kCheckGraphicsCommand = ID_DOCUMENT_CHECK_GRAPHICS;
 enum : int {
     kCheckGraphicsReplace = 3,  // edit the selected page or measure graphic
     kCheckGraphicsList = 4,

@@ -9,13 +9,14 @@
 
 #include "stv/tools/stv_track_mouse.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class GraphicToolState;
 class SCStvToolManager;
 class XGraphic;
 class ITEMREF;
 
-constexpr int32_t kGraphicsToolProcId = 33072;
+constexpr int32_t kGraphicsToolProcId = STID_Graphics;
 
 // Commands of the graphic context menu (submenu 77) and of the tool's menu.
 enum : int32_t {

@@ -20,13 +20,14 @@
 #include "velmar/util/music_window.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // Only text items are offered to their tools under the hand.
 constexpr uint32_t kHandHoverKinds = 0x400;
 constexpr uint32_t kHandHoverOptions = 1;
-constexpr int32_t kPageLayoutToolId = 33019;
+constexpr int32_t kPageLayoutToolId = STID_PageLayout;
 constexpr uint32_t kOutlinedDragHint = 0x1000;
 
 struct HandGrabState {

@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "stv/tools/stavio_tool.h"
+#include "resources/resource_ids.h"
 
 constexpr int32_t kPageLayoutMenuId = 19000;
 enum : int32_t {
-    kPageLayoutEditSystemMargins = 19001,
-    kPageLayoutEditPageMargins = 19002,
-    kPageLayoutPageSize = 19003,
+    kPageLayoutEditSystemMargins = ID_PAGE_LAYOUT_EDIT_SYSTEM_MARGINS,
+    kPageLayoutEditPageMargins = ID_PAGE_LAYOUT_EDIT_PAGE_MARGINS,
+    kPageLayoutPageSize = ID_PAGE_LAYOUT_PAGE_SIZE,
 };
 
 class PageLayoutTool : public StavioTool {

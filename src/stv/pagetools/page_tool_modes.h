@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
-constexpr int32_t kMirrorToolId = 33075;
-constexpr int32_t kMIDIToolId = 33073;
+constexpr int32_t kMirrorToolId = STID_Mirror;
+constexpr int32_t kMIDIToolId = STID_MIDI;
 constexpr int32_t kMirrorToolModeFirst = 53152;   // copy mode
 constexpr int32_t kMirrorToolModeSecond = 53153;  // mirror mode
 constexpr int32_t kMIDIToolModeFirst = 58503;

@@ -26,6 +26,7 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ constexpr uint32_t kDeleteKey = kVirtualKeyCodeBit | VK_DELETE;
 constexpr uint32_t kFirstArrowKey = kVirtualKeyCodeBit | VK_LEFT;
 constexpr uint32_t kLastArrowKey = kVirtualKeyCodeBit | VK_DOWN;
 // The lyric tool's drags move text that other systems lay out around.
-constexpr int32_t kLyricToolId = 33015;
+constexpr int32_t kLyricToolId = STID_Lyric;
 
 struct PickState {
     PickedItemList items;

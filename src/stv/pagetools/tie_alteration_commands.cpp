@@ -12,11 +12,12 @@
 #include "velmar/view/current_selection.h"
 #include "velmar/layout/eregion.h"
 #include "velmar/view/cell_redraw.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int32_t kUndoTieAlterations = 36221;
-constexpr int32_t kUndoTieAlteration = 36222;
+constexpr int32_t kUndoTieAlterations = ID_EDIT_TIE_ALTERATIONS;
+constexpr int32_t kUndoTieAlteration = ID_EDIT_TIE_ALTERATION;
 
 class TiedNoteWalk : public IterateEntries {
 public:

@@ -71,6 +71,11 @@ void SetTupletFlagField(TupletDef* def, int32_t value)
     def->flag = uint16_t((def->flag & ~kTupletShapeMask) | ((value << 12) & kTupletShapeMask));
 }
 
+void SetTupletNumberStyle(TupletDef* def, int32_t style)
+{
+    def->flag = uint16_t((def->flag & ~kTupletStyleMask) | (style & kTupletStyleMask));
+}
+
 void SetTupletPlacementMode(TupletDef* def, int32_t mode)
 {
     def->flag = uint16_t((def->flag & ~kTupletPlacementMask) | ((mode << 4) & kTupletPlacementMask));
@@ -87,10 +92,16 @@ bool SetTupletOption(int32_t command, int32_t entry, int16_t index, int16_t staf
     if (!def.Load(entry, index, nullptr))
         return false;
     switch (command) {
-    case 54020: def.flag ^= 0x0008; break;
-    case 54021: def.flag ^= 0x0002; break;
-    case 54022: def.flag ^= 0x0004; break;
-    case 54023: def.flag ^= 0x0001; break;
+    // The number's style is one value of its field, not four switches:
+    // each item sets the style it names.
+    case kTupletMenuNumber:
+    case kTupletMenuRatio:
+    case kTupletMenuNoteValue:
+    case kTupletMenuReferenceValue:
+        for (const TupletStyleItem& item : kTupletStyleItems)
+            if (item.command == command)
+                SetTupletNumberStyle(&def, item.style);
+        break;
     case 54024: SetTupletFlagField(&def, 0); break;
     case 54025: SetTupletFlagField(&def, 2); break;
     case 54026: SetTupletFlagField(&def, 1); break;

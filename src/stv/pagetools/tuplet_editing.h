@@ -10,6 +10,7 @@
 
 #include "velmar/entrydraw/entry_tuplets.h"
 #include "velmar/layout/tuplet_def.h"
+#include "velmar/layout/tuplet_def_flags.h"
 
 // Undo texts of these edits.
 constexpr int32_t kTupletCreateUndoId = 5261;
@@ -21,8 +22,27 @@ enum : int32_t {
     kTupletMenuEdit = 15096,
     kTupletMenuFlip = 15097,
     kTupletMenuFirstOption = 54020,
+    // The number's style: the ratio with both note values, the ratio, the
+    // number with its note value, the number alone.
+    kTupletMenuReferenceValue = 54020,
+    kTupletMenuRatio = 54021,
+    kTupletMenuNoteValue = 54022,
+    kTupletMenuNumber = 54023,
     kTupletMenuLastOption = 54031,
     kTupletMenuReset = 54032,
+};
+
+// The context-menu item of each number style; the menu ticks the item of
+// the tuplet's style and a choice sets the style its item names.
+struct TupletStyleItem {
+    int32_t command;
+    int32_t style;
+};
+inline constexpr TupletStyleItem kTupletStyleItems[] = {
+    {kTupletMenuNumber, kTupletNumberOnly},
+    {kTupletMenuRatio, kTupletNumberRatio},
+    {kTupletMenuNoteValue, kTupletNumberAndNote},
+    {kTupletMenuReferenceValue, kTupletRatioAndNotes},
 };
 
 // Placed below: the frame-level bit (placement reversed), or placement
@@ -31,6 +51,8 @@ bool IsTupletPlacedBelow(const TupletDef& def);
 // The two-bit field (0, 1 or 2) and the placement mode (0-4).
 void SetTupletFlagField(TupletDef* def, int32_t value);
 void SetTupletPlacementMode(TupletDef* def, int32_t mode);
+// The number style (0-4, see the style values of tuplet_def_flags.h).
+void SetTupletNumberStyle(TupletDef* def, int32_t style);
 
 // The dialog a creation or an edit asks (the ratio dialog unless a test
 // installs another; null puts it back): true when confirmed, `changed`

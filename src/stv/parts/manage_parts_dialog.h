@@ -17,6 +17,7 @@
 
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/parts/sc_part_spec.h"
+#include "resources/resource_ids.h"
 
 class SCTreeControl;
 class SCGroupStaffTreeList;
@@ -113,7 +114,7 @@ private:
 };
 
 // The document command and the undo text of writing the list back.
-constexpr UINT kManagePartsCommand = 53126;
+constexpr UINT kManagePartsCommand = ID_DOCUMENT_MANAGE_PARTS;
 constexpr int32_t kUndoManageParts = 5191;
 // The dialog over the main window; true when it closed with OK and the
 // list was written.

@@ -9,6 +9,7 @@
 
 #include "stv/parts/parts_tables.h"
 #include "stv/ui/sc_stavio_dialog.h"
+#include "resources/resource_ids.h"
 
 constexpr UINT kMusicSpacingPartsTemplate = 50204;
 enum : int {
@@ -48,7 +49,7 @@ private:
 };
 
 // The document command and its undo text.
-constexpr UINT kMusicSpacingPartsCommand = 53127;
+constexpr UINT kMusicSpacingPartsCommand = ID_DOCUMENT_MUSIC_SPACING_OF_PARTS;
 constexpr int32_t kUndoMusicSpacingParts = 5186;
 // The document command: the dialog over the main window inside one
 // undoable edit, kept on OK and taken back otherwise. True for OK.

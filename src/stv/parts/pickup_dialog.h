@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr int32_t kPickupDialogId = 5045;
 // The document menu's command that runs the dialog.
-constexpr unsigned kPickupCommand = 35292;
+constexpr unsigned kPickupCommand = ID_DOCUMENT_PICKUP_MEASURE;
 constexpr int kNoPickupButton = 37;
 constexpr int32_t kPickupTooLongMessage = 7249;
 constexpr int32_t kUndoSetPickup = 5900;

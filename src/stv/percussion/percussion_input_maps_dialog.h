@@ -11,11 +11,12 @@
 #include "stv/percussion/sc_perc_midi_map_menu.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/maps/percussion_input_maps.h"
+#include "resources/resource_ids.h"
 
 constexpr UINT kPercussionInputMapsDialogId = 50515;
 // Button of port i: 50516 + i.
 constexpr int kPercussionInputMapFirstButton = 50516;
-constexpr UINT kCommandPercussionInputMaps = 53194;
+constexpr UINT kCommandPercussionInputMaps = ID_MIDI_PERCUSSION_INPUT_MAPS;
 
 class SCPercussionInputMapsDialog : public SCStavioDialog {
 public:

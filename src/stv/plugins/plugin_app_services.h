@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The command ids given to plug-in menu items, in the order the items are
 // enumerated; the last id of the range stands for the empty menu.
 constexpr uint32_t kFirstPlugInMenuCommand = 37000;
 constexpr uint32_t kLastPlugInMenuCommand = 37998;
-constexpr uint32_t kNoPlugInsMenuCommand = 37999;
+constexpr uint32_t kNoPlugInsMenuCommand = ID_PLUG_INS_NO_PLUG_INS;
 
 void InstallPlugInServices();
 // Only the staff tool's list edits that plug-ins create and delete staves

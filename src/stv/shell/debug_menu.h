@@ -12,9 +12,10 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The placeholder command that the menu resource carries.
-constexpr UINT kDebugMenuAnchor = 49037;
+constexpr UINT kDebugMenuAnchor = ID_DEVELOPER_MENU;
 
 // Command ids of the menu, in table order.
 enum : UINT {

@@ -80,21 +80,22 @@
 #include "velmar/records/layers.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // Undo texts of the commands that have no step of their own elsewhere.
-constexpr int32_t kUndoHideEmptyStaves = 36211;
-constexpr int32_t kUndoShowHiddenStaves = 36212;
-constexpr int32_t kUndoSystemAttributes = 36206;
-constexpr int32_t kUndoRedefinePages = 36203;
-constexpr int32_t kUndoKeyMap = 36240;
+constexpr int32_t kUndoHideEmptyStaves = ID_STAFF_HIDE_EMPTY_STAVES;
+constexpr int32_t kUndoShowHiddenStaves = ID_STAFF_SHOW_HIDDEN_STAVES;
+constexpr int32_t kUndoSystemAttributes = ID_DOCUMENT_SYSTEM_ATTRIBUTES;
+constexpr int32_t kUndoRedefinePages = ID_DOCUMENT_REDEFINE_PAGES;
+constexpr int32_t kUndoKeyMap = ID_OPTIONS_KEY_MAP;
 constexpr int kNoEmptyStavesMessage = 36250;
 constexpr int kNoHiddenStavesMessage = 36257;
 constexpr int kSystemsFitMessage = 36258;
-constexpr int32_t kUndoCheckDocumentData = 36208;
-constexpr int32_t kUndoResizeSystems = 36298;
-constexpr int32_t kUndoArticulationDefinition = 36264;
+constexpr int32_t kUndoCheckDocumentData = ID_DOCUMENT_CHECK_DOCUMENT_DATA;
+constexpr int32_t kUndoResizeSystems = ID_DOCUMENT_RESIZE_SYSTEMS;
+constexpr int32_t kUndoArticulationDefinition = ID_OPTIONS_ARTICULATION_DEFINITION;
 constexpr int kPlayedPatchMessage = 36266;
 
 // ---- What the commands work on -------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "stv/shell/update_check.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr int kHelpFileNameStringId = 2134;  // "Vistel_CSH.htm"
 constexpr int kOnlineHelpAddressText = 5280;
@@ -64,17 +65,17 @@ std::string LocaleReportText();
 BOOL RouteHelpMenuCommand(UINT id, int code, void* extra, void* handlerInfo);
 // The help menu's command ids.
 enum : UINT {
-    kCommandHelpTopics = 11901,
-    kCommandHelpDocumentation = 11904,
-    kCommandAbout = 11905,
-    kCommandForumPage = 11911,
+    kCommandHelpTopics = ID_HELP_TOPICS,
+    kCommandHelpDocumentation = ID_HELP_DOCUMENTATION,
+    kCommandAbout = ID_HELP_ABOUT_STAVIO_VISTEL,
+    kCommandForumPage = ID_HELP_SUPPORT,
     kCommandHelpPage = 11912,
     kCommandSupportPage = 11913,
-    kCommandNewsPage = 34031,
+    kCommandNewsPage = ID_HELP_STAVIO_VISTEL_NEWS,
     kCommandGuidePage = 34032,
-    kCommandCheckForUpdates = 34033,
+    kCommandCheckForUpdates = ID_HELP_CHECK_FOR_UPDATES,
     kCommandSupportSite = 35368,
-    kCommandGettingStarted = 35444,
+    kCommandGettingStarted = ID_HELP_GETTING_STARTED,
     kCommandHelpIndex = 58537,
     kCommandHelpSearch = 58538,
 };

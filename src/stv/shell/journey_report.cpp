@@ -12,6 +12,8 @@
 #include "stv/shapetools/smart_shape_handle_item.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
+#include "stv/tools/tuplet_tool_proc.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/reports/current_tracker.h"
@@ -121,24 +123,35 @@ void AddEntries(const IMTREPORTLIST& list, POINT origin, const RECT& topRect, st
     }
 }
 
-// Each handle shown on the view (a text's, a shape's end ...): its item
-// kind, whether it is marked, and its square, so that a drag can take it.
-void AddHandles(POINT origin, const RECT& topRect, std::string* out)
+// One handle line: its item kind, whether it is marked, and its square, so
+// that a drag can take it.
+void AddHandle(const SELECTIONS& item, POINT origin, const RECT& topRect, std::string* out)
 {
     const int32_t originX = GlobalGState.GetHardDisplacementX();
     const int32_t originY = GlobalGState.GetHardDisplacementY();
+    // A smart shape's handle also tells its shape and which of its handles
+    // it is (start, end, a control point ...).
+    std::string shapePart;
+    if (IsSmartShapeHandleItem(item))
+        shapePart = " shape=" + std::to_string(HandleShapeId(item)) + " part=" + std::to_string(GetHandleKind(item, nullptr));
+    *out += "handle kind=" + std::to_string(item.itemKind) + " marked=" + (item.marked ? "1" : "0") + shapePart +
+            " rect=" + StvReportPlace(item.GetHandleRect(originX, originY), origin, topRect) + "\n";
+}
+
+// Each handle shown on the view (a text's, a shape's end, a tuplet's part).
+void AddHandles(POINT origin, const RECT& topRect, std::string* out)
+{
     for (int32_t i = NextSelectionIndex(-1, false, true); i >= 0; i = NextSelectionIndex(i, false, true)) {
         const SELECTIONS* item = GetSelectionAt(i);
-        if (!item || !item->IsVisible() || !item->IsInMusicWindow())
-            continue;
-        // A smart shape's handle also tells its shape and which of its
-        // handles it is (start, end, a control point ...).
-        std::string shapePart;
-        if (IsSmartShapeHandleItem(*item))
-            shapePart = " shape=" + std::to_string(HandleShapeId(*item)) +
-                        " part=" + std::to_string(GetHandleKind(*item, nullptr));
-        *out += "handle kind=" + std::to_string(item->itemKind) + " marked=" + (item->marked ? "1" : "0") +
-                shapePart + " rect=" + StvReportPlace(item->GetHandleRect(originX, originY), origin, topRect) + "\n";
+        if (item && item->IsVisible() && item->IsInMusicWindow())
+            AddHandle(*item, origin, topRect, out);
+    }
+    // The tuplet tool keeps its handles in a list of its own.
+    if (GetCurrentToolID() == STID_Tuplet) {
+        SelectionList& tuplets = GetTupletToolGlobals().selection;
+        for (SELECTIONS* item = tuplets.Next(nullptr, false, true); item; item = tuplets.Next(item, false, true))
+            if (item->IsVisible() && item->IsInMusicWindow())
+                AddHandle(*item, origin, topRect, out);
     }
 }
 

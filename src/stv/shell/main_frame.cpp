@@ -31,6 +31,7 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/util/version_names.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -45,10 +46,10 @@ constexpr DWORD kPlaybackBarDocking = 0xA000;    // top or bottom
 constexpr UINT kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_OVR};
 constexpr UINT kProgressControlId = 1;
 constexpr UINT kSetMessageString = 0x0362;  // WM_SETMESSAGESTRING
-constexpr UINT kFileNewCommand = 57600;
-constexpr UINT kFileOpenCommand = 57601;
-constexpr UINT kFileExitCommand = 57665;
-constexpr UINT kWindowNewCommand = 57648;
+constexpr UINT kFileNewCommand = ID_FILE_NEW;
+constexpr UINT kFileOpenCommand = ID_FILE_OPEN;
+constexpr UINT kFileExitCommand = ID_FILE_EXIT;
+constexpr UINT kWindowNewCommand = ID_WINDOW_NEW_WINDOW;
 constexpr int kOpenPathSize = 260;
 
 }  // namespace

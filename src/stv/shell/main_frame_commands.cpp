@@ -75,6 +75,7 @@
 #include "velmar/util/version_names.h"
 #include "win32/shellapi.h"
 #include "win32/winreg.h"
+#include "resources/resource_ids.h"
 
 int32_t RulerRefreshCount = 0;
 
@@ -224,7 +225,7 @@ BOOL RouteMainFrameCommand(CMainFrame& frame, UINT id, int code, void* extra, vo
     if (RouteHelpMenuCommand(id, code, extra, handlerInfo))
         return TRUE;
     // The framework's Print Setup: the page set-up of the program's printer.
-    constexpr UINT kPrintSetupCommand = 57606;
+    constexpr UINT kPrintSetupCommand = ID_FILE_PRINT_SETUP;
     if (id == kPrintSetupCommand) {
         if (code == CN_UPDATE_COMMAND_UI) {
             if (auto* ui = static_cast<CCmdUI*>(extra))

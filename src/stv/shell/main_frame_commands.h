@@ -11,6 +11,7 @@
 
 #include "velmar/util/format_measurement.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class CMainFrame;
 
@@ -24,16 +25,16 @@ enum : UINT {
     kCommandUnitSpaces = 64624,
     kCommandMainToolbar = 30015,
     kCommandPlaybackBar = 35281,
-    kCommandSaveAll = 58530,
+    kCommandSaveAll = ID_FILE_SAVE_ALL,
     kCommandAssessmentProgram = 58525,
-    kCommandMidiThru = 11802,
+    kCommandMidiThru = ID_MIDI_THRU,
     kCommandPageSetup = 10027,
     kCommandExit = 10031,
-    kCommandCloseAll = 58524,
-    kCommandMidiSetup = 11801,
-    kCommandMidiInputSetup = 35289,
-    kCommandMidiReset = 11807,
-    kCommandMidiRestart = 53132,
+    kCommandCloseAll = ID_FILE_CLOSE_ALL,
+    kCommandMidiSetup = ID_MIDI_SETUP,
+    kCommandMidiInputSetup = ID_MIDI_INPUT_SETUP,
+    kCommandMidiReset = ID_MIDI_RESET_MIDI_DRIVER,
+    kCommandMidiRestart = ID_MIDI_RESTART_MIDI_DRIVER,
     kCommandColourOutput = 10606,
     kCommandOption266 = 34019,
     kCommandOption221 = 35020,
@@ -44,20 +45,20 @@ enum : UINT {
     kCommandNewFromDefaultUnlessTemplates = 32615,
     kCommandNewFromTemplate = 32921,
     kCommandModalBracket = 58561,
-    kCommandClickSound = 11743,
-    kCommandInstrumentList = 35290,
-    kCommandPlaybackSettings = 35291,
-    kCommandDocumentOptions = 36130,
-    kCommandTieContours = 36131,
-    kCommandStemConnections = 36132,
-    kCommandKeyboardShortcuts = 36133,
-    kCommandSpacingWidths = 36134,
-    kCommandMusicFont = 36135,
-    kCommandFontUtilities = 36137,
-    kCommandPreferences = 36140,
-    kCommandSmartLineStyles = 36136,
-    kCommandStaffAttributes = 36150,
-    kCommandNewStaff = 36170,
+    kCommandClickSound = ID_MIDI_CLICK_AND_COUNTOFF,
+    kCommandInstrumentList = ID_WINDOW_INSTRUMENT_LIST,
+    kCommandPlaybackSettings = ID_WINDOW_PLAYBACK_SETTINGS,
+    kCommandDocumentOptions = ID_OPTIONS_DOCUMENT_OPTIONS,
+    kCommandTieContours = ID_OPTIONS_TIE_CONTOURS,
+    kCommandStemConnections = ID_OPTIONS_STEM_CONNECTIONS,
+    kCommandKeyboardShortcuts = ID_OPTIONS_KEYBOARD_SHORTCUTS,
+    kCommandSpacingWidths = ID_OPTIONS_SPACING_WIDTHS,
+    kCommandMusicFont = ID_OPTIONS_MUSIC_FONT,
+    kCommandFontUtilities = ID_DOCUMENT_FONT_UTILITIES,
+    kCommandPreferences = ID_OPTIONS_PREFERENCES,
+    kCommandSmartLineStyles = ID_OPTIONS_SMART_LINE_STYLES,
+    kCommandStaffAttributes = ID_STAFF_ATTRIBUTES,
+    kCommandNewStaff = ID_STAFF_NEW_STAFF,
 };
 
 // New documents: the default file's text of the menu (6026, followed by

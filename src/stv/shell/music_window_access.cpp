@@ -15,6 +15,7 @@
 #include "velmar/view/selection_handles.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/view_mode.h"
+#include "resources/resource_ids.h"
 
 CStavioChildFrame* MusicFrameFromWindow(HWND window)
 {
@@ -149,8 +150,8 @@ void UpdateViewsOfDocument(int16_t engineDocument)
 namespace {
 
 constexpr int32_t kEditMenuTextSize = 128;
-constexpr UINT kEditMenuUndo = 10501;
-constexpr UINT kEditMenuRedo = 10502;
+constexpr UINT kEditMenuUndo = ID_EDIT_UNDO;
+constexpr UINT kEditMenuRedo = ID_EDIT_REDO;
 constexpr UINT kEditMenuUndoOrRedo = 10503;
 
 CStavioChildFrame* CurrentMusicFrame()

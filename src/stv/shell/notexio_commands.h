@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 class VELMARFILE;
 
 constexpr int32_t kNotexioPluginKey = 2;
-constexpr int32_t kHandGrabberTool = 33060;
+constexpr int32_t kHandGrabberTool = STID_HandGrabber;
 constexpr unsigned kNotexioImportCommand = 35607;
 constexpr unsigned kNotexioExportCommand = 35608;
 

@@ -12,6 +12,7 @@
 
 #include "mfc/cmenu.h"
 #include "mfc/oxbitmapbutton.h"
+#include "resources/resource_ids.h"
 
 class SCBitmapMenu : public CMenu {
 public:
@@ -64,8 +65,8 @@ protected:
     bool useBaseDrawing = false;
 };
 
-constexpr int32_t kFirstTempoItem = 29101;
-constexpr int32_t kLastTempoItem = 29109;
+constexpr int32_t kFirstTempoItem = ID_TEMPO_WHOLE_NOTE;
+constexpr int32_t kLastTempoItem = ID_TEMPO_DOTTED_SIXTEENTH_NOTE;
 // The strips of the tempo button: normal, pressed and disabled.
 constexpr int32_t kTempoStripNormal = 29120;
 constexpr int32_t kTempoStripPressed = 29121;

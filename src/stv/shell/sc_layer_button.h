@@ -7,9 +7,10 @@
 #include <array>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The buttons' control ids, which are also their commands.
-constexpr int kLayerButtonFirst = 10633;
+constexpr int kLayerButtonFirst = ID_VIEW_LAYER_1;
 constexpr int kLayerButtonCount = 4;
 
 class SCLayerButton {

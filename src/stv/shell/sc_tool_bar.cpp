@@ -17,6 +17,7 @@
 #include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 bool ToolBarCustomizing = false;
 
@@ -473,7 +474,7 @@ STV_TOOLBAR_MEMBER(SCHelpMenuToolbar, "HelpMenu", kHelpMenuCommands, 1731, 7100)
 
 namespace {
 
-constexpr int32_t kSimpleEntryTool = 33006;
+constexpr int32_t kSimpleEntryTool = STID_SimpleEntry;
 
 // A double click on a simple-entry palette: simple entry becomes the tool
 // when another one was current, and the button's command becomes the only

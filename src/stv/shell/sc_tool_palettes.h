@@ -12,6 +12,7 @@
 
 #include "stv/shell/sc_tool_bar.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class CFrameWnd;
 
@@ -22,9 +23,9 @@ constexpr UINT kSimpleRestsToolPaletteBar = 59441;
 
 // The Window > Palettes switches.
 enum : UINT {
-    kCommandMainToolPalette = 30001,
-    kCommandSimpleToolPalette = 30002,
-    kCommandSimpleRestsToolPalette = 30003,
+    kCommandMainToolPalette = ID_WINDOW_MAIN_TOOLS,
+    kCommandSimpleToolPalette = ID_WINDOW_SIMPLE_ENTRY,
+    kCommandSimpleRestsToolPalette = ID_WINDOW_SIMPLE_ENTRY_RESTS,
 };
 
 class SCToolPalettes {

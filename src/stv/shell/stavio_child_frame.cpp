@@ -48,6 +48,7 @@
 #include "velmar/view/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -72,13 +73,13 @@ int32_t ScreenDpi(bool vertical)
 constexpr int32_t kPlaceholderStaffUndoId = 5707;
 constexpr int32_t kLyricShapesUndoId = 5326;
 constexpr size_t kFrameTitleSize = 516;
-constexpr UINT kCmdSelectToolFirst = 33060;
-constexpr UINT kCmdSelectToolSecond = 33061;
+constexpr UINT kCmdSelectToolFirst = STID_HandGrabber;
+constexpr UINT kCmdSelectToolSecond = STID_Zoom;
 constexpr UINT kCmdUpdateLayout = 10512;
 constexpr UINT kCmdUpdateLayoutPlain = 32614;
 constexpr UINT kCmdUpdateLayoutUnlocked = 32613;
 constexpr UINT kCmdUpdateLyricShapes = 35407;
-constexpr UINT kCmdToggleMixer = 35440;
+constexpr UINT kCmdToggleMixer = ID_WINDOW_MIXER;
 constexpr UINT kCmdNoActionFirst = 30005;
 constexpr UINT kCmdNoActionSecond = 10511;
 constexpr UINT kCmdNoActionThird = 10519;

@@ -15,16 +15,17 @@
 #include "stv/shell/vertical_scroll_bar.h"
 #include "stv/mixer/mcm_dlg.h"
 #include "stv/mixer/mixer_frame_values.h"
+#include "resources/resource_ids.h"
 
 class CStavioView;
 
 // Commands of the window.
 enum : UINT {
-    kCmdPageView = 10601,
-    kCmdScrollView = 10602,
+    kCmdPageView = ID_VIEW_PAGE_VIEW,
+    kCmdScrollView = ID_VIEW_SCROLL_VIEW,
     kCmdStudioViewShown = 10719,
-    kCmdToggleScrollView = 34009,
-    kCmdToggleRulers = 10629,
+    kCmdToggleScrollView = ID_VIEW_PAGE_OR_SCROLL_VIEW,
+    kCmdToggleRulers = ID_VIEW_RULERS,
     kCmdFocusMeasureBox = 100,
     kCmdFocusPageBox = 101,
     kCmdLineUp = 8,
@@ -37,18 +38,18 @@ enum : UINT {
     kCmdStepForward = 1017,
     kCmdScreenUp = 3,
     kCmdScreenDown = 4,
-    kCmdFrameUndo = 10501,
-    kCmdFrameRedo = 10502,
+    kCmdFrameUndo = ID_EDIT_UNDO,
+    kCmdFrameRedo = ID_EDIT_REDO,
     kCmdFrameUndoOrRedo = 10503,
-    kCmdFrameSelectAll = 10515,
+    kCmdFrameSelectAll = ID_EDIT_SELECT_ALL,
     kCmdToolMenuFirst = 53122,
     kCmdToolMenuScoreOnly = 53123,
     kCmdToolMenuLast = 53124,
 };
 
 // The page layout tool and the tool scroll views give instead.
-constexpr int32_t kPageLayoutToolId = 33019;
-constexpr int32_t kScrollViewFallbackToolId = 33000;
+constexpr int32_t kPageLayoutToolId = STID_PageLayout;
+constexpr int32_t kScrollViewFallbackToolId = STID_Selection;
 
 class CStavioChildFrame : public CMDIChildWnd, public MixerFrameValues {
 public:

@@ -31,6 +31,7 @@
 #include "velmar/records/layers.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -289,23 +290,23 @@ namespace {
 
 // The view's commands.
 enum : UINT {
-    kCmdGoToStartOrEnd = 10603,
-    kCmdRedraw = 10604,
-    kCmdZoom200 = 10620,
-    kCmdZoom100 = 10621,
-    kCmdZoom75 = 10622,
-    kCmdZoom50 = 10623,
-    kCmdCustomZoom = 10624,
-    kCmdPreviousZoom = 10625,
-    kCmdFitPage = 10626,
-    kCmdLayer1 = 10633,
-    kCmdLayer4 = 10636,
-    kCmdZoom400 = 10637,
-    kCmdFitWidth = 10715,
-    kCmdZoomIn = 10716,
-    kCmdZoomOut = 10717,
-    kCmdDefinedZoom1 = 62074,
-    kCmdDefinedZoom3 = 62076,
+    kCmdGoToStartOrEnd = ID_VIEW_GO_TO_START_OR_END,
+    kCmdRedraw = ID_VIEW_REDRAW,
+    kCmdZoom200 = ID_VIEW_ZOOM_200,
+    kCmdZoom100 = ID_VIEW_ZOOM_100,
+    kCmdZoom75 = ID_VIEW_ZOOM_75,
+    kCmdZoom50 = ID_VIEW_ZOOM_50,
+    kCmdCustomZoom = ID_VIEW_CUSTOM_ZOOM,
+    kCmdPreviousZoom = ID_VIEW_PREVIOUS_ZOOM,
+    kCmdFitPage = ID_VIEW_FIT_PAGE,
+    kCmdLayer1 = ID_VIEW_LAYER_1,
+    kCmdLayer4 = ID_VIEW_LAYER_4,
+    kCmdZoom400 = ID_VIEW_ZOOM_400,
+    kCmdFitWidth = ID_VIEW_FIT_WIDTH,
+    kCmdZoomIn = ID_VIEW_ZOOM_IN,
+    kCmdZoomOut = ID_VIEW_ZOOM_OUT,
+    kCmdDefinedZoom1 = ID_VIEW_DEFINED_ZOOM_1,
+    kCmdDefinedZoom3 = ID_VIEW_DEFINED_ZOOM_3,
 };
 // The menu texts of the defined zooms ("%d%%"-style formats).
 constexpr UINT kDefinedZoomTextString = 62528;

@@ -33,6 +33,7 @@
 #include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ bool HandleViewPrintCommand(CStavioView* view, UINT id, int code, void* extra)
 {
     // The view's own print command and the framework's (the File menu's).
     constexpr UINT kPrintCommand = 10028;
-    constexpr UINT kFilePrintCommand = 57607;
+    constexpr UINT kFilePrintCommand = ID_FILE_PRINT;
     if ((id != kPrintCommand && id != kFilePrintCommand) || !view)
         return false;
     if (code == CN_UPDATE_COMMAND_UI) {

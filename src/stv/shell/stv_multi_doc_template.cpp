@@ -22,15 +22,16 @@
 #include "velmar/util/app_globals.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // The template's resource: the menu shown while a score window is active.
 constexpr UINT kDocumentTemplateResource = 129;
 // The standard File commands of that menu and the document commands they are.
-constexpr UINT kFileCloseCommand = 57602;
-constexpr UINT kFileSaveCommand = 57603;
-constexpr UINT kFileSaveAsCommand = 57604;
+constexpr UINT kFileCloseCommand = ID_FILE_CLOSE;
+constexpr UINT kFileSaveCommand = ID_FILE_SAVE;
+constexpr UINT kFileSaveAsCommand = ID_FILE_SAVE_AS;
 SCStvMultiDocTemplate* g_template = nullptr;
 CloseQuestion g_closeQuestion = CloseQuestion::ByScreen;
 

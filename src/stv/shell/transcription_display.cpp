@@ -39,6 +39,7 @@
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 TranscriptionDisplay PlaybackFollowDisplay;
 
@@ -46,8 +47,8 @@ namespace {
 
 constexpr DWORD kFollowUpdateIntervalMs = 50;
 // The note-entry tools that type into the score while it plays.
-constexpr int32_t kFollowRapidEntryTool = 33007;
-constexpr int32_t kFollowTranscriptionTool = 33008;
+constexpr int32_t kFollowRapidEntryTool = STID_RapidEntry;
+constexpr int32_t kFollowTranscriptionTool = STID_Capturio;
 
 // The position of the last packet the driver sent from the playback queue.
 int32_t FollowDriverPosition()

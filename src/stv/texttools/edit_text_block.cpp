@@ -14,11 +14,12 @@
 #include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // The lyrics tool, whose syllable follows the anchor of a lyric's block.
-constexpr int32_t kLyricsToolId = 33015;
+constexpr int32_t kLyricsToolId = STID_Lyric;
 // The one-line text the syllable is counted in.
 constexpr int32_t kLyricSyncTextSize = 32767;
 

@@ -13,11 +13,12 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/view_mode.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // The text tool: the owner of the text edits' undo transactions.
-constexpr int32_t kTextEditToolId = 33016;
+constexpr int32_t kTextEditToolId = STID_Text;
 
 std::string& OneLineCopyBuffer()
 {

@@ -23,6 +23,7 @@
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ int32_t ScrollerTextBlockFontKindFor(int32_t styleKind)
 }
 
 // The lyrics tool: after an undo in its window the score shows the text.
-constexpr int32_t kScrollerLyricsToolId = 33015;
+constexpr int32_t kScrollerLyricsToolId = STID_Lyric;
 
 // The size of an empty editor's text, points.
 constexpr int16_t kScrollerEmptyTextSize = 9;

@@ -9,9 +9,10 @@
 #include <cstdint>
 
 #include "velmar/util/tool_key_messages.h"
+#include "resources/resource_ids.h"
 
 // The smart-shape tool that edits drawn word extensions.
-constexpr int32_t kSmartShapeToolId = 33010;
+constexpr int32_t kSmartShapeToolId = STID_SmartShapes;
 // Undo steps of the conversions.
 constexpr int32_t kUndoFixExtensionEnd = 5497;
 constexpr int32_t kUndoMoveExtensionEnd = 5489;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "stv/tools/stavio_tool.h"
+#include "resources/resource_ids.h"
 
 // The tool's modes and the commands that choose them.
 enum LyricToolMode : int32_t {
@@ -43,28 +44,28 @@ enum : int32_t {
 constexpr int32_t kLyricAlignCommands[4] = {18017, 18018, 18019, 18020};
 constexpr int32_t kLyricJustifyCommands[4] = {58545, 18014, 18015, 18016};
 // The document's verse, chorus and section number switches.
-constexpr int32_t kLyricVerseNumbersCommand = 62079;
-constexpr int32_t kLyricChorusNumbersCommand = 53110;
-constexpr int32_t kLyricSectionNumbersCommand = 53111;
+constexpr int32_t kLyricVerseNumbersCommand = ID_LYRICS_SHOW_VERSE_NUMBERS;
+constexpr int32_t kLyricChorusNumbersCommand = ID_LYRICS_SHOW_CHORUS_NUMBERS;
+constexpr int32_t kLyricSectionNumbersCommand = ID_LYRICS_SHOW_SECTION_NUMBERS;
 constexpr int32_t kLyricAlwaysEnabledCommand = 58548;
 
 // The Edit commands the tool enables.
 enum : int32_t {
-    kLyricEditCut = 10504,
-    kLyricEditCopy = 10505,
-    kLyricEditPaste = 10507,
-    kLyricEditSelectAll = 10515,
+    kLyricEditCut = ID_EDIT_CUT,
+    kLyricEditCopy = ID_EDIT_COPY,
+    kLyricEditPaste = ID_EDIT_PASTE,
+    kLyricEditSelectAll = ID_EDIT_SELECT_ALL,
 };
 
 // The tool's own commands: the lyric window shown, and the dialogs of the
 // shift mode's method, of the lyric worked on, of the lyric window's
 // settings and of the lyrics exported as text.
 enum : int32_t {
-    kLyricWindowCommand = 18007,
-    kLyricShiftOptionsCommand = 18008,
-    kLyricChooseCommand = 18009,
-    kLyricWindowOptionsCommand = 18010,
-    kLyricExportCommand = 18011,
+    kLyricWindowCommand = ID_LYRICS_EDIT_LYRICS,
+    kLyricShiftOptionsCommand = ID_LYRICS_SHIFT_LYRICS_OPTIONS,
+    kLyricChooseCommand = ID_LYRICS_SPECIFY_CURRENT_LYRIC,
+    kLyricWindowOptionsCommand = ID_LYRICS_LYRIC_WINDOW_OPTIONS,
+    kLyricExportCommand = ID_LYRICS_EXPORT_LYRICS,
 };
 // The tool's menu, with the mode commands and the commands above.
 constexpr int32_t kLyricToolMenuId = 18500;

@@ -22,12 +22,13 @@
 #include "velmar/dialogs/dialog_items.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 constexpr const char* kLyricWindowClass = "StvLyricWindow";
 constexpr int32_t kLyricEditorStyleKind = 6;
-constexpr int32_t kLyricToolId = 33015;
+constexpr int32_t kLyricToolId = STID_Lyric;
 constexpr uint32_t kLyricRespaceHint = 4104;
 constexpr UINT kIdleTimerPeriodMs = 250;
 constexpr WPARAM kCloseCommand = 0xF060;

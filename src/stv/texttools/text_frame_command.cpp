@@ -10,10 +10,11 @@
 #include "velmar/text/text_block.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/selection_list.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int32_t kUndoTextFrame = 36228;
+constexpr int32_t kUndoTextFrame = ID_EDIT_TEXT_FRAME;
 
 // The text block a page-text or measure-text handle stands for; 0 when its
 // assignment is gone.

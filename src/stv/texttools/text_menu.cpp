@@ -34,12 +34,13 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 constexpr int16_t kTextMenuSizes[] = {3, 6, 8, 9, 10, 12, 14, 18, 24, 36, 48, 72};
 constexpr int32_t kTextMenuSampleSize = 128;
-constexpr int32_t kTextMenuUndoOwner = 33016;
+constexpr int32_t kTextMenuUndoOwner = STID_Text;
 // Effect 0x40: the size is taken from the alternate base.
 constexpr uint16_t kTextMenuAlternateSize = 0x40;
 constexpr int32_t kTextMenuAlternateBit = 8;

@@ -36,6 +36,7 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -72,10 +73,10 @@ enum : int32_t {
 };
 
 enum : int32_t {
-    kEditCut = 10504,
-    kEditCopy = 10505,
-    kEditPaste = 10507,
-    kEditSelectAll = 10515,
+    kEditCut = ID_EDIT_CUT,
+    kEditCopy = ID_EDIT_COPY,
+    kEditPaste = ID_EDIT_PASTE,
+    kEditSelectAll = ID_EDIT_SELECT_ALL,
     kBlockCut = 34026,
     kBlockPaste = 34027,
     kBlockCopy = 34028,

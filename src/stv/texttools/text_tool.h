@@ -9,6 +9,7 @@
 
 #include "stv/tools/stavio_tool.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class SCStvToolManager;
 class ITEMREF;
@@ -17,7 +18,7 @@ struct TM_ITEM_DRAG_BEGIN_DATA;
 struct TM_KEYDOWN_DATA;
 struct TM_MOUSECLICK_DATA;
 
-constexpr int32_t kTextToolId = 33016;
+constexpr int32_t kTextToolId = STID_Text;
 constexpr int32_t kTextToolMenuBase = 29600;
 
 // The tool's messages: the tool framework's numbers for them.

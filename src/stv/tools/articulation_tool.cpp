@@ -40,6 +40,7 @@
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/staff_measure_redraw.h"
 #include "win32/windows.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ constexpr uint32_t kArticKeyRight = 0x10027;
 constexpr uint32_t kArticKeyDown = 0x10028;
 constexpr uint32_t kArticKeyDelete = 0x1002E;
 constexpr uint32_t kArticVirtualKey = 0x10000;
-constexpr int32_t kArticSelectAll = 10515;
+constexpr int32_t kArticSelectAll = ID_EDIT_SELECT_ALL;
 constexpr uint32_t kArticRedrawHint = 16;
 constexpr uint32_t kArticRelayoutHint = 4104;
 constexpr uint32_t kArticDefinitionsHint = 4096;

@@ -13,12 +13,13 @@
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/view/selection_list.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class ENTREPORT;
 class Articulation_Object;
 struct IMTRACKER;
 
-constexpr int32_t kArticulationToolId = 33011;
+constexpr int32_t kArticulationToolId = STID_Articulation;
 
 // Undo texts of the tool's edits.
 constexpr int32_t kDragArticulationsUndoId = 5291;

@@ -9,11 +9,12 @@
 #include <cstdint>
 
 #include "stv/tools/stavio_tool.h"
+#include "resources/resource_ids.h"
 
 class EDIT_TEXT_BLOCK_SESSION;
 struct IMTRACKER;
 
-constexpr int32_t kChordToolId = 33014;
+constexpr int32_t kChordToolId = STID_Chord;
 constexpr int32_t kChordToolMenuBase = 23000;
 
 // Undo texts of the tool's edits.
@@ -31,10 +32,10 @@ enum : int16_t {
 
 // Menu commands of the chord menu and the edit commands it takes.
 enum : int32_t {
-    kChordCmdCut = 10504,
-    kChordCmdCopy = 10505,
-    kChordCmdPaste = 10507,
-    kChordCmdSelectAll = 10515,
+    kChordCmdCut = ID_EDIT_CUT,
+    kChordCmdCopy = ID_EDIT_COPY,
+    kChordCmdPaste = ID_EDIT_PASTE,
+    kChordCmdSelectAll = ID_EDIT_SELECT_ALL,
     kChordCmdTypedEntry = 62028,
     kChordCmdMidiInput = 62029,
     kChordCmdMode2 = 62030,

@@ -10,9 +10,10 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The temporary tool of the middle button.
-constexpr int32_t kMiddleButtonTemporaryTool = 33061;
+constexpr int32_t kMiddleButtonTemporaryTool = STID_Zoom;
 
 // The window procedure: answers 0 for every message it handles itself and
 // passes the others to the default window procedure.

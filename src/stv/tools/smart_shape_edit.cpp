@@ -6,10 +6,11 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/entry_report_queries.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int32_t kSmartShapeToolId = 33010;
+constexpr int32_t kSmartShapeToolId = STID_SmartShapes;
 
 bool IsMeasureMarked(int16_t shape, int16_t measure, SmartShapeMeasMark* mark)
 {

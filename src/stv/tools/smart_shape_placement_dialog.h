@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class SmartShapePlacementState;
 
@@ -21,7 +22,7 @@ constexpr int32_t kTabSlideDescriptionStrings = 8208;
 constexpr float kPlacementPreviewScale = 400.0f;
 
 // The command that opens the dialog from the main window's menu.
-constexpr uint32_t kSmartShapePlacementCommand = 53158;
+constexpr uint32_t kSmartShapePlacementCommand = ID_EDIT_SMART_SHAPE_PLACEMENT;
 // Runs the dialog; true after OK. For the run curves are flattened at the
 // finest resolution and slurs are not bent round obstacles; both settings
 // are put back before anything is stored.

@@ -6,6 +6,7 @@
 #include "velmar/options/slur_options.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/util/tool_key_messages.h"
+#include "resources/resource_ids.h"
 
 SmartShapeAttachModes SmartShapeAttach;
 SmartShapeLineStyleDefaults SmartShapeLineStyles;
@@ -30,8 +31,8 @@ constexpr SubToolKinds kSubToolKinds[] = {
     {33218, 29, 29, 'C'},
 };
 
-constexpr int32_t kSolidSlurTool = 33200;
-constexpr int32_t kDashedSlurTool = 33201;
+constexpr int32_t kSolidSlurTool = STID_SmartSlur;
+constexpr int32_t kDashedSlurTool = STID_SmartDashedSlur;
 
 bool SlursEntryAttached()
 {

@@ -7,10 +7,11 @@
 
 #include "velmar/util/eangle.h"
 #include "velmar/view/selection_list.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kSmartShapeToolFamily = 33010;
-constexpr int32_t kFirstSmartShapeSubTool = 33200;
-constexpr int32_t kLastSmartShapeSubTool = 33218;
+constexpr int32_t kSmartShapeToolFamily = STID_SmartShapes;
+constexpr int32_t kFirstSmartShapeSubTool = STID_SmartSlur;
+constexpr int32_t kLastSmartShapeSubTool = STID_SmartCustomLine;
 
 // The kind a tool creates; `present` is always set, `kind` is -1 for a tool
 // that creates none.

@@ -8,41 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "resources/resource_ids.h"  // the tool ids (STID_...), with the command ids
 #include "stv/tools/stavio_tool.h"
 
 class ChordTool;
-
-// Tool id constants of the main tools.
-enum : int32_t {
-    STID_Selection = 33000,
-    STID_Staff = 33001,
-    STID_KeySignature = 33002,
-    STID_TimeSignature = 33003,
-    STID_Clef = 33004,
-    STID_Measure = 33005,
-    STID_SimpleEntry = 33006,
-    STID_RapidEntry = 33007,
-    STID_Capturio = 33008,
-    STID_Tuplet = 33009,
-    STID_SmartShapes = 33010,
-    STID_Articulation = 33011,
-    STID_Expression = 33012,
-    STID_Repeat = 33013,
-    STID_Chord = 33014,
-    STID_Lyric = 33015,
-    STID_Text = 33016,
-    STID_Resize = 33018,
-    STID_PageLayout = 33019,
-    STID_HandGrabber = 33060,
-    STID_Zoom = 33061,
-    STID_SpecialTools = 33070,
-    STID_NoteMover = 33071,
-    STID_Graphics = 33072,
-    STID_MIDI = 33073,
-    STID_Ossia = 33074,
-    STID_Mirror = 33075,
-    STID_Tempo = 33076,
-};
 
 // The number of tool objects in the table.
 constexpr int32_t kToolTableSize = 95;

@@ -943,6 +943,8 @@ int32_t ShowTupletMenu(HWND window, const SELECTIONS& handle, POINT point)
     if (!menu.Init(window, point, kTupletMenuSubmenu) ||
         !def.Load(int32_t(handle.GetKey()), TupletIndexOf(handle), nullptr))
         return 0;
+    for (const TupletStyleItem& item : kTupletStyleItems)
+        menu.CheckItem(item.command, TupletNumberStyle(def) == item.style);
     if (window)
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     return menu.Track(kTupletContextNone);

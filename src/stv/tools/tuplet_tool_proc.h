@@ -11,6 +11,7 @@
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/view/selection_list.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class ITEMREF;
 struct TM_KEYDOWN_DATA;
@@ -18,7 +19,7 @@ struct TM_MENU_DATA;
 struct TM_MOUSECLICK_DATA;
 class TupletDragHelper;
 
-constexpr int32_t kTupletToolId = 33009;
+constexpr int32_t kTupletToolId = STID_Tuplet;
 constexpr int32_t kTupletDefinitionDialogId = 63610;
 constexpr int32_t kTupletUnitList = 1055;
 constexpr int32_t kTupletDefinitionUndoId = 5262;

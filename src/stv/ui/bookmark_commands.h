@@ -8,11 +8,12 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr int kBookmarkDialogTemplate = 36281;
 // The fixed items of the Bookmarks submenu.
-constexpr UINT kCommandBookmarks = 36282;
-constexpr UINT kCommandAddBookmark = 36283;
+constexpr UINT kCommandBookmarks = ID_WINDOW_BOOKMARKS;
+constexpr UINT kCommandAddBookmark = ID_WINDOW_ADD_BOOKMARK;
 // The dialog's Add button (its other buttons are those of the dialog logic).
 constexpr int kBookmarkAddButton = 7;
 

@@ -26,14 +26,15 @@
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 constexpr int kBookmarkItemTextSize = 128;
 // Device pixels kept above a staff a bookmark scrolls to.
 constexpr int32_t kBookmarkStaffRoom = 96;
-constexpr int32_t kPageLayoutTool = 33019;
-constexpr int32_t kSelectionTool = 33000;
+constexpr int32_t kPageLayoutTool = STID_PageLayout;
+constexpr int32_t kSelectionTool = STID_Selection;
 
 int CompareNamesIgnoringCase(const char* a, const char* b)
 {

@@ -40,8 +40,8 @@ constexpr int32_t kHideStaffFlagsBUndoId = 55052;
 constexpr int32_t kToggleClickFlagAUndoId = 55048;
 constexpr int32_t kToggleClickFlagBUndoId = 55047;
 constexpr uint16_t kLayerOption1000 = 0x1000;
-constexpr uint16_t kStaffHideA = 0x0100;
-constexpr uint16_t kStaffHideB = 0x0008 | 0x0020 | 0x0010;
+// What a hidden staff of the worksheet hides: its clefs, key and time signatures.
+constexpr uint16_t kStaffHideB = kStaffBNoClefs | kStaffBNoKeySigs | kStaffBNoTimeSigs;
 
 // Bit 0 the first option of the first layer, bit 1 its second, bits 2 and 3
 // the same of the second layer.
@@ -380,7 +380,7 @@ bool ForEachStaffSpec(StaffSpecCallback callback, int32_t undoId, bool value)
 
 bool ShowStaffFlagA(StaffSpec& spec, int16_t staff, bool show)
 {
-    const bool hidden = (spec.record.flagsA & kStaffHideA) != 0;
+    const bool hidden = (spec.record.flagsA & kStaffANoMeasureRests) != 0;
     if (hidden == !show)
         return false;
     spec.SetShownA(show);

@@ -29,7 +29,7 @@ struct StaffFlagRule {
     uint32_t entryBit;
 };
 constexpr StaffFlagRule kWord44Rules[] = {
-    {0x0400, 0x0002}, {0x0008, 0x0008}, {0x2000, 0x0010},
+    {kStaffCStemsFromNotehead, 0x0002}, {kStaffCDisplayOption3, 0x0008}, {kStaffCTabOption13, 0x0010},
 };
 constexpr uint32_t kStaffFlagsRisingSlide = 0x0800;
 constexpr uint32_t kStaffFlagsWord44Bit4 = 0x0001;
@@ -206,11 +206,11 @@ void TENTRY::ApplyStaffFlags(const StaffSpec& staffSpec)
     const uint16_t word10 = staffSpec.record.flagsA;
     auto setBit = [this](uint32_t bit, bool on) { staffFlags = on ? (staffFlags | bit) : (staffFlags & ~bit); };
     if (!(staffFlags & kStaffFlagsRisingSlide))
-        setBit(kStaffFlagsWord44Bit4, (word44 & 0x0010) != 0);
+        setBit(kStaffFlagsWord44Bit4, (word44 & kStaffCTabMetrics) != 0);
     for (const StaffFlagRule& rule : kWord44Rules)
         setBit(rule.entryBit, (word44 & rule.staffBit) != 0);
-    setBit(kStaffFlagsNoWord10Bit4, !(word10 & 0x0010));
-    setBit(kStaffFlagsWord10Bit2, (word10 & 0x0004) != 0);
+    setBit(kStaffFlagsNoWord10Bit4, !(word10 & kStaffAStyledBit4));
+    setBit(kStaffFlagsWord10Bit2, (word10 & kStaffAOlderBit2) != 0);
 }
 
 // ---- Clefs and fonts -------------------------------------------------------

@@ -66,8 +66,8 @@ void LTGRAF::PrepareEntriesForLayout(const StaffSpec& spec, const KeySpec* keySp
         e.layoutState = kLayoutPrepared;
         e.font = at.GetFontSpec();
         e.staffValue = at.record.tabOffset;
-        e.staffFlagA = (at.record.flagsC & 0x0200) ? 1 : 0;
-        e.staffFlagB = (at.record.flagsC & 0x0800) ? 1 : 0;
+        e.staffFlagA = (at.record.flagsC & kStaffCTabSmallOffset) ? 1 : 0;
+        e.staffFlagB = (at.record.flagsC & kStaffCTabOption11) ? 1 : 0;
         for (int16_t n = 0; n < e.noteCount && n < kMaxEntryNotes; ++n)
             e.notes[n].noteWord &= ~kNoteLayoutMarks;
         if (!instrumentLoaded || instrument.id != at.record.fretInstId) {
@@ -117,7 +117,7 @@ void LTGRAF::CalcEntryLayouts(int16_t position1, int16_t position2, int16_t staf
             e.SetNoteLayoutBits(n, positionClass);
         }
         if ((e.flags & kEntryIsNote) == 0)
-            e.ResetAutoFlagsForRest((w44 & 0x0002) != 0);
+            e.ResetAutoFlagsForRest((w44 & kStaffCMultiRestShown) != 0);
         SetBit(&e.staffFlags, 0x0004, (w44 & 0x0004) != 0);
         if ((w44 & 0x0004) == 0 && (e.flags & kEntryIsNote) && e.noteCount > 0) {
             bool all = true;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint16_t kOldHideModeBits = 0xC000;          // flag C
 constexpr int16_t kOldestConvertInMemory = -1;         // staff 0xFFFF
 
 bool OldStylePointIsNull(const MeasPos& point)
@@ -211,7 +210,7 @@ void OldStaffSpec::SetDefaultsForSlotKind(int16_t kind)
     if (kind == kInstSlotNonStaff) {
         // The older layout keeps the hide setting in flag B 0x0004: the
         // hide-mode bits stay as they were and that flag goes.
-        full.flagsC = uint16_t((full.flagsC & ~kOldHideModeBits) | (record.flagsC & kOldHideModeBits));
+        full.flagsC = uint16_t((full.flagsC & ~kStaffCHideModeMask) | (record.flagsC & kStaffCHideModeMask));
         full.flagsB = uint16_t(full.flagsB & ~kStaffBOldHideAll);
     }
     CopyOldStaffBytes(full, record);

@@ -51,7 +51,7 @@ struct OldStaffRecord {
     uint16_t repeatDotSteps = 0xFDFB;
     int32_t lineSpacing = 1536;
     int32_t tabOffset = -1024;
-    uint16_t flagsC = 0x241F;
+    uint16_t flagsC = kStaffCDefault;
     uint16_t fretInstId = 0;
     int32_t tabMetrics[6] = {};
 

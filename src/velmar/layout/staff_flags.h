@@ -1,5 +1,5 @@
-// The named bits of the staff record's flag words A (offset 10) and B
-// (offset 22), as the drawing code reads them. A staff style's override
+// The named bits of the staff record's flag words A (offset 10), B
+// (offset 22) and C (offset 44), as the drawing code reads them. A staff style's override
 // groups carry the same bits. Readers and writers of these words name the
 // bits through this header.
 #pragma once
@@ -45,6 +45,37 @@ enum StaffFlagsB : uint16_t {
     kStaffBIndependentTime = 0x4000,
     kStaffBIndependentKey = 0x8000,
 };
+
+// Flag word C (StaffRecord::flagsC, offset 44): tablature options, three
+// display options, the stem settings and the hide mode.
+enum StaffFlagsC : uint16_t {
+    kStaffCTabClefOnce = 0x0001,         // tablature: its clef at the first system only, no clef changes
+    kStaffCMultiRestShown = 0x0002,      // display option (style group B 0x8000): the staff shows multimeasure rests
+    kStaffCDisplayOption2 = 0x0004,      // display option, style group B 0x2000
+    kStaffCDisplayOption3 = 0x0008,      // display option, style group B 0x4000
+    kStaffCTabMetrics = 0x0010,          // the tablature metrics (and the stem settings) are in use
+    kStaffCStemsDown = 0x0020,           // stem mode 3
+    kStaffCStemsUp = 0x0040,             // stem mode 2
+    kStaffCStemLengthFromNote = 0x0080,  // fixed stem lengths count from the note, not the staff
+    kStaffCStemOffsets = 0x0100,         // the stems take the up and down offsets
+    kStaffCTabSmallOffset = 0x0200,      // tablature: the smaller vertical offset
+    kStaffCStemsFromNotehead = 0x0400,   // stems start at the notehead
+    kStaffCTabOption11 = 0x0800,         // tablature option (part of the tablature group)
+    kStaffCFixedStemLengths = 0x1000,    // the stems take the fixed up and down lengths
+    kStaffCTabOption13 = 0x2000,         // tablature option (part of the tablature group)
+    kStaffCHideModeMask = 0xC000,        // hide mode - 1
+};
+constexpr int kStaffCHideModeShift = 14;
+// The stem mode's two bits: one of them alone, or neither (mode 1).
+constexpr uint16_t kStaffCStemModeMask = kStaffCStemsDown | kStaffCStemsUp;
+// What a tablature style carries of word C, and what travels with its
+// metrics.
+constexpr uint16_t kStaffCTablatureBits = kStaffCTabClefOnce | kStaffCTabSmallOffset | kStaffCTabOption11 |
+                                          kStaffCTabOption13;
+constexpr uint16_t kStaffCTabMetricBits = kStaffCStemLengthFromNote | kStaffCStemOffsets |
+                                          kStaffCStemsFromNotehead | kStaffCFixedStemLengths;
+// A new staff's word C, as the record's defaults give it.
+constexpr uint16_t kStaffCDefault = 0x241F;
 
 // Both repeat dots of the staff hidden.
 constexpr uint16_t kStaffARepeatDotsHidden = kStaffAUpperDotHidden | kStaffALowerDotHidden;

@@ -62,7 +62,7 @@ struct StaffRecord {
     uint16_t repeatDotSteps = 0xFDFB;  // high byte upper dot, low byte lower dot
     int32_t lineSpacing = 1536;        // 1/64 VVPU
     int32_t tabOffset = -1024;         // 1/64 VVPU
-    uint16_t flagsC = 0x241F;
+    uint16_t flagsC = kStaffCDefault;
     uint16_t fretInstId = 0;
     int32_t tabMetrics[6] = {};        // 1/64 VVPU
     uint16_t flagsD = 0x001F;

@@ -75,9 +75,6 @@ int32_t TranspositionSixBitValue(uint16_t bits)
     return (bits & 0x20u) != 0 ? int32_t(bits) - 64 : int32_t(bits);
 }
 
-constexpr uint16_t kStaffStemModeBits = 0x0060;
-constexpr uint16_t kStaffStemUpBit = 0x0040;    // stem mode 2
-constexpr uint16_t kStaffStemDownBit = 0x0020;  // stem mode 3
 constexpr uint16_t kStaffCustomLinesFlag = 0x0001;
 constexpr int32_t kLargestLineSpacing = 32766;  // VVPU
 constexpr uint16_t kTranspositionNonStandard = 0x2000;
@@ -316,11 +313,11 @@ int16_t StaffSpec::GetRestPosition(int32_t duration) const
 
 void StaffSpec::SetStemMode(int16_t mode)
 {
-    record.flagsC = uint16_t(record.flagsC & ~kStaffStemModeBits);
+    record.flagsC = uint16_t(record.flagsC & ~kStaffCStemModeMask);
     if (mode == 2)
-        record.flagsC |= kStaffStemUpBit;
+        record.flagsC |= kStaffCStemsUp;
     else if (mode == 3)
-        record.flagsC |= kStaffStemDownBit;
+        record.flagsC |= kStaffCStemsDown;
 }
 
 // ---- Transposition word ----

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint16_t kStaffStemsDown = 0x0020;      // flag C: stem mode 3
-constexpr uint16_t kStaffStemsUp = 0x0040;        // flag C: stem mode 2
 constexpr int32_t kDefaultMusicFontEntry = 0;
 constexpr uint16_t kTranspositionShowsClef = 0x8000;  // transposition word: show the transposition clef
 
@@ -16,10 +14,10 @@ constexpr uint16_t kTranspositionShowsClef = 0x8000;  // transposition word: sho
 int16_t StaffSpec::GetStemMode() const
 {
     // Both bits set count as the default mode.
-    const uint16_t bits = uint16_t(record.flagsC & (kStaffStemsUp | kStaffStemsDown));
-    if (bits == kStaffStemsUp)
+    const uint16_t bits = uint16_t(record.flagsC & (kStaffCStemsUp | kStaffCStemsDown));
+    if (bits == kStaffCStemsUp)
         return 2;
-    if (bits == kStaffStemsDown)
+    if (bits == kStaffCStemsDown)
         return 3;
     return 1;
 }

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kHideModeShift = 14;
-constexpr uint16_t kHideModeBits = 0xC000;
-constexpr uint16_t kLegacyHiddenFlagB = 0x0004;
 constexpr int32_t kFallbackBottomIndex = 4;
 constexpr int32_t kFallbackLineCount = 5;
 
@@ -66,14 +63,14 @@ int32_t StaffScaleToVvpu64(int32_t v, int32_t percent)
 
 int16_t StaffSpec::GetHideMode() const
 {
-    return int16_t(((record.flagsC >> kHideModeShift) & 0x3) + 1);
+    return int16_t(((record.flagsC >> kStaffCHideModeShift) & 0x3) + 1);
 }
 
 void StaffSpec::SetHideMode(int16_t mode)
 {
-    record.flagsC = uint16_t(record.flagsC & ~kHideModeBits);
+    record.flagsC = uint16_t(record.flagsC & ~kStaffCHideModeMask);
     if (mode >= 1 && mode <= 4)
-        record.flagsC = uint16_t(record.flagsC | ((uint16_t(mode - 1) << kHideModeShift) & kHideModeBits));
+        record.flagsC = uint16_t(record.flagsC | ((uint16_t(mode - 1) << kStaffCHideModeShift) & kStaffCHideModeMask));
 }
 
 bool StaffSpec::IsHiddenInCurrentPart() const
@@ -92,9 +89,9 @@ bool StaffSpec::IsStaffHidden() const
 
 bool StaffSpec::UpgradeLegacyFlags()
 {
-    if (record.flagsB & kLegacyHiddenFlagB) {
+    if (record.flagsB & kStaffBOldHideAll) {
         SetHideMode(4);
-        SetFlagsB(false, kLegacyHiddenFlagB);
+        SetFlagsB(false, kStaffBOldHideAll);
         return true;
     }
     if (GetHideMode() != 1) {
@@ -106,9 +103,9 @@ bool StaffSpec::UpgradeLegacyFlags()
 
 void StaffSpec::ApplyLegacyModeFlag()
 {
-    if (record.flagsB & kLegacyHiddenFlagB) {
+    if (record.flagsB & kStaffBOldHideAll) {
         SetHideMode(4);
-        SetFlagsB(false, kLegacyHiddenFlagB);
+        SetFlagsB(false, kStaffBOldHideAll);
     } else if (GetHideMode() == 4) {
         SetHideMode(1);
     }
@@ -116,7 +113,7 @@ void StaffSpec::ApplyLegacyModeFlag()
 
 void StaffSpec::StoreLegacyModeFlag()
 {
-    SetFlagsB(GetHideMode() == 4, kLegacyHiddenFlagB);
+    SetFlagsB(GetHideMode() == 4, kStaffBOldHideAll);
 }
 
 // ---- Line positions ----

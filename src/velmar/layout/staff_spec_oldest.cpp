@@ -17,7 +17,6 @@ constexpr int32_t kOldestRecordBytes = 36;
 constexpr int16_t kOldestInMemory = -1;  // staff 0xFFFF
 constexpr int32_t kOldestLineSpacing = 1536;
 constexpr int32_t kOldestTabOffset = -1024;
-constexpr uint16_t kOldestFlagsC = 0x241F;
 constexpr uint16_t kOldestTabClearedC = 0x0010 | 0x0002 | 0x0008 | 0x2000 | 0x0001;
 constexpr uint16_t kOldestTabOptionC = 0x0800;
 constexpr uint16_t kOldestRepeatDots = 0xFDFB;  // upper -3, lower -5
@@ -49,7 +48,7 @@ void UpgradeOldestStaffBytes(StaffRecord& record)
 {
     record.lineSpacing = kOldestLineSpacing;
     record.tabOffset = kOldestTabOffset;
-    record.flagsC = kOldestFlagsC;
+    record.flagsC = kStaffCDefault;
     record.fretInstId = 0;
     std::memset(record.tabMetrics, 0, sizeof record.tabMetrics);
     // The tablature value's high byte: a signed offset in units of 256/64.

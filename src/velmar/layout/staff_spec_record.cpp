@@ -23,8 +23,9 @@
 namespace {
 
 constexpr uint32_t kNonStaffSlotLineMask = 0x80080; // lines at positions 7 and 19
-constexpr uint16_t kNonStaffSlotFlagsB = 0x0400 | 0x0020 | 0x0010 | 0x0008;
-constexpr uint16_t kPlaceholderFlagsB = 0x0001 | 0x0008 | 0x0020 | 0x0040 | 0x0200 | 0x0400;
+constexpr uint16_t kNonStaffSlotFlagsB = kStaffBDisplayOption10 | kStaffBNoKeySigs | kStaffBNoTimeSigs | kStaffBNoClefs;
+constexpr uint16_t kPlaceholderFlagsB = kStaffBIgnoreKey | kStaffBNoClefs | kStaffBNoKeySigs | kStaffBNoRepeatBars |
+                                        kStaffBNoTextRepeats | kStaffBDisplayOption10;
 constexpr uint16_t kHighestFreeStaffId = 32000;
 constexpr int16_t kStaffListZero = 0;
 
@@ -81,7 +82,7 @@ void StaffRecord::SetDefaultsForSlotKind(int16_t kind)
         lineWordLow = uint16_t(word & 0xFFFFu);
         lineWordHigh = int16_t(uint16_t(word >> 16));
         flagsB = uint16_t(flagsB | kNonStaffSlotFlagsB);
-        flagsC = uint16_t(flagsC & 0x3FFF);  // hide mode 1
+        flagsC = uint16_t(flagsC & ~kStaffCHideModeMask);  // hide mode 1
         flagsA = uint16_t(flagsA & ~kStaffAHasStyleAssigns);
         lineSpacing = StaffRecord().lineSpacing;
         return;

@@ -20,11 +20,8 @@ constexpr const char* kTallTablatureFontName = "BoplineText";
 constexpr int32_t kFontNameBuffer = 129;
 
 // Flag word C.
-constexpr uint16_t kTabOption0001 = 0x0001;
 constexpr uint16_t kTabOption0800 = 0x0800;
 constexpr uint16_t kTabOption2000 = 0x2000;
-constexpr uint16_t kTabSmallOffset = 0x0200;
-constexpr uint16_t kTabMetricsInUseBit = 0x0010;
 constexpr uint16_t kTabDisplayBits = 0x0008 | 0x0002 | 0x0004;
 constexpr uint16_t kTabLayoutBits = 0x1000 | 0x0080 | 0x0100;
 constexpr uint16_t kTabOption0400 = 0x0400;
@@ -50,15 +47,15 @@ void StaffSpec::SetUpTablature(bool keepClef)
 {
     if (!keepClef) {
         record.clefWord = uint16_t((record.clefWord & 0xFF00u) | kTablatureClef);
-        SetFlagsC(false, uint16_t(kTabMetricsInUseBit | kTabDisplayBits));
+        SetFlagsC(false, uint16_t(kStaffCTabMetrics | kTabDisplayBits));
     } else {
         record.tabBytes = 0;
-        SetFlagsC(true, kTabOption0001);
+        SetFlagsC(true, kStaffCTabClefOnce);
         FONTSPEC font{};
         font.SetFromDefault(kTablatureFontEntry);
         SetFontSpec(font);
         SetFlagsC(false, kTabOption0800);
-        const bool metricsInUse = (record.flagsC & kTabMetricsInUseBit) != 0;
+        const bool metricsInUse = (record.flagsC & kStaffCTabMetrics) != 0;
         SetFlagsC(metricsInUse, uint16_t(kTabOption2000 | kTabDisplayBits));
     }
 
@@ -81,7 +78,7 @@ void StaffSpec::SetUpTablature(bool keepClef)
 
     SetFlagsA(true, kTabFlagA0100);
     SetFlagsB(true, kTabFlagsB);
-    SetFlagsB((record.flagsC & kTabOption0001) == 0, kStaffBNoClefs);
+    SetFlagsB((record.flagsC & kStaffCTabClefOnce) == 0, kStaffBNoClefs);
     SetStemMode(2);
     SetFlagsC(true, kTabOption0400);
     record.tabMetrics[0] = 0;
@@ -97,7 +94,7 @@ void StaffSpec::SetUpTablature(bool keepClef)
     for (int32_t i = 0; i < 4; ++i)
         record.tabMetrics[2 + i] = spacing.metrics[i];
     if (keepClef)
-        record.tabOffset = (record.flagsC & kTabSmallOffset) != 0 ? spacing.offsetSmall : spacing.offset;
+        record.tabOffset = (record.flagsC & kStaffCTabSmallOffset) != 0 ? spacing.offsetSmall : spacing.offset;
 }
 
 void StaffStyleRecord::InitTablatureStyle()

@@ -123,9 +123,6 @@ const StyleBitCopy kStyleMaskCBits[] = {
     {0x0010, StyleWord::kA, kStaffANameInParts},
 };
 
-constexpr uint16_t kTabFlagsCBits = 0x0200 | 0x0800 | 0x2000 | 0x0001;
-constexpr uint16_t kTabMetricFlagsCBits = 0x0400 | 0x1000 | 0x0080 | 0x0100;
-constexpr uint16_t kTabMetricsInUse = 0x0010;  // flag C
 
 // The style-owned record keys.
 constexpr uint16_t kStyleKindNamePosFull = 182;
@@ -210,7 +207,7 @@ bool NotationStylesDiffer(const StaffSpec& x, const StaffSpec& y, uint16_t a, ui
         return NoteShapesDiffer(a, b);
     case kTablatureStyle:
         return p.fretInstId != q.fretInstId || p.tabOffset != q.tabOffset || FontsDiffer(p, q) ||
-               p.tabBytes != q.tabBytes || BitsDiffer(p.flagsC, q.flagsC, kTabFlagsCBits);
+               p.tabBytes != q.tabBytes || BitsDiffer(p.flagsC, q.flagsC, kStaffCTablatureBits);
     default:
         return false;
     }
@@ -265,10 +262,10 @@ bool StyleGroupsDiffer(const StaffStyleRecord& x, const StaffStyleRecord& y, uin
                 return true;
     }
     if (maskC & 0x0001) {
-        if (BitsDiffer(p.flagsC, q.flagsC, kTabMetricsInUse))
+        if (BitsDiffer(p.flagsC, q.flagsC, kStaffCTabMetrics))
             return true;
-        if ((p.flagsC & kTabMetricsInUse) && (q.flagsC & kTabMetricsInUse) &&
-            (sx.GetStemMode() != sy.GetStemMode() || BitsDiffer(p.flagsC, q.flagsC, kTabMetricFlagsCBits) ||
+        if ((p.flagsC & kStaffCTabMetrics) && (q.flagsC & kStaffCTabMetrics) &&
+            (sx.GetStemMode() != sy.GetStemMode() || BitsDiffer(p.flagsC, q.flagsC, kStaffCTabMetricBits) ||
              std::memcmp(p.tabMetrics, q.tabMetrics, sizeof p.tabMetrics) != 0))
             return true;
         if (BitsDiffer(p.flagsB, q.flagsB, kStaffBNotationS10Off) ||
@@ -371,7 +368,7 @@ void StaffStyleRecord::ApplyTo(uint16_t styleId, StaffSpec& spec, uint32_t versi
                 t.fontId = s.fontId;
                 t.fontSizeEffects = s.fontSizeEffects;
                 t.tabBytes = s.tabBytes;
-                CopyStyleBits(t.flagsC, s.flagsC, kTabFlagsCBits);
+                CopyStyleBits(t.flagsC, s.flagsC, kStaffCTablatureBits);
             }
         }
         if (maskA & 0x0020)
@@ -428,10 +425,10 @@ void StaffStyleRecord::ApplyTo(uint16_t styleId, StaffSpec& spec, uint32_t versi
     }
     if (maskC != 0) {
         if (maskC & 0x0001) {
-            CopyStyleBits(t.flagsC, s.flagsC, kTabMetricsInUse);
-            if (s.flagsC & kTabMetricsInUse) {
+            CopyStyleBits(t.flagsC, s.flagsC, kStaffCTabMetrics);
+            if (s.flagsC & kStaffCTabMetrics) {
                 spec.SetStemMode(style.GetStemMode());
-                CopyStyleBits(t.flagsC, s.flagsC, kTabMetricFlagsCBits);
+                CopyStyleBits(t.flagsC, s.flagsC, kStaffCTabMetricBits);
                 std::memcpy(t.tabMetrics, s.tabMetrics, sizeof t.tabMetrics);
             }
         }

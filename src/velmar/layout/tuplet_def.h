@@ -31,7 +31,7 @@ struct TupletDef {
     int16_t tupOffY = 24;
     int16_t brackOffX = 0;
     int16_t brackOffY = 0;
-    uint16_t flag = 0x6711;
+    uint16_t flag = kTupletDefaultFlag;
     int16_t leftHookLen = -12;
     int16_t leftHookExt = 0;
     int16_t rightHookLen = -12;

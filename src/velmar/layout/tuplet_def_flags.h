@@ -30,5 +30,19 @@ enum : uint16_t {
     kTupletAutoBracket = 0x8000,      // no shape where the beam shows the grouping
 };
 
+// Values of the number style field (kTupletStyleMask).
+enum : int32_t {
+    kTupletNumberNone = 0,
+    kTupletNumberOnly = 1,      // the tuplet's number
+    kTupletNumberRatio = 2,     // the ratio of the two numbers
+    kTupletNumberAndNote = 3,   // the number with its note value
+    kTupletRatioAndNotes = 4,   // the ratio with both note values
+};
+
+// A new definition's flag word: number style 1, placement 1, the number
+// not nudged, the bracket broken around the number, the right hook as the
+// left, shape 2 (a bracket), placed for the frame.
+constexpr uint16_t kTupletDefaultFlag = 0x6711;
+
 constexpr int kTupletPlacementShift = 4;
 constexpr int kTupletShapeShift = 12;

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr uint16_t kClefChangeNoClefsFlagB = 0x0008;
-constexpr uint16_t kClefChangeTabNoClefsFlagC = 0x0001;
 // Tracker measure flag: the measure ends its system.
 constexpr uint16_t kClefChangeLastOfSystem = 0x0200;
 // Measure spacing flag: no courtesy clef at the end of the system.
@@ -101,7 +100,7 @@ bool StaffShowsNoClefs(const StaffSpec& spec)
 {
     if (spec.record.flagsB & kClefChangeNoClefsFlagB)
         return true;
-    return spec.GetNotationStyle() == kTablatureStyle && (spec.record.flagsC & kClefChangeTabNoClefsFlagC);
+    return spec.GetNotationStyle() == kTablatureStyle && (spec.record.flagsC & kStaffCTabClefOnce);
 }
 
 void DrawMeasureClefChanges(const ClefChangePlace& place, const MSPEC& mspec, const StaffSpec& staffSpec,

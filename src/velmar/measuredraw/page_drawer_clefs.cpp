@@ -17,7 +17,6 @@ namespace {
 constexpr uint16_t kSystemClefsNone = 0x0008;
 // Flag word C: a tablature staff shows its clef only at the start of the
 // score (or where a clef is always shown).
-constexpr uint16_t kSystemClefsTablatureOnce = 0x0001;
 // A staff's clef is drawn over its top four line spaces.
 constexpr int32_t kSystemClefSpaces = 4;
 constexpr int32_t kSystemClefFullSize = 100;
@@ -49,7 +48,7 @@ int32_t PageDrawer::DrawSystemClefs(const StaffSystemInfo& element, int16_t meas
             continue;
         if (ClefFirstSystemOnly && !firstOnPage && mode != kClefAlwaysShown)
             continue;
-        if (spec.GetNotationStyle() == kTablatureStyle && (spec.record.flagsC & kSystemClefsTablatureOnce) &&
+        if (spec.GetNotationStyle() == kTablatureStyle && (spec.record.flagsC & kStaffCTabClefOnce) &&
             measure != 1 && mode != kClefAlwaysShown)
             continue;
 

@@ -53,7 +53,6 @@ constexpr uint16_t kMeasureLayerDrawFlags = 0x2010;
 constexpr uint16_t kMeasureScratchDrawFlags = 0;
 // StaffSpec words: multimeasure rests shown (display word), no measure
 // rests (style word).
-constexpr uint16_t kMeasureStaffShowsMultiRest = 0x0002;
 constexpr uint16_t kMeasureStaffNoMeasureRest = 0x0100;
 constexpr uint16_t kMeasureRepeatItemBits = 0x000F;
 constexpr uint16_t kMeasureIndividualNumbers = 0x0400;
@@ -370,7 +369,7 @@ int32_t PageDrawer::DrawSystemMeasures(const ViewPosition& givenPosition, int32_
                 const bool pieceHoldsEnd = !splitPiece || (pieceStart <= width && width < pieceEnd);
                 if (drawRest && !inst.IsNonStaffSlot() && pieceHoldsEnd) {
                     if (isMultiRest) {
-                        if (staffSpec.record.flagsC & kMeasureStaffShowsMultiRest)
+                        if (staffSpec.record.flagsC & kStaffCMultiRestShown)
                             DrawMultiMeasRest(measure, g.left, hStretch, g.right, g.savedScale, gs.GetScale(),
                                               g.staffY, g.lineSpace);
                     } else if ((staffSpec.record.flagsA & kMeasureStaffNoMeasureRest) == 0) {

@@ -38,9 +38,6 @@
 namespace {
 
 constexpr int16_t kStaffRecordIncidences = 7;
-// StaffRecord flag word A: the two repeat dots hidden.
-constexpr uint16_t kStaffUpperDotHidden = 0x0040;
-constexpr uint16_t kStaffLowerDotHidden = 0x8000;
 
 // The staff's own record (its styles are not applied yet); the defaults of
 // a new staff when it has none.
@@ -100,8 +97,8 @@ bool PlanOssiaStaff(int16_t ossiaId, int16_t n, int32_t top, int32_t left, int32
     const uint16_t measure = uint16_t(music.qmeasure);
 
     const StaffRecord staffRecord = LoadOssiaStaffRecord(staff);
-    plan->upperRepeatDot = !(staffRecord.flagsA & kStaffUpperDotHidden);
-    plan->lowerRepeatDot = !(staffRecord.flagsA & kStaffLowerDotHidden);
+    plan->upperRepeatDot = !(staffRecord.flagsA & kStaffAUpperDotHidden);
+    plan->lowerRepeatDot = !(staffRecord.flagsA & kStaffALowerDotHidden);
 
     int32_t rightEdge = left + musicWidth;
     OssiaBounds bounds;

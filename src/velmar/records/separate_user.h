@@ -28,9 +28,11 @@ enum : uint16_t {
     kSeparateUserTargetFollows = 0x0080,
     kSeparateUserTriggerMask = 0x0C00,  // trigger mode, bits 10 and 11
     kSeparateUserOldLayout = 0x1000,
-    kSeparateUserPlayback = 0x2000,
+    kSeparateUserPlayback = 0x2000,     // ending: skipped when not played; text repeat: acts while repeats are ignored
     kSeparateUserHidden = 0x4000,       // backward repeat and text repeat: hidden
 };
+// A backward or text repeat's pass counter starts again after its jump.
+constexpr uint16_t kSeparateUserResetPasses = kSeparateUserFlag4;
 
 // Action kinds (bits 4 to 6).
 enum : int32_t {

@@ -3,12 +3,14 @@
 // preview's line handles switching lines on and off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "../../velmar/db/undo_edit_document.h"
 #include "stv/dialogs/custom_staff_dialog.h"
+#include "velmar/layout/staff_flags.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
@@ -104,6 +106,46 @@ TEST_F(CustomStaffDialogTest, RestAndDotPositionsAreHeldWithinASignedByte)
     EXPECT_EQ(int8_t(spec.record.restStepsLong & 0xFF), 127);
     EXPECT_EQ(int8_t(spec.record.restStepsShort >> 8), -128);
     EXPECT_EQ(int8_t(spec.record.repeatDotSteps >> 8), -7);
+}
+
+TEST_F(CustomStaffDialogTest, EachRepeatDotBoxShowsTheDotItsLabelNamesAndNoOther)
+{
+    struct Case {
+        int item;
+        const char* label;
+        uint16_t hiddenFlag;
+    };
+    const Case cases[] = {
+        {kCustomStaffUpperDotCheck, "Upper repeat dot", kStaffAUpperDotHidden},
+        {kCustomStaffLowerDotCheck, "Lower repeat dot", kStaffALowerDotHidden},
+    };
+    const auto boxes = CustomStaffDotBoxes();
+    ASSERT_EQ(boxes.size(), std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto found = std::find_if(boxes.begin(), boxes.end(),
+                                        [&](const StaffAttrFlagBox& box) { return box.item == c.item; });
+        ASSERT_NE(found, boxes.end());
+        EXPECT_EQ(found->word, &StaffRecord::flagsA);
+        EXPECT_EQ(found->flag, c.hiddenFlag);
+        EXPECT_TRUE(found->shownWhenClear);
+
+        StaffSpec spec;
+        const StaffRecord before = spec.record;
+        std::string label;
+        bool shown = false;
+        ASSERT_TRUE(Run(spec, [&](HWND dialog) {
+            label = Text(dialog, c.item);
+            shown = IsDlgButtonChecked(dialog, c.item) == BST_CHECKED;
+            SendMessageA(GetDlgItem(dialog, c.item), BM_CLICK, 0, 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }));
+        EXPECT_EQ(label, c.label);
+        EXPECT_TRUE(shown) << "a new staff shows both dots";
+        EXPECT_EQ(spec.record.flagsA, uint16_t(before.flagsA | c.hiddenFlag)) << "only this dot is hidden";
+        EXPECT_EQ(spec.record.flagsB, before.flagsB);
+        EXPECT_EQ(spec.record.flagsC, before.flagsC);
+    }
 }
 
 TEST_F(CustomStaffDialogTest, CancelLeavesTheSpecAsItWas)

@@ -5,9 +5,11 @@
 // the box that adds a backward repeat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <cstdio>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include "stv/dialogs/repeat_dialogs.h"
@@ -352,7 +354,7 @@ TEST_F(RepeatDialogs, ATextRepeatsPassesAndActionsRoundTrip)
         EXPECT_EQ(a.GetFlagField10to11(), c.passMode) << c.what;
         EXPECT_EQ(a.GetFlagField4to6(), c.kind) << c.what;
         EXPECT_EQ(a.GetActuate(), c.actuate) << c.what;
-        EXPECT_EQ((a.GetFlag() & 0x0008) != 0, c.passList) << c.what;
+        EXPECT_EQ((a.GetFlag() & kSeparateUserPassList) != 0, c.passList) << c.what;
         if (c.passList) {
             EXPECT_EQ(data.passes[0], 3);
             EXPECT_EQ(data.passes[2], 5);
@@ -505,6 +507,109 @@ TEST_F(RepeatDialogs, TheEnclosureEditLeavesNoScratchRecordsInOneUndoStep)
     EXPECT_EQ(kind, 2);
     EXPECT_FALSE(Enclosure::Exists(kTextRepeatEnclosureTag, 1));
     EXPECT_FALSE(Enclosure::Exists(kTextRepeatEnclosureTag, kTextRepeatScratchId));
+}
+
+// Each box of the three dialogs, its label and the bit of the mark's flag
+// word it sets: a box clicked changes that bit from what OK alone gives, and
+// no other.
+struct FlagBoxCase {
+    const char* label;
+    uint16_t flag;
+};
+
+template <typename Open>
+void ExpectEachBoxSetsItsBit(std::span<const RepeatFlagBox> boxes, std::span<const FlagBoxCase> cases, Open open)
+{
+    ASSERT_EQ(boxes.size(), cases.size());
+    const uint16_t plain = open(0, nullptr);
+    for (const FlagBoxCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto found = std::find_if(boxes.begin(), boxes.end(), [&](const RepeatFlagBox& box) { return box.flag == c.flag; });
+        ASSERT_NE(found, boxes.end());
+        std::string label;
+        const uint16_t clicked = open(found->item, &label);
+        EXPECT_EQ(label, c.label);
+        EXPECT_EQ(clicked, uint16_t(plain ^ c.flag));
+    }
+}
+
+// Opens the dialog through `run`, sets its controls as `prepare` does,
+// clicks the item (none for 0), reads its label and takes OK.
+template <typename Run>
+uint16_t ClickAndAccept(int item, std::string* label, Run run, const std::function<void(HWND)>& prepare = nullptr)
+{
+    g_driver = [&](HWND dialog) {
+        if (prepare)
+            prepare(dialog);
+        if (item) {
+            *label = ItemText(dialog, item);
+            SendMessageA(GetDlgItem(dialog, item), BM_CLICK, 0, 0);
+        }
+        Press(dialog, IDOK);
+    };
+    const uint16_t flag = run();
+    g_driver = nullptr;
+    return flag;
+}
+
+TEST_F(RepeatDialogs, EachBoxOfTheRepeatDialogsSetsTheBitItsLabelNamesAndNoOther)
+{
+    const FlagBoxCase backward[] = {
+        {"Count the passes again after the jump", kSeparateUserResetPasses},
+        {"Position on each staff", kSeparateUserIndividual},
+    };
+    ExpectEachBoxSetsItsBit(BackwardRepeatFlagBoxes(), backward, [](int item, std::string* label) {
+        // Played a number of times: the pass counter's box takes clicks.
+        const auto twice = [](HWND dialog) {
+            Press(dialog, 11);
+            SetDlgItemTextA(dialog, 19, "2");
+        };
+        return ClickAndAccept(
+            item, label,
+            [] {
+                RepeatBack record;
+                EXPECT_TRUE(RunBackwardRepeatDialog(nullptr, record, 3, true));
+                return record.GetFlag();
+            },
+            twice);
+    });
+    const FlagBoxCase ending[] = {
+        {"Position on each staff", kSeparateUserIndividual},
+        {"Skip the ending when it is not played", kSeparateUserPlayback},
+    };
+    ExpectEachBoxSetsItsBit(EndingFlagBoxes(), ending, [](int item, std::string* label) {
+        return ClickAndAccept(item, label, [] {
+            EndingDialogData data;
+            data.isNew = true;
+            data.firstMeasure = 3;
+            data.lastMeasure = 3;
+            data.passes[0] = 1;
+            EXPECT_TRUE(RunEndingDialog(data));
+            return data.record.GetFlag();
+        });
+    });
+    const FlagBoxCase textRepeat[] = {
+        {"Follow inserted and deleted measures", kSeparateUserTargetFollows},
+        {"Count the passes again after the jump", kSeparateUserResetPasses},
+        {"Act while playback ignores repeats", kSeparateUserPlayback},
+        {"Position on each staff", kSeparateUserIndividual},
+    };
+    ExpectEachBoxSetsItsBit(TextRepeatFlagBoxes(), textRepeat, [](int item, std::string* label) {
+        // Until played twice: every box takes clicks.
+        const auto twice = [](HWND dialog) {
+            Press(dialog, 19);
+            SetDlgItemTextA(dialog, 31, "2");
+        };
+        return ClickAndAccept(
+            item, label,
+            [] {
+                TextRepeatAssignDialogData data;
+                data.measure = 4;
+                EXPECT_TRUE(RunTextRepeatAssignDialog(nullptr, data));
+                return data.assignment.GetFlag();
+            },
+            twice);
+    });
 }
 
 }  // namespace repeat_dialogs_test

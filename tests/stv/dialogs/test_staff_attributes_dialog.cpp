@@ -321,7 +321,7 @@ TEST_F(StaffAttributesDialogTest, StemSettingsAreStoredBackOnOkOfTheirDialog)
     SetMeasurementUnit(kUnitVvpu);
     StemDriver() = [](HWND stems) {
         Click(stems, kStemSecondModeRadio);
-        Click(stems, kStemBit8Check);
+        Click(stems, kStemOffsetsCheck);
         SetDlgItemTextA(stems, kStemDistance64Field, "30");
         SendMessageA(stems, WM_COMMAND, MAKEWPARAM(kStemDistance64Field, EN_KILLFOCUS),
                      reinterpret_cast<LPARAM>(GetDlgItem(stems, kStemDistance64Field)));
@@ -336,8 +336,67 @@ TEST_F(StaffAttributesDialogTest, StemSettingsAreStoredBackOnOkOfTheirDialog)
     EXPECT_TRUE(stemChecked);
     const StaffSpec stored = Stored(1);
     EXPECT_EQ(stored.GetStemMode(), 2);
-    EXPECT_NE(stored.record.flagsC & 0x0100, 0);
+    EXPECT_NE(stored.record.flagsC & kStaffCStemOffsets, 0);
     EXPECT_EQ(stored.record.tabMetrics[4], 30 * 64);
+}
+
+// Each box of the stem settings, its label and the bit of flag word C it
+// sets; "From the staff" is the other side of "From the note".
+struct StemBoxCase {
+    int item;
+    const char* label;
+    uint16_t flag;
+};
+const StemBoxCase kStemBoxCases[] = {
+    {kStemFromNoteheadCheck, "Stems start at the notehead", kStaffCStemsFromNotehead},
+    {kStemFixedLengthsCheck, "Fixed stem lengths", kStaffCFixedStemLengths},
+    {kStemFromNoteRadio, "From the note", kStaffCStemLengthFromNote},
+    {kStemOffsetsCheck, "Stem offsets", kStaffCStemOffsets},
+};
+
+TEST_F(StaffAttributesDialogTest, EachStemSettingsBoxSetsTheBitItsLabelNamesAndNoOther)
+{
+    const auto boxes = StemSettingsBoxes();
+    ASSERT_EQ(boxes.size(), std::size(kStemBoxCases));
+    for (const StemBoxCase& c : kStemBoxCases) {
+        const auto found = std::find_if(boxes.begin(), boxes.end(),
+                                        [&](const StemSettingsBox& box) { return box.item == c.item; });
+        ASSERT_NE(found, boxes.end()) << c.label;
+        EXPECT_EQ(found->flag, c.flag) << c.label;
+    }
+    // The fixed lengths box first, so that the radio buttons it governs
+    // take clicks; then each box in turn, and each clicked back.
+    const auto clickInStems = [&](int item, std::string* label) {
+        StemDriver() = [item, label](HWND stems) {
+            if (label)
+                *label = Text(stems, item);
+            Click(stems, kStemFixedLengthsCheck);
+            if (item != kStemFixedLengthsCheck) {
+                Click(stems, item);
+                Click(stems, kStemFixedLengthsCheck);
+            }
+            Press(stems, IDOK);
+        };
+        return Run(1, [](HWND dialog) {
+            Press(dialog, kStaffAttrStemButton);
+            Press(dialog, IDOK);
+        });
+    };
+    for (const StemBoxCase& c : kStemBoxCases) {
+        SCOPED_TRACE(c.label);
+        const StaffRecord before = Stored(1).record;
+        std::string label;
+        ASSERT_TRUE(clickInStems(c.item, &label));
+        EXPECT_EQ(label, c.label);
+        const StaffRecord after = Stored(1).record;
+        EXPECT_EQ(after.flagsC, uint16_t(before.flagsC ^ c.flag)) << "only its own bit of word C moved";
+        EXPECT_EQ(after.flagsA, before.flagsA);
+        EXPECT_EQ(after.flagsB, before.flagsB);
+        const int fromStaff = kStemFromStaffRadio;
+        ASSERT_TRUE(clickInStems(c.item == kStemFromNoteRadio ? fromStaff : c.item, nullptr));
+        EXPECT_EQ(Stored(1).record.flagsC, before.flagsC) << "clicked back";
+    }
+    StemDriver() = nullptr;
 }
 
 // The custom staff dialog's preview in the music font: the staff's lines,

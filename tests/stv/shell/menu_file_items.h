@@ -1,5 +1,6 @@
-// The items of the score window's menu as its resource file lists them, each
-// with the path of popups it sits in: tests that send every command read the
+// The items of the score window's menu as the resource library carries them
+// (the build gives the file's named commands their ids), each with the path
+// of popups it sits in: tests that send every command read the
 // ids from the file itself, so items added to it are covered too.
 #pragma once
 
@@ -22,7 +23,7 @@ struct MenuLine {
 inline std::vector<MenuLine> MenuFileItems()
 {
     std::vector<MenuLine> items;
-    std::ifstream file(std::filesystem::path(STV_SOURCE_DIR) / "src" / "resources" / "menus" / "129.txt");
+    std::ifstream file(std::filesystem::path(STV_RESOURCE_BUILD_DIR) / "menus" / "129.txt");
     std::string line;
     // The open popups, outermost first: a submenu's items are indented as
     // its POPUP line is, and a line indented less goes back to its parent.
@@ -63,8 +64,7 @@ inline std::vector<MenuLine> MenuFileItems()
 inline std::vector<UINT> AcceleratorFileCommands(const std::string& table)
 {
     std::vector<UINT> commands;
-    std::ifstream file(std::filesystem::path(STV_SOURCE_DIR) / "src" / "resources" / "accelerators" /
-                       (table + ".txt"));
+    std::ifstream file(std::filesystem::path(STV_RESOURCE_BUILD_DIR) / "accelerators" / (table + ".txt"));
     std::string line;
     while (std::getline(file, line)) {
         if (line.empty() || line[0] == '#')

@@ -152,8 +152,11 @@ TEST_F(TupletEditing, TheOptionCommandsChangeTheirBitsOfTheFlagWord)
         uint16_t mask;
         uint16_t expected;
     };
+    // The number items set the style they name (a value of the 0-4 field),
+    // the same again leaves it: Reference Value, Ratio, Note Value, Number.
     const Case cases[] = {
-        {54020, 0x0008, 0x0008}, {54021, 0x0002, 0x0002}, {54022, 0x0004, 0x0004}, {54023, 0x0001, 0x0000},
+        {54020, 0x000F, 0x0004}, {54021, 0x000F, 0x0002}, {54021, 0x000F, 0x0002}, {54022, 0x000F, 0x0003},
+        {54023, 0x000F, 0x0001},
         {54025, 0x3000, 0x2000}, {54026, 0x3000, 0x1000}, {54024, 0x3000, 0x0000}, {54030, 0x0070, 0x0030},
         {54027, 0x0070, 0x0000}, {54031, 0x0070, 0x0040},
     };
