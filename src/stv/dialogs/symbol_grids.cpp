@@ -11,6 +11,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
+#include "velmar/graphics/platform_text.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/graphics/font_table.h"
 #include "velmar/util/platform_services.h"

@@ -15,6 +15,7 @@
 #include "velmar/docfile/document_open.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/platform_text.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/page_drawer.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "velmar/db/record_access_text.h"
+#include "velmar/graphics/platform_text.h"
 #include "velmar/util/char_text.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/tutorix/char_string.h"

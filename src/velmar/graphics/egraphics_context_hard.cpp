@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "velmar/graphics/platform_text.h"
 #include "velmar/options/curve_resolution.h"
 #include "velmar/options/stem_beam_options.h"
 #include "velmar/util/app_globals.h"

@@ -11,6 +11,7 @@
 #include "velmar/graphics/egraphics_context_hard_gdi.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/platform_text.h"
 #include "velmar/util/eangle.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/platform_services.h"

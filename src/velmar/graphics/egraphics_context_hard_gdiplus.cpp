@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "velmar/graphics/platform_text.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/graphics/current_printer.h"
 #include "velmar/util/music_window.h"

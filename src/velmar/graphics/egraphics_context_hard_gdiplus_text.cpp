@@ -13,6 +13,7 @@
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/platform_text.h"
 #include "velmar/graphics/string_advances.h"
 #include "velmar/util/eangle.h"
 #include "velmar/util/engine_math.h"

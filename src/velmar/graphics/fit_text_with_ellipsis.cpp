@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "velmar/graphics/platform_text.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
 

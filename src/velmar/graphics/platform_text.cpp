@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "velmar/graphics/platform_text.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/double_byte_fonts.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "velmar/graphics/platform_text.h"
 #include "velmar/options/text_draw_options.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"

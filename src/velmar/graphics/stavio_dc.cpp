@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "velmar/graphics/platform_text.h"
 #include "velmar/util/main_window.h"
 #include "velmar/graphics/current_printer.h"
 #include "velmar/util/music_window.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "velmar/graphics/platform_text.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/platform_services.h"
 

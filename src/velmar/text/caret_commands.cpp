@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "velmar/graphics/platform_text.h"
 #include "velmar/text/text_options.h"
 #include "velmar/graphics/font_descriptions.h"
 #include "velmar/graphics/font_table.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "velmar/db/record_access_text.h"
+#include "velmar/graphics/platform_text.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_assign.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "velmar/graphics/platform_text.h"
 #include "velmar/options/lyric_options.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"

@@ -5,6 +5,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/text_number_list.h"
+#include "velmar/graphics/platform_text.h"
 #include "velmar/text/caret_codes.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/graphics/fontspec.h"

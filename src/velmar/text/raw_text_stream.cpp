@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "velmar/graphics/platform_text.h"
 #include "velmar/text/unit_bytes.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/text/caret_codes.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "velmar/datacheck/text_encoding.h"
+#include "velmar/graphics/platform_text.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"

@@ -13,6 +13,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/platform_text.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"

@@ -3,6 +3,7 @@
 #include "support/screen_surface.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/platform_text.h"
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
 

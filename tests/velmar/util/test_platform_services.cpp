@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 
 #include "mfc/afxwin.h"
+#include "velmar/graphics/platform_text.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/music_window.h"
 #include "velmar/settings/settings_access.h"
