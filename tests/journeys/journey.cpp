@@ -542,6 +542,9 @@ void Journey::StartWindowManager()
 
 bool Journey::StartProgram(const std::vector<std::string>& args)
 {
+    // A program started again waits for its own report, not the last run's.
+    std::error_code stale;
+    fs::remove(report_, stale);
     program_ = Start(ProgramPath().string(), args);
     if (program_.pid <= 0)
         return false;

@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -127,6 +129,16 @@ std::vector<double> Onsets(const std::vector<int>& attacks)
     return onsets;
 }
 
+// The loudest sample of the capture from a byte offset on.
+int LoudestFrom(const fs::path& capture, std::uintmax_t from)
+{
+    const std::vector<int16_t> left = LeftChannel(capture);
+    int loudest = 0;
+    for (size_t i = size_t(from / kFrameBytes); i < left.size(); ++i)
+        loudest = std::max(loudest, std::abs(int(left[i])));
+    return loudest;
+}
+
 class PlaybackJourney : public journey::JourneyOnBothDesktops {
 protected:
     // The playback bar's button of the command: a child of the main window.
@@ -174,6 +186,48 @@ protected:
             const ReportLine* play = r.First("child", {{"top", main->Get("hwnd")}, {"id", std::to_string(kPlayButton)}});
             return play && play->Int("enabled", 0) == 1;
         });
+    }
+
+    // MIDI > MIDI Setup, as a person uses it: the first output port's list
+    // dropped down with a click, the row of `wanted` clicked, OK. `shown` gets
+    // what the list showed when the dialog opened. False, with the failure
+    // recorded, when a step did not come.
+    bool ChooseFirstMidiOutput(const std::string& wanted, std::string* shown)
+    {
+        constexpr const char* kFirstOutputList = "50";
+        Menu({"MIDI", "MIDI Setup..."});
+        const ReportLine dialog = WaitForDialog("MIDI Setup");
+        if (dialog.kind.empty())
+            return false;
+        const std::string hwnd = dialog.Get("hwnd");
+        const Report ready = WaitFor("the first output port's list", [&](const Report& r) {
+            return r.First("child", {{"top", hwnd}, {"id", kFirstOutputList}}) != nullptr;
+        });
+        const ReportLine* list = ready.First("child", {{"top", hwnd}, {"id", kFirstOutputList}});
+        if (!list)
+            return false;
+        *shown = list->Get("text");
+        const std::string listHwnd = list->Get("hwnd");
+        const Rect field = list->Place();
+        ClickAt(hwnd, field.left + 30, field.top + 8);
+        const Report dropped = WaitFor("the list dropped down with " + wanted, [&](const Report& r) {
+            return r.First("listrow", {{"list", listHwnd}, {"text", wanted}}) != nullptr;
+        });
+        const ReportLine* row = dropped.First("listrow", {{"list", listHwnd}, {"text", wanted}});
+        if (!row)
+            return false;
+        Screenshot("midi setup list dropped for " + wanted);
+        ClickAt(hwnd, row->Place().CentreX(), row->Place().CentreY());
+        const Report chosen = WaitFor(wanted + " in the first output port", [&](const Report& r) {
+            const ReportLine* shownList = r.First("child", {{"top", hwnd}, {"id", kFirstOutputList}});
+            return shownList && shownList->Get("text") == wanted && r.All("listrow").empty();
+        });
+        if (chosen.Empty())
+            return false;
+        Screenshot("midi setup with " + wanted);
+        if (!PressButton(hwnd, "OK"))
+            return false;
+        return !WaitForNoDialog().Empty();
     }
 
     // Waits until the capture holds `bytes`, for at most `timeoutMs`.
@@ -484,6 +538,49 @@ TEST_P(PlaybackJourney, WithoutASoundCardThePlayerIsToldOnceAndTheScorePlaysSile
     ASSERT_FALSE(again.Empty());
     ASSERT_TRUE(PressTransport(kStopButton));
     ASSERT_FALSE(WaitForStopped().Empty());
+    EXPECT_EQ(Quit(false), 0);
+}
+
+// MIDI > MIDI Setup keeps the choice over a restart and playback follows
+// it: with "(none)" on the first output port the score plays silently, the
+// counter running; with the SoundFont synthesiser it sounds again.
+TEST_P(PlaybackJourney, TheMidiSetupChoiceOfNoPortOrTheSynthesiserDecidesWhetherPlaybackSounds)
+{
+    const fs::path capture = CaptureSound();
+    const fs::path score = CopyOfSampleScore();
+    const std::uintmax_t bytesPerSecond = std::uintmax_t(kRate) * kFrameBytes;
+    // A run of the program that plays the score to measure 3 and stops:
+    // the loudest sample heard from Play on.
+    const auto playToMeasureThree = [&]() {
+        std::error_code ignored;
+        fs::remove(capture, ignored);
+        EXPECT_TRUE(StartProgram({score.string()}));
+        WaitForNoDialog();
+        const std::uintmax_t atPlay = FileBytes(capture);
+        EXPECT_TRUE(PressTransport(kPlayButton));
+        EXPECT_FALSE(WaitFor("the counter in measure 3", [](const Report& r) { return CounterMeasure(r) >= 3; }).Empty());
+        // What was rendered up to now has reached the capture.
+        WaitForCapture(capture, atPlay + bytesPerSecond, 5000);
+        EXPECT_TRUE(PressTransport(kStopButton));
+        EXPECT_FALSE(WaitForStopped().Empty());
+        return LoudestFrom(capture, atPlay);
+    };
+
+    ASSERT_TRUE(StartProgram({score.string()}));
+    WaitForNoDialog();
+    std::string shown;
+    ASSERT_TRUE(ChooseFirstMidiOutput("(none)", &shown));
+    ASSERT_EQ(Quit(false), 0);
+
+    const int silent = playToMeasureThree();
+    Screenshot("played with no port");
+    EXPECT_LT(silent, 100) << "sound with no port chosen";
+    ASSERT_TRUE(ChooseFirstMidiOutput("Tutorix SoftSynth 1", &shown));
+    EXPECT_EQ(shown, "(none)") << "the dialog kept the choice over the restart";
+    ASSERT_EQ(Quit(false), 0);
+
+    const int loud = playToMeasureThree();
+    EXPECT_GT(loud, 1000) << "no sound from the synthesiser";
     EXPECT_EQ(Quit(false), 0);
 }
 
