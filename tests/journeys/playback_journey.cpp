@@ -3,7 +3,7 @@
 // port is chosen, so the notes go to the SoundFont synthesiser, which plays
 // them on ALSA's default device; the journey's own ALSA configuration makes
 // that device a file (over the null device) in place of a sound card. The
-// samples written there hold sound soon after Play, onsets where
+// samples written there hold sound within 100 ms of Play, onsets where
 // the waltz's notes begin (3/4 at 96 quarters a minute), and silence once
 // Stop has let the last notes fade.
 #include <algorithm>
@@ -45,11 +45,8 @@ constexpr double kOnsetBeats[] = {0, 1, 1.5, 2, 2.5, 3, 4.5, 5, 6, 7, 8, 9};
 // Heard for this long before Stop.
 constexpr int kListenMs = 6300;
 constexpr int kOnsetToleranceMs = 20;
-// The first note comes soon after Play, not after some other stretch of
-// the score: the bound is loose, since a busy machine may be slow to deliver
-// the click (the time is counted from before it is sent); how soon it
-// really is, is the benchmark's to measure.
-constexpr int kFirstSoundMs = 3000;
+// The first note is heard this soon after the program takes the Play.
+constexpr double kFirstSoundMs = 100.0;
 // How long the last notes may ring on after Stop.
 constexpr int kFadeMs = 1500;
 
@@ -76,6 +73,12 @@ std::vector<int16_t> LeftChannel(const fs::path& capture)
     for (size_t at = 0; at + kFrameBytes <= bytes.size(); at += kFrameBytes)
         left.push_back(int16_t(uint16_t(uint8_t(bytes[at])) | uint16_t(uint8_t(bytes[at + 1])) << 8));
     return left;
+}
+
+// The monotonic clock the program's report gives its moments on (ms).
+double MonotonicMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The loudest sample of each 5 ms window.
@@ -253,6 +256,7 @@ TEST_P(PlaybackJourney, PlaySoundsTheSampleScoreThroughTheSynthesiserAndStopSile
     // The capture runs on from the moment the output opened: where it stood
     // when Play was pressed is where the music may start.
     const std::uintmax_t atPlay = FileBytes(capture);
+    const double atPlayClock = MonotonicMs();
     ASSERT_TRUE(PressTransport(kPlayButton)) << "no Play button on the playback bar";
     const std::uintmax_t bytesPerSecond = std::uintmax_t(kRate) * kFrameBytes;
     ASSERT_TRUE(WaitForCapture(capture, atPlay + bytesPerSecond * kListenMs / 1000, 30000))
@@ -276,9 +280,16 @@ TEST_P(PlaybackJourney, PlaySoundsTheSampleScoreThroughTheSynthesiserAndStopSile
         if (at >= playMs && at < stopMs)
             onsets.push_back(at);
     ASSERT_FALSE(onsets.empty()) << "no note was heard";
-    std::printf("the first note sounded %.1f ms after Play was clicked\n", onsets.front() - playMs);
-    EXPECT_LE(onsets.front() - playMs, kFirstSoundMs) << "the first note came " << onsets.front() - playMs
-                                                       << " ms after Play";
+    // The capture runs with the clock: the first note was heard this long
+    // after the program took the Play (the moment its report gives), which
+    // leaves out how long the click took to reach it.
+    const ReportLine* started = stopped.First("playback");
+    ASSERT_NE(started, nullptr) << "the report does not say when playback started";
+    const double heardAt = atPlayClock + (onsets.front() - playMs);
+    const double firstSoundMs = heardAt - std::atof(started->Get("started").c_str());
+    std::printf("the first note sounded %.1f ms after the program took the Play (%.1f ms after the click)\n",
+                firstSoundMs, onsets.front() - playMs);
+    EXPECT_LE(firstSoundMs, kFirstSoundMs) << "the first note came " << firstSoundMs << " ms after Play";
 
     // The notes of the score, counted from the first, are heard where they
     // begin, within the tolerance: each attack lies on a note, and most notes

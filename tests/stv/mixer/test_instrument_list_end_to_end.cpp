@@ -1,12 +1,12 @@
-// The instrument list end to end: the sample score, whose two staves play
-// instruments of their own, opened as the program opens a file and its
-// list shown by the main frame's Window > Instrument List command. A click on staff 2's mute cell and 80 typed into its volume
-// cell reach the model and the stored records (the staff's play spec and
-// its channel's spec); the window's picture, written as a PNG beside the
-// test and read back, shows both rows with staff 2's mute square filled;
-// the exported MIDI file, read by mido, sets controller 7 to 80
-// on staff 2's channel and has no notes there; and undoing the two steps
-// brings both back. On an X server of the test's own (Xvfb) the program
+// The instrument list end to end: the sample score (a piano's two staves),
+// opened as the program opens a file, its list shown by the main frame's
+// Window > Instrument List command. A click on staff 2's mute cell and 80
+// typed into its volume cell reach the model and the stored records (the
+// staff's play spec and its channel's spec); the window's picture, written
+// as a PNG beside the test and read back, shows both rows with staff 2's
+// mute square filled; the exported MIDI file, read by mido, sets controller
+// 7 to 80 on staff 2's channel and has none of staff 2's notes; and undoing
+// the two steps brings both back. On an X server of the test's own (Xvfb) the program
 // itself opens the score file: its Window menu shows the list, whose rows
 // are on the screen; a mouse click mutes staff 2, 80 is typed into its
 // volume, and the saved file holds both, as the export of it read by mido
@@ -53,6 +53,23 @@ namespace instrument_list_end_to_end_test {
 
 namespace fs = std::filesystem;
 
+// The sample's melody (staff 1) lies above middle C, its bass (staff 2)
+// below: which staff sounded is told by the keys of the notes.
+constexpr int kMiddleC = 60;
+
+int NotesBelow(const MidoReading& reading, int key)
+{
+    int count = 0;
+    for (const MidoReading::Pitch& p : reading.pitches)
+        count += p.key < key ? 1 : 0;
+    return count;
+}
+
+int NotesFrom(const MidoReading& reading, int key)
+{
+    return int(reading.pitches.size()) - NotesBelow(reading, key);
+}
+
 class InstrumentListEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -85,8 +102,8 @@ protected:
         fs::remove_all(root, ignored);
     }
 
-    // The sample score, opened as the program opens a file: its two staves
-    // are the list's rows, each on a channel of its own.
+    // The sample score, opened as the program opens a file: its two staves,
+    // a piano's, are the list's rows.
     void OpenSample()
     {
         int32_t kind = 0;
@@ -95,9 +112,8 @@ protected:
         InstrumentListModel& model = GetInstrumentListModel();
         ASSERT_TRUE(model.Rebuild(0));
         ASSERT_EQ(model.GetStaffRowCount(), 2);
-        upperChannel = model.GetRowChannel(0);
         lowerChannel = model.GetRowChannel(1);
-        ASSERT_NE(upperChannel, lowerChannel) << "the staves play on channels of their own";
+        ASSERT_GE(lowerChannel, 0);
     }
     static fs::path SamplePath() { return fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv"; }
 
@@ -138,7 +154,6 @@ protected:
 
     fs::path root;
     int16_t opened = 0;
-    int16_t upperChannel = -1;
     int16_t lowerChannel = -1;
     char savedIni[sizeof ProgramIniPath] = {};
     SavedFolders savedFolders;
@@ -201,7 +216,7 @@ TEST_F(InstrumentListEndToEnd, AMuteClickAndATypedVolumeReachTheScoreTheWindowAn
     // The exported performance, read by mido: controller 7 = 80 on staff
     // 2's channel, and its notes left out while it is muted.
     if (MidoAvailable()) {
-        const std::string file = "instrument-list-muted-tuba.mid";
+        const std::string file = "instrument-list-muted-bass.mid";
         std::remove(file.c_str());
         // The export with the playback set-up leaves out what does not play.
         ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportWithSetup, nullptr, 0, 0), 0);
@@ -210,8 +225,8 @@ TEST_F(InstrumentListEndToEnd, AMuteClickAndATypedVolumeReachTheScoreTheWindowAn
         for (const MidoReading::Control& c : exported.controls)
             volume = volume || (c.channel == lowerChannel && c.control == 7 && c.value == 80);
         EXPECT_TRUE(volume) << exported.text;
-        EXPECT_GT(exported.notesByChannel[upperChannel], 0) << "staff 1 plays " << exported.text;
-        EXPECT_EQ(exported.notesByChannel[lowerChannel], 0) << "staff 2 is muted " << exported.text;
+        EXPECT_GT(NotesFrom(exported, kMiddleC), 0) << "staff 1 plays " << exported.text;
+        EXPECT_EQ(NotesBelow(exported, kMiddleC), 0) << "staff 2 is muted " << exported.text;
     } else {
         ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
     }
@@ -387,8 +402,8 @@ TEST_F(InstrumentListEndToEnd, OnAnXServerTheProgramsWindowMenuShowsTheListAndIt
         for (const MidoReading::Control& c : read.controls)
             volume = volume || (c.channel == lowerChannel && c.control == 7 && c.value == 80);
         EXPECT_TRUE(volume) << read.text;
-        EXPECT_EQ(read.notesByChannel[lowerChannel], 0) << read.text;
-        EXPECT_GT(read.notesByChannel[upperChannel], 0) << read.text;
+        EXPECT_EQ(NotesBelow(read, kMiddleC), 0) << read.text;
+        EXPECT_GT(NotesFrom(read, kMiddleC), 0) << read.text;
     } else {
         ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
     }

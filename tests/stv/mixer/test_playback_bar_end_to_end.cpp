@@ -28,6 +28,7 @@
 #include "stv/mixer/sc_playback_controls.h"
 #include "stv/shell/document_loading.h"
 #include "stv/shell/main_frame.h"
+#include "velmar/db/document_switching.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/play_run.h"
@@ -271,7 +272,7 @@ TEST_F(PlaybackBarEndToEnd, WhileTheFramePlaysTheMixersMeterLightsWithTheNotesAn
     MixerDlg* mixer = GetMixerDlgController()->Window();
     ASSERT_NE(mixer, nullptr);
     SendMessageA(mixer->GetSafeHwnd(), WM_PAINT, 0, 0);
-    ASSERT_EQ(mixer->VisibleStrips(), 1);
+    ASSERT_EQ(mixer->VisibleStrips(), 2) << "a strip for each of the sample's staves";
     auto* meter = dynamic_cast<CBitLevel*>(mixer->Strip(0).controls[6]);
     ASSERT_NE(meter, nullptr);
     meter->ShowWindow(SW_SHOW);
