@@ -701,6 +701,15 @@ TEST_F(UserComboBox, TheDroppedListIsDrawnBelowTheFieldOverTheControlsThere)
     EXPECT_EQ(PixelOf(dc, rowX, rowY), RGB(0xFF, 0xFF, 0xFF));
     EXPECT_EQ(PixelOf(dc, rowX, rowY + STV_LISTBOX_ITEM_HEIGHT), highlight) << "the highlight follows the keys";
 
+    // Closing the list asks the parent to paint that place again, its
+    // background first, so that no row stays behind on a screen.
+    ValidateRect(dialog, nullptr);
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(dialog, &update, FALSE));
+    EXPECT_LE(update.top, 10 + STV_COMBOBOX_FIELD_HEIGHT);
+    EXPECT_GE(update.bottom, belowList);
+
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);

@@ -260,6 +260,23 @@ void UserStep(HWND window, UINT key)
 }
 
 // A CBS_SIMPLE list is always shown and never drops down.
+// The parent paints the list: where it drops or closes is painted again,
+// its background erased, so that a closed list leaves nothing behind.
+void RepaintListArea(HWND window)
+{
+    HWND parent = nullptr;
+    RECT area{};
+    {
+        Guard guard(Lock());
+        auto w = Find(window);
+        if (!w || !(w->style & WS_CHILD))
+            return;
+        parent = w->parent;
+        area = w->rect;
+    }
+    InvalidateRect(parent, &area, TRUE);
+}
+
 void ShowDropDown(HWND window, bool show)
 {
     {
@@ -271,16 +288,20 @@ void ShowDropDown(HWND window, bool show)
             w->dropped = false;
     }
     if (!show) {
+        RepaintListArea(window);
         NotifyParent(window, CBN_CLOSEUP);
         return;
     }
     // The owner fills the list on CBN_DROPDOWN, before it shows.
     NotifyParent(window, CBN_DROPDOWN);
-    Guard guard(Lock());
-    if (auto w = Find(window)) {
-        w->dropped = true;
-        KeepSelectionShown(*w);
+    {
+        Guard guard(Lock());
+        if (auto w = Find(window)) {
+            w->dropped = true;
+            KeepSelectionShown(*w);
+        }
     }
+    RepaintListArea(window);
 }
 
 // The item of the dropped list at a point of the combo box (its client
