@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "journeys/journey.h"
@@ -234,15 +235,22 @@ protected:
     }
 
     // Waits until the capture holds `bytes`, for at most `timeoutMs`.
-    bool WaitForCapture(const fs::path& capture, std::uintmax_t bytes, int timeoutMs)
+    // `seen`, when given, gets the clock's time and the capture's size at
+    // each look.
+    bool WaitForCapture(const fs::path& capture, std::uintmax_t bytes, int timeoutMs,
+                        std::vector<std::pair<double, std::uintmax_t>>* seen = nullptr)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (FileBytes(capture) < bytes) {
+        for (;;) {
+            const std::uintmax_t now = FileBytes(capture);
+            if (seen)
+                seen->emplace_back(MonotonicMs(), now);
+            if (now >= bytes)
+                return true;
             if (std::chrono::steady_clock::now() > until || !ProgramRuns())
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return true;
     }
 };
 
@@ -256,10 +264,10 @@ TEST_P(PlaybackJourney, PlaySoundsTheSampleScoreThroughTheSynthesiserAndStopSile
     // The capture runs on from the moment the output opened: where it stood
     // when Play was pressed is where the music may start.
     const std::uintmax_t atPlay = FileBytes(capture);
-    const double atPlayClock = MonotonicMs();
     ASSERT_TRUE(PressTransport(kPlayButton)) << "no Play button on the playback bar";
     const std::uintmax_t bytesPerSecond = std::uintmax_t(kRate) * kFrameBytes;
-    ASSERT_TRUE(WaitForCapture(capture, atPlay + bytesPerSecond * kListenMs / 1000, 30000))
+    std::vector<std::pair<double, std::uintmax_t>> seen;
+    ASSERT_TRUE(WaitForCapture(capture, atPlay + bytesPerSecond * kListenMs / 1000, 30000, &seen))
         << "nothing was heard: " << FileBytes(capture) << " bytes";
     const std::uintmax_t atStop = FileBytes(capture);
     ASSERT_TRUE(PressTransport(kStopButton)) << "no Stop button on the playback bar";
@@ -280,16 +288,27 @@ TEST_P(PlaybackJourney, PlaySoundsTheSampleScoreThroughTheSynthesiserAndStopSile
         if (at >= playMs && at < stopMs)
             onsets.push_back(at);
     ASSERT_FALSE(onsets.empty()) << "no note was heard";
-    // The capture runs with the clock: the first note was heard this long
-    // after the program took the Play (the moment its report gives), which
-    // leaves out how long the click took to reach it.
+    // The capture grows with the clock (the device is fed every 5 ms), but
+    // its file may lag what was fed by part of a buffer: how far the
+    // capture runs ahead of the clock is the most it was seen ahead. With
+    // that, the first sound is placed on the clock and timed from when the
+    // program took the Play (the moment its report gives), leaving out how
+    // long the click took to reach the program.
+    double captureAheadMs = -1e300;
+    for (const auto& [clockMs, bytes] : seen)
+        captureAheadMs = std::max(captureAheadMs, double(bytes / kFrameBytes) * 1000.0 / kRate - clockMs);
+    constexpr int kSoundFloor = 64;
+    size_t first = size_t(atPlay / kFrameBytes);
+    while (first < left.size() && std::abs(int(left[first])) <= kSoundFloor)
+        ++first;
+    ASSERT_LT(first, left.size());
+    const double firstSoundAt = double(first) * 1000.0 / kRate;
     const ReportLine* started = stopped.First("playback");
     ASSERT_NE(started, nullptr) << "the report does not say when playback started";
-    const double heardAt = atPlayClock + (onsets.front() - playMs);
-    const double firstSoundMs = heardAt - std::atof(started->Get("started").c_str());
-    std::printf("the first note sounded %.1f ms after the program took the Play (%.1f ms after the click)\n",
-                firstSoundMs, onsets.front() - playMs);
-    EXPECT_LE(firstSoundMs, kFirstSoundMs) << "the first note came " << firstSoundMs << " ms after Play";
+    const double firstSoundMs = firstSoundAt - captureAheadMs - std::atof(started->Get("started").c_str());
+    std::printf("the first sound came %.1f ms after the program took the Play (%.1f ms after the click)\n",
+                firstSoundMs, firstSoundAt - playMs);
+    EXPECT_LE(firstSoundMs, kFirstSoundMs) << "the first sound came " << firstSoundMs << " ms after Play";
 
     // The notes of the score, counted from the first, are heard where they
     // begin, within the tolerance: each attack lies on a note, and most notes
