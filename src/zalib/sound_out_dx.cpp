@@ -35,7 +35,10 @@ constexpr DWORD kSecondaryStartMs = 100;
 constexpr int32_t kSilencedChunks = 8;
 constexpr int32_t kSlowProcessorMHz = 1200;
 constexpr int32_t kSlowLatencyMs = 80;
-constexpr int32_t kFastLatencyMs = 50;
+// How far ahead of the sound the synthesiser renders: what a note played
+// now waits before it is heard. The render thread polls every 5 ms and
+// renders 10 ms chunks, so this leaves it a chunk and a poll in hand.
+constexpr int32_t kFastLatencyMs = 20;
 constexpr int32_t kSilentAttenuation = -10000;
 constexpr int32_t kSampleFlags = kSampleFormatLittleEndian | 2;  // 16-bit signed little-endian
 #ifdef ZALIB_AUVEX_BUILD

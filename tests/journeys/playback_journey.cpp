@@ -3,7 +3,7 @@
 // port is chosen, so the notes go to the SoundFont synthesiser, which plays
 // them on ALSA's default device; the journey's own ALSA configuration makes
 // that device a file (over the null device) in place of a sound card. The
-// samples written there hold sound soon after Play, onsets where
+// samples written there hold sound within 100 ms of Play, onsets where
 // the waltz's notes begin (3/4 at 96 quarters a minute), and silence once
 // Stop has let the last notes fade.
 #include <algorithm>
@@ -13,9 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "journeys/journey.h"
@@ -43,11 +46,8 @@ constexpr double kOnsetBeats[] = {0, 1, 1.5, 2, 2.5, 3, 4.5, 5, 6, 7, 8, 9};
 // Heard for this long before Stop.
 constexpr int kListenMs = 6300;
 constexpr int kOnsetToleranceMs = 20;
-// The first note comes soon after Play, not after some other stretch of
-// the score: the bound is loose, since a busy machine may be slow to deliver
-// the click (the time is counted from before it is sent); how soon it
-// really is, is the benchmark's to measure.
-constexpr int kFirstSoundMs = 3000;
+// The first note is heard this soon after the program takes the Play.
+constexpr double kFirstSoundMs = 100.0;
 // How long the last notes may ring on after Stop.
 constexpr int kFadeMs = 1500;
 
@@ -74,6 +74,12 @@ std::vector<int16_t> LeftChannel(const fs::path& capture)
     for (size_t at = 0; at + kFrameBytes <= bytes.size(); at += kFrameBytes)
         left.push_back(int16_t(uint16_t(uint8_t(bytes[at])) | uint16_t(uint8_t(bytes[at + 1])) << 8));
     return left;
+}
+
+// The monotonic clock the program's report gives its moments on (ms).
+double MonotonicMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The loudest sample of each 5 ms window.
@@ -129,6 +135,16 @@ std::vector<double> Onsets(const std::vector<int>& attacks)
     return onsets;
 }
 
+// The loudest sample of the capture from a byte offset on.
+int LoudestFrom(const fs::path& capture, std::uintmax_t from)
+{
+    const std::vector<int16_t> left = LeftChannel(capture);
+    int loudest = 0;
+    for (size_t i = size_t(from / kFrameBytes); i < left.size(); ++i)
+        loudest = std::max(loudest, std::abs(int(left[i])));
+    return loudest;
+}
+
 class PlaybackJourney : public journey::JourneyOnBothDesktops {
 protected:
     // The playback bar's button of the command: a child of the main window.
@@ -178,16 +194,65 @@ protected:
         });
     }
 
+    // MIDI > MIDI Setup, as a person uses it: the first output port's list
+    // dropped down with a click, the row of `wanted` clicked, OK. `shown` gets
+    // what the list showed when the dialog opened. False, with the failure
+    // recorded, when a step did not come.
+    bool ChooseFirstMidiOutput(const std::string& wanted, std::string* shown)
+    {
+        constexpr const char* kFirstOutputList = "50";
+        Menu({"MIDI", "MIDI Setup..."});
+        const ReportLine dialog = WaitForDialog("MIDI Setup");
+        if (dialog.kind.empty())
+            return false;
+        const std::string hwnd = dialog.Get("hwnd");
+        const Report ready = WaitFor("the first output port's list", [&](const Report& r) {
+            return r.First("child", {{"top", hwnd}, {"id", kFirstOutputList}}) != nullptr;
+        });
+        const ReportLine* list = ready.First("child", {{"top", hwnd}, {"id", kFirstOutputList}});
+        if (!list)
+            return false;
+        *shown = list->Get("text");
+        const std::string listHwnd = list->Get("hwnd");
+        const Rect field = list->Place();
+        ClickAt(hwnd, field.left + 30, field.top + 8);
+        const Report dropped = WaitFor("the list dropped down with " + wanted, [&](const Report& r) {
+            return r.First("listrow", {{"list", listHwnd}, {"text", wanted}}) != nullptr;
+        });
+        const ReportLine* row = dropped.First("listrow", {{"list", listHwnd}, {"text", wanted}});
+        if (!row)
+            return false;
+        Screenshot("midi setup list dropped for " + wanted);
+        ClickAt(hwnd, row->Place().CentreX(), row->Place().CentreY());
+        const Report chosen = WaitFor(wanted + " in the first output port", [&](const Report& r) {
+            const ReportLine* shownList = r.First("child", {{"top", hwnd}, {"id", kFirstOutputList}});
+            return shownList && shownList->Get("text") == wanted && r.All("listrow").empty();
+        });
+        if (chosen.Empty())
+            return false;
+        Screenshot("midi setup with " + wanted);
+        if (!PressButton(hwnd, "OK"))
+            return false;
+        return !WaitForNoDialog().Empty();
+    }
+
     // Waits until the capture holds `bytes`, for at most `timeoutMs`.
-    bool WaitForCapture(const fs::path& capture, std::uintmax_t bytes, int timeoutMs)
+    // `seen`, when given, gets the clock's time and the capture's size at
+    // each look.
+    bool WaitForCapture(const fs::path& capture, std::uintmax_t bytes, int timeoutMs,
+                        std::vector<std::pair<double, std::uintmax_t>>* seen = nullptr)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (FileBytes(capture) < bytes) {
+        for (;;) {
+            const std::uintmax_t now = FileBytes(capture);
+            if (seen)
+                seen->emplace_back(MonotonicMs(), now);
+            if (now >= bytes)
+                return true;
             if (std::chrono::steady_clock::now() > until || !ProgramRuns())
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return true;
     }
 };
 
@@ -203,7 +268,8 @@ TEST_P(PlaybackJourney, PlaySoundsTheSampleScoreThroughTheSynthesiserAndStopSile
     const std::uintmax_t atPlay = FileBytes(capture);
     ASSERT_TRUE(PressTransport(kPlayButton)) << "no Play button on the playback bar";
     const std::uintmax_t bytesPerSecond = std::uintmax_t(kRate) * kFrameBytes;
-    ASSERT_TRUE(WaitForCapture(capture, atPlay + bytesPerSecond * kListenMs / 1000, 30000))
+    std::vector<std::pair<double, std::uintmax_t>> seen;
+    ASSERT_TRUE(WaitForCapture(capture, atPlay + bytesPerSecond * kListenMs / 1000, 30000, &seen))
         << "nothing was heard: " << FileBytes(capture) << " bytes";
     const std::uintmax_t atStop = FileBytes(capture);
     ASSERT_TRUE(PressTransport(kStopButton)) << "no Stop button on the playback bar";
@@ -224,9 +290,27 @@ TEST_P(PlaybackJourney, PlaySoundsTheSampleScoreThroughTheSynthesiserAndStopSile
         if (at >= playMs && at < stopMs)
             onsets.push_back(at);
     ASSERT_FALSE(onsets.empty()) << "no note was heard";
-    std::printf("the first note sounded %.1f ms after Play was clicked\n", onsets.front() - playMs);
-    EXPECT_LE(onsets.front() - playMs, kFirstSoundMs) << "the first note came " << onsets.front() - playMs
-                                                       << " ms after Play";
+    // The capture grows with the clock (the device is fed every 5 ms), but
+    // its file may lag what was fed by part of a buffer: how far the
+    // capture runs ahead of the clock is the most it was seen ahead. With
+    // that, the first sound is placed on the clock and timed from when the
+    // program took the Play (the moment its report gives), leaving out how
+    // long the click took to reach the program.
+    double captureAheadMs = -1e300;
+    for (const auto& [clockMs, bytes] : seen)
+        captureAheadMs = std::max(captureAheadMs, double(bytes / kFrameBytes) * 1000.0 / kRate - clockMs);
+    constexpr int kSoundFloor = 64;
+    size_t first = size_t(atPlay / kFrameBytes);
+    while (first < left.size() && std::abs(int(left[first])) <= kSoundFloor)
+        ++first;
+    ASSERT_LT(first, left.size());
+    const double firstSoundAt = double(first) * 1000.0 / kRate;
+    const ReportLine* started = stopped.First("playback");
+    ASSERT_NE(started, nullptr) << "the report does not say when playback started";
+    const double firstSoundMs = firstSoundAt - captureAheadMs - std::atof(started->Get("started").c_str());
+    std::printf("the first sound came %.1f ms after the program took the Play (%.1f ms after the click)\n",
+                firstSoundMs, firstSoundAt - playMs);
+    EXPECT_LE(firstSoundMs, kFirstSoundMs) << "the first sound came " << firstSoundMs << " ms after Play";
 
     // The notes of the score, counted from the first, are heard where they
     // begin, within the tolerance: each attack lies on a note, and most notes
@@ -486,6 +570,49 @@ TEST_P(PlaybackJourney, WithoutASoundCardThePlayerIsToldOnceAndTheScorePlaysSile
     ASSERT_FALSE(again.Empty());
     ASSERT_TRUE(PressTransport(kStopButton));
     ASSERT_FALSE(WaitForStopped().Empty());
+    EXPECT_EQ(Quit(false), 0);
+}
+
+// MIDI > MIDI Setup keeps the choice over a restart and playback follows
+// it: with "(none)" on the first output port the score plays silently, the
+// counter running; with the SoundFont synthesiser it sounds again.
+TEST_P(PlaybackJourney, TheMidiSetupChoiceOfNoPortOrTheSynthesiserDecidesWhetherPlaybackSounds)
+{
+    const fs::path capture = CaptureSound();
+    const fs::path score = CopyOfSampleScore();
+    const std::uintmax_t bytesPerSecond = std::uintmax_t(kRate) * kFrameBytes;
+    // A run of the program that plays the score to measure 3 and stops:
+    // the loudest sample heard from Play on.
+    const auto playToMeasureThree = [&]() {
+        std::error_code ignored;
+        fs::remove(capture, ignored);
+        EXPECT_TRUE(StartProgram({score.string()}));
+        WaitForNoDialog();
+        const std::uintmax_t atPlay = FileBytes(capture);
+        EXPECT_TRUE(PressTransport(kPlayButton));
+        EXPECT_FALSE(WaitFor("the counter in measure 3", [](const Report& r) { return CounterMeasure(r) >= 3; }).Empty());
+        // What was rendered up to now has reached the capture.
+        WaitForCapture(capture, atPlay + bytesPerSecond, 5000);
+        EXPECT_TRUE(PressTransport(kStopButton));
+        EXPECT_FALSE(WaitForStopped().Empty());
+        return LoudestFrom(capture, atPlay);
+    };
+
+    ASSERT_TRUE(StartProgram({score.string()}));
+    WaitForNoDialog();
+    std::string shown;
+    ASSERT_TRUE(ChooseFirstMidiOutput("(none)", &shown));
+    ASSERT_EQ(Quit(false), 0);
+
+    const int silent = playToMeasureThree();
+    Screenshot("played with no port");
+    EXPECT_LT(silent, 100) << "sound with no port chosen";
+    ASSERT_TRUE(ChooseFirstMidiOutput("Tutorix SoftSynth 1", &shown));
+    EXPECT_EQ(shown, "(none)") << "the dialog kept the choice over the restart";
+    ASSERT_EQ(Quit(false), 0);
+
+    const int loud = playToMeasureThree();
+    EXPECT_GT(loud, 1000) << "no sound from the synthesiser";
     EXPECT_EQ(Quit(false), 0);
 }
 

@@ -237,6 +237,23 @@ TEST_F(Screen, AClosedComboBoxLeavesTheClickBelowItsFieldToTheButtonThere)
     EXPECT_EQ(StvWindowAtPoint(top, POINT{260, 150}), simple) << "a simple combo box's list always shows";
 }
 
+TEST_F(Screen, ADroppedListTakesTheClicksOverItsSiblingsWhateverTheirOrder)
+{
+    HWND top = Make(u"ScreenTestPlain", WS_POPUP | WS_VISIBLE, RECT{100, 100, 400, 400}, nullptr, 0);
+    HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 200, 200, top,
+                                 nullptr, nullptr, nullptr);
+    made_.push_back(combo);
+    HWND button = CreateWindowExW(0, u"BUTTON", u"OK", WS_CHILD | WS_VISIBLE, 10, 60, 80, 24, top, nullptr, nullptr,
+                                  nullptr);
+    made_.push_back(button);
+    SetWindowPos(button, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(StvWindowAtPoint(top, POINT{50, 70}), button);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_EQ(StvWindowAtPoint(top, POINT{50, 70}), combo) << "the list is drawn over the button and takes its click";
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    EXPECT_EQ(StvWindowAtPoint(top, POINT{50, 70}), button);
+}
+
 TEST(ScreenInput, KeysymsBecomeVirtualKeysAndCharacters)
 {
     struct Case {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -565,6 +566,155 @@ TEST_F(UserComboBox, DroppingDownLetsTheOwnerFillTheListFirst)
     HWND simple = Make(CBS_SIMPLE, 41);
     SendMessageW(simple, CB_SHOWDROPDOWN, TRUE, 0);
     EXPECT_EQ(SendMessageW(simple, CB_GETDROPPEDSTATE, 0, 0), FALSE) << "a simple list never drops down";
+}
+
+// ---- The dropped-down list ---------------------------------------------
+
+// A combo box whose window leaves room for its list: 24 pixels of field,
+// then the list.
+HWND MakeTall(HWND parent, int x, int y, int height, const std::vector<std::u16string>& texts)
+{
+    HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, x, y,
+                                 200, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboId)),
+                                 nullptr, nullptr);
+    for (const auto& text : texts)
+        SendText(combo, CB_ADDSTRING, 0, text.c_str());
+    return combo;
+}
+
+// The middle of a row of the dropped list, in the combo box's coordinates.
+LPARAM RowPoint(int row)
+{
+    return MAKELPARAM(100, STV_COMBOBOX_FIELD_HEIGHT + 1 + row * STV_LISTBOX_ITEM_HEIGHT + STV_LISTBOX_ITEM_HEIGHT / 2);
+}
+
+TEST_F(UserComboBox, AClickOnARowOfTheDroppedListChoosesItAndClosesTheList)
+{
+    HWND combo = MakeTall(parent_, 0, 0, 150, {u"(none)", u"Port A", u"Port B"});
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    SendMessageW(combo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+    ASSERT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE) << "a click on the field drops the list";
+    g_notices.clear();
+    // The list's top edge is no row: nothing changes.
+    SendMessageW(combo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, STV_COMBOBOX_FIELD_HEIGHT));
+    EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+    EXPECT_TRUE(g_notices.empty());
+    SendMessageW(combo, WM_LBUTTONDOWN, MK_LBUTTON, RowPoint(2));
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(WindowText(combo), u"Port B");
+    EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+    EXPECT_EQ(Codes(), (std::vector<WORD>{CBN_SELCHANGE, CBN_CLOSEUP}));
+    // Below the last row, still inside the window, a click closes the list
+    // and chooses nothing.
+    SendMessageW(combo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+    g_notices.clear();
+    SendMessageW(combo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 140));
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2) << "no row there";
+    EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+}
+
+TEST_F(UserComboBox, ALongDroppedListScrollsWithTheWheelAndKeepsTheKeysSelectionInSight)
+{
+    std::vector<std::u16string> texts;
+    for (char16_t c = u'a'; c <= u't'; ++c)
+        texts.push_back(std::u16string(1, c));
+    // Room for seven rows under the field.
+    HWND combo = MakeTall(parent_, 0, 0, STV_COMBOBOX_FIELD_HEIGHT + 7 * STV_LISTBOX_ITEM_HEIGHT + 2, texts);
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    SetFocus(combo);
+    SendMessageW(combo, WM_KEYDOWN, VK_F4, 0);
+    ASSERT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+    EXPECT_EQ(SendMessageW(combo, CB_GETTOPINDEX, 0, 0), 0);
+    SendMessageW(combo, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-kWheelNotch)), 0);
+    EXPECT_EQ(SendMessageW(combo, CB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0) << "the wheel scrolls an open list, choosing nothing";
+    SendMessageW(combo, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(SendMessageW(combo, CB_GETTOPINDEX, 0, 0), 13) << "the last item shows in the last row";
+    SendMessageW(combo, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-kWheelNotch)), 0);
+    EXPECT_EQ(SendMessageW(combo, CB_GETTOPINDEX, 0, 0), 13) << "no further than the end";
+    SendMessageW(combo, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(combo, CB_GETTOPINDEX, 0, 0), 0);
+    SendMessageW(combo, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-kWheelNotch)), 0);
+    SendMessageW(combo, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-kWheelNotch)), 0);
+    // The first row now shows the third item.
+    SendMessageW(combo, WM_LBUTTONDOWN, MK_LBUTTON, RowPoint(0));
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+    // In a parent too short for its window the list shows what fits there
+    // (two rows below the field) and scrolls within it.
+    HWND shortParent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 240, STV_COMBOBOX_FIELD_HEIGHT + 36, nullptr,
+                                       nullptr, nullptr, nullptr);
+    HWND clipped = MakeTall(shortParent, 0, 0, 200, texts);
+    SendMessageW(clipped, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT list{};
+    ASSERT_TRUE(SendMessageW(clipped, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list)));
+    EXPECT_EQ(list.bottom - list.top, 36);
+    SendMessageW(clipped, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(SendMessageW(clipped, CB_GETTOPINDEX, 0, 0), 18);
+    DestroyWindow(shortParent);
+}
+
+// The colour of a pixel of a picture drawn into a memory DC.
+COLORREF PixelOf(HDC dc, int x, int y)
+{
+    int width = 0, height = 0, stride = 0;
+    const BYTE* pixels = StvGdiGetSurfacePixels(dc, &width, &height, &stride);
+    if (!pixels || x < 0 || y < 0 || x >= width || y >= height)
+        return CLR_INVALID;
+    const uint32_t p = reinterpret_cast<const uint32_t*>(pixels + y * stride)[x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+TEST_F(UserComboBox, TheDroppedListIsDrawnBelowTheFieldOverTheControlsThere)
+{
+    HWND dialog = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    HWND combo = MakeTall(dialog, 10, 10, 150, {u"(none)", u"Port A", u"Port B"});
+    // A button under where the list drops, above the combo box in the
+    // window order.
+    HWND button = CreateWindowExW(0, u"BUTTON", u"OK", WS_CHILD | WS_VISIBLE, 10, 40, 200, 60, dialog, nullptr,
+                                  nullptr, nullptr);
+    SetWindowPos(button, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(combo, CB_SETCURSEL, 1, 0);
+    HDC screen = GetDC(dialog);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 200);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    // Row 1 of the list, near its right edge where no text is.
+    const int rowY = 10 + STV_COMBOBOX_FIELD_HEIGHT + 1 + STV_LISTBOX_ITEM_HEIGHT + STV_LISTBOX_ITEM_HEIGHT / 2;
+    const int rowX = 200;
+
+    ASSERT_TRUE(StvPaintWindowPicture(dialog, dc));
+    EXPECT_EQ(PixelOf(dc, rowX, rowY), face) << "closed: the button's face shows there";
+
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(StvPaintWindowPicture(dialog, dc));
+    EXPECT_EQ(PixelOf(dc, rowX, rowY), highlight) << "the selected row, over the button";
+    EXPECT_EQ(PixelOf(dc, rowX, rowY - STV_LISTBOX_ITEM_HEIGHT), RGB(0xFF, 0xFF, 0xFF)) << "the row above it";
+    const int belowList = 10 + STV_COMBOBOX_FIELD_HEIGHT + 3 * STV_LISTBOX_ITEM_HEIGHT + 2 + 4;
+    EXPECT_EQ(PixelOf(dc, rowX, belowList), face) << "the list is as tall as its three items";
+
+    SendMessageW(combo, WM_KEYDOWN, VK_DOWN, 0);
+    ASSERT_TRUE(StvPaintWindowPicture(dialog, dc));
+    EXPECT_EQ(PixelOf(dc, rowX, rowY), RGB(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(PixelOf(dc, rowX, rowY + STV_LISTBOX_ITEM_HEIGHT), highlight) << "the highlight follows the keys";
+
+    // Closing the list asks the parent to paint that place again, its
+    // background first, so that no row stays behind on a screen.
+    ValidateRect(dialog, nullptr);
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(dialog, &update, FALSE));
+    EXPECT_LE(update.top, 10 + STV_COMBOBOX_FIELD_HEIGHT);
+    EXPECT_GE(update.bottom, belowList);
+
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(dialog, screen);
+    DestroyWindow(dialog);
 }
 
 TEST_F(UserComboBox, BadHandlesAndTheClassAnswerCleanly)

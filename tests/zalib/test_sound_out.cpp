@@ -139,7 +139,7 @@ TEST_F(SoundOutTest, VolumeBecomesHundredthsOfADecibelOnThePlayingBuffer)
 
 TEST_F(SoundOutTest, OpeningSetsTheLatencyByTheProcessorEvenAfterSetLatency)
 {
-    const int32_t expected = zaLib::GetProcessorSpeedMHz() < 1200 ? 80 : 50;
+    const int32_t expected = zaLib::GetProcessorSpeedMHz() < 1200 ? 80 : 20;
     SoundOutDx out(nullptr);
     EXPECT_TRUE(out.SetLatency(200));
     EXPECT_EQ(out.GetLatency(), 200);

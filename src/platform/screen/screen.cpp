@@ -81,8 +81,9 @@ bool IsClass(HWND window, const char16_t* name)
 }
 
 // What a child shows beyond its place, for the standard controls that keep
-// no pixels of their own: its text, whether it is enabled, a button's check
-// and a list's selection.
+// no pixels of their own: its text, whether it is enabled, a button's check,
+// a list's selection and whether a combo box's list is down and how far
+// scrolled.
 size_t ControlState(HWND child)
 {
     WCHAR text[256] = {};
@@ -95,7 +96,9 @@ size_t ControlState(HWND child)
     else if (IsClass(child, u"LISTBOX"))
         state = state * 7u + size_t(SendMessageW(child, LB_GETCURSEL, 0, 0));
     else if (IsClass(child, u"COMBOBOX"))
-        state = state * 7u + size_t(SendMessageW(child, CB_GETCURSEL, 0, 0));
+        state = ((state * 7u + size_t(SendMessageW(child, CB_GETCURSEL, 0, 0))) * 3u +
+                 size_t(SendMessageW(child, CB_GETDROPPEDSTATE, 0, 0))) * 131u +
+                size_t(SendMessageW(child, CB_GETTOPINDEX, 0, 0));
     return state;
 }
 

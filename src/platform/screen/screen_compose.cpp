@@ -96,6 +96,24 @@ bool BelowClosedComboField(HWND child, LONG_PTR style, const RECT& r, POINT onSc
     return onScreen.y >= r.top + std::min<LONG>(r.bottom - r.top, STV_COMBOBOX_FIELD_HEIGHT);
 }
 
+// A dropped-down list is drawn over its siblings, whatever their order, and
+// takes the clicks there: the combo box whose list holds the point.
+HWND DroppedComboListAt(HWND parent, POINT onScreen)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[16] = "";
+        const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+        if (!(style & WS_VISIBLE) || (style & WS_DISABLED) || GetClassNameA(child, name, int(sizeof name)) <= 0 ||
+            strcasecmp(name, "COMBOBOX") != 0 || !SendMessageA(child, CB_GETDROPPEDSTATE, 0, 0))
+            continue;
+        RECT r{};
+        GetWindowRect(child, &r);
+        if (onScreen.x >= r.left && onScreen.x < r.right && onScreen.y >= r.top && onScreen.y < r.bottom)
+            return child;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 cairo_surface_t* StvComposeWindowSurface(HWND window)
@@ -142,8 +160,8 @@ HWND StvWindowAtPoint(HWND topLevel, POINT clientPoint)
     ClientToScreen(topLevel, &onScreen);
     HWND found = topLevel;
     for (;;) {
-        HWND deeper = nullptr;
-        for (HWND child = GetWindow(found, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        HWND deeper = DroppedComboListAt(found, onScreen);
+        for (HWND child = GetWindow(found, GW_CHILD); child && !deeper; child = GetWindow(child, GW_HWNDNEXT)) {
             const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
             if (!(style & WS_VISIBLE))
                 continue;

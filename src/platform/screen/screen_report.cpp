@@ -6,6 +6,9 @@
 // to click instead of measuring pixels by hand. The file is written beside
 // itself and renamed over, so a reader never sees half of it, and only when
 // it changed.
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -63,6 +66,29 @@ void ReportButtons(HWND bar, const std::string& topId, const RECT& topRect, std:
     }
 }
 
+// The rows a dropped-down combo box's list shows, each with its item's
+// index and text.
+void ReportDroppedRows(HWND combo, const std::string& topId, const RECT& topRect, std::string* out)
+{
+    RECT list{};
+    if (!SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) ||
+        !SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list)))
+        return;
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    int y = int(list.top) + 1;
+    for (LRESULT i = SendMessageW(combo, CB_GETTOPINDEX, 0, 0); i >= 0 && i < count && y < list.bottom - 1; ++i) {
+        const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0);
+        std::u16string text(size_t(std::max<LRESULT>(length, 0)) + 1, u'\0');
+        SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(std::char_traits<char16_t>::length(text.c_str()));
+        const RECT row{list.left + 1, y, list.right - 1, std::min<LONG>(y + STV_LISTBOX_ITEM_HEIGHT, list.bottom - 1)};
+        *out += "listrow top=" + topId + " list=" + StvReportHandle(combo) + " index=" + std::to_string(i) +
+                " rect=" + StvReportPlace(row, POINT{0, 0}, topRect) + " text=" + StvReportQuoted(StvUtf16ToUtf8(text)) +
+                "\n";
+        y += STV_LISTBOX_ITEM_HEIGHT;
+    }
+}
+
 void ReportChildren(HWND parent, const std::string& topId, const RECT& topRect, std::string* out)
 {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -77,6 +103,8 @@ void ReportChildren(HWND parent, const std::string& topId, const RECT& topRect, 
                 " text=" + StvReportQuoted(Utf8Text(child)) + "\n";
         if (cls == "AfxControlBar")
             ReportButtons(child, topId, topRect, out);
+        if (strcasecmp(cls.c_str(), "COMBOBOX") == 0)
+            ReportDroppedRows(child, topId, topRect, out);
         ReportChildren(child, topId, topRect, out);
     }
 }

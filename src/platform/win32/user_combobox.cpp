@@ -1,8 +1,9 @@
 // The predefined "COMBOBOX" control: a list of items (a text and a data
 // value each), the current selection and, for CBS_SIMPLE and CBS_DROPDOWN,
-// an edit part whose text is the window text. The list is kept in memory and
-// nothing is drawn; the "dropped" state is a flag that the mouse, F4 and
-// Alt+Up/Down switch, so that owners see CBN_DROPDOWN and CBN_CLOSEUP.
+// an edit part whose text is the window text. The mouse, F4 and Alt+Up/Down
+// drop the list down and close it (owners see CBN_DROPDOWN and CBN_CLOSEUP);
+// the dropped list is drawn below the field, inside the combo box's window,
+// by whoever paints the controls, and a click on one of its rows chooses it.
 //
 // Selections made by program messages (CB_SETCURSEL, CB_SELECTSTRING) are
 // silent; a selection the user makes with the keys or the wheel notifies the
@@ -76,6 +77,30 @@ LRESULT FindItem(const Window& w, int after, LPARAM key, bool exact)
     return CB_ERR;
 }
 
+int FieldHeight(const Window& w)
+{
+    return std::min<int>(w.rect.bottom - w.rect.top, STV_COMBOBOX_FIELD_HEIGHT);
+}
+
+// How many rows the dropped list shows at once.
+int ShownRows(const Window& w)
+{
+    const RECT list = DroppedListRect(w);
+    return std::max(1, static_cast<int>(list.bottom - list.top - 2) / STV_LISTBOX_ITEM_HEIGHT);
+}
+
+// Scrolls the dropped list so that the selection is in sight.
+void KeepSelectionShown(Window& w)
+{
+    const int rows = ShownRows(w);
+    const int count = static_cast<int>(w.items.size());
+    if (w.curSel >= 0 && w.curSel < w.topIndex)
+        w.topIndex = w.curSel;
+    else if (w.curSel >= w.topIndex + rows)
+        w.topIndex = w.curSel - rows + 1;
+    w.topIndex = std::clamp(w.topIndex, 0, std::max(0, count - rows));
+}
+
 // Selects `index` (-1 for none); the edit part, or the window text of a
 // drop-down list, shows the selected item's text, all of it selected.
 void Select(Window& w, int index)
@@ -85,6 +110,7 @@ void Select(Window& w, int index)
     w.text = shown ? w.items[static_cast<size_t>(index)].text : Text();
     w.selStart = 0;
     w.selEnd = static_cast<DWORD>(w.text.size());
+    KeepSelectionShown(w);
 }
 
 bool ValidIndex(const Window& w, int index)
@@ -234,6 +260,23 @@ void UserStep(HWND window, UINT key)
 }
 
 // A CBS_SIMPLE list is always shown and never drops down.
+// The parent paints the list: where it drops or closes is painted again,
+// its background erased, so that a closed list leaves nothing behind.
+void RepaintListArea(HWND window)
+{
+    HWND parent = nullptr;
+    RECT area{};
+    {
+        Guard guard(Lock());
+        auto w = Find(window);
+        if (!w || !(w->style & WS_CHILD))
+            return;
+        parent = w->parent;
+        area = w->rect;
+    }
+    InvalidateRect(parent, &area, TRUE);
+}
+
 void ShowDropDown(HWND window, bool show)
 {
     {
@@ -245,14 +288,46 @@ void ShowDropDown(HWND window, bool show)
             w->dropped = false;
     }
     if (!show) {
+        RepaintListArea(window);
         NotifyParent(window, CBN_CLOSEUP);
         return;
     }
     // The owner fills the list on CBN_DROPDOWN, before it shows.
     NotifyParent(window, CBN_DROPDOWN);
+    {
+        Guard guard(Lock());
+        if (auto w = Find(window)) {
+            w->dropped = true;
+            KeepSelectionShown(*w);
+        }
+    }
+    RepaintListArea(window);
+}
+
+// The item of the dropped list at a point of the combo box (its client
+// coordinates); -1 for none, -2 for a point outside the list.
+int DroppedRowAt(HWND window, POINT at)
+{
     Guard guard(Lock());
-    if (auto w = Find(window))
-        w->dropped = true;
+    auto w = Find(window);
+    if (!w || !w->dropped || (w->style & kKindMask) == CBS_SIMPLE)
+        return -2;
+    const RECT list = DroppedListRect(*w);
+    if (at.x < list.left || at.x >= list.right || at.y < list.top || at.y >= list.bottom)
+        return -2;
+    const int row = w->topIndex + static_cast<int>(at.y - list.top - 1) / STV_LISTBOX_ITEM_HEIGHT;
+    return at.y > list.top && ValidIndex(*w, row) ? row : -1;
+}
+
+// The wheel over the dropped list scrolls it.
+void ScrollDroppedList(HWND window, int rows)
+{
+    Guard guard(Lock());
+    auto w = Find(window);
+    if (!w)
+        return;
+    const int count = static_cast<int>(w->items.size());
+    w->topIndex = std::clamp(w->topIndex + rows, 0, std::max(0, count - ShownRows(*w)));
 }
 
 bool IsDropped(HWND window)
@@ -422,6 +497,8 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         case CB_GETDROPPEDSTATE:
             return w->dropped ? TRUE : FALSE;
+        case CB_GETTOPINDEX:
+            return w->topIndex;
         case WM_GETDLGCODE:
             // While the list is down, Return and Escape close it rather than
             // the dialog.
@@ -443,6 +520,27 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case CB_SHOWDROPDOWN:
         ShowDropDown(window, wParam != 0);
         return TRUE;
+    case CB_GETDROPPEDCONTROLRECT: {
+        // Where the list shows when dropped, on the screen.
+        if (!lParam)
+            return CB_ERR;
+        RECT list{};
+        {
+            Guard guard(Lock());
+            auto w = Find(window);
+            if (!w)
+                return CB_ERR;
+            list = DroppedListRect(*w);
+        }
+        POINT corner{0, 0};
+        ClientToScreen(window, &corner);
+        list.left += corner.x;
+        list.right += corner.x;
+        list.top += corner.y;
+        list.bottom += corner.y;
+        *reinterpret_cast<RECT*>(lParam) = list;
+        return TRUE;
+    }
     case WM_SETTEXT: {
         if (!HasEdit(style))
             return CB_ERR;
@@ -469,16 +567,31 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         else
             ListChar(window, static_cast<WCHAR>(wParam));
         return 0;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         if (style & WS_DISABLED)
             return 0;
+        // A row of the dropped list is chosen and the list closes; the
+        // list's frame does nothing; the field opens or closes the list.
+        const int row = DroppedRowAt(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (row == -1)
+            return 0;
+        if (row >= 0) {
+            UserSelect(window, row);
+            ShowDropDown(window, false);
+            return 0;
+        }
         SetFocus(window);
         ShowDropDown(window, !IsDropped(window));
         return 0;
+    }
     case WM_MOUSEWHEEL:
+        if (IsDropped(window)) {
+            ScrollDroppedList(window, static_cast<SHORT>(HIWORD(wParam)) > 0 ? -1 : 1);
+            return 0;
+        }
         // The wheel over a focused, closed list steps through it; otherwise
         // the parent scrolls.
-        if (GetFocus() == window && !IsDropped(window)) {
+        if (GetFocus() == window) {
             UserStep(window, static_cast<SHORT>(HIWORD(wParam)) > 0 ? VK_UP : VK_DOWN);
             return 0;
         }
@@ -569,6 +682,19 @@ LRESULT ItemTextAcross(WNDPROC proc, HWND window, UINT message, WPARAM wParam, L
 }
 
 }  // namespace
+
+RECT DroppedListRect(const Window& combo)
+{
+    const int field = FieldHeight(combo);
+    int room = static_cast<int>(combo.rect.bottom - combo.rect.top) - field;
+    // Drawn by the parent, the list shows no further than the parent's
+    // client area: it scrolls within what shows.
+    RECT client{};
+    if ((combo.style & WS_CHILD) && GetClientRect(combo.parent, &client))
+        room = std::min(room, static_cast<int>(client.bottom - combo.rect.top) - field);
+    const int wanted = static_cast<int>(combo.items.size()) * STV_LISTBOX_ITEM_HEIGHT + 2;
+    return RECT{0, field, combo.rect.right - combo.rect.left, field + std::max(0, std::min(room, wanted))};
+}
 
 void NotifyParent(HWND control, WORD code)
 {

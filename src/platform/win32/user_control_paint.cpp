@@ -1,6 +1,7 @@
 // A picture of a window and its standard controls in a device context: the
 // face of the window, then each visible child as its class looks (edits,
-// combo boxes and list boxes as white framed boxes with their texts, buttons
+// combo boxes and list boxes as white framed boxes with their texts, a
+// dropped-down combo box's list over everything below it, buttons
 // as framed faces with their captions or their pictures (a pushed
 // one its pressed picture, when it has one), check boxes with their mark, labels
 // as text). The controls keep no pixels of their own; this is how a dialog's
@@ -36,6 +37,10 @@ struct ControlPicture {
     // A header's column widths and its left edge inside the window carrying it.
     std::vector<int> widths;
     int offset = 0;
+    // A dropped-down combo box's list and the item its first row shows.
+    bool dropped = false;
+    RECT list{};
+    int firstRow = 0;
 };
 
 bool SameClass(const Text& name, const char* ascii)
@@ -85,6 +90,13 @@ std::vector<ControlPicture> Snapshot(HWND window)
             p.selected = c->curSel < 0 ? -1 : c->curSel - int(first);
             if (p.kind == Kind::Combo && c->curSel >= 0 && size_t(c->curSel) < c->items.size())
                 p.text = c->items[size_t(c->curSel)].text;
+            if (p.kind == Kind::Combo && c->dropped && (c->style & 3) != CBS_SIMPLE) {
+                const RECT list = stvuser::DroppedListRect(*c);
+                p.dropped = true;
+                p.list = RECT{p.rect.left + list.left, p.rect.top + list.top, p.rect.left + list.right,
+                              p.rect.top + list.bottom};
+                p.firstRow = std::max(0, c->topIndex);
+            }
         } else if (SameClass(name, "BUTTON")) {
             const DWORD type = c->style & 0x0F;
             p.kind = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
@@ -315,6 +327,24 @@ void PaintTree(HDC dc, const ControlPicture& p)
     }
 }
 
+// A list's framed rows from `first` on, the selected one highlighted.
+void PaintRows(HDC dc, const RECT& frame, const std::vector<Text>& rows, size_t first, int selected)
+{
+    constexpr int kPad = 4;
+    Frame(dc, frame, RGB(0xFF, 0xFF, 0xFF));
+    int y = frame.top + 1;
+    for (size_t i = first; i < rows.size() && y < frame.bottom - 1; ++i) {
+        RECT row{frame.left + 1, y, frame.right - 1, std::min<int>(y + STV_LISTBOX_ITEM_HEIGHT, frame.bottom - 1)};
+        if (int(i) == selected) {
+            FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        }
+        Write(dc, rows[i], RECT{row.left + kPad, row.top, row.right - kPad, row.bottom}, DT_LEFT | DT_VCENTER);
+        SetTextColor(dc, RGB(0, 0, 0));
+        y += STV_LISTBOX_ITEM_HEIGHT;
+    }
+}
+
 BOOL PaintPictures(HWND window, HDC dc, bool whole)
 {
     if (!dc || !stvuser::FindOrFail(window))
@@ -367,23 +397,9 @@ BOOL PaintPictures(HWND window, HDC dc, bool whole)
             Write(dc, p.text, RECT{box.left + kPad, box.top, arrow.left - kPad, box.bottom}, DT_LEFT | DT_VCENTER);
             break;
         }
-        case Kind::List: {
-            Frame(dc, p.rect, RGB(0xFF, 0xFF, 0xFF));
-            int y = p.rect.top + 1;
-            for (size_t i = 0; i < p.rows.size() && y < p.rect.bottom - 1; ++i) {
-                RECT row{p.rect.left + 1, y, p.rect.right - 1,
-                         std::min<int>(y + STV_LISTBOX_ITEM_HEIGHT, p.rect.bottom - 1)};
-                if (int(i) == p.selected) {
-                    FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
-                    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-                }
-                Write(dc, p.rows[i], RECT{row.left + kPad, row.top, row.right - kPad, row.bottom},
-                      DT_LEFT | DT_VCENTER);
-                SetTextColor(dc, RGB(0, 0, 0));
-                y += STV_LISTBOX_ITEM_HEIGHT;
-            }
+        case Kind::List:
+            PaintRows(dc, p.rect, p.rows, 0, p.selected);
             break;
-        }
         case Kind::Button:
             Frame(dc, p.rect, GetSysColor(COLOR_BTNFACE));
             if (!PaintButtonImage(dc, p))
@@ -486,6 +502,11 @@ BOOL PaintPictures(HWND window, HDC dc, bool whole)
         }
         }
     }
+    // A dropped-down list lies over the controls below its field, so it is
+    // drawn after all of them.
+    for (const ControlPicture& p : pictures)
+        if (p.dropped)
+            PaintRows(dc, p.list, p.rows, size_t(p.firstRow), p.selected);
     SetTextColor(dc, oldColour);
     SelectObject(dc, oldFont);
     return TRUE;

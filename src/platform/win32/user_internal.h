@@ -252,7 +252,7 @@ struct Window {
     // Combo boxes (the edit part uses text, selStart, selEnd and limit)
     std::vector<ListItem> items;
     int curSel = -1;
-    int topIndex = 0;  // list boxes: the first visible item
+    int topIndex = 0;  // list boxes and dropped combo lists: the first visible item
     int itemHeight = STV_LISTBOX_ITEM_HEIGHT;  // list boxes: the height of every row
     bool dropped = false;
     // How often redrawing was switched off (WM_SETREDRAW 0), for tests.
@@ -364,6 +364,10 @@ LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+// A dropped-down combo box's list: below its field, as tall as its items
+// or the room its window leaves (in the combo box's client coordinates).
+// Its first row shows the item `topIndex`.
+RECT DroppedListRect(const Window& combo);
 LRESULT CALLBACK TrackBarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ProgressBarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ScrollBarProc(HWND, UINT, WPARAM, LPARAM);

@@ -10,6 +10,7 @@
 #include "stv/dialogs/entry_audition.h"
 #include "stv/movie/movie_sync.h"
 #include "stv/shell/interface_style.h"
+#include "stv/shell/journey_report.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
@@ -82,6 +83,13 @@ constexpr bool kInterfaceStyleFlag = true;
 constexpr int kPlainFaceMargin = 8;
 // The view hint of the redraw after playback.
 constexpr uint32_t kAfterPlaybackViewHint = 4096;
+// The screen's first update after Play (the bar's buttons, the status text,
+// the whole main window composed again) takes tens of milliseconds, which
+// the first notes would wait behind: for this long after Play the run's
+// idle turns leave the messages queued, so that the first notes are placed
+// for the driver at once.
+constexpr DWORD kFirstNotesBeforeMessagesMs = 60;
+DWORD g_playTakenAt = 0;
 // The playback options' word at offset 10 and its bits the bar reads.
 constexpr uint16_t kOptionSendPatches = 0x0010;
 constexpr uint16_t kOptionClearRepeats = 0x0800;
@@ -623,6 +631,8 @@ void SCPlaybackControls::Play()
         Pause();
         return;
     }
+    NotePlaybackStarted();
+    g_playTakenAt = ::GetTickCount();
     const bool paused = transport.playState == kTransportPaused;
     if (paused)
         ResetCounter(true);
@@ -800,7 +810,8 @@ void SCPlaybackControls::RunEngine(const MeasPos& start, int16_t startPass, cons
 
 bool SCPlaybackControls::IdleRoutine()
 {
-    PumpPendingMessages();
+    if (::GetTickCount() - g_playTakenAt >= kFirstNotesBeforeMessagesMs)
+        PumpPendingMessages();
     SCPlaybackControls* bar = RunningBar;
     if (InstalledIdleHook)
         InstalledIdleHook();

@@ -1,6 +1,7 @@
 #include "stv/shell/journey_report.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -218,6 +219,13 @@ HandledCommands& Handled()
     return handled;
 }
 
+// When playback last started, on the monotonic clock (ms); 0 before.
+int64_t& PlaybackStartedMs()
+{
+    static int64_t started = 0;
+    return started;
+}
+
 void AddExtras(std::string* out)
 {
     *out += "tool current=" + std::to_string(GetCurrentToolID()) + "\n";
@@ -231,6 +239,8 @@ void AddExtras(std::string* out)
     AddMenuBar(out);
     AddView(out);
     AddCaret(out);
+    if (PlaybackStartedMs() != 0)
+        *out += "playback started=" + std::to_string(PlaybackStartedMs()) + "\n";
 }
 
 }  // namespace
@@ -246,4 +256,11 @@ void InstallJourneyReport()
 {
     if (StvScreenReportWanted())
         StvSetScreenReportExtras(journey_report::AddExtras);
+}
+
+void NotePlaybackStarted()
+{
+    using namespace std::chrono;
+    journey_report::PlaybackStartedMs() =
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }

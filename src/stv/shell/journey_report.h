@@ -1,7 +1,8 @@
 // What the program adds to the screen's position report while one is asked
 // for ($STV_JOURNEY_REPORT): the current tool, the main frame's menu bar
 // titles, the current view and where each staff measure it drew lies, the
-// undo and redo texts, and how many menu commands the frame has handled. Journeys click on these places.
+// undo and redo texts, how many menu commands the frame has handled, and
+// when playback last started. Journeys click on these places.
 #pragma once
 
 // Installs the additions when the report is asked for; nothing otherwise.
@@ -11,3 +12,8 @@ void InstallJourneyReport();
 // so that a reader of the report can tell a command that opened nothing
 // from one still on its way.
 void NoteFrameCommandHandled(unsigned id);
+
+// Playback has started now: the report gives the moment on the monotonic
+// clock (milliseconds), so that a reader can tell how soon what it hears
+// came after the program took the Play.
+void NotePlaybackStarted();

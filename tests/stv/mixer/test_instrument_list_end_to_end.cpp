@@ -1,12 +1,12 @@
-// The instrument list end to end: a score of two staves, each on an
-// instrument of its own, opened from the main frame's Window > Instrument
-// List command. A click on staff 2's mute cell and 80 typed into its volume
-// cell reach the model and the stored records (the staff's play spec and
-// its channel's spec); the window's picture, written as a PNG beside the
-// test and read back, shows both rows with staff 2's mute square filled;
-// the exported MIDI file, read by mido, sets controller 7 to 80
-// on staff 2's channel and has no notes there; and undoing the two steps
-// brings both back. On an X server of the test's own (Xvfb) the program
+// The instrument list end to end: the sample score (a piano's two staves),
+// opened as the program opens a file, its list shown by the main frame's
+// Window > Instrument List command. A click on staff 2's mute cell and 80
+// typed into its volume cell reach the model and the stored records (the
+// staff's play spec and its channel's spec); the window's picture, written
+// as a PNG beside the test and read back, shows both rows with staff 2's
+// mute square filled; the exported MIDI file, read by mido, sets controller
+// 7 to 80 on staff 2's channel and has none of staff 2's notes; and undoing
+// the two steps brings both back. On an X server of the test's own (Xvfb) the program
 // itself opens the score file: its Window menu shows the list, whose rows
 // are on the screen; a mouse click mutes staff 2, 80 is typed into its
 // volume, and the saved file holds both, as the export of it read by mido
@@ -27,6 +27,7 @@
 #include "../shell/saved_folders.h"
 #include "mfc/afxwin.h"
 #include "stv/mixer/instrument_list_window.h"
+#include "stv/shell/document_loading.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/main_frame_commands.h"
 #include "support/menu_bar_layout.h"
@@ -36,22 +37,13 @@
 #include "support/xvfb_server.h"
 #include "screen/screen.h"
 #include "velmar/db/document_switching.h"
-#include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/db/record_access_undo.h"
-#include "velmar/entry/entryrec.h"
-#include "velmar/entry/tgraf.h"
-#include "velmar/entry/tgraf_save.h"
-#include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_name_text.h"
-#include "velmar/layout/staff_spec.h"
 #include "velmar/midifile/midi_export.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
-#include "velmar/records/layer_frame.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/records/layers.h"
@@ -62,7 +54,22 @@ namespace instrument_list_end_to_end_test {
 
 namespace fs = std::filesystem;
 
-constexpr int16_t kTubaChannel = 1;
+// The sample's melody (staff 1) lies above middle C, its bass (staff 2)
+// below: which staff sounded is told by the keys of the notes.
+constexpr int kMiddleC = 60;
+
+int NotesBelow(const MidoReading& reading, int key)
+{
+    int count = 0;
+    for (const MidoReading::Pitch& p : reading.pitches)
+        count += p.key < key ? 1 : 0;
+    return count;
+}
+
+int NotesFrom(const MidoReading& reading, int key)
+{
+    return int(reading.pitches.size()) - NotesBelow(reading, key);
+}
 
 class InstrumentListEndToEnd : public ::testing::Test {
 protected:
@@ -82,11 +89,13 @@ protected:
         record.lpfnWndProc = AfxWndProc;
         record.lpszClassName = className;
         RegisterClassA(&record);
-        BuildScore();
+        OpenSample();
     }
     void TearDown() override
     {
         CloseInstrumentList();
+        if (opened > 0)
+            CloseDocument(opened);
         AfxSetResourceHandle(nullptr);
         CloseFreshDocuments({1});
         std::memcpy(ProgramIniPath, savedIni, sizeof savedIni);
@@ -94,49 +103,20 @@ protected:
         fs::remove_all(root, ignored);
     }
 
-    // Staff 1 "Cornet" plays instrument 0 on channel 0, staff 2 "Tuba"
-    // instrument 1 on channel 1; two measures of four quarters each.
-    static void BuildScore()
+    // The sample score, opened as the program opens a file: its two staves,
+    // a piano's, are the list's rows.
+    void OpenSample()
     {
-        for (int16_t m = 1; m <= 2; ++m) {
-            MSPEC spec;
-            spec.ResetToDefaults();
-            ASSERT_EQ(spec.Append(), m);
-        }
-        const char* names[2] = {"Cornet", "Tuba"};
-        for (int16_t staff = 1; staff <= 2; ++staff) {
-            InstPlayRecordExt instrument;
-            instrument.SetName(names[staff - 1]);
-            instrument.record.channel = int16_t(staff - 1);
-            ASSERT_TRUE(instrument.Save(staff));
-            ASSERT_TRUE(SC_StaffPlaySpec(int16_t(staff - 1)).Save(staff));
-            StaffSpec spec(staff);
-            spec.record.fullNameId = CreateStaffNameText(names[staff - 1], true);
-            ASSERT_TRUE(spec.SaveStaff(staff));
-            // The score's list; its companion list follows it.
-            IULIST staves(kFirstReservedIUList);
-            INSTUSED slot;
-            slot.inst = staff;
-            slot.slotKind = kInstSlotStaff;
-            ASSERT_TRUE(staves.AppendSlot(slot));
-            for (int16_t m = 1; m <= 2; ++m) {
-                TGRAF frame;
-                for (int i = 0; i < 4; ++i) {
-                    TENTRY entry;
-                    entry.notatedDuration = 1024;
-                    entry.flags = kEntryValid | kEntryIsNote;
-                    entry.SetNoteCount(1);
-                    entry.notes[0] = {uint16_t(0x10 * staff + m), kNoteInUse};
-                    frame.AppendEntryCopy(entry);
-                }
-                frame.CalcElapsedAndDurations(0);
-                SaveTGF(&frame, staff, m, 0, nullptr, 0, false, false, 0);
-            }
-        }
-        LayerPrefs plays{};
-        plays.flag = 0x1000;
-        ASSERT_TRUE(plays.Save(0));
+        int32_t kind = 0;
+        ASSERT_EQ(OpenDocumentPath(SamplePath().c_str(), &opened, &kind), 0);
+        ASSERT_GT(opened, 0);
+        InstrumentListModel& model = GetInstrumentListModel();
+        ASSERT_TRUE(model.Rebuild(0));
+        ASSERT_EQ(model.GetStaffRowCount(), 2);
+        lowerChannel = model.GetRowChannel(1);
+        ASSERT_GE(lowerChannel, 0);
     }
+    static fs::path SamplePath() { return fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv"; }
 
     static POINT Centre(const UInstrumentListWindow& shown, int32_t row, int32_t column)
     {
@@ -174,6 +154,8 @@ protected:
     }
 
     fs::path root;
+    int16_t opened = 0;
+    int16_t lowerChannel = -1;
     char savedIni[sizeof ProgramIniPath] = {};
     SavedFolders savedFolders;
     CWinApp app{"StavioVistel"};
@@ -190,7 +172,7 @@ TEST_F(InstrumentListEndToEnd, AMuteClickAndATypedVolumeReachTheScoreTheWindowAn
     HWND list = shown->GetList();
     ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2) << "one row per staff";
     InstrumentListModel& model = GetInstrumentListModel();
-    const int16_t volumeBefore = model.GetChannelVolume(kTubaChannel);
+    const int16_t volumeBefore = model.GetChannelVolume(lowerChannel);
     ASSERT_NE(volumeBefore, 80);
 
     // The mute of staff 2, then 80 typed into its volume and a click on the
@@ -208,8 +190,8 @@ TEST_F(InstrumentListEndToEnd, AMuteClickAndATypedVolumeReachTheScoreTheWindowAn
     Click(*shown, POINT{name.right - 4, (name.top + name.bottom) / 2});
     EXPECT_FALSE(shown->IsEditing());
 
-    EXPECT_EQ(model.GetChannelVolume(kTubaChannel), 80);
-    EXPECT_EQ(StoredVolume(kTubaChannel), 80) << "the channel's spec holds the typed volume";
+    EXPECT_EQ(model.GetChannelVolume(lowerChannel), 80);
+    EXPECT_EQ(StoredVolume(lowerChannel), 80) << "the channel's spec holds the typed volume";
     EXPECT_TRUE(StaffMuted(2)) << "staff 2's play spec plays no entry";
     EXPECT_FALSE(StaffMuted(1));
 
@@ -235,29 +217,29 @@ TEST_F(InstrumentListEndToEnd, AMuteClickAndATypedVolumeReachTheScoreTheWindowAn
     // The exported performance, read by mido: controller 7 = 80 on staff
     // 2's channel, and its notes left out while it is muted.
     if (MidoAvailable()) {
-        const std::string file = "instrument-list-muted-tuba.mid";
+        const std::string file = "instrument-list-muted-bass.mid";
         std::remove(file.c_str());
         // The export with the playback set-up leaves out what does not play.
         ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportWithSetup, nullptr, 0, 0), 0);
         MidoReading exported = ReadWithMido(file, 1 << 30);
         bool volume = false;
         for (const MidoReading::Control& c : exported.controls)
-            volume = volume || (c.channel == kTubaChannel && c.control == 7 && c.value == 80);
+            volume = volume || (c.channel == lowerChannel && c.control == 7 && c.value == 80);
         EXPECT_TRUE(volume) << exported.text;
-        EXPECT_GT(exported.notesByChannel[0], 0) << "staff 1 plays " << exported.text;
-        EXPECT_EQ(exported.notesByChannel[kTubaChannel], 0) << "staff 2 is muted " << exported.text;
+        EXPECT_GT(NotesFrom(exported, kMiddleC), 0) << "staff 1 plays " << exported.text;
+        EXPECT_EQ(NotesBelow(exported, kMiddleC), 0) << "staff 2 is muted " << exported.text;
     } else {
         ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
     }
 
     // Undoing the two steps brings both back, in the model and the window.
     ASSERT_TRUE(UndoLastTransaction());
-    EXPECT_EQ(StoredVolume(kTubaChannel) == 80, false) << "the volume went back";
+    EXPECT_EQ(StoredVolume(lowerChannel) == 80, false) << "the volume went back";
     ASSERT_TRUE(UndoLastTransaction());
     EXPECT_FALSE(StaffMuted(2)) << "staff 2 plays again";
     model.Rebuild(0);
     EXPECT_EQ(model.GetRowMuteState(1), kMuteStateAudible);
-    EXPECT_EQ(model.GetChannelVolume(kTubaChannel), volumeBefore);
+    EXPECT_EQ(model.GetChannelVolume(lowerChannel), volumeBefore);
 
     CloseInstrumentList();
 }
@@ -293,7 +275,7 @@ TEST_F(InstrumentListEndToEnd, OnAnXServerTheProgramsWindowMenuShowsTheListAndIt
     if (!stvtest::OnPath("Xvfb") || !stvtest::OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
     const fs::path file = root / "two-staves.stv";
-    ASSERT_EQ(WriteBinaryDocumentToPath(file.c_str(), nullptr), 0);
+    fs::copy_file(SamplePath(), file);
 
     // Where the program's list window will put its cells: the same window
     // made here from the same template on the same score.
@@ -410,7 +392,7 @@ TEST_F(InstrumentListEndToEnd, OnAnXServerTheProgramsWindowMenuShowsTheListAndIt
     ASSERT_EQ(OpenDocumentFile(nullptr, saved, &kind, false, false, false), 0);
     EXPECT_TRUE(StaffMuted(2)) << "record 230 of staff 2 plays no entry";
     EXPECT_FALSE(StaffMuted(1));
-    EXPECT_EQ(StoredVolume(kTubaChannel), 80) << "the channel's spec holds the typed volume";
+    EXPECT_EQ(StoredVolume(lowerChannel), 80) << "the channel's spec holds the typed volume";
     // The saved score's performance, read by mido.
     if (MidoAvailable()) {
         const std::string exported = "instrument-list-saved-score.mid";
@@ -419,10 +401,10 @@ TEST_F(InstrumentListEndToEnd, OnAnXServerTheProgramsWindowMenuShowsTheListAndIt
         MidoReading read = ReadWithMido(exported, 1 << 30);
         bool volume = false;
         for (const MidoReading::Control& c : read.controls)
-            volume = volume || (c.channel == kTubaChannel && c.control == 7 && c.value == 80);
+            volume = volume || (c.channel == lowerChannel && c.control == 7 && c.value == 80);
         EXPECT_TRUE(volume) << read.text;
-        EXPECT_EQ(read.notesByChannel[kTubaChannel], 0) << read.text;
-        EXPECT_GT(read.notesByChannel[0], 0) << read.text;
+        EXPECT_EQ(NotesBelow(read, kMiddleC), 0) << read.text;
+        EXPECT_GT(NotesFrom(read, kMiddleC), 0) << read.text;
     } else {
         ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
     }

@@ -1,9 +1,10 @@
-// The transport end to end: the main frame's Play command runs two measures
-// of quarter notes at tempo 60 through the real MIDI driver on a memory port
-// whose clock the test moves from the engine's idle callback. The notes
-// sound a second apart, the counter follows the driver into measure 2, a
-// fader change reaches the port at once as controller 7, and Stop silences
-// the port and sets the counter back to the stored start. With the mixer
+// The transport end to end: the main frame's Play command runs the sample
+// score (a waltz, 96 quarters a minute), opened as the program opens a file,
+// through the real MIDI driver on a memory port whose clock the test moves
+// from the engine's idle callback. The notes sound where the score's notes
+// begin, the counter follows the driver into measure 2, a fader change
+// reaches the port at once as controller 7, and Stop silences the port and
+// sets the counter back to the stored start. With the mixer
 // shown, its meter's picture lights with the run's notes and goes dark
 // when the run stops.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,21 +26,14 @@
 #include "stv/mixer/mixer_dlg.h"
 #include "stv/mixer/mixer_window_controller.h"
 #include "stv/mixer/sc_playback_controls.h"
+#include "stv/shell/document_loading.h"
 #include "stv/shell/main_frame.h"
-#include "velmar/entry/entryrec.h"
-#include "velmar/entry/tgraf.h"
-#include "velmar/entry/tgraf_save.h"
-#include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/db/document_switching.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/options/playback_transport_options.h"
-#include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_run.h"
-#include "velmar/playback/play_specs.h"
 #include "velmar/playback/play_state.h"
 #include "velmar/playback/stv_midi_binding.h"
-#include "velmar/playback/tempo_conversions.h"
-#include "velmar/records/layer_frame.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/records/layers.h"
@@ -53,6 +48,14 @@ namespace fs = std::filesystem;
 
 constexpr LONGLONG kTicksPerMs = 10'000;
 constexpr int32_t kClockBaseMs = 3'000'000;
+// The sample's tempo, and where its notes begin in its first four measures
+// (melody and bass together), in quarters from the start.
+constexpr double kQuarterMs = 625.0;
+constexpr double kOnsetBeats[] = {0, 1, 1.5, 2, 2.5, 3, 4.5, 5, 6, 7, 8, 9};
+// The driver's clock moves in steps of this.
+constexpr int32_t kClockStepMs = 10;
+// The sample's eight measures: the end lies after the last.
+constexpr int16_t kSampleMeasures = 8;
 
 struct RunLog {
     int32_t clockMs = 0;
@@ -85,11 +88,11 @@ void SetClock(int32_t ms)
 void AdvanceAndAct()
 {
     RunLog& log = Log();
-    log.clockMs += 10;
+    log.clockMs += kClockStepMs;
     SetClock(log.clockMs);
     StvRunDueTimerEvents();
     if (SCPlaybackControls* bar = GetPlaybackControls()) {
-        if (log.clockMs == 5500) {
+        if (log.clockMs == 2500) {
             char text[16] = {};
             GetWindowTextA(bar->Control(kTransportCounter), text, sizeof text);
             log.counterInMeasureTwo = text;
@@ -135,7 +138,7 @@ protected:
         ASSERT_EQ(StvMidiBinding::Load("StvMidi", true, nullptr), kMidiLoadStarted);
         StvMemoryMidiClearSent();
         SetPlayRunSyncMode(1);
-        BuildScore();
+        OpenSample();
         ResetPlaybackTransportOptions();
         PlaybackStartMode = kPlaybackStartStored;
         Log() = RunLog();
@@ -153,7 +156,8 @@ protected:
         StvClearTestClock();
         StvSetTickCountOverride(0);
         std::memcpy(UserDataFolderPath, savedUserFolder, sizeof savedUserFolder);
-        SetDocumentBaseTempo(96, 1024);
+        if (opened > 0)
+            CloseDocument(opened);
         ResetPlaybackTransportOptions();
         AfxSetResourceHandle(nullptr);
         CloseFreshDocuments({1});
@@ -161,45 +165,17 @@ protected:
         fs::remove_all(root, ignored);
     }
 
-    // Staff 1 plays instrument 0 on channel 0; measures 1 and 2 hold four
-    // quarter notes each at tempo 60.
-    static void BuildScore()
+    // The sample score, opened as the program opens a file.
+    void OpenSample()
     {
-        for (int16_t m = 1; m <= 2; ++m) {
-            MSPEC spec;
-            spec.ResetToDefaults();
-            ASSERT_EQ(spec.Append(), m);
-        }
-        SetDocumentBaseTempo(60, 1024);
-        InstPlayRecordExt instrument;
-        instrument.SetName("Keys");
-        instrument.record.channel = 0;
-        ASSERT_TRUE(instrument.Save(1));
-        ASSERT_TRUE(SC_StaffPlaySpec(0).Save(1));
-        IULIST list(kFirstReservedIUList);
-        INSTUSED slot;
-        slot.inst = 1;
-        slot.slotKind = kInstSlotStaff;
-        ASSERT_TRUE(list.AppendSlot(slot));
-        LayerPrefs plays{};
-        plays.flag = 0x1000;
-        ASSERT_TRUE(plays.Save(0));
-        for (int16_t m = 1; m <= 2; ++m) {
-            TGRAF frame;
-            for (int i = 0; i < 4; ++i) {
-                TENTRY entry;
-                entry.notatedDuration = 1024;
-                entry.flags = kEntryValid | kEntryIsNote;
-                entry.SetNoteCount(1);
-                entry.notes[0] = {uint16_t(0x10 + m), kNoteInUse};
-                frame.AppendEntryCopy(entry);
-            }
-            frame.CalcElapsedAndDurations(0);
-            SaveTGF(&frame, 1, m, 0, nullptr, 0, false, false, 0);
-        }
+        const fs::path sample = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
+        int32_t kind = 0;
+        ASSERT_EQ(OpenDocumentPath(sample.c_str(), &opened, &kind), 0);
+        ASSERT_GT(opened, 0);
     }
 
     fs::path root;
+    int16_t opened = 0;
     char savedUserFolder[kFolderPathSize] = {};
     SavedFolders savedFolders;
     CWinApp app{"StavioVistel"};
@@ -231,7 +207,7 @@ void AdvanceWatchingTheMeter()
     }
 }
 
-TEST_F(PlaybackBarEndToEnd, PlayFromTheFrameSoundsTwoMeasuresFollowsThemAndStopSilencesThePort)
+TEST_F(PlaybackBarEndToEnd, PlayFromTheFrameSoundsTheSampleFollowsItAndStopSilencesThePort)
 {
     CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW));
@@ -239,7 +215,7 @@ TEST_F(PlaybackBarEndToEnd, PlayFromTheFrameSoundsTwoMeasuresFollowsThemAndStopS
     ASSERT_EQ(GetPlaybackControls(), &bar);
     ASSERT_NE(bar.Control(kTransportCounter), nullptr);
     ASSERT_TRUE(GetInstrumentListModel().Rebuild(0));
-    ASSERT_EQ(GetInstrumentListModel().GetRowCount(), 1);
+    ASSERT_EQ(GetInstrumentListModel().GetRowCount(), 2) << "the sample's two staves";
     Log().frame = frame.GetSafeHwnd();
     SetTransportIdleHook(&AdvanceAndAct);
 
@@ -255,27 +231,31 @@ TEST_F(PlaybackBarEndToEnd, PlayFromTheFrameSoundsTwoMeasuresFollowsThemAndStopS
     StvMidiSentMessage message{};
     for (int k = 0; StvMemoryMidiSent(k, &message); ++k)
         heard.push_back(message);
-    std::vector<DWORD> noteOns;
+    // The times notes began, each once however many notes began there.
+    std::vector<DWORD> onsets;
     size_t lastNote = 0;
     bool volumeAfterFader = false;
     for (size_t i = 0; i < heard.size(); ++i) {
         const BYTE* b = heard[i].bytes;
         if ((b[0] & 0xF0) == 0x90 && b[2] != 0) {
-            noteOns.push_back(heard[i].time);
+            if (onsets.empty() || onsets.back() != heard[i].time)
+                onsets.push_back(heard[i].time);
             lastNote = i;
         }
-        if (b[0] == 0xB0 && b[1] == 7 && int32_t(heard[i].time - DWORD(kClockBaseMs)) >= Log().faderAtMs)
+        if ((b[0] & 0xF0) == 0xB0 && b[1] == 7 && int32_t(heard[i].time - DWORD(kClockBaseMs)) >= Log().faderAtMs)
             volumeAfterFader = true;
     }
-    ASSERT_EQ(noteOns.size(), 8u);
-    for (size_t i = 2; i < noteOns.size(); ++i)
-        EXPECT_EQ(noteOns[i] - noteOns[i - 1], 1000u) << i;
+    // Stopped at 7.5 s: the first four measures were heard, each note where
+    // the score has it, to the clock's step.
+    ASSERT_GE(onsets.size(), std::size(kOnsetBeats));
+    for (size_t i = 0; i < std::size(kOnsetBeats); ++i)
+        EXPECT_NEAR(double(onsets[i] - onsets[0]), kOnsetBeats[i] * kQuarterMs, kClockStepMs) << i;
     EXPECT_TRUE(Log().playingAtFader);
     EXPECT_TRUE(volumeAfterFader) << "the fader's controller 7 reached the port during the run";
     EXPECT_FALSE(IsPlayRunPlaying());
     bool allNotesOff = false;
     for (size_t i = lastNote + 1; i < heard.size(); ++i)
-        allNotesOff = allNotesOff || (heard[i].bytes[0] == 0xB0 && heard[i].bytes[1] == 123);
+        allNotesOff = allNotesOff || ((heard[i].bytes[0] & 0xF0) == 0xB0 && heard[i].bytes[1] == 123);
     EXPECT_TRUE(allNotesOff);
     frame.CloseMainWindow(false);
     MSG msg{};
@@ -293,7 +273,7 @@ TEST_F(PlaybackBarEndToEnd, WhileTheFramePlaysTheMixersMeterLightsWithTheNotesAn
     MixerDlg* mixer = GetMixerDlgController()->Window();
     ASSERT_NE(mixer, nullptr);
     SendMessageA(mixer->GetSafeHwnd(), WM_PAINT, 0, 0);
-    ASSERT_EQ(mixer->VisibleStrips(), 1);
+    ASSERT_EQ(mixer->VisibleStrips(), 2) << "a strip for each of the sample's staves";
     auto* meter = dynamic_cast<CBitLevel*>(mixer->Strip(0).controls[6]);
     ASSERT_NE(meter, nullptr);
     meter->ShowWindow(SW_SHOW);
@@ -336,11 +316,11 @@ TEST_F(PlaybackBarEndToEnd, TheFrameRoutesTheTransportCommandsToTheBarAndGreysTh
     // Go to end and go to start reach the bar; rewind and fast forward do
     // nothing as commands.
     SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportGoToEnd, 0);
-    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(3, 0));
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(kSampleMeasures + 1, 0));
     EXPECT_EQ(bar.GetLastCommand(), 9901);
     SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportRewind, 0);
     SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportFastForward, 0);
-    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(3, 0));
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(kSampleMeasures + 1, 0));
     SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportGoToStart, 0);
     EXPECT_EQ(bar.GetCounterPosition(), MeasPos(1, 0));
     EXPECT_EQ(bar.GetLastCommand(), 9900);
