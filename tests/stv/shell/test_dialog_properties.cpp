@@ -421,7 +421,8 @@ struct OwnLimit {
     const char* what;
 };
 const OwnLimit kOwnLimits[] = {
-    {36207, 63500, "Fit Music: the first measure of the range; one beyond the score fits no measure"},
+    {36207, 63500, "Fit Music: the range's first measure is kept for the dialog alone; nothing of the score takes it"},
+    {36207, 63501, "Fit Music: the range's last measure is kept for the dialog alone; nothing of the score takes it"},
     {36251, 11, "Font Annotation: the character field holds itself to 0..255 as it is typed"},
     {36279, 10, "Shade: the field holds itself to 0..100 as it is typed"},
     {36230, 11, "Tempo Changes: a last measure beyond the score reads as the score's last measure"},
