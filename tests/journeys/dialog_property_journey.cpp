@@ -2,8 +2,9 @@
 // nothing: Staff Attributes, Page Format for Score and Document Options on
 // the sample score, its Lines and Curves page chosen from the keyboard. The
 // score saved afterwards holds every record as a score saved without opening
-// them does, byte for byte. And a number typed beyond its field's range is
-// refused with the dialog kept open.
+// them does, byte for byte; so does one after the articulation chooser a
+// click on a note opens is cancelled. And a number typed beyond its field's
+// range is refused with the dialog kept open.
 #include "journeys/journey.h"
 #include "support/document_records.h"
 
@@ -59,38 +60,82 @@ protected:
         saved.MakeCurrent();
         return CollectDocumentRecords();
     }
+    // The score saved as the program saves it with nothing done: a change
+    // taken back, so that there is something to save. Answers a copy of it.
+    fs::path SaveUntouched(const fs::path& score)
+    {
+        SaveAgain(score);
+        const fs::path plain = WorkFolder() / "plain.stv";
+        fs::copy_file(score, plain);
+        return plain;
+    }
+    void SaveAgain(const fs::path& score)
+    {
+        Menu({"Staff", "New Staff"});
+        Key("ctrl+z");
+        EXPECT_TRUE(Save(score));
+    }
+    // The records that differ between two saved scores.
+    static std::string ChangedBetween(const fs::path& before, const fs::path& after)
+    {
+        std::string changed;
+        for (const std::string& name : ChangedDocumentRecords(RecordsOf(before), RecordsOf(after)))
+            changed += " " + name;
+        return changed;
+    }
 };
 
 TEST_P(DialogPropertyJourney, OkWithoutAChangeSavesTheSameRecords)
 {
     const fs::path score = CopyOfSampleScore();
     ASSERT_TRUE(StartProgram({score.string()}));
-    // The score as the program saves it without a dialog opened: a change
-    // taken back, so that there is something to save, and the file kept.
-    Menu({"Staff", "New Staff"});
-    Key("ctrl+z");
-    ASSERT_TRUE(Save(score));
-    const fs::path plain = WorkFolder() / "plain.stv";
-    fs::copy_file(score, plain);
+    // The score as the program saves it without a dialog opened.
+    const fs::path plain = SaveUntouched(score);
 
     OkUntouched({"Staff", "Staff Attributes..."}, "Staff Attributes", "staff-attributes");
     OkUntouched({"Document", "Page Format for Score..."}, "Page Format", "page-format");
     OkUntouched({"Options", "Document Options..."}, "Document Options", "document-options");
     OkUntouchedOnPage({"Options", "Document Options..."}, "Document Options", "Lines and Curves",
                       "document-options-lines-and-curves");
-    Menu({"Staff", "New Staff"});
-    Key("ctrl+z");
-    ASSERT_TRUE(Save(score));
+    SaveAgain(score);
     Screenshot("score-after");
     EXPECT_EQ(Quit(), 0);
 
-    const DocumentRecords expected = RecordsOf(plain);
-    const DocumentRecords saved = RecordsOf(score);
-    ASSERT_FALSE(expected.empty());
-    std::string changed;
-    for (const std::string& name : ChangedDocumentRecords(expected, saved))
-        changed += " " + name;
-    EXPECT_EQ(changed, "") << "records the dialogs changed";
+    ASSERT_FALSE(RecordsOf(plain).empty());
+    EXPECT_EQ(ChangedBetween(plain, score), "") << "records the dialogs changed";
+}
+
+// A dialog a click in the score opens: the articulation tool's chooser, on a
+// score without articulations, a symbol picked in it and then Cancel. The
+// saved score holds every record as it did before the click (the standard
+// symbols the chooser offered go again).
+constexpr int kArticulationTool = 33011;
+constexpr char kChooserTitle[] = "Select an Articulation";
+constexpr int kChooserAccentX = 10 + 95 + 95 / 2;  // the second cell of its grid
+constexpr int kChooserCellY = 10 + 52 / 2;
+
+TEST_P(DialogPropertyJourney, TheArticulationChooserAClickOpensLeavesTheScoreAsItWasOnCancel)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const fs::path plain = SaveUntouched(score);
+    Menu({"Tools", "Articulation"});
+    WaitFor("the articulation tool", [](const journey::Report& r) { return r.CurrentTool() == kArticulationTool; });
+    const journey::Report now = CurrentReport();
+    const std::vector<const journey::ReportLine*> entries = now.Entries(1, 1);
+    ASSERT_FALSE(entries.empty());
+    const journey::Rect place = entries.front()->Place();
+    ClickAt(now.MainWindow()->Get("hwnd"), place.CentreX(), place.bottom - 3);
+    const journey::ReportLine chooser = WaitForDialog(kChooserTitle);
+    ASSERT_FALSE(chooser.kind.empty()) << "the click opens the articulation chooser";
+    ClickAt(chooser.Get("hwnd"), kChooserAccentX, kChooserCellY);
+    Screenshot("chooser-accent-picked");
+    ASSERT_TRUE(PressButton(chooser.Get("hwnd"), "Cancel"));
+    WaitForNoDialog();
+    SaveAgain(score);
+    Screenshot("after-cancel");
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    EXPECT_EQ(ChangedBetween(plain, score), "") << "records the cancelled chooser changed";
 }
 
 // A number too large for its field is refused with the range named, the
@@ -111,11 +156,7 @@ protected:
     {
         const fs::path score = CopyOfSampleScore();
         ASSERT_TRUE(StartProgram({score.string()}));
-        Menu({"Staff", "New Staff"});
-        Key("ctrl+z");
-        ASSERT_TRUE(Save(score));
-        const fs::path plain = WorkFolder() / "plain.stv";
-        fs::copy_file(score, plain);
+        const fs::path plain = SaveUntouched(score);
 
         Menu(c.menu);
         const journey::ReportLine dialog = WaitForDialog(c.title);
@@ -170,15 +211,9 @@ protected:
         Screenshot(c.shot + "-still-open");
         ASSERT_TRUE(PressButton(hwnd, "Cancel"));
         WaitForNoDialog();
-        Menu({"Staff", "New Staff"});
-        Key("ctrl+z");
-        ASSERT_TRUE(Save(score));
+        SaveAgain(score);
         EXPECT_EQ(Quit(), 0);
-
-        std::string changed;
-        for (const std::string& name : ChangedDocumentRecords(RecordsOf(plain), RecordsOf(score)))
-            changed += " " + name;
-        EXPECT_EQ(changed, "") << "records the refused value changed";
+        EXPECT_EQ(ChangedBetween(plain, score), "") << "records the refused value changed";
     }
 };
 

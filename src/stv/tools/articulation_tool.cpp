@@ -312,25 +312,28 @@ bool DoArticSelectDialog(HWND parent, int16_t current, int16_t* chosen, bool* de
     if (!chosen)
         return false;
     // A score nobody has designed an articulation for still offers the
-    // common ones, rather than an empty chooser.
-    AddStandardArticulationsIfNone();
-    if (!theChooser) {
-        SelectionDialogItem item{uint16_t(current), kArticDefTag};
-        const bool ok = DoArticSelectDialog(parent, &item, definitionsChanged, true);
-        if (ok)
-            *chosen = int16_t(item.id);
-        return ok;
-    }
+    // common ones, rather than an empty chooser; cancelled without a choice
+    // or an edit, the score is left without them as it was.
+    const int32_t added = AddStandardArticulationsIfNone();
     int16_t choice = current;
     bool changed = false;
-    if (!theChooser(parent, current, &choice, &changed)) {
-        if (definitionsChanged)
-            *definitionsChanged = changed;
+    bool ok = false;
+    if (!theChooser) {
+        SelectionDialogItem item{uint16_t(current), kArticDefTag};
+        ok = DoArticSelectDialog(parent, &item, &changed, true);
+        choice = int16_t(item.id);
+    } else {
+        ok = theChooser(parent, current, &choice, &changed);
+    }
+    if (definitionsChanged)
+        *definitionsChanged = changed;
+    if (!ok) {
+        if (!changed)
+            for (int32_t i = added - 1; i >= 0; --i)
+                DeleteArticDefRecords(uint16_t(kStandardStaccato + i));
         return false;
     }
     *chosen = choice;
-    if (definitionsChanged)
-        *definitionsChanged = changed;
     return true;
 }
 

@@ -40,15 +40,19 @@
 #include "velmar/util/program_option_flags.h"
 #include "velmar/graphics/font_table.h"
 #include "stv/measuretools/staff_tool_staves.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/expressions/expression_defs.h"
+#include "velmar/entry/tgraf.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_list_processing.h"
+#include "velmar/shapes/smart_shape.h"
+#include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/text_block.h"
 #include "velmar/db/document_table.h"
@@ -356,14 +360,15 @@ struct OkWrites {
     const char* reason;
 };
 const OkWrites kOkWrites[] = {
-    {36103, {"entry ", "other 146/"}, "Repeat Paste: OK pastes the copies it counts"},
+    {36103, {"entry ", "other 146/", "other 217/", "other 218/", "detail 1064/"},
+     "Repeat Paste: OK pastes the copies it counts, with the slurs of the measures copied"},
     {36223, {"entry ", "other 146/", "other 159/", "other 176/", "other 223/", "detail 1044/"},
      "Composite Time Signature: OK gives the selected measures the signature shown and rebars them"},
     {36201, {"other 187/", "other 194/"}, "Insert Pages: OK inserts the pages, moving the page texts after them"},
     {36204,
      {"entry ", "other 146/", "other 147/", "other 159/", "other 176/", "other 177/", "other 187/", "other 223/",
-      "detail 1044/"},
-     "Insert Systems: OK inserts the systems of empty measures"},
+      "other 217/", "other 218/", "detail 1044/", "detail 1104/"},
+     "Insert Systems: OK inserts the systems of empty measures, the slurs and chord symbols after them moving on"},
     {36205, {"other 223/"}, "Space Systems Evenly: OK spaces the systems"},
     {36264, {"other 121/"}, "Articulation Definition: on a document without one, OK adds the definition shown"},
     {11743, {"other 62/"},
@@ -421,7 +426,8 @@ struct OwnLimit {
     const char* what;
 };
 const OwnLimit kOwnLimits[] = {
-    {36207, 63500, "Fit Music: the first measure of the range; one beyond the score fits no measure"},
+    {36207, 63500, "Fit Music: the range's first measure is kept for the dialog alone; nothing of the score takes it"},
+    {36207, 63501, "Fit Music: the range's last measure is kept for the dialog alone; nothing of the score takes it"},
     {36251, 11, "Font Annotation: the character field holds itself to 0..255 as it is typed"},
     {36279, 10, "Shade: the field holds itself to 0..100 as it is typed"},
     {36230, 11, "Tempo Changes: a last measure beyond the score reads as the score's last measure"},
@@ -477,8 +483,9 @@ constexpr uint16_t kVerseTextKind = 2001;
 
 // The sample score (current) grows into a score of ours with more in it: a
 // third staff, a key change to one sharp and a meter change to 2/4, a text
-// expression on the second staff, a verse of lyrics on the first notes and
-// a linked part of the lower two staves. The layout is made again.
+// expression on the second staff, a verse of lyrics on the first notes, a
+// slur over the first two notes of measure 2, a chord symbol in measure 1
+// and a linked part of the lower two staves. The layout is made again.
 bool EnrichCurrentScore()
 {
     if (InsertStaves(1, -300, 0, false) != 3)
@@ -519,6 +526,15 @@ bool EnrichCurrentScore()
         if (SaveLyricAssign(lyric, kVerseAssignTag, firstEntry + syllable - 1, kLyricAssignAppend, false) < 0)
             return false;
     }
+    TGRAF second;
+    if (!second.LoadLayer(1, 2, 0) || second.GetEntryCount() < 2)
+        return false;
+    const SsEndPt left{1, 2, second.GetEntry(0)->entryNumber};
+    const SsEndPt right{1, 2, second.GetEntry(1)->entryNumber};
+    if (CreateEntrySmartShape(left, right, kSmartShapeSlurUp) <= 0)
+        return false;
+    if (ChordAssign().Create(1, 1) < 0)
+        return false;
     std::vector<SCPartSpec> parts;
     BuildPartSpecList(parts, false);
     SCPartSpec lower;

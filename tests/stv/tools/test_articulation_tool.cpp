@@ -16,6 +16,7 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/library/artic_assign_refs.h"
+#include "velmar/library/standard_articulations.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
@@ -224,6 +225,25 @@ TEST_F(ArticulationToolTest, CancellingTheSelectionAttachesNothing)
     EXPECT_EQ(theChooserCalls, 1);
     EXPECT_EQ(CountArticAssigns(10), 0);
     EXPECT_EQ(HistorySize(), steps);
+}
+
+// On a score without articulations the chooser offers the standard set;
+// cancelled, the score is left without them, chosen, they stay.
+TEST_F(ArticulationToolTest, TheStandardSetTheChooserOffersGoesAgainOnCancel)
+{
+    for (uint16_t id = 1; id <= kArpeggio; ++id)
+        ASSERT_TRUE(DeleteArticDefRecords(id));
+    uint16_t any = 0;
+    ASSERT_FALSE(NextArticDefId(any));
+    int16_t chosen = 0;
+    theScriptedChoice = 0;
+    EXPECT_FALSE(DoArticSelectDialog(nullptr, 0, &chosen, nullptr));
+    any = 0;
+    EXPECT_FALSE(NextArticDefId(any)) << "no definition left behind";
+    theScriptedChoice = int16_t(kStandardAccent);
+    EXPECT_TRUE(DoArticSelectDialog(nullptr, 0, &chosen, nullptr));
+    EXPECT_EQ(chosen, int16_t(kStandardAccent));
+    EXPECT_TRUE(ArticDefExists(kStandardMarcato)) << "the set stays with the choice";
 }
 
 TEST_F(ArticulationToolTest, AClickAwayFromEveryEntryAttachesNothing)

@@ -6,6 +6,7 @@
 #include "velmar/options/document_option_switches.h"
 #include "velmar/playback/time_code.h"
 #include "velmar/dialogs/dialog_items.h"
+#include "velmar/util/dialog_number_fields.h"
 #include "velmar/util/format_time_text.h"
 #include "win32/windows.h"
 
@@ -45,6 +46,58 @@ protected:
     }
     HWND dialog = nullptr;
 };
+
+// A number beyond the record field a setter fills is refused on OK: a
+// 32-bit field beyond 32 bits, a decimal of hundredths beyond its range, a
+// length of 64ths beyond a 16-bit length.
+TEST_F(ItemFields, NumbersBeyondTheFieldTheSetterNotedAreRefused)
+{
+    struct Case {
+        const char* what;
+        void (*fill)(HWND dialog);
+        const char* typed;
+        bool refused;
+    } const cases[] = {
+        {"32-bit", [](HWND d) { SetDlgItemLong(d, 10, 5); }, "2147483647", false},
+        {"32-bit", [](HWND d) { SetDlgItemLong(d, 10, 5); }, "2147483648", true},
+        {"32-bit", [](HWND d) { SetDlgItemLong(d, 10, 5); }, "-2147483649", true},
+        {"hundredths", [](HWND d) { NoteDialogDecimalField(d, 10, 0, 32767, 100); }, "327.67", false},
+        {"hundredths", [](HWND d) { NoteDialogDecimalField(d, 10, 0, 32767, 100); }, "327,68", true},
+        {"hundredths", [](HWND d) { NoteDialogDecimalField(d, 10, 0, 32767, 100); }, "-0.01", true},
+        {"hundredths", [](HWND d) { NoteDialogDecimalField(d, 10, 0, 32767, 100); }, "many", false},
+        {"percent", [](HWND d) { SetDlgItemPercent(d, 10, 150); }, "21474836.47", false},
+        {"percent", [](HWND d) { SetDlgItemPercent(d, 10, 150); }, "21474836.48", true},
+        {"64ths", [](HWND d) { SetDlgItemMeasurementFixed(d, 10, 64, 0); }, "99999", true},
+        {"16-bit 64ths", [](HWND d) { SetDlgItemMeasurementFixedShort(d, 10, 64, 0); }, "600", true},
+    };
+    // Only the fields a person sees are checked.
+    ShowWindow(dialog, SW_SHOW);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.typed);
+        ForgetDialogNumberFields(dialog);
+        c.fill(dialog);
+        Type(c.typed);
+        StvClearMessageBoxLog();
+        StvPushMessageBoxAnswer(IDOK);
+        EXPECT_EQ(CheckDialogNumberFields(dialog), !c.refused);
+        EXPECT_EQ(StvMessageBoxLogCount(), c.refused ? 1 : 0);
+        StvClearMessageBoxScript();
+        if (c.refused)
+            EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 10)) << "the field takes the focus";
+    }
+    // The number just beyond the top, as a test types it.
+    ForgetDialogNumberFields(dialog);
+    std::string beyond;
+    SetDlgItemLong(dialog, 10, 5);
+    ASSERT_TRUE(DialogNumberBeyondField(dialog, 10, &beyond));
+    EXPECT_EQ(beyond, "2147483648");
+    NoteDialogDecimalField(dialog, 11, 0, 32767, 100);
+    ASSERT_TRUE(DialogNumberBeyondField(dialog, 11, &beyond));
+    EXPECT_EQ(beyond, "327.68");
+    SetDlgItemMeasurementShort(dialog, 10, 5, 0);
+    ForgetDialogNumberFields(dialog);
+    EXPECT_FALSE(DialogNumberBeyondField(dialog, 10, &beyond));
+}
 
 TEST_F(ItemFields, HexOrDecimalTextsReadAsTheirValue)
 {
