@@ -693,17 +693,21 @@ double PerStaffMeasure(double seconds, const ScoreSize& size)
 
 void PrintPageRoad(const std::vector<Row>& rows)
 {
-    // Goal: linear in the score's length, so the figures per staff measure
-    // stay about the same from the shortest score to the longest.
+    // Goal: a page drawn and written in under a twentieth of a second, the
+    // densest page of the longest score too, so that printing a long score
+    // keeps no one waiting on a page.
     std::printf("\n| score | pages laid out | pages printed (pdfinfo) | layout s | drawing s | PDF sheets s "
                 "| layout us / staff measure | drawing us / staff measure | sheets us / staff measure "
-                "(goal: about the same at every size) |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+                "| drawing and sheets ms / page (goal: under 50) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& row : rows)
-        std::printf("| %dx%d | %d | %d | %.3f | %.3f | %.3f | %.1f | %.1f | %.1f |\n", row.size.staves,
+        std::printf("| %dx%d | %d | %d | %.3f | %.3f | %.3f | %.1f | %.1f | %.1f | %.1f |\n", row.size.staves,
                     row.size.measures, row.pages, row.printedPages, row.layout, row.drawing, row.sheets,
                     PerStaffMeasure(row.layout, row.size), PerStaffMeasure(row.drawing, row.size),
-                    PerStaffMeasure(row.sheets, row.size));
+                    PerStaffMeasure(row.sheets, row.size),
+                    row.printedPages > 0 && row.drawing >= 0 && row.sheets >= 0
+                        ? (row.drawing + row.sheets) * 1e3 / row.printedPages
+                        : -1.0);
 }
 
 void PrintDensePages(const std::string& folder)
