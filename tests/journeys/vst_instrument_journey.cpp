@@ -82,6 +82,11 @@ protected:
         });
         if (chosen.Empty())
             return false;
+        // The set-up says where the instruments sound.
+        bool told = false;
+        for (const journey::ReportLine* child : chosen.All("child", {{"top", dialog}}))
+            told = told || child->Get("text").find("not through a MIDI port") != std::string::npos;
+        EXPECT_TRUE(told) << "the set-up does not say that a MIDI port does not play the instruments";
         Screenshot("kars in slot 1");
         Key("Return");
         return !WaitForNoDialog().Empty();
