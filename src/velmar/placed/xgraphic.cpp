@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "velmar/util/music_window.h"
@@ -116,6 +117,10 @@ void XGraphic::SetNaturalSize(int32_t width, int32_t height, POINT click)
 {
     if (record.width != 0 && record.height != 0)
         return;
+    // The record keeps 16-bit sizes: a larger size (a damaged file's box) is
+    // held at the record's range, and so is the position worked out from it.
+    width = std::clamp<int32_t>(width, INT16_MIN, INT16_MAX);
+    height = std::clamp<int32_t>(height, INT16_MIN, INT16_MAX);
     record.width = int16_t(width);
     record.height = int16_t(height);
     record.naturalWidth = int16_t(width);
@@ -124,11 +129,11 @@ void XGraphic::SetNaturalSize(int32_t width, int32_t height, POINT click)
     ERECT device(click.x, click.y, click.x, click.y);
     ERECT anchored;
     attacher->DevRectToAnchor(page, side, device, anchored);
-    int32_t y = anchored.top;
+    int64_t y = anchored.top;
     if (id->recordType != kPageGraphicType)
         y -= height;
     record.x = int16_t(anchored.left);
-    record.y = int16_t(y);
+    record.y = int16_t(std::clamp<int64_t>(y, INT16_MIN, INT16_MAX));
     SaveRecord(0, 0);
 }
 

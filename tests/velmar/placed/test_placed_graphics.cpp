@@ -135,6 +135,10 @@ TEST_F(PlacedGraphicFiles, EpsSizeComesFromItsBoundingBox)
         {"atend.eps", atEnd, 2448, 3168, {0, 792, 612, 0}},
         {"fraction.eps", MakeEpsText("%%BoundingBox: 10.5 20.4 100.6 200.5\r\n"), 360, 724, {11, 201, 101, 20}},
         {"plain.eps", MakeEpsText("%%BoundingBox: 0 0 72 36\r\n"), 288, 144, {0, 36, 72, 0}},
+        // A box taller than the record's 16-bit size holds (upside down):
+        // the size is held at the record's range.
+        {"huge.eps", MakeEpsText("%%BoundingBox: 0 1000000000 100 -1000000000\r\n"), 400, -32768,
+         {0, -1000000000, 100, 1000000000}},
     };
     for (const Case& c : cases) {
         std::shared_ptr<XGraphic> graphic = PlaceText(group, c.name, c.text);
