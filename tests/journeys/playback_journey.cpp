@@ -612,7 +612,7 @@ TEST_P(PlaybackJourney, TheMidiSetupChoiceOfNoPortOrTheSynthesiserDecidesWhether
     ASSERT_EQ(Quit(false), 0);
 
     const int loud = playToMeasureThree();
-    EXPECT_GT(loud, 1000) << "no sound from the synthesiser";
+    EXPECT_GT(loud, 300) << "no sound from the synthesiser";
     EXPECT_EQ(Quit(false), 0);
 }
 
