@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct MSPEC;
 struct MeasSpecData;
@@ -162,6 +163,9 @@ struct TIMESIG {
     int32_t GetBeatDuration(int32_t n) const;
     // Where beat n starts: the durations of beats 0 .. n-1; 0 for n <= 0.
     int32_t GetVduOfBeat(int32_t n) const;
+    // GetVduOfBeat of 0 .. count (count + 1 values) from one walk over the
+    // signature, where a call per beat walks a composite one each time.
+    std::vector<int32_t> GetBeatStarts(int32_t count) const;
     // The 0-based beat holding position v; the beat count at or past the
     // measure's end.
     int32_t GetBeatAtVdu(int32_t v) const;

@@ -354,6 +354,31 @@ int32_t TIMESIG::GetVduOfBeat(int32_t n) const
     return TimeSigClamp32(walk.VduOfBeat(n));
 }
 
+std::vector<int32_t> TIMESIG::GetBeatStarts(int32_t count) const
+{
+    std::vector<int32_t> starts;
+    starts.reserve(size_t(std::max(count, 0)) + 1);
+    starts.push_back(0);
+    const TimeSigBeatWalk walk(*this);
+    if (!walk.IsComposite()) {
+        for (int32_t n = 1; n <= count; ++n)
+            starts.push_back(TimeSigClamp32(int64_t(n) * beatDuration));
+        return starts;
+    }
+    int64_t start = 0;
+    for (int32_t i = 0; i < walk.RunCount() && int32_t(starts.size()) <= count; ++i) {
+        const TimeSigBeatRun& run = walk.Run(i);
+        for (int64_t k = 0; k < run.count && int32_t(starts.size()) <= count; ++k) {
+            start += run.duration;
+            starts.push_back(TimeSigClamp32(start));
+        }
+    }
+    // Past the last beat every start is the measure's end.
+    while (int32_t(starts.size()) <= count)
+        starts.push_back(TimeSigClamp32(start));
+    return starts;
+}
+
 int32_t TIMESIG::GetBeatAtVdu(int32_t v) const
 {
     const TimeSigBeatWalk walk(*this);

@@ -307,11 +307,14 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         // A frame that cannot grow ends the rebuild.
         if (!frame.SetEntryCount(beats))
             break;
+        // One walk over the signature for all its beats: a composite one
+        // of thousands of beats, asked beat by beat, cost their square.
+        const std::vector<int32_t> starts = timeSig.GetBeatStarts(beats);
         for (int32_t j = 0; j < beats; ++j) {
             TENTRY& entry = *frame.GetEntry(j);
             entry.flags = (entry.flags | kEntryValid | kEntryIsNote) & ~kEntryCopiedToPieces;
-            const int32_t start = timeSig.GetVduOfBeat(j);
-            entry.notatedDuration = int16_t(timeSig.GetVduOfBeat(j + 1) - start);
+            const int32_t start = starts[size_t(j)];
+            entry.notatedDuration = int16_t(starts[size_t(j) + 1] - start);
             entry.actualDuration = entry.notatedDuration;
             entry.elapsed = start;
             // One note four steps below the shown clef's middle C.

@@ -253,6 +253,23 @@ TEST_F(TimeSigValue, ACompositeBottomSumsItsLowerDurations)
     EXPECT_EQ(missing.GetBeatDuration(40), 999);
 }
 
+// The starts of all beats from one walk are the starts asked beat by beat,
+// past the last beat too.
+TEST_F(TimeSigValue, TheBeatStartsOfOneWalkAreThoseAskedBeatByBeat)
+{
+    TIMESIG simple;
+    simple.Set(3, 1024, false, false);
+    const TIMESIG values[] = {simple, TIMESIG(TimeSigPreset::kTwoPlusThreeEight), CompositeTop({{2, 0x0102}}, 1024),
+                              CompositeTop({{1, 0}, {1, 0x0103}}, 1024), CompositeBottom(2, {1024, 512})};
+    for (const TIMESIG& value : values) {
+        const int32_t count = value.GetBeatCount() + 2;
+        const std::vector<int32_t> starts = value.GetBeatStarts(count);
+        ASSERT_EQ(starts.size(), size_t(count) + 1);
+        for (int32_t n = 0; n <= count; ++n)
+            EXPECT_EQ(starts[size_t(n)], value.GetVduOfBeat(n)) << "beat " << n << " of " << value.GetBeatCount();
+    }
+}
+
 TEST_F(TimeSigValue, FractionSumsOfUnlikeDenominatorsDoNotOverflow)
 {
     // 251 x 241 x 239 x 233 passes 32 bits.
