@@ -11,9 +11,11 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "screen/screen_internal.h"
@@ -864,9 +866,22 @@ private:
 
 }  // namespace
 
+namespace {
+constexpr int kDisplayOpenRetries = 10;
+constexpr int kDisplayOpenRetryMs = 100;
+}  // namespace
+
 std::unique_ptr<StvScreen> stvscreen::MakeX11Screen(const char* display)
 {
+    // A server that has just started, or is busy taking other clients, can
+    // refuse a first connection that it takes a moment later: a display the
+    // user named is asked again for a short while before the program runs
+    // on without a screen.
     Display* connection = XOpenDisplay(display);
+    for (int attempt = 0; !connection && attempt < kDisplayOpenRetries; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kDisplayOpenRetryMs));
+        connection = XOpenDisplay(display);
+    }
     if (!connection)
         return nullptr;
     XSetErrorHandler(IgnoreXError);

@@ -89,7 +89,15 @@ TEST_P(TipOfTheDayOnScreen, TheTipWaitsOnScreenForTheKeysThatAnswerIt)
     const Answer answer = GetParam();
     const stvtest::SpawnedProgram run = Start(stvtest::BuiltProgram().string(), {"-x"});
     const std::vector<std::string> tips = Search("^Tip of the Day$");
-    ASSERT_EQ(tips.size(), 1u) << "the tip of the day did not show";
+    if (tips.size() != 1u) {
+        const bool runs = waitpid(run.pid, nullptr, WNOHANG) == 0;
+        std::string windows;
+        for (const std::string& id : Xdotool({"search", "--name", "."}))
+            for (const std::string& name : Xdotool({"getwindowname", id}))
+                windows += " \"" + name + "\"";
+        FAIL() << "the tip of the day did not show; the program " << (runs ? "runs" : "ended")
+               << ", its windows:" << windows << "; it said: " << stvtest::ReadWhatIsThere(run.output);
+    }
     const std::string tipId = tips.front();
 
     // Its face, a tip written in the text area and the ticked box.
