@@ -1,6 +1,8 @@
 #include "auvex/zev_event_messages.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "auvex/sound_font_synth.h"
 #include "auvex/zev_track.h"
@@ -19,10 +21,17 @@ constexpr int32_t kBankSelectLsb = 32;
 constexpr int32_t kSlotSelect = 122;
 constexpr int32_t kBankNumberSelect = 0;
 
-int32_t Milliseconds(int32_t ticks, const TempoEvent& tempo)
+// Message times are held in the 32-bit range: a file whose ticks and tempos
+// come to more than that many milliseconds has its later events at the end.
+int32_t HeldMilliseconds(double ms)
+{
+    return int32_t(std::clamp(ms, double(INT32_MIN), double(INT32_MAX)));
+}
+
+double Milliseconds(int32_t ticks, const TempoEvent& tempo)
 {
     const float perSecond = tempo.tempo > 0.0f ? tempo.tempo : kFallbackTempo;
-    return int32_t(std::llround(double(int64_t(ticks) - tempo.time) * 1000.0 / perSecond));
+    return std::round(double(int64_t(ticks) - tempo.time) * 1000.0 / double(perSecond));
 }
 
 }  // namespace
@@ -35,7 +44,9 @@ int32_t ZevEventMessages(const std::vector<std::unique_ptr<ZevTrack>>* outputs, 
     if (outputs != nullptr && event.outputIndex != kZevNoOutput && event.outputIndex >= 0 &&
         size_t(event.outputIndex) < outputs->size() && (*outputs)[size_t(event.outputIndex)])
         port = (*outputs)[size_t(event.outputIndex)]->port * kChannelsPerPort;
-    const int32_t ms = state.current != nullptr ? Milliseconds(event.time, *state.current) + state.elapsed : event.time;
+    const int32_t ms = state.current != nullptr
+                           ? HeldMilliseconds(Milliseconds(event.time, *state.current) + double(state.elapsed))
+                           : event.time;
     auto queue = [&](int32_t status, int32_t channel, int32_t d1, int32_t d2) {
         out[count++] = ZevMessage{ms, status, channel + port, d1, d2};
     };
@@ -85,7 +96,7 @@ int32_t ZevEventMessages(const std::vector<std::unique_ptr<ZevTrack>>* outputs, 
     case kZevTempo: {
         const auto& tempo = static_cast<const TempoEvent&>(event);
         if (state.current != nullptr)
-            state.elapsed += Milliseconds(event.time, *state.current);
+            state.elapsed = HeldMilliseconds(double(state.elapsed) + Milliseconds(event.time, *state.current));
         state.current = &tempo;
         break;
     }

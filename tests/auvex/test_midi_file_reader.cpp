@@ -405,6 +405,25 @@ TEST(ZevEventMessages, NotesControllersAndBendsQueueTheirMessages)
     }
 }
 
+TEST(ZevEventMessages, TimesPastTheMillisecondRangeAreHeldAtItsEndNotWrapped)
+{
+    // One tick a second: two thousand million ticks are far more milliseconds
+    // than 32 bits hold, before and after a tempo change.
+    ZevTempoState tempo;
+    int32_t ms = 0;
+    const TempoEvent slow(0, 1.0f);
+    const TempoEvent later(2'000'000'000, 1.0f);
+    Messages(slow, tempo, ms);
+    Messages(NoteEvent(1'000'000'000, 0, 60, 90), tempo, ms);
+    EXPECT_EQ(ms, INT32_MAX);
+    Messages(later, tempo, ms);
+    EXPECT_EQ(tempo.elapsed, INT32_MAX);
+    const std::vector<ZevMessage> m = Messages(NoteEvent(2'100'000'000, 0, 60, 0, 0), tempo, ms);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].time, INT32_MAX);
+    EXPECT_EQ(ms, INT32_MAX);
+}
+
 TEST(ZevEventMessages, AProgramChangeWithBankAndSlotSelectsThemFirst)
 {
     ZevTempoState tempo;
