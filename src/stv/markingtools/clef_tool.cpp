@@ -1,4 +1,6 @@
 #include "stv/markingtools/clef_tool.h"
+#include "stv/tools/tool_registration.h"
+#include "resources/resource_ids.h"
 
 #include <algorithm>
 #include <climits>
@@ -1043,4 +1045,9 @@ bool ClefTool::OnEndItemRedraw()
 {
     RebuildClefHandles(true);
     return true;
+}
+
+STV_REGISTER_TOOL(ClefTool, 30)
+{
+    return new ClefTool(STID_Clef, 0);
 }

@@ -1,4 +1,6 @@
 #include "stv/markingtools/expression_tool.h"
+#include "stv/tools/tool_registration.h"
+#include "resources/resource_ids.h"
 
 #include <cstdlib>
 
@@ -337,3 +339,8 @@ bool PlaceAtClick(const TM_MOUSECLICK_DATA& click)
 }
 
 }  // namespace
+
+STV_REGISTER_TOOL(ExpressionTool, 40)
+{
+    return new ExpressionTool(STID_Expression, 0);
+}

@@ -1,6 +1,8 @@
 // The key signature tool's handles, clicks, keys, context menus and key
 // commands.
 #include "stv/measuretools/key_signature_tool.h"
+#include "stv/tools/tool_registration.h"
+#include "resources/resource_ids.h"
 
 #include "stv/dialogs/key_signature_dialog.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -406,4 +408,9 @@ bool KeySignatureTool::OnBeginItemRedraw()
 bool KeySignatureTool::OnEndItemRedraw()
 {
     return RebuildKeyHandles(true);
+}
+
+STV_REGISTER_TOOL(KeySignatureTool, 80)
+{
+    return new KeySignatureTool(STID_KeySignature, 0);
 }

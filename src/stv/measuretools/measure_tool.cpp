@@ -1,5 +1,7 @@
 // The measure tool's message slots, handle classes, keys and clicks.
 #include "stv/measuretools/measure_tool.h"
+#include "stv/tools/tool_registration.h"
+#include "resources/resource_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -512,4 +514,9 @@ bool MeasureTool::OnRightMouseDown(const TM_MOUSECLICK_DATA& click)
     if (HitTestSelections(POINT{click.x, click.y}, false))
         return true;
     return EditSelectTool::OnRightMouseDown(click);
+}
+
+STV_REGISTER_TOOL(MeasureTool, 100)
+{
+    return new MeasureTool(STID_Measure, 29800);
 }

@@ -1,5 +1,7 @@
 // The repeat tool's message slots, keys, clicks, drags and commands.
 #include "stv/measuretools/repeat_tool.h"
+#include "stv/tools/tool_registration.h"
+#include "resources/resource_ids.h"
 
 #include "velmar/playback/repeat_play_list.h"
 
@@ -523,4 +525,9 @@ bool RepeatDragHelper::EndDrag(POINT, POINT, bool moved)
     if (moved)
         UpdateDocumentViews(16);
     return true;
+}
+
+STV_REGISTER_TOOL(RepeatTool, 160)
+{
+    return new RepeatTool(STID_Repeat, 0);
 }

@@ -1,4 +1,6 @@
 #include "stv/measuretools/staff_tool.h"
+#include "stv/tools/tool_registration.h"
+#include "resources/resource_ids.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1037,4 +1039,9 @@ bool StaffTool::OnRightMouseDown(const TM_MOUSECLICK_DATA& click)
 bool StaffTool::OnPreTranslateMessage(MSG*)
 {
     return false;
+}
+
+STV_REGISTER_TOOL(StaffTool, 230)
+{
+    return new StaffTool(STID_Staff, 28000);
 }

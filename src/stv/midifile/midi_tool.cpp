@@ -1,4 +1,6 @@
 #include "stv/midifile/midi_tool.h"
+#include "stv/tools/tool_registration.h"
+#include "resources/resource_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -530,4 +532,12 @@ bool MIDITool::OnEndItemRedraw()
 bool MIDITool::OnQueryDrawOption()
 {
     return true;
+}
+
+STV_REGISTER_TOOL(MIDITool, 110)
+{
+    MIDITool* tool = new MIDITool(STID_MIDI, 21000);
+    tool->keepsSelection = true;
+    tool->keepsReservedListSelection = true;
+    return tool;
 }

@@ -1,4 +1,5 @@
 #include "stv/pagetools/hand_grabber_tool.h"
+#include "stv/tools/tool_registration.h"
 
 #include <algorithm>
 
@@ -244,4 +245,12 @@ int SaveClipRgn::SelectClip(HRGN region)
         combined = CreateRectRgn(0, 0, 0, 0);
     CombineRgn(combined, saved, region, RGN_AND);
     return SelectClipRgn(dc, combined);
+}
+
+STV_REGISTER_TOOL(HandGrabberTool, 60)
+{
+    HandGrabberTool* tool = new HandGrabberTool(STID_HandGrabber, 0);
+    tool->keepsSelection = true;
+    tool->keepsReservedListSelection = true;
+    return tool;
 }

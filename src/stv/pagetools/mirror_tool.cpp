@@ -1,4 +1,6 @@
 #include "stv/pagetools/mirror_tool.h"
+#include "stv/tools/tool_registration.h"
+#include "resources/resource_ids.h"
 
 #include <vector>
 
@@ -368,4 +370,9 @@ bool MirrorTool::OnAdjustMenus(HMENU menu)
     CheckMenuItem(menu, UINT(kMirrorToolModeSecond),
                   MF_BYCOMMAND | (mode == kMirrorToolModeSecond ? MF_CHECKED : MF_UNCHECKED));
     return EditSelectTool::OnAdjustMenus(menu);
+}
+
+STV_REGISTER_TOOL(MirrorTool, 120)
+{
+    return new MirrorTool(STID_Mirror, 16500);
 }

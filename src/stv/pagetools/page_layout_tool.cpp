@@ -1,4 +1,6 @@
 #include "stv/pagetools/page_layout_tool.h"
+#include "stv/tools/tool_registration.h"
+#include "resources/resource_ids.h"
 
 #include <cstdlib>
 
@@ -88,4 +90,12 @@ bool PageLayoutTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     const int64_t down = (int64_t(end.y) - start.y) * staffHeight / (lines.bottom - lines.top);
     MoveSystemDown(cell.system, int32_t(down));
     return true;
+}
+
+STV_REGISTER_TOOL(PageLayoutTool, 150)
+{
+    PageLayoutTool* tool = new PageLayoutTool(STID_PageLayout, 19000);
+    tool->forcesFullViewUpdate = true;
+    tool->forcesPageDrawing = true;
+    return tool;
 }

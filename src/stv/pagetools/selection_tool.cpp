@@ -1,4 +1,5 @@
 #include "stv/pagetools/selection_tool.h"
+#include "stv/tools/tool_registration.h"
 
 #include <cmath>
 #include <typeinfo>
@@ -685,4 +686,9 @@ bool SelectionTool::OnMouseMove(POINT point)
     if (!Pick().hover)
         SetWindowCursor(GetMusicWindowItem(kMusicViewItem), LoadCursorA(nullptr, IDC_ARROW));
     return true;
+}
+
+STV_REGISTER_TOOL(SelectionTool, 180)
+{
+    return new SelectionTool(STID_Selection, 0);
 }

@@ -1,5 +1,7 @@
 // The time signature tool's handles, clicks, keys, context menus and presets.
 #include "stv/pagetools/timesig_tool.h"
+#include "stv/tools/tool_registration.h"
+#include "resources/resource_ids.h"
 
 #include "stv/pagetools/timesig_dialog.h"
 #include "stv/tools/tool_table.h"
@@ -477,4 +479,9 @@ bool TimeSignatureTool::OnBeginItemRedraw()
 bool TimeSignatureTool::OnEndItemRedraw()
 {
     return RebuildHandles(true);
+}
+
+STV_REGISTER_TOOL(TimeSignatureTool, 260)
+{
+    return new TimeSignatureTool(STID_TimeSignature, 0);
 }

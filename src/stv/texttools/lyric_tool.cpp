@@ -1,4 +1,6 @@
 #include "stv/texttools/lyric_tool.h"
+#include "stv/tools/tool_registration.h"
+#include "resources/resource_ids.h"
 
 #include "stv/entrytools/simple_entry_click.h"
 #include "stv/measuretools/measure_select_mouse.h"
@@ -971,4 +973,11 @@ bool LyricTool::OnKeyUp(const TM_KEYDOWN_DATA& key)
         nudgePending = false;
     }
     return true;
+}
+
+STV_REGISTER_TOOL(LyricTool, 90)
+{
+    LyricTool* tool = new LyricTool(STID_Lyric, 0);
+    tool->keepsSelection = true;
+    return tool;
 }

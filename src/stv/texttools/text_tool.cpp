@@ -1,4 +1,5 @@
 #include "stv/texttools/text_tool.h"
+#include "stv/tools/tool_registration.h"
 
 #include <string>
 
@@ -655,3 +656,8 @@ bool TextToolProc(int32_t message, LPARAM value)
 }
 
 void RegisterTextToolProc(SCStvToolManager& manager) { manager.RegisterToolProc(kTextToolId, &TextToolProc); }
+
+STV_REGISTER_TOOL(TextTool, 250)
+{
+    return new TextTool(STID_Text, 29600);
+}

@@ -1,4 +1,5 @@
 #include "stv/tools/articulation_tool.h"
+#include "stv/tools/tool_registration.h"
 
 #include <algorithm>
 #include <cstring>
@@ -1180,4 +1181,9 @@ bool EditArticulationAssignment(const SELECTIONS& item)
     ArticRebuildAndDraw();
     UpdateDocumentViews(0);
     return true;
+}
+
+STV_REGISTER_TOOL(ArticulationTool, 10)
+{
+    return new ArticulationTool(STID_Articulation, 0);
 }

@@ -26,6 +26,7 @@
 #include "stv/tools/selections.h"
 #include "velmar/graphics/gstate.h"
 #include "stv/tools/stv_track_mouse.h"
+#include "stv/tools/tool_registration.h"
 #include "stv/tools/tool_table.h"
 #include "stv/ui/context_popup_menu.h"
 #include "stv/ui/document_views.h"
@@ -291,6 +292,16 @@ bool ChordToolKeyWithoutField(const TM_KEYDOWN_DATA& key)
 // ---- The tool object ----
 
 ChordTool::ChordTool() : StavioTool(kChordToolId, kChordToolMenuBase) {}
+
+STV_REGISTER_TOOL(ChordTool, 20)
+{
+    return new ChordTool();
+}
+
+ChordTool& ToolTable::GetChordTool() const
+{
+    return static_cast<ChordTool&>(*Find(kChordToolId));
+}
 
 ChordTool& GetChordTool()
 {

@@ -1,6 +1,7 @@
 // ToolTable: every tool object of the program, built once before the
-// application starts (95 objects in a fixed order) and destroyed in the
-// reverse order at exit. Everything that talks to a tool looks it up here
+// application starts (95 objects in a fixed order: each tool registers itself
+// with its order key, tool_registration.h) and destroyed in the reverse order
+// at exit. Everything that talks to a tool looks it up here
 // by tool id; the tool ids are also the command ids of the palette buttons.
 #pragma once
 
@@ -18,7 +19,7 @@ constexpr int32_t kToolTableSize = 95;
 
 class ToolTable {
 public:
-    // Builds the 95 tools in table order.
+    // Builds the 95 tools in table order, from the tools' registrations.
     ToolTable();
     // Destroys them in the reverse order.
     ~ToolTable();
@@ -40,7 +41,8 @@ public:
 
     int32_t GetCount() const { return int32_t(tools.size()); }
     StavioTool* GetAt(int32_t index) const;
-    ChordTool& GetChordTool() const { return *chordTool; }
+    // The table's chord tool (chord_tool.cpp).
+    ChordTool& GetChordTool() const;
 
     // Told the id of each tool just before it is destroyed.
     void SetDestroyObserver(void (*observer)(int32_t toolId)) { destroyObserver = observer; }
@@ -49,7 +51,6 @@ private:
     StavioTool* Find(int32_t toolId) const;
 
     std::vector<std::unique_ptr<StavioTool>> tools;
-    ChordTool* chordTool = nullptr;
     void (*destroyObserver)(int32_t toolId) = nullptr;
 };
 

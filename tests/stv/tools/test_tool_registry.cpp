@@ -2,11 +2,14 @@
 // note-entry lock, the flags of the tools and the order of destruction.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "stv/tools/chord_tool.h"
 #include "stv/tools/tool_classes.h"
+#include "stv/tools/tool_registration.h"
 #include "stv/tools/tool_table.h"
 
 namespace tool_registry_test {
@@ -28,6 +31,49 @@ TEST(ToolRegistry, TheTableHoldsTheNinetyFiveToolsOnceEachInOrder)
     EXPECT_EQ(ids.size(), size_t(kToolTableSize));
     EXPECT_EQ(&table.GetChordTool(), &GetChordTool());
     EXPECT_EQ(ToolTable::FindTool(STID_Chord), &GetChordTool());
+}
+
+// The table's order is the order of the tool menus, the palettes and the
+// saved tool settings: every tool in its place, as the table has always had
+// them, whatever order the tools' files are compiled or linked in.
+TEST(ToolRegistry, EveryToolRegistersInItsOwnPlaceInTheTable)
+{
+    const int32_t expected[] = {
+        0, STID_Articulation, STID_Chord, STID_Clef, STID_Expression, STID_Graphics, STID_HandGrabber,
+        STID_Capturio, STID_KeySignature, STID_Lyric, STID_Measure, STID_MIDI, STID_Mirror, STID_NoteMover,
+        STID_Ossia, STID_PageLayout, STID_Repeat, STID_Resize, STID_Selection, STID_SimpleEntry,
+        STID_SmartShapes, STID_SpecialTools, STID_RapidEntry, STID_Staff, STID_Tempo, STID_Text,
+        STID_TimeSignature, STID_Tuplet, STID_Zoom,
+        // The simple-entry sub-tools.
+        33111, 33102, 33106, 33100, 33101, 33119, 33104, 33113, 33112, 33110, 33105, 33114, 33107, 33109,
+        33108, 33117, 33118, 33103, 33116, 33115, 33120, 33121, 33122, 33123, 33124, 33125, 33126, 33127,
+        33128,
+        // The smart-shape sub-tools.
+        33207, 33206, 33203, 33211, 33209, 33213, 33201, 33202, 33205, 33210, 33208, 33212, 33200, 33204,
+        33214, 33218, 33216, 33217, 33215,
+        // The special sub-tools.
+        33303, 33310, 33312, 33309, 33315, 33307, 33300, 33305, 33306, 33301, 33302, 33308, 33313, 33311,
+        33304, 33314, 33316, 33317,
+    };
+    static_assert(std::size(expected) == size_t(kToolTableSize));
+    ToolTable& table = ToolTable::Get();
+    ASSERT_EQ(table.GetCount(), kToolTableSize);
+    for (int32_t i = 0; i < kToolTableSize; ++i)
+        EXPECT_EQ(table.GetAt(i)->GetToolID(), expected[i]) << "place " << i;
+
+    // Each registration once, under a key of its own, in key order.
+    int32_t count = 0;
+    const ToolRegistration* const* registrations = ProgramToolRegistrations(&count);
+    ASSERT_GT(count, 0);
+    std::set<std::string> names;
+    for (int32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(registrations[i]->name);
+        EXPECT_TRUE(names.insert(registrations[i]->name).second);
+        if (i > 0) {
+            EXPECT_LT(registrations[i - 1]->orderKey, registrations[i]->orderKey);
+        }
+    }
+    EXPECT_STREQ(registrations[0]->name, "NullTool");
 }
 
 TEST(ToolRegistry, IdZeroAndUnknownIdsGiveTheNullToolWhichAnswersNothing)

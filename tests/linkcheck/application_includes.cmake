@@ -1,0 +1,48 @@
+cmake_minimum_required(VERSION 3.20)
+# Fails, naming file and line, when the application's code reaches past the
+# interfaces that stand between its parts:
+# - the tool table includes no tool: each tool registers itself from its own
+#   file (stv/tools/tool_registration.h);
+# - tools and dialogs (every application folder but the shell) include none
+#   of the shell headers whose calls the shell answers through the music
+#   view services (stv/ui/music_view_services.h).
+set(offenders "")
+
+# The application headers the tool table may include.
+set(table_allowed stv/tools/tool_table.h stv/tools/stavio_tool.h stv/tools/tool_registration.h
+    stv/tools/stv_tool_manager.h)
+foreach(file "${SOURCE_DIR}/src/stv/tools/tool_table.h" "${SOURCE_DIR}/src/stv/tools/tool_table.cpp")
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]stv/")
+  foreach(line ${lines})
+    string(REGEX MATCH "stv/[^\">]+" header "${line}")
+    if(NOT header IN_LIST table_allowed)
+      file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
+      list(APPEND offenders "${name} includes ${header}: a tool registers itself in its own file")
+    endif()
+  endforeach()
+endforeach()
+
+# The shell headers behind the music view services.
+set(shell_behind_interface ${SHELL_HEADERS})
+if(shell_behind_interface)
+  file(GLOB_RECURSE app_files "${SOURCE_DIR}/src/stv/*.h" "${SOURCE_DIR}/src/stv/*.cpp")
+  foreach(file ${app_files})
+    if(file MATCHES "/src/stv/shell/")
+      continue()
+    endif()
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]stv/shell/")
+    foreach(line ${lines})
+      string(REGEX MATCH "stv/shell/[^\">]+" header "${line}")
+      if(header IN_LIST shell_behind_interface)
+        file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
+        list(APPEND offenders "${name} includes ${header}: include stv/ui/music_view_services.h")
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
+if(offenders)
+  list(JOIN offenders "\n  " text)
+  message(FATAL_ERROR "Application files reach past their interfaces:\n  ${text}")
+endif()
+message(STATUS "The tool table includes no tool; tools and dialogs include none of: ${shell_behind_interface}")
