@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <strings.h>
 #include <string>
 #include <thread>
 #include <utility>
@@ -218,12 +219,29 @@ protected:
         const std::string listHwnd = list->Get("hwnd");
         const Rect field = list->Place();
         ClickAt(hwnd, field.left + 30, field.top + 8);
-        const Report dropped = WaitFor("the list dropped down with " + wanted, [&](const Report& r) {
-            return r.First("listrow", {{"list", listHwnd}, {"text", wanted}}) != nullptr;
+        Report dropped = WaitFor("the list dropped down", [&](const Report& r) {
+            return r.First("listrow", {{"list", listHwnd}}) != nullptr;
         });
+        // The list shows a few rows about the chosen one: the wheel over it
+        // scrolls it, towards `wanted` in the list's sorted order, until the
+        // row shows.
+        for (int turn = 0; turn < 40 && !dropped.Empty(); ++turn) {
+            const std::vector<const ReportLine*> rows = dropped.All("listrow", {{"list", listHwnd}});
+            if (rows.empty() || dropped.First("listrow", {{"list", listHwnd}, {"text", wanted}}))
+                break;
+            const std::string top = rows.front()->Get("text");
+            const bool up = strcasecmp(wanted.c_str(), top.c_str()) < 0;
+            ClickAt(hwnd, rows.front()->Place().CentreX(), rows.front()->Place().CentreY(), up ? 4 : 5);
+            dropped = WaitFor("the list scrolled towards " + wanted, [&](const Report& r) {
+                const ReportLine* first = r.First("listrow", {{"list", listHwnd}});
+                return first && first->Get("text") != top;
+            });
+        }
         const ReportLine* row = dropped.First("listrow", {{"list", listHwnd}, {"text", wanted}});
-        if (!row)
+        if (!row) {
+            ADD_FAILURE() << "no row " << wanted << " in the dropped list";
             return false;
+        }
         Screenshot("midi setup list dropped for " + wanted);
         ClickAt(hwnd, row->Place().CentreX(), row->Place().CentreY());
         const Report chosen = WaitFor(wanted + " in the first output port", [&](const Report& r) {
