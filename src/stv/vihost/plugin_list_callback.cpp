@@ -9,7 +9,7 @@
 #include "stv/vihost/vsthost.h"
 #include "velmar/vihost/host_services.h"
 #include "velmar/util/platform_services.h"
-#include "velmar/vihost/virtual_instrument_plugin_info.h"
+#include "velmar/db/virtual_instrument_plugin_info.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "velmar/db/play_list.h"
+#include "velmar/playback/play_list.h"
 #include "velmar/playback/play_queue.h"
 #include "velmar/playback/play_state.h"
 #include "velmar/playback/stv_midi_binding.h"

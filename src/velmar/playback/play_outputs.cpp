@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "velmar/db/play_list.h"
+#include "velmar/playback/play_list.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/play_queue.h"

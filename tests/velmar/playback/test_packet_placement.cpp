@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "placement_driver_harness.h"
-#include "velmar/db/play_list.h"
+#include "velmar/playback/play_list.h"
 #include "velmar/playback/tempo_conversions.h"
 
 // Play packets placed on the real driver's queue by the timer callback,

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "placement_driver_harness.h"
-#include "velmar/db/play_list.h"
+#include "velmar/playback/play_list.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/playback/packet_file_play.h"
