@@ -367,6 +367,14 @@ TEST_P(TooLargeNumberJourney, ATooLargeSmartShapeMarkValueIsRefusedAndNothingIsS
             "smart-shape-mark-value"});
 }
 
+// A measure beyond the last a score can hold, as the first of Fit Music's
+// range.
+TEST_P(TooLargeNumberJourney, AFitMusicMeasureBeyondTheLastAScoreHoldsIsRefused)
+{
+    Refuse({{"Document", "Fit Music..."}, "Fit Music", 63500, "Enter a whole number from 0 to 32767.",
+            "fit-music-first-measure"});
+}
+
 JOURNEY_ON_BOTH_DESKTOPS(DialogPropertyJourney);
 JOURNEY_ON_BOTH_DESKTOPS(TooLargeNumberJourney);
 JOURNEY_ON_BOTH_DESKTOPS(TupletDialogJourney);

@@ -538,6 +538,11 @@ const ToolOkWrites kToolOkWrites[] = {
     {STID_Clef, Gesture::kDoubleClickMeasure, {"other 176/", "other 223/", "other 122/"},
      "Clef tool: OK applies the clef shown from the measure double-clicked (a clef change there) and respaces the "
      "measure before it"},
+    {STID_KeySignature, Gesture::kDoubleClickNote, {"entry ", "other 176/", "other 223/"},
+     "Key Signature tool: a double-click on a key's handle asks for the key of the whole piece (it selects the "
+     "whole piece first), so OK gives every measure the key shown, a later key change giving way to it"},
+    {STID_KeySignature, Gesture::kDoubleClickMeasure, {"entry ", "other 176/", "other 223/"},
+     "Key Signature tool: as for a double-click on a note"},
     {STID_Repeat, Gesture::kDoubleClickNote, {"other 176/", "other 223/"},
      "Repeat tool: a double-click adds the repeat chosen to the measure clicked"},
     {STID_Repeat, Gesture::kDoubleClickMeasure, {"other 176/", "other 223/"},
@@ -556,11 +561,6 @@ const ToolOkWrites kToolOkWrites[] = {
 // Faults the table found in the dialogs a click opens that are not mended
 // yet: the records changed, and why it is wrong.
 const ToolOkWrites kToolOpenFaults[] = {
-    {STID_KeySignature, Gesture::kDoubleClickNote, {"entry ", "other 176/", "other 223/"},
-     "Key Signature tool on a score with a later key change: the double-click gives the whole piece the first "
-     "measure's key even when its dialog is cancelled (a menu's Key Signature dialog cancelled leaves it)"},
-    {STID_KeySignature, Gesture::kDoubleClickMeasure, {"entry ", "other 176/", "other 223/"},
-     "Key Signature tool: as for a double-click on a note"},
     {STID_Tuplet, Gesture::kClickNote, {"other 70/"},
      "Tuplet tool on the richer score (three staves, a linked part): after a tuplet made in other units than "
      "the note's, Undo leaves the document options record the dialog's OK wrote"},
@@ -871,6 +871,10 @@ protected:
     // whether a dialog opened.
     bool Click(int32_t tool, Gesture gesture, Drive drive, int field = 0, int page = 0)
     {
+        // Choosing some tools opens a dialog of theirs (the key signature
+        // tool's, for the whole piece, held to the promises with the menu
+        // commands): it is cancelled, as by a person who came to click.
+        StartDrive(Drive::kChangeAllThenCancel, 0, 0);
         GetToolManager().SwitchTool(kStartTool);
         GetToolManager().SwitchTool(tool);
         SetCurERegionSlots(0, 0, 0, 0, 0, 0, 0);
