@@ -2,9 +2,10 @@
 // nothing: Staff Attributes, Page Format for Score and Document Options on
 // the sample score, its Lines and Curves page chosen from the keyboard. The
 // score saved afterwards holds every record as a score saved without opening
-// them does, byte for byte; so does one after the articulation chooser a
-// click on a note opens is cancelled. And a number typed beyond its field's
-// range is refused with the dialog kept open.
+// them does, byte for byte; so does one after the articulation chooser or
+// the expression grid a click on a note opens is cancelled, and the tuplet
+// dialog a click opens changes only what was typed into it. And a number
+// typed beyond its field's range is refused with the dialog kept open.
 #include "journeys/journey.h"
 #include "support/document_records.h"
 #include "velmar/layout/tuplet_def.h"
@@ -284,6 +285,42 @@ TEST_P(TupletDialogJourney, AClickAsksForTheTupletAndItsDialogChangesOnlyWhatIsC
     SaveAgain(score);
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
     EXPECT_EQ(ChangedBetween(triplet, score), "") << "records Undo left changed";
+}
+
+// The expression tool's grid, on a score without expressions: a click
+// under a note opens it, the forte is picked in it, and Cancel leaves the
+// saved score as it was (the standard set it offered goes again).
+constexpr int kExpressionTool = 33012;
+constexpr char kExpressionTitle[] = "Expression Selection";
+constexpr int kExpressionGridId = 20;
+
+TEST_P(DialogPropertyJourney, TheExpressionGridAClickOpensLeavesTheScoreAsItWasOnCancel)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const fs::path plain = SaveUntouched(score);
+    ChooseTool("Expression", kExpressionTool);
+    const journey::Report now = CurrentReport();
+    const std::vector<const journey::ReportLine*> entries = now.Entries(1, 1);
+    journey::Rect cell;
+    ASSERT_FALSE(entries.empty());
+    ASSERT_TRUE(now.CellPlace(1, 1, &cell));
+    ClickAt(now.MainWindow()->Get("hwnd"), entries.front()->Place().CentreX(), cell.bottom + cell.Height() / 3);
+    const journey::ReportLine grid = WaitForDialog(kExpressionTitle);
+    ASSERT_FALSE(grid.kind.empty()) << "the click opens the expression grid";
+    const std::string hwnd = grid.Get("hwnd");
+    const journey::Report shown = WaitFor("the grid", [&](const journey::Report& r) {
+        return r.First("child", {{"top", hwnd}, {"id", std::to_string(kExpressionGridId)}}) != nullptr;
+    });
+    const journey::Rect place = shown.First("child", {{"top", hwnd}, {"id", std::to_string(kExpressionGridId)}})->Place();
+    ClickAt(hwnd, place.left + place.Width() / 8, place.top + place.Height() * 3 / 8);  // the forte
+    Screenshot("grid-forte-picked");
+    ASSERT_TRUE(PressButton(hwnd, "Cancel"));
+    WaitForNoDialog();
+    SaveAgain(score);
+    Screenshot("after-cancel");
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    EXPECT_EQ(ChangedBetween(plain, score), "") << "records the cancelled grid changed";
 }
 
 // A number too large for its field is refused with the range named, the
