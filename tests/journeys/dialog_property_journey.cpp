@@ -2,11 +2,13 @@
 // nothing: Staff Attributes, Page Format for Score and Document Options on
 // the sample score, its Lines and Curves page chosen from the keyboard. The
 // score saved afterwards holds every record as a score saved without opening
-// them does, byte for byte; so does one after the articulation chooser a
-// click on a note opens is cancelled. And a number typed beyond its field's
-// range is refused with the dialog kept open.
+// them does, byte for byte; so does one after the articulation chooser or
+// the expression grid a click on a note opens is cancelled, and the tuplet
+// dialog a click opens changes only what was typed into it. And a number
+// typed beyond its field's range is refused with the dialog kept open.
 #include "journeys/journey.h"
 #include "support/document_records.h"
+#include "velmar/layout/tuplet_def.h"
 
 namespace dialog_property_journey {
 
@@ -51,6 +53,39 @@ protected:
         Screenshot(shot);
         ASSERT_TRUE(PressButton(hwnd, "OK")) << title;
         WaitForNoDialog();
+    }
+    // Tab to a field, as a person without the mouse would: on a property
+    // sheet Tab goes through the fields of the page shown. Whether the field
+    // has the focus.
+    bool TabTo(const std::string& field)
+    {
+        const auto focused = [](const journey::Report& report) {
+            const journey::ReportLine* focus = report.First("focus");
+            return focus ? focus->Get("hwnd") : std::string();
+        };
+        for (int i = 0; i < 60 && focused(CurrentReport()) != field; ++i) {
+            const std::string before = focused(CurrentReport());
+            Key("Tab");
+            WaitFor("the focus to move on", [&](const journey::Report& report) { return focused(report) != before; });
+        }
+        return focused(CurrentReport()) == field;
+    }
+    // Types a number into a field of the dialog, reached with Tab.
+    void TypeInto(const std::string& dialog, int id, const std::string& number)
+    {
+        const auto field = [&] {
+            const journey::Report report = CurrentReport();
+            const journey::ReportLine* line = report.First("child", {{"top", dialog}, {"id", std::to_string(id)}});
+            return line ? *line : journey::ReportLine{};
+        };
+        const std::string target = field().Get("hwnd");
+        ASSERT_FALSE(target.empty());
+        ASSERT_TRUE(TabTo(target)) << "field " << id << " has the focus";
+        Key("End");
+        for (size_t i = field().Get("text").size(); i > 0; --i)
+            Key("BackSpace");
+        Type(number);
+        WaitFor(number + " typed", [&](const journey::Report&) { return field().Get("text") == number; });
     }
     // Every record of a saved score.
     static DocumentRecords RecordsOf(const fs::path& score)
@@ -138,6 +173,156 @@ TEST_P(DialogPropertyJourney, TheArticulationChooserAClickOpensLeavesTheScoreAsI
     EXPECT_EQ(ChangedBetween(plain, score), "") << "records the cancelled chooser changed";
 }
 
+// The tuplet tool's dialog, as a person meets it: a click on a note (the
+// tool chosen while the pointer rests there) asks for the tuplet (a
+// triplet offered) and OK makes it; a double-click on the
+// tuplet's handle opens its definition again, and OK without a change
+// leaves the saved score as it was; changed to five in the time of four,
+// OK makes that tuplet, and Undo takes it back.
+constexpr int kTupletTool = 33009;
+constexpr char kTupletTitle[] = "Tuplet Definition";
+constexpr int kTupletNotesField = 5;
+constexpr int kTupletReferenceField = 8;
+
+// The first tuplet of the top staff's first note, as saved; false when
+// there is none.
+bool SavedTuplet(const fs::path& score, TupletDef* def)
+{
+    journey::SavedScore saved(score);
+    if (!saved.Opened())
+        return false;
+    const std::vector<journey::SavedEntry> entries = saved.Layer(1, 1);
+    if (entries.empty())
+        return false;
+    saved.MakeCurrent();
+    return def->Load(entries.front().entryNumber, 0, nullptr);
+}
+
+class TupletDialogJourney : public DialogPropertyJourney {
+protected:
+    // A double-click on the tuplet's first handle; the dialog it opens.
+    journey::ReportLine OpenFromTheHandle(const std::string& shot)
+    {
+        const journey::Report now = WaitFor("the tuplet's handles", [](const journey::Report& r) { return r.First("handle") != nullptr; });
+        const journey::ReportLine* handle = now.First("handle");
+        if (!handle)
+            return {};
+        const journey::Rect r = handle->Place();
+        DoubleClickAt(now.MainWindow()->Get("hwnd"), r.CentreX(), r.CentreY());
+        journey::ReportLine dialog = WaitForDialog(kTupletTitle);
+        if (!dialog.kind.empty()) {
+            WaitFor("its fields and buttons", [&](const journey::Report& report) {
+                return report.First("child", {{"top", dialog.Get("hwnd")}, {"id", std::to_string(kTupletNotesField)}}) &&
+                       report.First("child", {{"top", dialog.Get("hwnd")}, {"text", "OK"}});
+            });
+            Screenshot(shot);
+        }
+        return dialog;
+    }
+};
+
+TEST_P(TupletDialogJourney, AClickAsksForTheTupletAndItsDialogChangesOnlyWhatIsChanged)
+{
+    const fs::path score = CopyOfSampleScore();
+    TupletDef def;
+    ASSERT_FALSE(SavedTuplet(score, &def)) << "the sample has no tuplet";
+    ASSERT_TRUE(StartProgram({score.string()}));
+    // The pointer rests on the first note's head (D on the fourth line)
+    // while the tool is chosen from the keyboard, and clicks there.
+    const journey::Report shown = CurrentReport();
+    journey::Rect cell;
+    ASSERT_TRUE(shown.MainWindow() && shown.CellPlace(1, 1, &cell));
+    const std::string main = shown.MainWindow()->Get("hwnd");
+    const int headX = cell.left + int(0.12 * cell.Width());
+    const int headY = cell.top + (2 * cell.Height() + 4) / 8;
+    MoveTo(main, headX, headY);
+    ChooseTool("Tuplet", kTupletTool);
+    ClickAt(main, headX, headY);
+    const journey::ReportLine asked = WaitForDialog(kTupletTitle);
+    ASSERT_FALSE(asked.kind.empty()) << "a click on a note asks for the tuplet";
+    WaitFor("its buttons", [&](const journey::Report& report) {
+        return report.First("child", {{"top", asked.Get("hwnd")}, {"text", "OK"}}) != nullptr;
+    });
+    Screenshot("tuplet-asked");
+    ASSERT_TRUE(PressButton(asked.Get("hwnd"), "OK"));
+    WaitForNoDialog();
+    ASSERT_TRUE(Save(score));
+    ASSERT_TRUE(SavedTuplet(score, &def)) << "OK made the tuplet";
+    EXPECT_EQ(def.tupNum, 3);
+    EXPECT_EQ(def.refNum, 2);
+    EXPECT_EQ(def.tupSymDur, def.refDur) << "three in the time of two of the note's value";
+    const int unit = def.tupSymDur;
+    const fs::path triplet = WorkFolder() / "triplet.stv";
+    fs::copy_file(score, triplet);
+
+    // Opened again from its handle, looked at, and OK.
+    journey::ReportLine dialog = OpenFromTheHandle("tuplet-definition");
+    ASSERT_FALSE(dialog.kind.empty()) << "a double-click on the tuplet's handle opens its definition";
+    ASSERT_TRUE(PressButton(dialog.Get("hwnd"), "OK"));
+    WaitForNoDialog();
+    // Its OK is an edit of its own (the score has something to save).
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(ChangedBetween(triplet, score), "") << "records OK without a change changed";
+
+    // Five in the time of four.
+    dialog = OpenFromTheHandle("tuplet-definition-again");
+    ASSERT_FALSE(dialog.kind.empty());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(dialog.Get("hwnd"), kTupletNotesField, "5"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(dialog.Get("hwnd"), kTupletReferenceField, "4"));
+    Screenshot("five-in-the-time-of-four");
+    ASSERT_TRUE(PressButton(dialog.Get("hwnd"), "OK"));
+    WaitForNoDialog();
+    WaitFor("the tuplet's handles again", [](const journey::Report& r) { return r.First("handle") != nullptr; });
+    Screenshot("quintuplet");
+    ASSERT_TRUE(Save(score));
+    ASSERT_TRUE(SavedTuplet(score, &def));
+    EXPECT_EQ(def.tupNum, 5);
+    EXPECT_EQ(def.refNum, 4);
+    EXPECT_EQ(def.tupSymDur, unit) << "the units kept";
+    EXPECT_EQ(def.refDur, unit);
+
+    Key("ctrl+z");
+    SaveAgain(score);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    EXPECT_EQ(ChangedBetween(triplet, score), "") << "records Undo left changed";
+}
+
+// The expression tool's grid, on a score without expressions: a click
+// under a note opens it, the forte is picked in it, and Cancel leaves the
+// saved score as it was (the standard set it offered goes again).
+constexpr int kExpressionTool = 33012;
+constexpr char kExpressionTitle[] = "Expression Selection";
+constexpr int kExpressionGridId = 20;
+
+TEST_P(DialogPropertyJourney, TheExpressionGridAClickOpensLeavesTheScoreAsItWasOnCancel)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const fs::path plain = SaveUntouched(score);
+    ChooseTool("Expression", kExpressionTool);
+    const journey::Report now = CurrentReport();
+    const std::vector<const journey::ReportLine*> entries = now.Entries(1, 1);
+    journey::Rect cell;
+    ASSERT_FALSE(entries.empty());
+    ASSERT_TRUE(now.CellPlace(1, 1, &cell));
+    ClickAt(now.MainWindow()->Get("hwnd"), entries.front()->Place().CentreX(), cell.bottom + cell.Height() / 3);
+    const journey::ReportLine grid = WaitForDialog(kExpressionTitle);
+    ASSERT_FALSE(grid.kind.empty()) << "the click opens the expression grid";
+    const std::string hwnd = grid.Get("hwnd");
+    const journey::Report shown = WaitFor("the grid", [&](const journey::Report& r) {
+        return r.First("child", {{"top", hwnd}, {"id", std::to_string(kExpressionGridId)}}) != nullptr;
+    });
+    const journey::Rect place = shown.First("child", {{"top", hwnd}, {"id", std::to_string(kExpressionGridId)}})->Place();
+    ClickAt(hwnd, place.left + place.Width() / 8, place.top + place.Height() * 3 / 8);  // the forte
+    Screenshot("grid-forte-picked");
+    ASSERT_TRUE(PressButton(hwnd, "Cancel"));
+    WaitForNoDialog();
+    SaveAgain(score);
+    Screenshot("after-cancel");
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    EXPECT_EQ(ChangedBetween(plain, score), "") << "records the cancelled grid changed";
+}
+
 // A number too large for its field is refused with the range named, the
 // dialog stays open on the field as typed, and Cancel leaves the score as it
 // was: Page Format's page percentage, and on the first page of Document
@@ -173,24 +358,7 @@ protected:
             return report.First("child", {{"top", hwnd}, {"id", std::to_string(c.field)}}) != nullptr &&
                    report.First("child", {{"top", hwnd}, {"text", "OK"}}) != nullptr;
         });
-        // Tab to the field, as a person without the mouse would: on a
-        // property sheet Tab goes through the fields of the page shown.
-        const std::string target = field().Get("hwnd");
-        const auto focused = [](const journey::Report& report) {
-            const journey::ReportLine* focus = report.First("focus");
-            return focus ? focus->Get("hwnd") : std::string();
-        };
-        for (int i = 0; i < 60 && focused(CurrentReport()) != target; ++i) {
-            const std::string before = focused(CurrentReport());
-            Key("Tab");
-            WaitFor("the focus to move on", [&](const journey::Report& report) { return focused(report) != before; });
-        }
-        ASSERT_EQ(focused(CurrentReport()), target) << "the field has the focus";
-        Key("End");
-        for (size_t i = field().Get("text").size(); i > 0; --i)
-            Key("BackSpace");
-        Type("99999");
-        WaitFor("99999 typed", [&](const journey::Report&) { return field().Get("text") == "99999"; });
+        ASSERT_NO_FATAL_FAILURE(TypeInto(hwnd, c.field, "99999"));
         ASSERT_TRUE(PressButton(hwnd, "OK"));
         // The message box names the range (its text is told on standard error).
         journey::ReportLine box;
@@ -236,7 +404,16 @@ TEST_P(TooLargeNumberJourney, ATooLargeSmartShapeMarkValueIsRefusedAndNothingIsS
             "smart-shape-mark-value"});
 }
 
+// A measure beyond the last a score can hold, as the first of Fit Music's
+// range.
+TEST_P(TooLargeNumberJourney, AFitMusicMeasureBeyondTheLastAScoreHoldsIsRefused)
+{
+    Refuse({{"Document", "Fit Music..."}, "Fit Music", 63500, "Enter a whole number from 0 to 32767.",
+            "fit-music-first-measure"});
+}
+
 JOURNEY_ON_BOTH_DESKTOPS(DialogPropertyJourney);
 JOURNEY_ON_BOTH_DESKTOPS(TooLargeNumberJourney);
+JOURNEY_ON_BOTH_DESKTOPS(TupletDialogJourney);
 
 }  // namespace dialog_property_journey

@@ -6,7 +6,9 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/ui/measure_number_fields.h"
 #include "velmar/records/string_channels.h"
+#include "velmar/layout/measure_position.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_number_fields.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -53,6 +55,11 @@ BOOL SCFitMusicDlg::OnInitDialog()
         SetDlgItemMeasureNumber(m_hWnd, kFitMusicLastMeasureField, settings.lastMeasure, kFitMusicLastMeasureFilter);
     else
         ClearItemText(kFitMusicLastMeasureField);
+    // A measure beyond the last a score can hold names no measure: it is
+    // refused on OK rather than kept for a fit of measures that cannot be.
+    // 0 stands for the first measure, or for the end.
+    NoteDialogWholeNumberField(m_hWnd, kFitMusicFirstMeasureField, 0, kLastMeasure);
+    NoteDialogWholeNumberField(m_hWnd, kFitMusicLastMeasureField, 0, kLastMeasure);
     ::CheckRadioButton(m_hWnd, kFitMusicFirstChoice, kFitMusicLastChoice, settings.choice);
     ::CheckRadioButton(m_hWnd, kFitMusicWholeRadio, kFitMusicRangeRadio,
                      settings.wholeFlag ? kFitMusicWholeRadio : kFitMusicRangeRadio);

@@ -22,6 +22,7 @@
 #include "stv/markingtools/expression_selection.h"
 #include "stv/markingtools/on_score_shape_editing.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/db/undo_transaction_list.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/metatools.h"
@@ -91,9 +92,14 @@ bool DoExpressionSelectionDialog(ExpressionChoice* choice)
         return false;
     if (!SelectionDialog) {
         // A score nobody has designed an expression for still offers the
-        // common dynamics, a tempo mark and a rehearsal mark.
-        if (AddStandardExpressionsIfNone() > 0)
-            choice->redrawViews = true;
+        // common dynamics, a tempo mark and a rehearsal mark; cancelled
+        // without a choice or an edit, the score is left without them as it
+        // was. They are stored as an edit of their own, so that a cancel
+        // takes them back whether or not undo is recording.
+        const bool offersOwnEdit = GetCurrentUndoTransaction() == 0;
+        if (offersOwnEdit)
+            StartUndoEdit(kPlaceExpressionUndoId, 1, 0, nullptr, 0, nullptr);
+        const int32_t offered = AddStandardExpressionsIfNone();
         SelectionDialogItem item{uint16_t(choice->expressionId), choice->isText ? kTextExprDefTag : kShapeExprDefTag};
         bool changed = false;
         int16_t staffList = kNoExprStaffList;
@@ -101,8 +107,16 @@ bool DoExpressionSelectionDialog(ExpressionChoice* choice)
         // hands on.
         const bool ok =
             DoSelectionDialog(MainWindowHandle, &item, &changed, true, int16_t(choice->preview), &staffList);
-        choice->redrawViews = choice->redrawViews || changed;
-        if (!ok || !SelectionDialogItem::IsExpression(item) || item.id == 0 || item.id == kNoSelectionItem)
+        const bool chosen = ok && SelectionDialogItem::IsExpression(item) && item.id != 0 && item.id != kNoSelectionItem;
+        const bool takenBack = offered > 0 && !chosen && !changed;
+        if (offersOwnEdit) {
+            if (takenBack)
+                CancelUndoEdit();
+            else
+                EndUndoEdit(0, 0);
+        }
+        choice->redrawViews = choice->redrawViews || changed || (offered > 0 && !takenBack);
+        if (!chosen)
             return false;
         choice->expressionId = int16_t(item.id);
         choice->isText = item.tag == kTextExprDefTag;

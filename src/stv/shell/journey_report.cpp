@@ -28,6 +28,37 @@
 #include "win32/menu_item_text.h"
 #include "win32/winuser.h"
 
+// Each note or rest the view drew: its layer, its entry number, where in
+// the measure it stands (elapsed VDU) and the rectangle its drawing covers,
+// on the view.
+std::vector<DrawnEntry> DrawnEntriesOf(const IMTREPORTLIST& list)
+{
+    std::vector<DrawnEntry> drawn;
+    for (int32_t i = 0; i < list.GetTrackerCount(); ++i) {
+        const IMTRACKER* tracker = list.GetTracker(i);
+        if (!tracker || tracker->nonStaffSlot == 1)
+            continue;
+        for (const ENTREPORT* entry : list.GetEntryReports(tracker->staff, tracker->measure, kEveryReportLayer)) {
+            const ERECT e = entry->GetRect();
+            if (e.IsEmpty())
+                continue;
+            // The report keeps its rectangle in sixty-fourths of page units.
+            const POINT a = TrackerPageToDevice(*tracker, POINT{e.left / 64, e.top / 64});
+            const POINT b = TrackerPageToDevice(*tracker, POINT{e.right / 64, e.bottom / 64});
+            drawn.push_back(DrawnEntry{tracker->staff, tracker->measure, int(entry->layer), entry->entryNumber,
+                                       int32_t(entry->elapsed), entry->IsNoteEntry(),
+                                       RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}});
+        }
+    }
+    return drawn;
+}
+
+std::vector<DrawnEntry> DrawnEntries()
+{
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    return list ? DrawnEntriesOf(*list) : std::vector<DrawnEntry>{};
+}
+
 namespace journey_report {
 namespace {
 
@@ -98,30 +129,14 @@ std::string ViewScrollFields()
            " page=" + std::to_string(scroll.currentPage) + " pages=" + std::to_string(GetPageCount());
 }
 
-// Each note or rest the view drew: its layer, its entry number, where in
-// the measure it stands (elapsed VDU) and the rectangle its drawing covers,
-// so that a click can land on it.
+// Each note or rest the view drew, so that a click can land on it.
 void AddEntries(const IMTREPORTLIST& list, POINT origin, const RECT& topRect, std::string* out)
 {
-    for (int32_t i = 0; i < list.GetTrackerCount(); ++i) {
-        const IMTRACKER* tracker = list.GetTracker(i);
-        if (!tracker || tracker->nonStaffSlot == 1)
-            continue;
-        for (const ENTREPORT* entry : list.GetEntryReports(tracker->staff, tracker->measure, kEveryReportLayer)) {
-            const ERECT e = entry->GetRect();
-            if (e.IsEmpty())
-                continue;
-            // The report keeps its rectangle in sixty-fourths of page units.
-            const POINT a = TrackerPageToDevice(*tracker, POINT{e.left / 64, e.top / 64});
-            const POINT b = TrackerPageToDevice(*tracker, POINT{e.right / 64, e.bottom / 64});
-            const int32_t x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
-            const RECT r{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-            *out += "entry staff=" + std::to_string(tracker->staff) + " measure=" + std::to_string(tracker->measure) +
-                    " layer=" + std::to_string(entry->layer) + " number=" + std::to_string(entry->entryNumber) +
-                    " elapsed=" + std::to_string(entry->elapsed) + " rest=" + (entry->IsNoteEntry() ? "0" : "1") +
-                    " rect=" + StvReportPlace(r, origin, topRect) + "\n";
-        }
-    }
+    for (const DrawnEntry& entry : DrawnEntriesOf(list))
+        *out += "entry staff=" + std::to_string(entry.staff) + " measure=" + std::to_string(entry.measure) +
+                " layer=" + std::to_string(entry.layer) + " number=" + std::to_string(entry.entryNumber) +
+                " elapsed=" + std::to_string(entry.elapsed) + " rest=" + (entry.note ? "0" : "1") +
+                " rect=" + StvReportPlace(entry.rect, origin, topRect) + "\n";
 }
 
 // One handle line: its item kind, whether it is marked, and its square, so

@@ -5,6 +5,30 @@
 // when playback last started. Journeys click on these places.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "win32/wintypes.h"
+
+class IMTREPORTLIST;
+
+// A note or rest the current view drew, and where on the view (client
+// pixels) its drawing lies: what a click on it aims at.
+struct DrawnEntry {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int layer = 0;
+    int32_t entryNumber = 0;
+    int32_t elapsed = 0;
+    bool note = false;
+    RECT rect{};
+};
+
+// The entries the current view drew (those of a tracker list), in the
+// order of its staff measures.
+std::vector<DrawnEntry> DrawnEntries();
+std::vector<DrawnEntry> DrawnEntriesOf(const IMTREPORTLIST& list);
+
 // Installs the additions when the report is asked for; nothing otherwise.
 void InstallJourneyReport();
 

@@ -113,6 +113,40 @@ TEST_F(FitMusicDialogs, NoMeasuresPerSystemWithTheFirstChoiceIsRefusedAndTheDial
     EXPECT_EQ(GetFitMusicSettings().choice, kFitMusicFirstChoice);
 }
 
+// A measure beyond the last a score can hold, typed as the range's first
+// or last: refused with the range named, the dialog open, nothing stored.
+TEST_F(FitMusicDialogs, AMeasureBeyondTheLastAScoreHoldsIsRefusedAndNothingIsStored)
+{
+    for (const int field : {kFitMusicFirstMeasureField, kFitMusicLastMeasureField}) {
+        SCOPED_TRACE(field);
+        StvClearMessageBoxLog();
+        GetFitMusicSettings() = FitMusicSettings();
+        bool openAfterOk = false;
+        const INT_PTR result = Run<SCFitMusicDlg>([&](HWND dialog) {
+            Type(dialog, field, "32768");
+            Click(dialog, IDOK);
+            openAfterOk = IsWindow(dialog) != FALSE;
+            Click(dialog, IDCANCEL);
+        });
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_EQ(result, IDCANCEL);
+        ASSERT_EQ(StvMessageBoxLogCount(), 1);
+        StvMessageBoxRecord box{};
+        ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+        EXPECT_STREQ(box.text, "Enter a whole number from 0 to 32767.");
+        EXPECT_EQ(GetFitMusicSettings().firstMeasure, FitMusicSettings().firstMeasure);
+        EXPECT_EQ(GetFitMusicSettings().lastMeasure, FitMusicSettings().lastMeasure);
+        EXPECT_EQ(GetFitMusicSettings().wholeFlag, FitMusicSettings().wholeFlag) << "nothing stored";
+    }
+    // The last measure a score holds is taken.
+    const INT_PTR result = Run<SCFitMusicDlg>([&](HWND dialog) {
+        Type(dialog, kFitMusicLastMeasureField, "32767");
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(GetFitMusicSettings().lastMeasure, 32767);
+}
+
 TEST_F(FitMusicDialogs, WithAnotherChoiceNoMeasuresIsStored)
 {
     const INT_PTR result = Run<SCFitMusicDlg>([&](HWND dialog) {

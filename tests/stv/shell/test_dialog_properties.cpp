@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -32,6 +33,11 @@
 #include "message_box_answers.h"
 #include "score_window_frame.h"
 #include "stv/shell/dialog_commands.h"
+#include "stv/shell/journey_report.h"
+#include "stv/pagetools/tuplet_editing.h"
+#include "stv/tools/tuplet_tool_proc.h"
+#include "stv/texttools/text_tool.h"
+#include "stv/markingtools/ossia_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/sc_stv_property_page.h"
 #include "stv/ui/file_dialogs.h"
@@ -57,6 +63,8 @@
 #include "velmar/text/text_block.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/entry/entryrec.h"
 #include "velmar/db/undo_preferences.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/stv_midi_binding.h"
@@ -64,6 +72,9 @@
 #include "velmar/util/dialog_number_fields.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/util/music_window.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/staff_tracker.h"
 #include "win32/choosefont.h"
 #include "win32/dialog_state.h"
 #include "win32/commctrl.h"
@@ -426,8 +437,6 @@ struct OwnLimit {
     const char* what;
 };
 const OwnLimit kOwnLimits[] = {
-    {36207, 63500, "Fit Music: the range's first measure is kept for the dialog alone; nothing of the score takes it"},
-    {36207, 63501, "Fit Music: the range's last measure is kept for the dialog alone; nothing of the score takes it"},
     {36251, 11, "Font Annotation: the character field holds itself to 0..255 as it is typed"},
     {36279, 10, "Shade: the field holds itself to 0..100 as it is typed"},
     {36230, 11, "Tempo Changes: a last measure beyond the score reads as the score's last measure"},
@@ -472,6 +481,103 @@ bool OnlyTheseChanged(const std::vector<std::string>& changed, const std::vector
             return false;
     }
     return touched.size() == records.size();
+}
+
+// ---- Dialogs a click in the score opens -----------------------------------------
+
+// How a tool is given what it works on: a click or a double-click on the
+// first note of the top staff, or on the middle of its second measure.
+enum class Gesture { kClickNote, kDoubleClickNote, kClickMeasure, kDoubleClickMeasure };
+struct GestureName {
+    Gesture gesture;
+    const char* name;
+};
+const GestureName kGestures[] = {
+    {Gesture::kClickNote, "a click on a note"},
+    {Gesture::kDoubleClickNote, "a double-click on a note"},
+    {Gesture::kClickMeasure, "a click in a measure"},
+    {Gesture::kDoubleClickMeasure, "a double-click in a measure"},
+};
+// The tools that work on what a click in the music finds; every gesture of
+// theirs that opens a dialog is held to the promises.
+const int32_t kClickTools[] = {
+    STID_Articulation, STID_Chord, STID_Clef,  STID_Expression, STID_KeySignature, STID_Lyric,  STID_Measure,
+    STID_NoteMover,    STID_Ossia, STID_PageLayout, STID_Repeat, STID_Resize,     STID_Staff, STID_Tempo,
+    STID_Text,         STID_TimeSignature, STID_Tuplet,
+};
+// Dialogs a click opens whose OK does what the click is for (run names,
+// or their beginnings, as for the menu commands above).
+struct ToolOkWrites {
+    int32_t tool;
+    Gesture gesture;
+    std::vector<std::string> records;
+    const char* reason;
+};
+const std::vector<std::string> kStandardExpressionRecords = {"other 183/", "other 192/", "other 241/", "other 242/",
+                                                              "other 300/", "text 2006/"};
+std::vector<std::string> With(std::vector<std::string> records, const std::vector<std::string>& more)
+{
+    records.insert(records.end(), more.begin(), more.end());
+    return records;
+}
+const ToolOkWrites kToolOkWrites[] = {
+    {STID_Articulation, Gesture::kClickNote, {"entry ", "detail 1009/", "other 121/"},
+     "Articulation tool: OK puts the articulation chosen on the note clicked, with the standard set the chooser "
+     "offered a score that had none"},
+    {STID_Articulation, Gesture::kDoubleClickNote, {"entry ", "detail 1009/", "other 121/"},
+     "Articulation tool: as for a click (the second click of the two finds the chooser's choice placed)"},
+    {STID_Expression, Gesture::kClickNote, With({"other 176/", "other 177/"}, kStandardExpressionRecords),
+     "Expression tool: OK places the expression chosen where the click was, with the standard set the grid "
+     "offered a score that had none"},
+    {STID_Expression, Gesture::kDoubleClickNote, With({"other 176/", "other 177/"}, kStandardExpressionRecords),
+     "Expression tool: as for a click"},
+    {STID_Expression, Gesture::kClickMeasure, With({"other 176/", "other 177/"}, kStandardExpressionRecords),
+     "Expression tool: as for a click on a note"},
+    {STID_Expression, Gesture::kDoubleClickMeasure, With({"other 176/", "other 177/"}, kStandardExpressionRecords),
+     "Expression tool: as for a click on a note"},
+    {STID_Clef, Gesture::kDoubleClickMeasure, {"other 176/", "other 223/", "other 122/"},
+     "Clef tool: OK applies the clef shown from the measure double-clicked (a clef change there) and respaces the "
+     "measure before it"},
+    {STID_KeySignature, Gesture::kDoubleClickNote, {"entry ", "other 176/", "other 223/"},
+     "Key Signature tool: a double-click on a key's handle asks for the key of the whole piece (it selects the "
+     "whole piece first), so OK gives every measure the key shown, a later key change giving way to it"},
+    {STID_KeySignature, Gesture::kDoubleClickMeasure, {"entry ", "other 176/", "other 223/"},
+     "Key Signature tool: as for a double-click on a note"},
+    {STID_Repeat, Gesture::kDoubleClickNote, {"other 176/", "other 223/"},
+     "Repeat tool: a double-click adds the repeat chosen to the measure clicked"},
+    {STID_Repeat, Gesture::kDoubleClickMeasure, {"other 176/", "other 223/"},
+     "Repeat tool: a double-click adds the repeat chosen to the measure clicked"},
+    {STID_TimeSignature, Gesture::kDoubleClickNote, {"entry "},
+     "Time Signature tool: OK gives the measures the signature shown and rebars them, which rebeams their notes by "
+     "its beats (the dialog asks for rebarring each time it closes)"},
+    {STID_TimeSignature, Gesture::kDoubleClickMeasure, {"entry "}, "Time Signature tool: as for a double-click on a note"},
+    {STID_Tuplet, Gesture::kClickNote, {"entry ", "detail 1072/", "other 70/"},
+     "Tuplet tool: OK makes the tuplet shown on the note clicked, and stores the document's default tuplet with "
+     "the document options as every OK of the tuplet dialog does"},
+    {STID_Tuplet, Gesture::kDoubleClickNote, {"entry ", "detail 1072/", "other 70/"},
+     "Tuplet tool: the first click makes the tuplet; the second, on the same note, a further one"},
+};
+
+// Faults the table found in the dialogs a click opens that are not mended
+// yet: the records changed, and why it is wrong.
+const ToolOkWrites kToolOpenFaults[] = {
+    {STID_Tuplet, Gesture::kClickNote, {"other 70/"},
+     "Tuplet tool on the richer score (three staves, a linked part): after a tuplet made in other units than "
+     "the note's, Undo leaves the document options record the dialog's OK wrote"},
+    {STID_Tuplet, Gesture::kDoubleClickNote, {"entry ", "detail 1072/", "other 70/"},
+     "Tuplet tool on the richer score: after a double-click made its tuplets in other units, Undo leaves them"},
+};
+
+// Whether a row of the tool and gesture names the run.
+template <size_t N>
+bool ToolRowsList(const ToolOkWrites (&rows)[N], int32_t tool, Gesture gesture, const std::string& name)
+{
+    for (const ToolOkWrites& row : rows)
+        if (row.tool == tool && row.gesture == gesture)
+            for (const std::string& start : row.records)
+                if (name.rfind(start, 0) == 0)
+                    return true;
+    return false;
 }
 
 // ---- The richer score ------------------------------------------------------------
@@ -620,6 +726,11 @@ protected:
         InstallResizePagesDialog();
         keptToolsEnabled_ = GetToolManager().IsEnabled();
         GetToolManager().SetEnabled(true);
+        // The tools that answer through a procedure of their own have it, as
+        // the program gives it them when it starts.
+        RegisterTupletToolProc(GetToolManager());
+        RegisterTextToolProc(GetToolManager());
+        RegisterOssiaToolProc(GetToolManager());
         ASSERT_NO_FATAL_FAILURE(OpenScore());
         preferences_ = ProgramPreferences::Now();
     }
@@ -629,6 +740,8 @@ protected:
         SetResizeDialogScript(nullptr);
         SetVelmarFileServices(keptFileServices_);
         GetToolManager().SetEnabled(keptToolsEnabled_);
+        for (const int32_t tool : {STID_Tuplet, STID_Text, STID_Ossia})
+            GetToolManager().RegisterToolProc(tool, nullptr);
         StvMidiBinding::Detach();
         UndoRecordingState = keptRecording_;
         StvSetModalDialogDriver(nullptr, nullptr);
@@ -694,12 +807,99 @@ protected:
             StvPushOpenFileAnswer(nullptr);
             StvPushChooseFontAnswer(nullptr, 0);
         }
+        StartDrive(drive, field, page);
+        SendMessageA(frame_.frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        PumpMessages();
+        return g_state.firstTemplate >= 0;
+    }
+    static void StartDrive(Drive drive, int field, int page)
+    {
         g_state = DriveState{};
         g_state.drive = drive;
         g_state.field = field;
         g_state.page = page;
-        SendMessageA(frame_.frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    }
+    // The view shows the score as it is now.
+    void Redraw()
+    {
         PumpMessages();
+        RedrawWindow(frame_.frame->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpMessages();
+    }
+    // Where a staff measure lies on the view (its staff lines).
+    static bool CellRect(int16_t staff, int16_t measure, RECT* out)
+    {
+        const IMTREPORTLIST* list = GetCurrentTrackerList();
+        for (int32_t i = 0; list && i < list->GetTrackerCount(); ++i) {
+            const IMTRACKER* tracker = list->GetTracker(i);
+            if (tracker && tracker->nonStaffSlot != 1 && tracker->staff == staff && tracker->measure == measure &&
+                GetTrackerDeviceRect(*tracker, out))
+                return true;
+        }
+        return false;
+    }
+    // Where the gesture lands on the view: the first note of the top staff,
+    // on its head (the end of its drawing that lies on the staff, where a
+    // person aims), or the middle of the top staff's second measure.
+    static bool PlaceOf(Gesture gesture, POINT* at)
+    {
+        if (gesture == Gesture::kClickMeasure || gesture == Gesture::kDoubleClickMeasure) {
+            RECT cell{};
+            if (!CellRect(1, 2, &cell))
+                return false;
+            *at = POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+            return true;
+        }
+        RECT cell{};
+        if (!CellRect(1, 1, &cell))
+            return false;
+        for (const DrawnEntry& entry : DrawnEntries())
+            if (entry.staff == 1 && entry.measure == 1 && entry.layer == 0 && entry.note) {
+                const RECT& r = entry.rect;
+                const bool topOnStaff = r.top >= cell.top && r.top <= cell.bottom;
+                const bool bottomOnStaff = r.bottom >= cell.top && r.bottom <= cell.bottom;
+                const int y = topOnStaff && !bottomOnStaff ? r.top + 3
+                              : bottomOnStaff && !topOnStaff ? r.bottom - 3
+                                                             : (r.top + r.bottom) / 2;
+                *at = POINT{(r.left + r.right) / 2, y};
+                return true;
+            }
+        return false;
+    }
+    // Chooses the tool afresh and makes the gesture on the view, the mouse
+    // moved there first and each button let go as a hand lets it go;
+    // whether a dialog opened.
+    bool Click(int32_t tool, Gesture gesture, Drive drive, int field = 0, int page = 0)
+    {
+        // Choosing some tools opens a dialog of theirs (the key signature
+        // tool's, for the whole piece, held to the promises with the menu
+        // commands): it is cancelled, as by a person who came to click.
+        StartDrive(Drive::kChangeAllThenCancel, 0, 0);
+        GetToolManager().SwitchTool(kStartTool);
+        GetToolManager().SwitchTool(tool);
+        SetCurERegionSlots(0, 0, 0, 0, 0, 0, 0);
+        Redraw();
+        POINT at{};
+        if (!PlaceOf(gesture, &at)) {
+            ADD_FAILURE() << "the view drew no note and no measure to click";
+            return false;
+        }
+        StartDrive(drive, field, page);
+        const HWND view = GetMusicWindowItem(kMusicViewItem);
+        const LPARAM place = MAKELPARAM(at.x, at.y);
+        // Through the queue, as the mouse gives them: the button state comes
+        // with each message. The pointer arrives from the view's corner, as
+        // a hand brings it.
+        PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+        PostMessageA(view, WM_MOUSEMOVE, 0, place);
+        PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, place);
+        PostMessageA(view, WM_LBUTTONUP, 0, place);
+        if (gesture == Gesture::kDoubleClickNote || gesture == Gesture::kDoubleClickMeasure) {
+            PostMessageA(view, WM_LBUTTONDBLCLK, MK_LBUTTON, place);
+            PostMessageA(view, WM_LBUTTONUP, 0, place);
+        }
+        PumpMessages();
+        GetToolManager().SwitchTool(kStartTool);
         return g_state.firstTemplate >= 0;
     }
     // What was posted runs as the message loop would run it.
@@ -717,6 +917,11 @@ protected:
     // command's OK writes regardless.
     std::vector<std::string> Changed(UINT id, bool withOkWrites) const
     {
+        return ChangedBeyond([&](const std::string& name) { return withOkWrites && OkWritesRecord(id, name); });
+    }
+    // The runs that changed from the score as opened, less those named.
+    std::vector<std::string> ChangedBeyond(const std::function<bool(const std::string&)>& okWrites) const
+    {
         if (CurrentDocumentNumber != document_)
             return {"the score is no longer the current document"};
         const DocumentRecords now = CollectDocumentRecords();
@@ -725,8 +930,7 @@ protected:
         // that font in the font table, whoever draws it (the score's view, a
         // dialog's preview): a name of a font, not a change of the music.
         std::erase_if(changed, [](const std::string& name) { return DocumentRecordTag(name) == kFontTableTag; });
-        if (withOkWrites)
-            std::erase_if(changed, [&](const std::string& name) { return OkWritesRecord(id, name); });
+        std::erase_if(changed, okWrites);
         // A run changed in place says where.
         for (std::string& name : changed) {
             const auto was = original_.find(name);
@@ -745,7 +949,22 @@ protected:
         return out;
     }
 
+    // What opens a dialog (a menu command, a click in the score), driven as
+    // asked with a field and a page; whether it opened one.
+    using Opener = std::function<bool(Drive drive, int field, int page)>;
+    // The runs a dialog's OK writes regardless.
+    using RunFilter = std::function<bool(const std::string& run)>;
+    struct Tally {
+        int dialogs = 0, pages = 0, fields = 0, named = 0;
+    };
+    // The promises for the dialog `open` opens (none: nothing to check);
+    // `command` names its fields in the table of single fields.
+    // `knownFaults` names the runs of faults found and not mended yet, held
+    // out of every check.
+    void CheckDialog(const Opener& open, const RunFilter& okWrites, UINT command, Tally* tally,
+                     const RunFilter& knownFaults = nullptr);
     void CheckEveryDialog();
+    void CheckEveryToolDialog();
     void CheckTooLargeNumbers();
 
     static constexpr int32_t kStartTool = 33060;
@@ -762,73 +981,107 @@ protected:
     int folderCount_ = 0;
 };
 
+void DialogProperties::CheckDialog(const Opener& open, const RunFilter& okWriting, UINT command, Tally* tally,
+                                   const RunFilter& knownFaults)
+{
+    const RunFilter nothing = [&](const std::string& name) { return knownFaults && knownFaults(name); };
+    const RunFilter okWrites = [&](const std::string& name) { return okWriting(name) || nothing(name); };
+    ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+    const int32_t opened = GetUndoLevel();
+    if (!open(Drive::kOkUntouched, 0, 0))
+        return;
+    ++tally->dialogs;
+    const int pages = std::max(1, g_state.pages);
+    UndoToLevel(uint32_t(opened));
+    // Each page of a property sheet in turn, chosen before the fields.
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1) + " of " + std::to_string(pages));
+        ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+        const int32_t level = GetUndoLevel();
+        ++tally->pages;
+
+        // OK without a change.
+        open(Drive::kOkUntouched, 0, page);
+        const int fields = g_state.fields;
+        const int dialogTemplate = g_state.firstTemplate;
+        EXPECT_EQ(Join(ChangedBeyond(okWrites)), "") << "OK without a change (dialog " << dialogTemplate << ")";
+        UndoToLevel(uint32_t(level));
+        ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+
+        // Every field changed, then Cancel.
+        open(Drive::kChangeAllThenCancel, 0, page);
+        EXPECT_EQ(Join(ChangedBeyond(nothing)), "") << "Cancel after changing every field (dialog " << dialogTemplate
+                                                    << ")";
+        ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+
+        // One field changed, then OK; Undo takes it back.
+        for (int field = 0; field < fields; ++field) {
+            const int32_t fieldLevel = GetUndoLevel();
+            open(Drive::kChangeOneThenOk, field, page);
+            ++tally->fields;
+            const std::string fieldName = g_state.fieldName;
+            const std::vector<std::string> changed = ChangedBeyond(nothing);
+            if (const OneField* row = OneFieldOf(command, g_state.fieldItem)) {
+                EXPECT_TRUE(OnlyTheseChanged(changed, row->records))
+                    << fieldName << " (" << row->what << ") changed " << Join(changed);
+                ++tally->named;
+            }
+            if (!changed.empty()) {
+                EXPECT_GT(GetUndoLevel(), fieldLevel)
+                    << fieldName << " changed " << Join(changed) << " without an undo step";
+                UndoToLevel(uint32_t(fieldLevel));
+                EXPECT_EQ(Join(ChangedBeyond(nothing)), "") << "Undo after " << fieldName << " changed " << Join(changed);
+            }
+            std::printf("  %d page %d field %s: %s%s\n", dialogTemplate, page + 1, fieldName.c_str(),
+                        changed.empty() ? "-" : Join(changed).c_str(), g_state.refused ? " (refused)" : "");
+            ASSERT_NO_FATAL_FAILURE(BackToTheScore());
+        }
+    }
+}
+
 void DialogProperties::CheckEveryDialog()
 {
     const auto started = std::chrono::steady_clock::now();
-    int dialogs = 0, pagesShown = 0, fieldsTried = 0, namedFields = 0;
+    Tally tally;
     for (const MenuLine& item : MenuFileItems()) {
         if ((!kPopups.count(item.popup) && !kMoreCommands.count(item.id)) || kNotSent.count(item.id))
             continue;
-        const std::string name = std::to_string(item.id) + " " + item.popup + " > " + item.text;
-        SCOPED_TRACE(name);
-        ASSERT_NO_FATAL_FAILURE(BackToTheScore());
-        const int32_t opened = GetUndoLevel();
-        if (!Send(item.id, Drive::kOkUntouched))
-            continue;
-        ++dialogs;
-        const int pages = std::max(1, g_state.pages);
-        UndoToLevel(uint32_t(opened));
-        // Each page of a property sheet in turn, chosen before the fields.
-        for (int page = 0; page < pages; ++page) {
-            SCOPED_TRACE("page " + std::to_string(page + 1) + " of " + std::to_string(pages));
-            ASSERT_NO_FATAL_FAILURE(BackToTheScore());
-            const int32_t level = GetUndoLevel();
-            ++pagesShown;
-
-            // OK without a change.
-            Send(item.id, Drive::kOkUntouched, 0, page);
-            const int fields = g_state.fields;
-            const int dialogTemplate = g_state.firstTemplate;
-            EXPECT_EQ(Join(Changed(item.id, true)), "") << "OK without a change (dialog " << dialogTemplate << ")";
-            UndoToLevel(uint32_t(level));
-            ASSERT_NO_FATAL_FAILURE(BackToTheScore());
-
-            // Every field changed, then Cancel.
-            Send(item.id, Drive::kChangeAllThenCancel, 0, page);
-            EXPECT_EQ(Join(Changed(item.id, false)), "") << "Cancel after changing every field (dialog "
-                                                         << dialogTemplate << ")";
-            ASSERT_NO_FATAL_FAILURE(BackToTheScore());
-
-            // One field changed, then OK; Undo takes it back.
-            for (int field = 0; field < fields; ++field) {
-                const int32_t fieldLevel = GetUndoLevel();
-                Send(item.id, Drive::kChangeOneThenOk, field, page);
-                ++fieldsTried;
-                const std::string fieldName = g_state.fieldName;
-                const std::vector<std::string> changed = Changed(item.id, false);
-                if (const OneField* row = OneFieldOf(item.id, g_state.fieldItem)) {
-                    EXPECT_TRUE(OnlyTheseChanged(changed, row->records))
-                        << fieldName << " (" << row->what << ") changed " << Join(changed);
-                    ++namedFields;
-                }
-                if (!changed.empty()) {
-                    EXPECT_GT(GetUndoLevel(), fieldLevel)
-                        << fieldName << " changed " << Join(changed) << " without an undo step";
-                    UndoToLevel(uint32_t(fieldLevel));
-                    EXPECT_EQ(Join(Changed(item.id, false)), "")
-                        << "Undo after " << fieldName << " changed " << Join(changed);
-                }
-                std::printf("  %u page %d field %s: %s%s\n", item.id, page + 1, fieldName.c_str(),
-                            changed.empty() ? "-" : Join(changed).c_str(), g_state.refused ? " (refused)" : "");
-                ASSERT_NO_FATAL_FAILURE(BackToTheScore());
-            }
-        }
+        SCOPED_TRACE(std::to_string(item.id) + " " + item.popup + " > " + item.text);
+        ASSERT_NO_FATAL_FAILURE(CheckDialog(
+            [&](Drive drive, int field, int page) { return Send(item.id, drive, field, page); },
+            [&](const std::string& name) { return OkWritesRecord(item.id, name); }, item.id, &tally));
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%d dialogs, %d pages, %d fields in %.1f s\n", dialogs, pagesShown, fieldsTried, seconds);
-    EXPECT_GT(dialogs, 20);
-    EXPECT_GT(pagesShown, dialogs + 15) << "the pages of the property sheets were shown";
-    EXPECT_EQ(namedFields, int(std::size(kOneField))) << "every field the table names was changed";
+    std::printf("%d dialogs, %d pages, %d fields in %.1f s\n", tally.dialogs, tally.pages, tally.fields, seconds);
+    EXPECT_GT(tally.dialogs, 20);
+    EXPECT_GT(tally.pages, tally.dialogs + 15) << "the pages of the property sheets were shown";
+    EXPECT_EQ(tally.named, int(std::size(kOneField))) << "every field the table names was changed";
+}
+
+void DialogProperties::CheckEveryToolDialog()
+{
+    Tally tally;
+    std::set<int> templates;
+    for (const int32_t tool : kClickTools)
+        for (const GestureName& gesture : kGestures) {
+            SCOPED_TRACE("tool " + std::to_string(tool) + ", " + gesture.name);
+            const int before = tally.dialogs;
+            // Each tool meets the score as opened, with no undo history of
+            // the tools before it.
+            frame_.frame->CloseAllScoreDocuments(false);
+            ASSERT_NO_FATAL_FAILURE(OpenScore());
+            ASSERT_NO_FATAL_FAILURE(CheckDialog(
+                [&](Drive drive, int field, int page) { return Click(tool, gesture.gesture, drive, field, page); },
+                [&](const std::string& name) { return ToolRowsList(kToolOkWrites, tool, gesture.gesture, name); }, 0,
+                &tally,
+                [&](const std::string& name) { return ToolRowsList(kToolOpenFaults, tool, gesture.gesture, name); }));
+            if (tally.dialogs > before) {
+                templates.insert(g_state.firstTemplate);
+                std::printf("tool %d, %s: dialog %d\n", tool, gesture.name, g_state.firstTemplate);
+            }
+        }
+    std::printf("%d dialogs a click opens, %d fields\n", tally.dialogs, tally.fields);
+    EXPECT_TRUE(templates.count(kTupletDefinitionDialogId)) << "a click with the tuplet tool asks for the tuplet";
 }
 
 void DialogProperties::CheckTooLargeNumbers()
@@ -863,9 +1116,10 @@ void DialogProperties::CheckTooLargeNumbers()
                 EXPECT_TRUE(g_state.refused) << fieldName << " took " << g_state.typedNumber << ": " << Join(changed);
                 // The range of the record field, or the range the dialog
                 // names itself ("The symmetry must lie between 0 and 100.").
-                if (!Lists(kRefusedWithABeep, item.id, g_state.fieldItem))
+                if (!Lists(kRefusedWithABeep, item.id, g_state.fieldItem)) {
                     EXPECT_FALSE(g_state.message.empty())
                         << fieldName << " refused with \"" << g_state.message << "\"";
+                }
                 EXPECT_EQ(Join(changed), "") << fieldName << " refused, yet stored";
             }
             std::printf("  %u too large %s given %s: %s%s \"%s\"\n", item.id, fieldName.c_str(), g_state.typedNumber.c_str(),
@@ -887,6 +1141,56 @@ TEST_F(DialogProperties, OnARicherScoreEveryDialogChangesOnlyWhatWasChanged)
 {
     ASSERT_NO_FATAL_FAILURE(OpenRichScore());
     CheckEveryDialog();
+}
+
+TEST_F(DialogProperties, OnTheSampleScoreEveryDialogAClickOpensChangesOnlyWhatWasChanged)
+{
+    CheckEveryToolDialog();
+}
+
+TEST_F(DialogProperties, OnARicherScoreEveryDialogAClickOpensChangesOnlyWhatWasChanged)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenRichScore());
+    CheckEveryToolDialog();
+}
+
+// The dialog a double-click on a tuplet's handle opens (or Enter on a
+// marked handle), through the tool's own entry point with the tuplet the
+// handle stands for: a triplet on the sample's first note.
+TEST_F(DialogProperties, ATupletsOwnDialogChangesOnlyWhatWasChanged)
+{
+    TGRAF first;
+    ASSERT_TRUE(first.LoadLayer(1, 1, 0));
+    ASSERT_GT(first.GetEntryCount(), 0);
+    const int32_t entry = first.GetEntry(0)->entryNumber;
+    ENTRYREC note;
+    ASSERT_TRUE(LoadEntry(entry, &note));
+    TupletDef triplet = DefaultTupletDef;
+    triplet.tupNum = 3;
+    triplet.tupSymDur = note.notatedDuration;
+    triplet.refNum = 2;
+    triplet.refDur = note.notatedDuration;
+    ASSERT_TRUE(CreateTupletFromDef(entry, triplet, 1, 1));
+    const fs::path withTriplet = frame_.root / "triplet.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(withTriplet.c_str(), nullptr), 0);
+    frame_.frame->CloseAllScoreDocuments(false);
+    score_ = withTriplet;
+    ASSERT_NO_FATAL_FAILURE(OpenScore());
+
+    Tally tally;
+    ASSERT_NO_FATAL_FAILURE(CheckDialog(
+        [&](Drive drive, int field, int page) {
+            StartDrive(drive, field, page);
+            EditTupletDefinition(entry, 0, 1, 1);
+            PumpMessages();
+            return g_state.firstTemplate == kTupletDefinitionDialogId;
+        },
+        // Every OK of the tuplet dialog stores the document's default tuplet
+        // with the document options, as they were when it opened: a score
+        // that had them implied has them written.
+        [](const std::string& name) { return name.rfind("other 70/", 0) == 0; }, 0, &tally));
+    EXPECT_EQ(tally.dialogs, 1);
+    EXPECT_EQ(tally.fields, 4) << "its two counts and their two units";
 }
 
 TEST_F(DialogProperties, EveryWholeNumberFieldRefusesANumberTooLargeAndStoresNothing)
