@@ -17,14 +17,19 @@
 // elements in the PDF printer: its cost should grow with the elements.
 // Then the MIDI import of a 20-minute song of our own and its export, a
 // thousand-page print through the whole program, and the window's start-up
-// to its first drawn page on Xvfb, each row with its goal.
+// to its first drawn page on Xvfb, each row with its goal. Last, the record
+// managers' ordered map on its own: keys inserted in a file's order and
+// measure by measure over the staves (as an import makes frames), its
+// lookups, its walk and its bytes a key.
 //
-//   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep]
+//   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map]
 //
+// --map prints only the ordered map's table.
 // --keep leaves the score files in the folder for a profiler to open.
 //
 // It is a measuring tool, not a test: nothing here fails on a number.
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -55,6 +60,8 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access.h"
+#include "velmar/db/record_keys.h"
+#include "velmar/db/stable_sorted_map.h"
 #include "velmar/db/text_tag_list.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
@@ -915,6 +922,82 @@ void PrintWindowStartUp(const std::string& folder, const std::string& self, int 
         std::printf("| the sample score | (no drawn page within 30 s) | under 1 s |\n");
 }
 
+// ---- The record managers' ordered map -------------------------------------------
+
+struct MapFigures {
+    double inOrder = -1;     // s to insert every key in ascending order
+    double staffMajor = -1;  // s to insert them measure by measure over the staves
+    double lookup = -1;      // ns a find of a held key, in random order
+    double walk = -1;        // ns a key of an in-order walk
+    double bytesAKey = -1;   // heap bytes a key beyond its value
+};
+
+// Keys (staff, measure) as the frame holders of a score of that size hold.
+MapFigures MeasureRecordMap(int staves, int measures, int runs)
+{
+    using Map = StableSortedMap<CmperPair, uint32_t>;
+    const size_t keys = size_t(staves) * size_t(measures);
+    MapFigures figures;
+    std::vector<double> inOrder, staffMajor, lookup, walk;
+    std::vector<CmperPair> shuffled;
+    shuffled.reserve(keys);
+    for (int staff = 1; staff <= staves; ++staff)
+        for (int measure = 1; measure <= measures; ++measure)
+            shuffled.emplace_back(uint16_t(staff), uint16_t(measure));
+    Numbers numbers;
+    for (size_t i = shuffled.size(); i > 1; --i)
+        std::swap(shuffled[i - 1], shuffled[size_t(numbers.Between(0, int(i - 1)))]);
+    uint64_t sum = 0;
+    for (int run = 0; run < runs; ++run) {
+        {
+            Map map;
+            const Clock::time_point start = Clock::now();
+            for (int staff = 1; staff <= staves; ++staff)
+                for (int measure = 1; measure <= measures; ++measure)
+                    map[CmperPair(uint16_t(staff), uint16_t(measure))] = uint32_t(measure);
+            inOrder.push_back(Seconds(start));
+        }
+        Map map;
+        const size_t heapBefore = mallinfo2().uordblks;
+        Clock::time_point start = Clock::now();
+        for (int measure = 1; measure <= measures; ++measure)
+            for (int staff = 1; staff <= staves; ++staff)
+                map[CmperPair(uint16_t(staff), uint16_t(measure))] = uint32_t(measure);
+        staffMajor.push_back(Seconds(start));
+        figures.bytesAKey = double(mallinfo2().uordblks - heapBefore) / double(keys) - double(sizeof(uint32_t));
+        start = Clock::now();
+        for (const CmperPair& key : shuffled)
+            sum += map.find(key)->second;
+        lookup.push_back(Seconds(start) * 1e9 / double(keys));
+        start = Clock::now();
+        for (const auto& [key, value] : map)
+            sum += value + key.cmp2;
+        walk.push_back(Seconds(start) * 1e9 / double(keys));
+    }
+    if (sum == 0)
+        std::fprintf(stderr, "stvbench: the map held nothing\n");
+    figures.inOrder = Median(inOrder);
+    figures.staffMajor = Median(staffMajor);
+    figures.lookup = Median(lookup);
+    figures.walk = Median(walk);
+    return figures;
+}
+
+void PrintRecordMap(int runs)
+{
+    std::printf("\n| record map of staves x measures | keys | in file order s | measure by measure over the staves s "
+                "(median of %d) | find ns / key | walk ns / key | index bytes / key |\n",
+                runs);
+    std::printf("|---|---|---|---|---|---|---|\n");
+    constexpr ScoreSize kMapSizes[] = {{3, 8000}, {32, 1000}, {4, 16000}};
+    for (const ScoreSize& size : kMapSizes) {
+        const MapFigures figures = MeasureRecordMap(size.staves, size.measures, runs);
+        std::printf("| %dx%d | %d | %.4f | %.4f | %.1f | %.1f | %.1f |\n", size.staves, size.measures,
+                    size.staves * size.measures, figures.inOrder, figures.staffMajor, figures.lookup, figures.walk,
+                    figures.bytesAKey);
+    }
+}
+
 bool ParseSizes(const char* text, std::vector<ScoreSize>& sizes)
 {
     sizes.clear();
@@ -944,6 +1027,7 @@ int main(int argc, char** argv)
 
     std::vector<ScoreSize> sizes(std::begin(kAllSizes), std::end(kAllSizes));
     int runs = kDefaultOpenRuns;
+    bool mapOnly = false;
     std::string folder = "/tmp";
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -960,10 +1044,17 @@ int main(int argc, char** argv)
             folder = argv[++i];
         } else if (argument == "--keep") {
             keepFiles = true;
+        } else if (argument == "--map") {
+            mapOnly = true;
         } else {
-            std::fprintf(stderr, "usage: stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep]\n");
+            std::fprintf(stderr,
+                         "usage: stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map]\n");
             return 1;
         }
+    }
+    if (mapOnly) {
+        PrintRecordMap(runs);
+        return 0;
     }
     // The folder is made when it is not there; one that cannot be made ends
     // the run with its reason rather than timing failed opens.
@@ -1000,6 +1091,7 @@ int main(int argc, char** argv)
     PrintMidiImport(folder, runs);
     PrintThousandPages(folder, self);
     PrintWindowStartUp(folder, self, runs);
+    PrintRecordMap(runs);
     FreeResourceLibrary();
     return 0;
 }

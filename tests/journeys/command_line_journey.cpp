@@ -250,7 +250,9 @@ TEST_F(CommandLineJourney, MidiFilesArePrintedExportedAndRefusedForTheirRealReas
 // for 16,000 measures at a fast tempo: within the measures and the hour an
 // import takes, but more staff measures than a document holds. Opened and
 // printed from a terminal, it is refused at once for that reason, and no
-// PDF is written.
+// PDF is written. The same file held for 8,000 measures fits: it opens with
+// its three staves and every measure (the import makes them measure by
+// measure over the staves, each frame landing before the staves below).
 TEST_F(CommandLineJourney, AMidiFileNeedingMoreStaffMeasuresThanADocumentHoldsIsRefusedForThatReason)
 {
     auto varLen = [](uint32_t value, std::vector<uint8_t>& out) {
@@ -265,24 +267,34 @@ TEST_F(CommandLineJourney, AMidiFileNeedingMoreStaffMeasuresThanADocumentHoldsIs
             out.push_back(uint8_t(data.size() >> shift));
         out.insert(out.end(), data.begin(), data.end());
     };
-    std::vector<uint8_t> bytes;
-    chunk("MThd", {0, 1, 0, 3, 0x01, 0xE0}, bytes);
-    for (uint8_t channel = 0; channel < 3; ++channel) {
-        std::vector<uint8_t> track;
-        if (channel == 0)
-            track = {0x00, 0xFF, 0x51, 0x03, 0x00, 0xC3, 0x50};  // 1,200 quarters a minute
-        const uint8_t key = uint8_t(48 + 12 * channel);
-        for (const uint8_t byte : {0x00, 0x90 | channel, int(key), 80, 0x60, 0x80 | channel, int(key), 0})
-            track.push_back(uint8_t(byte));
-        for (const uint8_t byte : {0x00, 0x90 | channel, key + 5, 80})
-            track.push_back(uint8_t(byte));
-        varLen(16000u * 4 * 480, track);
-        for (const uint8_t byte : {0xFF, 0x2F, 0x00})
-            track.push_back(byte);
-        chunk("MTrk", track, bytes);
-    }
+    auto write = [&](uint32_t measures, const fs::path& song) {
+        std::vector<uint8_t> bytes;
+        chunk("MThd", {0, 1, 0, 3, 0x01, 0xE0}, bytes);
+        for (uint8_t channel = 0; channel < 3; ++channel) {
+            std::vector<uint8_t> track;
+            if (channel == 0)
+                track = {0x00, 0xFF, 0x51, 0x03, 0x00, 0xC3, 0x50};  // 1,200 quarters a minute
+            const uint8_t key = uint8_t(48 + 12 * channel);
+            for (const uint8_t byte : {0x00, 0x90 | channel, int(key), 80, 0x60, 0x80 | channel, int(key), 0})
+                track.push_back(uint8_t(byte));
+            for (const uint8_t byte : {0x00, 0x90 | channel, key + 5, 80})
+                track.push_back(uint8_t(byte));
+            varLen(measures * 4 * 480, track);
+            for (const uint8_t byte : {0xFF, 0x2F, 0x00})
+                track.push_back(byte);
+            chunk("MTrk", track, bytes);
+        }
+        std::ofstream(song, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    const fs::path fits = WorkFolder() / "eight-thousand-measures.mid";
+    write(8000, fits);
+    const Run read = RunHeadless({fits.string()});
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_NE(read.output.find("3 staves, 8001 measures"), std::string::npos) << read.output;
+
     const fs::path song = WorkFolder() / "sixteen-thousand-measures.mid";
-    std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    write(16000, song);
     const Run opened = RunHeadless({song.string()});
     EXPECT_EQ(opened.exitCode, 1) << opened.output;
     EXPECT_NE(opened.output.find("its staves and measures together need more than the 32767 staff measures a "

@@ -1,16 +1,19 @@
 // An ordered map from small keys to values that never move: the values live
-// in chunks of a pool, and a sorted array of (key, slot) pairs orders them.
+// in chunks of a pool, and sorted blocks of (key, slot) pairs order them.
 // A document holds one value per cmper or cmper pair of a tag, tens of
 // thousands in a long score; a node of a tree map costs three links, a
 // colour and the heap's own header beside each value, which for the small
-// values here is as much again as the value. The array costs eight bytes a
-// key, and the pool none beyond the value.
+// values here is as much again as the value. The blocks cost eight bytes a
+// key (and a vector's header and a key a block), and the pool none beyond
+// the value.
 //
 // The values keep their places while the map lives (as a tree map's do), so
 // a reference taken before an insert or another key's erase stays good; an
 // iterator does not survive an insert or an erase. Files bring their keys in
-// ascending order, so most inserts append to the array; one in the middle
-// moves the array's tail, eight bytes a key.
+// ascending order, so most inserts append to the last block; one in the
+// middle moves only the tail of its own block, at most a few kilobytes, so
+// a score built measure by measure over all its staves (each insert landing
+// before the staves below) costs the same per key as one read from a file.
 #pragma once
 
 #include <algorithm>
@@ -28,11 +31,23 @@ class StableSortedMap {
         Key key;
         uint32_t slot;
     };
+    // A block splits in two when an insert finds it full; keys appended
+    // past the last one start a new block instead, so a map read in order
+    // keeps its blocks full.
+    static constexpr size_t kBlockSize = 256;
+    using Block = std::vector<Entry>;
     // Small chunks: every tag's map holds one that is partly empty.
     static constexpr uint32_t kChunkBits = 6;
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
     struct Chunk {
         alignas(Value) unsigned char bytes[kChunkSize * sizeof(Value)];
+    };
+    // Where an entry is: its block and its place in the block. The end is
+    // the block past the last one, place 0; no block is ever empty.
+    struct Place {
+        size_t block = 0;
+        size_t at = 0;
+        bool operator==(const Place&) const = default;
     };
 
 public:
@@ -56,49 +71,56 @@ public:
         };
 
         Iterator() = default;
-        Iterator(Owner* owner, size_t at) : owner(owner), at(at) {}
+        Iterator(Owner* owner, Place place) : owner(owner), place(place) {}
         // A mutable iterator reads as a const one.
         operator Iterator<true>() const
             requires(!Const)
         {
-            return Iterator<true>(owner, at);
+            return Iterator<true>(owner, place);
         }
 
         reference operator*() const
         {
-            const Entry& entry = owner->index[at];
+            const Entry& entry = owner->blocks[place.block][place.at];
             return reference(entry.key, owner->ValueAt(entry.slot));
         }
         pointer operator->() const { return pointer{**this}; }
         Iterator& operator++()
         {
-            ++at;
+            if (++place.at == owner->blocks[place.block].size()) {
+                ++place.block;
+                place.at = 0;
+            }
             return *this;
         }
         Iterator operator++(int)
         {
             Iterator was = *this;
-            ++at;
+            ++*this;
             return was;
         }
         Iterator& operator--()
         {
-            --at;
+            if (place.at == 0) {
+                --place.block;
+                place.at = owner->blocks[place.block].size();
+            }
+            --place.at;
             return *this;
         }
         Iterator operator--(int)
         {
             Iterator was = *this;
-            --at;
+            --*this;
             return was;
         }
-        bool operator==(const Iterator& other) const { return at == other.at; }
-        bool operator!=(const Iterator& other) const { return at != other.at; }
-        size_t Position() const { return at; }
+        bool operator==(const Iterator& other) const { return place == other.place; }
+        bool operator!=(const Iterator& other) const { return !(place == other.place); }
+        Place Where() const { return place; }
 
     private:
         Owner* owner = nullptr;
-        size_t at = 0;
+        Place place;
     };
     using iterator = Iterator<false>;
     using const_iterator = Iterator<true>;
@@ -112,20 +134,26 @@ public:
         if (this == &other)
             return *this;
         clear();
-        index.reserve(other.index.size());
-        for (const Entry& entry : other.index)
-            index.push_back(Entry{entry.key, NewSlot(other.ValueAt(entry.slot))});
+        blocks.reserve(other.blocks.size());
+        lasts = other.lasts;
+        for (const Block& from : other.blocks) {
+            Block& to = blocks.emplace_back();
+            to.reserve(from.size());
+            for (const Entry& entry : from)
+                to.push_back(Entry{entry.key, NewSlot(other.ValueAt(entry.slot))});
+            held += to.size();
+        }
         return *this;
     }
     ~StableSortedMap() { clear(); }
 
-    bool empty() const { return index.empty(); }
-    size_t size() const { return index.size(); }
+    bool empty() const { return held == 0; }
+    size_t size() const { return held; }
 
-    iterator begin() { return iterator(this, 0); }
-    iterator end() { return iterator(this, index.size()); }
-    const_iterator begin() const { return const_iterator(this, 0); }
-    const_iterator end() const { return const_iterator(this, index.size()); }
+    iterator begin() { return iterator(this, Place{}); }
+    iterator end() { return iterator(this, End()); }
+    const_iterator begin() const { return const_iterator(this, Place{}); }
+    const_iterator end() const { return const_iterator(this, End()); }
     reverse_iterator rbegin() { return reverse_iterator(end()); }
     reverse_iterator rend() { return reverse_iterator(begin()); }
     const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
@@ -135,7 +163,7 @@ public:
     const_iterator lower_bound(const Key& key) const { return const_iterator(this, LowerBound(key)); }
     iterator find(const Key& key) { return iterator(this, Find(key)); }
     const_iterator find(const Key& key) const { return const_iterator(this, Find(key)); }
-    size_t count(const Key& key) const { return Find(key) == index.size() ? 0 : 1; }
+    size_t count(const Key& key) const { return Find(key) == End() ? 0 : 1; }
 
     // The value of the key, made empty when the key is new.
     Value& operator[](const Key& key) { return *try_emplace(key).first; }
@@ -144,39 +172,73 @@ public:
     std::pair<Value*, bool> try_emplace(const Key& key)
     {
         // Keys coming in ascending order append without a search.
-        size_t at = index.size();
-        if (!index.empty() && !(index.back().key < key)) {
-            at = LowerBound(key);
-            if (at < index.size() && !(key < index[at].key))
-                return {&ValueAt(index[at].slot), false};
+        if (blocks.empty() || lasts.back() < key) {
+            if (blocks.empty() || blocks.back().size() == kBlockSize) {
+                blocks.emplace_back();
+                lasts.push_back(key);
+            }
+            // Appended keys fill their block to the block size exactly, so
+            // its room may double as a vector's does.
+            Block& block = blocks.back();
+            if (block.size() == block.capacity())
+                block.reserve(std::min(kBlockSize, std::max<size_t>(2 * block.size(), 2)));
+            const uint32_t slot = NewSlot();
+            block.push_back(Entry{key, slot});
+            lasts.back() = key;
+            ++held;
+            return {&ValueAt(slot), true};
         }
+        Place place = LowerBound(key);
+        // The key is at most the last one, so its bound is a held entry.
+        if (!(key < blocks[place.block][place.at].key))
+            return {&ValueAt(blocks[place.block][place.at].slot), false};
+        if (blocks[place.block].size() == kBlockSize) {
+            // The halves go into blocks of their own, each with room for a
+            // few more keys.
+            constexpr size_t kHalf = kBlockSize / 2;
+            Block& full = blocks[place.block];
+            Block lower, upper;
+            lower.reserve(kHalf + kHalf / 8);
+            upper.reserve(kHalf + kHalf / 8);
+            lower.assign(full.begin(), full.begin() + std::ptrdiff_t(kHalf));
+            upper.assign(full.begin() + std::ptrdiff_t(kHalf), full.end());
+            full = std::move(lower);
+            lasts.insert(lasts.begin() + std::ptrdiff_t(place.block), full.back().key);
+            blocks.insert(blocks.begin() + std::ptrdiff_t(place.block + 1), std::move(upper));
+            if (place.at >= kHalf) {
+                ++place.block;
+                place.at -= kHalf;
+            }
+        }
+        // Not past the block's last key: the block's last key stays.
         const uint32_t slot = NewSlot();
-        index.insert(index.begin() + std::ptrdiff_t(at), Entry{key, slot});
+        InsertInto(blocks[place.block], place.at, Entry{key, slot});
+        ++held;
         return {&ValueAt(slot), true};
     }
 
     // Removes the key and its value; the count removed.
     size_t erase(const Key& key)
     {
-        const size_t at = Find(key);
-        if (at == index.size())
+        const Place place = Find(key);
+        if (place == End())
             return 0;
-        EraseAt(at);
+        EraseAt(place);
         return 1;
     }
     // Removes the entry; the iterator to the one after it.
-    iterator erase(const_iterator it)
-    {
-        EraseAt(it.Position());
-        return iterator(this, it.Position());
-    }
+    iterator erase(const_iterator it) { return iterator(this, EraseAt(it.Where())); }
 
     void clear()
     {
-        for (const Entry& entry : index)
-            ValueAt(entry.slot).~Value();
-        index.clear();
-        index.shrink_to_fit();
+        for (const Block& block : blocks)
+            for (const Entry& entry : block)
+                ValueAt(entry.slot).~Value();
+        blocks.clear();
+        blocks.shrink_to_fit();
+        lasts.clear();
+        lasts.shrink_to_fit();
+        held = 0;
         freeSlots.clear();
         freeSlots.shrink_to_fit();
         chunks.clear();
@@ -185,26 +247,68 @@ public:
     }
 
 private:
-    void EraseAt(size_t at)
+    Place End() const { return Place{blocks.size(), 0}; }
+
+    // A block taking keys in its middle grows by a quarter at a time (a
+    // vector's doubling would leave a third of the room of such blocks empty
+    // on average), never past the block size.
+    static void InsertInto(Block& block, size_t at, const Entry& entry)
     {
-        const uint32_t slot = index[at].slot;
-        index.erase(index.begin() + std::ptrdiff_t(at));
+        if (block.size() == block.capacity())
+            block.reserve(std::min(kBlockSize, block.size() + std::max<size_t>(block.size() / 4, 2)));
+        block.insert(block.begin() + std::ptrdiff_t(at), entry);
+    }
+
+    // Removes the entry at the place; the place of the one after it. A block
+    // left with a quarter of its room or less joins its next one when both
+    // fit in half a block, so erases do not leave a trail of tiny blocks.
+    Place EraseAt(Place place)
+    {
+        Block& block = blocks[place.block];
+        const uint32_t slot = block[place.at].slot;
+        block.erase(block.begin() + std::ptrdiff_t(place.at));
+        --held;
         FreeSlot(slot);
+        if (block.empty()) {
+            blocks.erase(blocks.begin() + std::ptrdiff_t(place.block));
+            lasts.erase(lasts.begin() + std::ptrdiff_t(place.block));
+            return Place{place.block, 0};
+        }
+        if (place.block + 1 < blocks.size() && block.size() + blocks[place.block + 1].size() <= kBlockSize / 2) {
+            Block& next = blocks[place.block + 1];
+            block.insert(block.end(), next.begin(), next.end());
+            blocks.erase(blocks.begin() + std::ptrdiff_t(place.block + 1));
+            lasts.erase(lasts.begin() + std::ptrdiff_t(place.block + 1));
+        }
+        lasts[place.block] = blocks[place.block].back().key;
+        if (place.at == blocks[place.block].size())
+            return Place{place.block + 1, 0};
+        return place;
     }
-    size_t LowerBound(const Key& key) const
+    // The first entry whose key is not less than the key.
+    Place LowerBound(const Key& key) const
     {
-        return size_t(std::lower_bound(index.begin(), index.end(), key,
-                                       [](const Entry& entry, const Key& k) { return entry.key < k; }) -
-                      index.begin());
+        // The first block whose last key is not less than the key holds it.
+        const size_t found = size_t(std::partition_point(lasts.begin(), lasts.end(),
+                                                         [&](const Key& last) { return last < key; }) -
+                                    lasts.begin());
+        if (found == blocks.size())
+            return End();
+        const Block& block = blocks[found];
+        const auto at = std::partition_point(block.begin(), block.end(),
+                                             [&](const Entry& entry) { return entry.key < key; });
+        return Place{found, size_t(at - block.begin())};
     }
-    size_t Find(const Key& key) const
+    Place Find(const Key& key) const
     {
+        if (blocks.empty())
+            return End();
         // The last key answers without a search: runs of a file and most
         // edits work on it.
-        if (!index.empty() && !(index.back().key < key) && !(key < index.back().key))
-            return index.size() - 1;
-        const size_t at = LowerBound(key);
-        return at < index.size() && !(key < index[at].key) ? at : index.size();
+        if (!(lasts.back() < key) && !(key < lasts.back()))
+            return Place{blocks.size() - 1, blocks.back().size() - 1};
+        const Place place = LowerBound(key);
+        return place == End() || key < blocks[place.block][place.at].key ? End() : place;
     }
 
     Value& ValueAt(uint32_t slot)
@@ -235,7 +339,9 @@ private:
         freeSlots.push_back(slot);
     }
 
-    std::vector<Entry> index;  // ascending keys
+    std::vector<Block> blocks;  // ascending keys, none empty
+    std::vector<Key> lasts;     // the last key of each block, for the searches
+    size_t held = 0;            // entries over all blocks
     std::vector<std::unique_ptr<Chunk>> chunks;
     std::vector<uint32_t> freeSlots;
     uint32_t used = 0;  // slots ever handed out

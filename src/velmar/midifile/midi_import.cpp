@@ -110,8 +110,21 @@ int32_t FindOpenImportNote(int32_t position, uint8_t track, uint8_t channel, int
 // records to `length` (the quantiser needs room to cut records in two).
 void CopyTerminated(CptrList& from, CptrList& to, int32_t length)
 {
+    const int32_t n = &from == &to ? 0 : from.CountRecords();
+    const int32_t total = std::max(n + 1, length);
+    // The list takes its new length at once and is written in place: emptied
+    // and grown record by record it gave its block back and grew it again
+    // through every doubling, several times a staff and measure.
+    if (&from != &to && to.SetCount(total)) {
+        CPTRRECORD* records = to.GetItems();
+        std::copy(from.GetItems(), from.GetItems() + n, records);
+        records[n] = CPTRRECORD{};
+        records[n].start = INT_MAX;
+        records[n].end = INT_MAX;
+        std::fill(records + n + 1, records + total, CPTRRECORD{});
+        return;
+    }
     to.RemoveRange(0, to.GetCount());
-    const int32_t n = from.CountRecords();
     for (int32_t i = 0; i < n; ++i)
         to.Append(*from.At(i));
     to.AppendTerminator();
@@ -350,10 +363,9 @@ void MidiFile::ShowFileName()
 void MidiFile::CollectMeasureNotes(int32_t window, int32_t startTick, int32_t endTick, MidiImportTrack* track,
                                    int32_t duration, STVLIST<LYRICINFO>* lyrics)
 {
-    MainCptrList.RemoveRange(0, MainCptrList.GetCount());
-    for (int32_t i = 0; i < kMainCptrListRecords; ++i)
-        MainCptrList.AppendEmpty();
-    MainCptrList.At(0)->start = MainCptrList.At(0)->end = INT_MAX;
+    // The terminator first, then empty records.
+    CptrList none;
+    CopyTerminated(none, MainCptrList, kMainCptrListRecords);
     for (int32_t i = 0; i < kMidiMaxSourceTracks && track->sourceTracks[i] != kImportEmptySource; ++i) {
         const uint8_t source = track->sourceTracks[i];
         const uint8_t filter = track->channelFilters[i];

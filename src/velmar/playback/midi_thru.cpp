@@ -71,12 +71,11 @@ bool IsThruChannel(int32_t channel)
     return channel >= 0 && channel < kThruChannelCount;
 }
 
-// The percussion map of the instrument that plays on an output channel when
-// its staff is a percussion staff; -1 otherwise.
-int32_t OutputPercussionMap(int16_t channel)
+// The percussion map of the instrument that plays on an output channel (as
+// FindInstrumentsForChannels finds it, with its staff) when its staff is a
+// percussion staff; -1 otherwise.
+int32_t OutputPercussionMap(int32_t instrument, int16_t staff)
 {
-    int16_t staff = 0;
-    const int32_t instrument = FindInstrumentForChannel(channel, &staff);
     if (instrument < 0 || staff <= 0)
         return kThruNoMap;
     const StaffSpec spec(staff, 1, 0);
@@ -176,8 +175,12 @@ void RebuildEchoKeyMap()
     if (CurrentDocumentNumber == 0)
         return;
     auto next = std::make_shared<EchoKeyMap>();
+    // One walk over the instruments for all channels, not one a channel.
+    std::array<int32_t, kThruChannelCount> instruments;
+    std::array<int16_t, kThruChannelCount> staves;
+    FindInstrumentsForChannels(kThruChannelCount, instruments.data(), staves.data());
     for (int16_t c = 0; c < kThruChannelCount; ++c)
-        next->outputMap[size_t(c)] = OutputPercussionMap(c);
+        next->outputMap[size_t(c)] = OutputPercussionMap(instruments[size_t(c)], staves[size_t(c)]);
     for (int16_t j = 0; j < kThruChannelCount; ++j) {
         const int16_t o = GetThruOutputChannel(j);
         if (!IsThruChannel(o) || next->outputMap[size_t(o)] == kThruNoMap)

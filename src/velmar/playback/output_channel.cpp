@@ -203,6 +203,32 @@ int32_t FindInstrumentForChannel(int16_t channel, int16_t* outStaff)
     return -1;
 }
 
+void FindInstrumentsForChannels(int32_t count, int32_t* instruments, int16_t* staves)
+{
+    for (int32_t c = 0; c < count; ++c) {
+        instruments[c] = -1;
+        staves[c] = 0;
+    }
+    // The first record of a channel in staff order, then the lowest number.
+    VisitStaffOrderRecords([&](int16_t staff, int32_t number) {
+        OUTPUTCHANNEL record;
+        LoadInstPlayRecord(&record, number);
+        if (record.channel >= 0 && record.channel < count && instruments[record.channel] < 0) {
+            instruments[record.channel] = number;
+            staves[record.channel] = staff;
+        }
+        return false;
+    });
+    for (int32_t number = 1; number <= kInstPlayRecordCount; ++number) {
+        if (!InstPlayRecordExists(number))
+            continue;
+        OUTPUTCHANNEL record;
+        LoadInstPlayRecord(&record, number);
+        if (record.channel >= 0 && record.channel < count && instruments[record.channel] < 0)
+            instruments[record.channel] = number;
+    }
+}
+
 void GetChannelPatch(PatchSpec* out, int16_t channel)
 {
     if (out == nullptr)

@@ -79,6 +79,10 @@ void ApplyInstPlayRecordsToSpecs(PatchSpec* table);
 // The record that plays on a virtual channel (staff order first, the staff
 // into *outStaff), or -1.
 int32_t FindInstrumentForChannel(int16_t channel, int16_t* outStaff);
+// What FindInstrumentForChannel answers for every channel below count, from
+// one walk over the records: instruments[c] the record (-1 when none),
+// staves[c] its staff (0 when no staff of the staff order plays it).
+void FindInstrumentsForChannels(int32_t count, int32_t* instruments, int16_t* staves);
 // The patch of that record, {0, 0} when none.
 void GetChannelPatch(PatchSpec* out, int16_t channel);
 // The record with this patch: the staves' records first; else a record in

@@ -195,11 +195,12 @@ TEST_F(StaffMoves, AfterADragTheClickedStaffAndTheStavesBelowSnapToTheGridHeldBe
 
     SELECTIONS* above = MarkStaff(1, true, 1);
     above->marked = false;
-    SELECTIONS* clicked = MarkStaff(1, true, 2);
+    // By its place: the next staff's item may move the list's block.
+    const int32_t clicked = GetSelectionIndex(MarkStaff(1, true, 2));
     SELECTIONS* below = MarkStaff(1, true, 3);
     below->marked = false;
     // The staves below were left in place: only the marked staff snaps.
-    SnapDraggedStaves(*clicked, false);
+    SnapDraggedStaves(*GetSelectionAt(clicked), false);
     EXPECT_EQ(ListDistances(1), Distances({0, secondAfter, -600}));
 
     IULIST back(1);
@@ -207,7 +208,7 @@ TEST_F(StaffMoves, AfterADragTheClickedStaffAndTheStavesBelowSnapToTheGridHeldBe
     ASSERT_TRUE(back.SaveAs(1, true));
     // Carried: the clicked staff and every staff below it, never the one
     // above; each held between its neighbours.
-    SnapDraggedStaves(*clicked, true);
+    SnapDraggedStaves(*GetSelectionAt(clicked), true);
     EXPECT_EQ(ListDistances(1), Distances({0, secondAfter, std::min(-600 + third, secondAfter)}));
     EXPECT_EQ(ListDistances(2), Distances({0, -300, -600})) << "another system's list is not touched";
     GridAndGuides::SetGridSnapping(false, 24);
@@ -326,8 +327,10 @@ protected:
 
 TEST_F(GroupMoves, TheTopOfABracketAloneMovesTheBracketSidewaysAndOnlyItsTopUpOrDown)
 {
-    SELECTIONS* top = GroupHandle(1, 1, true, POINT{100, 200});
-    SELECTIONS* bottom = GroupHandle(1, 2, false, POINT{100, 400});
+    // By their places in the list: a handle added later may move the list's
+    // block, and with it the items made before.
+    const int32_t topIndex = GetSelectionIndex(GroupHandle(1, 1, true, POINT{100, 200}));
+    const int32_t bottomIndex = GetSelectionIndex(GroupHandle(1, 2, false, POINT{100, 400}));
     MarkPairedGroupHandles();
     GroupDragHelper helper;
     EXPECT_FALSE(helper.MoveBy(0, 0, false)) << "no move, not final";
@@ -336,6 +339,9 @@ TEST_F(GroupMoves, TheTopOfABracketAloneMovesTheBracketSidewaysAndOnlyItsTopUpOr
     EXPECT_EQ(group.bracPos, -12 + VvpuX(9));
     EXPECT_EQ(group.bracTop, VvpuY(15));
     EXPECT_EQ(group.bracBot, 0) << "the bottom end stays where it was";
+    const SELECTIONS* top = GetSelectionAt(topIndex);
+    const SELECTIONS* bottom = GetSelectionAt(bottomIndex);
+    ASSERT_TRUE(top && bottom);
     EXPECT_EQ(top->point.x, 109);
     EXPECT_EQ(top->point.y, 185);
     EXPECT_EQ(bottom->point.x, 109) << "the bottom handle follows sideways";

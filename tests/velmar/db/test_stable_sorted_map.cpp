@@ -1,8 +1,10 @@
 // The record managers' ordered map against std::map: keys in ascending
-// order (as files bring them), in random order, erased and made again, with
+// order (as files bring them), in random order, measure by measure over the
+// staves (as an import makes its frames), erased and made again, with
 // values that hold heap blocks. After every step the maps must agree on the
-// order, the lookups and the bounds; references to values must stay good
-// across the inserts and erases of other keys.
+// order, the lookups and the bounds, walked either way over thousands of
+// keys; references to values must stay good across the inserts and erases
+// of other keys.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -130,6 +132,138 @@ TEST(StableSortedMap, AgreesWithAnOrderedMapThroughInsertsAndErases)
         copy.clear();
         EXPECT_TRUE(copy.empty());
         ExpectSame(map, model, "after the copy was cleared");
+    }
+}
+
+TEST(StableSortedMap, KeysMadeMeasureByMeasureOverTheStavesKeepTheirOrderAndTheirPlaces)
+{
+    // Every insert but the last staff's lands before keys already held.
+    constexpr uint16_t kStaves = 3;
+    constexpr uint16_t kMeasures = 2000;
+    Map map;
+    Model model;
+    std::vector<std::pair<CmperPair, const std::string*>> made;
+    for (uint16_t measure = 1; measure <= kMeasures; ++measure) {
+        for (uint16_t staff = 1; staff <= kStaves; ++staff) {
+            const CmperPair key(staff, measure);
+            const auto [value, isNew] = map.try_emplace(key);
+            ASSERT_TRUE(isNew);
+            *value = Value(key);
+            model[key] = Value(key);
+            made.push_back({key, value});
+        }
+        // A key made again answers the value already there.
+        const auto [again, isNew] = map.try_emplace(CmperPair(1, measure));
+        ASSERT_FALSE(isNew);
+        ASSERT_EQ(*again, model[CmperPair(1, measure)]);
+    }
+    ExpectSame(map, model, "after the inserts");
+    for (const auto& [key, value] : made) {
+        ASSERT_EQ(*value, Value(key));
+        const auto found = map.find(key);
+        ASSERT_TRUE(found != map.end());
+        ASSERT_EQ(&found->second, value);
+    }
+    // Bounds of keys between the held ones: past a staff's last measure the
+    // next staff's first, past the last staff the end.
+    struct Bound {
+        CmperPair key;
+        bool atEnd;
+        CmperPair expected;
+    };
+    for (const Bound& b : {Bound{CmperPair(0, 5), false, CmperPair(1, 1)},
+                           Bound{CmperPair(1, kMeasures + 1), false, CmperPair(2, 1)},
+                           Bound{CmperPair(2, 0), false, CmperPair(2, 1)},
+                           Bound{CmperPair(2, 1000), false, CmperPair(2, 1000)},
+                           Bound{CmperPair(kStaves, kMeasures + 1), true, CmperPair()},
+                           Bound{CmperPair(kStaves + 1, 0), true, CmperPair()}}) {
+        const auto bound = map.lower_bound(b.key);
+        ASSERT_EQ(bound == map.end(), b.atEnd) << b.key.cmp1 << "/" << b.key.cmp2;
+        if (!b.atEnd) {
+            EXPECT_TRUE(bound->first == b.expected) << b.key.cmp1 << "/" << b.key.cmp2;
+        }
+        EXPECT_EQ(map.count(b.key), model.count(b.key));
+    }
+    // Backwards from the end meets every key in descending order.
+    auto back = map.end();
+    for (auto it = model.rbegin(); it != model.rend(); ++it) {
+        --back;
+        ASSERT_TRUE(back->first == it->first);
+    }
+    EXPECT_TRUE(back == map.begin());
+    auto reversed = map.rbegin();
+    for (auto it = model.rbegin(); it != model.rend(); ++it, ++reversed)
+        ASSERT_TRUE(reversed->first == it->first);
+    EXPECT_TRUE(reversed == map.rend());
+}
+
+TEST(StableSortedMap, ErasesOverManyKeysGiveTheNextKeyAndLeaveTheWalkWhole)
+{
+    struct Case {
+        const char* name;
+        bool (*erased)(uint16_t measure);
+    };
+    const Case cases[] = {
+        {"every other key", [](uint16_t measure) { return measure % 2 == 0; }},
+        {"a long run in the middle", [](uint16_t measure) { return measure > 700 && measure <= 3300; }},
+        {"all but every hundredth", [](uint16_t measure) { return measure % 100 != 0; }},
+        {"the first half", [](uint16_t measure) { return measure <= 2000; }},
+        {"every key", [](uint16_t) { return true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Map map;
+        Model model;
+        for (uint16_t measure = 1; measure <= 4000; ++measure) {
+            map[CmperPair(1, measure)] = Value(CmperPair(1, measure));
+            model[CmperPair(1, measure)] = Value(CmperPair(1, measure));
+        }
+        std::vector<std::pair<CmperPair, const std::string*>> kept;
+        for (const auto& [key, value] : map)
+            if (!c.erased(key.cmp2))
+                kept.push_back({key, &value});
+        // Erased through the iterator: each erase answers the key after it.
+        for (auto it = map.begin(); it != map.end();) {
+            if (!c.erased(it->first.cmp2)) {
+                ++it;
+                continue;
+            }
+            const auto next = model.erase(model.find(it->first));
+            it = map.erase(it);
+            ASSERT_EQ(it == map.end(), next == model.end());
+            if (next != model.end()) {
+                ASSERT_TRUE(it->first == next->first);
+            }
+        }
+        ExpectSame(map, model, "after the erases");
+        for (const auto& [key, value] : kept)
+            ASSERT_EQ(*value, Value(key));
+        for (uint16_t measure = 1; measure <= 4000; measure += 7) {
+            const CmperPair key(1, measure);
+            ASSERT_EQ(map.count(key), model.count(key));
+            const auto bound = map.lower_bound(key);
+            const auto modelBound = model.lower_bound(key);
+            ASSERT_EQ(bound == map.end(), modelBound == model.end());
+            if (modelBound != model.end()) {
+                ASSERT_TRUE(bound->first == modelBound->first);
+            }
+        }
+        // The gaps fill again, in descending order, and by key.
+        for (uint16_t measure = 4000; measure >= 1; --measure) {
+            if (c.erased(measure) && measure % 3 == 0) {
+                map[CmperPair(1, measure)] = Value(CmperPair(1, measure));
+                model[CmperPair(1, measure)] = Value(CmperPair(1, measure));
+            }
+        }
+        for (uint16_t measure = 1; measure <= 4000; measure += 5) {
+            ASSERT_EQ(map.erase(CmperPair(1, measure)), model.erase(CmperPair(1, measure)));
+        }
+        ExpectSame(map, model, "after the gaps were filled and more erased");
+        for (const auto& [key, value] : kept) {
+            if (model.count(key)) {
+                ASSERT_EQ(*value, Value(key));
+            }
+        }
     }
 }
 

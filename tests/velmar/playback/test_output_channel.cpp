@@ -160,6 +160,36 @@ TEST_F(InstPlayStaffOrder, RecordsNoStaffUsesStillAnswerByNumber)
     EXPECT_EQ(table[40].GetProgram(), 1);
 }
 
+TEST_F(InstPlayStaffOrder, TheWalkForAllChannelsAnswersAsEachChannelAskedAlone)
+{
+    // Two staves sharing a channel (the later in the list wins), a record
+    // of no staff on a channel of its own and one behind a staff's channel,
+    // a staff routed to a record that does not exist (channel 0).
+    MakePlayRecord(1, 3, 10);
+    MakePlayRecord(2, 3, 20);
+    MakePlayRecord(4, 9, 1);
+    MakePlayRecord(6, 3, 5);
+    MakePlayRecord(7, 127, 2);
+    RouteStaff(1, 1);
+    RouteStaff(2, 2);
+    RouteStaff(3, 12);
+    ListStaves({2, 1, 3});
+    int32_t instruments[128];
+    int16_t staves[128];
+    FindInstrumentsForChannels(128, instruments, staves);
+    for (int16_t channel = 0; channel < 128; ++channel) {
+        int16_t staff = 0;
+        EXPECT_EQ(instruments[channel], FindInstrumentForChannel(channel, &staff)) << channel;
+        EXPECT_EQ(staves[channel], staff) << channel;
+    }
+    EXPECT_EQ(instruments[3], 2);
+    EXPECT_EQ(staves[3], 2);
+    EXPECT_EQ(instruments[9], 4);
+    EXPECT_EQ(staves[9], 0);
+    EXPECT_EQ(instruments[127], 7);
+    EXPECT_EQ(instruments[50], -1);
+}
+
 TEST_F(InstPlayStaffOrder, PatchSearchPrefersTheStavesThenFreeChannels)
 {
     MakePlayRecord(1, 3, 10);
