@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -162,6 +164,19 @@ void PluginListFile::ReadEntries()
     GetSectionNames(names);
     for (int32_t i = 0; i < names.GetCount(); ++i)
         firstSection.emplace(names.At(i)->GetText(), i);
+    // Entries past the last numbered section the file holds would all be
+    // empty: a size of a few bytes must not make (and later save) tens of
+    // thousands of them.
+    int32_t lastHeld = 0;
+    for (const auto& [name, at] : firstSection) {
+        int32_t number = 0;
+        const char* end = name.data() + name.size();
+        const auto [stop, error] = std::from_chars(name.data(), end, number);
+        // Only the names the entries are read by: "1", "2", ..., as written.
+        if (error == std::errc() && stop == end && number >= 1 && number <= size && std::to_string(number) == name)
+            lastHeld = std::max(lastHeld, number);
+    }
+    size = lastHeld;
     std::vector<zaLib::IniEntry> keys;
     for (int32_t i = 1; i <= size; ++i) {
         PluginFileEntry entry;

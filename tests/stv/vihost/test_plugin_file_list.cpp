@@ -142,13 +142,19 @@ TEST(PluginListFile, SizesAndKeysAreReadAsTheFileHasThem)
         bool firstValid;
     };
     const Case cases[] = {
-        {"[meta]\nsize=0x2\n", 2, false},
+        {"[meta]\nsize=0x2\n[2]\nfilename=b.so\n", 2, false},
         {"[meta]\nversion=1\n", 0, false},
         {"[meta]\nsize=-4\n", 0, false},
         {"[meta]\nsize=1\n[1]\nvalidInternalInfo=0\nisSynth=1\nuniqueID=5\n", 1, false},
         {"[meta]\nsize=1\n[1]\nvalidInternalInfo=1\nuniqueID=0x10\n", 1, true},
-        // A hostile size stops at the cap.
-        {"[meta]\nsize=2000000000\n", kPluginListMaxEntries, false},
+        {"[meta]\nsize=1\n[1]\nuniqueID=3\n[2]\nfilename=b.so\n", 1, false},
+        // Past the last entry the file holds there are no entries, however
+        // large the size; names that are not entry numbers as written count
+        // for nothing.
+        {"[meta]\nsize=2000000000\n", 0, false},
+        {"[meta]\nsize=2000000000\n[3]\nfilename=c.so\n[04]\n[+9]\n", 3, false},
+        {"[meta]\nsize=2000000000\n[70000]\nfilename=far.so\n", 0, false},
+        {"[meta]\nsize=2000000000\n[65536]\nfilename=last.so\n", kPluginListMaxEntries, false},
     };
     TempFolder folder("plugin_list_sizes");
     for (const Case& c : cases) {
