@@ -23,7 +23,8 @@ foreach(file "${SOURCE_DIR}/src/stv/tools/tool_table.h" "${SOURCE_DIR}/src/stv/t
 endforeach()
 
 # The shell headers behind the music view services.
-set(shell_behind_interface ${SHELL_HEADERS})
+set(shell_behind_interface stv/shell/music_view_scroll.h stv/shell/music_window_access.h stv/shell/main_frame.h
+    stv/shell/music_view_cursor.h stv/shell/view_navigation.h stv/shell/music_window.h)
 if(shell_behind_interface)
   file(GLOB_RECURSE app_files "${SOURCE_DIR}/src/stv/*.h" "${SOURCE_DIR}/src/stv/*.cpp")
   foreach(file ${app_files})
@@ -35,7 +36,7 @@ if(shell_behind_interface)
       string(REGEX MATCH "stv/shell/[^\">]+" header "${line}")
       if(header IN_LIST shell_behind_interface)
         file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
-        list(APPEND offenders "${name} includes ${header}: include stv/ui/music_view_services.h")
+        list(APPEND offenders "${name} includes ${header}: tools and dialogs reach the score windows through stv/ui/music_view_services.h")
       endif()
     endforeach()
   endforeach()

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/records/entryrec.h"

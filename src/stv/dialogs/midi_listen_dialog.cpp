@@ -6,7 +6,7 @@
 #include "velmar/playback/midi_driver_errors.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/midi_logger.h"
-#include "stv/shell/music_window.h"
+#include "velmar/util/music_window.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "stv/ui/note_name_fields.h"
 #include "stv/tools/stv_tool_manager.h"

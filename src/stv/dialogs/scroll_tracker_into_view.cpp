@@ -1,7 +1,6 @@
 #include "stv/dialogs/scroll_tracker_into_view.h"
 
-#include "stv/shell/music_view_scroll.h"
-#include "stv/shell/music_window_access.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "stv/shell/view_navigation.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"

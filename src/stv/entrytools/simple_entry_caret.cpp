@@ -1,5 +1,5 @@
 #include "stv/entrytools/simple_entry_caret.h"
-#include "stv/shell/view_navigation.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/graphics/font_table.h"
 #include "velmar/records/fontspec.h"

@@ -7,7 +7,7 @@
 #include "stv/entrytools/special_tools_dragger.h"
 #include "stv/entrytools/staff_tracker_access.h"
 #include "stv/dialogs/symbol_select.h"
-#include "stv/shell/main_frame.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/tool_classes.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -370,7 +370,7 @@ void RegisterSpecialToolsToolProcs(SCStvToolManager& manager)
 
 bool SpecialToolsTool::HandleMessage(int32_t message, LPARAM data)
 {
-    if (!dynamic_cast<CMainFrame*>(GetMainWindow()))
+    if (!IsMainFrameWindow(GetMainWindow()))
         return false;
     return GetToolManager().CallToolProc(kSpecialToolsToolId, message, data);
 }

@@ -5,7 +5,7 @@
 #include "stv/measuretools/measure_drag_rules.h"
 #include "stv/measuretools/measure_select_mouse.h"
 #include "stv/measuretools/region_feedback.h"
-#include "stv/shell/music_window_access.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/ui/mouse_drag.h"

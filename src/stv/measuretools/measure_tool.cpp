@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "stv/measuretools/region_commands.h"
-#include "stv/shell/music_view_cursor.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/edit_select_tool.h"
 #include "stv/tools/selections.h"
 #include "stv/tools/tool_table.h"

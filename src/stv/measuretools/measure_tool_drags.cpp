@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/undo_edit.h"

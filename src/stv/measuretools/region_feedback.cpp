@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"

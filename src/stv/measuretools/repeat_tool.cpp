@@ -10,7 +10,7 @@
 #include "stv/measuretools/repeat_commands.h"
 #include "stv/measuretools/repeat_handles.h"
 #include "stv/measuretools/repeat_items.h"
-#include "stv/shell/music_view_cursor.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/selections.h"
 #include "stv/tools/stv_edit_scopes.h"
 #include "stv/tools/tool_table.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/display_list_recording.h"

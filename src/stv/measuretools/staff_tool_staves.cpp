@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "stv/measuretools/staff_tool_operations.h"
-#include "stv/shell/music_window_access.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"

@@ -10,7 +10,7 @@
 #include "stv/midifile/capturio_options.h"
 #include "stv/mixer/sc_playback_controls.h"
 #include "stv/shell/transcription_display.h"
-#include "stv/shell/view_navigation.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"

@@ -11,7 +11,7 @@
 #include "stv/midifile/midi_window.h"
 #include "stv/mixer/strip_menus.h"
 #include "stv/mixer/track_layout.h"
-#include "stv/shell/main_frame.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/playback/midi_naming.h"
@@ -703,8 +703,7 @@ constexpr int32_t kFullLevel = 127;
 // The flag the playback bar sets while it plays.
 bool FramePlaying()
 {
-    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    return frame && frame->IsPlaybackRunning();
+    return IsMainFramePlaying(AfxGetMainWnd());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "stv/mixer/bit_controls.h"
 #include "stv/mixer/mixer_frame_values.h"
 #include "mfc/afxdoc.h"
-#include "stv/shell/music_window_access.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/db/current_state.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/playback/playback_run_services.h"

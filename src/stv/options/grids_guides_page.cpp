@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "stv/pagetools/snap_kinds_dialog.h"
-#include "stv/shell/music_window_access.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/document_options.h"
 #include "velmar/dialogs/dialog_items.h"

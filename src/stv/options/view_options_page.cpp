@@ -7,7 +7,7 @@
 #include "stv/dialogs/small_command_dialogs.h"
 #include "stv/options/defined_zoom.h"
 #include "stv/options/edit_options_page.h"
-#include "stv/shell/main_frame.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/shell/program_options.h"
 #include "stv/shell/sc_stv_tip_dlg.h"
 #include "stv/shell/stavio_view.h"
@@ -69,11 +69,6 @@ constexpr SettingID kLateWarnings[] = {
     MakeSettingID(kSettingsSectionSettings, 307),  // DoShowExpressWarning
     MakeSettingID(kSettingsSectionSettings, 309),  // DoShowWizVSTWarning
 };
-
-CMainFrame* MainFrame()
-{
-    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-}
 
 int ZoomField(int index)
 {
@@ -225,14 +220,12 @@ void SCViewOptionsPage::OnOK()
         // it from the menu bar at once.
         if (r.toolMenu != r.toolMenuApplied) {
             if (!r.toolMenu)
-                if (CMainFrame* frame = MainFrame())
-                    frame->RemoveToolMenu(kToolMenuId);
+                RemoveMainFrameToolMenu(AfxGetMainWnd(), kToolMenuId);
             r.toolMenuApplied = r.toolMenu;
         }
         if (r.worksheetsMenu != r.worksheetsMenuApplied) {
             if (!r.worksheetsMenu)
-                if (CMainFrame* frame = MainFrame())
-                    frame->RemoveToolMenu(kWorksheetsMenuId);
+                RemoveMainFrameToolMenu(AfxGetMainWnd(), kWorksheetsMenuId);
             r.worksheetsMenuApplied = r.worksheetsMenu;
         }
         SetInputChannelMode(r.inputChannelMode);

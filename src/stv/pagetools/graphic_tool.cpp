@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "stv/pagetools/graphic_attributes_dialog.h"
-#include "stv/shell/music_window_access.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"

@@ -5,9 +5,8 @@
 
 #include "stv/measuretools/measure_tool_services.h"
 #include "stv/pagetools/item_tool_routing.h"
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/shell/music_view_scroll_range.h"
-#include "stv/shell/music_window_access.h"
 #include "stv/tools/music_window_input.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/ui/mouse_drag.h"

@@ -7,7 +7,7 @@
 #include "mfc/afxwin.h"
 #include "stv/dialogs/layout_margin_windows.h"
 #include "stv/dialogs/page_size_dialog.h"
-#include "stv/shell/main_frame.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/tools/tool_messages.h"
 #include "velmar/reports/current_tracker.h"
@@ -18,11 +18,6 @@
 #include "velmar/view/view_mode.h"
 
 namespace {
-
-CMainFrame* PageLayoutMainFrame()
-{
-    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-}
 
 // The pointer's last place of a system drag.
 bool FollowSystemDrag(HWND, POINT*, POINT* current, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
@@ -37,8 +32,7 @@ bool FollowSystemDrag(HWND, POINT*, POINT* current, int32_t, int32_t, int32_t, i
 bool PageLayoutTool::OnActivate(int32_t kind)
 {
     if (kind == kActivateToolChange && GetToolMenuID() != 0) {
-        if (CMainFrame* frame = PageLayoutMainFrame())
-            frame->AddToolMenu(UINT(GetToolMenuID()));
+        AddMainFrameToolMenu(AfxGetMainWnd(), UINT(GetToolMenuID()));
     }
     // The tool has no procedure of its own to answer: it is active, so that
     // its menu's commands reach it.
@@ -50,8 +44,7 @@ bool PageLayoutTool::OnDeactivate(int32_t kind)
 {
     const bool result = StavioTool::OnDeactivate(kind);
     if (kind == kActivateToolChange && GetToolMenuID() != 0) {
-        if (CMainFrame* frame = PageLayoutMainFrame())
-            frame->RemoveToolMenu(UINT(GetToolMenuID()));
+        RemoveMainFrameToolMenu(AfxGetMainWnd(), UINT(GetToolMenuID()));
     }
     return result;
 }

@@ -7,7 +7,7 @@
 #include "stv/dialogs/audio_clip_edit.h"
 #include "stv/measuretools/measure_tool_services.h"
 #include "stv/pagetools/item_tool_routing.h"
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/item_messages.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"

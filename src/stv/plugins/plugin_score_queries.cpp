@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "stv/shell/music_view_scroll.h"
-#include "stv/shell/view_navigation.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/db/current_state.h"
 #include "velmar/entry/beat_chart_cache.h"
 #include "velmar/records/enote.h"

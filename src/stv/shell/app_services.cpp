@@ -27,6 +27,8 @@
 #include "stv/shell/current_music_view.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_view_redraw.h"
+#include "stv/shell/view_navigation.h"
+#include "stv/shell/music_view_cursor.h"
 #include "stv/shell/status_bar.h"
 #include "stv/shell/transcription_display.h"
 #include "stv/shell/view_paper.h"
@@ -40,6 +42,7 @@
 #include "stv/tools/tool_table.h"
 #include "stv/ui/continue_retry_box.h"
 #include "stv/ui/document_views.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/ui/sc_stv_property_page.h"
 #include "velmar/measures/staff_style_clearing.h"
 #include "velmar/graphics/update_rect_list.h"
@@ -177,10 +180,62 @@ const CellRedrawToolServices kCellRedrawTool = {
     []() { CellRedrawTool()->SendShowFeedback(); },
 };
 
+// What tools and dialogs ask of the score windows, answered by the shell's
+// windows.
+const MusicViewServices kShellMusicViews = {
+    &shell_view::GetMusicViewScrollState,
+    &shell_view::GetCurrentViewPercent,
+    &shell_view::GetVisiblePageRange,
+    &shell_view::GetVertScrollPos,
+    &shell_view::SetVertScrollPos,
+    &shell_view::GetPageBarScrollPos,
+    &shell_view::SetPageBarScrollPos,
+    &shell_view::SetDrawingOriginFromScroll,
+    &shell_view::SetScrollViewMeasure,
+    &shell_view::GetViewScrollSetting,
+    &shell_view::GetMusicViewClientRect,
+
+    &shell_view::SetCurrentMusicWindow,
+    &shell_view::MusicViewFromWindow,
+    &shell_view::MusicFrameFromWindow,
+    &shell_view::ZoomCurrentView,
+    &shell_view::GetMusicWindowDocumentID,
+    &shell_view::DeferPaintAllViews,
+    &shell_view::ResumePaintAllViews,
+    &shell_view::UpdateScoreViews,
+    &shell_view::GetWindowItemOrView,
+    &shell_view::GetActiveMDIChild,
+    &shell_view::GetScrollViewMeasure,
+    &shell_view::SetViewModeRedraw,
+    &shell_view::ShowRulersInCurrentWindow,
+    &shell_view::SetWindowStockCursor,
+    &shell_view::UpdateEditMenuItems,
+
+    [](CWnd* window) { return dynamic_cast<CMainFrame*>(window) != nullptr; },
+    [](CWnd* window) {
+        auto* frame = dynamic_cast<CMainFrame*>(window);
+        return frame && frame->IsPlaybackRunning();
+    },
+    [](CWnd* window, UINT menuId) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(window))
+            frame->AddToolMenu(menuId);
+    },
+    [](CWnd* window, UINT menuId) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(window))
+            frame->RemoveToolMenu(menuId);
+    },
+
+    &shell_view::SetCursorForPoint,
+    &shell_view::ResetCursorForPoint,
+    &shell_view::ScrollToMeasure,
+};
+
 }  // namespace
 
 void InstallApplicationServices()
 {
+    // First: what follows may already ask the score windows.
+    SetMusicViewServices(&kShellMusicViews);
     InstallJourneyReport();
     SetProgressServices(&kStatusBarProgress);
     SetViewServices(&kMusicWindowViews);

@@ -34,7 +34,7 @@ HCURSOR CursorOfCode(int32_t code)
 
 }  // namespace
 
-bool SetCursorForPoint(POINT point, bool checkEntries, SelectionList* selection, bool acceptPlaceholders)
+bool shell_view::SetCursorForPoint(POINT point, bool checkEntries, SelectionList* selection, bool acceptPlaceholders)
 {
     if (point.x == TheLastCursorPoint.x && point.y == TheLastCursorPoint.y)
         return true;
@@ -71,7 +71,7 @@ int32_t GetLastCursorCode()
     return TheLastCursorCode;
 }
 
-void ResetCursorForPoint()
+void shell_view::ResetCursorForPoint()
 {
     TheLastCursorPoint = POINT{INT32_MIN, INT32_MIN};
     TheLastCursorCode = kCellInside;

@@ -4,16 +4,18 @@
 // last saw changes nothing. UI thread only.
 #pragma once
 
+#include "stv/ui/music_view_services.h"
 #include "win32/wintypes.h"
 
 class SelectionList;
 
-// Sets the current cell and the music view's cursor for the device point;
-// a selection handle under the point keeps the cursor the selection code
-// set. `checkEntries` looks for an entry under the point; `selection` null
-// asks the current selection. Always true.
-bool SetCursorForPoint(POINT point, bool checkEntries, SelectionList* selection, bool acceptPlaceholders);
+// SetCursorForPoint and ResetCursorForPoint: stv/ui/music_view_services.h,
+// answered by the shell_view functions below.
 // The direction code of the last cursor set (1 at start).
 int32_t GetLastCursorCode();
-// Forgets the last point, so the next call sets the cursor again.
+
+// The shell's answers to the music view services (installed at start-up).
+namespace shell_view {
+bool SetCursorForPoint(POINT point, bool checkEntries, SelectionList* selection, bool acceptPlaceholders);
 void ResetCursorForPoint();
+}  // namespace shell_view

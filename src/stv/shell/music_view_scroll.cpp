@@ -38,12 +38,12 @@ void MusicViewScrollRedraw(int32_t updateMode)
 void RedrawMusicViewAfterMove()
 {
     ++TheMusicViewScroll.redrawCount;
-    SetDrawingOriginFromScroll();
+    shell_view::SetDrawingOriginFromScroll();
     if (HWND view = MusicViewScrollWindow())
         InvalidateRect(view, nullptr, FALSE);
 }
 
-MusicViewScrollState& GetMusicViewScrollState()
+MusicViewScrollState& shell_view::GetMusicViewScrollState()
 {
     return TheMusicViewScroll;
 }
@@ -53,7 +53,7 @@ void ResetMusicViewScrollState()
     TheMusicViewScroll = MusicViewScrollState();
 }
 
-float GetCurrentViewPercent()
+float shell_view::GetCurrentViewPercent()
 {
     // A score window answers its own zoom.
     if (const ViewState* state = GetViewStateOfWindow(nullptr))
@@ -63,7 +63,7 @@ float GetCurrentViewPercent()
     return GlobalGState.GetViewScale();
 }
 
-bool GetVisiblePageRange(int32_t* first, int32_t* last)
+bool shell_view::GetVisiblePageRange(int32_t* first, int32_t* last)
 {
     int32_t from = 0;
     int32_t to = 0;
@@ -93,14 +93,14 @@ bool IsPageVisible(int32_t page)
 {
     int32_t first = 0;
     int32_t last = 0;
-    return GetVisiblePageRange(&first, &last) && page >= first && page <= last;
+    return shell_view::GetVisiblePageRange(&first, &last) && page >= first && page <= last;
 }
 
 VisiblePagePair GetVisiblePagePair(VisiblePagePair* out)
 {
     int32_t first = 0;
     int32_t last = 0;
-    GetVisiblePageRange(&first, &last);
+    shell_view::GetVisiblePageRange(&first, &last);
     const VisiblePagePair pair{int16_t(first), int16_t(last)};
     if (out)
         *out = pair;
@@ -123,35 +123,35 @@ int16_t GetTopLeftMeasure()
     return tracker.measure;
 }
 
-int32_t GetVertScrollPos()
+int32_t shell_view::GetVertScrollPos()
 {
     return TheMusicViewScroll.vertScrollPos;
 }
 
-void SetVertScrollPos(int32_t position, int32_t updateMode)
+void shell_view::SetVertScrollPos(int32_t position, int32_t updateMode)
 {
     TheMusicViewScroll.vertScrollPos = std::max<int32_t>(0, position);
     MusicViewScrollRedraw(updateMode);
 }
 
-int32_t GetPageBarScrollPos()
+int32_t shell_view::GetPageBarScrollPos()
 {
     return TheMusicViewScroll.pageBarScrollPos;
 }
 
-void SetPageBarScrollPos(int32_t position, int32_t updateMode)
+void shell_view::SetPageBarScrollPos(int32_t position, int32_t updateMode)
 {
     TheMusicViewScroll.pageBarScrollPos = std::max<int32_t>(0, position);
     MusicViewScrollRedraw(updateMode);
 }
 
-void SetDrawingOriginFromScroll()
+void shell_view::SetDrawingOriginFromScroll()
 {
     GlobalGState.SetHardDisplacement(TheMusicViewScroll.horzScrollOrigin - TheMusicViewScroll.pageBarScrollPos,
                                      TheMusicViewScroll.vertScrollOrigin - TheMusicViewScroll.vertScrollPos);
 }
 
-void SetScrollViewMeasure(int16_t measure, int32_t updateMode)
+void shell_view::SetScrollViewMeasure(int16_t measure, int32_t updateMode)
 {
     TheMusicViewScroll.scrollViewMeasure = measure > 0 ? measure : int16_t(1);
     // The measure bar puts the measure at the left edge.
@@ -159,7 +159,7 @@ void SetScrollViewMeasure(int16_t measure, int32_t updateMode)
     MusicViewScrollRedraw(updateMode);
 }
 
-int32_t GetViewScrollSetting()
+int32_t shell_view::GetViewScrollSetting()
 {
     return TheMusicViewScroll.scrollViewTopOffset;
 }
@@ -176,7 +176,7 @@ int32_t GetStudioViewMargin(bool vertical)
     return vertical ? kStudioViewTopOffset : kStudioViewLeftOffset;
 }
 
-bool GetMusicViewClientRect(RECT* out)
+bool shell_view::GetMusicViewClientRect(RECT* out)
 {
     RECT rect{0, 0, 0, 0};
     HWND view = MusicViewScrollWindow();
@@ -203,11 +203,11 @@ bool BuildPageTrackers(int16_t page, bool visiblePages)
     if (!list)
         return visiblePages;
     if (!visiblePages)
-        return BuildPageTrackers(*list, page, GetCurrentViewPercent());
+        return BuildPageTrackers(*list, page, shell_view::GetCurrentViewPercent());
     VisiblePageLayout visible;
     visible.setOriginFromScroll = &SetDrawingOriginFromScroll;
     visible.layOutVisiblePages = &LayOutVisiblePages;
-    return BuildPageTrackers(*list, page, GetCurrentViewPercent(), &visible);
+    return BuildPageTrackers(*list, page, shell_view::GetCurrentViewPercent(), &visible);
 }
 
 bool BuildScrollTrackers(int16_t firstMeasure)
@@ -216,8 +216,8 @@ bool BuildScrollTrackers(int16_t firstMeasure)
     if (!list)
         return false;
     RECT client{0, 0, 0, 0};
-    GetMusicViewClientRect(&client);
-    return BuildScrollTrackers(*list, firstMeasure, client, GetActiveIUListID(), GetCurrentViewPercent());
+    shell_view::GetMusicViewClientRect(&client);
+    return BuildScrollTrackers(*list, firstMeasure, client, GetActiveIUListID(), shell_view::GetCurrentViewPercent());
 }
 
 bool DrawCellStaffLines(int32_t index)

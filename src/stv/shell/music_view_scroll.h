@@ -7,41 +7,16 @@
 
 #include <cstdint>
 
+#include "stv/ui/music_view_services.h"
 #include "velmar/reports/page_device_rect.h"
 #include "win32/wintypes.h"
 
-// Update modes of the scroll setters.
-enum : int32_t {
-    kViewScrollNoUpdate = 0,
-    kViewScrollUpdate = 1,  // redraw the view now
-    kViewScrollInvalidate = 2,  // the view paints when the messages are next read
-};
-
-struct MusicViewScrollState {
-    int32_t currentPage = 1;
-    int32_t visiblePageCount = 1;  // pages on screen from the current page on
-    int32_t vertScrollPos = 0;     // device pixels
-    int32_t pageBarScrollPos = 0;  // device pixels (the horizontal bar)
-    // Device pixels between the view's edge and where scroll position 0
-    // puts the music; the drawing origin is this minus the scroll position.
-    int32_t horzScrollOrigin = 0;
-    int32_t vertScrollOrigin = 0;
-    int16_t scrollViewMeasure = 1;  // the first measure the scroll views show
-    int32_t scrollViewTopOffset = 288;  // VVPU above the first staff in scroll view: one inch
-    int32_t redrawCount = 0;        // redraws the setters asked for
-};
-
-// The state of the current music window (one program-wide copy: there is
-// one current music window at a time).
-MusicViewScrollState& GetMusicViewScrollState();
 // Back to a window showing page 1 from its top.
 void ResetMusicViewScrollState();
 
-// The zoom percentage of the music window (the graphics state's view
-// scale); 100 without a window.
-float GetCurrentViewPercent();
-// The pages on screen in page view; false (0, 0) without a music view.
-bool GetVisiblePageRange(int32_t* first, int32_t* last);
+// GetMusicViewScrollState, GetCurrentViewPercent, GetVisiblePageRange, the
+// scroll positions and GetMusicViewClientRect: stv/ui/music_view_services.h,
+// answered by the shell_view functions below.
 bool IsPageVisible(int32_t page);
 // The first and last page on screen, as GetVisiblePageRange gives them.
 struct VisiblePagePair {
@@ -55,30 +30,18 @@ int32_t GetTopLeftTrackerIndex();
 // studio views, else the measure of the tracker there (1 when none).
 int16_t GetTopLeftMeasure();
 
-int32_t GetVertScrollPos();
-void SetVertScrollPos(int32_t position, int32_t updateMode);
-int32_t GetPageBarScrollPos();
-void SetPageBarScrollPos(int32_t position, int32_t updateMode);
-// The graphics state's displacement from the scroll positions.
-void SetDrawingOriginFromScroll();
 // The view paints again after it moved: the drawing origin follows the
 // scroll positions at once, the paint comes when the program next reads its
 // messages. The setters call it with kViewScrollUpdate.
 void RedrawMusicViewAfterMove();
-// Moves the scroll views' measure bar to the measure (from the left edge).
-void SetScrollViewMeasure(int16_t measure, int32_t updateMode);
 
 // The scroll view's room above its first staff in VVPU; a negative value is
 // stored as 0.
-int32_t GetViewScrollSetting();
 void SetViewScrollSetting(int32_t value);
 // The studio view's fixed drawing margins in VVPU: 144 vertically (room
 // above the first staff), 36 horizontally.
 int32_t GetStudioViewMargin(bool vertical);
 
-// The music view's client area in device pixels; false (empty) without a
-// music view.
-bool GetMusicViewClientRect(RECT* out);
 // GetPageDeviceRect: velmar/reports/page_device_rect.h.
 // Rebuilds the current tracker list for page view without painting: the
 // page alone, or with visiblePages the pages arranged from it over the
@@ -96,3 +59,18 @@ bool DrawCellStaffLines(int32_t index);
 // Lays out the screen trackers of a page again into the current tracker
 // list (page view); false without a list or without the page.
 bool RebuildPageTrackers(int16_t page, bool draw);
+
+// The shell's answers to the music view services (installed at start-up).
+namespace shell_view {
+MusicViewScrollState& GetMusicViewScrollState();
+float GetCurrentViewPercent();
+bool GetVisiblePageRange(int32_t* first, int32_t* last);
+int32_t GetVertScrollPos();
+void SetVertScrollPos(int32_t position, int32_t updateMode);
+int32_t GetPageBarScrollPos();
+void SetPageBarScrollPos(int32_t position, int32_t updateMode);
+void SetDrawingOriginFromScroll();
+void SetScrollViewMeasure(int16_t measure, int32_t updateMode);
+int32_t GetViewScrollSetting();
+bool GetMusicViewClientRect(RECT* out);
+}  // namespace shell_view

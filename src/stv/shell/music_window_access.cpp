@@ -17,32 +17,32 @@
 #include "velmar/view/view_mode.h"
 #include "resources/resource_ids.h"
 
-CStavioChildFrame* MusicFrameFromWindow(HWND window)
+CStavioChildFrame* shell_view::MusicFrameFromWindow(HWND window)
 {
     return window ? dynamic_cast<CStavioChildFrame*>(CWnd::FromHandlePermanent(window)) : nullptr;
 }
 
-CStavioView* MusicViewFromWindow(HWND window)
+CStavioView* shell_view::MusicViewFromWindow(HWND window)
 {
     if (!window)
         return nullptr;
-    if (CStavioChildFrame* frame = MusicFrameFromWindow(window))
+    if (CStavioChildFrame* frame = shell_view::MusicFrameFromWindow(window))
         return frame->GetStavioView();
     return dynamic_cast<CStavioView*>(CWnd::FromHandlePermanent(window));
 }
 
-HWND SetCurrentMusicWindow(HWND window)
+HWND shell_view::SetCurrentMusicWindow(HWND window)
 {
     const HWND previous = GetMusicWindowItem(kMusicWindowFrameItem);
     if (window == previous)
         return previous;
-    if (CStavioView* old = MusicViewFromWindow(previous))
+    if (CStavioView* old = shell_view::MusicViewFromWindow(previous))
         DeactivateViewState(old);
     if (!window) {
-        SetCurrentMusicWindow(nullptr, nullptr);
+        ::SetCurrentMusicWindow(nullptr, nullptr);
         return previous;
     }
-    if (CStavioView* view = MusicFrameFromWindow(window) ? MusicViewFromWindow(window) : nullptr) {
+    if (CStavioView* view = shell_view::MusicFrameFromWindow(window) ? shell_view::MusicViewFromWindow(window) : nullptr) {
         SetCurrentPartID(view->GetViewState()->part, false);
         ActivateViewState(view);
     }
@@ -51,7 +51,7 @@ HWND SetCurrentMusicWindow(HWND window)
 
 ViewState* GetViewStateOfWindow(HWND window)
 {
-    CStavioView* view = MusicViewFromWindow(window ? window : GetMusicWindowItem(kMusicWindowFrameItem));
+    CStavioView* view = shell_view::MusicViewFromWindow(window ? window : GetMusicWindowItem(kMusicWindowFrameItem));
     return view ? view->GetViewState() : nullptr;
 }
 
@@ -72,52 +72,52 @@ int16_t SetCurrentViewPercent(int16_t percent)
     return previous;
 }
 
-bool ZoomCurrentView(int32_t percent)
+bool shell_view::ZoomCurrentView(int32_t percent)
 {
-    CStavioChildFrame* frame = MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+    CStavioChildFrame* frame = shell_view::MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
     return frame && frame->SetZoom(percent);
 }
 
 void SetCurrentViewMode(int32_t mode, bool redraw)
 {
-    if (CStavioChildFrame* frame = MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem)))
+    if (CStavioChildFrame* frame = shell_view::MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem)))
         frame->SetViewMode(mode, redraw, 0);
 }
 
 bool ScrollToStartOrEnd(bool toEnd, bool currentPageOnly)
 {
-    CStavioChildFrame* frame = MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+    CStavioChildFrame* frame = shell_view::MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
     return frame && frame->ScrollToHomeOrEnd(toEnd, currentPageOnly, false);
 }
 
 void UpdateCurrentScrollRanges()
 {
-    if (CStavioChildFrame* frame = MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem)))
+    if (CStavioChildFrame* frame = shell_view::MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem)))
         frame->UpdateScrollRanges();
 }
 
-int16_t GetMusicWindowDocumentID()
+int16_t shell_view::GetMusicWindowDocumentID()
 {
-    CStavioView* view = MusicViewFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+    CStavioView* view = shell_view::MusicViewFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
     CStavioDoc* document = view ? view->GetStavioDocument() : nullptr;
     return document ? document->GetEngineDocument() : int16_t(0);
 }
 
-void DeferPaintAllViews()
+void shell_view::DeferPaintAllViews()
 {
     SCViewList views;
     while (CStavioView* view = views.Next())
         view->SuspendPainting(2);
 }
 
-void ResumePaintAllViews()
+void shell_view::ResumePaintAllViews()
 {
     SCViewList views;
     while (CStavioView* view = views.Next())
         view->ResumePainting(2);
 }
 
-void UpdateScoreViews(uint32_t hint)
+void shell_view::UpdateScoreViews(uint32_t hint)
 {
     // The handles' saved backgrounds show the page as it was; after the
     // update they would paint old pixels back.
@@ -132,7 +132,7 @@ void UpdateScoreViews(uint32_t hint)
         SetProgramOptionValue(kOptionAutoUpdateLayout, autoUpdate);
         return;
     }
-    CStavioView* view = MusicViewFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+    CStavioView* view = shell_view::MusicViewFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
     if (CStavioDoc* document = view ? view->GetStavioDocument() : nullptr)
         document->UpdateAllViews(nullptr, LPARAM(hint), nullptr);
 }
@@ -156,19 +156,19 @@ constexpr UINT kEditMenuUndoOrRedo = 10503;
 
 CStavioChildFrame* CurrentMusicFrame()
 {
-    return MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+    return shell_view::MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
 }
 
 }  // namespace
 
-HWND GetWindowItemOrView(HWND window, int itemId)
+HWND shell_view::GetWindowItemOrView(HWND window, int itemId)
 {
     if (!window)
         return nullptr;
     if (itemId == kMusicWindowFrameItem)
         return window;
     if (itemId == kMusicViewItem) {
-        CStavioChildFrame* frame = MusicFrameFromWindow(window);
+        CStavioChildFrame* frame = shell_view::MusicFrameFromWindow(window);
         if (!frame)
             return nullptr;
         CView* view = frame->GetActiveView();
@@ -180,7 +180,7 @@ HWND GetWindowItemOrView(HWND window, int itemId)
     return item ? item : window;
 }
 
-CMDIChildWnd* GetActiveMDIChild()
+CMDIChildWnd* shell_view::GetActiveMDIChild()
 {
     auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
     CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;
@@ -189,13 +189,13 @@ CMDIChildWnd* GetActiveMDIChild()
 
 CStavioView* GetActiveMDIView()
 {
-    CMDIChildWnd* child = GetActiveMDIChild();
+    CMDIChildWnd* child = shell_view::GetActiveMDIChild();
     return child ? dynamic_cast<CStavioView*>(child->GetActiveView()) : nullptr;
 }
 
 CStavioDoc* GetMusicWindowDocument()
 {
-    CStavioView* view = MusicViewFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+    CStavioView* view = shell_view::MusicViewFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
     return view ? view->GetStavioDocument() : nullptr;
 }
 
@@ -207,12 +207,12 @@ CStavioDoc* FindDocumentByNumber(int16_t engineDocument)
 
 float GetFitPageZoom(HWND window, int16_t page)
 {
-    CStavioChildFrame* frame = MusicFrameFromWindow(window);
+    CStavioChildFrame* frame = shell_view::MusicFrameFromWindow(window);
     CStavioView* view = frame ? frame->GetStavioView() : nullptr;
     return view ? ComputeFitPageZoom(view, page) : 0.0f;
 }
 
-int16_t GetScrollViewMeasure()
+int16_t shell_view::GetScrollViewMeasure()
 {
     CStavioChildFrame* frame = CurrentMusicFrame();
     return frame && frame->GetStavioView() ? frame->GetMeasureBarMeasure() : int16_t(0);
@@ -248,7 +248,7 @@ void ScrollPageBarPage(bool back)
         frame->StepPageBarPage(back);
 }
 
-void SetViewModeRedraw(int32_t mode)
+void shell_view::SetViewModeRedraw(int32_t mode)
 {
     SetCurrentViewMode(mode, true);
 }
@@ -267,11 +267,11 @@ void SwitchToScrollView(int32_t measure)
 
 void ShowRulers(HWND window, bool show)
 {
-    if (CStavioChildFrame* frame = MusicFrameFromWindow(window))
+    if (CStavioChildFrame* frame = shell_view::MusicFrameFromWindow(window))
         frame->SetShowRulers(show);
 }
 
-void ShowRulersInCurrentWindow(bool show)
+void shell_view::ShowRulersInCurrentWindow(bool show)
 {
     ShowRulers(GetMusicWindowItem(kMusicWindowFrameItem), show);
 }
@@ -292,14 +292,14 @@ HCURSOR GetWindowCursor(HWND window)
 {
     if (!window)
         return nullptr;
-    if (MusicFrameFromWindow(window) || dynamic_cast<CStavioView*>(CWnd::FromHandlePermanent(window))) {
-        CStavioView* view = MusicViewFromWindow(window);
+    if (shell_view::MusicFrameFromWindow(window) || dynamic_cast<CStavioView*>(CWnd::FromHandlePermanent(window))) {
+        CStavioView* view = shell_view::MusicViewFromWindow(window);
         return view ? view->GetCursor() : nullptr;
     }
     return reinterpret_cast<HCURSOR>(::GetClassLongPtrA(window, GCLP_HCURSOR));
 }
 
-HCURSOR SetWindowStockCursor(HWND window, LPCSTR cursorId)
+HCURSOR shell_view::SetWindowStockCursor(HWND window, LPCSTR cursorId)
 {
     return SetWindowCursor(window, ::LoadCursorA(nullptr, cursorId));
 }
@@ -310,7 +310,7 @@ void SetWindowStyle(HWND window, DWORD style)
         ::SetWindowLongA(window, GWL_STYLE, LONG(style));
 }
 
-void UpdateEditMenuItems(HMENU menu, uint8_t undoFlag, uint8_t redoFlag, bool rename)
+void shell_view::UpdateEditMenuItems(HMENU menu, uint8_t undoFlag, uint8_t redoFlag, bool rename)
 {
     if (!menu)
         return;

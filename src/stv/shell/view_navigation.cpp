@@ -81,7 +81,7 @@ int32_t ShowMeasurePage(int16_t staff, int16_t measure, bool* turned)
 
 }  // namespace
 
-int32_t ScrollToMeasure(int16_t staff, int16_t measure, int32_t mode, const RECT* margins, bool redraw, bool force,
+int32_t shell_view::ScrollToMeasure(int16_t staff, int16_t measure, int32_t mode, const RECT* margins, bool redraw, bool force,
                         int16_t limitStaff)
 {
     if (!GetMusicWindowItem(kMusicViewItem))
@@ -133,7 +133,7 @@ int32_t ScrollToMeasure(int16_t staff, int16_t measure, int32_t mode, const RECT
         index = FindStaffTracker(staff, wanted, nullptr);
     }
     if (index < 0) {
-        SetScrollViewMeasure(wanted, redraw ? kViewScrollUpdate : kViewScrollNoUpdate);
+        ::SetScrollViewMeasure(wanted, redraw ? kViewScrollUpdate : kViewScrollNoUpdate);
         BuildScrollTrackers(wanted);
         index = FindStaffTracker(staff, wanted, nullptr);
     } else if (redraw) {

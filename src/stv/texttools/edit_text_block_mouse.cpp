@@ -4,7 +4,7 @@
 // to the grid at the end.
 #include <algorithm>
 
-#include "stv/shell/music_window_access.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/texttools/edit_text_block.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"

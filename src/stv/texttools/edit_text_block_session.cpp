@@ -4,8 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "stv/shell/music_view_scroll.h"
-#include "stv/shell/music_window_access.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/texttools/text_item_session.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"

@@ -6,7 +6,7 @@
 
 #include "stv/dialogs/expression_designer.h"
 #include "stv/texttools/text_menu.h"
-#include "stv/shell/music_window_access.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/services/view_services.h"

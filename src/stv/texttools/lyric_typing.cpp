@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "stv/shell/view_navigation.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/texttools/edit_text_block_session.h"
 #include "stv/texttools/lyric_assignment_edits.h"
 #include "stv/texttools/lyric_baseline_access.h"

@@ -6,7 +6,7 @@
 
 #include "stv/markingtools/ossia_tool.h"
 #include "stv/tools/stv_track_mouse.h"
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/ui/stv_paint.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"

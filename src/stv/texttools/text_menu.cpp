@@ -7,7 +7,7 @@
 
 #include "mfc/afxwin.h"
 #include "stv/dialogs/symbol_select.h"
-#include "stv/shell/main_frame.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/texttools/edit_text_block.h"
 #include "stv/texttools/edit_text_block_session.h"
 #include "stv/texttools/text_item_session.h"
@@ -781,16 +781,14 @@ void InstallTextMenu(int32_t menuId)
 {
     if (IsActivationNested())
         return;
-    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
-        frame->AddToolMenu(UINT(menuId));
+    AddMainFrameToolMenu(AfxGetMainWnd(), UINT(menuId));
 }
 
 void RemoveTextMenu(int32_t menuId)
 {
     if (IsActivationNested())
         return;
-    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
-        frame->RemoveToolMenu(UINT(menuId));
+    RemoveMainFrameToolMenu(AfxGetMainWnd(), UINT(menuId));
 }
 
 bool GetTextToolOption() { return TextAttachmentPreference(); }

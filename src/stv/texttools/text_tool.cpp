@@ -4,8 +4,7 @@
 #include <string>
 
 
-#include "stv/shell/music_view_cursor.h"
-#include "stv/shell/music_window_access.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/shell/update_check.h"
 #include "stv/texttools/text_attach_dialog.h"
 #include "stv/texttools/text_frame_command.h"

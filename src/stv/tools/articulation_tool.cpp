@@ -12,7 +12,7 @@
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "stv/shell/music_window.h"
+#include "velmar/util/music_window.h"
 #include "stv/tools/selections.h"
 #include "stv/tools/tool_table.h"
 #include "stv/ui/document_views.h"

@@ -20,7 +20,7 @@
 #include "velmar/reports/chord_reports.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
-#include "stv/shell/music_window.h"
+#include "velmar/util/music_window.h"
 #include "stv/texttools/edit_text_block_session.h"
 #include "stv/tools/chord_drag.h"
 #include "stv/tools/selections.h"

@@ -4,7 +4,7 @@
 // region enables, and the region edits behind the keys.
 #include "stv/tools/edit_select_tool.h"
 
-#include "stv/shell/music_window_access.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/region_option_passes.h"
 #include "stv/tools/tool_classes.h"
 #include "stv/tools/tool_messages.h"

@@ -4,7 +4,7 @@
 
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "velmar/view/staff_measure_redraw.h"
-#include "stv/shell/music_window.h"
+#include "velmar/util/music_window.h"
 #include "stv/ui/document_views.h"
 #include "velmar/util/mouse_capture.h"
 #include "velmar/reports/staff_tracker.h"

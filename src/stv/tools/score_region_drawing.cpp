@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "velmar/reports/staff_tracker.h"
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
+#include "velmar/reports/page_device_rect.h"
 #include "velmar/view/view_mode.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/music_window.h"

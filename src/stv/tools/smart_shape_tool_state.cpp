@@ -8,7 +8,7 @@
 #include "stv/shapetools/smart_shape_edit_lists.h"
 #include "stv/shapetools/whole_shape_drag.h"
 #include "velmar/services/view_services.h"
-#include "stv/shell/music_view_cursor.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/smart_shape_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"

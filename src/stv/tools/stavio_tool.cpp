@@ -1,6 +1,6 @@
 #include "stv/tools/stavio_tool.h"
 
-#include "stv/shell/main_frame.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/util/main_window.h"
@@ -9,9 +9,9 @@ ToolDispatchState TheToolDispatchState;
 
 namespace {
 
-CMainFrame* ToolMainFrame()
+bool ToolMainFrame()
 {
-    return dynamic_cast<CMainFrame*>(GetMainWindow());
+    return IsMainFrameWindow(GetMainWindow());
 }
 
 template <typename T>

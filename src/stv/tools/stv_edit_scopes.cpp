@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "stv/shell/music_view_scroll.h"
-#include "stv/shell/music_window.h"
+#include "stv/ui/music_view_services.h"
+#include "velmar/util/music_window.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/egraphics_context.h"

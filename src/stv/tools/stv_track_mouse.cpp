@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
+#include "velmar/reports/page_device_rect.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/egraphics_context.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "stv/pagetools/tuplet_editing.h"
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/tools/tool_messages.h"
 #include "stv/tools/tuplet_tool_proc.h"

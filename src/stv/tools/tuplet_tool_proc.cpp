@@ -2,8 +2,7 @@
 
 #include <new>
 
-#include "stv/shell/music_view_cursor.h"
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"

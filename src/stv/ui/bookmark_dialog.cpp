@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/ui/bookmarks.h"
 #include "stv/ui/measure_number_fields.h"
 #include "velmar/graphics/gstate.h"

@@ -7,8 +7,7 @@
 
 #include "mfc/afxwin.h"
 #include "stv/shell/music_view_pages.h"
-#include "stv/shell/music_view_scroll.h"
-#include "stv/shell/music_window_access.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stavio_view.h"
 #include "stv/tools/stavio_tool.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "mfc/afxwin.h"
-#include "stv/shell/music_window_access.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/shell/stavio_view.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
