@@ -6,7 +6,7 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/ui/measure_number_fields.h"
 #include "velmar/records/string_channels.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_number_fields.h"
 #include "velmar/dialogs/dialog_items.h"

@@ -64,7 +64,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/record_access_entry.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/db/undo_preferences.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/stv_midi_binding.h"
