@@ -3,7 +3,6 @@
 // back inside 1 to 128, and a string's value taken from a played note.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 
@@ -91,24 +90,33 @@ protected:
         return result;
     }
 
+    // Fit Music with `text` typed into `field` and OK pressed, refused:
+    // the dialog stayed open (and was cancelled) with one message, its text.
+    static void RefusedOnOk(int field, const char* text, std::string* message)
+    {
+        bool openAfterOk = false;
+        const INT_PTR result = Run<SCFitMusicDlg>([&](HWND dialog) {
+            Type(dialog, field, text);
+            Click(dialog, IDOK);
+            openAfterOk = IsWindow(dialog) != FALSE;
+            Click(dialog, IDCANCEL);
+        });
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_EQ(result, IDCANCEL);
+        ASSERT_EQ(StvMessageBoxLogCount(), 1);
+        StvMessageBoxRecord box{};
+        ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+        *message = box.text;
+    }
+
     HINSTANCE keptAfxResources = nullptr;
 };
 
 TEST_F(FitMusicDialogs, NoMeasuresPerSystemWithTheFirstChoiceIsRefusedAndTheDialogStaysOpen)
 {
-    bool openAfterOk = false;
-    const INT_PTR result = Run<SCFitMusicDlg>([&](HWND dialog) {
-        Type(dialog, kFitMusicMeasuresField, "0");
-        Click(dialog, IDOK);
-        openAfterOk = IsWindow(dialog) != FALSE;
-        Click(dialog, IDCANCEL);
-    });
-    EXPECT_TRUE(openAfterOk);
-    EXPECT_EQ(result, IDCANCEL);
-    ASSERT_EQ(StvMessageBoxLogCount(), 1);
-    StvMessageBoxRecord box{};
-    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
-    EXPECT_NE(std::strstr(box.text, "measure per system"), nullptr) << box.text;
+    std::string message;
+    ASSERT_NO_FATAL_FAILURE(RefusedOnOk(kFitMusicMeasuresField, "0", &message));
+    EXPECT_NE(message.find("measure per system"), std::string::npos) << message;
     EXPECT_EQ(GetFitMusicSettings().measuresPerSystem, 4) << "the count is not stored";
     EXPECT_EQ(GetFitMusicSettings().choice, kFitMusicFirstChoice);
 }
@@ -121,19 +129,9 @@ TEST_F(FitMusicDialogs, AMeasureBeyondTheLastAScoreHoldsIsRefusedAndNothingIsSto
         SCOPED_TRACE(field);
         StvClearMessageBoxLog();
         GetFitMusicSettings() = FitMusicSettings();
-        bool openAfterOk = false;
-        const INT_PTR result = Run<SCFitMusicDlg>([&](HWND dialog) {
-            Type(dialog, field, "32768");
-            Click(dialog, IDOK);
-            openAfterOk = IsWindow(dialog) != FALSE;
-            Click(dialog, IDCANCEL);
-        });
-        EXPECT_TRUE(openAfterOk);
-        EXPECT_EQ(result, IDCANCEL);
-        ASSERT_EQ(StvMessageBoxLogCount(), 1);
-        StvMessageBoxRecord box{};
-        ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
-        EXPECT_STREQ(box.text, "Enter a whole number from 0 to 32767.");
+        std::string message;
+        ASSERT_NO_FATAL_FAILURE(RefusedOnOk(field, "32768", &message));
+        EXPECT_EQ(message, "Enter a whole number from 0 to 32767.");
         EXPECT_EQ(GetFitMusicSettings().firstMeasure, FitMusicSettings().firstMeasure);
         EXPECT_EQ(GetFitMusicSettings().lastMeasure, FitMusicSettings().lastMeasure);
         EXPECT_EQ(GetFitMusicSettings().wholeFlag, FitMusicSettings().wholeFlag) << "nothing stored";
