@@ -7,6 +7,9 @@
 // into: the elements of both sides split into groups, upper group g standing
 // over lower group g, and a multiplier per group that writes a dotted beat
 // as a plain one (3 over a dotted quarter is written 9 over 8).
+//
+// The drawing members (DrawUpperGroup, DrawLowerGroup, DrawPlus) are defined
+// in measuredraw/composite_time_sig_draw.cpp.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,9 @@
 // The enclosure is drawn around the rectangle of the enclosed item: a
 // rectangle, an ellipse or a regular polygon inscribed in that ellipse,
 // widened by the margins and shifted by the offsets.
+//
+// The record is the records'; its loading and drawing are defined in
+// expressions/enclosure.cpp.
 #pragma once
 
 #include <cstdint>

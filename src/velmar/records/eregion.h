@@ -9,6 +9,9 @@
 // Most operations take the start point's list word as the list of both points.
 // The start of a measure is 0, except for measure 1 of a document with a
 // pickup, where the music begins later.
+//
+// The type is the records' (a document's row keeps its selection); its
+// members are defined in layout/eregion.cpp.
 #pragma once
 
 #include <cstdint>

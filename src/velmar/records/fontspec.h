@@ -1,5 +1,9 @@
 // FONTSPEC: the font reference of every styled item, three 16-bit words that
 // are stored in records and copied as a 6-byte value.
+//
+// The type is the records'; the members that read or set the document's
+// default fonts and the graphics state (SetFromDefault to ApplyTo) belong to
+// the graphics layer and are defined in graphics/fontspec.cpp.
 #pragma once
 
 #include <cstdint>

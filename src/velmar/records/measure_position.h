@@ -4,6 +4,9 @@
 //
 // The layouts are fixed (they sit inside stored records): `MeasPos` is 6
 // bytes, `MeasRange` 12, both packed.
+//
+// The types are the records'; their members are defined in
+// layout/measure_position.cpp.
 #pragma once
 
 #include <cstdint>

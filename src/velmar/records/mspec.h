@@ -4,6 +4,9 @@
 // Every change of a measure's time signature, repeats or whole record tells
 // playback first (PlaybackDataChanged): what it derived from the measures is
 // stale from then on.
+//
+// The record is the records'; its members stand on the measure pickups and
+// the time signatures and are defined in layout/mspec.cpp.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,9 @@
 // LoadNoteheadOptions reads them from the option record; the option pages
 // and the full option load and save (document_options.h) take them over when
 // they arrive. UI thread only.
+//
+// Declared here for the notehead records; defined with the other options in
+// options/notehead_options.cpp.
 #pragma once
 
 #include <cstdint>

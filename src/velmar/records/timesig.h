@@ -7,6 +7,9 @@
 // starts and how long it lasts, for simple and composite values alike. A
 // composite value whose lists are missing is read as a simple one from its
 // two words.
+//
+// The value is the records'; its members read staff specs and independent
+// signatures and are defined in layout/timesig.cpp.
 #pragma once
 
 #include <cstdint>
