@@ -177,30 +177,43 @@ void ApplyInstPlayRecordsToSpecs(PatchSpec* table)
     }
 }
 
-int32_t FindInstrumentForChannel(int16_t channel, int16_t* outStaff)
+namespace {
+
+// Every record that may play on a channel, in the order a channel's record
+// is chosen: the staves' records in staff order, then each record in use by
+// number (staff 0). The visit answers true to stop.
+void VisitChannelRecords(const std::function<bool(int16_t staff, int32_t number, const OUTPUTCHANNEL&)>& visit)
 {
-    int32_t found = -1;
+    bool stopped = false;
     VisitStaffOrderRecords([&](int16_t staff, int32_t number) {
         OUTPUTCHANNEL record;
         LoadInstPlayRecord(&record, number);
-        if (record.channel != channel)
-            return false;
-        found = number;
-        if (outStaff)
-            *outStaff = staff;
-        return true;
+        stopped = visit(staff, number, record);
+        return stopped;
     });
-    if (found >= 0)
-        return found;
-    for (int32_t number = 1; number <= kInstPlayRecordCount; ++number) {
+    for (int32_t number = 1; !stopped && number <= kInstPlayRecordCount; ++number) {
         if (!InstPlayRecordExists(number))
             continue;
         OUTPUTCHANNEL record;
         LoadInstPlayRecord(&record, number);
-        if (record.channel == channel)
-            return number;
+        stopped = visit(0, number, record);
     }
-    return -1;
+}
+
+}  // namespace
+
+int32_t FindInstrumentForChannel(int16_t channel, int16_t* outStaff)
+{
+    int32_t found = -1;
+    VisitChannelRecords([&](int16_t staff, int32_t number, const OUTPUTCHANNEL& record) {
+        if (record.channel != channel)
+            return false;
+        found = number;
+        if (outStaff && staff > 0)
+            *outStaff = staff;
+        return true;
+    });
+    return found;
 }
 
 void FindInstrumentsForChannels(int32_t count, int32_t* instruments, int16_t* staves)
@@ -209,24 +222,13 @@ void FindInstrumentsForChannels(int32_t count, int32_t* instruments, int16_t* st
         instruments[c] = -1;
         staves[c] = 0;
     }
-    // The first record of a channel in staff order, then the lowest number.
-    VisitStaffOrderRecords([&](int16_t staff, int32_t number) {
-        OUTPUTCHANNEL record;
-        LoadInstPlayRecord(&record, number);
+    VisitChannelRecords([&](int16_t staff, int32_t number, const OUTPUTCHANNEL& record) {
         if (record.channel >= 0 && record.channel < count && instruments[record.channel] < 0) {
             instruments[record.channel] = number;
             staves[record.channel] = staff;
         }
         return false;
     });
-    for (int32_t number = 1; number <= kInstPlayRecordCount; ++number) {
-        if (!InstPlayRecordExists(number))
-            continue;
-        OUTPUTCHANNEL record;
-        LoadInstPlayRecord(&record, number);
-        if (record.channel >= 0 && record.channel < count && instruments[record.channel] < 0)
-            instruments[record.channel] = number;
-    }
 }
 
 void GetChannelPatch(PatchSpec* out, int16_t channel)
