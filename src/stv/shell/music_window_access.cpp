@@ -42,7 +42,8 @@ HWND shell_view::SetCurrentMusicWindow(HWND window)
         ::SetCurrentMusicWindow(nullptr, nullptr);
         return previous;
     }
-    if (CStavioView* view = shell_view::MusicFrameFromWindow(window) ? shell_view::MusicViewFromWindow(window) : nullptr) {
+    CStavioView* view = shell_view::MusicFrameFromWindow(window) ? shell_view::MusicViewFromWindow(window) : nullptr;
+    if (view) {
         SetCurrentPartID(view->GetViewState()->part, false);
         ActivateViewState(view);
     }

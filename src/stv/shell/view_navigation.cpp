@@ -81,8 +81,8 @@ int32_t ShowMeasurePage(int16_t staff, int16_t measure, bool* turned)
 
 }  // namespace
 
-int32_t shell_view::ScrollToMeasure(int16_t staff, int16_t measure, int32_t mode, const RECT* margins, bool redraw, bool force,
-                        int16_t limitStaff)
+int32_t shell_view::ScrollToMeasure(int16_t staff, int16_t measure, int32_t mode, const RECT* margins, bool redraw,
+                                    bool force, int16_t limitStaff)
 {
     if (!GetMusicWindowItem(kMusicViewItem))
         return -1;

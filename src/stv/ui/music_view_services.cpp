@@ -77,9 +77,15 @@ bool GetVisiblePageRange(int32_t* first, int32_t* last) { return g_musicViews->v
 int32_t GetVertScrollPos() { return g_musicViews->vertScrollPos(); }
 void SetVertScrollPos(int32_t position, int32_t updateMode) { g_musicViews->setVertScrollPos(position, updateMode); }
 int32_t GetPageBarScrollPos() { return g_musicViews->pageBarScrollPos(); }
-void SetPageBarScrollPos(int32_t position, int32_t updateMode) { g_musicViews->setPageBarScrollPos(position, updateMode); }
+void SetPageBarScrollPos(int32_t position, int32_t updateMode)
+{
+    g_musicViews->setPageBarScrollPos(position, updateMode);
+}
 void SetDrawingOriginFromScroll() { g_musicViews->setDrawingOriginFromScroll(); }
-void SetScrollViewMeasure(int16_t measure, int32_t updateMode) { g_musicViews->setScrollViewMeasure(measure, updateMode); }
+void SetScrollViewMeasure(int16_t measure, int32_t updateMode)
+{
+    g_musicViews->setScrollViewMeasure(measure, updateMode);
+}
 int32_t GetViewScrollSetting() { return g_musicViews->viewScrollSetting(); }
 bool GetMusicViewClientRect(RECT* out) { return g_musicViews->musicViewClientRect(out); }
 
@@ -96,7 +102,10 @@ CMDIChildWnd* GetActiveMDIChild() { return g_musicViews->activeMDIChild(); }
 int16_t GetScrollViewMeasure() { return g_musicViews->scrollViewMeasure(); }
 void SetViewModeRedraw(int32_t mode) { g_musicViews->setViewModeRedraw(mode); }
 void ShowRulersInCurrentWindow(bool show) { g_musicViews->showRulersInCurrentWindow(show); }
-HCURSOR SetWindowStockCursor(HWND window, LPCSTR cursorId) { return g_musicViews->setWindowStockCursor(window, cursorId); }
+HCURSOR SetWindowStockCursor(HWND window, LPCSTR cursorId)
+{
+    return g_musicViews->setWindowStockCursor(window, cursorId);
+}
 void UpdateEditMenuItems(HMENU menu, uint8_t undoFlag, uint8_t redoFlag, bool rename)
 {
     g_musicViews->updateEditMenuItems(menu, undoFlag, redoFlag, rename);
