@@ -13,9 +13,10 @@
 
 #include "velmar/records/articulation_def.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kArticDefinitionDialog = 108;
-constexpr int32_t kArticOffsetsDialog = 150;
+constexpr int32_t kArticDefinitionDialog = IDD_ARTIC_DEFINITION;
+constexpr int32_t kArticOffsetsDialog = IDD_ARTIC_OFFSETS;
 
 // Items of dialog 108.
 enum : int {

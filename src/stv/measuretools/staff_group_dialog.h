@@ -11,8 +11,9 @@
 #include "stv/ui/spin_control.h"
 #include "velmar/layout/group_spec.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kStaffGroupDialogId = 377;
+constexpr int32_t kStaffGroupDialogId = IDD_STAFF_GROUP;
 constexpr int32_t kGroupOptionList = 1093;
 constexpr int32_t kUndoEditStaffGroup = 5111;
 constexpr int32_t kUndoMergeStaffGroups = 5707;

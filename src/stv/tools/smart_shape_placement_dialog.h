@@ -14,8 +14,8 @@
 
 class SmartShapePlacementState;
 
-constexpr int32_t kSmartShapePlacementDialogId = 57371;
-constexpr int32_t kSmartShapePlacementUndoId = 5701;
+constexpr int32_t kSmartShapePlacementDialogId = IDD_SMART_SHAPE_PLACEMENT;
+constexpr int32_t kSmartShapePlacementUndoId = IDS_SMART_SHAPE_PLACEMENT_UNDO;
 constexpr int32_t kSmartShapePlacementKindStrings = 57368;
 constexpr int32_t kTabSlideDescriptionStrings = 8208;
 // The preview is drawn at four times the page size.
