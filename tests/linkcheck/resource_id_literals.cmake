@@ -37,7 +37,7 @@ foreach(line ${named})
 endforeach()
 
 set(dialog_word "(Template|Dialog|Dlg|Page)(Id|ID)?")
-set(text_word "(String|Text|Str|Prompt|Message|Caption|Title|Label|Question|Warning|Undo|Name)(Id|ID)?")
+set(text_word "(String|Text|Str|Prompt|Message|Caption|Title|Label|Question|Warning|Undo|Name)s?(Id|ID)?")
 set(constant "constexpr[ \t]+([A-Za-z0-9_:]+[ \t]+)+(k[A-Za-z0-9_]+)[ \t]*=[ \t]*([0-9]+)[ \t]*;")
 file(GLOB_RECURSE files "${SOURCE_DIR}/src/stv/*.h" "${SOURCE_DIR}/src/stv/*.cpp" "${SOURCE_DIR}/src/velmar/*.h"
      "${SOURCE_DIR}/src/velmar/*.cpp")

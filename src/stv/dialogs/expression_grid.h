@@ -27,7 +27,7 @@ constexpr uint16_t kAllMarkingCategories = 0x7FFF;
 // The move combo's first entry; the reset combo's entries from their first
 // string on: 3 resets the positioning, 4 the fonts, 5 both.
 constexpr int32_t kExprMoveComboString = IDS_EXPR_MOVE_COMBO;
-constexpr int32_t kExprResetComboStrings = 57480;
+constexpr int32_t kExprResetComboStrings = IDS_EXPR_RESET_COMBO_FIRST;
 enum : int32_t {
     kExprResetPositioning = 3,
     kExprResetFonts = 4,

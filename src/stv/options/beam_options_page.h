@@ -15,7 +15,7 @@ constexpr UINT kBeamOptionsPageTemplate = IDD_BEAM_OPTIONS_PAGE;
 constexpr int32_t kBeamOptionsPageName = IDS_BEAM_OPTIONS_PAGE_NAME;
 constexpr int32_t kBeamOptionsPageUndo = IDS_BEAM_OPTIONS_PAGE_UNDO;
 // The names of the four beaming styles, consecutive strings from this id.
-constexpr int kBeamStyleNames = 4038;
+constexpr int kBeamStyleNames = IDS_BEAM_STYLE_NAMES_FIRST;
 // The preview pictures: the first plus the sum of the preview switches.
 constexpr int kBeamFirstPreview = 30;
 constexpr int kBeamPreviewCount = 32;

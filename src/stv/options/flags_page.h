@@ -14,7 +14,7 @@ constexpr UINT kFlagsPageTemplate = IDD_FLAGS_PAGE;
 constexpr int32_t kFlagsPageName = IDS_FLAGS_PAGE_NAME;
 constexpr int32_t kFlagsPageUndo = IDS_FLAGS_PAGE_UNDO;
 // The names of the eight flag kinds, consecutive strings from this id.
-constexpr int kFlagKindNames = 4132;
+constexpr int kFlagKindNames = IDS_FLAG_KIND_NAMES_FIRST;
 constexpr int kFlagKindCount = 8;
 // The entry of the default-font table the flag characters are chosen in.
 constexpr int32_t kFlagCharacterFont = 18;

@@ -14,8 +14,8 @@
 constexpr UINT kGridsGuidesPageTemplate = IDD_GRIDS_GUIDES_PAGE;
 constexpr int32_t kGridsGuidesPageName = IDS_GRIDS_GUIDES_PAGE_NAME;
 constexpr int32_t kGridsGuidesPageUndo = IDS_GRIDS_GUIDES_PAGE_UNDO;
-constexpr int kGridStyleStrings = 4018;
-constexpr int kGuideStyleStrings = 4025;
+constexpr int kGridStyleStrings = IDS_GRID_STYLE_FIRST;
+constexpr int kGuideStyleStrings = IDS_GUIDE_STYLE_FIRST;
 
 // Items of template 63153.
 enum : int {

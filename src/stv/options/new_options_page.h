@@ -12,8 +12,8 @@
 
 constexpr UINT kNewOptionsPageTemplate = IDD_NEW_OPTIONS_PAGE;
 constexpr int32_t kNewOptionsPageName = IDS_NEW_OPTIONS_PAGE_NAME;
-constexpr int kStartupActionStrings = 4065;
-constexpr int kPageDisplayStrings = 53005;
+constexpr int kStartupActionStrings = IDS_STARTUP_ACTION_FIRST;
+constexpr int kPageDisplayStrings = IDS_PAGE_DISPLAY_FIRST;
 
 // Items of template 63261.
 enum : int {

@@ -26,7 +26,7 @@ enum : int {
     kPositionMove = 25,
 };
 // The unit names, consecutive strings from this one (page units first).
-constexpr int kPositionUnitStrings = 4031;
+constexpr int kPositionUnitStrings = IDS_POSITION_UNIT_FIRST;
 constexpr int kPositionUnitCount = 6;
 
 // OK writes the amount back (the set length, or the old amount plus the
