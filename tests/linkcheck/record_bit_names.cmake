@@ -14,9 +14,9 @@ set(named_words
     SetFlagsB       src/velmar/layout/staff_flags.h
     SetFlagsC       src/velmar/layout/staff_flags.h
     tuplFlag        src/velmar/layout/tuplet_def_flags.h
-    maskA           src/velmar/layout/staff_style_masks.h
-    maskB           src/velmar/layout/staff_style_masks.h
-    maskC           src/velmar/layout/staff_style_masks.h)
+    maskA           src/velmar/records/staff_style_masks.h
+    maskB           src/velmar/records/staff_style_masks.h
+    maskC           src/velmar/records/staff_style_masks.h)
 # Words whose name other records use too: checked in the files that name
 # their record.
 #   word            record          header that names its bits

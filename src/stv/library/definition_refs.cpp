@@ -36,7 +36,7 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/stvlist.h"
-#include "velmar/layout/staff_style_masks.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 

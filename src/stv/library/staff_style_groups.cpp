@@ -23,7 +23,7 @@
 #include "velmar/records/percussion_maps.h"
 #include "velmar/text/text_block.h"
 #include "velmar/layout/staff_flags.h"
-#include "velmar/layout/staff_style_masks.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace staff_style_groups_detail {
 

@@ -35,7 +35,7 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/layout/staff_style_assign.h"
 #include "velmar/view/view_mode.h"
-#include "velmar/layout/staff_style_masks.h"
+#include "velmar/records/staff_style_masks.h"
 
 STAFFSTYLELIST StaffStyleBands;
 bool StaffStyleBandsShown = false;

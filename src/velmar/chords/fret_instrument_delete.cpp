@@ -10,7 +10,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
-#include "velmar/layout/staff_style_masks.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 

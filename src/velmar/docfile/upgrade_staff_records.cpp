@@ -24,7 +24,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/layout/staff_flags.h"
-#include "velmar/layout/staff_style_masks.h"
+#include "velmar/records/staff_style_masks.h"
 #include "resources/resource_ids.h"
 
 const char kHiddenStaffStyleName[] = "Hidden staff";

@@ -29,7 +29,7 @@
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/layout/staff_style_assign.h"
-#include "velmar/layout/staff_style_masks.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/staff_style_walk.h"
 #include "velmar/layout/staff_flags.h"
-#include "velmar/layout/staff_style_masks.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/old_staff_spec.h"
 #include "velmar/layout/staff_style_assign.h"
-#include "velmar/layout/staff_style_masks.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 

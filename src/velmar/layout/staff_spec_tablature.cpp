@@ -8,7 +8,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/graphics/font_table.h"
 #include "velmar/layout/staff_flags.h"
-#include "velmar/layout/staff_style_masks.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "velmar/measuredraw/indep_sig_init.h"
 #include "velmar/layout/eregion.h"
 #include "velmar/layout/staff_style_assign.h"
-#include "velmar/layout/staff_style_masks.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 

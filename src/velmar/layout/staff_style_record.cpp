@@ -13,7 +13,7 @@
 #include "velmar/text/text_block.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/layout/staff_flags.h"
-#include "velmar/layout/staff_style_masks.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 
