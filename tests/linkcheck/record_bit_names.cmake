@@ -13,12 +13,16 @@ set(named_words
     SetFlagsA       src/velmar/records/staff_flags.h
     SetFlagsB       src/velmar/records/staff_flags.h
     SetFlagsC       src/velmar/records/staff_flags.h
-    tuplFlag        src/velmar/layout/tuplet_def_flags.h)
+    tuplFlag        src/velmar/layout/tuplet_def_flags.h
+    maskA           src/velmar/records/staff_style_masks.h
+    maskB           src/velmar/records/staff_style_masks.h
+    maskC           src/velmar/records/staff_style_masks.h)
 # Words whose name other records use too: checked in the files that name
 # their record.
 #   word            record          header that names its bits
 set(scoped_words
-    flag            TupletDef       src/velmar/layout/tuplet_def_flags.h)
+    flag            TupletDef       src/velmar/layout/tuplet_def_flags.h
+    flag            LayerPrefs      src/velmar/records/layers.h)
 set(words "")
 set(headers "")
 list(LENGTH named_words n)

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "velmar/maps/notation_styles.h"
+#include "resources/resource_ids.h"
 
 // The note detail the paste writes for every note it places: where the
 // note came from. Source mark 5: it stood on a percussion staff.
@@ -74,4 +75,4 @@ constexpr int32_t kUndoStaffNotationChange = 5985;
 // below `lowestFret` (-1: the staff's own lowest fret), inside one undoable
 // edit; with `redraw` the region's cells are redrawn when the edit was kept.
 void AssignTablatureStrings(const EREGION& region, int16_t lowestFret, bool redraw);
-constexpr int32_t kUndoAssignTablatureStrings = 5979;
+constexpr int32_t kUndoAssignTablatureStrings = IDS_UNDO_ASSIGN_TABLATURE_FIRST;

@@ -49,12 +49,13 @@
 #include "velmar/records/measure_position.h"
 #include "velmar/util/platform_services.h"
 #include "win32/windows.h"
+#include "resources/resource_ids.h"
 
 namespace read_clip_detail {
 
 constexpr uint16_t kClipClefListTag = 127;
 constexpr int16_t kPasteLayers = 4;
-constexpr int32_t kClearUndoTextId = 5187;
+constexpr int32_t kClearUndoTextId = IDS_CLEAR_UNDO;
 
 uint16_t TypeAt(const LIBFILE& file)
 {

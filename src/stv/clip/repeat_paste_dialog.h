@@ -10,7 +10,7 @@
 
 struct RepeatPasteParams;
 
-constexpr int32_t kRepeatPasteDialogId = 63554;
+constexpr int32_t kRepeatPasteDialogId = IDD_REPEAT_PASTE;
 // The Edit menu's command.
 constexpr uint32_t kRepeatPasteCommand = ID_EDIT_REPEAT_PASTE;
 // Items of the dialog: counting or filling across, and down.

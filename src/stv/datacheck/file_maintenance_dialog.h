@@ -7,8 +7,9 @@
 #include <cstdint>
 
 #include "stv/ui/sc_stavio_dialog.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kFileMaintenanceTemplate = 57331;
+constexpr UINT kFileMaintenanceTemplate = IDD_FILE_MAINTENANCE;
 constexpr int kFileMaintenanceChoices = 6;
 // The check boxes, in the order of the bytes.
 constexpr std::array<int, kFileMaintenanceChoices> kFileMaintenanceBoxes = {57194, 57193, 57197,

@@ -7,10 +7,11 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kFontSubstitutionDialog = 63531;
+constexpr int kFontSubstitutionDialog = IDD_FONT_SUBSTITUTION;
 constexpr int kFontSubstitutionNameItem = 10;
-constexpr int32_t kSubstituteFontsUndoId = 5490;
+constexpr int32_t kSubstituteFontsUndoId = IDS_SUBSTITUTE_FONTS_UNDO;
 
 // The font dialog on the missing font at 12 points (the dialog behind it
 // shows the name); on OK the font becomes the chosen one (references moved, the

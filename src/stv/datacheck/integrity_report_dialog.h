@@ -8,8 +8,9 @@
 
 #include "velmar/datacheck/test_file_integrity.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kIntegrityReportDialog = 5049;
+constexpr int kIntegrityReportDialog = IDD_INTEGRITY_REPORT;
 enum : int {
     kIntegrityReportPathItem = 26,
     kIntegrityReportSummaryItem = 28,

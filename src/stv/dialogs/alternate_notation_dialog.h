@@ -8,8 +8,9 @@
 
 #include "velmar/records/alternate_notation.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kAlternateNotationDialogId = 104;
+constexpr int32_t kAlternateNotationDialogId = IDD_ALTERNATE_NOTATION;
 constexpr int32_t kAlternateNotationLayerCombo = 19;
 constexpr int32_t kAlternateNotationLayerList = 4043;
 

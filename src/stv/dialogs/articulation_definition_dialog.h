@@ -13,9 +13,10 @@
 
 #include "velmar/records/articulation_def.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kArticDefinitionDialog = 108;
-constexpr int32_t kArticOffsetsDialog = 150;
+constexpr int32_t kArticDefinitionDialog = IDD_ARTIC_DEFINITION;
+constexpr int32_t kArticOffsetsDialog = IDD_ARTIC_OFFSETS;
 
 // Items of dialog 108.
 enum : int {
@@ -51,10 +52,10 @@ enum : int {
     kArticScreenOnlyCheck = 43,
 };
 // The first string of each combo's entries (resource library).
-constexpr int kArticFlipChoiceStrings = 4185;      // 2 entries, combos 18 and 20
-constexpr int kArticPositioningStrings = 4179;     // 6 entries, combo 38
-constexpr int kArticStackingStrings = 4188;        // 2 entries, combo 22
-constexpr int kArticPlaybackStrings = 4191;        // 4 entries, combo 24
+constexpr int kArticFlipChoiceStrings = IDS_ARTIC_FLIP_CHOICE_FIRST;      // 2 entries, combos 18 and 20
+constexpr int kArticPositioningStrings = IDS_ARTIC_POSITIONING_FIRST;     // 6 entries, combo 38
+constexpr int kArticStackingStrings = IDS_ARTIC_STACKING_FIRST;        // 2 entries, combo 22
+constexpr int kArticPlaybackStrings = IDS_ARTIC_PLAYBACK_FIRST;        // 4 entries, combo 24
 // The shape selection's kind for articulation shapes.
 constexpr int32_t kArticShapeSelectKind = 7035;
 

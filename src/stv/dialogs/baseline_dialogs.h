@@ -9,10 +9,11 @@
 #include <cstdint>
 
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
-constexpr int kChordBaselineTemplate = 50211;
-constexpr int kExprBaselineTemplate = 50390;
-constexpr int32_t kBaselineDialogUndoId = 5325;
+constexpr int kChordBaselineTemplate = IDD_CHORD_BASELINE;
+constexpr int kExprBaselineTemplate = IDD_EXPR_BASELINE;
+constexpr int32_t kBaselineDialogUndoId = IDS_BASELINE_DIALOG_UNDO;
 constexpr int16_t kChordBaselineKind = 1010;
 // The default a reset writes when the document has none.
 constexpr int32_t kBaselineResetDefault = -144;
@@ -37,11 +38,11 @@ enum : int {
 };
 
 // System label strings.
-constexpr int kBaselineAllSystemsString = 7825;
-constexpr int kBaselineSystemMinus8String = 7826;
-constexpr int kBaselineStaffSetString = 7827;
-constexpr int kBaselineSystemString = 7828;
-constexpr int kBaselineSystemMinus136String = 57558;
+constexpr int kBaselineAllSystemsString = IDS_BASELINE_ALL_SYSTEMS;
+constexpr int kBaselineSystemMinus8String = IDS_BASELINE_SYSTEM_MINUS8;
+constexpr int kBaselineStaffSetString = IDS_BASELINE_STAFF_SET;
+constexpr int kBaselineSystemString = IDS_BASELINE_SYSTEM;
+constexpr int kBaselineSystemMinus136String = IDS_BASELINE_SYSTEM_MINUS136;
 
 class BaselineDlgData {
 public:

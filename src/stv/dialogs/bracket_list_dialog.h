@@ -8,8 +8,9 @@
 
 #include "velmar/shapes/shape_list.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kBracketListDialogId = 110;
+constexpr int32_t kBracketListDialogId = IDD_OPEN_FILES;
 // The room the ossia frame dialog gives the editor.
 constexpr int32_t kOssiaBracketCapacity = 16;
 

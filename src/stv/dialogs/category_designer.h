@@ -17,10 +17,11 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/util/tutorix/char_string.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kCategoryDesignerTemplate = 57103;
-constexpr UINT kNewCategoryTemplate = 57104;
-constexpr int kCategoryDesignerUndoId = 57518;
+constexpr UINT kCategoryDesignerTemplate = IDD_CATEGORY_DESIGNER;
+constexpr UINT kNewCategoryTemplate = IDD_NEW_CATEGORY;
+constexpr int kCategoryDesignerUndoId = IDS_EXPR_MOVE_UNDO;
 // The document window's command that opens the designer.
 constexpr UINT kCategoryDesignerCommand = 58506;
 
@@ -70,8 +71,8 @@ constexpr int kJustificationList = 1274;
 constexpr int kCategoryTextFontTab = 62516;
 constexpr int kCategoryMusicFontTab = 62517;
 constexpr int kCategoryNumberFontTab = 62518;
-constexpr int kCategoryCopySuffixText = 62519;
-constexpr int kCategoryComboSeparatorText = 8989;
+constexpr int kCategoryCopySuffixText = IDS_CATEGORY_COPY_SUFFIX_TEXT;
+constexpr int kCategoryComboSeparatorText = IDS_CATEGORY_COMBO_SEPARATOR_TEXT;
 // What the binding answers when no single category is selected.
 constexpr int16_t kNoSingleCategory = 32767;
 

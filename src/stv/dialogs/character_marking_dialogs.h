@@ -10,9 +10,10 @@
 
 #include "velmar/records/fontspec.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kCharacterMarkingDialog = 1516;
-constexpr int kCharacterMarkingAltDialog = 63553;
+constexpr int kCharacterMarkingDialog = IDD_CHARACTER_MARKING;
+constexpr int kCharacterMarkingAltDialog = IDD_CHARACTER_MARKING_ALT;
 constexpr int32_t kCharacterMarkingRecordBytes = 20;
 constexpr int16_t kCharacterMarkingMaxCount = 1000;
 

@@ -10,20 +10,21 @@
 
 #include "stv/dialogs/select_dialog.h"
 #include "velmar/chords/chord_assign.h"
+#include "resources/resource_ids.h"
 
 constexpr int32_t kChordSelectDialogTemplate = kSelectDialogTemplate;
-constexpr int32_t kFretboardSelectDialogTemplate = 57106;
+constexpr int32_t kFretboardSelectDialogTemplate = IDD_FRETBOARD_SELECT;
 constexpr uint16_t kChordSuffixItemKind = 125;
 constexpr uint16_t kFretboardItemKind = 148;
-constexpr int32_t kChordSelectTitle = 7152;
+constexpr int32_t kChordSelectTitle = IDS_CHORD_SELECT_TITLE;
 // The title that turns the suffix grid into its fretboard form.
-constexpr int32_t kChordFretboardModeTitle = 64806;
+constexpr int32_t kChordFretboardModeTitle = IDS_CHORD_FRETBOARD_MODE_TITLE;
 // The fretboard grid's titles: the one that offers control 22, and the one
 // that only shows (no Cancel, OK reads string 62513, clicks select nothing).
-constexpr int32_t kFretboardChooseTitle = 62510;
-constexpr int32_t kFretboardViewOnlyTitle = 62512;
-constexpr int32_t kFretboardViewOnlyOkText = 62513;
-constexpr int32_t kFretboardMoveUndoId = 5804;
+constexpr int32_t kFretboardChooseTitle = IDS_FRETBOARD_CHOOSE_TITLE;
+constexpr int32_t kFretboardViewOnlyTitle = IDS_FRETBOARD_VIEW_ONLY_TITLE;
+constexpr int32_t kFretboardViewOnlyOkText = IDS_FRETBOARD_VIEW_ONLY_OK_TEXT;
+constexpr int32_t kFretboardMoveUndoId = IDS_MOVE_UNDO_TEXT;
 // Controls of template 57106 beyond the plain grid's.
 constexpr int kFretboardChooseButton = 22;
 constexpr int kFretboardChooseLabel = 23;

@@ -9,12 +9,13 @@
 
 #include "velmar/chords/chord_suffix.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kChordSuffixEditorTemplate = 57154;
-constexpr int kSuffixPlaybackKeysTemplate = 57152;
-constexpr int kSuffixRootListenTemplate = 57153;
-constexpr int kSuffixChordListenTemplate = 188;
-constexpr int32_t kSuffixPlaybackKeysUndoId = 5253;
+constexpr int kChordSuffixEditorTemplate = IDD_CHORD_SUFFIX_EDITOR;
+constexpr int kSuffixPlaybackKeysTemplate = IDD_SUFFIX_PLAYBACK_KEYS;
+constexpr int kSuffixRootListenTemplate = IDD_SUFFIX_ROOT_LISTEN;
+constexpr int kSuffixChordListenTemplate = IDD_SUFFIX_CHORD_LISTEN;
+constexpr int32_t kSuffixPlaybackKeysUndoId = IDS_DEFINE_CHORD_SUFFIX_UNDO;
 constexpr int32_t kSuffixPlaybackKeyCount = 64;
 
 // Items of the suffix editor.

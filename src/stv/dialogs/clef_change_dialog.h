@@ -7,8 +7,9 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kClefChangeDialogId = 433;
+constexpr int32_t kClefChangeDialogId = IDD_CLEF_CHANGE;
 
 // Items of the dialog.
 enum : int {

@@ -10,9 +10,10 @@
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/dialog_int_field.h"
 #include "stv/ui/sc_stavio_dialog.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kContinuousDataDialogTemplate = 57333;
-constexpr int kContinuousDataListenTemplate = 5087;
+constexpr UINT kContinuousDataDialogTemplate = IDD_CONTINUOUS_DATA;
+constexpr int kContinuousDataListenTemplate = IDD_CONTINUOUS_DATA_LISTEN;
 
 // Items of template 57333.
 enum : int {
@@ -69,7 +70,7 @@ struct ContinuousDataListening {
     void Finish();
 };
 
-constexpr UINT kHiddenMusicDialogTemplate = 50188;
+constexpr UINT kHiddenMusicDialogTemplate = IDD_HIDDEN_MUSIC;
 enum : int {
     kHiddenMusicFirstRadio = 50184,
     kHiddenMusicSecondRadio = 50185,

@@ -11,12 +11,13 @@
 #include "velmar/shapes/custom_line.h"
 #include "velmar/records/fontspec.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kCustomLineDialog = 5036;
+constexpr int32_t kCustomLineDialog = IDD_CUSTOM_LINE;
 // The line-type names: consecutive strings from here on.
-constexpr int32_t kCustomLineTypeNames = 4095;
+constexpr int32_t kCustomLineTypeNames = IDS_CUSTOM_LINE_TYPE_NAMES_FIRST;
 // The undo text of the edits made by the text slots.
-constexpr int32_t kCustomLineTextUndoId = 5793;
+constexpr int32_t kCustomLineTextUndoId = IDS_CUSTOM_LINE_TEXT_UNDO;
 // What a line gets when it first becomes dashed or a character line (1/64
 // VVPU for the lengths).
 constexpr int16_t kCustomLineFirstWidth = 224;

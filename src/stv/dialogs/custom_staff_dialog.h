@@ -14,8 +14,9 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/view/selection_list.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kCustomStaffDialogTemplate = 6746;
+constexpr int32_t kCustomStaffDialogTemplate = IDD_CUSTOM_STAFF;
 constexpr int kCustomStaffUnitList = 1004;
 constexpr int kCustomStaffPresetList = 1063;
 

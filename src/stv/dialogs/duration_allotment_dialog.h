@@ -7,8 +7,9 @@
 #include <cstdint>
 
 #include "stv/ui/sc_stavio_dialog.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kDurationAllotmentDialogTemplate = 63243;
+constexpr UINT kDurationAllotmentDialogTemplate = IDD_DURATION_ALLOTMENT;
 constexpr int kAllotmentRows = 64;
 
 // Items of template 63243.

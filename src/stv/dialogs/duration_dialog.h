@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kDurationDialogId = 264;
+constexpr int32_t kDurationDialogId = IDD_DURATION;
 
 // The chosen duration in VDU; 0 after Cancel or when OK is pressed with no
 // button checked (callers then keep their value).

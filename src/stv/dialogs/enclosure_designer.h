@@ -8,10 +8,11 @@
 
 #include "velmar/view/selection_list.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class ENCLCALLBACK;
 
-constexpr int kEnclosureDesignerDialog = 144;
+constexpr int kEnclosureDesignerDialog = IDD_ENCLOSURE_DESIGNER;
 constexpr int kEnclosureDesignerShapeList = 1052;
 constexpr int kEnclosureDesignerMarginRuleList = 1057;
 // The item kind of the preview's three handles; their role is the second key

@@ -23,12 +23,13 @@
 #include "stv/ui/sc_stv_property_page.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kMarkingDesignerTemplate = 61064;
+constexpr UINT kMarkingDesignerTemplate = IDD_MARKING_DESIGNER;
 constexpr UINT kExpressionDesignerMenu = 63455;
 constexpr int kDesignerHelpCommand = 32000;
-constexpr int kDesignerHelpText = 8218;
-constexpr int kUseCategoryFontsText = 62523;
+constexpr int kDesignerHelpText = IDS_DESIGNER_HELP_TEXT;
+constexpr int kUseCategoryFontsText = IDS_USE_CATEGORY_FONTS_TEXT;
 constexpr int kRehearsalStyleList = 53007;
 // The keyboard shortcuts of the designer's text commands.
 constexpr UINT kDesignerAccelerators = 1601;

@@ -16,32 +16,33 @@
 #include "stv/dialogs/select_dialog.h"
 #include "velmar/expressions/expression_order_list.h"
 #include "velmar/expressions/meas_expr_assign.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kExprSelectTemplate = 63560;
-constexpr int32_t kExprSelectTitle = 7037;
+constexpr int32_t kExprSelectTemplate = IDD_EXPR_SELECT;
+constexpr int32_t kExprSelectTitle = IDS_EXPR_SELECT_TITLE;
 // The grid's kind argument.
 constexpr int32_t kExprSelectKind = 4;
 // The category value of "all categories".
 constexpr uint16_t kAllMarkingCategories = 0x7FFF;
 // The move combo's first entry; the reset combo's entries from their first
 // string on: 3 resets the positioning, 4 the fonts, 5 both.
-constexpr int32_t kExprMoveComboString = 8990;
-constexpr int32_t kExprResetComboStrings = 57480;
+constexpr int32_t kExprMoveComboString = IDS_EXPR_MOVE_COMBO;
+constexpr int32_t kExprResetComboStrings = IDS_EXPR_RESET_COMBO_FIRST;
 enum : int32_t {
     kExprResetPositioning = 3,
     kExprResetFonts = 4,
     kExprResetBoth = 5,
 };
 // The question before a move and the undo texts of a move and a reset.
-constexpr int32_t kExprMoveQuestion = 57506;
-constexpr int32_t kExprMoveUndoId = 57518;
-constexpr int32_t kExprResetUndoId = 57519;
+constexpr int32_t kExprMoveQuestion = IDS_EXPR_MOVE_QUESTION;
+constexpr int32_t kExprMoveUndoId = IDS_EXPR_MOVE_UNDO;
+constexpr int32_t kExprResetUndoId = IDS_EXPR_RESET_UNDO;
 // The key (section "Settings") of the category shown last.
 constexpr uint16_t kExprCategorySettingKey = 600;
 // The first entry of the category combo.
-constexpr int32_t kExprAllCategoriesString = 7038;
+constexpr int32_t kExprAllCategoriesString = IDS_EXPR_ALL_CATEGORIES;
 // The undo text of the grid run as a command of its own.
-constexpr int32_t kExprSelectCommandUndoId = 5270;
+constexpr int32_t kExprSelectCommandUndoId = IDS_REHEARSAL_VALUE_UNDO;
 // What the score views are told when the grid changed definitions.
 constexpr uint32_t kExprSelectViewsHint = 4096;
 // A shape expression is listed only with this flag-word bit.

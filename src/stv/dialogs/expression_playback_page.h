@@ -21,7 +21,7 @@
 class TextExpression;
 class ShapeExpression;
 
-constexpr UINT kExpressionPlaybackTemplate = 61065;
+constexpr UINT kExpressionPlaybackTemplate = IDD_EXPRESSION_PLAYBACK;
 constexpr int kPlaybackTypeList = 1014;
 constexpr int kPlaybackBeatUnitList = 1015;
 constexpr int kPlaybackControllerList = 1083;

@@ -17,15 +17,16 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "stv/ui/sc_stv_property_page.h"
 #include "velmar/expressions/expression_defs.h"
+#include "resources/resource_ids.h"
 
 class TextExpression;
 class ShapeExpression;
 
-constexpr UINT kExpressionPositioningTemplate = 61066;
-constexpr UINT kExpressionAlignmentWarningTemplate = 5099;
+constexpr UINT kExpressionPositioningTemplate = IDD_EXPRESSION_POSITIONING;
+constexpr UINT kExpressionAlignmentWarningTemplate = IDD_EXPRESSION_ALIGNMENT_WARNING;
 // Whether the warning is shown (default on).
 constexpr SettingID kSettingShowExpressionWarning = MakeSettingID(kSettingsSectionSettings, 0x133);
-constexpr int kUseCategoryPlacementText = 57507;
+constexpr int kUseCategoryPlacementText = IDS_USE_CATEGORY_PLACEMENT_TEXT;
 
 enum : int {
     kPositionJustifyCombo = 1030,

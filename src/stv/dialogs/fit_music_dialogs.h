@@ -10,8 +10,8 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "resources/resource_ids.h"
 
-constexpr UINT kFitMusicDialogTemplate = 61132;
-constexpr int kFitMusicNoMeasuresMessage = 7077;
+constexpr UINT kFitMusicDialogTemplate = IDD_FIT_MUSIC;
+constexpr int kFitMusicNoMeasuresMessage = IDS_FIT_MUSIC_NO_MEASURES_MESSAGE;
 
 // Items of template 61132.
 enum : int {
@@ -55,7 +55,7 @@ protected:
 
 constexpr UINT kStringChannelsDialogTemplate = 57346;
 constexpr int kStringChannelsListenTemplate = 57343;
-constexpr int kStringChannelsListenCaption = 62515;
+constexpr int kStringChannelsListenCaption = IDS_FRET_INST_LISTEN_CAPTION;
 // The main window's command that opens the dialog.
 constexpr UINT kCommandStringChannels = ID_OPTIONS_TABLATURE_STRING_CHANNELS;
 

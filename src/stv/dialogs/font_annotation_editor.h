@@ -9,10 +9,11 @@
 #include "stv/ui/spin_control.h"
 #include "velmar/graphics/font_annotation.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kFontAnnotationEditorDialog = 436;
+constexpr int kFontAnnotationEditorDialog = IDD_FONT_ANNOTATION_EDITOR;
 constexpr int kFontAnnotationZoomList = 1084;
-constexpr int kFontAnnotationSaveQuestion = 7015;
+constexpr int kFontAnnotationSaveQuestion = IDS_SAVE_CHANGES_MESSAGE;
 constexpr int16_t kFontAnnotationMinZoom = 100;
 constexpr int16_t kFontAnnotationMaxZoom = 3200;
 constexpr int16_t kFontAnnotationPreviewSize = 96;

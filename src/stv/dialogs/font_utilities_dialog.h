@@ -11,9 +11,10 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/text/text_style.h"
 #include "velmar/records/fontspec.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kFontUtilitiesTemplate = 50405;
-constexpr UINT kGetPdfViewerTemplate = 60009;
+constexpr UINT kFontUtilitiesTemplate = IDD_FONT_UTILITIES;
+constexpr UINT kGetPdfViewerTemplate = IDD_GET_PDF_VIEWER;
 
 // Items of template 50405.
 enum : int {

@@ -10,9 +10,10 @@
 
 #include "velmar/entry/tgraf.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kFrameInspectorDialog = 276;
-constexpr int32_t kFrameInspectorUndoId = 5131;
+constexpr int kFrameInspectorDialog = IDD_FRAME_INSPECTOR;
+constexpr int32_t kFrameInspectorUndoId = IDS_FRAME_INSPECTOR_UNDO;
 
 enum : int {
     kInspectorNumberListButton = 5,

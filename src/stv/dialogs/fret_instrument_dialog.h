@@ -16,9 +16,10 @@
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/chords/fret_instrument.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kFretInstrumentDialogTemplate = 50444;
-constexpr UINT kDiatonicStepsDialogTemplate = 50445;
+constexpr UINT kFretInstrumentDialogTemplate = IDD_FRET_INSTRUMENT;
+constexpr UINT kDiatonicStepsDialogTemplate = IDD_DIATONIC_STEPS;
 
 enum : int {
     kFretInstDeleteButton = 61103,
@@ -47,8 +48,8 @@ enum : int {
 };
 
 // Resource texts and undo texts of the instrument dialog.
-constexpr int kFretInstListenCaptionId = 62515;
-constexpr int kFretInstrumentUndoId = 57551;
+constexpr int kFretInstListenCaptionId = IDS_FRET_INST_LISTEN_CAPTION;
+constexpr int kFretInstrumentUndoId = IDS_FRET_INSTRUMENT_UNDO;
 // The gap between the last row's anchor and the size marker.
 constexpr int kFretInstMarkerGap = 20;
 

@@ -16,9 +16,10 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/chords/fretboard.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kFretStyleDialogTemplate = 61129;
-constexpr UINT kFretItemsDialogTemplate = 61130;
+constexpr UINT kFretStyleDialogTemplate = IDD_FRET_STYLE;
+constexpr UINT kFretItemsDialogTemplate = IDD_FRET_ITEMS;
 
 enum : int {
     kFretStyleDeleteButton = 63430,
@@ -63,8 +64,8 @@ enum : int {
     kFretItemsFretFontButton = 63429,
 };
 
-constexpr int kFretStyleUndoId = 57552;
-constexpr int kDefaultFretStyleUndoId = 64820;
+constexpr int kFretStyleUndoId = IDS_FRET_STYLE_UNDO;
+constexpr int kDefaultFretStyleUndoId = IDS_DEFAULT_FRET_STYLE_UNDO;
 constexpr int kFretStyleUnitList = 1004;
 constexpr int kFretStyleZoomList = 4203;
 // What the shape dialog of an item shape is asked for.

@@ -19,8 +19,9 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_group.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kFretboardEditDialogTemplate = 61128;
+constexpr UINT kFretboardEditDialogTemplate = IDD_FRETBOARD_EDIT;
 
 enum : int {
     // Tool buttons.
@@ -61,7 +62,7 @@ enum : int {
 // Bitmaps of a root button: its slot defined, or not.
 constexpr int kFretEditDefinedBitmap = 61101;
 constexpr int kFretEditUndefinedBitmap = 61102;
-constexpr int kFretEditUndoId = 57550;
+constexpr int kFretEditUndoId = IDS_FRET_EDIT_UNDO;
 constexpr int kFretEditZoomList = 4203;
 constexpr int32_t kFretEditMaxKeys = 64;
 

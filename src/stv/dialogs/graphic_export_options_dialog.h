@@ -11,8 +11,9 @@
 #include "velmar/graphics/graphic_export.h"
 #include "velmar/util/erect.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kGraphicExportOptionsDialog = 5038;
+constexpr int32_t kGraphicExportOptionsDialog = IDD_GRAPHIC_EXPORT_OPTIONS;
 // The file kinds the kind combo offers, and the offered resolutions.
 constexpr int32_t kGraphicExportKindList = 1073;
 constexpr int32_t kGraphicExportResolutionList = 1071;
@@ -21,8 +22,8 @@ constexpr int32_t kGraphicExportTitleSet = 7162;
 constexpr int32_t kGraphicExportTitleClear = 7163;
 // Refusals of the OK: a resolution above the limit (with the limit), no
 // resolution.
-constexpr int32_t kGraphicExportTooFineMessage = 7558;
-constexpr int32_t kGraphicExportNoResolutionMessage = 7567;
+constexpr int32_t kGraphicExportTooFineMessage = IDS_GRAPHIC_EXPORT_TOO_FINE_MESSAGE;
+constexpr int32_t kGraphicExportNoResolutionMessage = IDS_GRAPHIC_EXPORT_NO_RESOLUTION_MESSAGE;
 // The limit when the page has no size.
 constexpr int32_t kGraphicExportFallbackLimit = 1200;
 // A name leaves this much room for its extension.

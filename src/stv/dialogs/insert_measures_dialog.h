@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kInsertMeasuresDialog = 5003;
+constexpr int32_t kInsertMeasuresDialog = IDD_INSERT_MEASURES;
 // The edit box holding the count.
 constexpr int kInsertMeasuresCountItem = 5;
 

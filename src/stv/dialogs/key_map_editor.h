@@ -10,8 +10,9 @@
 
 #include "velmar/records/key_format.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kKeyMapEditorDialogId = 173;
+constexpr int32_t kKeyMapEditorDialogId = IDD_KEY_MAP_EDITOR;
 // The editor's map: one word per step, at most 100 steps and one more.
 constexpr int32_t kKeyMapEditorItems = 101;
 constexpr int16_t kKeyMapMaxSteps = 100;

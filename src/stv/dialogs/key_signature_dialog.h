@@ -8,9 +8,10 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kKeySignatureDialogId = 63598;
-constexpr int32_t kKeySignatureUndoTextId = 5128;
+constexpr int32_t kKeySignatureDialogId = IDD_KEY_SIGNATURE;
+constexpr int32_t kKeySignatureUndoTextId = IDS_KEY_SIGNATURE_UNDO;
 
 // Items of dialog 63598.
 enum : int {

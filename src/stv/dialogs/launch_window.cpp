@@ -15,13 +15,14 @@
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 constexpr COLORREF kTipAreaColor = RGB(201, 191, 166);
-constexpr int kHelpTopicWebText = 55099;
-constexpr int kHelpTopicsText = 7924;
-constexpr int kGettingStartedText = 7931;
+constexpr int kHelpTopicWebText = IDS_HELP_TOPIC_WEB_TEXT;
+constexpr int kHelpTopicsText = IDS_HELP_TOPICS_TEXT;
+constexpr int kGettingStartedText = IDS_GETTING_STARTED_TEXT;
 constexpr int kDefaultMaxPrevFiles = 4;
 
 int g_launchChoice = kLaunchChoiceClose;

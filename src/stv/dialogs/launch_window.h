@@ -13,8 +13,9 @@
 #include "stv/ui/dlg_combo.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "mfc/afxdoc.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kLaunchWindowTemplate = 1630;
+constexpr UINT kLaunchWindowTemplate = IDD_LAUNCH_WINDOW;
 
 // Items of template 1630.
 enum : int {

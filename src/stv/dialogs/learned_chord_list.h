@@ -9,16 +9,17 @@
 #include "velmar/records/key_spec.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 STV_LIST_RELOCATABLE(LEARNEDCHORD);
 
 constexpr int32_t kLearnedChordListMaxRows = 256;
 // The listening dialogs: finding a chord (asks before adding) and learning
 // one (adds or replaces).
-constexpr int kLearnedChordFindTemplate = 184;
-constexpr int kLearnedChordLearnTemplate = 187;
-constexpr int kLearnedChordAddMessage = 7805;
-constexpr int kLearnedChordReplaceMessage = 7806;
+constexpr int kLearnedChordFindTemplate = IDD_LEARNED_CHORD_FIND;
+constexpr int kLearnedChordLearnTemplate = IDD_LEARNED_CHORD_LEARN;
+constexpr int kLearnedChordAddMessage = IDS_LEARNED_CHORD_ADD_MESSAGE;
+constexpr int kLearnedChordReplaceMessage = IDS_LEARNED_CHORD_REPLACE_MESSAGE;
 
 // Items of the hosting dialog.
 enum : int {

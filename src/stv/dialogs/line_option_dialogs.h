@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kDashDialog = 267;
-constexpr int32_t kShadeDialog = 268;
-constexpr int32_t kValueWithUnitDialog = 269;
-constexpr int32_t kLineWidthDialog = 271;
-constexpr int32_t kArrowheadDialog = 5035;
+constexpr int32_t kDashDialog = IDD_DASH;
+constexpr int32_t kShadeDialog = IDD_SHADE;
+constexpr int32_t kValueWithUnitDialog = IDD_VALUE_WITH_UNIT;
+constexpr int32_t kLineWidthDialog = IDD_LINE_WIDTH;
+constexpr int32_t kArrowheadDialog = IDD_ARROWHEAD;
 // The arrowhead styles offered by the combos (an item shows style + 1).
 constexpr int kArrowheadStyleList = 4072;
 constexpr int kLineOptionUnitList = 1004;

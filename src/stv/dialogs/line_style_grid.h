@@ -7,19 +7,20 @@
 #include <cstdint>
 
 #include "stv/dialogs/select_dialog.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kLineStyleSelectTitle = 7161;
-constexpr int32_t kArrowheadSelectTitle = 7159;
+constexpr int32_t kLineStyleSelectTitle = IDS_LINE_STYLE_SELECT_TITLE;
+constexpr int32_t kArrowheadSelectTitle = IDS_ARROWHEAD_SELECT_TITLE;
 // The record kind of a preset arrowhead item, and how many there are.
 constexpr uint16_t kPresetArrowheadKind = 2;
 constexpr int32_t kPresetArrowheadItems = 5;
 // The shape grid over the shapes drawn as arrowheads: their title, and the
 // kind argument that keeps only shapes whose usage is an arrowhead's.
-constexpr int32_t kCustomArrowheadSelectTitle = 7160;
+constexpr int32_t kCustomArrowheadSelectTitle = IDS_CUSTOM_ARROWHEAD_SELECT_TITLE;
 constexpr int32_t kCustomArrowheadShapeKind = 7;
 // Undo texts of a new and of an edited line.
-constexpr int32_t kLineStyleNewUndoId = 5800;
-constexpr int32_t kLineStyleEditUndoId = 5801;
+constexpr int32_t kLineStyleNewUndoId = IDS_LINE_STYLE_NEW_UNDO;
+constexpr int32_t kLineStyleEditUndoId = IDS_LINE_STYLE_EDIT_UNDO;
 
 class SmartLineStylesSelectDialog : public SelectDialog {
 public:

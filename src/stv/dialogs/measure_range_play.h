@@ -5,9 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 // The undo step of a measure-range play.
-constexpr int32_t kMeasureRangePlayUndoId = 5707;
+constexpr int32_t kMeasureRangePlayUndoId = IDS_BROWSER_UNDO;
 // The status text while it plays.
 constexpr int kMeasureRangePlayStatus = 7342;
 // The temporary staff list that holds the one staff of a single-staff play.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 struct MidiEventRecord;
 
@@ -29,7 +30,7 @@ struct ListenedMidiEvent {
 #pragma pack(pop)
 static_assert(sizeof(ListenedMidiEvent) == 12);
 
-constexpr int kDefaultTimedMidiDialogTemplate = 63600;
+constexpr int kDefaultTimedMidiDialogTemplate = IDD_DEFAULT_TIMED_MIDI;
 constexpr UINT_PTR kTimedMidiDialogTimer = 1;
 constexpr UINT kTimedMidiDialogPeriod = 33;
 constexpr int16_t kTimedMidiDialogPackets = 32;
@@ -68,8 +69,8 @@ bool ListenForMidiNote(HWND parent, int channelItem, int keyItem, int16_t* outCh
 
 // The listening dialogs of the dialogs that are filled from a played
 // keyboard.
-constexpr int kNoteRangeListenTemplate = 183;
-constexpr int kValueListenTemplate = 63601;
+constexpr int kNoteRangeListenTemplate = IDD_NOTE_RANGE_LISTEN;
+constexpr int kValueListenTemplate = IDD_VALUE_LISTEN;
 
 // Waits in dialog 63600 for the first message below the real-time ones
 // (status under 0xF8). *event (cleared when null is not given, else kept)
@@ -99,7 +100,7 @@ bool ListenForMidiKeyRange(HWND parent, int channelItem, int firstKeyItem, int s
 bool ListenForMidiInterval(HWND parent, int item);
 
 // The tap-tempo dialog: each played key is a beat.
-constexpr int kTapTempoTemplate = 57344;
+constexpr int kTapTempoTemplate = IDD_TAP_TEMPO;
 constexpr int kTapTempoValueItem = 10;
 constexpr int kTapTempoClickCommand = 7;
 // What the click button plays: middle C, as quietly as can be heard.

@@ -16,8 +16,9 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "stv/wizards/config_files.h"
 #include "stv/wizards/worksheets_answers.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kMultChoiceTemplate = 50287;
+constexpr UINT kMultChoiceTemplate = IDD_MULT_CHOICE;
 
 // Items of template 50287.
 enum : int {

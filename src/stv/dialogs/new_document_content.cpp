@@ -35,6 +35,7 @@
 #include "velmar/records/layers.h"
 #include "velmar/util/platform_services.h"
 #include "win32/commdlg.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -87,7 +88,14 @@ struct NewLayerPrefs {
     int16_t restOffset;
     uint16_t flag;
 };
-constexpr NewLayerPrefs kNewLayerPrefs[kLayerCount] = {{6, 32640}, {-6, 31616}, {0, 0x3000}, {0, 0x3000}};
+// Layers 1 and 2 beside each other freeze their stems and ties (layer 1 up,
+// layer 2 down) and move their floating rests apart, where the other layer
+// has music and all layers are laid out; every layer plays and is spaced.
+constexpr uint16_t kNewLayerShared = kLayerPrefsPlays | kLayerTakesPart;
+constexpr uint16_t kNewLayerBeside = kNewLayerShared | kLayerSkipUnlessAsked | kLayerFreezeStems | kLayerFreezeTies |
+                                     kLayerFloatingRests | kLayerOnlyWithOtherLayers;
+constexpr NewLayerPrefs kNewLayerPrefs[kLayerCount] = {
+    {6, kNewLayerBeside | kLayerFrozenStemUp}, {-6, kNewLayerBeside}, {0, kNewLayerShared}, {0, kNewLayerShared}};
 
 // Clef metatools: clefs 0-8 on the keys 1-9, clefs 9-17 on A-I.
 constexpr int16_t kClefMetatoolCount = 18;
@@ -97,8 +105,8 @@ constexpr int32_t kShapeClefs[] = {16, 17};
 
 constexpr uint16_t kDefaultFretInstrumentId = 1;
 constexpr uint16_t kDefaultFretStyleId = 1;
-constexpr int kNewFretInstrumentNameId = 23044;
-constexpr int kNewFretStyleNameId = 23043;
+constexpr int kNewFretInstrumentNameId = IDS_NEW_FRET_INSTRUMENT_NAME;
+constexpr int kNewFretStyleNameId = IDS_NEW_FRET_STYLE_NAME;
 
 constexpr int16_t kScorePart = 0;
 

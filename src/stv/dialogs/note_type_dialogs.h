@@ -19,13 +19,13 @@
 #include "velmar/maps/percussion_transpose_info.h"
 #include "resources/resource_ids.h"
 
-constexpr UINT kChangeNoteTypesDialogId = 50492;
+constexpr UINT kChangeNoteTypesDialogId = IDD_CHANGE_NOTE_TYPES;
 constexpr int kChangeNoteTypesTable = 50512;
 constexpr int kChangeNoteTypesMenu = 50513;
 constexpr int kChangeNoteTypesOption = 50514;
-constexpr int kChooseNoteTypePrompt = 55010;
+constexpr int kChooseNoteTypePrompt = IDS_CHOOSE_NOTE_TYPE_PROMPT;
 
-constexpr UINT kConvertNoteTypesDialogId = 50493;
+constexpr UINT kConvertNoteTypesDialogId = IDD_CONVERT_NOTE_TYPES;
 constexpr UINT kCommandConvertNoteTypes = ID_EDIT_CONVERT_NOTE_TYPES;
 constexpr int kConvertApplyButton = 50473;
 constexpr int kConvertLinkedName = 50474;
@@ -36,9 +36,9 @@ constexpr int kConvertMidiMapMenu = 50478;
 constexpr int kConvertMenuLabel = 50479;
 constexpr int kConvertDevelopButton = 50480;
 constexpr int kConvertNoMapsText = 50481;
-constexpr int kConvertAskApplyMessage = 64822;
-constexpr int kConvertNoMapsString = 64827;
-constexpr int kConvertUndoString = 64828;
+constexpr int kConvertAskApplyMessage = IDS_CONVERT_ASK_APPLY_MESSAGE;
+constexpr int kConvertNoMapsString = IDS_CONVERT_NO_MAPS;
+constexpr int kConvertUndoString = IDS_CONVERT_UNDO;
 
 // The code of a note key as the table keeps it: the note type, or minus the
 // MIDI key ("-36" for key 36); and back.

@@ -11,9 +11,10 @@
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/records/fontspec.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kNoteShapeDialogTemplate = 231;
-constexpr int32_t kNoteShapeUndo = 5121;
+constexpr int32_t kNoteShapeDialogTemplate = IDD_NOTE_SHAPE;
+constexpr int32_t kNoteShapeUndo = IDS_NOTE_SHAPE_UNDO;
 constexpr int kNoteShapeClassList = 1037;
 constexpr int kNoteShapeNameList = 50181;
 

@@ -9,12 +9,13 @@
 
 #include "stv/ui/dlg_value_combo.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct OssiaBounds;
 struct OssiaHeader;
 struct OssiaMusic;
 
-constexpr int32_t kOssiaDialogId = 105;
+constexpr int32_t kOssiaDialogId = IDD_OSSIA;
 
 // Items of the dialog.
 enum : int {

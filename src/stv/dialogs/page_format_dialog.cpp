@@ -21,6 +21,7 @@
 #include "win32/commdlg.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -300,10 +301,10 @@ void SetShowPaperSizeWarning(bool show)
 
 namespace {
 
-constexpr int kPaperWarningDialog = 1530;
+constexpr int kPaperWarningDialog = IDD_PAPER_WARNING;
 constexpr int kPaperWarningText = 10;
 constexpr int kPaperWarningDontShow = 1529;
-constexpr int kPaperWarningString = 7945;
+constexpr int kPaperWarningString = IDS_PAPER_WARNING;
 // Sheets within this much of the page (points, about 2 mm) are its paper.
 constexpr float kPaperTolerancePoints = 6.0f;
 constexpr double kTenthMmPerPoint = 254.0 / 72.0;

@@ -14,8 +14,8 @@
 #include "velmar/options/page_format.h"
 #include "resources/resource_ids.h"
 
-constexpr UINT kPageFormatForScoreDialog = 57158;
-constexpr UINT kPageFormatForPartsDialog = 57159;
+constexpr UINT kPageFormatForScoreDialog = IDD_PAGE_FORMAT_FOR_SCORE;
+constexpr UINT kPageFormatForPartsDialog = IDD_PAGE_FORMAT_FOR_PARTS;
 constexpr int32_t kUndoPageFormatForScore = 5517;
 constexpr int32_t kUndoPageFormatForParts = 5539;
 constexpr UINT kPageFormatForScoreCommand = ID_DOCUMENT_PAGE_FORMAT_FOR_SCORE;

@@ -8,8 +8,9 @@
 
 #include "stv/options/paper_sizes.h"
 #include "stv/ui/sc_stavio_dialog.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kPageSizeDialogId = 332;
+constexpr UINT kPageSizeDialogId = IDD_PAGE_SIZE;
 constexpr int32_t kUndoPageSize = 5344;
 
 enum : int {

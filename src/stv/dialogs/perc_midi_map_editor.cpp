@@ -22,6 +22,7 @@
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
 #include "zalib/za_file.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -31,13 +32,13 @@ constexpr int kItemNameColumn = 2;
 constexpr int kKeyNameColumn = 3;
 constexpr int kKeyTextBuffer = 32;
 
-constexpr int kSaveChangesMessage = 7015;
-constexpr int kNameMissingMessage = 55011;
-constexpr int kNewMapString = 55012;
-constexpr int kNameTakenMessage = 55013;
-constexpr int kNewFileNameString = 55014;
-constexpr int kOutsideFolderMessage = 55015;
-constexpr int kNoteTypeThereMessage = 55106;
+constexpr int kSaveChangesMessage = IDS_SAVE_CHANGES_MESSAGE;
+constexpr int kNameMissingMessage = IDS_NAME_MISSING_MESSAGE;
+constexpr int kNewMapString = IDS_NEW_MAP;
+constexpr int kNameTakenMessage = IDS_NAME_TAKEN_MESSAGE;
+constexpr int kNewFileNameString = IDS_NEW_FILE_NAME;
+constexpr int kOutsideFolderMessage = IDS_OUTSIDE_FOLDER_MESSAGE;
+constexpr int kNoteTypeThereMessage = IDS_NOTE_TYPE_THERE_MESSAGE;
 constexpr int16_t kMapNameLength = 255;
 
 std::string Utf8(const icu::UnicodeString& text)

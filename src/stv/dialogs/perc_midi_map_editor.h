@@ -19,7 +19,7 @@
 #include "velmar/maps/percussion_midi_maps.h"
 #include "resources/resource_ids.h"
 
-constexpr UINT kPercMidiMapEditorDialogId = 50495;
+constexpr UINT kPercMidiMapEditorDialogId = IDD_PERC_MIDI_MAP_EDITOR;
 constexpr UINT kCommandPercMidiMapEditor = ID_EDIT_PERCUSSION_MIDI_MAPS;
 constexpr int kMapEditorFileMenu = 50176;
 constexpr int kMapEditorItemName = 50177;

@@ -178,7 +178,7 @@ public:
     bool editedExisting = false;
 };
 
-constexpr int32_t kDrumLibSelectTitle = 7157;
+constexpr int32_t kDrumLibSelectTitle = IDS_DRUM_LIB_SELECT_TITLE;
 // The Edit menu's way to the drum library.
 constexpr UINT kCommandDrumLibrary = ID_EDIT_DRUM_LIBRARY;
 

@@ -13,10 +13,10 @@
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"
 
-constexpr int kPlaybackSyncDialog = 50199;
+constexpr int kPlaybackSyncDialog = IDD_PLAYBACK_SYNC;
 constexpr unsigned kPlaybackSyncCommand = ID_MIDI_PLAYBACK_SYNCHRONISATION;
-constexpr int32_t kPlaybackSyncUndoId = 5705;
-constexpr int kFrameRateFirstString = 54015;
+constexpr int32_t kPlaybackSyncUndoId = IDS_PLAYBACK_SYNC_UNDO;
+constexpr int kFrameRateFirstString = IDS_FRAME_RATE_FIRST;
 constexpr uint16_t kPlaybackSyncStaffList = 65400;
 
 enum : int {

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "resources/resource_ids.h"
 
 constexpr uint16_t kPracticeExportTag = 219;
-constexpr int32_t kPracticeExportUndo = 5235;
+constexpr int32_t kPracticeExportUndo = IDS_PRACTICE_EXPORT_UNDO;
 constexpr int kPracticeExportHeaderWords = 11;
 constexpr int kPracticeExportTexts = 4;
 constexpr uint32_t kPracticeExportTextLimit = 4096;

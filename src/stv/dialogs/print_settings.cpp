@@ -17,6 +17,7 @@
 #include "velmar/options/default_fonts.h"
 #include "velmar/util/number_ranges.h"
 #include "win32/winbase.h"
+#include "resources/resource_ids.h"
 
 PrintSettings CurrentPrintSettings;
 
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int32_t kVvpuPerInch = 288;
 constexpr int32_t kMarkBorder = 180;  // VVPU around each page for the marks
-constexpr int kLabelFormatString = 7786;
+constexpr int kLabelFormatString = IDS_LABEL_FORMAT;
 constexpr int kLabelFormatLength = 50;
 
 void CopyRange(char* to, const char* from)

@@ -11,13 +11,13 @@
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"
 
-constexpr int kQuantizeSettingsDialog = 63607;
+constexpr int kQuantizeSettingsDialog = IDD_QUANTIZE_SETTINGS;
 // The further settings over the same copy, opened from button 12.
-constexpr int kMoreQuantizeSettingsDialog = 63602;
+constexpr int kMoreQuantizeSettingsDialog = IDD_MORE_QUANTIZE_SETTINGS;
 constexpr int kQuantizeUnitList = 1024;
 // The MIDI menu's command that opens the settings.
 constexpr unsigned kQuantizeSettingsCommand = ID_MIDI_QUANTIZATION_SETTINGS;
-constexpr int kQuantizeTooShortMessage = 9666;
+constexpr int kQuantizeTooShortMessage = IDS_QUANTIZE_TOO_SHORT_MESSAGE;
 constexpr UINT kQuantizeTooShortBoxType = 49;
 // Durations of 3 VDU or less cannot be quantized to.
 constexpr int32_t kShortestQuantizeDuration = 3;

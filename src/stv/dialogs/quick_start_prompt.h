@@ -7,10 +7,11 @@
 #include "velmar/settings/settings_access.h"
 #include "win32/winreg.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
-constexpr int kQuickStartPromptTemplate = 427;
+constexpr int kQuickStartPromptTemplate = IDD_QUICK_START_PROMPT;
 constexpr int kQuickStartDontShowCheck = 3;
-constexpr int kQuickStartDocumentName = 8500;
+constexpr int kQuickStartDocumentName = IDS_QUICK_START_DOCUMENT_NAME;
 constexpr int kQuickStartDocumentMissing = 8501;
 constexpr int kQuickStartDocumentFolder = 7797;
 constexpr SettingID kSettingDontShowQuickStart = MakeSettingID(kSettingsSectionSettings, 321);

@@ -15,6 +15,7 @@
 #include "velmar/graphics/font_helpers.h"
 #include "velmar/util/erect.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // Dialog templates and their list resources.
 enum : int {
@@ -36,12 +37,12 @@ std::span<const RepeatFlagBox> EndingFlagBoxes();
 std::span<const RepeatFlagBox> TextRepeatFlagBoxes();
 
 // The staff-list combo's two leading items: all lists, a new list.
-constexpr int kStaffListAllString = 7039;
-constexpr int kStaffListNewString = 7040;
+constexpr int kStaffListAllString = IDS_STAFF_LIST_ALL;
+constexpr int kStaffListNewString = IDS_STAFF_LIST_NEW;
 // The ending dialog's titles over a range of measures and for an existing
 // ending.
-constexpr int kEndingRangeTitleString = 10713;
-constexpr int kEndingExistingTitleString = 10714;
+constexpr int kEndingRangeTitleString = IDS_ENDING_RANGE_TITLE;
+constexpr int kEndingExistingTitleString = IDS_ENDING_EXISTING_TITLE;
 // Target kinds and pass modes as the repeat records keep them.
 enum : int32_t {
     kRepeatTargetNone = 0,

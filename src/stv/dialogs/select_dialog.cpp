@@ -15,11 +15,12 @@
 #include "velmar/graphics/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
-constexpr int32_t kMoveUndoText = 5804;
-constexpr int32_t kDuplicateUndoText = 5802;
-constexpr int32_t kDeleteUndoText = 5803;
+constexpr int32_t kMoveUndoText = IDS_MOVE_UNDO_TEXT;
+constexpr int32_t kDuplicateUndoText = IDS_DUPLICATE_UNDO_TEXT;
+constexpr int32_t kDeleteUndoText = IDS_DELETE_UNDO_TEXT;
 // The number labels are measured in this font of the sans-serif face.
 constexpr int kLabelFontHeight = 14;
 // A nested layout (a resize reported while laying out) is skipped.

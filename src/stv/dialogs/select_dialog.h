@@ -16,6 +16,7 @@
 #include "velmar/util/stvlist.h"
 #include "win32/wingdi.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr uint16_t kNoSelectionItem = 0xFFFF;
 // The grid lines between the cells.
@@ -39,7 +40,7 @@ enum SelectDialogControl : int32_t {
 };
 
 // The dialog template of the plain grid.
-constexpr int32_t kSelectDialogTemplate = 63559;
+constexpr int32_t kSelectDialogTemplate = IDD_SELECT;
 // The colour of the number labels.
 constexpr COLORREF kSelectLabelColor = RGB(89, 89, 115);
 

@@ -9,7 +9,7 @@
 #include "velmar/records/eregion.h"
 #include "resources/resource_ids.h"
 
-constexpr int32_t kApplyArticulationUndoText = 5213;
+constexpr int32_t kApplyArticulationUndoText = IDS_SE_ARTICULATION_UNDO;
 
 // What the walk puts on the entries and which entries it takes.
 struct ArticulationApplication {
@@ -32,7 +32,7 @@ bool ApplyArticulationToRegion(const EREGION& region, const ArticulationApplicat
 // changes nothing and opens no edit.
 void ApplyArticulationToSelection(const EREGION& region);
 
-constexpr int32_t kResetSmartShapesUndoText = 5970;
+constexpr int32_t kResetSmartShapesUndoText = IDS_SS_TOOL_RESET_UNDO;
 
 // Resets the end-point and control-point adjustments of every
 // entry-attached smart shape marked on an entry of the region, saving only

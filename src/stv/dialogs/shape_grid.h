@@ -9,11 +9,12 @@
 #include <cstdint>
 
 #include "stv/dialogs/select_dialog.h"
+#include "resources/resource_ids.h"
 
 constexpr uint16_t kShapeItemKind = 214;
 constexpr uint16_t kExecShapeItemKind = 136;
-constexpr int32_t kClefShapeSelectTitle = 7035;
-constexpr int32_t kExecShapeSelectTitle = 7153;
+constexpr int32_t kClefShapeSelectTitle = IDS_SHAPE_PICKER_TITLE;
+constexpr int32_t kExecShapeSelectTitle = IDS_EXEC_SHAPE_SELECT_TITLE;
 // The kind arguments that keep only the shapes of one use; any other keeps
 // every shape.
 constexpr int32_t kShapeListArrowheads = 7;

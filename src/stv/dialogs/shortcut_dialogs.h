@@ -14,9 +14,10 @@
 #include "stv/shell/keyboard_shortcuts.h"
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/sc_stavio_dialog.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kShortcutTablesDialogTemplate = 5070;
-constexpr UINT kShortcutDefineDialogTemplate = 5072;
+constexpr UINT kShortcutTablesDialogTemplate = IDD_SHORTCUT_TABLES;
+constexpr UINT kShortcutDefineDialogTemplate = IDD_SHORTCUT_DEFINE;
 
 // Items of template 5070.
 enum : int {

@@ -36,6 +36,7 @@
 #include "velmar/util/engine_math.h"
 #include "stv/ui/mouse_drag.h"
 #include "velmar/view/selection_list.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ constexpr double kInsetUnits = 2048.0;
 // The unit names of the span label: singular by unit 1 to 6, and the first
 // plural (units 1 to 6 consecutive).
 constexpr int kSingularUnitNames[6] = {7350, 7351, 7352, 7353, 7354, 7484};
-constexpr int kFirstPluralUnitName = 7190;
+constexpr int kFirstPluralUnitName = IDS_FIRST_PLURAL_UNIT_NAME;
 constexpr size_t kUnitNameSize = 32;
 constexpr size_t kSpanLabelSize = 64;
 // How far the preview's slur lies above its notes, VVPU.

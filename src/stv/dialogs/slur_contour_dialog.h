@@ -11,9 +11,10 @@
 
 #include "velmar/options/slur_span_table.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kSlurContourDialog = 283;
-constexpr int32_t kSlurContourUndoId = 5700;
+constexpr int32_t kSlurContourDialog = IDD_SLUR_CONTOUR;
+constexpr int32_t kSlurContourUndoId = IDS_SLUR_CONTOUR_UNDO;
 // Items of dialog 283.
 enum : int {
     kSlurContourDefault = 3,

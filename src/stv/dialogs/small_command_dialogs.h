@@ -11,6 +11,7 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/zalib/char_string.h"
+#include "resources/resource_ids.h"
 
 namespace zaLib {
 class IniStore;
@@ -24,7 +25,7 @@ constexpr SettingID kSettingTxsExportMessage = MakeSettingID(kSettingsSectionSet
 
 // ---- The section-name dialog ----------------------------------------------
 // A template for the dialog (a creator may give another with item 1019).
-constexpr UINT kSectionNameTemplate = 50269;
+constexpr UINT kSectionNameTemplate = IDD_SECTION_NAME;
 constexpr int kSectionNameField = 1019;
 constexpr int kSectionNameMaxLength = 255;
 
@@ -61,7 +62,7 @@ private:
 };
 
 // ---- The worksheets-menu prompt -------------------------------------------
-constexpr UINT kWorksheetsMenuTemplate = 50266;
+constexpr UINT kWorksheetsMenuTemplate = IDD_WORKSHEETS_MENU;
 constexpr int kWorksheetsMenuDontShow = 50323;
 
 class ShowWorksheetsMenuDlg : public SCStavioDialog {
@@ -83,7 +84,7 @@ private:
 INT_PTR RunShowWorksheetsMenuDlg(CWnd* parent);
 
 // ---- The practice export notice -------------------------------------------
-constexpr UINT kTxsExportTemplate = 63592;
+constexpr UINT kTxsExportTemplate = IDD_TXS_EXPORT;
 constexpr int kTxsExportDontShow = 63625;
 
 class TutorixExportDocs : public SCStavioDialog {
@@ -94,7 +95,7 @@ public:
 };
 
 // ---- The lyric-choice dialog ----------------------------------------------
-constexpr int32_t kLyricChoiceTemplate = 57070;
+constexpr int32_t kLyricChoiceTemplate = IDD_LYRIC_CHOICE;
 enum : int {
     kLyricChoiceNone = 6,
     kLyricChoiceKinds = 7,
@@ -123,6 +124,6 @@ INT_PTR LyricChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 bool RunLyricChoiceDialog(HWND parent, LyricChoice* choice);
 
 // ---- The resource library's tag -------------------------------------------
-constexpr int kResourceTagString = 9873;
+constexpr int kResourceTagString = IDS_RESOURCE_TAG;
 // Resource string 9873, read as a number, is 102.
 bool IsResourceTag102();

@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The count dialogs and the item that holds the count.
-constexpr int32_t kAddMeasuresCountDialog = 5003;
-constexpr int32_t kInsertMeasuresCountDialog = 63456;
-constexpr int32_t kPlainNumberDialog = 50426;
+constexpr int32_t kAddMeasuresCountDialog = IDD_INSERT_MEASURES;
+constexpr int32_t kInsertMeasuresCountDialog = IDD_INSERT_MEASURE_COUNT;
+constexpr int32_t kPlainNumberDialog = IDD_PLAIN_NUMBER;
 constexpr int kNumberDialogField = 5;
 
 // The procedure of the three: the field starts at 1, selected; OK answers
@@ -25,13 +26,13 @@ int32_t AskNumber50426(HWND parent);
 
 // Dialog 251: check boxes 5 to 9 stand for bits 0x4, 0x1, 0x2, 0x8 and 0x20
 // of the flags word, check 10 for the option byte; both written on OK.
-constexpr int32_t kLayerFlagsDialog = 251;
+constexpr int32_t kLayerFlagsDialog = IDD_LAYER_FLAGS;
 constexpr int kLayerFlagsOptionCheck = 10;
 bool LayerFlagsDialog(HWND parent, uint16_t* flags, uint8_t* option);
 
 // Message 7003 with the argument, Yes and No with the warning icon; true
 // for Yes.
-constexpr int32_t kRegionOperationQuestion = 7003;
+constexpr int32_t kRegionOperationQuestion = IDS_REGION_OPERATION_QUESTION;
 bool ConfirmRegionOperation(const char* argument);
 
 // The remembered transposition seeded from the caller (diatonic mode with

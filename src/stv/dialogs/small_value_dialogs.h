@@ -8,11 +8,12 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kTenItemDialog = 289;
-constexpr int kTenBitDialog = 287;
-constexpr int kDotAdjustDialog = 135;
-constexpr int kSizeChoiceDialog = 296;
+constexpr int kTenItemDialog = IDD_TEN_ITEM;
+constexpr int kTenBitDialog = IDD_TEN_BIT;
+constexpr int kDotAdjustDialog = IDD_DOT_ADJUST;
+constexpr int kSizeChoiceDialog = IDD_SIZE_CHOICE;
 constexpr int kUnitListResource = 1004;
 constexpr int kSizePercentListResource = 1045;
 

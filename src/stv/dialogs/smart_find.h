@@ -14,9 +14,9 @@
 
 struct BUSYPROGRESS;
 
-constexpr UINT kSmartFindDialogId = 50049;
-constexpr int kSmartFindEndMessage = 63530;
-constexpr int32_t kSmartFindPaintUndoText = 5290;
+constexpr UINT kSmartFindDialogId = IDD_SMART_FIND;
+constexpr int kSmartFindEndMessage = IDS_SMART_FIND_END_MESSAGE;
+constexpr int32_t kSmartFindPaintUndoText = IDS_SMART_FIND_PAINT_UNDO_TEXT;
 // The Edit menu's way to the dialog.
 constexpr uint32_t kCommandSmartFind = ID_EDIT_SMART_FIND;
 

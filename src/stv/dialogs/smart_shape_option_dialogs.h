@@ -14,22 +14,22 @@
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"
 
-constexpr int kMarkingOptionsDialog = 284;
-constexpr int kCurveOptionsDialog = 294;
-constexpr int kFlagFontOptionsDialog = 57332;
+constexpr int kMarkingOptionsDialog = IDD_MARKING_OPTIONS;
+constexpr int kCurveOptionsDialog = IDD_CURVE_OPTIONS;
+constexpr int kFlagFontOptionsDialog = IDD_FLAG_FONT_OPTIONS;
 // The Options menu's commands that open them.
 constexpr unsigned kMarkingOptionsCommand = ID_OPTIONS_SMART_SHAPE_MARKS;
 constexpr unsigned kCurveOptionsCommand = ID_OPTIONS_SMART_SHAPE_CURVES;
 constexpr unsigned kFlagFontOptionsCommand = ID_OPTIONS_BEND_AND_SLIDE_OPTIONS;
-constexpr int32_t kMarkingOptionsUndoId = 5521;
-constexpr int32_t kCurveOptionsUndoId = 5522;
-constexpr int32_t kFlagFontOptionsUndoId = 5523;
+constexpr int32_t kMarkingOptionsUndoId = IDS_MARKING_OPTIONS_UNDO;
+constexpr int32_t kCurveOptionsUndoId = IDS_CURVE_OPTIONS_UNDO;
+constexpr int32_t kFlagFontOptionsUndoId = IDS_FLAG_FONT_OPTIONS_UNDO;
 constexpr int kMarkingEntryList = 1077;
-constexpr int kMarkingValueFirstString = 4100;
+constexpr int kMarkingValueFirstString = IDS_MARKING_VALUE_FIRST;
 // The range messages of the curve options.
-constexpr int kCurveAngleMessage = 9670;
-constexpr int kCurveSymmetryMessage = 9615;
-constexpr int kCurvePercentMessage = 9669;
+constexpr int kCurveAngleMessage = IDS_CURVE_ANGLE_MESSAGE;
+constexpr int kCurveSymmetryMessage = IDS_CURVE_SYMMETRY_MESSAGE;
+constexpr int kCurvePercentMessage = IDS_CURVE_PERCENT_MESSAGE;
 
 enum : int {
     // Template 284.

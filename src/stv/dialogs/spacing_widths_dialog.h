@@ -10,10 +10,11 @@
 #include "stv/dialogs/duration_allotment_dialog.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/spacing/music_spacer.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kSpacingWidthsDialogTemplate = 63252;
-constexpr int kSpacingRatioRefusedText = 9613;
-constexpr int32_t kSpacingWidthsUndo = 9614;
+constexpr UINT kSpacingWidthsDialogTemplate = IDD_SPACING_WIDTHS;
+constexpr int kSpacingRatioRefusedText = IDS_SPACING_RATIO_REFUSED_TEXT;
+constexpr int32_t kSpacingWidthsUndo = IDS_SPACING_WIDTHS_UNDO;
 // Bit of the spacing flags: set when the allotment switch is off.
 constexpr uint16_t kSpacingAllotmentSwitchOff = 0x4000;
 

@@ -18,12 +18,12 @@
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"
 
-constexpr int32_t kStaffAttributesTemplate = 6747;
-constexpr int32_t kStaffAttributesUndo = 5120;
+constexpr int32_t kStaffAttributesTemplate = IDD_STAFF_ATTRIBUTES;
+constexpr int32_t kStaffAttributesUndo = IDS_STAFF_ATTRIBUTES_UNDO;
 constexpr int32_t kStaffAttributesUndoTool = STID_Staff;
 constexpr int kStaffAttributesHideModeList = 50189;
-constexpr int kStaffAttributesFullNamePosTitle = 7171;
-constexpr int kStaffAttributesAbbrevNamePosTitle = 7172;
+constexpr int kStaffAttributesFullNamePosTitle = IDS_STAFF_ATTRIBUTES_FULL_NAME_POS_TITLE;
+constexpr int kStaffAttributesAbbrevNamePosTitle = IDS_STAFF_ATTRIBUTES_ABBREV_NAME_POS_TITLE;
 // The longest name the fields take.
 constexpr int32_t kStaffAttributesNameSize = 97;
 
@@ -125,7 +125,7 @@ void PropagateFirstClef(int16_t staff, int16_t newClef, int16_t oldClef);
 // in the score's list); true when it closed with OK.
 bool RunStaffAttributesDialog(HWND parent, int16_t staff);
 
-constexpr UINT kStemSettingsTemplate = 50446;
+constexpr UINT kStemSettingsTemplate = IDD_STEM_SETTINGS;
 constexpr int kStemSettingsUnitList = 1004;
 
 // Items of template 50446.

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kStaffListEditorDialog = 57338;
+constexpr int32_t kStaffListEditorDialog = IDD_STAFF_LIST_EDITOR;
 constexpr int32_t kUndoEditStaffLists = 5550;
 enum : int {
     kStaffListEditorPopup = 6,

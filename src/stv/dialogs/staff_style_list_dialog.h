@@ -8,11 +8,12 @@
 #include "velmar/text/text_block.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kStaffStyleListDialog = 63593;
+constexpr int kStaffStyleListDialog = IDD_STAFF_STYLE_LIST;
 constexpr int kTextFrameDialog = 389;
-constexpr int32_t kTextFrameShapeUndoId = 5703;
-constexpr int32_t kTextFrameShapeTitle = 7035;
+constexpr int32_t kTextFrameShapeUndoId = IDS_TEXT_FRAME_SHAPE_UNDO;
+constexpr int32_t kTextFrameShapeTitle = IDS_SHAPE_PICKER_TITLE;
 constexpr int32_t kTextFrameShapeKind = 6;
 constexpr int kTextFrameZoomList = 1005;
 

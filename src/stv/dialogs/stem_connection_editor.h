@@ -10,8 +10,9 @@
 
 #include "velmar/options/music_char_options.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kStemConnectionEditorDialog = 374;
+constexpr int32_t kStemConnectionEditorDialog = IDD_STEM_CONNECTION_EDITOR;
 
 enum StemConnectionEditorItem : int {
     kStemEditorPreview = 5,

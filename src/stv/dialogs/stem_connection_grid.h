@@ -9,16 +9,17 @@
 #include <cstdint>
 
 #include "stv/dialogs/select_dialog.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kStemConnectionSelectTitle = 7158;
+constexpr int32_t kStemConnectionSelectTitle = IDS_STEM_CONNECTION_SELECT_TITLE;
 // The record kind of the grid's items: they are table indices.
 constexpr uint16_t kStemConnectionItemKind = 3;
 // What OK shows.
-constexpr int32_t kStemConnectionOkText = 7221;
+constexpr int32_t kStemConnectionOkText = IDS_STEM_CONNECTION_OK_TEXT;
 // Undo texts of a new entry, an edit and a move.
-constexpr int32_t kStemConnectionNewUndoId = 5800;
-constexpr int32_t kStemConnectionEditUndoId = 5801;
-constexpr int32_t kStemConnectionMoveUndoId = 5804;
+constexpr int32_t kStemConnectionNewUndoId = IDS_LINE_STYLE_NEW_UNDO;
+constexpr int32_t kStemConnectionEditUndoId = IDS_LINE_STYLE_EDIT_UNDO;
+constexpr int32_t kStemConnectionMoveUndoId = IDS_MOVE_UNDO_TEXT;
 // The size of the characters at zoom level 0, and of the font names.
 constexpr int32_t kStemConnectionCharacterPoints = 24;
 constexpr int32_t kStemConnectionFontNamePoints = 9;

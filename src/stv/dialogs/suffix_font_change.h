@@ -11,10 +11,11 @@
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/records/fontspec.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kSuffixFontChangeTemplate = 119;
-constexpr int kChordUpgradeNoticeTemplate = 61125;
-constexpr int32_t kSuffixFontChangeUndoId = 5251;
+constexpr int kSuffixFontChangeTemplate = IDD_SUFFIX_FONT_CHANGE;
+constexpr int kChordUpgradeNoticeTemplate = IDD_OLD_CHORD_NOTICE;
+constexpr int32_t kSuffixFontChangeUndoId = IDS_SUFFIX_FONT_CHANGE_UNDO;
 
 // Items of the font change dialog.
 enum : int {

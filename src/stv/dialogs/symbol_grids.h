@@ -6,6 +6,7 @@
 
 #include "stv/dialogs/select_dialog.h"
 #include "velmar/records/fontspec.h"
+#include "resources/resource_ids.h"
 
 // One character of the font drawn with its baseline at a device point on
 // the current graphics context; nothing without a context or a size.
@@ -15,9 +16,9 @@ void DrawCharacterAt(const FONTSPEC& font, uint8_t character, int32_t x, int32_t
 int32_t RealisedAscent(const FONTSPEC& font);
 
 // Dialog templates and title strings of the two pickers.
-constexpr int32_t kSymbolSelectTemplate = 61067;
-constexpr int32_t kSymbolSelectTitle = 7034;
-constexpr int32_t kArticSelectTitle = 7036;
+constexpr int32_t kSymbolSelectTemplate = IDD_SYMBOL_SELECT;
+constexpr int32_t kSymbolSelectTitle = IDS_SYMBOL_SELECT_TITLE;
+constexpr int32_t kArticSelectTitle = IDS_ARTIC_SELECT_TITLE;
 // The font name shown under the symbol grid, and its check box.
 constexpr int32_t kSymbolSelectFontName = 14;
 constexpr int32_t kSymbolSelectCheck = 16;

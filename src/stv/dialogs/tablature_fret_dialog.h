@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 class CWnd;
 
-constexpr uint32_t kTablatureFretDialogId = 63630;
+constexpr uint32_t kTablatureFretDialogId = IDD_TABLATURE_FRET;
 constexpr int kTablatureFretAutomatic = 4;
 constexpr int kTablatureFretLowest = 5;
 constexpr int kTablatureFretEdit = 6;

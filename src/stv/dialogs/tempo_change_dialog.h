@@ -13,10 +13,11 @@
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The tempo dialog's template and those of its swing and duration dialogs.
-constexpr int32_t kTempoChangeDialogId = 379;
-constexpr int32_t kSwingDialogId = 298;
+constexpr int32_t kTempoChangeDialogId = IDD_TEMPO_CHANGE;
+constexpr int32_t kSwingDialogId = IDD_SWING;
 constexpr int32_t kPositionUnitList = 1012;
 
 // Controls of the tempo change dialog.

@@ -9,8 +9,9 @@
 
 #include "velmar/entrydraw/tie_alter.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kTieAlterDialog = 290;
+constexpr int kTieAlterDialog = IDD_TIE_ALTER;
 constexpr int kTieModeList = 1103;
 
 enum : int {

@@ -9,10 +9,11 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct TIMESIG;
 
-constexpr int32_t kTimeSigScrollDialogId = 299;
+constexpr int32_t kTimeSigScrollDialogId = IDD_TIME_SIG;
 constexpr int kTimeSigPreviewItem = 5;
 constexpr int kTimeSigBeatsBar = 9;
 constexpr int kTimeSigBeatUnitBar = 11;

@@ -17,8 +17,9 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "stv/vihost/vst_setup_glue.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kVSTSetupDialogTemplate = 60021;
+constexpr UINT kVSTSetupDialogTemplate = IDD_VST_SETUP;
 
 // The controls of instrument slot i (0-7): 8i + 3 to 8i + 10.
 constexpr int VSTSetupInstrumentPopup(int slot) { return 8 * slot + 3; }

@@ -8,8 +8,9 @@
 
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/util/tool_key_messages.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kWaitForKeyTemplate = 1599;
+constexpr UINT kWaitForKeyTemplate = IDD_WAIT_FOR_KEY;
 constexpr int kWaitForKeyPrompt = 1371;
 
 // A button of the dialog whose only handler passes a pressed key on to the

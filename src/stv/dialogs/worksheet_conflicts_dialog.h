@@ -9,9 +9,10 @@
 
 #include "stv/ui/sc_stavio_dialog.h"
 #include "stv/wizards/worksheet_data.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kWorksheetsAvoidConflictsTemplate = 50299;
-constexpr UINT kWorksheetsFixConflictsTemplate = 50300;
+constexpr UINT kWorksheetsAvoidConflictsTemplate = IDD_WORKSHEETS_AVOID_CONFLICTS;
+constexpr UINT kWorksheetsFixConflictsTemplate = IDD_WORKSHEETS_FIX_CONFLICTS;
 
 // Items of both templates.
 enum : int {

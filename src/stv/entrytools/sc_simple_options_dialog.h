@@ -7,8 +7,9 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kSimpleOptionsDialogId = 57336;
+constexpr int32_t kSimpleOptionsDialogId = IDD_SIMPLE_OPTIONS;
 
 class SCSimpleOptionsDialog {
 public:

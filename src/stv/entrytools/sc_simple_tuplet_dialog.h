@@ -8,8 +8,9 @@
 
 #include "velmar/layout/tuplet_def.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kSimpleTupletDialogId = 63609;
+constexpr int32_t kSimpleTupletDialogId = IDD_SIMPLE_TUPLET;
 constexpr int32_t kSimpleTupletUnitList = 1115;
 
 class SCSimpleTupletDialog {

@@ -34,6 +34,7 @@
 #include "velmar/records/layers.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/view_mode.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool SeCaretDrawn = false;
 bool SeCrosshairDrawn = false;
 int16_t SeTestZoom = 0;
 
-constexpr int32_t kSeMoveCaretUndoId = 5127;
+constexpr int32_t kSeMoveCaretUndoId = IDS_SE_MOVE_CARET_UNDO;
 // The crosshair is redrawn only when its head moves more than this (1/64 VVPU).
 constexpr int32_t kSeCrosshairSlack = 500;
 

@@ -42,10 +42,11 @@
 #include "velmar/records/layers.h"
 #include "velmar/view/staff_measure_redraw.h"
 #include "win32/windows.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int32_t kSeFillRestsUndoId = 5229;
+constexpr int32_t kSeFillRestsUndoId = IDS_SE_FILL_RESTS_UNDO;
 constexpr uint32_t kSeEntryVoice2 = 0x10000000;
 constexpr uint32_t kSeEntryVoice2Launch = 0x20000000;
 constexpr uint32_t kSeEntryMadeRest = 0x01000000;
@@ -53,7 +54,7 @@ constexpr uint32_t kSeEntryRestLayout = 0x00008000;
 constexpr uint32_t kSeNoteTieForward = 0x40000000;
 constexpr uint32_t kSeNoteTieBack = 0x20000000;
 constexpr uint8_t kSeDefaultKeyVelocity = 64;
-constexpr int32_t kSeArticulationUndoId = 5213;
+constexpr int32_t kSeArticulationUndoId = IDS_SE_ARTICULATION_UNDO;
 constexpr uint32_t kSeEntryHasArticulations = 0x00200000;
 constexpr uint32_t kSeRelayoutViewsHint = 4104;
 constexpr uint32_t kSeNudgeViewsHint = 16;

@@ -31,7 +31,7 @@ enum : int32_t {
 };
 
 // The undo text and tool id of every simple-entry edit.
-constexpr int32_t kSimpleEntryUndoId = 5130;
+constexpr int32_t kSimpleEntryUndoId = IDS_SIMPLE_ENTRY_UNDO;
 constexpr int32_t kSimpleEntryToolId = STID_SimpleEntry;
 
 // Bits of SimpleEntryState::flags.

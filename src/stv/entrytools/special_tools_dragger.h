@@ -11,11 +11,12 @@
 
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/view/selection_list.h"
+#include "resources/resource_ids.h"
 
 struct TIEALTER;
 
 // Undo text of one special-tools drag.
-constexpr int32_t kSpecialDragUndoId = 5296;
+constexpr int32_t kSpecialDragUndoId = IDS_SPECIAL_DRAG_UNDO;
 
 // The status messages of the sub-tools and the idle one.
 enum : int {

@@ -9,10 +9,11 @@
 #include "stv/dialogs/shape_select_dialog.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int32_t kInUseDialog = 57012;
+constexpr int32_t kInUseDialog = IDD_IN_USE;
 constexpr int kReplaceRadio = 6;
 constexpr int kNumberField = 8;
 constexpr int kChooseButton = 9;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The answer state a caller keeps across the deletion of several
 // definitions, so that the user is asked once.
@@ -22,10 +23,10 @@ constexpr uint16_t kDefinitionReplaceAsk = 0;          // the in-use dialog
 constexpr uint16_t kDefinitionReplaceQuestion = 0xFFFF;  // the yes/no/cancel question
 
 // Texts and the dialog of the resource library.
-constexpr int kDefinitionInUseQuestionId = 57505;
+constexpr int kDefinitionInUseQuestionId = IDS_DEFINITION_IN_USE_QUESTION;
 constexpr int kDefinitionCannotLoseRefsId = 7029;
-constexpr int kDeleteDefinitionsUndoId = 5803;
-constexpr int kMoveDefinitionUndoId = 5804;
+constexpr int kDeleteDefinitionsUndoId = IDS_DELETE_UNDO_TEXT;
+constexpr int kMoveDefinitionUndoId = IDS_MOVE_UNDO_TEXT;
 
 // Results of the in-use dialog.
 enum : int32_t {

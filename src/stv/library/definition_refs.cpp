@@ -36,6 +36,7 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/stvlist.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 
@@ -600,8 +601,6 @@ bool WalkFontRecordRefs(RefOp& op)
 
 // ---- Fret instruments ----
 
-constexpr uint16_t kStaffStyleNotationOverride = 0x0004;
-
 bool WalkFretInstrumentRefs(RefOp& op)
 {
     if (op.Idle())
@@ -622,7 +621,7 @@ bool WalkFretInstrumentRefs(RefOp& op)
     while (!op.Done() && NextStaffStyleId(&styleId)) {
         StaffStyleRecord style;
         if (!style.Load(styleId) || !(style.record.flagsA & kStaffFlagTablature) ||
-            !(style.maskA & kStaffStyleNotationOverride))
+            !(style.maskA & kStyleANotationStyle))
             continue;
         if (op.Apply(style.record.fretInstId))
             style.Save(styleId);

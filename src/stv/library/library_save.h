@@ -13,7 +13,7 @@
 
 class LIBFILE;
 
-constexpr int32_t kLibraryKindsDialogId = 57341;
+constexpr int32_t kLibraryKindsDialogId = IDD_LIBRARY_KINDS;
 // The File menu's command.
 constexpr uint32_t kSaveLibraryCommand = ID_FILE_SAVE_LIBRARY;
 constexpr int32_t kLibrarySaveFileKind = 127;

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
-constexpr int32_t kMissingFontDialog = 57342;
+constexpr int32_t kMissingFontDialog = IDD_MISSING_FONT;
 enum : int32_t {
     kMissingFontCancel = 0,
     kMissingFontAddByName = 10,  // also the check box's item

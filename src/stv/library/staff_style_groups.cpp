@@ -23,18 +23,10 @@
 #include "velmar/maps/percussion_maps.h"
 #include "velmar/text/text_block.h"
 #include "velmar/records/staff_flags.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace staff_style_groups_detail {
 
-// Mask A: the groups a style sets.
-constexpr uint16_t kSetsMusicFont = 0x0001;
-constexpr uint16_t kSetsNotationStyle = 0x0004;
-// Mask B: the names and name positions a style sets.
-constexpr uint16_t kHasFullName = 0x0001;
-constexpr uint16_t kHasAbbrevName = 0x0002;
-constexpr uint16_t kHasFullNamePos = 0x0400;
-constexpr uint16_t kHasAbbrevNamePos = 0x0800;
-// Flag A: the style draws with its own music font.
 // The extra percussion-map record that files before this version lack.
 constexpr uint32_t kPercussionExtraRecordVersion = 0x0F000000;
 constexpr uint16_t kPercussionExtraTag = 321;
@@ -66,7 +58,7 @@ int16_t GroupStyleNotation(const StaffStyleRecord& style)
 // 2 when the style leaves the music font alone, 1 when it sets its own, else 0.
 int16_t GroupStyleFontMode(const StaffStyleRecord& style)
 {
-    if ((style.maskA & kSetsMusicFont) == 0)
+    if ((style.maskA & kStyleAMusicFont) == 0)
         return 2;
     return (style.record.flagsA & kStaffAOwnMusicFont) != 0 ? 1 : 0;
 }
@@ -126,7 +118,7 @@ void WriteStaffStyleGroup(LIBFILE& file, uint16_t style)
     if (!packet.record.Load(style))
         packet.record.Reset();
     StaffStyleRecord& record = packet.record;
-    if ((record.maskA & kSetsNotationStyle) == 0) {
+    if ((record.maskA & kStyleANotationStyle) == 0) {
         StaffSpec spec = record.AsSpec();
         spec.SetNotationStyleFlags(kNotationStyleStandard);
         record.record = spec.record;
@@ -134,9 +126,9 @@ void WriteStaffStyleGroup(LIBFILE& file, uint16_t style)
     const int16_t notation = GroupStyleNotation(record);
     if (notation != kNotationStyleTablature && GroupStyleFontMode(record) != 1)
         record.record.fontId = 0;
-    if ((record.maskB & kHasFullName) == 0)
+    if ((record.maskB & kStyleBFullName) == 0)
         record.record.fullNameId = 0;
-    if ((record.maskB & kHasAbbrevName) == 0)
+    if ((record.maskB & kStyleBAbbreviatedName) == 0)
         record.record.abbrevNameId = 0;
     if (!SendGroupPacket(file, packet))
         return;
@@ -146,9 +138,9 @@ void WriteStaffStyleGroup(LIBFILE& file, uint16_t style)
         if (!SendGroupPacket(file, font))
             return;
     }
-    if ((record.maskB & kHasFullName) != 0 && !SendGroupPacket(file, TEXTBLOCKLIB(record.record.fullNameId)))
+    if ((record.maskB & kStyleBFullName) != 0 && !SendGroupPacket(file, TEXTBLOCKLIB(record.record.fullNameId)))
         return;
-    if ((record.maskB & kHasAbbrevName) != 0 && !SendGroupPacket(file, TEXTBLOCKLIB(record.record.abbrevNameId)))
+    if ((record.maskB & kStyleBAbbreviatedName) != 0 && !SendGroupPacket(file, TEXTBLOCKLIB(record.record.abbrevNameId)))
         return;
     if (notation == kNotationStyleNoteShapes) {
         NOTESHAPES_LIST list;
@@ -175,11 +167,11 @@ void WriteStaffStyleGroup(LIBFILE& file, uint16_t style)
         if (!SendGroupPacket(file, map))
             return;
     }
-    if ((record.maskB & kHasFullNamePos) != 0 && !SendGroupPacket(file, NAMEPOSLIB(kNamePosFullAlt, style)))
+    if ((record.maskB & kStyleBFullNamePosition) != 0 && !SendGroupPacket(file, NAMEPOSLIB(kNamePosFullAlt, style)))
         return;
-    if ((record.maskB & kHasAbbrevNamePos) != 0 && !SendGroupPacket(file, NAMEPOSLIB(kNamePosAbbrAlt, style)))
+    if ((record.maskB & kStyleBAbbrNamePosition) != 0 && !SendGroupPacket(file, NAMEPOSLIB(kNamePosAbbrAlt, style)))
         return;
-    if (GroupStyleNotation(record) == kNotationStyleTablature && (record.maskA & kSetsNotationStyle) != 0)
+    if (GroupStyleNotation(record) == kNotationStyleTablature && (record.maskA & kStyleANotationStyle) != 0)
         SendGroupPacket(file, FRETINSTLIB(FretInstrument(record.record.fretInstId)));
 }
 
@@ -211,7 +203,7 @@ uint16_t ImportStaffStyleGroup(LIBFILE& file)
     const struct {
         uint16_t flag;
         uint16_t* blockId;
-    } names[] = {{kHasFullName, &style.record.fullNameId}, {kHasAbbrevName, &style.record.abbrevNameId}};
+    } names[] = {{kStyleBFullName, &style.record.fullNameId}, {kStyleBAbbreviatedName, &style.record.abbrevNameId}};
     for (const auto& name : names) {
         if ((style.maskB & name.flag) == 0 || GroupPacketType(file) != kTextBlockLibType)
             continue;

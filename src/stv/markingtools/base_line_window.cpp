@@ -27,6 +27,7 @@
 #include "mfc/afxwin.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 BaseLineWindow ExprAboveBaseLineWindow;
 BaseLineWindow ExprBelowBaseLineWindow;
@@ -42,8 +43,8 @@ constexpr WPARAM kIdleMessageString = 0xE001;
 constexpr int kStripHandleIcon = 152;
 constexpr int kHighlightIcon = 153;
 constexpr int kGrabbedIcon = 154;
-constexpr int kLevelNameStrings = 10704;  // 10704 level 0 ... 10707 level -3
-constexpr int kTotalString = 10708;
+constexpr int kLevelNameStrings = IDS_LEVEL_NAME_FIRST;  // 10704 level 0 ... 10707 level -3
+constexpr int kTotalString = IDS_TOTAL;
 constexpr size_t kStatusSize = 256;
 constexpr int kStripClassString = 2006;
 constexpr int kBaselineMenu = 15000;

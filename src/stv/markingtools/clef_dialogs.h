@@ -10,8 +10,9 @@
 #include "velmar/layout/clef_list.h"
 #include "velmar/options/clef_definitions.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kMidMeasureClefDialogId = 434;
+constexpr int32_t kMidMeasureClefDialogId = IDD_MID_MEASURE_CLEF;
 
 // Items of the mid-measure clef dialog.
 enum : int {
@@ -47,7 +48,7 @@ bool EditMidMeasureClefEntry(CLEFENUM* entry, bool* applyAsClefChange, int16_t s
 
 // The clef chooser: the eight palette clefs, one of which is picked (a
 // double click picks and confirms).
-constexpr int32_t kClefChooserDialogId = 435;
+constexpr int32_t kClefChooserDialogId = IDD_CLEF_CHOOSER;
 constexpr int kClefChooserFirstCell = 5;  // the eight cells, 5 to 12
 // Runs the chooser over `parent` with `*clef` picked (a clef outside the
 // palette as clef 0); true on OK with the picked clef in `*clef`.

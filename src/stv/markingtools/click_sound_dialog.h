@@ -9,9 +9,10 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kClickSoundDialog = 385;
-constexpr int kClickSoundUndoId = 5708;
+constexpr int kClickSoundDialog = IDD_CLICK_SOUND;
+constexpr int kClickSoundUndoId = IDS_CLICK_SOUND_UNDO;
 
 enum : int {
     kClickCountItem = 8,

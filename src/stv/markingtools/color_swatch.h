@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kColorPickerTemplateId = 63532;
+constexpr int32_t kColorPickerTemplateId = IDD_COLOR_PICKER;
 // The picker template's button that asks the main window for its colour
 // settings (posted to it as WM_USER with the picker as lParam).
 constexpr int kColorPickerSettingsButton = 32000;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 struct MEASEXPRASSIGN;
 struct ExprPlaceResult;
@@ -47,8 +48,8 @@ void AssignSelectedToStaffList(int16_t list, SelectionList* deleteQueue);
 using AssignStavesDialogProc = int32_t (*)(int16_t* list);
 void SetAssignStavesDialog(AssignStavesDialogProc proc);
 int32_t RunAssignStavesDialog(int16_t* list);
-constexpr int32_t kAssignStavesDialogId = 57146;
-constexpr int32_t kAssignStavesUndoId = 57521;
+constexpr int32_t kAssignStavesDialogId = IDD_ASSIGN_STAVES;
+constexpr int32_t kAssignStavesUndoId = IDS_ASSIGN_STAVES_UNDO;
 // The placed assignment given exactly the staves of a stored staff list that
 // lie in its system: deleted from its own staff when the list does not hold
 // it, copied to every other staff of the list. False when the assignment

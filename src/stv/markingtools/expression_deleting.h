@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 // A measure and a group id whose remaining copies are to go.
 struct ExprDeletePair {
@@ -20,7 +21,7 @@ struct ExprDeletePair {
 static_assert(sizeof(ExprDeletePair) == 4);
 
 // The undo text of a deletion.
-constexpr int32_t kDeleteExpressionUndoId = 5272;
+constexpr int32_t kDeleteExpressionUndoId = IDS_DELETE_EXPRESSION_UNDO;
 
 void DeleteSelectedExpressions();
 // The drawn report of one assignment taken from the cells of every notated

@@ -11,11 +11,12 @@
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/graphics/update_rect_list.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct TM_MOUSECLICK_DATA;
 
 // The undo text of a drag.
-constexpr int32_t kDragExpressionUndoId = 5271;
+constexpr int32_t kDragExpressionUndoId = IDS_DRAG_EXPRESSION_UNDO;
 
 class ExpressionDragHelper : public StvDragHelper {
 public:

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 struct TM_KEYDOWN_DATA;
 class UpdateRectList;
@@ -23,7 +24,7 @@ constexpr uint32_t kExprKeyDown = 0x10028;
 constexpr uint32_t kExprKeyDelete = 0x1002E;
 
 // The undo text of a nudge.
-constexpr int32_t kNudgeExpressionUndoId = 5273;
+constexpr int32_t kNudgeExpressionUndoId = IDS_NUDGE_EXPRESSION_UNDO;
 
 // True for the keys handled; `doUpdate` (true on entry) becomes false for a
 // key not handled and for Delete with nothing marked (still handled).

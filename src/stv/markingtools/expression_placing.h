@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "velmar/util/stvlist.h"
+#include "resources/resource_ids.h"
 
 struct IMTRACKER;
 struct MEASEXPRASSIGN;
@@ -33,7 +34,7 @@ struct ExprAddStruct {
 static_assert(sizeof(ExprAddStruct) == 4);
 
 // The undo text of a placement.
-constexpr int32_t kPlaceExpressionUndoId = 5274;
+constexpr int32_t kPlaceExpressionUndoId = IDS_PLACE_EXPRESSION_UNDO;
 
 // Places the expression at the page x (VVPU from the measure's start; for
 // later staves, with `vdu`, as they stand) and the click's vertical page

@@ -9,11 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 struct ExprPlacement;
 class SelectionList;
 
-constexpr int32_t kRehearsalValueUndoId = 5270;
+constexpr int32_t kRehearsalValueUndoId = IDS_REHEARSAL_VALUE_UNDO;
 
 // All six placement words equal.
 bool PlacementsEqual(const ExprPlacement& a, const ExprPlacement& b);

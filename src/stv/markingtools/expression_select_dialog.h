@@ -10,10 +10,11 @@
 
 #include "win32/wintypes.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 struct ExpressionChoice;
 
-constexpr int kExpressionSelectionTemplate = 57170;
+constexpr int kExpressionSelectionTemplate = IDD_EXPRESSION_SELECTION;
 enum : int {
     kExpressionSelectionList = 10,
     kExpressionSelectionAllStaves = 11,

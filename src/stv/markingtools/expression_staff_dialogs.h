@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 enum : int {
     kAssignStavesList = 10,  // the stored lists in name order, item data = list number
@@ -20,8 +21,8 @@ enum : int32_t {
     kAssignStavesAllRow = 0,
     kAssignStavesFirstStaffRow = 1,
 };
-constexpr int kAssignStavesAllStavesText = 57517;
-constexpr int kAssignStavesNewListText = 57522;
+constexpr int kAssignStavesAllStavesText = IDS_ASSIGN_STAVES_ALL_STAVES_TEXT;
+constexpr int kAssignStavesNewListText = IDS_ASSIGN_STAVES_NEW_LIST_TEXT;
 constexpr int32_t kAssignStavesNameBytes = 97;
 
 // Dialog 57146 edits the stored staff lists of expressions and answers the

@@ -11,6 +11,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/shapes/shapedef.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct SELECTIONS;
 class UpdateRectList;
@@ -42,8 +43,8 @@ struct OnScoreShapeStuff {
 };
 
 // The undo texts of a point nudge and a point drag.
-constexpr int32_t kShapePointNudgeUndoId = 5273;
-constexpr int32_t kShapePointDragUndoId = 5270;
+constexpr int32_t kShapePointNudgeUndoId = IDS_NUDGE_EXPRESSION_UNDO;
+constexpr int32_t kShapePointDragUndoId = IDS_REHEARSAL_VALUE_UNDO;
 // A definition with this flag is not edited on the score.
 constexpr uint16_t kShapeExprNoScoreEdit = 0x0200;
 

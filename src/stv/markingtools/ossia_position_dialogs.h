@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct MeasOssiaAssign;
 struct PageOssiaAssign;
 
-constexpr int32_t kMeasureOssiaPositionDialogId = 106;
-constexpr int32_t kPageOssiaPositionDialogId = 107;
+constexpr int32_t kMeasureOssiaPositionDialogId = IDD_MEASURE_OSSIA_POSITION;
+constexpr int32_t kPageOssiaPositionDialogId = IDD_PAGE_OSSIA_POSITION;
 
 enum : int {
     kOssiaPositionLeft = 20,

@@ -12,16 +12,17 @@
 #include "velmar/expressions/expression_order_list.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class ShapeExpression;
 class TextExpression;
 struct ExecShapeRecord;
 
-constexpr int32_t kSelectItemRequestUndoId = 5800;
-constexpr int32_t kSelectItemEditUndoId = 5801;
-constexpr int32_t kEditShapeDefinitionUndoId = 5703;
+constexpr int32_t kSelectItemRequestUndoId = IDS_LINE_STYLE_NEW_UNDO;
+constexpr int32_t kSelectItemEditUndoId = IDS_LINE_STYLE_EDIT_UNDO;
+constexpr int32_t kEditShapeDefinitionUndoId = IDS_TEXT_FRAME_SHAPE_UNDO;
 // The executable-shape dialog.
-constexpr int32_t kExecShapeDialogId = 138;
+constexpr int32_t kExecShapeDialogId = IDD_EXEC_SHAPE;
 
 // The expression designer on a text and a shape expression with the
 // text-or-shape choice in/out (non-zero: text); true for OK. The default
@@ -47,7 +48,7 @@ enum : int {
     kExecShapeStopAtEndBox = 61,   // kExecShapeStopAtListEnd
 };
 // The title of the shape selection the choose button runs.
-constexpr int32_t kExecShapeChooseTitle = 7035;
+constexpr int32_t kExecShapeChooseTitle = IDS_SHAPE_PICKER_TITLE;
 // Dialog 138 on the record of the id: the shape number, the two bytes of
 // each scale, the sample rate, the repeat count and the three switches
 // shown and, on OK, taken back (shape, rate and repeat count each 0 to

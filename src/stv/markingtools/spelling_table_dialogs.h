@@ -5,9 +5,10 @@
 #pragma once
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kMajorMinorSpellingDialog = 351;
-constexpr int kOtherKeySpellingDialog = 352;
+constexpr int kMajorMinorSpellingDialog = IDD_MAJOR_MINOR_SPELLING;
+constexpr int kOtherKeySpellingDialog = IDD_OTHER_KEY_SPELLING;
 
 // True on OK.
 bool RunMajorMinorSpellingDialog(HWND owner);

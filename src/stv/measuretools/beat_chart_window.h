@@ -10,12 +10,13 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr int16_t kBeatHandleKind = 122;
-constexpr int32_t kBeatChartMoveUndoId = 5124;
-constexpr int32_t kBeatChartBuildUndoId = 5956;
-constexpr int32_t kBeatChartInsertUndoId = 5957;
-constexpr int32_t kBeatChartDeleteUndoId = 5958;
+constexpr int32_t kBeatChartMoveUndoId = IDS_BEAT_CHART_MOVE_UNDO;
+constexpr int32_t kBeatChartBuildUndoId = IDS_BEAT_CHART_BUILD_UNDO;
+constexpr int32_t kBeatChartInsertUndoId = IDS_BEAT_CHART_INSERT_UNDO;
+constexpr int32_t kBeatChartDeleteUndoId = IDS_BEAT_CHART_DELETE_UNDO;
 
 // What the window shows; the creator keeps it alive while the window is
 // open (it is the window's extra data).

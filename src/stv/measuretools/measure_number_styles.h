@@ -7,13 +7,14 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct MeasNumbRegion;
 struct FONTSPEC;
 struct Enclosure;
 
-constexpr int32_t kNumberingStyleDialog = 382;
-constexpr int32_t kTimeNumberFormatDialog = 50262;
+constexpr int32_t kNumberingStyleDialog = IDD_NUMBERING_STYLE;
+constexpr int32_t kTimeNumberFormatDialog = IDD_TIME_NUMBER_FORMAT;
 // Items of the numbering dialog.
 enum : int {
     kNumberingBaseItem = 6,

@@ -7,13 +7,14 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kInsertPagesDialogId = 346;
-constexpr int32_t kDeletePagesDialogId = 57157;
-constexpr int32_t kRedefinePagesDialogId = 359;
-constexpr int32_t kPageRangeChoiceDialogId = 360;
-constexpr int32_t kPageRangeDialogId = 361;
-constexpr int32_t kConfirmRedefineDialogId = 242;
+constexpr int32_t kInsertPagesDialogId = IDD_INSERT_PAGES;
+constexpr int32_t kDeletePagesDialogId = IDD_DELETE_PAGES;
+constexpr int32_t kRedefinePagesDialogId = IDD_REDEFINE_PAGES;
+constexpr int32_t kPageRangeChoiceDialogId = IDD_PAGE_RANGE_CHOICE;
+constexpr int32_t kPageRangeDialogId = IDD_PAGE_RANGE;
+constexpr int32_t kConfirmRedefineDialogId = IDD_CONFIRM_REDEFINE;
 
 // What the insert-pages dialog answers.
 struct InsertPagesValues {

@@ -9,9 +9,9 @@
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"
 
-constexpr int32_t kLayerMoverDialog = 61137;
-constexpr int32_t kTranspositionDialog = 61138;
-constexpr int32_t kNudgeOptionsDialog = 350;
+constexpr int32_t kLayerMoverDialog = IDD_LAYER_MOVER;
+constexpr int32_t kTranspositionDialog = IDD_TRANSPOSITION;
+constexpr int32_t kNudgeOptionsDialog = IDD_NUDGE_OPTIONS;
 // The Edit menu's command that opens dialog 350.
 constexpr uint32_t kNudgeOptionsCommand = ID_EDIT_NUDGE_OPTIONS;
 constexpr int32_t kNoLayerChosenMessage = 9762;
@@ -54,7 +54,7 @@ int16_t ChromaticIntervalFromId(int32_t id, int16_t* alteration);
 // Dialog 57340: field 6 the interval as a signed 1-based number (steps + 1
 // up, steps - 1 down), field 8 the alteration (items 7 and 8 disabled
 // without one). On OK a number n gives steps n - 1 for n >= 0, n + 1 below.
-constexpr int32_t kOtherIntervalDialog = 57340;
+constexpr int32_t kOtherIntervalDialog = IDD_OTHER_INTERVAL;
 constexpr int kOtherIntervalField = 6;
 constexpr int kOtherAlterationLabel = 7;
 constexpr int kOtherAlterationField = 8;

@@ -9,13 +9,14 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct EREGION;
 struct ItemSelectionFlags;
 
-constexpr int32_t kPartialMeasuresDialog = 63605;
+constexpr int32_t kPartialMeasuresDialog = IDD_PARTIAL_MEASURES;
 constexpr int kPartialMeasuresDontAskItem = 6;
-constexpr int32_t kRegionTransformDefaultUndoText = 5186;
+constexpr int32_t kRegionTransformDefaultUndoText = IDS_REGION_TRANSFORM_DEFAULT_UNDO_TEXT;
 
 // The undo text of internal plug-in slot 8 run on its own.
 constexpr int32_t kUndoInternalPlugin8 = 62510;

@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "stv/ui/sc_stavio_dialog.h"
+#include "resources/resource_ids.h"
 
 class SCGroupStaffTreeList;
 class SCTreeControl;
 class SCPartSpec;
 
-constexpr UINT kReorderStavesDialogId = 61136;
+constexpr UINT kReorderStavesDialogId = IDD_REORDER_STAVES;
 constexpr int32_t kUndoReorderStaves = 62557;
 
 enum : int {

@@ -8,11 +8,12 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct TM_MOUSECLICK_DATA;
 class TextRepeatAssign;
 
-constexpr int kRepeatChooserDialog = 63608;
+constexpr int kRepeatChooserDialog = IDD_REPEAT_CHOOSER;
 // Controls of the chooser.
 enum : int {
     kChooserList = 80,

@@ -9,10 +9,11 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr uint16_t kSplitPointTag = 221;
 constexpr int32_t kMaxSplitPoints = 24;
-constexpr int32_t kSplitPointUndoId = 5125;
+constexpr int32_t kSplitPointUndoId = IDS_SPLIT_POINT_UNDO;
 
 bool IsSplitPointWindowOpen();
 // True when a window was destroyed.

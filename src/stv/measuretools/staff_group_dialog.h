@@ -11,12 +11,13 @@
 #include "stv/ui/spin_control.h"
 #include "velmar/layout/group_spec.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kStaffGroupDialogId = 377;
+constexpr int32_t kStaffGroupDialogId = IDD_STAFF_GROUP;
 constexpr int32_t kGroupOptionList = 1093;
 constexpr int32_t kUndoEditStaffGroup = 5111;
 constexpr int32_t kUndoMergeStaffGroups = 5707;
-constexpr int32_t kUndoDropGroupNames = 5117;
+constexpr int32_t kUndoDropGroupNames = IDS_UNDO_DROP_GROUP_NAMES_FIRST;
 
 // Items of the dialog.
 enum : int {

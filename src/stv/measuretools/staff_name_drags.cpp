@@ -30,11 +30,12 @@
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int32_t kNameDragUndoId = 5113;
-constexpr int32_t kGroupDragUndoId = 5112;
+constexpr int32_t kNameDragUndoId = IDS_NAME_DRAG_UNDO;
+constexpr int32_t kGroupDragUndoId = IDS_GROUP_DRAG_UNDO;
 // Snapping kinds of the grid and guides.
 constexpr int32_t kSnapGroupItem = 1;
 constexpr int32_t kSnapStaffName = 12;

@@ -35,6 +35,7 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/layout/staff_style_assign.h"
 #include "velmar/view/view_mode.h"
+#include "velmar/records/staff_style_masks.h"
 
 STAFFSTYLELIST StaffStyleBands;
 bool StaffStyleBandsShown = false;
@@ -48,9 +49,6 @@ constexpr int32_t kBandElementColour = 20;
 constexpr int32_t kSelectedBandElementColour = 21;
 constexpr COLORREF kBandNameColour = 0xFFFFFF;
 constexpr int16_t kBandNameFontSize = 12;
-// The style masks' bits for the staff's own key and time signature.
-constexpr uint16_t kStyleMaskIndependentKey = 0x0004;
-constexpr uint16_t kStyleMaskIndependentTime = 0x0008;
 
 int32_t Nearest(double value)
 {
@@ -283,8 +281,8 @@ bool DeleteSelectedStyleAssignments(int16_t scope)
             // A style that set the staff's own key or time signature leaves
             // the staff's signature records to be made again over its range.
             const StaffStyleRecord style(band.styleId);
-            if (style.GetOverride('B', kStyleMaskIndependentKey) != kStyleOverrideNotSet ||
-                style.GetOverride('B', kStyleMaskIndependentTime) != kStyleOverrideNotSet)
+            if (style.GetOverride('B', kStyleBIndependentKey) != kStyleOverrideNotSet ||
+                style.GetOverride('B', kStyleBIndependentTime) != kStyleOverrideNotSet)
                 InitIndepSigsForStaff(band.staff, band.range.start.measure, band.range.end.measure);
         }
         if (scope == kStaffStyleScopeParts || scope == kStaffStyleScopeScoreAndParts)

@@ -48,19 +48,20 @@
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // Undo strings.
-constexpr int32_t kDeleteNonStaffUndoId = 55076;
-constexpr int32_t kDeleteStavesUndoId = 5104;
-constexpr int32_t kRestoreHiddenUndoId = 55110;
+constexpr int32_t kDeleteNonStaffUndoId = IDS_DELETE_NON_STAFF_UNDO;
+constexpr int32_t kDeleteStavesUndoId = IDS_DELETE_STAVES_UNDO;
+constexpr int32_t kRestoreHiddenUndoId = IDS_RESTORE_HIDDEN_UNDO;
 // The choice of a closed menu; the hidden-staff command (plus a slot).
 constexpr int32_t kNoMenuChoice = 83;
 // A rubber band smaller than this (device units) is a plain click.
 constexpr int32_t kRubberBandSlack = 5;
 constexpr int32_t kShowHiddenStavesCommand = 54038;
-constexpr int32_t kShowHiddenStaffString = 55067;
+constexpr int32_t kShowHiddenStaffString = IDS_SHOW_HIDDEN_STAFF;
 // Flag word A of a staff record: its staff menu leaves out the hiding
 // commands.
 constexpr uint16_t kStaffMenuWithoutHiding = 0x2000;

@@ -26,12 +26,13 @@
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int32_t kNudgeUndoId = 5105;
-constexpr int32_t kResetNamesUndoId = 5116;
-constexpr int32_t kStaffDragUndoId = 5102;
+constexpr int32_t kNudgeUndoId = IDS_NUDGE_UNDO;
+constexpr int32_t kResetNamesUndoId = IDS_RESET_NAMES_UNDO;
+constexpr int32_t kStaffDragUndoId = IDS_STAFF_DRAG_UNDO;
 // The grid-and-guides kind a dragged staff snaps by.
 constexpr int32_t kSnapStaffKind = 13;
 

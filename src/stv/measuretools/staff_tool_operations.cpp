@@ -15,11 +15,12 @@
 #include "velmar/view/view_mode.h"
 
 #include "stv/measuretools/staff_tool_staves.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // The undo string of the layout update that finds a region's systems.
-constexpr int32_t kUpdateLayoutUndoId = 5707;
+constexpr int32_t kUpdateLayoutUndoId = IDS_BROWSER_UNDO;
 
 }  // namespace
 

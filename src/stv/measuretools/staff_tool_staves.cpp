@@ -30,13 +30,14 @@
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
 #include "velmar/records/staff_flags.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int32_t kRemoveNonStaffUndoId = 55076;
+constexpr int32_t kRemoveNonStaffUndoId = IDS_DELETE_NON_STAFF_UNDO;
 // Undo strings of the insert command.
-constexpr int32_t kInsertNonStaffUndoId = 55077;
-constexpr int32_t kInsertStavesUndoId = 5106;
+constexpr int32_t kInsertNonStaffUndoId = IDS_INSERT_NON_STAFF_UNDO;
+constexpr int32_t kInsertStavesUndoId = IDS_INSERT_STAVES_UNDO;
 
 bool IsScoreList(uint16_t list)
 {

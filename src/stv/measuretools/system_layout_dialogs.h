@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "stv/ui/sc_stavio_dialog.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kInsertSystemsDialogId = 438;
-constexpr UINT kSpaceSystemsDialogId = 437;
-constexpr int32_t kSystemAttributesDialogId = 364;
-constexpr int kTooFewSystemsMessage = 7285;
+constexpr UINT kInsertSystemsDialogId = IDD_INSERT_SYSTEMS;
+constexpr UINT kSpaceSystemsDialogId = IDD_SPACE_SYSTEMS;
+constexpr int32_t kSystemAttributesDialogId = IDD_SYSTEM_ATTRIBUTES;
+constexpr int kTooFewSystemsMessage = IDS_TOO_FEW_SYSTEMS_MESSAGE;
 
 enum : int {
     kInsertSystemCountField = 1004,

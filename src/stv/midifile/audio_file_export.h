@@ -14,7 +14,7 @@
 #include "resources/resource_ids.h"
 
 constexpr uint32_t kExportAudioFileCommand = ID_FILE_EXPORT_AUDIO_FILE;
-constexpr int32_t kAudioExportDialog = 63640;
+constexpr int32_t kAudioExportDialog = IDD_AUDIO_EXPORT;
 // Items of the export's dialog.
 constexpr int kAudioExportRateItem = 10;
 constexpr int kAudioExportSampleItem = 11;

@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kCaptoLastTempoDialogId = 50198;
+constexpr int32_t kCaptoLastTempoDialogId = IDD_CAPTO_LAST_TEMPO;
 constexpr int kCaptoLastTempoItem = 5;
 constexpr int32_t kCaptoDefaultLastTempo = 10000;
 

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The split point dialog: item 6 the key as a note name, item 7 listens
 // for a played key. OK stores the key (60 for one outside 0..127) and
 // switches the record mode to the fixed split.
-constexpr int kSplitPointDialogId = 160;
+constexpr int kSplitPointDialogId = IDD_SPLIT_POINT;
 constexpr int kSplitPointNameItem = 6;
 constexpr int kSplitPointListenItem = 7;
 bool RunSplitPointDialog(HWND owner);

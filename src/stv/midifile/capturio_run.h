@@ -18,6 +18,7 @@
 #include "velmar/playback/time_map_store.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class KeySpec;
 struct TIMESIG;
@@ -58,10 +59,10 @@ constexpr int kCaptureBeatGridItem = 40;
 constexpr UINT_PTR kCaptureTimerId = 10;
 constexpr UINT kCaptureTimerMs = 50;
 // Messages and undo names of the run.
-constexpr int kCaptureNoTargetMessage = 7770;
-constexpr int kCaptureMeterMismatchMessage = 7010;
-constexpr int kCaptureUndoName = 5134;
-constexpr int kCaptureLayoutUndoName = 5709;
+constexpr int kCaptureNoTargetMessage = IDS_CAPTURE_NO_TARGET_MESSAGE;
+constexpr int kCaptureMeterMismatchMessage = IDS_CAPTURE_METER_MISMATCH_MESSAGE;
+constexpr int kCaptureUndoName = IDS_CAPTURE_UNDO_NAME;
+constexpr int kCaptureLayoutUndoName = IDS_LAYOUT_UPDATE_UNDO;
 constexpr int32_t kCaptureTimerError = -177;
 
 // One armed staff and layer of recording by channel: what it records.

@@ -8,9 +8,10 @@
 
 #include "stv/ui/dlg_value_combo.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr int kNamedMidiNumberList = 1083;
-constexpr int kUnnamedMidiNumberString = 7729;
+constexpr int kUnnamedMidiNumberString = IDS_UNNAMED_MIDI_NUMBER;
 constexpr int32_t kUnnamedMidiNumberValue = -1;
 
 class DialogIntField {

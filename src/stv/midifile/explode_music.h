@@ -9,11 +9,12 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct EREGION;
 struct STVMUSICPOINT;
 
-constexpr int kExplodeDialogId = 50450;
+constexpr int kExplodeDialogId = IDD_EXPLODE;
 constexpr int kExplodeCountMessage = 7745;
 constexpr int16_t kExplodeMaxStaves = 8;
 // Items of the options dialog.

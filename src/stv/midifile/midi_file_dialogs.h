@@ -11,11 +11,12 @@
 
 #include "velmar/midifile/midi_file_progress.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kImportProgressDialog = 308;
-constexpr int32_t kFirstKeyDialog = 302;
-constexpr int32_t kLaterKeyDialog = 303;
-constexpr int32_t kExportProgressDialog = 63603;
+constexpr int32_t kImportProgressDialog = IDD_IMPORT_PROGRESS;
+constexpr int32_t kFirstKeyDialog = IDD_FIRST_KEY;
+constexpr int32_t kLaterKeyDialog = IDD_LATER_KEY;
+constexpr int32_t kExportProgressDialog = IDD_EXPORT_PROGRESS_63603;
 // Items of the key dialogs.
 constexpr int kKeyDialogNameItem = 10;
 constexpr int kKeyDialogMeasureItem = 30;

@@ -36,6 +36,7 @@
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ bool SwitchMidiView(int32_t command, bool interactive)
 }
 
 constexpr SettingID kSettingShowKNWarning = MakeSettingID(kSettingsSectionSettings, 306);
-constexpr int kWarningDialog = 1600;
+constexpr int kWarningDialog = IDD_WARNING;
 constexpr int kWarningNotAgain = 1373;
 
 INT_PTR WarningProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "stv/midifile/midi_edit.h"
+#include "resources/resource_ids.h"
 
 struct EREGION;
 struct STVMUSICPOINT;
@@ -19,7 +20,7 @@ struct STVMUSICPOINT;
 int32_t MidiEditUndoName(uint32_t view, MidiEditOp op);
 int32_t MidiClearUndoName(uint32_t view);
 int32_t MidiCopyUndoName(uint32_t view);
-constexpr int32_t kMidiEditNoteUndoName = 5165;
+constexpr int32_t kMidiEditNoteUndoName = IDS_MIDI_EDIT_NOTE_UNDO_NAME;
 
 // Opens the undoable edit of the operation, the clear, the copy; false (and
 // nothing open) where the view has no name for it.

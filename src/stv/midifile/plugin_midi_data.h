@@ -9,9 +9,10 @@
 
 #include "velmar/plugins/host_api.h"
 #include "velmar/util/music_point.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kPlugInMidiDataUndoText = 5225;
-constexpr int32_t kPartnerMidiDataUndoText = 6511;
+constexpr int32_t kPlugInMidiDataUndoText = IDS_PLUG_IN_UNDO_NAME;
+constexpr int32_t kPartnerMidiDataUndoText = IDS_PARTNER_MIDI_DATA_UNDO_TEXT;
 constexpr int32_t kMidiDataPathSize = 260;
 
 #pragma pack(push, 1)

@@ -12,20 +12,21 @@
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kTrackSetupTableDialog = 57383;
-constexpr int kStaffSetupDialog = 57377;
-constexpr int kHandsModeDialog = 57376;
-constexpr int kSourceRangesModeDialog = 57378;
-constexpr int kDistributedModeDialog = 57379;
-constexpr int kKeyRangesModeDialog = 57380;
-constexpr int kStaffSpacingDialog = 57381;
-constexpr int kChannelUsageDialog = 57382;
+constexpr int kTrackSetupTableDialog = IDD_TRACK_SETUP_TABLE;
+constexpr int kStaffSetupDialog = IDD_STAFF_SETUP;
+constexpr int kHandsModeDialog = IDD_HANDS_MODE;
+constexpr int kSourceRangesModeDialog = IDD_SOURCE_RANGES_MODE;
+constexpr int kDistributedModeDialog = IDD_DISTRIBUTED_MODE;
+constexpr int kKeyRangesModeDialog = IDD_KEY_RANGES_MODE;
+constexpr int kStaffSpacingDialog = IDD_STAFF_SPACING;
+constexpr int kChannelUsageDialog = IDD_CHANNEL_USAGE;
 
-constexpr int kSplitModeNameString = 7390;  // + split mode
-constexpr int kKeyNameString = 7400;        // + transposition table row
-constexpr int kSourceLabelString = 7061;   // a source's track and channel
-constexpr int kAllChannelsSourceString = 7787;
+constexpr int kSplitModeNameString = IDS_SPLIT_MODE_NAME;  // + split mode
+constexpr int kKeyNameString = IDS_KEY_NAME;        // + transposition table row
+constexpr int kSourceLabelString = IDS_SOURCE_LABEL;   // a source's track and channel
+constexpr int kAllChannelsSourceString = IDS_ALL_CHANNELS_SOURCE;
 
 // The table.
 enum : int {

@@ -9,8 +9,9 @@
 
 #include "velmar/midifile/midi_file.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kNoSourceMessage = 7041;
+constexpr int kNoSourceMessage = IDS_NO_SOURCE_MESSAGE;
 
 // How far the table scrolls: 128 minus the visible rows, never below 0 (a
 // very tall table shows every index without scrolling).

@@ -24,6 +24,7 @@
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ constexpr TextStyle kTextStyles[5] = {
 
 std::array<HFONT, 5> mixerFonts{};
 
-constexpr int kFontFailureString = 8322;
+constexpr int kFontFailureString = IDS_FONT_FAILURE;
 
 struct Abbreviation {
     const char* key;
@@ -281,7 +282,7 @@ void MixerTooltip::Relay(UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace {
 
-constexpr int32_t kFaderUndoName = 64839;
+constexpr int32_t kFaderUndoName = IDS_VOLUME_UNDO;
 // The thumb's travel of a vertical fader starts below the track's top.
 constexpr int32_t kVerticalThumbInset = 4;
 constexpr char kFaderClassName[] = "StvMixerFader";
@@ -1048,10 +1049,10 @@ constexpr int32_t kPatchLabel = 22;
 constexpr int32_t kChannelLabel = 24;
 constexpr int32_t kReverbRooms = 6;
 constexpr int kFirstReverbRoomString = 8335;
-constexpr int kMixedPatchString = 7311;
-constexpr int kNoPatchString = 7312;
-constexpr int kNoChannelString = 7313;
-constexpr int kMixedChannelString = 7316;
+constexpr int kMixedPatchString = IDS_MIXED_PATCH;
+constexpr int kNoPatchString = IDS_NO_PATCH;
+constexpr int kNoChannelString = IDS_NO_CHANNEL;
+constexpr int kMixedChannelString = IDS_MIXED_CHANNEL;
 constexpr size_t kLabelTextSize = 128;
 
 }  // namespace

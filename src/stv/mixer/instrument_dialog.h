@@ -9,8 +9,9 @@
 #include "stv/percussion/sc_perc_midi_map_menu.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/playback/patch_spec.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kInstrumentDialog = 63628;
+constexpr UINT kInstrumentDialog = IDD_INSTRUMENT;
 enum : int {
     kInstrumentDialogName = 6,
     kInstrumentDialogChannel = 8,
@@ -26,12 +27,12 @@ enum : int {
     kInstrumentDialogPatchLabel = 18,
     kInstrumentDialogHidden = 24,
 };
-constexpr int kBankLabelString = 7742;
+constexpr int kBankLabelString = IDS_BANK_LABEL;
 // The messages of refused instrument texts.
-constexpr int kProgramRangeString = 7281;
-constexpr int kEmptyNameString = 7282;
-constexpr int kUsedNameString = 7283;
-constexpr int kNoFreeInstrumentString = 7284;
+constexpr int kProgramRangeString = IDS_PROGRAM_RANGE;
+constexpr int kEmptyNameString = IDS_EMPTY_NAME;
+constexpr int kUsedNameString = IDS_USED_NAME;
+constexpr int kNoFreeInstrumentString = IDS_NO_FREE_INSTRUMENT;
 
 struct InstrumentDialogData {
     char name[24] = {};  // at most 23 characters

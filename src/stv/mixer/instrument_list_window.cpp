@@ -32,6 +32,7 @@
 #include "win32/commctrl.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -854,8 +855,8 @@ namespace {
 
 constexpr int32_t kEditFieldId = 131;
 constexpr int32_t kEditTextSize = 256;
-constexpr int kControllerLabelString = 7746;
-constexpr int kDecibelRangeString = 7317;
+constexpr int kControllerLabelString = IDS_CONTROLLER_LABEL;
+constexpr int kDecibelRangeString = IDS_DECIBEL_RANGE;
 constexpr int16_t kMinusInfinity = -32768;
 constexpr int16_t kHighestAudioVolume = 602;
 

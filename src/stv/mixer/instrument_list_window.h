@@ -14,6 +14,7 @@
 #include "velmar/mixer/instrument_list_listener.h"
 #include "win32/winuser.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class ContextPopupMenu;
 class InstrumentTable;
@@ -46,19 +47,19 @@ constexpr int32_t kListWideColumn = 56;
 constexpr int32_t kEntriesPerStaffRow = 6;
 
 // Texts of the cells.
-constexpr int kEntryLabelFirstString = 7290;
-constexpr int kUserEntrySuffixFirstString = 7300;
-constexpr int kNoUserString = 7310;
-constexpr int kMixedInstrumentString = 7311;
-constexpr int kNoInstrumentString = 7312;
-constexpr int kMixedValueString = 7313;
-constexpr int kNoValueString = 7314;
+constexpr int kEntryLabelFirstString = IDS_ENTRY_LABEL_FIRST;
+constexpr int kUserEntrySuffixFirstString = IDS_USER_ENTRY_SUFFIX_FIRST;
+constexpr int kNoUserString = IDS_NO_USER;
+constexpr int kMixedInstrumentString = IDS_MIXED_PATCH;
+constexpr int kNoInstrumentString = IDS_NO_PATCH;
+constexpr int kMixedValueString = IDS_NO_CHANNEL;
+constexpr int kNoValueString = IDS_NO_VALUE;
 // The undoable steps of the list's edits.
-constexpr int32_t kDeleteInstrumentUndoId = 5998;
-constexpr int32_t kChooseInstrumentUndoId = 64838;
-constexpr int32_t kVolumeSliderUndoId = 64839;
-constexpr int32_t kPanSliderUndoId = 64834;
-constexpr int32_t kReverbSliderUndoId = 64836;
+constexpr int32_t kDeleteInstrumentUndoId = IDS_DELETE_INSTRUMENT_UNDO;
+constexpr int32_t kChooseInstrumentUndoId = IDS_INSTRUMENT_UNDO;
+constexpr int32_t kVolumeSliderUndoId = IDS_VOLUME_UNDO;
+constexpr int32_t kPanSliderUndoId = IDS_PAN_UNDO;
+constexpr int32_t kReverbSliderUndoId = IDS_REVERB_UNDO;
 // The context menu whose emptied submenu carries the patch and device menus.
 constexpr int32_t kInstrumentListMenuSubmenu = 75;
 // The sliders: one for volume, one shared by pan and reverb.
@@ -86,7 +87,7 @@ struct InstrumentListMetrics {
 };
 
 // The dialog template and its controls.
-constexpr int32_t kInstrumentListDialog = 63627;
+constexpr int32_t kInstrumentListDialog = IDD_INSTRUMENT_LIST;
 constexpr int32_t kInstrumentListBox = 116;
 constexpr int32_t kInstrumentListButtonArea = 117;
 constexpr int32_t kInstrumentListFirstHeader = 118;

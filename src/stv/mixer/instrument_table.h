@@ -12,16 +12,17 @@
 #include "velmar/playback/patch_spec.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr int32_t kInstrumentNameBytes = 24;
 // Undo names: creating an instrument, storing a name.
-constexpr int32_t kNewInstrumentUndoId = 6025;
-constexpr int32_t kInstrumentNameUndoId = 5706;
+constexpr int32_t kNewInstrumentUndoId = IDS_NEW_INSTRUMENT_UNDO;
+constexpr int32_t kInstrumentNameUndoId = IDS_INSTRUMENT_NAME_UNDO;
 // The texts: the default name's stem, the two fixed combo items, and the
 // combo box's class name (program string table).
-constexpr int kDefaultInstrumentNameString = 7271;
-constexpr int kNoInstrumentItemString = 7312;
-constexpr int kNewInstrumentItemString = 7315;
+constexpr int kDefaultInstrumentNameString = IDS_NO_STAFF_NAME;
+constexpr int kNoInstrumentItemString = IDS_NO_PATCH;
+constexpr int kNewInstrumentItemString = IDS_NEW_INSTRUMENT_ITEM;
 constexpr int kComboClassNameString = 2035;
 // The fixed items in front of the names.
 constexpr int32_t kInstrumentComboFixedItems = 2;

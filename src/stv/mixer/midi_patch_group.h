@@ -14,15 +14,16 @@
 #include "stv/ui/dlg_combo.h"
 #include "velmar/playback/patch_spec.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The kind names: consecutive strings from this id, one per kind.
-constexpr int kPatchKindFirstString = 4196;
+constexpr int kPatchKindFirstString = IDS_PATCH_KIND_FIRST;
 // The General MIDI names list (129 entries: the 128 programs and "other").
 constexpr int kGeneralMidiPatchList = 1108;
 // The General MIDI name of program p is this string + p.
-constexpr int kGeneralMidiFirstNameString = 8000;
+constexpr int kGeneralMidiFirstNameString = IDS_GM_PATCH_NAME_FIRST;
 // The patch list's item text from the 1-based number and the name.
-constexpr int kGeneralMidiItemFormatString = 8128;
+constexpr int kGeneralMidiItemFormatString = IDS_PATCH_ITEM_FORMAT;
 // The patch list's item for a patch that is not a plain General MIDI program.
 constexpr int kPatchListOtherItem = 129;
 

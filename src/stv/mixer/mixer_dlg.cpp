@@ -15,15 +15,16 @@
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 // Named, so that its helpers keep to themselves when sources are compiled
 // together.
 namespace mixer_window {
 
-constexpr int kLayoutFailureString = 8323;
-constexpr int kRowStripFailureString = 8325;
-constexpr int kMasterStripFailureString = 8326;
-constexpr int kNoRowsString = 8327;
+constexpr int kLayoutFailureString = IDS_LAYOUT_FAILURE;
+constexpr int kRowStripFailureString = IDS_ROW_STRIP_FAILURE;
+constexpr int kMasterStripFailureString = IDS_MASTER_STRIP_FAILURE;
+constexpr int kNoRowsString = IDS_NO_ROWS;
 // How far the cursor is put back left while the right edge grows, so that
 // the next strip is not added at once.
 constexpr int kCursorPullBack = 20;

@@ -18,7 +18,7 @@
 
 class MixerFrameValues;
 
-constexpr UINT kMixerDialogTemplate = 61147;
+constexpr UINT kMixerDialogTemplate = IDD_MIXER;
 // The frame command that shows or hides the mixer; the close box sends it.
 constexpr UINT kCmdShowMixer = ID_WINDOW_MIXER;
 constexpr int32_t kMixerStripSlots = 16;

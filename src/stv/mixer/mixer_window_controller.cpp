@@ -10,12 +10,13 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 // Named, so that its helpers keep to themselves when sources are compiled
 // together.
 namespace mixer_control {
 
-constexpr int kWindowFailureString = 8324;
+constexpr int kWindowFailureString = IDS_WINDOW_FAILURE;
 
 MixerWindowController* openController = nullptr;
 MixerDlgController* programController = nullptr;

@@ -13,7 +13,7 @@
 #include "velmar/records/measure_position.h"
 #include "resources/resource_ids.h"
 
-constexpr UINT kPlaybackSettingsDialog = 57335;
+constexpr UINT kPlaybackSettingsDialog = IDD_PLAYBACK_SETTINGS;
 enum : int {
     kSettingsStartAtMeasure = 57246,
     kSettingsStartLeftmost = 57247,
@@ -43,13 +43,13 @@ enum : int {
 constexpr int kSwingPresetFirstCommand = ID_SWING_NONE;
 constexpr int kSwingPresetLastCommand = ID_SWING_DOTTED_1536;
 // The undoable step of the dialog's changes.
-constexpr int32_t kPlaybackSettingsUndoId = 5705;
+constexpr int32_t kPlaybackSettingsUndoId = IDS_PLAYBACK_SYNC_UNDO;
 // The messages of a start that does not lie before the end.
-constexpr int kStartAfterEndByTimeString = 7349;
-constexpr int kStartAfterEndString = 7345;
-constexpr int kSwingLabelString = 7744;
+constexpr int kStartAfterEndByTimeString = IDS_START_AFTER_END_BY_TIME;
+constexpr int kStartAfterEndString = IDS_START_AFTER_END;
+constexpr int kSwingLabelString = IDS_SWING_LABEL;
 // The names of the interpretation styles, one per combo item.
-constexpr int kPlaybackStyleFirstString = 7318;
+constexpr int kPlaybackStyleFirstString = IDS_PLAYBACK_STYLE_FIRST;
 constexpr int32_t kPlaybackStyleCount = 18;
 // The interpretation plug-in's slot, style record and commands.
 constexpr int32_t kPlaybackStyleRecordTag = 158;

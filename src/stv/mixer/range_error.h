@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kRangeMessageString = 7740;
-constexpr int kRangeValueLabelString = 7741;
-constexpr int kRangeChannelLabelString = 7743;
+constexpr int kRangeMessageString = IDS_RANGE_MESSAGE;
+constexpr int kRangeValueLabelString = IDS_RANGE_VALUE_LABEL;
+constexpr int kRangeChannelLabelString = IDS_RANGE_CHANNEL_LABEL;
 // The label whose limits are shown as times.
 constexpr int kRangeTimeLabelString = 62532;
 

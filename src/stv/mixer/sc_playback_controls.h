@@ -17,6 +17,7 @@
 #include "stv/mixer/playback_settings_dialog.h"
 #include "stv/shell/sc_bitmap_menu.h"
 #include "velmar/records/measure_position.h"
+#include "resources/resource_ids.h"
 
 // Control ids of template 288.
 enum : UINT {
@@ -36,7 +37,7 @@ enum : UINT {
     kTransportPassLabel = 1030,
     kTransportPass = 1029,
 };
-constexpr UINT kPlaybackControlsTemplate = 288;
+constexpr UINT kPlaybackControlsTemplate = IDD_PLAYBACK_BAR;
 constexpr UINT kPlaybackControlsBarId = 0xE828;
 
 // Messages the bar takes besides control notices.
@@ -57,7 +58,7 @@ enum : int32_t {
 
 // Texts of the bar and its undo name.
 constexpr int kPlaybackControlsCaption = 130;
-constexpr int32_t kTransportTempoUndoId = 5705;
+constexpr int32_t kTransportTempoUndoId = IDS_PLAYBACK_SYNC_UNDO;
 constexpr int kTransportPlayingStatus = 7342;
 constexpr int kTransportNoScoreAtStart = 8328;
 constexpr int kTransportNoScoreAtEnd = 8330;

@@ -14,6 +14,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 // Named, so that its helpers keep to themselves when sources are compiled
 // together.
@@ -26,9 +27,9 @@ constexpr int32_t kOnCommand = 60006;
 constexpr int32_t kInstrumentCommand = 1;
 constexpr int32_t kDriverSetupCommand = 2;
 constexpr int32_t kFirstPatchCommand = 4;
-constexpr int kInstrumentItemString = 60627;
-constexpr int kDriverSetupItemString = 60628;
-constexpr int kPatchItemFormatString = 8128;
+constexpr int kInstrumentItemString = IDS_INSTRUMENT_ITEM;
+constexpr int kDriverSetupItemString = IDS_DRIVER_SETUP_ITEM;
+constexpr int kPatchItemFormatString = IDS_PATCH_ITEM_FORMAT;
 constexpr int kFirstRoomString = 8335;
 constexpr int32_t kRooms = 6;
 constexpr int32_t kPatches = 128;

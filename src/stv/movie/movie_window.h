@@ -16,12 +16,12 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "resources/resource_ids.h"
 
-constexpr UINT kMovieDialogTemplate = 50000;
+constexpr UINT kMovieDialogTemplate = IDD_MOVIE;
 // Window > Movie shows or hides the window.
 constexpr UINT kCmdShowMovieWindow = ID_WINDOW_MOVIE;
-constexpr int kMovieNoFileString = 57546;
+constexpr int kMovieNoFileString = IDS_MOVIE_NO_FILE;
 // "The movie ... cannot be found": a document's movie that has gone.
-constexpr int kMovieMissingFileString = 57545;
+constexpr int kMovieMissingFileString = IDS_MOVIE_MISSING_FILE;
 constexpr int kMovieSizeList = 54014;
 // The transport buttons' faces, each raised then pressed.
 constexpr int kMovieStepForwardBitmap = 50017;

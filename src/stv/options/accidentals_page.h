@@ -11,16 +11,17 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kAccidentalsPageTemplate = 63283;
-constexpr int32_t kAccidentalsPageName = 9713;
-constexpr int32_t kAccidentalsPageUndo = 5975;
+constexpr UINT kAccidentalsPageTemplate = IDD_ACCIDENTALS_PAGE;
+constexpr int32_t kAccidentalsPageName = IDS_ACCIDENTALS_PAGE_NAME;
+constexpr int32_t kAccidentalsPageUndo = IDS_ACCIDENTALS_PAGE_UNDO;
 // The names of the ten characters, consecutive strings from this id.
-constexpr int kAccidentalCharacterNames = 4105;
+constexpr int kAccidentalCharacterNames = IDS_ACCIDENTAL_CHARACTER_NAMES_FIRST;
 // The entry of the default-font table the characters are chosen in.
 constexpr int32_t kAccidentalCharacterFont = 19;
 // Asks whether the accidental adjustments are to be cleared.
-constexpr int kAccidentalAdjustmentsQuestion = 7421;
+constexpr int kAccidentalAdjustmentsQuestion = IDS_ACCIDENTAL_ADJUSTMENTS_QUESTION;
 constexpr int kAccidentalCharacterCount = 10;
 
 // Items of template 63283.

@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kAltNotationPageTemplate = 63004;
-constexpr int32_t kAltNotationPageName = 9690;
-constexpr int32_t kAltNotationPageUndo = 5973;
+constexpr UINT kAltNotationPageTemplate = IDD_ALT_NOTATION_PAGE;
+constexpr int32_t kAltNotationPageName = IDS_ALT_NOTATION_PAGE_NAME;
+constexpr int32_t kAltNotationPageUndo = IDS_ALT_NOTATION_PAGE_UNDO;
 // The names of the seven characters, consecutive strings from this id.
-constexpr int kAltNotationCharacterNames = 4153;
+constexpr int kAltNotationCharacterNames = IDS_ALT_NOTATION_CHARACTER_NAMES_FIRST;
 // The entry of the default-font table the characters are chosen in.
 constexpr int32_t kAltNotationCharacterFont = 20;
 constexpr int kAltNotationCharacterCount = 7;

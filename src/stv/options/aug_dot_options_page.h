@@ -7,10 +7,11 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kAugDotOptionsPageTemplate = 63014;
-constexpr int32_t kAugDotOptionsPageName = 9691;
-constexpr int32_t kAugDotOptionsPageUndo = 5974;
+constexpr UINT kAugDotOptionsPageTemplate = IDD_AUG_DOT_OPTIONS_PAGE;
+constexpr int32_t kAugDotOptionsPageName = IDS_AUG_DOT_OPTIONS_PAGE_NAME;
+constexpr int32_t kAugDotOptionsPageUndo = IDS_AUG_DOT_OPTIONS_PAGE_UNDO;
 // The entry of the default-font table the dot character is chosen in.
 constexpr int32_t kAugDotCharacterFont = 25;
 

@@ -9,12 +9,13 @@
 
 #include "stv/options/sc_stv_option_property_page.h"
 #include "stv/ui/dlg_value_combo.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kBeamOptionsPageTemplate = 63021;
-constexpr int32_t kBeamOptionsPageName = 9693;
-constexpr int32_t kBeamOptionsPageUndo = 5524;
+constexpr UINT kBeamOptionsPageTemplate = IDD_BEAM_OPTIONS_PAGE;
+constexpr int32_t kBeamOptionsPageName = IDS_BEAM_OPTIONS_PAGE_NAME;
+constexpr int32_t kBeamOptionsPageUndo = IDS_BEAM_OPTIONS_PAGE_UNDO;
 // The names of the four beaming styles, consecutive strings from this id.
-constexpr int kBeamStyleNames = 4038;
+constexpr int kBeamStyleNames = IDS_BEAM_STYLE_NAMES_FIRST;
 // The preview pictures: the first plus the sum of the preview switches.
 constexpr int kBeamFirstPreview = 30;
 constexpr int kBeamPreviewCount = 32;

@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kChordOptionsPageTemplate = 63036;
-constexpr int32_t kChordOptionsPageName = 9694;
-constexpr int32_t kChordOptionsPageUndo = 5976;
+constexpr UINT kChordOptionsPageTemplate = IDD_CHORD_OPTIONS_PAGE;
+constexpr int32_t kChordOptionsPageName = IDS_CHORD_OPTIONS_PAGE_NAME;
+constexpr int32_t kChordOptionsPageUndo = IDS_CHORD_OPTIONS_PAGE_UNDO;
 // The names of the five characters, consecutive strings from this id.
-constexpr int kChordCharacterNames = 4141;
+constexpr int kChordCharacterNames = IDS_CHORD_CHARACTER_NAMES_FIRST;
 // The entry of the default-font table the characters are chosen in.
 constexpr int32_t kChordCharacterFont = 5;
 

@@ -7,10 +7,11 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kClefOptionsPageTemplate = 63042;
-constexpr int32_t kClefOptionsPageName = 9695;
-constexpr int32_t kClefOptionsPageUndo = 5977;
+constexpr UINT kClefOptionsPageTemplate = IDD_CLEF_OPTIONS_PAGE;
+constexpr int32_t kClefOptionsPageName = IDS_CLEF_OPTIONS_PAGE_NAME;
+constexpr int32_t kClefOptionsPageUndo = IDS_CLEF_OPTIONS_PAGE_UNDO;
 
 // Items of template 63042.
 enum : int {

@@ -9,9 +9,10 @@
 
 #include "stv/markingtools/color_swatch.h"
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kDisplayColorsPageTemplate = 63055;
-constexpr int32_t kDisplayColorsPageName = 9696;
+constexpr UINT kDisplayColorsPageTemplate = IDD_DISPLAY_COLORS_PAGE;
+constexpr int32_t kDisplayColorsPageName = IDS_DISPLAY_COLORS_PAGE_NAME;
 constexpr int kDisplayColorRowCount = 23;
 constexpr int kDisplayColorCount = 26;
 

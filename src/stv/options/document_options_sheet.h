@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "resources/resource_ids.h"
 
 class SCStvOptionPropertyPage;
 
-constexpr int32_t kDocumentOptionsTitle = 57535;
+constexpr int32_t kDocumentOptionsTitle = IDS_DOCUMENT_OPTIONS_TITLE;
 
 // The pages of the sheet in their list order, each made fresh from the
 // current document's options.

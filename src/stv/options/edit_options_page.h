@@ -8,9 +8,10 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kEditOptionsPageTemplate = 61148;
-constexpr int32_t kEditOptionsPageName = 9697;
+constexpr UINT kEditOptionsPageTemplate = IDD_EDIT_OPTIONS_PAGE;
+constexpr int32_t kEditOptionsPageName = IDS_EDIT_OPTIONS_PAGE_NAME;
 constexpr int kReflowChoiceList = 1102;
 constexpr int kMeasurementUnitList = 1004;
 

@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kFlagsPageTemplate = 63100;
-constexpr int32_t kFlagsPageName = 9698;
-constexpr int32_t kFlagsPageUndo = 6504;
+constexpr UINT kFlagsPageTemplate = IDD_FLAGS_PAGE;
+constexpr int32_t kFlagsPageName = IDS_FLAGS_PAGE_NAME;
+constexpr int32_t kFlagsPageUndo = IDS_FLAGS_PAGE_UNDO;
 // The names of the eight flag kinds, consecutive strings from this id.
-constexpr int kFlagKindNames = 4132;
+constexpr int kFlagKindNames = IDS_FLAG_KIND_NAMES_FIRST;
 constexpr int kFlagKindCount = 8;
 // The entry of the default-font table the flag characters are chosen in.
 constexpr int32_t kFlagCharacterFont = 18;

@@ -16,12 +16,13 @@
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 IMPLEMENT_DYNCREATE(SCFolderOptionsPage, SCStvOptionPropertyPage)
 
 namespace {
 
-constexpr int kDocumentationFolderName = 7797;
+constexpr int kDocumentationFolderName = IDS_DOCUMENTATION_FOLDER_NAME;
 
 enum : int {
     kMusicSlot = 0,

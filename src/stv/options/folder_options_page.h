@@ -9,9 +9,10 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kFolderOptionsPageTemplate = 63110;
-constexpr int32_t kFolderOptionsPageName = 9699;
+constexpr UINT kFolderOptionsPageTemplate = IDD_FOLDER_OPTIONS_PAGE;
+constexpr int32_t kFolderOptionsPageName = IDS_FOLDER_OPTIONS_PAGE_NAME;
 constexpr int kFolderOptionsSlotCount = 12;
 constexpr int kFolderOptionsPathSize = 260;
 // Item of template 63110.

@@ -10,12 +10,13 @@
 
 #include "stv/options/sc_stv_option_property_page.h"
 #include "stv/ui/sc_stavio_dialog.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kFontOptionsPageTemplate = 63131;
-constexpr int32_t kFontOptionsPageName = 9700;
-constexpr int32_t kFontOptionsPageUndo = 5525;
-constexpr UINT kSymbolFontWarningTemplate = 57145;
-constexpr int32_t kMusicFontChangeUndo = 6509;
+constexpr UINT kFontOptionsPageTemplate = IDD_FONT_OPTIONS_PAGE;
+constexpr int32_t kFontOptionsPageName = IDS_FONT_OPTIONS_PAGE_NAME;
+constexpr int32_t kFontOptionsPageUndo = IDS_TIE_CONTOUR_UNDO;
+constexpr UINT kSymbolFontWarningTemplate = IDD_SYMBOL_FONT_WARNING;
+constexpr int32_t kMusicFontChangeUndo = IDS_MUSIC_FONT_CHANGE_UNDO;
 constexpr int kFontGroups = 4;
 
 // Items of template 63131.

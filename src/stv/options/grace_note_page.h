@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kGraceNotePageTemplate = 63145;
-constexpr int32_t kGraceNotePageName = 9701;
-constexpr int32_t kGraceNotePageUndo = 5978;
+constexpr UINT kGraceNotePageTemplate = IDD_GRACE_NOTE_PAGE;
+constexpr int32_t kGraceNotePageName = IDS_GRACE_NOTE_PAGE_NAME;
+constexpr int32_t kGraceNotePageUndo = IDS_GRACE_NOTE_PAGE_UNDO;
 
 // Items of template 63145.
 enum : int {

@@ -9,12 +9,13 @@
 #include "stv/markingtools/color_swatch.h"
 #include "stv/options/sc_stv_option_property_page.h"
 #include "velmar/view/grid_and_guides.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kGridsGuidesPageTemplate = 63153;
-constexpr int32_t kGridsGuidesPageName = 9702;
-constexpr int32_t kGridsGuidesPageUndo = 5980;
-constexpr int kGridStyleStrings = 4018;
-constexpr int kGuideStyleStrings = 4025;
+constexpr UINT kGridsGuidesPageTemplate = IDD_GRIDS_GUIDES_PAGE;
+constexpr int32_t kGridsGuidesPageName = IDS_GRIDS_GUIDES_PAGE_NAME;
+constexpr int32_t kGridsGuidesPageUndo = IDS_GRIDS_GUIDES_PAGE_UNDO;
+constexpr int kGridStyleStrings = IDS_GRID_STYLE_FIRST;
+constexpr int kGuideStyleStrings = IDS_GUIDE_STYLE_FIRST;
 
 // Items of template 63153.
 enum : int {

@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kKeySignaturePageTemplate = 63169;
-constexpr int32_t kKeySignaturePageName = 9703;
-constexpr int32_t kKeySignaturePageUndo = 5356;
+constexpr UINT kKeySignaturePageTemplate = IDD_KEY_SIGNATURE_PAGE;
+constexpr int32_t kKeySignaturePageName = IDS_KEY_SIGNATURE_PAGE_NAME;
+constexpr int32_t kKeySignaturePageUndo = IDS_KEY_SIGNATURE_PAGE_UNDO;
 // The names of the five characters, consecutive strings from this id.
-constexpr int kKeySignatureCharacterNames = 4147;
+constexpr int kKeySignatureCharacterNames = IDS_KEY_SIGNATURE_CHARACTER_NAMES_FIRST;
 constexpr int kKeySignatureCharacterCount = 5;
 // The entry of the default-font table the characters are chosen in.
 constexpr int32_t kKeySignatureCharacterFont = 1;

@@ -5,34 +5,46 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "stv/options/sc_stv_option_property_page.h"
 #include "velmar/records/layers.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kLayerOptionsPageTemplate = 63183;
-constexpr int32_t kLayerOptionsPageName = 9704;
-constexpr int32_t kLayerOptionsPageUndo = 5500;
+constexpr UINT kLayerOptionsPageTemplate = IDD_LAYER_OPTIONS_PAGE;
+constexpr int32_t kLayerOptionsPageName = IDS_LAYER_OPTIONS_PAGE_NAME;
+constexpr int32_t kLayerOptionsPageUndo = IDS_LAYER_OPTIONS_PAGE_UNDO;
 constexpr int kLayerNamesList = 1017;
 constexpr int kLayerChoiceList = 1016;
 
-// Items of template 63183.
+// Items of the page's template.
 enum : int {
     kLayerChoiceCombo = 61002,
-    kLayerBit11Check = 61003,
-    kLayerBit8Check = 61004,
-    kLayerBit14Check = 61005,
-    kLayerBit0Check = 61006,
-    kLayerBit10Combo = 61007,
-    kLayerBit7Check = 61008,
-    kLayerBit9Check = 61009,
+    kLayerFreezeStemsCheck = 61003,
+    kLayerOnlyWithOthersCheck = 61004,
+    kLayerSkipAloneCheck = 61005,
+    kLayerRestsOppositeCheck = 61006,
+    kLayerStemDirectionCombo = 61007,
+    kLayerFreezeTiesCheck = 61008,
+    kLayerFloatingRestsCheck = 61009,
     kLayerRestOffsetField = 61010,
-    kLayerBit1Check = 61011,
-    kLayerBit13Check = 61012,
-    kLayerBit11Label = 63184,
-    kLayerBit12Check = 63185,
+    kLayerHideCheck = 61011,
+    kLayerSpacedCheck = 61012,
+    kLayerStemDirectionLabel = 63184,
+    kLayerPlaysCheck = 63185,
 };
 
-// A loaded record whose bit 11 is clear has bits 10 and 7 cleared too.
+// A check box of the page and the flag of the layer's options it stands
+// for: checked when the flag is set; OK reads it back into that flag alone.
+struct LayerOptionBox {
+    int item;
+    uint16_t flag;
+};
+// Every check box of the page, in the order they are read back.
+std::span<const LayerOptionBox> LayerOptionBoxes();
+
+// A loaded record that does not freeze its stems has the stem direction and
+// the frozen ties cleared too.
 void LoadLayerPrefsForEditing(LayerPrefs prefs[kLayerCount]);
 
 class SCLayerOptionsPage : public SCStvOptionPropertyPage {

@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kLinesCurvesPageTemplate = 63186;
-constexpr int32_t kLinesCurvesPageName = 9705;
-constexpr int32_t kLinesCurvesPageUndo = 5230;
+constexpr UINT kLinesCurvesPageTemplate = IDD_LINES_CURVES_PAGE;
+constexpr int32_t kLinesCurvesPageName = IDS_LINES_CURVES_PAGE_NAME;
+constexpr int32_t kLinesCurvesPageUndo = IDS_LINES_CURVES_PAGE_UNDO;
 
 // Items of template 63186.
 enum : int {

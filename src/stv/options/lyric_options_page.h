@@ -9,11 +9,12 @@
 
 #include "stv/options/sc_stv_option_property_page.h"
 #include "stv/ui/sc_stavio_dialog.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kLyricOptionsPageTemplate = 57334;
-constexpr int32_t kLyricOptionsPageName = 9727;
-constexpr int32_t kLyricOptionsPageUndo = 6512;
-constexpr UINT kWordExtensionDialogTemplate = 57339;
+constexpr UINT kLyricOptionsPageTemplate = IDD_LYRIC_OPTIONS_PAGE;
+constexpr int32_t kLyricOptionsPageName = IDS_LYRIC_OPTIONS_PAGE_NAME;
+constexpr int32_t kLyricOptionsPageUndo = IDS_LYRIC_OPTIONS_PAGE_UNDO;
+constexpr UINT kWordExtensionDialogTemplate = IDD_WORD_EXTENSION;
 constexpr int kLyricChoiceList = 1109;
 constexpr int kLyricTextSize = 256;
 constexpr int kLyricPlacementEntries = 9;

@@ -8,11 +8,12 @@
 
 #include "stv/options/sc_stv_option_property_page.h"
 #include "stv/ui/dlg_value_combo.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kNewOptionsPageTemplate = 63261;
-constexpr int32_t kNewOptionsPageName = 9708;
-constexpr int kStartupActionStrings = 4065;
-constexpr int kPageDisplayStrings = 53005;
+constexpr UINT kNewOptionsPageTemplate = IDD_NEW_OPTIONS_PAGE;
+constexpr int32_t kNewOptionsPageName = IDS_NEW_OPTIONS_PAGE_NAME;
+constexpr int kStartupActionStrings = IDS_STARTUP_ACTION_FIRST;
+constexpr int kPageDisplayStrings = IDS_PAGE_DISPLAY_FIRST;
 
 // Items of template 63261.
 enum : int {

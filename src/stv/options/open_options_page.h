@@ -7,9 +7,10 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kOpenOptionsPageTemplate = 63272;
-constexpr int32_t kOpenOptionsPageName = 9710;
+constexpr UINT kOpenOptionsPageTemplate = IDD_OPEN_OPTIONS_PAGE;
+constexpr int32_t kOpenOptionsPageName = IDS_OPEN_OPTIONS_PAGE_NAME;
 
 // Items of template 63272.
 enum : int {

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "resources/resource_ids.h"
 
 class SCStvOptionPropertyPage;
 
-constexpr int32_t kPreferencesTitle = 57571;
+constexpr int32_t kPreferencesTitle = IDS_PREFERENCES_TITLE;
 
 // The pages in their list order, each loaded from the settings in force.
 std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakePreferencePages();

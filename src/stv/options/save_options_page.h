@@ -9,9 +9,10 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kSaveOptionsPageTemplate = 63002;
-constexpr int32_t kSaveOptionsPageName = 9715;
+constexpr UINT kSaveOptionsPageTemplate = IDD_SAVE_OPTIONS_PAGE;
+constexpr int32_t kSaveOptionsPageName = IDS_SAVE_OPTIONS_PAGE_NAME;
 
 // Items of template 63002.
 enum : int {

@@ -7,10 +7,11 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kStaffOptionsPageTemplate = 50267;
-constexpr int32_t kStaffOptionsPageName = 55029;
-constexpr int32_t kStaffOptionsPageUndo = 55045;
+constexpr UINT kStaffOptionsPageTemplate = IDD_STAFF_OPTIONS_PAGE;
+constexpr int32_t kStaffOptionsPageName = IDS_STAFF_OPTIONS_PAGE_NAME;
+constexpr int32_t kStaffOptionsPageUndo = IDS_STAFF_OPTIONS_PAGE_UNDO;
 
 // Items of template 50267.
 enum : int {

@@ -10,10 +10,11 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kStemOptionsPageTemplate = 63292;
-constexpr int32_t kStemOptionsPageName = 9716;
-constexpr int32_t kStemOptionsPageUndo = 5527;
+constexpr UINT kStemOptionsPageTemplate = IDD_STEM_OPTIONS_PAGE;
+constexpr int32_t kStemOptionsPageName = IDS_STEM_OPTIONS_PAGE_NAME;
+constexpr int32_t kStemOptionsPageUndo = IDS_STEM_OPTIONS_PAGE_UNDO;
 
 // Items of template 63292.
 enum : int {

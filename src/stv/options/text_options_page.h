@@ -11,10 +11,11 @@
 #include "stv/options/sc_stv_option_property_page.h"
 #include "velmar/options/accidental_insert_settings.h"
 #include "velmar/graphics/font_helpers.h"
+#include "resources/resource_ids.h"
 
 constexpr UINT kTextOptionsPageTemplate = 63325;
-constexpr int32_t kTextOptionsPageName = 9717;
-constexpr int32_t kTextOptionsPageUndo = 5526;
+constexpr int32_t kTextOptionsPageName = IDS_TEXT_OPTIONS_PAGE_NAME;
+constexpr int32_t kTextOptionsPageUndo = IDS_TEXT_OPTIONS_PAGE_UNDO;
 // The names of the five signs, sharp to double flat.
 constexpr int kTextAccidentalNamesList = 1088;
 // The size the sign and font choosers show the sign at.

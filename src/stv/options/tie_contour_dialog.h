@@ -11,12 +11,13 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "stv/ui/dlg_value_combo.h"
 #include "velmar/entrydraw/tie_options.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kTieContourDialogTemplate = 63340;
+constexpr UINT kTieContourDialogTemplate = IDD_TIE_CONTOUR;
 // The contour kinds offered in the combo.
 constexpr int kTieContourKindList = 1107;
 constexpr int kTieContourLengthsOutOfOrder = 7793;
-constexpr int32_t kTieContourUndo = 5525;
+constexpr int32_t kTieContourUndo = IDS_TIE_CONTOUR_UNDO;
 
 // Items of template 63340.
 enum : int {

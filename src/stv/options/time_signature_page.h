@@ -10,10 +10,11 @@
 
 #include "stv/options/sc_stv_option_property_page.h"
 #include "velmar/graphics/font_helpers.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kTimeSignaturePageTemplate = 63397;
-constexpr int32_t kTimeSignaturePageName = 9722;
-constexpr int32_t kTimeSignaturePageUndo = 5231;
+constexpr UINT kTimeSignaturePageTemplate = IDD_TIME_SIGNATURE_PAGE;
+constexpr int32_t kTimeSignaturePageName = IDS_TIME_SIGNATURE_PAGE_NAME;
+constexpr int32_t kTimeSignaturePageUndo = IDS_TIME_SIGNATURE_PAGE_UNDO;
 
 // Items of template 63397.
 enum : int {

@@ -10,12 +10,13 @@
 
 #include "stv/options/sc_stv_option_property_page.h"
 #include "velmar/layout/tuplet_def.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kTupletDefPageTemplate = 63412;
-constexpr int32_t kTupletDefPageName = 9720;
-constexpr int32_t kTupletDefPageUndo = 5381;
+constexpr UINT kTupletDefPageTemplate = IDD_TUPLET_DEF_PAGE;
+constexpr int32_t kTupletDefPageName = IDS_TUPLET_DEF_PAGE_NAME;
+constexpr int32_t kTupletDefPageUndo = IDS_TUPLET_DEF_PAGE_UNDO;
 // Shown when the value in tenths is out of its range.
-constexpr int kTupletTenthsRangeMessage = 7108;
+constexpr int kTupletTenthsRangeMessage = IDS_TUPLET_TENTHS_RANGE_MESSAGE;
 
 // Items of template 63412.
 enum : int {

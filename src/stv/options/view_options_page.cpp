@@ -26,6 +26,7 @@
 #include "velmar/view/selection_handles.h"
 #include "mfc/afxwin.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 IMPLEMENT_DYNCREATE(SCViewOptionsPage, SCStvOptionPropertyPage)
 IMPLEMENT_DYNCREATE(SCWebOptionsPage, SCStvOptionPropertyPage)
@@ -38,7 +39,7 @@ constexpr SettingID kViewSaveWinPos = MakeSettingID(kSettingsSectionSettings, 16
 constexpr SettingID kViewLoadWinPos = MakeSettingID(kSettingsSectionSettings, 162);
 constexpr SettingID kViewStv2K1Warning = MakeSettingID(kSettingsSectionSettings, 328);
 constexpr int32_t kStv2K1WarningShown = 2;
-constexpr int32_t kLyricShapesUndo = 5326;
+constexpr int32_t kLyricShapesUndo = IDS_LYRIC_SHAPES_UNDO;
 constexpr int32_t kHoldViewRedrawOption = 189;
 
 // The on-off warnings of "Settings" and "Extensions", in the order they are

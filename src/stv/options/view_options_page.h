@@ -11,11 +11,12 @@
 
 #include "stv/options/sc_stv_option_property_page.h"
 #include "stv/ui/dlg_value_combo.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kViewOptionsPageTemplate = 63003;
-constexpr int32_t kViewOptionsPageName = 9719;
-constexpr UINT kWebOptionsPageTemplate = 63413;
-constexpr int32_t kWebOptionsPageName = 9721;
+constexpr UINT kViewOptionsPageTemplate = IDD_VIEW_OPTIONS_PAGE;
+constexpr int32_t kViewOptionsPageName = IDS_VIEW_OPTIONS_PAGE_NAME;
+constexpr UINT kWebOptionsPageTemplate = IDD_WEB_OPTIONS_PAGE;
+constexpr int32_t kWebOptionsPageName = IDS_WEB_OPTIONS_PAGE_NAME;
 constexpr int16_t kDefinedZoomLeast = 5;
 constexpr int16_t kDefinedZoomMost = 1000;
 constexpr UINT kToolMenuId = 58569;

@@ -14,10 +14,11 @@
 #include "stv/options/sc_stv_option_property_page.h"
 #include "stv/ui/dlg_combo.h"
 #include "stv/wizards/worksheet_data.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kWorksheetsPageTemplate = 50268;
-constexpr int32_t kWorksheetsPageName = 55030;
-constexpr int32_t kWorksheetsPageUndo = 55046;
+constexpr UINT kWorksheetsPageTemplate = IDD_WORKSHEETS_PAGE;
+constexpr int32_t kWorksheetsPageName = IDS_WORKSHEETS_PAGE_NAME;
+constexpr int32_t kWorksheetsPageUndo = IDS_WORKSHEETS_PAGE_UNDO;
 
 // Items of template 50268.
 enum : int {

@@ -11,8 +11,9 @@
 #include "velmar/records/timesig.h"
 #include "velmar/records/composite_time_sig.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kCompositeTimeSigDialogId = 57375;
+constexpr int32_t kCompositeTimeSigDialogId = IDD_COMPOSITE_TIME_SIG;
 constexpr int kCompositeFieldCount = 5;
 
 enum : int {

@@ -7,9 +7,10 @@
 
 #include "stv/pagetools/xy_pos_stuff.h"
 #include "velmar/shapes/custom_line.h"
+#include "resources/resource_ids.h"
 
 constexpr int32_t kTextPositionDialogId = 326;
-constexpr uint32_t kCustomLineTextPositionTitle = 7179;
+constexpr uint32_t kCustomLineTextPositionTitle = IDS_CUSTOM_LINE_TEXT_POSITION_TITLE;
 constexpr int16_t kCustomLineRecordKind = 222;
 
 enum : int {

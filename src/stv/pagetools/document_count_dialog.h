@@ -9,8 +9,9 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kDocumentCountDialogId = 146;
+constexpr int32_t kDocumentCountDialogId = IDD_DOCUMENT_COUNT;
 constexpr int32_t kUndoCountLayoutUpdate = 5709;
 
 // Items of the dialog.

@@ -14,10 +14,11 @@
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int kKeptOpenStringId = 55024;
+constexpr int kKeptOpenStringId = IDS_KEPT_OPEN;
 
 struct GraphicAttributesRecord {
     GraphicRecord values;

@@ -10,10 +10,11 @@
 #include "velmar/placed/graphic_id.h"
 #include "velmar/placed/graphic_records.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class XGraphic;
 
-constexpr int32_t kGraphicAttributesDialogId = 247;
+constexpr int32_t kGraphicAttributesDialogId = IDD_GRAPHIC_ATTRIBUTES;
 
 enum : int {
     kGraphicAttrKind = 6,

@@ -17,7 +17,7 @@
 
 class XGraphic;
 
-constexpr int kCheckGraphicsDialogId = 1660;
+constexpr int kCheckGraphicsDialogId = IDD_CHECK_GRAPHICS;
 // Document > Check Graphics.
 constexpr UINT kCheckGraphicsCommand = ID_DOCUMENT_CHECK_GRAPHICS;
 enum : int {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The caller's data: the amount (1/64 VVPU), the title choice and the form.
 struct PositionAmountData {
@@ -15,7 +16,7 @@ struct PositionAmountData {
     int32_t fixedForm = 0;    // set: only a position; clear: set to or move by
 };
 
-constexpr int32_t kPositionAmountDialog = 394;
+constexpr int32_t kPositionAmountDialog = IDD_POSITION_AMOUNT;
 enum : int {
     kPositionLabel = 20,
     kPositionSetTo = 21,
@@ -25,7 +26,7 @@ enum : int {
     kPositionMove = 25,
 };
 // The unit names, consecutive strings from this one (page units first).
-constexpr int kPositionUnitStrings = 4031;
+constexpr int kPositionUnitStrings = IDS_POSITION_UNIT_FIRST;
 constexpr int kPositionUnitCount = 6;
 
 // OK writes the amount back (the set length, or the old amount plus the

@@ -10,12 +10,13 @@
 
 #include "stv/midifile/dialog_int_field.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kMidiMessageDialog = 316;
-constexpr int kClickMessageDialog = 317;
-constexpr int kMidiFilterDialog = 319;
-constexpr int kKeyZoneDialog = 322;
-constexpr int kMidiFilterListenTemplate = 186;
+constexpr int kMidiMessageDialog = IDD_MIDI_MESSAGE;
+constexpr int kClickMessageDialog = IDD_CLICK_MESSAGE;
+constexpr int kMidiFilterDialog = IDD_MIDI_FILTER;
+constexpr int kKeyZoneDialog = IDD_KEY_ZONE;
+constexpr int kMidiFilterListenTemplate = IDD_MIDI_FILTER_LISTEN;
 
 // Program options slots.
 enum : int32_t {

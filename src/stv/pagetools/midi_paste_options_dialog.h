@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kMidiPasteOptionsDialog = 57384;
+constexpr int32_t kMidiPasteOptionsDialog = IDD_MIDI_PASTE_OPTIONS;
 constexpr int kPasteExpressionCaptureCheck = 10;
 constexpr int kPasteDialogCaptureCheck = 11;
 // Opens the quantization settings.

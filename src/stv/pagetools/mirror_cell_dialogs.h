@@ -14,10 +14,11 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/view/selection_list.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kMirrorNoteListDialogId = 152;
-constexpr int32_t kMirrorBeamBreakDialogId = 154;
-constexpr int kNoNoteListString = 7213;
+constexpr int32_t kMirrorNoteListDialogId = IDD_MIRROR_NOTE_LIST;
+constexpr int32_t kMirrorBeamBreakDialogId = IDD_MIRROR_BEAM_BREAK;
+constexpr int kNoNoteListString = IDS_NO_NOTE_LIST;
 constexpr int16_t kNoteListHandleKind = 1045;
 constexpr int16_t kBeamBreakHandleKind = 1020;
 

@@ -13,11 +13,12 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/frame_record.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kMirrorSourceDialogId = 155;
-constexpr int32_t kMirrorOptionsDialogId = 153;
-constexpr int32_t kStartPositionDialogId = 156;
-constexpr int32_t kStartPositionScopeDialogId = 157;
+constexpr int32_t kMirrorSourceDialogId = IDD_MIRROR_SOURCE;
+constexpr int32_t kMirrorOptionsDialogId = IDD_MIRROR_OPTIONS;
+constexpr int32_t kStartPositionDialogId = IDD_START_POSITION;
+constexpr int32_t kStartPositionScopeDialogId = IDD_START_POSITION_SCOPE;
 constexpr int kMirrorLayerList = 1017;
 constexpr int16_t kMirrorRangeCount = 16;
 // The scratch frame the source view shows a chosen range through.

@@ -13,11 +13,12 @@
 #include "velmar/records/meas_num_region.h"
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/records/fontspec.h"
+#include "resources/resource_ids.h"
 
 constexpr int16_t kStaffNameStuffKind = 181;
 constexpr int16_t kGroupNameStuffKind = 1057;
 constexpr int16_t kMeasureNumberStuffKind = 164;
-constexpr int32_t kMeasureNumberPositionDialogId = 398;
+constexpr int32_t kMeasureNumberPositionDialogId = IDD_MEASURE_NUMBER_POSITION;
 constexpr int kNamePositionAlignmentCombo = 7;
 constexpr int kNamePositionJustifyCombo = 14;
 constexpr int kNamePositionFlagBox = 15;

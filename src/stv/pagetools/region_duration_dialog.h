@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 struct EREGION;
 
-constexpr int32_t kRegionDurationDialog = 50449;
+constexpr int32_t kRegionDurationDialog = IDD_REGION_DURATION;
 constexpr int kRegionStartMeasureItem = 10;
 constexpr int kRegionEndMeasureItem = 20;
 constexpr int kRegionStartTimeItem = 30;

@@ -8,9 +8,10 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kGridSnapKindsDialog = 223;
-constexpr int32_t kGuideSnapKindsDialog = 432;
+constexpr int32_t kGridSnapKindsDialog = IDD_GRID_SNAP_KINDS;
+constexpr int32_t kGuideSnapKindsDialog = IDD_GUIDE_SNAP_KINDS;
 // Check all and check none.
 constexpr int kSnapKindsCheckAll = 24;
 constexpr int kSnapKindsCheckNone = 25;

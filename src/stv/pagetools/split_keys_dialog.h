@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kSplitKeysDialog = 315;
+constexpr int32_t kSplitKeysDialog = IDD_SPLIT_KEYS;
 constexpr int kSplitUpperKeyItem = 10;
 constexpr int kSplitLowerKeyItem = 20;
 constexpr int kSplitSpanItem = 30;

@@ -9,8 +9,9 @@
 #include "stv/ui/dlg_value_combo.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kTieAlterationDialogId = 402;
+constexpr int32_t kTieAlterationDialogId = IDD_TIE_ALTERATION;
 constexpr int32_t kTieAlterationValueList = 1103;
 
 enum : int {

@@ -10,12 +10,13 @@
 #include "velmar/records/timesig.h"
 #include "velmar/records/eregion.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kTimeSigDialogId = 299;
-constexpr int32_t kTimeSigMetatoolDialogId = 50447;
+constexpr int32_t kTimeSigDialogId = IDD_TIME_SIG;
+constexpr int32_t kTimeSigMetatoolDialogId = IDD_TIME_SIG_METATOOL;
 // The title id that asks for the metatool form (50447, no title text).
 constexpr int32_t kTimeSigMetatoolTitleId = 7813;
-constexpr int32_t kTimeSigUndoTextId = 5129;
+constexpr int32_t kTimeSigUndoTextId = IDS_TIME_SIG_UNDO;
 
 // Items of dialogs 299 and 50447 beyond the preview and the two bars.
 enum : int {

@@ -11,10 +11,11 @@
 #include "velmar/entrydraw/entry_tuplets.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/layout/tuplet_def_flags.h"
+#include "resources/resource_ids.h"
 
 // Undo texts of these edits.
-constexpr int32_t kTupletCreateUndoId = 5261;
-constexpr int32_t kTupletChangeUndoId = 5262;
+constexpr int32_t kTupletCreateUndoId = IDS_TUPLET_CREATE_UNDO;
+constexpr int32_t kTupletChangeUndoId = IDS_TUPLET_CHANGE_UNDO;
 
 // Context-menu commands of a tuplet.
 enum : int32_t {

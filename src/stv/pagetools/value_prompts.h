@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kFourWayChoiceDialogId = 321;
-constexpr int32_t kPermilleDialogId = 5026;
-constexpr int32_t kUnitCountDialogId = 5027;
+constexpr int32_t kFourWayChoiceDialogId = IDD_FOUR_WAY_CHOICE;
+constexpr int32_t kPermilleDialogId = IDD_PERMILLE;
+constexpr int32_t kUnitCountDialogId = IDD_UNIT_COUNT;
 constexpr int32_t kPermilleInitialFactor = 200;
 constexpr int32_t kPermilleMaxFactor = 1000;
 // A total of this value has no limit.

@@ -22,7 +22,7 @@
 class SCTreeControl;
 class SCGroupStaffTreeList;
 
-constexpr UINT kManagePartsTemplate = 50122;
+constexpr UINT kManagePartsTemplate = IDD_MANAGE_PARTS;
 enum : int {
     kManagePartsAddToPart = 50142,
     kManagePartsGenerate = 50143,
@@ -45,7 +45,7 @@ enum : int {
 // The message of the part limit (its number the limit) and the question
 // before parts are generated over an existing list.
 constexpr int kManagePartsLimitMessage = 33633;
-constexpr int kManagePartsGenerateQuestion = 33637;
+constexpr int kManagePartsGenerateQuestion = IDS_MANAGE_PARTS_GENERATE_QUESTION;
 // The text kind of a part's name in the text-block editor.
 constexpr int32_t kManagePartsNameTextKind = 9;
 // A list-box text read back while a part moves, bytes.

@@ -7,9 +7,10 @@
 
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/parts/part_voicing.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kNewPartPrefsTemplate = 50109;
-constexpr UINT kPartVoicingTemplate = 50092;
+constexpr UINT kNewPartPrefsTemplate = IDD_NEW_PART_PREFS;
+constexpr UINT kPartVoicingTemplate = IDD_PART_VOICING;
 
 // Items of template 50109.
 enum : int {

@@ -11,7 +11,7 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "resources/resource_ids.h"
 
-constexpr UINT kMusicSpacingPartsTemplate = 50204;
+constexpr UINT kMusicSpacingPartsTemplate = IDD_MUSIC_SPACING_PARTS;
 enum : int {
     kMusicSpacingPartsTable = 50087,
     kMusicSpacingPartsTickAll = 50089,

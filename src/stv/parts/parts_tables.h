@@ -12,6 +12,7 @@
 
 #include "stv/ui/sc_editable_table.h"
 #include "velmar/parts/part_definition_record.h"
+#include "resources/resource_ids.h"
 
 // Widths and titles of the tables' columns.
 constexpr int kPartsTableCheckWidth = 20;
@@ -20,8 +21,8 @@ constexpr int kPrintPartsNameWidth = 178;
 constexpr int kPrintPartsCopiesWidth = 33;
 constexpr int kAssessPartsNameWidth = 138;
 constexpr int kAssessPartsInstrumentWidth = 252;
-constexpr int kAssessPartsNameTitle = 55096;
-constexpr int kAssessPartsInstrumentTitle = 55097;
+constexpr int kAssessPartsNameTitle = IDS_ASSESS_PARTS_NAME_TITLE;
+constexpr int kAssessPartsInstrumentTitle = IDS_ASSESS_PARTS_INSTRUMENT_TITLE;
 
 class SCPartsTable : public SCEditableTable {
 public:

@@ -7,11 +7,11 @@
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"
 
-constexpr int32_t kPickupDialogId = 5045;
+constexpr int32_t kPickupDialogId = IDD_PICKUP;
 // The document menu's command that runs the dialog.
 constexpr unsigned kPickupCommand = ID_DOCUMENT_PICKUP_MEASURE;
 constexpr int kNoPickupButton = 37;
-constexpr int32_t kPickupTooLongMessage = 7249;
+constexpr int32_t kPickupTooLongMessage = IDS_PICKUP_TOO_LONG_MESSAGE;
 constexpr int32_t kUndoSetPickup = 5900;
 constexpr int32_t kUndoRemovePickup = 5901;
 // The dialog's end value for OK without a pickup.

@@ -8,8 +8,9 @@
 #include <cstdint>
 
 #include "stv/ui/sc_stavio_dialog.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kRehearsalMarkValueTemplate = 50496;
+constexpr UINT kRehearsalMarkValueTemplate = IDD_REHEARSAL_MARK_VALUE;
 enum : int {
     kRehearsalMarkAutomaticRadio = 50467,
     kRehearsalMarkValueText = 50468,
@@ -55,7 +56,7 @@ bool RunRehearsalMarkSetDialog(int16_t* offset, int32_t automaticValue, int16_t 
 
 // The playback data of an expression: word 0 an unsigned number, words 1
 // to 3 one byte value each, words 4 and 5 untouched.
-constexpr int32_t kPlaybackBytesDialogId = 5001;
+constexpr int32_t kPlaybackBytesDialogId = IDD_PLAYBACK_BYTES;
 enum : int {
     kPlaybackBytesNumberField = 10,
     kPlaybackBytesFirstByteField = 11,

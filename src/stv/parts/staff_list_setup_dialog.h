@@ -13,8 +13,9 @@
 #include "stv/parts/staff_list_parts_table.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/entry/show_staff_list.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kStaffListSetupTemplate = 57134;
+constexpr UINT kStaffListSetupTemplate = IDD_STAFF_LIST_SETUP;
 enum : int {
     kStaffListSetupListCombo = 50488,
     kStaffListSetupNameField = 50489,

@@ -13,7 +13,7 @@
 #include "velmar/maps/percussion_input_maps.h"
 #include "resources/resource_ids.h"
 
-constexpr UINT kPercussionInputMapsDialogId = 50515;
+constexpr UINT kPercussionInputMapsDialogId = IDD_PERCUSSION_INPUT_MAPS;
 // Button of port i: 50516 + i.
 constexpr int kPercussionInputMapFirstButton = 50516;
 constexpr UINT kCommandPercussionInputMaps = ID_MIDI_PERCUSSION_INPUT_MAPS;

@@ -39,6 +39,7 @@
 #include "velmar/settings/folder_paths.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/velmarfile.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ private:
 };
 
 // The undo text of the header refresh after a plug-in opened a document.
-constexpr int32_t kHeaderRefreshUndoId = 5707;
+constexpr int32_t kHeaderRefreshUndoId = IDS_BROWSER_UNDO;
 
 // An opened document's file header takes the document's own title,
 // composer, copyright and description, in one undo level.

@@ -30,14 +30,15 @@
 #include "velmar/graphics/font_table.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/pitch_name.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 constexpr uint32_t kPickerLyricTagsVersion = 0x10000000;
 constexpr int32_t kFontNameBytes = 256;
 constexpr int32_t kPitchNameBytes = 8;
-constexpr int32_t kFontDialogTitleString = 7156;
-constexpr int32_t kShapePickerTitle = 7035;
+constexpr int32_t kFontDialogTitleString = IDS_FONT_DIALOG_TITLE;
+constexpr int32_t kShapePickerTitle = IDS_SHAPE_PICKER_TITLE;
 constexpr uint16_t kShapeDefinitionType = 214;
 constexpr uint16_t kExecShapeDefinitionType = 136;
 constexpr int32_t kSyllableBytes = 1024;

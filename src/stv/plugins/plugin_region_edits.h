@@ -9,6 +9,7 @@
 #include "stv/plugins/plugin_interface.h"
 #include "velmar/util/music_point.h"
 #include "velmar/plugins/host_api.h"
+#include "resources/resource_ids.h"
 
 class MassEditSession;
 struct EREGION;
@@ -20,7 +21,7 @@ EREGION PlugInRegion(const STVREGION& region);
 // Interface version from which plug-ins insert and delete measures.
 constexpr uint32_t kPlugInMeasureEditsVersion = 0x0B000000;
 // The undo step a plug-in's cancelled long edit leaves open.
-constexpr int32_t kPlugInRestartedUndoName = 5225;
+constexpr int32_t kPlugInRestartedUndoName = IDS_PLUG_IN_UNDO_NAME;
 // A note item of the plug-in's note selection.
 constexpr int16_t kPlugInNoteSelectionKind = 10830;
 // Bit of the layer and note index words: every layer, every note.

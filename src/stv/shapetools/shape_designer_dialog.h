@@ -5,8 +5,9 @@
 
 #include "velmar/shapes/shapedef.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kShapeDesignerDialog = 36284;
+constexpr int kShapeDesignerDialog = IDD_SHAPE_DESIGNER;
 constexpr int kDesignerSelectTool = 1000;
 constexpr int kDesignerUndoButton = 201;
 constexpr int kDesignerRedoButton = 202;

@@ -7,6 +7,7 @@
 
 #include "mfc/afxwin.h"
 #include "velmar/util/stvlist.h"
+#include "resources/resource_ids.h"
 
 struct CommandLineFileName {
     char path[260];
@@ -82,7 +83,7 @@ void ReportMissingCommandLineFiles(const SCCommandLineInfo& info, bool own = tru
 int32_t CountCommandLineMissingFiles();
 // The message of a name that matches no file ("The file %s could not be
 // found.").
-constexpr int kCommandLineFileMissingString = 9502;
+constexpr int kCommandLineFileMissingString = IDS_COMMAND_LINE_FILE_MISSING;
 // Shows the common Open dialog for documents (kind 110, several files) and
 // adds each chosen file to the list.
 void AskForCommandLineFiles(SCCommandLineInfo& info);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // Redraws the current views whatever their view mode.
 constexpr int32_t kRefreshEverything = 0xFFFF;
@@ -64,7 +65,7 @@ enum : int {
 };
 
 // The undo text of changes made in the other-record browser.
-constexpr int32_t kBrowserUndoId = 5707;
+constexpr int32_t kBrowserUndoId = IDS_BROWSER_UNDO;
 
 // The number prompt: the edit field shows the initial value when it is above
 // 0 (else nothing); OK answers the number typed, cancel the initial value.

@@ -33,6 +33,7 @@
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 bool RunUnitTestsAtLaunch = false;
 int32_t DebugServerChoice = 0;
@@ -118,8 +119,8 @@ constexpr UINT kServerItems[] = {kDebugProductionServer, kDebugStagingServer, kD
 
 // The measures the database timing inserts, and the timing runs' repeats.
 constexpr int16_t kTimedInsertCount = 250;
-constexpr int32_t kTimedUndoId = 5704;
-constexpr int32_t kDebugTempoMarkingUndo = 62538;
+constexpr int32_t kTimedUndoId = IDS_TIMED_UNDO;
+constexpr int32_t kDebugTempoMarkingUndo = IDS_DEBUG_TEMPO_MARKING_UNDO;
 constexpr int kTimingRepeats = 20;
 
 DeveloperTestRunner testRunner = nullptr;

@@ -90,13 +90,13 @@ constexpr int32_t kUndoShowHiddenStaves = ID_STAFF_SHOW_HIDDEN_STAVES;
 constexpr int32_t kUndoSystemAttributes = ID_DOCUMENT_SYSTEM_ATTRIBUTES;
 constexpr int32_t kUndoRedefinePages = ID_DOCUMENT_REDEFINE_PAGES;
 constexpr int32_t kUndoKeyMap = ID_OPTIONS_KEY_MAP;
-constexpr int kNoEmptyStavesMessage = 36250;
-constexpr int kNoHiddenStavesMessage = 36257;
-constexpr int kSystemsFitMessage = 36258;
+constexpr int kNoEmptyStavesMessage = IDS_NO_EMPTY_STAVES_MESSAGE;
+constexpr int kNoHiddenStavesMessage = IDS_NO_HIDDEN_STAVES_MESSAGE;
+constexpr int kSystemsFitMessage = IDS_SYSTEMS_FIT_MESSAGE;
 constexpr int32_t kUndoCheckDocumentData = ID_DOCUMENT_CHECK_DOCUMENT_DATA;
 constexpr int32_t kUndoResizeSystems = ID_DOCUMENT_RESIZE_SYSTEMS;
 constexpr int32_t kUndoArticulationDefinition = ID_OPTIONS_ARTICULATION_DEFINITION;
-constexpr int kPlayedPatchMessage = 36266;
+constexpr int kPlayedPatchMessage = IDS_PLAYED_PATCH_MESSAGE;
 
 // ---- What the commands work on -------------------------------------------
 

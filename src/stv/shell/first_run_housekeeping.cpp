@@ -15,6 +15,7 @@
 #include "win32/wingdi.h"
 #include "win32/winreg.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 bool TovrilFlag = false;
 bool ClippingFlag = true;
@@ -25,11 +26,11 @@ constexpr int kOldSectionStringId = 2132;
 constexpr const char* kOldDriverSections[] = {"MIDIDRVR", "MPUDRVR", "C1DRVR", "MMEDRVR", "IMFDRVR", "SBLDRVR"};
 constexpr int kFirstObsoleteFontId = 2110;
 constexpr int kLastObsoleteFontId = 2120;
-constexpr int kDeleteOldSectionsMessage = 7823;
-constexpr int kRemoveFontsMessage = 7821;
-constexpr int kExtensionOwnedMessage = 7854;
-constexpr int kOpenCommandMessage = 7856;
-constexpr int kQuestionDialog = 417;
+constexpr int kDeleteOldSectionsMessage = IDS_DELETE_OLD_SECTIONS_MESSAGE;
+constexpr int kRemoveFontsMessage = IDS_REMOVE_FONTS_MESSAGE;
+constexpr int kExtensionOwnedMessage = IDS_EXTENSION_OWNED_MESSAGE;
+constexpr int kOpenCommandMessage = IDS_OPEN_COMMAND_MESSAGE;
+constexpr int kQuestionDialog = IDD_QUESTION;
 constexpr int kQuestionTextItem = 10;
 constexpr int kDontAskAgainItem = 11;
 constexpr int kOpenArgumentsStringId = 2208;

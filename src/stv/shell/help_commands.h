@@ -12,8 +12,8 @@
 #include "resources/resource_ids.h"
 
 constexpr int kHelpFileNameStringId = 2134;  // "Vistel_CSH.htm"
-constexpr int kOnlineHelpAddressText = 5280;
-constexpr int kHelpNotInstalledText = 8238;
+constexpr int kOnlineHelpAddressText = IDS_ONLINE_HELP_ADDRESS_TEXT;
+constexpr int kHelpNotInstalledText = IDS_HELP_NOT_INSTALLED_TEXT;
 
 // True when the routing table holds a route to 0.0.0.0 (a default gateway).
 bool HasDefaultRoute();

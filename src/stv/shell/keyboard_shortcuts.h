@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 #pragma pack(push, 1)
 // One binding; two records are the same key when key code, Ctrl, Alt and
@@ -30,7 +31,7 @@ static_assert(sizeof(SCCommandShortcut) == 11);
 constexpr uint32_t kKeyDownForm = 0x10000;
 constexpr int kShortcutKinds = 4;
 constexpr int kShortcutTableNameSize = 46;
-constexpr int kDefaultTableNameText = 8526;
+constexpr int kDefaultTableNameText = IDS_DEFAULT_TABLE_NAME_TEXT;
 
 // Kinds: 0 the music window, 1 left empty, 2 simple entry, 3 simple entry
 // in its mode 4.

@@ -38,7 +38,7 @@ namespace {
 // The transport commands that stay usable while playback runs.
 constexpr UINT kTransportCommands[] = {9900, 9901, 9902, 9903, 9905, 9906, 9908};
 constexpr size_t kPlacementTextSize = 68;
-constexpr int kFrameTitleStringId = 7795;
+constexpr int kFrameTitleStringId = IDS_FRAME_TITLE;
 constexpr DWORD kFrameAddToTitleStyle = 0x8000;  // FWS_ADDTOTITLE
 constexpr DWORD kStatusBarStyle = 0x50008200;    // WS_CHILD | WS_VISIBLE | CBRS_BOTTOM
 constexpr DWORD kPlaybackBarStyle = 0x50402830;  // top, bottom border, fly-by, tooltips

@@ -13,6 +13,7 @@
 #include "stv/shell/sc_tool_palettes.h"
 #include "velmar/settings/settings_access.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 // Program INI settings of the frame's placement: restore it at start-up,
 // save it at the close.
@@ -44,7 +45,7 @@ bool FrameCommandRoutes(UINT id, bool playing, bool locked);
 constexpr UINT kMainToolbarId = 0xE800;
 constexpr UINT kStatusBarId = 0xE801;
 constexpr UINT kPlaybackBarId = 0xE828;
-constexpr UINT kPlaybackBarTemplate = 288;
+constexpr UINT kPlaybackBarTemplate = IDD_PLAYBACK_BAR;
 
 // The frame's help: a request's kind and value become the help mode and
 // context the application's help is called with (mode 3 and context 0 for

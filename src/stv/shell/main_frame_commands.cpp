@@ -191,7 +191,7 @@ bool LaunchAssessmentProgram()
         RegCloseKey(key);
     }
     char name[260] = {};
-    LoadResString(8224, name, sizeof name);
+    LoadResString(IDS_PRINT_HELPER_PROGRAM, name, sizeof name);
     char path[600] = {};
     std::snprintf(path, sizeof path, "%s%s", folder, name);
     if (!ProgramFileExists(path)) {
@@ -340,7 +340,7 @@ void SaveAllOpenDocuments()
 }
 
 constexpr int32_t kOptionTemplatesFirst = 267;
-constexpr int32_t kOpenFilesDialog = 110;
+constexpr int32_t kOpenFilesDialog = IDD_OPEN_FILES;
 constexpr int32_t kDefaultFileFolder = 15;
 
 std::string AppText(int id)

@@ -13,6 +13,7 @@
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 bool MidiDriverStarted = false;
 int32_t MidiTranscriptionSyncMode = 0;
@@ -88,7 +89,7 @@ bool StartMidiDriver()
     }
     SetSettingString(kSettingMIDIRoot, root);
     char subfolder[64] = {};
-    LoadResString(7843, subfolder, sizeof subfolder);
+    LoadResString(IDS_RESOURCES_SUBFOLDER, subfolder, sizeof subfolder);
     const std::string name = std::string(subfolder) + "\\" + root;
 
     const bool sendSync = GetSettingBool(kSettingMIDISendSyncKey, false);

@@ -8,11 +8,12 @@
 #include "velmar/plugins/host_api.h"
 #include "velmar/settings/settings_access.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr SettingID kSettingMIDIRoot = MakeSettingID(kSettingsSectionMIDI, 103);
 constexpr SettingID kSettingNoMidiWarning = MakeSettingID(kSettingsSectionSettings, 323);
 // The no-driver warning's dialog and its "do not show again" box.
-constexpr int kNoMidiWarningDialog = 430;
+constexpr int kNoMidiWarningDialog = IDD_NO_MIDI_WARNING;
 constexpr int kNoMidiWarningCheckBox = 4;
 
 // True between a successful start and the stop.

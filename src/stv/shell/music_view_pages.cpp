@@ -25,11 +25,12 @@
 #include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 constexpr uint16_t kArrangementBits = 0x000F;
-constexpr int32_t kFitSmallestPage = 288;  // one inch in VVPU
+constexpr int32_t kFitSmallestPage = IDD_PLAYBACK_BAR;  // one inch in VVPU
 constexpr int32_t kFitSmallestArea = 72;
 constexpr float kFitLeast = 5.0f;
 constexpr float kFitMost = 1000.0f;

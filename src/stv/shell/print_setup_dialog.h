@@ -6,8 +6,9 @@
 
 #include "mfc/afxwin.h"
 #include "stv/shell/printer_choice.h"
+#include "resources/resource_ids.h"
 
-constexpr int kPrintSetupTemplateId = 354;
+constexpr int kPrintSetupTemplateId = IDD_PRINT_SETUP;
 
 class SCPrintSetupDlg : public CDialog {
 public:

@@ -7,15 +7,16 @@
 #include "velmar/graphics/current_printer.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int kNoServiceString = 7940;
-constexpr int kNoQueuesString = 7941;
-constexpr int kDefaultQueueString = 7942;
-constexpr int kPdfFileString = 7943;
-constexpr int kPostScriptFileString = 7944;
-constexpr int kPagesPaperString = 7947;
+constexpr int kNoServiceString = IDS_NO_SERVICE;
+constexpr int kNoQueuesString = IDS_NO_QUEUES;
+constexpr int kDefaultQueueString = IDS_DEFAULT_QUEUE;
+constexpr int kPdfFileString = IDS_PDF_FILE;
+constexpr int kPostScriptFileString = IDS_POST_SCRIPT_FILE;
+constexpr int kPagesPaperString = IDS_PAGES_PAPER;
 constexpr int kMostQueues = 64;
 constexpr int kMostPapers = 128;
 

@@ -35,6 +35,7 @@
 #include "win32/commdlg.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -268,9 +269,9 @@ void PrintPages(PrintSettings& settings, int32_t specialStaffFlag)
 
 namespace {
 
-constexpr int kUnsentJobMessage = 7946;
-constexpr int kPrintedToFileMessage = 7948;
-constexpr int kSentToPrinterMessage = 7949;
+constexpr int kUnsentJobMessage = IDS_UNSENT_JOB_MESSAGE;
+constexpr int kPrintedToFileMessage = IDS_PRINTED_TO_FILE_MESSAGE;
+constexpr int kSentToPrinterMessage = IDS_SENT_TO_PRINTER_MESSAGE;
 constexpr int kPrintedPathChars = 4096;
 constexpr int kServiceErrorChars = 512;
 constexpr int kDeviceNameChars = 256;

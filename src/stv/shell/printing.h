@@ -11,10 +11,11 @@
 
 #include "velmar/graphics/gstate_scales.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct PrintSettings;
 
-constexpr int kAbortDialogId = 101;
+constexpr int kAbortDialogId = IDD_ABORT;
 enum : int {
     kAbortItemCopy = 10,
     kAbortItemPage = 20,

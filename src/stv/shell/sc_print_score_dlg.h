@@ -13,10 +13,11 @@
 
 #include "mfc/afxdlgs.h"
 #include "stv/shell/printer_choice.h"
+#include "resources/resource_ids.h"
 
 struct PrintSettings;
 
-constexpr int kPrintScoreTemplateId = 353;
+constexpr int kPrintScoreTemplateId = IDD_PRINT_SCORE;
 
 class SCPrintScoreDlg : public CPrintDialog {
 public:

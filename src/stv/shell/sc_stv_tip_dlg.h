@@ -11,20 +11,21 @@
 #include <string>
 
 #include "mfc/afxwin.h"
+#include "resources/resource_ids.h"
 
 // Template and items.
-constexpr UINT kTipDialogTemplate = 63594;
+constexpr UINT kTipDialogTemplate = IDD_TIP;
 constexpr int kTipHeadingItem = 63595;
 constexpr int kTipTextItem = 63596;
 constexpr int kTipNextItem = 63597;
 constexpr int kTipShowAtStartupItem = 63626;
 // Texts of the resource library: the heading, the text shown without tips,
 // the message of a failed positioning.
-constexpr int kTipHeadingStringId = 106;
+constexpr int kTipHeadingStringId = IDS_TIP_HEADING;
 // The picture beside the heading (a bitmap of the resource library).
 constexpr int kTipHeadingBitmapId = 64500;
-constexpr int kTipNoTipsStringId = 107;
-constexpr int kTipSeekFailedStringId = 108;
+constexpr int kTipNoTipsStringId = IDS_TIP_NO_TIPS;
+constexpr int kTipSeekFailedStringId = IDS_TIP_SEEK_FAILED;
 constexpr const char* kTipsFileName = "tips.txt";
 constexpr const char* kTipProfileSection = "Tip";
 // The longest tip line read, characters with the terminator.

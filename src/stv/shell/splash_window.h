@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kSplashDialogId = 102;
+constexpr int kSplashDialogId = IDD_SPLASH;
 constexpr int kSplashPictureId = 116;
 constexpr int kAboutPictureId = 117;
-constexpr int kAboutWebAddressTextId = 7915;
+constexpr int kAboutWebAddressTextId = IDS_ABOUT_WEB_ADDRESS;
 
 enum : int32_t {
     kSplashOpen = 0,

@@ -74,6 +74,7 @@
 #include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 int32_t ChordSymbolStyle = 0;
 int32_t ProgramMidiTimeResolution = 1000;
@@ -86,7 +87,7 @@ constexpr int kChordStyleGermanNames = 3;
 constexpr UINT kStartFlagTimingCommand = 49022;
 constexpr UINT kStartFlagSecondCommand = 18;
 constexpr int kMusicFontNameStringId = 2107;
-constexpr int kMusicFontMissingText = 9894;
+constexpr int kMusicFontMissingText = IDS_MUSIC_FONT_MISSING_TEXT;
 constexpr int kMainFrameResource = 128;
 constexpr DWORD kFrameAddToTitle = 0x8000;  // FWS_ADDTOTITLE
 constexpr const char* kRunUnitTestsSetting = "DebugOpts.RunUnitTestsAtLaunch";

@@ -70,8 +70,8 @@ int32_t ScreenDpi(bool vertical)
     return dpi > 0 ? dpi : 96;
 }
 
-constexpr int32_t kPlaceholderStaffUndoId = 5707;
-constexpr int32_t kLyricShapesUndoId = 5326;
+constexpr int32_t kPlaceholderStaffUndoId = IDS_BROWSER_UNDO;
+constexpr int32_t kLyricShapesUndoId = IDS_LYRIC_SHAPES_UNDO;
 constexpr size_t kFrameTitleSize = 516;
 constexpr UINT kCmdSelectToolFirst = STID_HandGrabber;
 constexpr UINT kCmdSelectToolSecond = STID_Zoom;
@@ -88,11 +88,11 @@ constexpr UINT kCmdNoActionFifth = 58574;
 constexpr UINT kCmdInternalPlugInItem = 58511;
 constexpr UINT kTrackStripFirstControl = 1124;
 constexpr UINT kTrackStripLastControl = 1824;
-constexpr UINT kMeasureBarTemplate = 5030;
+constexpr UINT kMeasureBarTemplate = IDD_MEASURE_BAR;
 constexpr UINT kMeasureBarId = 201;
-constexpr UINT kPageBarTemplate = 5032;
+constexpr UINT kPageBarTemplate = IDD_PAGE_BAR;
 constexpr UINT kPageBarId = 203;
-constexpr UINT kVerticalBarTemplate = 5031;
+constexpr UINT kVerticalBarTemplate = IDD_VERTICAL_BAR;
 constexpr UINT kVerticalBarId = 202;
 constexpr SettingID kSettingFrameClipping = MakeSettingID(kSettingsSectionProgramOptions, 141);
 constexpr SettingID kSettingShowRulers = MakeSettingID(kSettingsSectionSettings, 158);

@@ -309,7 +309,7 @@ enum : UINT {
     kCmdDefinedZoom3 = ID_VIEW_DEFINED_ZOOM_3,
 };
 // The menu texts of the defined zooms ("%d%%"-style formats).
-constexpr UINT kDefinedZoomTextString = 62528;
+constexpr UINT kDefinedZoomTextString = IDS_DEFINED_ZOOM_TEXT;
 
 struct FixedZoomCommand {
     UINT id;

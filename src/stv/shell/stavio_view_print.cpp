@@ -38,7 +38,7 @@
 namespace {
 
 constexpr SettingID kSettingIncludeFonts = MakeSettingID(kSettingsSectionSettings, 172);
-constexpr int kPrinterUnavailableMessage = 7013;
+constexpr int kPrinterUnavailableMessage = IDS_EXPORT_NO_POST_SCRIPT;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 constexpr const char* kUpdateCheckKey = "Software\\Tessitron\\StavioVistel\\UpdateCheck";
 
@@ -47,12 +48,12 @@ UpdateInfo ParseUpdateInfo(const char* path);
 // The address of the update information (text of the resource library) and
 // the name of the file it is downloaded into, in the temporary-files folder
 // (the start of a name of the check's own, made unique there).
-constexpr int kUpdateInfoAddressText = 7920;
+constexpr int kUpdateInfoAddressText = IDS_UPDATE_INFO_ADDRESS_TEXT;
 constexpr const char* kUpdateInfoFileName = "TempInetFile";
 // The dialogs: the check failed, its settings, a newer version exists.
-constexpr int kUpdateFailedDialog = 376;
-constexpr int kUpdateSettingsDialog = 5095;
-constexpr int kNewVersionDialog = 5096;
+constexpr int kUpdateFailedDialog = IDD_UPDATE_FAILED;
+constexpr int kUpdateSettingsDialog = IDD_UPDATE_SETTINGS;
+constexpr int kNewVersionDialog = IDD_NEW_VERSION;
 // Items: the failure dialog's "do not report again" box; the button of the
 // failure and new-version dialogs that opens the settings; the settings
 // dialog's radio buttons (automatic on, off), its frequency label, edit
@@ -65,7 +66,7 @@ constexpr int kUpdateFrequencyLabel = 7;
 constexpr int kUpdateFrequencyEdit = 8;
 constexpr int kUpdateFrequencyUnit = 9;
 // The shell could not open a target.
-constexpr int kShellOpenFailedText = 8408;
+constexpr int kShellOpenFailedText = IDS_SHELL_OPEN_FAILED_TEXT;
 
 // Opens a target (a file, folder or address) with the shell's "open" verb in
 // a normal window; false when the shell answers 32 or less. With

@@ -16,10 +16,11 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/view_mode.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int32_t kLayoutUpdateUndoId = 5709;
+constexpr int32_t kLayoutUpdateUndoId = IDS_LAYOUT_UPDATE_UNDO;
 
 // The tracker next to `index` (step -1 or 1) in the same measure whose
 // staff is the limit staff; without a limit only the neighbour counts.

@@ -6,9 +6,10 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The custom zoom dialog of the resource library and its percentage field.
-constexpr int32_t kCustomZoomDialog = 63617;
+constexpr int32_t kCustomZoomDialog = IDD_CUSTOM_ZOOM;
 constexpr int kCustomZoomPercentItem = 10;
 // What the dialog accepts.
 constexpr int16_t kCustomZoomLowest = 5;

@@ -22,6 +22,7 @@
 #include "stv/texttools/edit_text_block_session.h"
 #include "velmar/text/styled_text_stream.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class SCMarkingDesignerPage;
 
@@ -37,7 +38,7 @@ constexpr int32_t kEditTextScrollerMargin = 8;
 constexpr int32_t kEditTextScrollerFrameHeight = 0x3600;
 
 // The undo string of a text saved from an editor.
-constexpr int32_t kEditTextScrollerSaveUndo = 5622;
+constexpr int32_t kEditTextScrollerSaveUndo = IDS_EDIT_TEXT_SCROLLER_SAVE_UNDO;
 
 // The text change marker that the lyric window reads and clears.
 void MarkTextChanged(bool changed, bool clear = false, const int32_t* level = nullptr);

@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kShiftLyricsDialogId = 57345;
-constexpr int32_t kChooseLyricDialogId = 192;
-constexpr int32_t kLyricWindowOptionsDialogId = 50186;
+constexpr int32_t kShiftLyricsDialogId = IDD_SHIFT_LYRICS;
+constexpr int32_t kChooseLyricDialogId = IDD_CHOOSE_LYRIC;
+constexpr int32_t kLyricWindowOptionsDialogId = IDD_LYRIC_WINDOW_OPTIONS;
 // The shift dialog's direction list (its first entry is right).
 constexpr int32_t kShiftDirectionList = 1046;
 // Controls of the shift dialog.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The text tags of the three lyric kinds.
 constexpr uint16_t kVerseTextTag = 2001;
@@ -20,7 +21,7 @@ constexpr int32_t kAllLyricBlocks = -1;
 // The Save dialog's file kind of a lyric export.
 constexpr int32_t kLyricExportFileKind = 158;
 // "The lyrics could not be written to ...".
-constexpr int kLyricExportFailedMessage = 7164;
+constexpr int kLyricExportFailedMessage = IDS_LYRIC_EXPORT_FAILED_MESSAGE;
 
 // The characters of one stored block with its caret commands applied: one
 // byte per character (the low byte), two (low, high) for a double-byte

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kExportLyricsDialogId = 50494;
+constexpr int32_t kExportLyricsDialogId = IDD_EXPORT_LYRICS;
 // Its controls.
 enum : int32_t {
     kExportLyricsClose = 50498,

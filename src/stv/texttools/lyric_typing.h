@@ -11,11 +11,12 @@
 
 #include "velmar/util/tool_key_messages.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class EDIT_TEXT_BLOCK_SESSION;
 
 // The undo step of a typed syllable.
-constexpr int32_t kLyricTypingUndoId = 5315;
+constexpr int32_t kLyricTypingUndoId = IDS_LYRIC_TYPING_UNDO;
 // The typed text is at most this long.
 constexpr int32_t kLyricTypingMaxBytes = 128;
 

@@ -12,6 +12,7 @@
 
 #include "stv/texttools/edit_text_scroller.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The controls of the window.
 enum : int32_t {
@@ -28,8 +29,8 @@ constexpr int32_t kLyricWindowKindList = 50187;
 // The mode button of each lyric tool mode 0..5.
 constexpr int32_t kLyricModeButtons[6] = {16, 15, 20, 18, 17, 19};
 // Undo steps: a commit of the window's text, and a typing run's commits merged.
-constexpr int32_t kLyricWindowCommitUndoId = 5707;
-constexpr int32_t kLyricWindowTypingUndoId = 5310;
+constexpr int32_t kLyricWindowCommitUndoId = IDS_BROWSER_UNDO;
+constexpr int32_t kLyricWindowTypingUndoId = IDS_LYRIC_WINDOW_TYPING_UNDO;
 // The idle pause after which typed text is committed, milliseconds.
 constexpr uint32_t kLyricWindowIdleMs = 1000;
 // The window's idle timer.

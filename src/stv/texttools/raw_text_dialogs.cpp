@@ -16,13 +16,14 @@
 #include "velmar/util/resource_text.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // The first of the lyric kinds' names in the kind combo box.
-constexpr int kLyricKindNames = 4175;
+constexpr int kLyricKindNames = IDS_LYRIC_KIND_NAMES_FIRST;
 // The label of a panel on the texts of text blocks.
-constexpr int kTextBlockPanelLabel = 7756;
+constexpr int kTextBlockPanelLabel = IDS_TEXT_BLOCK_PANEL_LABEL;
 constexpr int32_t kTextBlockNumberLimit = 32767;
 
 struct CommandRange {

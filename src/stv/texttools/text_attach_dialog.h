@@ -13,11 +13,12 @@
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct SELECTIONS;
 
 constexpr int32_t kTextAttachDialogId = 57374;
-constexpr int32_t kTextAttachUndoId = 5618;
+constexpr int32_t kTextAttachUndoId = IDS_TEXT_ATTACH_UNDO;
 
 // The items of the dialog.
 enum : int {

@@ -89,7 +89,7 @@ constexpr int32_t kContextSubmenu = 59;
 constexpr int32_t kToolAccelerators = 63620;
 constexpr int32_t kSecondAccelerators = 1602;
 constexpr int32_t kLinkCursor = 127;
-constexpr int32_t kLinkRefusedText = 5626;
+constexpr int32_t kLinkRefusedText = IDS_LINK_REFUSED_TEXT;
 // The colour index that asks for no element colour.
 constexpr int32_t kNoElementColour = 9999;
 

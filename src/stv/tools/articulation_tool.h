@@ -22,12 +22,12 @@ struct IMTRACKER;
 constexpr int32_t kArticulationToolId = STID_Articulation;
 
 // Undo texts of the tool's edits.
-constexpr int32_t kDragArticulationsUndoId = 5291;
-constexpr int32_t kDeleteArticulationsUndoId = 5292;
-constexpr int32_t kNudgeArticulationsUndoId = 5293;
-constexpr int32_t kAddArticulationUndoId = 5294;
-constexpr int32_t kResetArticulationsUndoId = 5295;
-constexpr int32_t kEditArticulationAssignUndoId = 55033;
+constexpr int32_t kDragArticulationsUndoId = IDS_DRAG_ARTICULATIONS_UNDO;
+constexpr int32_t kDeleteArticulationsUndoId = IDS_DELETE_ARTICULATIONS_UNDO;
+constexpr int32_t kNudgeArticulationsUndoId = IDS_NUDGE_ARTICULATIONS_UNDO;
+constexpr int32_t kAddArticulationUndoId = IDS_ADD_ARTICULATION_UNDO;
+constexpr int32_t kResetArticulationsUndoId = IDS_RESET_ARTICULATIONS_UNDO;
+constexpr int32_t kEditArticulationAssignUndoId = IDS_EDIT_ARTICULATION_ASSIGN_UNDO;
 
 // The handle roles (extra key word 5 of an articulation item).
 enum : int16_t {
@@ -83,7 +83,7 @@ constexpr int32_t kArticContextSelect = 15002;
 constexpr int32_t kArticContextEdit = 54013;
 
 // The assignment dialog and its items.
-constexpr int32_t kArticAssignDialog = 50253;
+constexpr int32_t kArticAssignDialog = IDD_ARTIC_ASSIGN;
 enum : int {
     kArticAssignExtentItem = 50254,
     kArticAssignSecondItem = 50255,

@@ -10,8 +10,9 @@
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/tools/tool_messages.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kDragChordsUndoId = 5248;
+constexpr int32_t kDragChordsUndoId = IDS_DRAG_CHORDS_UNDO;
 
 // The drag strategy: one undoable edit from BeginDrag to EndDrag, every step
 // saving the moved chords.

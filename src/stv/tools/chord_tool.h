@@ -18,10 +18,10 @@ constexpr int32_t kChordToolId = STID_Chord;
 constexpr int32_t kChordToolMenuBase = 23000;
 
 // Undo texts of the tool's edits.
-constexpr int32_t kDeleteChordsUndoId = 5249;
-constexpr int32_t kNudgeChordsUndoId = 5250;
-constexpr int32_t kToggleFretboardsUndoId = 5252;
-constexpr int32_t kToggleChordPlaybackUndoId = 5258;
+constexpr int32_t kDeleteChordsUndoId = IDS_DELETE_CHORDS_UNDO;
+constexpr int32_t kNudgeChordsUndoId = IDS_NUDGE_CHORDS_UNDO;
+constexpr int32_t kToggleFretboardsUndoId = IDS_TOGGLE_FRETBOARDS_UNDO;
+constexpr int32_t kToggleChordPlaybackUndoId = IDS_TOGGLE_CHORD_PLAYBACK_UNDO;
 
 // Handle kinds of the chord items.
 enum : int16_t {

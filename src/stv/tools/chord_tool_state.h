@@ -6,12 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 struct ChordAssign;
 
-constexpr int32_t kCreateChordUndoId = 5239;
-constexpr int32_t kNewChordUndoId = 5244;
-constexpr int32_t kReplaceChordUndoId = 5247;
+constexpr int32_t kCreateChordUndoId = IDS_CREATE_CHORD_UNDO;
+constexpr int32_t kNewChordUndoId = IDS_NEW_CHORD_UNDO;
+constexpr int32_t kReplaceChordUndoId = IDS_REPLACE_CHORD_UNDO;
 // Stacking steps of chords made at a position that holds one already (VVPU).
 constexpr int32_t kChordStackStep = 48;
 constexpr int32_t kFretboardStackStep = 120;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct EREGION;
 struct STVMUSICPOINT;
@@ -16,7 +17,7 @@ constexpr int32_t kUndoClearRegionContents = 5189;
 constexpr int32_t kUndoDeleteRegionMeasures = 5188;
 constexpr int32_t kUndoInsertMeasuresAtPoint = 5190;
 // The dialog that asks how many measures to insert.
-constexpr int32_t kInsertMeasureCountDialog = 63456;
+constexpr int32_t kInsertMeasureCountDialog = IDD_INSERT_MEASURE_COUNT;
 
 // Clears the music of the region, measure by measure, as one undo step;
 // notes become rests. False for an empty region (nothing is recorded) and

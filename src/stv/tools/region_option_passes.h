@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 struct EREGION;
 struct ItemSelectionFlags;
@@ -42,7 +43,7 @@ static_assert(sizeof(RegionSpacingBlock) == 16);
 RegionSpacingBlock GetRegionSpacingBlock(const ItemSelectionFlags& options);
 void SetRegionSpacingBlock(ItemSelectionFlags& options, const RegionSpacingBlock& block);
 // The question asked before shared frames are copied.
-constexpr int kCopySharedFramesQuestion = 7003;
+constexpr int kCopySharedFramesQuestion = IDS_REGION_OPERATION_QUESTION;
 
 // The steps the passes run whose work belongs elsewhere. The program's own
 // steps space with the program's spacer, transpose percussion notes, move
@@ -143,7 +144,7 @@ bool ClearRegionItems(const EREGION& region, const ItemSelectionFlags* options, 
 // destination measure. True when anything was done; a cancelled dialog or
 // a user break records nothing.
 constexpr int32_t kUndoMirrorRegion = 5193;
-constexpr int32_t kMirrorOptionsDialog = 153;
+constexpr int32_t kMirrorOptionsDialog = IDD_MIRROR_OPTIONS;
 bool MirrorRegionPass(const STVMUSICPOINT& clickPoint);
 // The dialog the program's pass asks for the new mirrors' options with
 // (a 12-byte options record, changed in place on OK); the mirror tool's
@@ -154,5 +155,5 @@ void SetMirrorOptionsRunner(MirrorOptionsRunner runner);
 // only, after the explode options are confirmed; one undo step, the views
 // refreshed when it changed something. A click of a selection-based tool in
 // explode mode runs it.
-constexpr int32_t kRegionEventOptionsDialog = 50450;
+constexpr int32_t kRegionEventOptionsDialog = IDD_EXPLODE;
 bool ExplodeSelection(const STVMUSICPOINT& clickPoint);

@@ -14,6 +14,7 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/util/stvlist.h"
+#include "resources/resource_ids.h"
 
 // What has been drawn of the shape in one system.
 struct SYSDRAW {
@@ -57,9 +58,9 @@ enum : int32_t {
 };
 
 // Undo texts of the stored edits.
-constexpr int32_t kSsEditUndoId = 5480;
-constexpr int32_t kSsNewShapeUndoId = 5482;
-constexpr int32_t kSsLyricEditUndoId = 5488;
+constexpr int32_t kSsEditUndoId = IDS_SS_DRAG_UNDO;
+constexpr int32_t kSsNewShapeUndoId = IDS_SS_CREATE_UNDO;
+constexpr int32_t kSsLyricEditUndoId = IDS_SS_LYRIC_EDIT_UNDO;
 
 class UpdateRectList;
 

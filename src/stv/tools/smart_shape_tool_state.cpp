@@ -26,6 +26,7 @@
 #include "velmar/util/music_window.h"
 #include "mfc/afxwin.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 SmartShapeToolGlobals SmartShapeTool;
 
@@ -33,8 +34,8 @@ namespace {
 
 constexpr uint32_t kSsToolKeyBackspace = kVirtualKeyCodeBit | 0x08;
 constexpr uint32_t kSsToolKeyTab = kVirtualKeyCodeBit | 0x09;
-constexpr int32_t kSsToolResetUndoId = 5970;
-constexpr int32_t kSsToolLyricResetUndoId = 5327;
+constexpr int32_t kSsToolResetUndoId = IDS_SS_TOOL_RESET_UNDO;
+constexpr int32_t kSsToolLyricResetUndoId = IDS_LYRIC_SHAPE_RESET_UNDO;
 constexpr uint32_t kSsToolKeyEscape = kVirtualKeyCodeBit | 0x1B;
 constexpr uint32_t kSsToolKeyDelete = kVirtualKeyCodeBit | 0x2E;
 constexpr uint32_t kSsToolKeyEnter = kVirtualKeyCodeBit | 0x0D;
@@ -46,7 +47,7 @@ constexpr int32_t kSsToolMsgBeginItemRedraw = 60;
 constexpr int32_t kSsToolActivateHosted = 2;
 constexpr int32_t kSsToolMsgSelectAll = 38;
 constexpr int32_t kSsToolMsgItemDelete = 45;
-constexpr int32_t kSsToolNudgeUndoId = 5485;
+constexpr int32_t kSsToolNudgeUndoId = IDS_SS_NUDGE_UNDO;
 constexpr uint32_t kSsToolNudgeViewsHint = 16;
 
 // A smart-shape handle's fields as the tool reads them.

@@ -10,6 +10,7 @@
 
 #include "velmar/reports/smart_shape_reports.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class SCStvToolManager;
 class SelectionList;
@@ -24,11 +25,11 @@ struct TM_MOUSECLICK_DATA;
 using SmartShapeEditState = SSEDIT;
 
 // Undo texts of the handle drags, deletions, creations and whole-shape drags.
-constexpr int32_t kSsDragUndoId = 5480;
-constexpr int32_t kSsDeleteUndoId = 5481;
-constexpr int32_t kSsCreateUndoId = 5482;
-constexpr int32_t kSsWholeDragUndoId = 5486;
-constexpr int32_t kSsWordExtensionUndoId = 5488;
+constexpr int32_t kSsDragUndoId = IDS_SS_DRAG_UNDO;
+constexpr int32_t kSsDeleteUndoId = IDS_SS_DELETE_UNDO;
+constexpr int32_t kSsCreateUndoId = IDS_SS_CREATE_UNDO;
+constexpr int32_t kSsWholeDragUndoId = IDS_SS_WHOLE_DRAG_UNDO;
+constexpr int32_t kSsWordExtensionUndoId = IDS_SS_LYRIC_EDIT_UNDO;
 // The answer of an item context menu that offers no command.
 constexpr int32_t kSsNoCommand = 83;
 
@@ -138,8 +139,8 @@ struct SmartShapeToolGlobals {
 extern SmartShapeToolGlobals SmartShapeTool;
 
 // Undo texts.
-constexpr int32_t kSsNudgeUndoId = 5485;
-constexpr int32_t kSsSlurSettingUndoId = 5487;
+constexpr int32_t kSsNudgeUndoId = IDS_SS_NUDGE_UNDO;
+constexpr int32_t kSsSlurSettingUndoId = IDS_SS_SLUR_SETTING_UNDO;
 
 bool ActivateSmartShapeTool();
 bool DeactivateSmartShapeTool();

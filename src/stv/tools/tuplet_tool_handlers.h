@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class ITEMREF;
 class Tuplet_Object;
@@ -20,9 +21,9 @@ struct SELECTIONS;
 // The item kind of a tuplet handle (the tuplet definition's detail tag).
 constexpr int16_t kTupletHandleKind = 1072;
 // Undo texts of the tool's edits.
-constexpr int32_t kTupletDragUndoId = 5263;
-constexpr int32_t kTupletDeleteUndoId = 5264;
-constexpr int32_t kTupletNudgeUndoId = 5265;
+constexpr int32_t kTupletDragUndoId = IDS_TUPLET_DRAG_UNDO;
+constexpr int32_t kTupletDeleteUndoId = IDS_TUPLET_DELETE_UNDO;
+constexpr int32_t kTupletNudgeUndoId = IDS_TUPLET_NUDGE_UNDO;
 // The tool menu's tuplet commands (answered true).
 constexpr int32_t kFirstTupletMenuCommand = 53122;
 constexpr int32_t kLastTupletMenuCommand = 53124;

@@ -20,9 +20,9 @@ struct TM_MOUSECLICK_DATA;
 class TupletDragHelper;
 
 constexpr int32_t kTupletToolId = STID_Tuplet;
-constexpr int32_t kTupletDefinitionDialogId = 63610;
+constexpr int32_t kTupletDefinitionDialogId = IDD_TUPLET_DEFINITION;
 constexpr int32_t kTupletUnitList = 1055;
-constexpr int32_t kTupletDefinitionUndoId = 5262;
+constexpr int32_t kTupletDefinitionUndoId = IDS_TUPLET_CHANGE_UNDO;
 
 // Messages the procedure takes besides the tool messages of stavio_tool.h.
 enum : int32_t {

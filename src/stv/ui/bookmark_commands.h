@@ -10,7 +10,7 @@
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"
 
-constexpr int kBookmarkDialogTemplate = 36281;
+constexpr int kBookmarkDialogTemplate = IDD_BOOKMARK;
 // The fixed items of the Bookmarks submenu.
 constexpr UINT kCommandBookmarks = ID_WINDOW_BOOKMARKS;
 constexpr UINT kCommandAddBookmark = ID_WINDOW_ADD_BOOKMARK;

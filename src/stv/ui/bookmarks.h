@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct Bookmark;
 
@@ -17,7 +18,7 @@ constexpr UINT kFirstBookmarkCommand = 10640;
 // Items of the menu before the separator.
 constexpr int kBookmarkMenuFixedItems = 2;
 // The text the default name starts with.
-constexpr UINT kDefaultBookmarkNameString = 7480;
+constexpr UINT kDefaultBookmarkNameString = IDS_DEFAULT_BOOKMARK_NAME;
 
 // The current document's bookmarks read again and sorted by name without
 // regard to case, then its menu rebuilt. False when there is no menu, or

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class CMenu;
 
@@ -75,5 +76,5 @@ int32_t RunContextPopupMenu(HWND owner, POINT point, int32_t submenu);
 // The two link commands and the texts put in front of their shortcuts.
 constexpr int32_t kLinkToPartsCommand = 54001;
 constexpr int32_t kLinkToScoreCommand = 54002;
-constexpr int kLinkScoreTextId = 7965;
-constexpr int kLinkPartTextId = 7966;
+constexpr int kLinkScoreTextId = IDS_LINK_SCORE;
+constexpr int kLinkPartTextId = IDS_LINK_PART;

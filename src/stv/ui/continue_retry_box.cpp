@@ -8,12 +8,13 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 class StvContinueRetryMessageBox : public SCStavioDialog {
 public:
-    static constexpr UINT kTemplateId = 1577;
+    static constexpr UINT kTemplateId = IDD_CONTINUE_RETRY;
     static constexpr int kMessageItem = 1127;
 
     explicit StvContinueRetryMessageBox(int stringId) : SCStavioDialog(kTemplateId), m_stringId(stringId) {}

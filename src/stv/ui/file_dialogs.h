@@ -17,6 +17,7 @@
 #include "velmar/util/stvlist.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 enum : int32_t {
     kFileDialogKindOpen = 128,
@@ -29,7 +30,7 @@ constexpr int kFileDialogOptionsTemplate = 50210;
 constexpr int kFileDialogOptionsKeepBox = 50208;
 constexpr int kFileDialogOptionsOtherItem = 50209;
 // Dialog id 101 names its OK button with this string.
-constexpr int kFileDialogOpenButtonTextId = 7151;
+constexpr int kFileDialogOpenButtonTextId = IDS_FILE_DIALOG_OPEN_BUTTON;
 constexpr int32_t kFileDialogHelpId = 63629;
 // A chosen file that fits none of the offered formats.
 constexpr int32_t kFileDialogErrorNoFormat = -12;

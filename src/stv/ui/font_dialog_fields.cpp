@@ -17,6 +17,7 @@
 #include "velmar/util/platform_services.h"
 #include "win32/choosefont.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ constexpr int kFontDlgDescriptionItem = 1093;
 constexpr int kFontDlgFaceSize = 32;
 constexpr int kFontDlgSampleSize = 50;
 constexpr int kFontDlgDescriptionSize = 128;
-constexpr int kFontDlgNotRealisedTextId = 7049;
-constexpr int kFontDlgCannotMakeTextId = 7050;
-constexpr int kFontDlgRealisedTextId = 7051;
+constexpr int kFontDlgNotRealisedTextId = IDS_FONT_DLG_NOT_REALISED;
+constexpr int kFontDlgCannotMakeTextId = IDS_FONT_DLG_CANNOT_MAKE;
+constexpr int kFontDlgRealisedTextId = IDS_FONT_DLG_REALISED;
 constexpr int32_t kFontDlgFontDialogHelpId = 63533;
 constexpr UINT kFontDlgOwnerFlags = 17;
 

@@ -10,6 +10,7 @@
 
 #include "win32/wingdi.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 typedef bool (*FontDialogChooser)(HWND parent, int16_t* fontId, int16_t* size, uint16_t* effects, int32_t flags);
 void SetFontDialogChooser(FontDialogChooser chooser);
@@ -35,7 +36,7 @@ enum : int32_t {
     kFontDialogResultCancel = 2,
     kFontDialogResultReopen = 100,
 };
-constexpr int kFontDialogSampleTextId = 7156;
+constexpr int kFontDialogSampleTextId = IDS_FONT_DIALOG_TITLE;
 
 // Passes of the dialog until one ends otherwise than with a reopen; true
 // with the chosen font in the in/out values when the last ended with OK.

@@ -5,13 +5,14 @@
 #pragma once
 
 #include "velmar/util/zalib/char_string.h"
+#include "resources/resource_ids.h"
 
-constexpr int kLinkSettingsFileStringId = 65130;
-constexpr int kLinkSectionStringId = 65131;
-constexpr int kFirstLinkKeyStringId = 65132;
-constexpr int kFirstLinkDefaultStringId = 7901;
-constexpr int kSecondLinkKeyStringId = 65133;
-constexpr int kSecondLinkDefaultStringId = 65134;
+constexpr int kLinkSettingsFileStringId = IDS_LINK_SETTINGS_FILE;
+constexpr int kLinkSectionStringId = IDS_LINK_SECTION;
+constexpr int kFirstLinkKeyStringId = IDS_FIRST_LINK_KEY;
+constexpr int kFirstLinkDefaultStringId = IDS_FIRST_LINK_DEFAULT;
+constexpr int kSecondLinkKeyStringId = IDS_SECOND_LINK_KEY;
+constexpr int kSecondLinkDefaultStringId = IDS_SECOND_LINK_DEFAULT;
 // The settings folder the file is looked for in.
 constexpr int kLinkSettingsFolderKind = 13;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // Items of the dialog's templates.
 enum : int {
@@ -21,7 +22,7 @@ enum : int {
 // The entries one page shows.
 constexpr int16_t kNumberListPage = 4;
 // The template of the command dialog that edits its six numbers this way.
-constexpr int32_t kNumberListDialogTemplate = 365;
+constexpr int32_t kNumberListDialogTemplate = IDD_NUMBER_LIST;
 
 // The dialog's user data.
 struct NumberListContext {

@@ -12,13 +12,14 @@
 #include "mfc/afxwin.h"
 #include "stv/ui/udlg_table.h"
 #include "win32/commctrl.h"
+#include "resources/resource_ids.h"
 
 class SCEditableTable;
 
 // The editor's control id, the message shown for a number out of range
 // (its two arguments the range's ends) and the column SetupColumns makes.
 constexpr UINT kSubEditControlId = 103;
-constexpr int kNumberOutOfRangeMessageId = 7124;
+constexpr int kNumberOutOfRangeMessageId = IDS_WHOLE_NUMBER_RANGE_MESSAGE;
 constexpr int kEditableColumnWidth = 195;
 
 class SCSubEdit : public CEdit {

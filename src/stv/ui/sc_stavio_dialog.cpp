@@ -13,6 +13,7 @@
 #include "velmar/util/resource_text.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 SCStavioDialog::SCStavioDialog(UINT templateId, CWnd* parent, bool notifyParent)
     : SCWinDialog(templateId, parent, notifyParent)
@@ -69,7 +70,7 @@ void SCStavioDialog::CheckItem(int item)
 namespace {
 
 // "Enter a whole number from %d to %d."
-constexpr int kWholeNumberRangeMessage = 7124;
+constexpr int kWholeNumberRangeMessage = IDS_WHOLE_NUMBER_RANGE_MESSAGE;
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "mfc/afxdlgs.h"
 #include "mfc/clistbox.h"
 #include "velmar/util/tutorix/char_string.h"
+#include "resources/resource_ids.h"
 
 // The template id of the page shown last (the help context of the sheet);
 // 0 once a sheet of the program is destroyed.
@@ -24,7 +25,7 @@ void SetPropertyPageHelpContext(int32_t templateId);
 
 constexpr int kPageHelpButton = 32000;
 // The format of the active tab's numbering (two integers).
-constexpr int kTabNumberFormatString = 9763;
+constexpr int kTabNumberFormatString = IDS_TAB_NUMBER_FORMAT;
 
 class SCWinPropertySheet : public CPropertySheet {
     DECLARE_DYNCREATE(SCWinPropertySheet)

@@ -15,6 +15,7 @@
 
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 U_NAMESPACE_BEGIN
 class UnicodeString;
@@ -27,7 +28,7 @@ struct UDlgCell {
 };
 
 // The label of the check-all row (resource library).
-constexpr int kCheckAllRowTextId = 33638;
+constexpr int kCheckAllRowTextId = IDS_CHECK_ALL_ROW;
 // The buffer a Unicode cell text is read through, units.
 constexpr int kTableWideTextUnits = 2048;
 // What AppendNumberedColumns makes.

@@ -8,10 +8,11 @@
 
 #include "stv/vihost/vst_setup_glue.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct VirtualInstrumentPluginDesc;
-constexpr int kPluginListFullStringId = 60632;
-constexpr int kPluginLoadFailedStringId = 60634;
+constexpr int kPluginListFullStringId = IDS_PLUGIN_LIST_FULL;
+constexpr int kPluginLoadFailedStringId = IDS_PLUGIN_LOAD_FAILED;
 
 // The messages of the audio engine's notification callback.
 enum : int32_t {

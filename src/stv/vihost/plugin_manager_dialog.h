@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "velmar/dialogs/dialog_bool.h"
+#include "resources/resource_ids.h"
 
-constexpr int32_t kPluginManagerDialogId = 60011;
+constexpr int32_t kPluginManagerDialogId = IDD_PLUGIN_MANAGER;
 constexpr int32_t kValidatedListId = 60016;
 constexpr int32_t kIgnoredListId = 60017;
 constexpr int32_t kFolderListId = 60018;

@@ -14,6 +14,7 @@
 #include "velmar/plugins/host_api.h"
 #include "vst2/abi.h"
 #include "zalib/recursive_lock.h"
+#include "resources/resource_ids.h"
 
 class AudioBufferSet;
 class MidiMessage;
@@ -28,7 +29,7 @@ constexpr int32_t kVstEngineBufferFrames = 44100;
 // Frames of one offline block.
 constexpr int32_t kOfflineBlockFrames = 256;
 // Status message of the offline render: the file's path and the percentage.
-constexpr int kOfflineStatusStringId = 7018;
+constexpr int kOfflineStatusStringId = IDS_OFFLINE_STATUS;
 
 // The callback every plug-in is given (answers in CVSTHost::OnAudioMaster).
 intptr_t VSTCALLBACK AudioMasterCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,

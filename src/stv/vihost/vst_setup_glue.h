@@ -9,13 +9,14 @@
 
 #include "velmar/util/stvlist.h"
 #include "velmar/util/tutorix/char_string.h"
+#include "resources/resource_ids.h"
 
 class VirtualInstrumentHost;
 
 constexpr int32_t kSetupInstrumentSlots = 8;
 constexpr int32_t kSetupMasterSlots = 3;
 // The no-plug-in entry of every popup.
-constexpr int kNoPluginStringId = 60639;
+constexpr int kNoPluginStringId = IDS_NO_PLUGIN;
 
 // What the set-up dialog shows.
 struct VSTAUSetupState {

@@ -5,8 +5,9 @@
 
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/settings/settings_access.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kAccompSplashTemplate = 57337;
+constexpr UINT kAccompSplashTemplate = IDD_ACCOMP_SPLASH;
 constexpr int kAccompSplashDontShowBox = 57291;
 constexpr SettingID kSettingTXSAccompSplash = MakeSettingID(kSettingsSectionSettings, 332);
 

@@ -10,6 +10,7 @@
 
 #include "stv/wizards/instrument_files.h"
 #include "stv/wizards/wizard_page.h"
+#include "resources/resource_ids.h"
 
 enum : int {
     kInstrumentGroupList = 63567,
@@ -29,9 +30,9 @@ enum : int {
     kInstrumentSetCombo = 60022,
     kInstrumentPropertiesButton = 13,
 };
-constexpr UINT kSetupInstrumentsTemplate = 63563;
-constexpr int kDividerText = 5411;
-constexpr int kNoInstrumentsMessage = 7904;
+constexpr UINT kSetupInstrumentsTemplate = IDD_SETUP_INSTRUMENTS;
+constexpr int kDividerText = IDS_DIVIDER_TEXT;
+constexpr int kNoInstrumentsMessage = IDS_NO_INSTRUMENTS_MESSAGE;
 // Add, Remove and the moves take at most this many selected items.
 constexpr int32_t kMostSelectedItems = 1000;
 

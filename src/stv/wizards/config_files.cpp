@@ -12,13 +12,14 @@
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 #include "zalib/ini_store.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int kConfigFileMissingMessageId = 9612;
-constexpr int kExerciseFolderNameString = 57529;
+constexpr int kConfigFileMissingMessageId = IDS_CONFIG_FILE_MISSING_MESSAGE;
+constexpr int kExerciseFolderNameString = IDS_EXERCISE_FOLDER_NAME;
 constexpr int32_t kDefaultFilesFolder = 15;
-constexpr int kDefaultFilesFolderNameString = 7844;
+constexpr int kDefaultFilesFolderNameString = IDS_DEFAULT_FILES_FOLDER_NAME;
 
 int16_t wizardPreviousDocument = 0;
 ConfigStoreHook configStoreHook = nullptr;

@@ -15,6 +15,7 @@
 #include "velmar/text/text_block.h"
 #include "velmar/util/platform_services.h"
 #include "zalib/ini_store.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -28,10 +29,10 @@ constexpr const char* kExercisePathSeparator = " - ";
 // Key-name texts.
 constexpr int kExerciseLetterA = 9646;
 constexpr int kExerciseLetterC = 9648;
-constexpr int kExerciseMajorText = 7260;
-constexpr int kExerciseMinorText = 7261;
-constexpr int kExerciseSharpText = 7263;
-constexpr int kExerciseFlatText = 7264;
+constexpr int kExerciseMajorText = IDS_EXERCISE_MAJOR_TEXT;
+constexpr int kExerciseMinorText = IDS_EXERCISE_MINOR_TEXT;
+constexpr int kExerciseSharpText = IDS_EXERCISE_SHARP_TEXT;
+constexpr int kExerciseFlatText = IDS_EXERCISE_FLAT_TEXT;
 
 // Letters as offsets from A, accidental -1 flat, 0 none, 1 sharp.
 struct ExerciseKeyName {

@@ -11,6 +11,7 @@
 #include "velmar/graphics/font_helpers.h"
 #include "velmar/util/platform_services.h"
 #include "zalib/za_file.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr int kExercisePickupExtraLast = 57189;
 
 constexpr int32_t kExerciseTempoLowest = 20;
 constexpr int32_t kExerciseTempoHighest = 1000;
-constexpr int kExerciseTempoMessage = 9625;
+constexpr int kExerciseTempoMessage = IDS_EXERCISE_TEMPO_MESSAGE;
 
 MusicFontCheck exerciseFontCheck = nullptr;
 

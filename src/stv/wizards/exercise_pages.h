@@ -11,13 +11,14 @@
 #include "stv/wizards/wizard_page.h"
 #include "stv/wizards/wizard_settings.h"
 #include "stv/wizards/wizard_tempo_controls.h"
+#include "resources/resource_ids.h"
 
 class SCBitmapMenu;
 
 // The page templates of the exercise wizard.
-constexpr UINT kExerciseMeterKeyTemplate = 63535;
-constexpr UINT kExercisePickupTemplate = 63536;
-constexpr UINT kExerciseTempoFontTemplate = 63537;
+constexpr UINT kExerciseMeterKeyTemplate = IDD_EXERCISE_METER_KEY;
+constexpr UINT kExercisePickupTemplate = IDD_EXERCISE_PICKUP;
+constexpr UINT kExerciseTempoFontTemplate = IDD_EXERCISE_TEMPO_FONT;
 
 enum : int {
     kExerciseKeyModeCombo = 63569,

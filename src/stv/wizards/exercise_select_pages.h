@@ -9,13 +9,14 @@
 #include "stv/wizards/wizard_page.h"
 #include "stv/wizards/wizard_settings.h"
 #include "velmar/util/zalib/char_string.h"
+#include "resources/resource_ids.h"
 
 class SCTreeControl;
 class SCExerciseTreeList;
 class SCExerciseTreeItem;
 
-constexpr UINT kExerciseSelectTemplate = 63555;
-constexpr UINT kExerciseKeyArticTemplate = 63556;
+constexpr UINT kExerciseSelectTemplate = IDD_EXERCISE_SELECT;
+constexpr UINT kExerciseKeyArticTemplate = IDD_EXERCISE_KEY_ARTIC;
 
 enum : int {
     kExerciseTreeItem = 63541,
@@ -26,9 +27,9 @@ enum : int {
     kExerciseKeyControlsItem = 63540,
 };
 // Texts of the preview area and the exercise folder's name.
-constexpr int kExercisePreviewMissingText = 5017;
-constexpr int kExerciseChooseText = 5025;
-constexpr int kExerciseFolderName = 57529;
+constexpr int kExercisePreviewMissingText = IDS_EXERCISE_PREVIEW_MISSING_TEXT;
+constexpr int kExerciseChooseText = IDS_EXERCISE_CHOOSE_TEXT;
+constexpr int kExerciseFolderName = IDS_EXERCISE_FOLDER_NAME;
 // The width the preview's scale is measured against, and its base percent.
 constexpr int kExercisePreviewBaseWidth = 411;
 constexpr double kExercisePreviewBasePercent = 61.0;

@@ -12,13 +12,14 @@
 
 #include "stv/wizards/config_files.h"
 #include "zalib/ini_store.h"
+#include "resources/resource_ids.h"
 
 constexpr const char* kPageSizesFileName = "pagesizes.txt";
 constexpr const char* kPageSizesSection = "Page Sizes";
 constexpr int32_t kConfigFilesFolderId = 17;
 // The check of the file: the message and the folder's name it would give.
-constexpr int kConfigFileMissingMessage = 9612;
-constexpr int kConfigFilesFolderNameString = 7845;
+constexpr int kConfigFileMissingMessage = IDS_CONFIG_FILE_MISSING_MESSAGE;
+constexpr int kConfigFilesFolderNameString = IDS_CONFIG_FILES_FOLDER_NAME;
 
 // One entry's values in VVPU: the two lengths and the four margins with the
 // signs the entry reader gives them, and the fifth value (margin 3 when the

@@ -17,12 +17,13 @@
 #include "velmar/util/zalib/char_string.h"
 #include "win32/wintypes.h"
 #include "zalib/ini_store.h"
+#include "resources/resource_ids.h"
 
 constexpr const char* kPracticeInstrumentsFileName = "txpsoloinst.txt";
 // The practice data folder beside the program.
 constexpr int32_t kPracticeInstrumentsFolder = 13;
-constexpr int kPracticeInstrumentsMissingMessage = 60602;
-constexpr int kPracticeInstrumentsFolderName = 7809;
+constexpr int kPracticeInstrumentsMissingMessage = IDS_PRACTICE_INSTRUMENTS_MISSING_MESSAGE;
+constexpr int kPracticeInstrumentsFolderName = IDS_PRACTICE_INSTRUMENTS_FOLDER_NAME;
 // The piano: what a grand staff is played as.
 constexpr int16_t kGrandStaffInstrument = 58;
 // An id lists that skip special ids leave out (with every section whose name

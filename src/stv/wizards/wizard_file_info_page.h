@@ -8,6 +8,7 @@
 
 #include "stv/wizards/wizard_page.h"
 #include "velmar/util/tutorix/char_string.h"
+#include "resources/resource_ids.h"
 
 enum : int {
     kFileInfoTitleItem = 63581,
@@ -18,7 +19,7 @@ enum : int {
     kFileInfoSubtitleItem = 7,
 };
 // The string holding the decimal code of the copyright text's first character.
-constexpr int kCopyrightSignCodeString = 9766;
+constexpr int kCopyrightSignCodeString = IDS_COPYRIGHT_SIGN_CODE;
 constexpr int kFileInfoTextLimit = 4096;
 
 class WizardFileInfoPage : public SCWizardPage {

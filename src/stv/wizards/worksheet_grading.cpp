@@ -23,23 +23,23 @@
 #include "velmar/services/view_services.h"
 #include "velmar/records/layers.h"
 #include "velmar/entry/pitch_context.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int32_t kGradeUndoId = 55051;
-constexpr int32_t kMarkGivenUndoId = 55051;
+constexpr int32_t kGradeUndoId = IDS_GRADE_UNDO;
+constexpr int32_t kMarkGivenUndoId = IDS_GRADE_UNDO;
 constexpr uint16_t kGradingCmper = 1;
 constexpr uint32_t kEntryIsGrace = 0x00800000;
 constexpr uint32_t kNoteMatchBits = 0x60000000;  // bits 30 and 29 of a note's word
-constexpr int32_t kSaveLayerVisibilityUndoId = 55055;
-constexpr int32_t kRestoreLayerVisibilityUndoId = 55054;
-constexpr int32_t kShowStaffFlagAUndoId = 55050;
-constexpr int32_t kHideStaffFlagAUndoId = 55053;
-constexpr int32_t kShowStaffFlagsBUndoId = 55049;
-constexpr int32_t kHideStaffFlagsBUndoId = 55052;
-constexpr int32_t kToggleClickFlagAUndoId = 55048;
-constexpr int32_t kToggleClickFlagBUndoId = 55047;
-constexpr uint16_t kLayerOption1000 = 0x1000;
+constexpr int32_t kSaveLayerVisibilityUndoId = IDS_SAVE_LAYER_VISIBILITY_UNDO;
+constexpr int32_t kRestoreLayerVisibilityUndoId = IDS_RESTORE_LAYER_VISIBILITY_UNDO;
+constexpr int32_t kShowStaffFlagAUndoId = IDS_SHOW_STAFF_FLAG_A_UNDO;
+constexpr int32_t kHideStaffFlagAUndoId = IDS_HIDE_STAFF_FLAG_A_UNDO;
+constexpr int32_t kShowStaffFlagsBUndoId = IDS_SHOW_STAFF_FLAGS_B_UNDO;
+constexpr int32_t kHideStaffFlagsBUndoId = IDS_HIDE_STAFF_FLAGS_B_UNDO;
+constexpr int32_t kToggleClickFlagAUndoId = IDS_TOGGLE_CLICK_FLAG_A_UNDO;
+constexpr int32_t kToggleClickFlagBUndoId = IDS_TOGGLE_CLICK_FLAG_B_UNDO;
 // What a hidden staff of the worksheet hides: its clefs, key and time signatures.
 constexpr uint16_t kStaffHideB = kStaffBNoClefs | kStaffBNoKeySigs | kStaffBNoTimeSigs;
 
@@ -49,9 +49,9 @@ constexpr struct {
     int16_t layer;
     uint16_t option;
     uint16_t bit;
-} kKeptLayerOptions[] = {{kWorksheetAnswerLayer, kLayerOption1000, 0x1},
+} kKeptLayerOptions[] = {{kWorksheetAnswerLayer, kLayerPrefsPlays, 0x1},
                          {kWorksheetAnswerLayer, kLayerHiddenWhenNotCurrent, 0x2},
-                         {kWorksheetKeyLayer, kLayerOption1000, 0x4},
+                         {kWorksheetKeyLayer, kLayerPrefsPlays, 0x4},
                          {kWorksheetKeyLayer, kLayerHiddenWhenNotCurrent, 0x8}};
 
 void DeleteEveryColourRecord()

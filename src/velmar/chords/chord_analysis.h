@@ -14,6 +14,7 @@
 #include "velmar/records/enote.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class KeySpec;
 struct ChordAssign;
@@ -38,9 +39,9 @@ enum : int32_t {
 };
 constexpr int32_t kGeneratedSuffixElements = 16;
 // The unknown-chord question and its button that defines a new suffix.
-constexpr int kUnknownChordDialogTemplate = 117;
+constexpr int kUnknownChordDialogTemplate = IDD_UNKNOWN_CHORD;
 constexpr int kDefineChordSuffixButton = 20;
-constexpr int32_t kDefineChordSuffixUndoId = 5253;
+constexpr int32_t kDefineChordSuffixUndoId = IDS_DEFINE_CHORD_SUFFIX_UNDO;
 
 // Names the chord of `keys` (ascending, ended by the first 0 or `keyCount`;
 // `bassKey` the lowest) into exactly one of `chord` and `learned`. With a

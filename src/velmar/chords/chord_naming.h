@@ -13,12 +13,13 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 class KeySpec;
 struct ChordAssign;
 
 // The resource text drawn for a chord marked "no chord".
-constexpr int kNoChordStringId = 7835;
+constexpr int kNoChordStringId = IDS_NO_CHORD;
 
 // ---- Drawing ----
 // Draws (or with `draw` false only measures) the root or bass name at (x, y);

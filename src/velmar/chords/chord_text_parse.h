@@ -10,13 +10,14 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class KeySpec;
 struct ChordAssign;
 
 // The question asked when a typed suffix matches nothing ("%s" the text),
 // and its message box type (yes/no with the question icon).
-constexpr int kUnknownChordSuffixQuestionId = 7781;
+constexpr int kUnknownChordSuffixQuestionId = IDS_UNKNOWN_CHORD_SUFFIX_QUESTION;
 constexpr unsigned kUnknownChordSuffixQuestionType = 36;
 // The suffix text buffer: at most 127 characters are kept.
 constexpr int32_t kTypedChordSuffixTextSize = 128;

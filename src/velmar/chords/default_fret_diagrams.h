@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 class Fretboard;
 class KeySpec;
@@ -16,8 +17,8 @@ constexpr int32_t kDefaultFretChordTypes = 16;
 constexpr int32_t kDefaultFretRoots = 12;
 // Resource texts naming the group of chords without a suffix (upper case,
 // lower case).
-constexpr int kUpperNoSuffixFretGroupNameId = 64804;
-constexpr int kLowerNoSuffixFretGroupNameId = 64805;
+constexpr int kUpperNoSuffixFretGroupNameId = IDS_UPPER_NO_SUFFIX_FRET_GROUP_NAME;
+constexpr int kLowerNoSuffixFretGroupNameId = IDS_LOWER_NO_SUFFIX_FRET_GROUP_NAME;
 
 // The fretboard font character of the glyph of a chord type (1..16) on a
 // root pitch class (0 = C .. 11 = B); 0 outside those ranges.

@@ -17,6 +17,7 @@
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/chords/fretboard.h"
+#include "resources/resource_ids.h"
 
 class KeySpec;
 class VELMARFILE;
@@ -32,10 +33,10 @@ constexpr int32_t kFretGroupNameSize = 48;
 // Resource texts: a new group's name, the text appended to copied names,
 // the question before deleting a group that chords use, the undo text of
 // appending groups.
-constexpr int kDefaultFretGroupNameId = 23024;
+constexpr int kDefaultFretGroupNameId = IDS_DEFAULT_FRET_GROUP_NAME;
 constexpr int kCopiedFretGroupSuffixId = 62514;
-constexpr int kDeleteUsedFretGroupQuestionId = 64807;
-constexpr int kAppendFretGroupsUndoId = 64816;
+constexpr int kDeleteUsedFretGroupQuestionId = IDS_DELETE_USED_FRET_GROUP_QUESTION;
+constexpr int kAppendFretGroupsUndoId = IDS_APPEND_FRET_GROUPS_UNDO;
 
 // A copied group's, instrument's or style's name: cut so that the copy text
 // (resource 62514, at most 9 characters) still fits behind it within 47

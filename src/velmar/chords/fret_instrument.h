@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "velmar/util/stvlist.h"
+#include "resources/resource_ids.h"
 
 class KeySpec;
 class TENTRY;
@@ -23,7 +24,7 @@ constexpr int32_t kMaxFretStrings = 24;
 constexpr int32_t kMaxFrets = 63;
 constexpr int32_t kFretInstrumentHeaderIncidences = 5;
 // Resource text of a new instrument's name.
-constexpr int kDefaultFretInstrumentNameId = 23022;
+constexpr int kDefaultFretInstrumentNameId = IDS_DEFAULT_FRET_INSTRUMENT_NAME;
 
 #pragma pack(push, 1)
 
@@ -190,7 +191,7 @@ bool DiatonicStepsToText(uint16_t stepsLo, uint16_t stepsHi, char* buffer, size_
 bool DiatonicStepsFromText(uint16_t& stepsLo, uint16_t& stepsHi, const char* text);
 
 // Resource text of the question before deleting an instrument in use.
-constexpr int kDeleteUsedFretInstrumentQuestionId = 64808;
+constexpr int kDeleteUsedFretInstrumentQuestionId = IDS_DELETE_USED_FRET_INSTRUMENT_QUESTION;
 // Deletes the instrument: the later ones move down one id, and fret groups,
 // tablature staves and tablature staff styles follow (those naming the
 // deleted one take the default instrument, which becomes 1 when it was the

@@ -10,16 +10,15 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 
 constexpr uint16_t kFretDeleteInstrumentTag = 149;
-// Mask A bit of a staff style that sets the notation style.
-constexpr uint16_t kFretDeleteStyleSetsNotation = 0x0004;
 
 bool FretDeleteStyleIsTablature(const StaffStyleRecord& style)
 {
-    return (style.maskA & kFretDeleteStyleSetsNotation) && style.AsSpec().GetNotationStyle() == kTablatureStyle;
+    return (style.maskA & kStyleANotationStyle) && style.AsSpec().GetNotationStyle() == kTablatureStyle;
 }
 
 // Every stored fret group of every diagram group, in key order: groups past

@@ -11,16 +11,17 @@
 #include <cstdint>
 
 #include "velmar/records/fontspec.h"
+#include "resources/resource_ids.h"
 
 constexpr uint16_t kFretStyleTag = 151;
 constexpr int16_t kFretStyleIncidences = 13;
 constexpr int32_t kFretStyleNameSize = 48;      // 47 characters and a terminator
 constexpr int32_t kFretStyleNumTextSize = 24;   // 23 characters and a terminator
 // Resource texts of a new style's name and fret-number text.
-constexpr int kDefaultFretStyleNameId = 23023;
-constexpr int kDefaultFretNumTextId = 23026;
+constexpr int kDefaultFretStyleNameId = IDS_DEFAULT_FRET_STYLE_NAME;
+constexpr int kDefaultFretNumTextId = IDS_DEFAULT_FRET_NUM;
 // The question before deleting a style that chords use.
-constexpr int kDeleteUsedFretStyleQuestionId = 64809;
+constexpr int kDeleteUsedFretStyleQuestionId = IDS_DELETE_USED_FRET_STYLE_QUESTION;
 
 // A distance stored as two words, high word first: one signed 32-bit value
 // in 1/64 VVPU.

@@ -9,10 +9,11 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct DataCheckState;
 
-constexpr int32_t kDataCheckResultsDialog = 57156;
+constexpr int32_t kDataCheckResultsDialog = IDD_DATA_CHECK_RESULTS;
 
 // The answer of a merge of duplicate definitions asked for while the program
 // has installed no merger: the merge did not happen.

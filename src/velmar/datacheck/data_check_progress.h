@@ -7,8 +7,9 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
-constexpr int kDataCheckProgressDialog = 5048;
+constexpr int kDataCheckProgressDialog = IDD_DATA_CHECK_PROGRESS;
 enum : int {
     kDataCheckStatusItem = 3,
     kDataCheckCountItem = 4,

@@ -22,15 +22,16 @@
 #include "velmar/settings/program_files.h"
 #include "velmar/util/stvlist.h"
 #include "win32/winbase.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int32_t kSymbolFontFileString = 8400;
-constexpr int32_t kDefaultSymbolFontFileString = 8401;
+constexpr int32_t kSymbolFontFileString = IDS_SYMBOL_FONT_FILE;
+constexpr int32_t kDefaultSymbolFontFileString = IDS_DEFAULT_SYMBOL_FONT_FILE;
 // The user-level folder the list file lives in.
 constexpr int32_t kSymbolFontFolderKind = 17;
-constexpr int32_t kFirstDefaultNamesString = 8402;
-constexpr int32_t kLastDefaultNamesString = 8406;
+constexpr int32_t kFirstDefaultNamesString = IDS_FIRST_DEFAULT_NAMES;
+constexpr int32_t kLastDefaultNamesString = IDS_LAST_DEFAULT_NAMES;
 constexpr int32_t kNameLimit = 128;
 
 std::vector<std::string> symbolFonts;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 struct DataCheckState;
 
@@ -13,8 +14,8 @@ struct DataCheckState;
 // uninterpreted.
 constexpr uint16_t kEncodingMacUninterpreted = 0x1FFF;
 constexpr uint16_t kEncodingMacRoman = 0x1000;
-constexpr int32_t kSymbolFontUndoId = 5495;
-constexpr int32_t kCleanUpFontsStatusString = 7979;
+constexpr int32_t kSymbolFontUndoId = IDS_SYMBOL_FONT_UNDO;
+constexpr int32_t kCleanUpFontsStatusString = IDS_CLEAN_UP_FONTS_STATUS;
 
 // Marks every Roman font of the other platform whose name is a listed symbol
 // font as uninterpreted. With checkUninterpreted, an uninterpreted font the

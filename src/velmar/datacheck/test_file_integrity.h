@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class VELMARFILE;
 
@@ -26,7 +27,7 @@ enum : int32_t {
     OD_STAT_ERRORS_FOUND = 3,
 };
 
-constexpr int32_t kIntegrityUndoId = 5494;
+constexpr int32_t kIntegrityUndoId = IDS_INTEGRITY_UNDO;
 
 // Status strings of the passes, shown in the progress dialog.
 enum : int {

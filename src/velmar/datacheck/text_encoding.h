@@ -9,6 +9,7 @@
 #include <exception>
 #include <map>
 #include <string>
+#include "resources/resource_ids.h"
 
 class DocumentFileHeader;
 
@@ -32,10 +33,10 @@ enum : int32_t {
 };
 
 // Undo text of a conversion run and the messages it shows.
-constexpr int32_t kConvertEncodingUndoId = 5496;
-constexpr int32_t kMacRomanMissingMessage = 9671;
-constexpr int32_t kConversionFailedMessage = 9672;
-constexpr int32_t kConvertWindowsTextQuestion = 9675;
+constexpr int32_t kConvertEncodingUndoId = IDS_CONVERT_ENCODING_UNDO;
+constexpr int32_t kMacRomanMissingMessage = IDS_MAC_ROMAN_MISSING_MESSAGE;
+constexpr int32_t kConversionFailedMessage = IDS_CONVERSION_FAILED_MESSAGE;
+constexpr int32_t kConvertWindowsTextQuestion = IDS_CONVERT_WINDOWS_TEXT_QUESTION;
 
 // The 32 counter slots of a run, one per kind of text.
 constexpr int32_t kTextKindSlotCount = 32;

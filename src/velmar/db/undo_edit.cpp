@@ -18,20 +18,21 @@
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 STVLIST<NESTUNDO> UndoNestingStack;
 
 namespace {
 
 // Resource strings of the undo and redo texts.
-constexpr int kUndoStepString = 5000;
-constexpr int kRedoStepString = 5001;
-constexpr int kUndoMenuString = 5002;
-constexpr int kRedoMenuString = 5003;
-constexpr int kCannotUndoString = 5004;
-constexpr int kCannotRedoString = 5005;
-constexpr int kUndoShortcutString = 7792;
-constexpr int kRedoShortcutString = 7799;
+constexpr int kUndoStepString = IDS_UNDO_STEP;
+constexpr int kRedoStepString = IDS_REDO_STEP;
+constexpr int kUndoMenuString = IDS_UNDO_MENU;
+constexpr int kRedoMenuString = IDS_REDO_MENU;
+constexpr int kCannotUndoString = IDS_CANNOT_UNDO;
+constexpr int kCannotRedoString = IDS_CANNOT_REDO;
+constexpr int kUndoShortcutString = IDS_UNDO_SHORTCUT;
+constexpr int kRedoShortcutString = IDS_REDO_SHORTCUT;
 
 // Step texts hold at most this many characters.
 constexpr int32_t kStepTextLength = 128;

@@ -11,12 +11,13 @@
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_refresh_flags.h"
 #include "velmar/util/tutorix/char_string.h"
+#include "resources/resource_ids.h"
 
 class UndoApplyTarget;
 class UndoTransactionList;
 
 // Undo ids that the undo menu and the step-by-step walks pass over.
-constexpr int32_t kImplicitUndoId = 5707;
+constexpr int32_t kImplicitUndoId = IDS_BROWSER_UNDO;
 bool IsHiddenUndoId(int32_t undoId);
 
 // The description of one undo level: what the undo and redo commands, their

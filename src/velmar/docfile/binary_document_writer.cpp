@@ -28,11 +28,12 @@
 #include "velmar/placed/measure_graphic_range.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // Status text: the label and the percentage written so far.
-constexpr int kSavingProgressText = 7018;
+constexpr int kSavingProgressText = IDS_OFFLINE_STATUS;
 
 // Placed graphics and the word naming the kept file they show: byte 34 of
 // the graphic, which lies in the last incident of each graphic.

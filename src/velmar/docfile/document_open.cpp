@@ -25,12 +25,13 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 constexpr int kProgramMusicFontNameId = 2107;  // the program's own music font
 constexpr int kSonataFontNameId = 2105;
-constexpr int kMissingMusicFontMessageId = 9599;
+constexpr int kMissingMusicFontMessageId = IDS_MISSING_MUSIC_FONT_MESSAGE;
 constexpr SettingID kOpenMusicFontSetting = MakeSettingID(kSettingsSectionSettings, 3905);
 constexpr int kMusicFontEntry = 0;  // of the default-font table
 

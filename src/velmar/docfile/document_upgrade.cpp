@@ -36,6 +36,7 @@
 #include "velmar/util/stvlist.h"
 #include "win32/winuser.h"
 #include "velmar/records/staff_spec.h"
+#include "resources/resource_ids.h"
 
 const char kRefusedBetaMessage[] =
     "Files saved in Stavio beta versions 2k7.b35 through 2k7.b38 cannot be opened in 2k7.b39 or later.";
@@ -52,8 +53,8 @@ constexpr uint32_t kLastRefusedBeta = 0x0C000226;
 constexpr uint32_t kDevelopmentBuildBit = 0x8000;
 
 constexpr int32_t kUpgradeProgressRange = 280;
-constexpr int kConvertingStatusText = 7025;
-constexpr int kConvertedStatusText = 7084;
+constexpr int kConvertingStatusText = IDS_CONVERTING_STATUS_TEXT;
+constexpr int kConvertedStatusText = IDS_CONVERTED_STATUS_TEXT;
 
 // Saving-program versions that decide the integrity-checked flag.
 constexpr uint32_t kIntegrityCheckFrom = 0x06000109;

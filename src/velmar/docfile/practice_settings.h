@@ -9,13 +9,14 @@
 
 #include "velmar/util/stvlist.h"
 #include "velmar/util/zalib/char_string.h"
+#include "resources/resource_ids.h"
 
 constexpr uint16_t kPracticeSettingsTag = 219;
 constexpr int32_t kPracticeSettingsWordCount = 11;
 // The longest text read back.
 constexpr uint32_t kPracticeSettingsTextRoom = 4096;
 // The undo text of storing the settings.
-constexpr int32_t kPracticeSettingsUndoText = 5235;
+constexpr int32_t kPracticeSettingsUndoText = IDS_PRACTICE_EXPORT_UNDO;
 
 enum : uint16_t {
     kPracticeSettingsWordsCmper = 1,

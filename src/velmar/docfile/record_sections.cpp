@@ -23,10 +23,11 @@
 #include "velmar/util/dcl_explode.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/velmarfile.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int kReadingProgressTextId = 7016;
+constexpr int kReadingProgressTextId = IDS_READING_PROGRESS;
 
 // Plain blocks are read in pieces of whole items.
 constexpr int32_t kPre2007PieceSize = 32 * kPre2007ItemSize;

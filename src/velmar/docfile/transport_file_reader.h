@@ -10,12 +10,13 @@
 #include <cstdint>
 
 #include "velmar/docfile/transport_tokens.h"
+#include "resources/resource_ids.h"
 
 class DocumentFileHeader;
 class VELMARFILE;
 
 // Status text shown while a transport file is read: the path and a percentage.
-constexpr int32_t kTransportReadingStatusText = 7017;
+constexpr int32_t kTransportReadingStatusText = IDS_TRANSPORT_READING_STATUS_TEXT;
 
 // The file open for reading and the two upgrade notice flags. 0, -10 for a
 // file of a newer version (or a refused build), -13 for a record that could

@@ -8,11 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 class VELMARFILE;
 
 // Status text shown while a transport file is written: the path and a percentage.
-constexpr int32_t kTransportWritingStatusText = 7019;
+constexpr int32_t kTransportWritingStatusText = IDS_TRANSPORT_WRITING_STATUS_TEXT;
 // The two heading lines of the text part, passed where a text tag goes.
 constexpr uint16_t kTransportTextHeading = 29797;    // "^text"
 constexpr uint16_t kTransportLyricsHeading = 27769;  // "^lyrics"

@@ -7,14 +7,15 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 class DocumentFileHeader;
 class VELMARFILE;
 
-constexpr int kUpgradeNoticeDialogId = 126;
+constexpr int kUpgradeNoticeDialogId = IDD_UPGRADE_NOTICE;
 constexpr int kUpgradeNoticeNameItem = 101;  // a template taking the file name
 constexpr int kUpgradeNoticeInfoItem = 102;  // where the file comes from
-constexpr int kUpgradeEncodingQuestionId = 9678;
+constexpr int kUpgradeEncodingQuestionId = IDS_TEXT_PLATFORM_QUESTION;
 constexpr int kUpgradeNoticePathLimit = 260;
 
 // Shows the notice for the file (null owner: the main window): `done` is set

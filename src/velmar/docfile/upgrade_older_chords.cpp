@@ -24,6 +24,7 @@
 #include "velmar/options/default_fonts.h"
 #include "velmar/graphics/font_table.h"
 #include "velmar/util/platform_services.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ constexpr uint16_t kUpgradeChordSlotsCmper = 4;
 constexpr int32_t kUpgradeChordSlotsSize = 108;
 constexpr uint16_t kUpgradeFretInstrumentTag = 149;
 constexpr int32_t kUpgradeChordSymbolFontString = 2103;
-constexpr int32_t kUpgradeFretInstrumentNameString = 23044;
+constexpr int32_t kUpgradeFretInstrumentNameString = IDS_NEW_FRET_INSTRUMENT_NAME;
 constexpr int32_t kUpgradeChordFontEntry = 17;
 constexpr uint16_t kUpgradeFretboardOptionTag = 55;
 constexpr int16_t kUpgradeChordFontBaseSize = 36;
@@ -45,8 +46,8 @@ constexpr int32_t kUpgradeFretStyleNameOffset = 84;
 constexpr int32_t kUpgradeFretStyleNameSize = 48;
 constexpr int32_t kUpgradeFretStyleTextOffset = 132;
 constexpr int32_t kUpgradeFretStyleTextSize = 24;
-constexpr int32_t kUpgradeFretStyleNameString = 23043;
-constexpr int32_t kUpgradeFretStyleTextString = 23026;
+constexpr int32_t kUpgradeFretStyleNameString = IDS_NEW_FRET_STYLE_NAME;
+constexpr int32_t kUpgradeFretStyleTextString = IDS_DEFAULT_FRET_NUM;
 
 // The default fretboard style as its 156 stored bytes: symbols, grid
 // distances (32-bit, high word first), fonts, name and fret-number text.

@@ -24,12 +24,14 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/records/staff_flags.h"
+#include "velmar/records/staff_style_masks.h"
+#include "resources/resource_ids.h"
 
 const char kHiddenStaffStyleName[] = "Hidden staff";
 
 namespace {
 
-constexpr int kOldChordNoticeDialog = 61125;
+constexpr int kOldChordNoticeDialog = IDD_OLD_CHORD_NOTICE;
 constexpr uint16_t kOldNotationT1 = 0x0100;
 constexpr uint16_t kOldNotationT4 = 0x8000;
 constexpr int32_t kHiddenStyleNameLimit = 49;
@@ -155,7 +157,7 @@ bool OldNotationWantsT1(uint16_t word, bool isStyle, uint16_t maskB)
     const uint16_t kind = uint16_t(word & 0x000Fu);
     if (kind == 4)
         return true;
-    return kind == 3 && (!isStyle || (maskB & 0x1000u) != 0);
+    return kind == 3 && (!isStyle || (maskB & kStyleBNotationInfo) != 0);
 }
 
 void SetStaffRecord233Flags()
@@ -207,7 +209,7 @@ void UpgradeStaffHideFlags()
         OldStaffSpec old;
         if (!old.LoadStaffStyle(id))
             continue;
-        old.style.maskC = uint16_t(old.style.maskC & ~0x0020u);
+        old.style.maskC = uint16_t(old.style.maskC & ~kStyleCOlderBit2);
         old.SaveStaffStyle(id);
     }
 }
@@ -296,8 +298,8 @@ void UpgradeStaffRecordsToCurrent()
         StaffStyleRecord style;
         style.Reset();
         old.CopyToStaffStyle(style);
-        const int32_t a = StaffRecordsUpgradeTriState(style.maskC, 0x0002, style.record.flagsB, kStaffBNotationS10Off);
-        const int32_t b = StaffRecordsUpgradeTriState(style.maskC, 0x0004, style.record.flagsA, kStaffANotationS11Off);
+        const int32_t a = StaffRecordsUpgradeTriState(style.maskC, kStyleCNotationS10Off, style.record.flagsB, kStaffBNotationS10Off);
+        const int32_t b = StaffRecordsUpgradeTriState(style.maskC, kStyleCNotationS11Off, style.record.flagsA, kStaffANotationS11Off);
         StaffAttrMask mask;
         bool overridden = false;
         old.GetNotationInfoEx(&mask, &overridden);
@@ -306,11 +308,11 @@ void UpgradeStaffRecordsToCurrent()
                                     AltNotationInfo::FromOld(StaffRecordsUpgradeOldInfo(mask))));
         if (a == 0) {
             style.record.flagsB = uint16_t(style.record.flagsB | kStaffBNotationS10Off);
-            style.maskC = uint16_t(style.maskC | 0x0002u);
+            style.maskC = uint16_t(style.maskC | kStyleCNotationS10Off);
         }
         if (b == 0) {
             style.record.flagsA = uint16_t(style.record.flagsA | kStaffANotationS11Off);
-            style.maskC = uint16_t(style.maskC | 0x0004u);
+            style.maskC = uint16_t(style.maskC | kStyleCNotationS11Off);
         }
         style.Save(id);
     }

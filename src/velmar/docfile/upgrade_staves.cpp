@@ -19,6 +19,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/records/staff_flags.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -358,7 +359,7 @@ void NameUnnamedStaffLists()
 {
     StepUpgradeProgress();
     char format[128] = {};
-    if (!LoadResString(7009, format, sizeof(format)) || format[0] == 0)
+    if (!LoadResString(IDS_DEFAULT_STAFF_LIST_NAME_TEXT, format, sizeof(format)) || format[0] == 0)
         std::snprintf(format, sizeof(format), "%s", "Staff List %d");
     for (const uint16_t tag : {uint16_t(228), uint16_t(226), uint16_t(229), uint16_t(227)}) {
         for (const uint16_t list : CollectUpgradeOtherCmpers(tag)) {

@@ -29,6 +29,7 @@
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/layout/staff_style_assign.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ public:
             return id_;
         StaffStyleRecord style;
         style.Reset();
-        style.maskB = uint16_t(style.maskB | 0x0100u);
+        style.maskB = uint16_t(style.maskB | kStyleBHideMode);
         style.styleFlags = uint16_t(style.styleFlags & ~0x0004u);
         StaffSpec spec = style.AsSpec();
         spec.SetHideMode(3);

@@ -32,6 +32,7 @@
 #include "velmar/text/page_text_assign.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/platform_services.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ void EnsureRecord186Name(int32_t number)
     if (number <= 0 || number > 0xFFFF || OtherRecordExists(kUpgradePlayNameTag, uint16_t(number), 0))
         return;
     char base[64] = {};
-    if (!LoadResString(7271, base, sizeof(base)) || base[0] == 0)
+    if (!LoadResString(IDS_NO_STAFF_NAME, base, sizeof(base)) || base[0] == 0)
         std::snprintf(base, sizeof(base), "%s", "Instrument");
     base[26] = 0;
     char suffix[16] = {};

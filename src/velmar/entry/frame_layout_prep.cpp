@@ -38,6 +38,7 @@ constexpr uint32_t kStaffFlagsWord10Bit2 = 0x4000;
 
 // Entry flag word bits read here.
 constexpr uint32_t kEntryLayoutDone = 0x00008000;
+// The entry's ties keep their direction.
 constexpr uint32_t kEntryLayerMarked = 0x00002000;
 
 // Layout state values and layout flag bits.
@@ -47,14 +48,6 @@ constexpr uint16_t kAutoLayoutBits = 0x001D;
 constexpr uint16_t kOutsideWindow = 0x4000;
 constexpr uint16_t kClearedOutsideWindow = 0x003D;  // bits 0, 2, 3, 4 and 5
 
-// Layer option flags.
-constexpr uint16_t kLayerMarkEntries = 0x0080;
-constexpr uint16_t kLayerOnlyWithOtherLayers = 0x0100;
-constexpr uint16_t kLayerFloatingRests = 0x0200;
-constexpr uint16_t kLayerFrozenStemUp = 0x0400;
-constexpr uint16_t kLayerFreezeStems = 0x0800;
-constexpr uint16_t kLayerSettingsBits = 0x0E00;
-constexpr uint16_t kLayerSkipUnlessAsked = 0x4000;
 
 bool IsValidEntry(const TENTRY* entry)
 {
@@ -279,7 +272,7 @@ bool LTGRAF::ApplyLayerSettings(uint16_t staff, uint16_t measure, int16_t layer,
                 entry.flags |= kEntryFrozenStem;
                 entry.flags = (options & kLayerFrozenStemUp) ? (entry.flags | kEntryStemUp)
                                                              : (entry.flags & ~kEntryStemUp);
-                if (options & kLayerMarkEntries)
+                if (options & kLayerFreezeTies)
                     entry.flags |= kEntryLayerMarked;
             }
         });

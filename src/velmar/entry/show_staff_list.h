@@ -17,6 +17,7 @@
 
 #include "velmar/util/stvlist.h"
 #include "velmar/util/tutorix/char_string.h"
+#include "resources/resource_ids.h"
 
 struct EREGION;
 
@@ -30,9 +31,9 @@ constexpr int32_t kStaffListNameSize = 128;
 constexpr int16_t kStaffListTopStaff = -1;
 constexpr int16_t kStaffListBottomStaff = -2;
 constexpr int16_t kStaffListEveryStaff = -3;
-constexpr int kStaffListDisplayNameText = 62550;
+constexpr int kStaffListDisplayNameText = IDS_STAFF_LIST_DISPLAY_NAME_TEXT;
 constexpr int32_t kDefaultStaffListCount = 8;
-constexpr int kDefaultStaffListNameText = 7009;
+constexpr int kDefaultStaffListNameText = IDS_DEFAULT_STAFF_LIST_NAME_TEXT;
 
 class ShowStaffList {
 public:

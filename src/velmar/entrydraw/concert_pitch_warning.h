@@ -6,10 +6,11 @@
 #pragma once
 
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // Dialog 63535 of the resource library: the warning, with check box 4
 // "do not show again".
-constexpr int kConcertPitchWarningDialog = 63535;
+constexpr int kConcertPitchWarningDialog = IDD_EXERCISE_METER_KEY;
 constexpr int kConcertPitchWarningNoMore = 4;
 
 // Whether the warning is shown before printing: never in this program.

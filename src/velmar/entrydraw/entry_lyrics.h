@@ -16,6 +16,7 @@
 #include "velmar/spacing/column_info.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"
+#include "resources/resource_ids.h"
 
 class ENTREPORT;
 class LTGRAF;
@@ -27,7 +28,7 @@ struct TEXTSTYLE;
 struct ViewPosition;
 
 // The verse-number pattern; its first "#" becomes the text number.
-constexpr int kVerseNumberPatternString = 8531;
+constexpr int kVerseNumberPatternString = IDS_VERSE_NUMBER_PATTERN;
 // At most this many hyphens fill one gap, whatever the options say.
 constexpr int32_t kMaxHyphensInRun = 512;
 

@@ -12,15 +12,16 @@
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/util/velmarfile.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // Strings naming the built-in categories, by type.
 constexpr int kMarkingCategoryTypeNames[] = {6534, 9103, 9104, 9105, 9106, 9107, 9101};
 // Labels of the font descriptions.
-constexpr int kMarkingCategoryTextFontLabel = 62516;
-constexpr int kMarkingCategoryMusicFontLabel = 62517;
-constexpr int kMarkingCategoryNumberFontLabel = 62518;
+constexpr int kMarkingCategoryTextFontLabel = IDS_MARKING_CATEGORY_TEXT_FONT_LABEL;
+constexpr int kMarkingCategoryMusicFontLabel = IDS_MARKING_CATEGORY_MUSIC_FONT_LABEL;
+constexpr int kMarkingCategoryNumberFontLabel = IDS_MARKING_CATEGORY_NUMBER_FONT_LABEL;
 
 uint16_t MarkingCategorySwapWord(uint16_t word)
 {

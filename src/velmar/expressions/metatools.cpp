@@ -14,19 +14,20 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/util/assertion_report.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // Undo texts of deleting a binding, per kind.
-constexpr int32_t kMetaArticDeleteUndo = 5922;
-constexpr int32_t kMetaChordDeleteUndo = 5925;
-constexpr int32_t kMetaDynamDeleteUndo = 5928;
-constexpr int32_t kMetaRepeatDeleteUndo = 5931;
-constexpr int32_t kMetaKeySigDeleteUndo = 5934;
-constexpr int32_t kMetaTimeSigDeleteUndo = 5937;
-constexpr int32_t kMetaTupletDeleteUndo = 5940;
-constexpr int32_t kMetaStaffStyleDeleteUndo = 5943;
-constexpr int32_t kMetaClefDeleteUndo = 5946;
+constexpr int32_t kMetaArticDeleteUndo = IDS_META_ARTIC_DELETE_UNDO;
+constexpr int32_t kMetaChordDeleteUndo = IDS_META_CHORD_DELETE_UNDO;
+constexpr int32_t kMetaDynamDeleteUndo = IDS_META_DYNAM_DELETE_UNDO;
+constexpr int32_t kMetaRepeatDeleteUndo = IDS_META_REPEAT_DELETE_UNDO;
+constexpr int32_t kMetaKeySigDeleteUndo = IDS_META_KEY_SIG_DELETE_UNDO;
+constexpr int32_t kMetaTimeSigDeleteUndo = IDS_META_TIME_SIG_DELETE_UNDO;
+constexpr int32_t kMetaTupletDeleteUndo = IDS_META_TUPLET_DELETE_UNDO;
+constexpr int32_t kMetaStaffStyleDeleteUndo = IDS_META_STAFF_STYLE_DELETE_UNDO;
+constexpr int32_t kMetaClefDeleteUndo = IDS_META_CLEF_DELETE_UNDO;
 
 // A search key placed after every incident of the start key.
 constexpr int16_t kMetatoolAfterKeyIncidents = 0x7FFF;

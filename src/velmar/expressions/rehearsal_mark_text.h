@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include "resources/resource_ids.h"
 
 struct ExprDefWords;
 
@@ -24,7 +25,7 @@ constexpr int16_t kRehearsalStyleLowerLetterNumber = 4;
 constexpr int16_t kRehearsalStyleNumbers = 5;
 constexpr int16_t kRehearsalStyleMeasureNumber = 6;
 // Strings naming the styles: styles 0 and 1 share the first one.
-constexpr int kRehearsalStyleNameString = 9300;
+constexpr int kRehearsalStyleNameString = IDS_REHEARSAL_STYLE_NAME;
 
 // The text of sequence number `number` in `style`; number 0 gives the
 // style's name. Empty for styles 0 and above 6 and for negative numbers.

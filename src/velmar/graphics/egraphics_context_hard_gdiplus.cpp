@@ -19,6 +19,7 @@
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 EGraphicsContextHardGDIplus ScreenGraphicsContext;
 
@@ -28,7 +29,7 @@ namespace {
 constexpr COLORREF kGdiplusDeviceBackground = 0xFFFFFF;
 constexpr COLORREF kGdiplusDeviceText = 0x000000;
 // The message shown when a memory device context for text cannot be made.
-constexpr int kNoMemoryDcMessageId = 7012;
+constexpr int kNoMemoryDcMessageId = IDS_NO_MEMORY_DC_MESSAGE;
 
 // The window whose device context screen output acquires: the music view of
 // the current music window, else the main window (null, the whole screen,

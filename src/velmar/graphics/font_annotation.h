@@ -22,6 +22,7 @@
 #include "velmar/util/stvlist.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The file kind of annotation files, and the kind of their save dialog.
 constexpr int32_t kFontAnnotationFileKind = 23;
@@ -30,7 +31,7 @@ constexpr int32_t kFontAnnotationSaveDialogKind = 118;
 constexpr int32_t kFontAnnotationNameSize = 32;
 constexpr int32_t kFontAnnotationEntryCount = 256;
 // The warning shown when the music font has no annotation file.
-constexpr int kMissingMusicFontAnnotationMessageId = 9668;
+constexpr int kMissingMusicFontAnnotationMessageId = IDS_MISSING_MUSIC_FONT_ANNOTATION_MESSAGE;
 // Annotation files: the version written, and the newest one read.
 constexpr uint32_t kFontAnnotationFileVersion = 0x06000107;
 constexpr uint32_t kNewestFontAnnotationFileVersion = 0x07000210;

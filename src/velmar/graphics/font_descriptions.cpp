@@ -11,12 +11,13 @@
 #include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int kMixedFontsStringId = 7788;
+constexpr int kMixedFontsStringId = IDS_MIXED_FONTS;
 constexpr int kMixedSizesStringId = 7789;
-constexpr int kMixedStylesStringId = 7790;
+constexpr int kMixedStylesStringId = IDS_MIXED_STYLES;
 constexpr int kAbsoluteSizeStringId = 7807;
 constexpr int32_t kPlainStyleIndex = 1;
 // Effects bit n is named by style index n + 2.

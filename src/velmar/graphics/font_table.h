@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 class OtherRecClassicMgr;
 
@@ -14,7 +15,7 @@ constexpr int32_t kFontNameBufferSize = 97;
 // New fonts get numbers below this.
 constexpr int16_t kFontNumberLimit = 255;
 // The undo name of an edit that adds a font.
-constexpr int32_t kAddFontUndoId = 5902;
+constexpr int32_t kAddFontUndoId = IDS_ADD_FONT_UNDO;
 
 // Encoding word: the high 4 bits the kind, the low 12 bits the code.
 enum : uint16_t {

@@ -27,13 +27,14 @@
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 GraphicExportOptions ExportOptions;
 int32_t LastExportKind = kExportKindJpeg;
 
 namespace {
 
-constexpr int kExportNoPostScriptStringId = 7013;
+constexpr int kExportNoPostScriptStringId = IDS_EXPORT_NO_POST_SCRIPT;
 constexpr int32_t kExportWriteError = -21;
 constexpr int32_t kExportEpsSaveDialogKind = 124;
 
@@ -378,7 +379,7 @@ bool PrepareGraphicExport(bool dialog, bool regionGiven, bool wholePage, const i
 
 namespace {
 
-constexpr int kExportProgressDialog = 63606;
+constexpr int kExportProgressDialog = IDD_EXPORT_PROGRESS_63606;
 constexpr UINT_PTR kExportProgressTimer = 10;
 constexpr UINT kExportProgressPeriodMs = 50;
 constexpr DWORD kExportProgressIntervalMs = 100;
@@ -390,11 +391,11 @@ constexpr int kExportProgressStatusItem = 40;
 constexpr int kExportProgressPageItem = 50;
 constexpr int kExportProgressValueItems[3] = {60, 70, 80};
 constexpr int kExportProgressStageItem = 90;
-constexpr int kExportProgressOtherStageString = 7230;
+constexpr int kExportProgressOtherStageString = IDS_EXPORT_PROGRESS_OTHER_STAGE;
 constexpr int kExportProgressStageStringBase = 7229;
-constexpr int kExportProgressPageOfString = 7243;
-constexpr int kExportProgressRunningString = 7547;
-constexpr int kExportProgressDoneString = 7548;
+constexpr int kExportProgressPageOfString = IDS_EXPORT_PROGRESS_PAGE_OF;
+constexpr int kExportProgressRunningString = IDS_EXPORT_PROGRESS_RUNNING;
+constexpr int kExportProgressDoneString = IDS_EXPORT_PROGRESS_DONE;
 
 // What the progress dialog shows, remembered so that only changes are
 // written and the display is refreshed at most every 100 ms.

@@ -12,12 +12,13 @@
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 // The message shown when a memory device context for measuring text cannot
 // be made.
-constexpr int kNoMeasuringDCMessageId = 7012;
+constexpr int kNoMeasuringDCMessageId = IDS_NO_MEMORY_DC_MESSAGE;
 constexpr COLORREF kStavioBlack = RGB(0, 0, 0);
 
 bool StavioScaleIsZero(float scale)

@@ -15,6 +15,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/text/text_block.h"
 #include "velmar/records/eregion.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr uint16_t kGroupList = 0;
 constexpr int16_t kLastGroupIncident = 3;
 constexpr int32_t kCopiedBytes = 36;  // offsets 0 to 34
 constexpr int32_t kGroupNameTextSize = 97;
-constexpr int kMergeGroupsUndoString = 5707;
+constexpr int kMergeGroupsUndoString = IDS_BROWSER_UNDO;
 
 // The staff of the first or last notated slot of a list; 0 when none.
 int16_t EndStaffOf(const IULIST& list, bool last)

@@ -11,6 +11,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/staff_style_walk.h"
 #include "velmar/records/staff_flags.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 
@@ -305,12 +306,12 @@ void OldStaffSpec::GetNotationInfoEx(StaffAttrMask* info, bool* overridden) cons
 {
     GetNotationInfo(info);
     if (overridden)
-        *overridden = (style.maskB & 0x1000) != 0;
+        *overridden = (style.maskB & kStyleBNotationInfo) != 0;
 }
 
 void OldStaffSpec::SetNotationInfoOldLayoutEx(bool overridden, const StaffAttrMask& info)
 {
-    style.maskB = overridden ? uint16_t(style.maskB | 0x1000) : uint16_t(style.maskB & ~0x1000);
+    style.maskB = overridden ? uint16_t(style.maskB | kStyleBNotationInfo) : uint16_t(style.maskB & ~kStyleBNotationInfo);
     SetNotationInfoOldLayout(info);
 }
 

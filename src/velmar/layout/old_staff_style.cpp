@@ -7,15 +7,13 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/layout/old_staff_spec.h"
 #include "velmar/layout/staff_style_assign.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 
 constexpr int32_t kOldStyleInMemory = -1;
 
 // Mask bits whose older-layout meaning differs from the current one.
-constexpr uint16_t kOldMaskBHide = 0x0100;
-constexpr uint16_t kOldMaskBNotation = 0x1000;
-constexpr uint16_t kOldMaskCFlagA4 = 0x0020;
 constexpr uint16_t kOldHideFlagBBit = 0x0004;
 constexpr uint16_t kOldFlagA4Bit = 0x0004;
 
@@ -59,7 +57,7 @@ bool OldStaffSpec::LoadStaffStyle(uint16_t styleId)
         return false;
     if ((style.styleFlags & kStyleFlagsCurrent) == 0) {
         style.styleFlags = uint16_t((style.styleFlags & ~kStyleFlagsNotationInfo) |
-                                    ((style.maskB & kOldMaskBNotation) ? kStyleFlagsNotationInfo : 0) |
+                                    ((style.maskB & kStyleBNotationInfo) ? kStyleFlagsNotationInfo : 0) |
                                     kStyleFlagsCurrent | kStyleFlagsLoaded);
     }
     return true;
@@ -106,14 +104,14 @@ void OldStaffSpec::SetFlag4Mode(int16_t mode)
     switch (mode) {
     case 0:
         record.flagsA = uint16_t(record.flagsA & ~kOldFlagA4Bit);
-        style.maskC = uint16_t(style.maskC | kOldMaskCFlagA4);
+        style.maskC = uint16_t(style.maskC | kStyleCOlderBit2);
         break;
     case 1:
         record.flagsA = uint16_t(record.flagsA | kOldFlagA4Bit);
-        style.maskC = uint16_t(style.maskC | kOldMaskCFlagA4);
+        style.maskC = uint16_t(style.maskC | kStyleCOlderBit2);
         break;
     case 2:
-        style.maskC = uint16_t(style.maskC & ~kOldMaskCFlagA4);
+        style.maskC = uint16_t(style.maskC & ~kStyleCOlderBit2);
         break;
     default:
         break;
@@ -139,18 +137,18 @@ void OldStaffSpec::ApplyStaffStyle(uint16_t styleId, OldStaffSpec& target, uint3
     // three bits whose meaning differs are taken out and applied below.
     StaffStyleRecord shared;
     CopyToStaffStyle(shared);
-    shared.maskB = uint16_t(shared.maskB & ~(kOldMaskBHide | kOldMaskBNotation));
+    shared.maskB = uint16_t(shared.maskB & ~(kStyleBHideMode | kStyleBNotationInfo));
     StaffSpec spec = target.ToStaffSpec();
     shared.ApplyTo(styleId, spec, version);
     target.CopyFromStaffSpec(spec);
 
-    if (style.maskB & kOldMaskBHide)
+    if (style.maskB & kStyleBHideMode)
         CopyOldStyleBit(target.record.flagsB, record.flagsB, kOldHideFlagBBit);
-    if (style.maskB & kOldMaskBNotation) {
+    if (style.maskB & kStyleBNotationInfo) {
         StaffAttrMask info;
         GetNotationInfo(&info);
         target.SetNotationInfoOldLayout(info);
     }
-    if (style.maskC & kOldMaskCFlagA4)
+    if (style.maskC & kStyleCOlderBit2)
         CopyOldStyleBit(target.record.flagsA, record.flagsA, kOldFlagA4Bit);
 }

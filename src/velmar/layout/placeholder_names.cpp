@@ -8,12 +8,13 @@
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/platform_services.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int kStaffFormatString = 7216;
-constexpr int kPlaceholderStaffString = 7184;
-constexpr int kGroupFormatString = 7217;
+constexpr int kStaffFormatString = IDS_STAFF_FORMAT_7216;
+constexpr int kPlaceholderStaffString = IDS_PLACEHOLDER_STAFF;
+constexpr int kGroupFormatString = IDS_GROUP_FORMAT;
 constexpr int32_t kFormattedSize = 128;
 
 // The resource format, or the same text built in when the resource library

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 // Default-font entries of the four name kinds.
 constexpr int32_t kFullStaffNameFontEntry = 31;
@@ -11,11 +12,11 @@ constexpr int32_t kAbbreviatedStaffNameFontEntry = 32;
 constexpr int32_t kFullGroupNameFontEntry = 33;
 constexpr int32_t kAbbreviatedGroupNameFontEntry = 39;
 // The suffix of a name of a staff that is hidden in some views.
-constexpr int kStaffNameSuffixString = 7750;
+constexpr int kStaffNameSuffixString = IDS_STAFF_NAME_SUFFIX;
 // The default name of a slot that is no notated staff.
-constexpr int kNonStaffSlotNameString = 55061;
+constexpr int kNonStaffSlotNameString = IDS_NON_STAFF_SLOT_NAME;
 // What FindLongestStaffName leaves when no staff has a name.
-constexpr int kNoStaffNameString = 7271;
+constexpr int kNoStaffNameString = IDS_NO_STAFF_NAME;
 
 // 0 for an empty (or null) text, else the id of a new text block holding the
 // text behind the caret commands of the entry's default font.

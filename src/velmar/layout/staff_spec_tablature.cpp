@@ -8,6 +8,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/graphics/font_table.h"
 #include "velmar/records/staff_flags.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 
@@ -102,14 +103,14 @@ void StaffStyleRecord::InitTablatureStyle()
     StaffSpec spec = AsSpec();
     spec.SetUpTablature(false);
     record = spec.record;
-    maskA = uint16_t(maskA | 0x0080 | 0x0100);
+    maskA = uint16_t(maskA | kStyleAStaffLines | kStyleATransposition);
     record.transposition = 0;
     SetNotationInfoEx(true, StaffAttrMask());
     static const struct {
         char mask;
         uint16_t bit;
-    } kCleared[] = {{'A', 0x0010}, {'B', 0x4000}, {'B', 0x0080}, {'B', 0x0020},
-                    {'B', 0x8000}, {'C', 0x0001}, {'B', 0x2000}, {'B', 0x0040}};
+    } kCleared[] = {{'A', kStyleAMeasureRests}, {'B', kStyleBDisplayOption3}, {'B', kStyleBClefs}, {'B', kStyleBKeySigs},
+                    {'B', kStyleBMultiRestShown}, {'C', kStyleCTabMetrics}, {'B', kStyleBDisplayOption2}, {'B', kStyleBTimeSigs}};
     for (const auto& one : kCleared)
         SetOverride(one.mask, one.bit, 0);
 }

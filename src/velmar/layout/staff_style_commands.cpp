@@ -12,6 +12,7 @@
 #include "velmar/measuredraw/indep_sig_init.h"
 #include "velmar/records/eregion.h"
 #include "velmar/layout/staff_style_assign.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ static_assert(kSettingAskWholeMeasureStyle == 131396);
 
 // Mask B bits of a style that overrides the staff's independent key or
 // time signatures, whatever value it sets.
-constexpr uint16_t kStyleOverridesIndependentSigs = 0x0004 | 0x0008;
+constexpr uint16_t kStyleOverridesIndependentSigs = kStyleBIndependentKey | kStyleBIndependentTime;
 
 bool StaffStyleRangeIsWholeMeasures(const MeasRange& range)
 {

@@ -10,6 +10,7 @@
 
 #include "win32/wintypes.h"
 #include "velmar/records/measure_position.h"
+#include "resources/resource_ids.h"
 
 struct EREGION;
 struct StaffStyleAssignRec;
@@ -24,11 +25,11 @@ enum : int16_t {
 };
 
 // Undo names of the commands.
-constexpr int32_t kAssignStaffStyleUndoId = 5951;
-constexpr int32_t kCopyStaffStylesUndoId = 6031;
+constexpr int32_t kAssignStaffStyleUndoId = IDS_ASSIGN_STAFF_STYLE_UNDO;
+constexpr int32_t kCopyStaffStylesUndoId = IDS_COPY_STAFF_STYLES_UNDO;
 // The dialog that asks before a style is widened to whole measures, and its
 // "do not ask again" check box.
-constexpr int kWholeMeasureStyleDialogId = 409;
+constexpr int kWholeMeasureStyleDialogId = IDD_WHOLE_MEASURE_STYLE;
 constexpr int kWholeMeasureStyleDontAskItem = 5;
 
 struct StaffStyleAssignRequest {

@@ -6,10 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 // String ids of the default style name and of the numbered name format.
-constexpr int kDefaultStaffStyleNameString = 8502;
-constexpr int kNumberedStaffStyleNameString = 8503;
+constexpr int kDefaultStaffStyleNameString = IDS_DEFAULT_STAFF_STYLE_NAME;
+constexpr int kNumberedStaffStyleNameString = IDS_NUMBERED_STAFF_STYLE_NAME;
 // The longest numbered name, terminator included.
 constexpr size_t kNumberedStaffStyleNameBytes = 49;
 

@@ -13,6 +13,7 @@
 #include "velmar/text/text_block.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/records/staff_flags.h"
+#include "velmar/records/staff_style_masks.h"
 
 namespace {
 
@@ -30,35 +31,35 @@ struct StyleOverrideBit {
 };
 
 const StyleOverrideBit kStyleOverrideBits[] = {
-    {'A', 0x0001, StyleWord::kA, kStaffAOwnMusicFont, false, true},
-    {'A', 0x0002, StyleWord::kA, kStaffAFlatBeams, false, true},
-    {'A', 0x0008, StyleWord::kA, kStaffANoMeasureNumbers, true, true},
-    {'A', 0x0010, StyleWord::kA, kStaffANoMeasureRests, true, true},
-    {'A', 0x0020, StyleWord::kA, kStaffANeverHide, true, true},
-    {'A', 0x0200, StyleWord::kB, kStaffBBarlineBreakAbove, false, true},
-    {'A', 0x0400, StyleWord::kB, kStaffBRepeatBreakAbove, false, true},
-    {'A', 0x0800, StyleWord::kB, kStaffBOlderBit11, true, false},
-    {'A', 0x1000, StyleWord::kB, kStaffBDisplayOption10, true, true},
-    {'A', 0x2000, StyleWord::kB, kStaffBNoTextRepeats, true, true},
-    {'A', 0x4000, StyleWord::kB, kStaffBNoNameInScore, true, true},
-    {'A', 0x8000, StyleWord::kB, kStaffBNoBarlines, true, true},
-    {'B', 0x0004, StyleWord::kB, kStaffBIndependentKey, false, true},
-    {'B', 0x0008, StyleWord::kB, kStaffBIndependentTime, false, true},
-    {'B', 0x0010, StyleWord::kB, kStaffBNoRepeatBars, true, true},
-    {'B', 0x0020, StyleWord::kB, kStaffBNoKeySigs, true, true},
-    {'B', 0x0040, StyleWord::kB, kStaffBNoTimeSigs, true, true},
-    {'B', 0x0080, StyleWord::kB, kStaffBNoClefs, true, true},
-    {'B', 0x0200, StyleWord::kB, kStaffBIgnoreKey, false, true},
-    {'B', 0x2000, StyleWord::kC, 0x0004, false, true},
-    {'B', 0x4000, StyleWord::kC, 0x0008, false, true},
-    {'B', 0x8000, StyleWord::kC, 0x0002, false, true},
-    {'C', 0x0001, StyleWord::kC, 0x0010, false, true},
-    {'C', 0x0002, StyleWord::kB, kStaffBNotationS10Off, true, true},
-    {'C', 0x0004, StyleWord::kA, kStaffANotationS11Off, true, true},
-    {'C', 0x0008, StyleWord::kA, kStaffAStyledBit4, true, true},
-    {'C', 0x0010, StyleWord::kA, kStaffANameInParts, false, true},
+    {'A', kStyleAMusicFont, StyleWord::kA, kStaffAOwnMusicFont, false, true},
+    {'A', kStyleAFlatBeams, StyleWord::kA, kStaffAFlatBeams, false, true},
+    {'A', kStyleAMeasureNumbers, StyleWord::kA, kStaffANoMeasureNumbers, true, true},
+    {'A', kStyleAMeasureRests, StyleWord::kA, kStaffANoMeasureRests, true, true},
+    {'A', kStyleANeverHide, StyleWord::kA, kStaffANeverHide, true, true},
+    {'A', kStyleABarlineBreak, StyleWord::kB, kStaffBBarlineBreakAbove, false, true},
+    {'A', kStyleARepeatBreak, StyleWord::kB, kStaffBRepeatBreakAbove, false, true},
+    {'A', kStyleAOlderBit11, StyleWord::kB, kStaffBOlderBit11, true, false},
+    {'A', kStyleADisplayOption10, StyleWord::kB, kStaffBDisplayOption10, true, true},
+    {'A', kStyleATextRepeats, StyleWord::kB, kStaffBNoTextRepeats, true, true},
+    {'A', kStyleANameInScore, StyleWord::kB, kStaffBNoNameInScore, true, true},
+    {'A', kStyleABarlines, StyleWord::kB, kStaffBNoBarlines, true, true},
+    {'B', kStyleBIndependentKey, StyleWord::kB, kStaffBIndependentKey, false, true},
+    {'B', kStyleBIndependentTime, StyleWord::kB, kStaffBIndependentTime, false, true},
+    {'B', kStyleBRepeatBars, StyleWord::kB, kStaffBNoRepeatBars, true, true},
+    {'B', kStyleBKeySigs, StyleWord::kB, kStaffBNoKeySigs, true, true},
+    {'B', kStyleBTimeSigs, StyleWord::kB, kStaffBNoTimeSigs, true, true},
+    {'B', kStyleBClefs, StyleWord::kB, kStaffBNoClefs, true, true},
+    {'B', kStyleBIgnoreKey, StyleWord::kB, kStaffBIgnoreKey, false, true},
+    {'B', kStyleBDisplayOption2, StyleWord::kC, kStaffCDisplayOption2, false, true},
+    {'B', kStyleBDisplayOption3, StyleWord::kC, kStaffCDisplayOption3, false, true},
+    {'B', kStyleBMultiRestShown, StyleWord::kC, kStaffCMultiRestShown, false, true},
+    {'C', kStyleCTabMetrics, StyleWord::kC, kStaffCTabMetrics, false, true},
+    {'C', kStyleCNotationS10Off, StyleWord::kB, kStaffBNotationS10Off, true, true},
+    {'C', kStyleCNotationS11Off, StyleWord::kA, kStaffANotationS11Off, true, true},
+    {'C', kStyleCStyledBit4, StyleWord::kA, kStaffAStyledBit4, true, true},
+    {'C', kStyleCNameInParts, StyleWord::kA, kStaffANameInParts, false, true},
     // Read from flag A 0x0004; its setter only sets or clears the mask bit.
-    {'C', 0x0020, StyleWord::kA, kStaffAOlderBit2, false, false},
+    {'C', kStyleCOlderBit2, StyleWord::kA, kStaffAOlderBit2, false, false},
 };
 
 const StyleOverrideBit* FindStyleOverride(char mask, uint16_t bit)
@@ -90,37 +91,38 @@ struct StyleBitCopy {
     StyleWord word;
     uint16_t bit;
 };
-// Mask A bits 0x0200 upwards (0x0800 is handled by version).
+// Mask A from kStyleABarlineBreak upwards (kStyleAOlderBit11 is handled by
+// version).
 const StyleBitCopy kStyleMaskAHighBits[] = {
-    {0x0200, StyleWord::kB, kStaffBBarlineBreakAbove},
-    {0x0400, StyleWord::kB, kStaffBRepeatBreakAbove},
-    {0x0800, StyleWord::kB, kStaffBOlderBit11},
-    {0x1000, StyleWord::kB, kStaffBDisplayOption10},
-    {0x2000, StyleWord::kB, kStaffBNoTextRepeats},
-    {0x4000, StyleWord::kB, kStaffBNoNameInScore},
-    {0x8000, StyleWord::kB, kStaffBNoBarlines},
+    {kStyleABarlineBreak, StyleWord::kB, kStaffBBarlineBreakAbove},
+    {kStyleARepeatBreak, StyleWord::kB, kStaffBRepeatBreakAbove},
+    {kStyleAOlderBit11, StyleWord::kB, kStaffBOlderBit11},
+    {kStyleADisplayOption10, StyleWord::kB, kStaffBDisplayOption10},
+    {kStyleATextRepeats, StyleWord::kB, kStaffBNoTextRepeats},
+    {kStyleANameInScore, StyleWord::kB, kStaffBNoNameInScore},
+    {kStyleABarlines, StyleWord::kB, kStaffBNoBarlines},
 };
-// Mask B bits 0x0004-0x0080.
+// Mask B from kStyleBIndependentKey to kStyleBClefs.
 const StyleBitCopy kStyleMaskBLowBits[] = {
-    {0x0004, StyleWord::kB, kStaffBIndependentKey},
-    {0x0008, StyleWord::kB, kStaffBIndependentTime},
-    {0x0010, StyleWord::kB, kStaffBNoRepeatBars},
-    {0x0020, StyleWord::kB, kStaffBNoKeySigs},
-    {0x0040, StyleWord::kB, kStaffBNoTimeSigs},
-    {0x0080, StyleWord::kB, kStaffBNoClefs},
+    {kStyleBIndependentKey, StyleWord::kB, kStaffBIndependentKey},
+    {kStyleBIndependentTime, StyleWord::kB, kStaffBIndependentTime},
+    {kStyleBRepeatBars, StyleWord::kB, kStaffBNoRepeatBars},
+    {kStyleBKeySigs, StyleWord::kB, kStaffBNoKeySigs},
+    {kStyleBTimeSigs, StyleWord::kB, kStaffBNoTimeSigs},
+    {kStyleBClefs, StyleWord::kB, kStaffBNoClefs},
 };
-// Mask B bits 0x2000-0x8000.
+// Mask B from kStyleBDisplayOption2 to kStyleBMultiRestShown.
 const StyleBitCopy kStyleMaskBHighBits[] = {
-    {0x2000, StyleWord::kC, 0x0004},
-    {0x4000, StyleWord::kC, 0x0008},
-    {0x8000, StyleWord::kC, 0x0002},
+    {kStyleBDisplayOption2, StyleWord::kC, kStaffCDisplayOption2},
+    {kStyleBDisplayOption3, StyleWord::kC, kStaffCDisplayOption3},
+    {kStyleBMultiRestShown, StyleWord::kC, kStaffCMultiRestShown},
 };
-// Mask C bits 0x0002-0x0010.
+// Mask C from kStyleCNotationS10Off to kStyleCNameInParts.
 const StyleBitCopy kStyleMaskCBits[] = {
-    {0x0002, StyleWord::kB, kStaffBNotationS10Off},
-    {0x0004, StyleWord::kA, kStaffANotationS11Off},
-    {0x0008, StyleWord::kA, kStaffAStyledBit4},
-    {0x0010, StyleWord::kA, kStaffANameInParts},
+    {kStyleCNotationS10Off, StyleWord::kB, kStaffBNotationS10Off},
+    {kStyleCNotationS11Off, StyleWord::kA, kStaffANotationS11Off},
+    {kStyleCStyledBit4, StyleWord::kA, kStaffAStyledBit4},
+    {kStyleCNameInParts, StyleWord::kA, kStaffANameInParts},
 };
 
 
@@ -230,38 +232,38 @@ bool StyleGroupsDiffer(const StaffStyleRecord& x, const StaffStyleRecord& y, uin
     const StaffRecord& p = x.record;
     const StaffRecord& q = y.record;
     if (maskA != 0) {
-        if (((maskA & 0x0002) && BitsDiffer(p.flagsA, q.flagsA, kStaffAFlatBeams)) ||
-            ((maskA & 0x0008) && BitsDiffer(p.flagsA, q.flagsA, kStaffANoMeasureNumbers)) ||
-            ((maskA & 0x0010) && BitsDiffer(p.flagsA, q.flagsA, kStaffANoMeasureRests)) ||
-            ((maskA & 0x0001) && (BitsDiffer(p.flagsA, q.flagsA, kStaffAOwnMusicFont) || FontsDiffer(p, q))) ||
-            ((maskA & 0x0004) && NotationStylesDiffer(sx, sy, a, b)) ||
-            ((maskA & 0x0020) && BitsDiffer(p.flagsA, q.flagsA, kStaffANeverHide)) ||
-            ((maskA & 0x0040) && (p.clefWord & 0x00FFu) != (q.clefWord & 0x00FFu)) ||
-            ((maskA & 0x0080) && LinesDiffer(sx, sy)) ||
-            ((maskA & 0x0100) && (p.transposition != q.transposition || (p.clefWord >> 8) != (q.clefWord >> 8))))
+        if (((maskA & kStyleAFlatBeams) && BitsDiffer(p.flagsA, q.flagsA, kStaffAFlatBeams)) ||
+            ((maskA & kStyleAMeasureNumbers) && BitsDiffer(p.flagsA, q.flagsA, kStaffANoMeasureNumbers)) ||
+            ((maskA & kStyleAMeasureRests) && BitsDiffer(p.flagsA, q.flagsA, kStaffANoMeasureRests)) ||
+            ((maskA & kStyleAMusicFont) && (BitsDiffer(p.flagsA, q.flagsA, kStaffAOwnMusicFont) || FontsDiffer(p, q))) ||
+            ((maskA & kStyleANotationStyle) && NotationStylesDiffer(sx, sy, a, b)) ||
+            ((maskA & kStyleANeverHide) && BitsDiffer(p.flagsA, q.flagsA, kStaffANeverHide)) ||
+            ((maskA & kStyleAClef) && (p.clefWord & 0x00FFu) != (q.clefWord & 0x00FFu)) ||
+            ((maskA & kStyleAStaffLines) && LinesDiffer(sx, sy)) ||
+            ((maskA & kStyleATransposition) && (p.transposition != q.transposition || (p.clefWord >> 8) != (q.clefWord >> 8))))
             return true;
         for (const StyleBitCopy& one : kStyleMaskAHighBits)
-            if (one.maskBit != 0x0800 && (maskA & one.maskBit) && BitsDiffer(p.flagsB, q.flagsB, one.bit))
+            if (one.maskBit != kStyleAOlderBit11 && (maskA & one.maskBit) && BitsDiffer(p.flagsB, q.flagsB, one.bit))
                 return true;
     }
     if (maskB != 0) {
-        if (((maskB & 0x0001) && TextBlocksDiffer(p.fullNameId, q.fullNameId)) ||
-            ((maskB & 0x0002) && TextBlocksDiffer(p.abbrevNameId, q.abbrevNameId)))
+        if (((maskB & kStyleBFullName) && TextBlocksDiffer(p.fullNameId, q.fullNameId)) ||
+            ((maskB & kStyleBAbbreviatedName) && TextBlocksDiffer(p.abbrevNameId, q.abbrevNameId)))
             return true;
         for (const StyleBitCopy& one : kStyleMaskBLowBits)
             if ((maskB & one.maskBit) && BitsDiffer(p.flagsB, q.flagsB, one.bit))
                 return true;
-        if (((maskB & 0x0100) && sx.GetHideMode() != sy.GetHideMode()) ||
-            ((maskB & 0x0200) && BitsDiffer(p.flagsB, q.flagsB, kStaffBIgnoreKey)) ||
-            ((maskB & 0x0400) && NamePositionsDiffer(kStyleKindNamePosFull, a, b)) ||
-            ((maskB & 0x0800) && NamePositionsDiffer(kStyleKindNamePosAbbr, a, b)) ||
-            ((maskB & 0x1000) && NotationInfoGroupDiffers(p, q)))
+        if (((maskB & kStyleBHideMode) && sx.GetHideMode() != sy.GetHideMode()) ||
+            ((maskB & kStyleBIgnoreKey) && BitsDiffer(p.flagsB, q.flagsB, kStaffBIgnoreKey)) ||
+            ((maskB & kStyleBFullNamePosition) && NamePositionsDiffer(kStyleKindNamePosFull, a, b)) ||
+            ((maskB & kStyleBAbbrNamePosition) && NamePositionsDiffer(kStyleKindNamePosAbbr, a, b)) ||
+            ((maskB & kStyleBNotationInfo) && NotationInfoGroupDiffers(p, q)))
             return true;
         for (const StyleBitCopy& one : kStyleMaskBHighBits)
             if ((maskB & one.maskBit) && BitsDiffer(p.flagsC, q.flagsC, one.bit))
                 return true;
     }
-    if (maskC & 0x0001) {
+    if (maskC & kStyleCTabMetrics) {
         if (BitsDiffer(p.flagsC, q.flagsC, kStaffCTabMetrics))
             return true;
         if ((p.flagsC & kStaffCTabMetrics) && (q.flagsC & kStaffCTabMetrics) &&
@@ -272,7 +274,7 @@ bool StyleGroupsDiffer(const StaffStyleRecord& x, const StaffStyleRecord& y, uin
             BitsDiffer(p.flagsA, q.flagsA, kStaffANotationS11Off) || BitsDiffer(p.flagsA, q.flagsA, kStaffAStyledBit4))
             return true;
     }
-    return (maskC & 0x0010) && BitsDiffer(p.flagsA, q.flagsA, kStaffANameInParts);
+    return (maskC & kStyleCNameInParts) && BitsDiffer(p.flagsA, q.flagsA, kStaffANameInParts);
 }
 
 }  // namespace
@@ -290,7 +292,7 @@ bool StaffStyleRecord::Load(uint16_t styleId)
         return false;
     if ((styleFlags & kStyleFlagsCurrent) == 0) {
         styleFlags = uint16_t((styleFlags & ~kStyleFlagsNotationInfo) |
-                              ((maskB & 0x1000) ? kStyleFlagsNotationInfo : 0) | kStyleFlagsCurrent | kStyleFlagsLoaded);
+                              ((maskB & kStyleBNotationInfo) ? kStyleFlagsNotationInfo : 0) | kStyleFlagsCurrent | kStyleFlagsLoaded);
     }
     return true;
 }
@@ -344,18 +346,18 @@ void StaffStyleRecord::ApplyTo(uint16_t styleId, StaffSpec& spec, uint32_t versi
     const StaffRecord& s = record;
     const StaffSpec style = AsSpec();
     if (maskA != 0) {
-        if (maskA & 0x0002)
+        if (maskA & kStyleAFlatBeams)
             CopyStyleBits(t.flagsA, s.flagsA, kStaffAFlatBeams);
-        if (maskA & 0x0008)
+        if (maskA & kStyleAMeasureNumbers)
             CopyStyleBits(t.flagsA, s.flagsA, kStaffANoMeasureNumbers);
-        if (maskA & 0x0010)
+        if (maskA & kStyleAMeasureRests)
             CopyStyleBits(t.flagsA, s.flagsA, kStaffANoMeasureRests);
-        if (maskA & 0x0001) {
+        if (maskA & kStyleAMusicFont) {
             CopyStyleBits(t.flagsA, s.flagsA, kStaffAOwnMusicFont);
             t.fontId = s.fontId;
             t.fontSizeEffects = s.fontSizeEffects;
         }
-        if (maskA & 0x0004) {
+        if (maskA & kStyleANotationStyle) {
             const int16_t notation = style.GetNotationStyle();
             spec.SetNotationStyleFlags(notation);
             if (notation == kPercussionStyle) {
@@ -371,11 +373,11 @@ void StaffStyleRecord::ApplyTo(uint16_t styleId, StaffSpec& spec, uint32_t versi
                 CopyStyleBits(t.flagsC, s.flagsC, kStaffCTablatureBits);
             }
         }
-        if (maskA & 0x0020)
+        if (maskA & kStyleANeverHide)
             CopyStyleBits(t.flagsA, s.flagsA, kStaffANeverHide);
-        if (maskA & 0x0040)
+        if (maskA & kStyleAClef)
             t.clefWord = uint16_t((t.clefWord & 0xFF00u) | (s.clefWord & 0x00FFu));
-        if (maskA & 0x0080) {
+        if (maskA & kStyleAStaffLines) {
             t.topBarlineOffset = s.topBarlineOffset;
             t.bottomBarlineOffset = s.bottomBarlineOffset;
             CopyStyleBits(t.flagsA, s.flagsA, kStaffARepeatDotsHidden);
@@ -389,42 +391,42 @@ void StaffStyleRecord::ApplyTo(uint16_t styleId, StaffSpec& spec, uint32_t versi
                 spec.SetLineCount(int16_t(style.CountStaffLines()));
             t.lineSpacing = style.GetLineSpacing64();
         }
-        if (maskA & 0x0100) {
+        if (maskA & kStyleATransposition) {
             t.transposition = s.transposition;
             t.clefWord = uint16_t((t.clefWord & 0x00FFu) | (s.clefWord & 0xFF00u));
         }
         for (const StyleBitCopy& one : kStyleMaskAHighBits) {
             if ((maskA & one.maskBit) == 0)
                 continue;
-            if (one.maskBit == 0x0800 && version >= kStaffVersionOldA0800)
+            if (one.maskBit == kStyleAOlderBit11 && version >= kStaffVersionOldA0800)
                 continue;
             CopyStyleBits(StyleWordRef(t, one.word), StyleWordValue(s, one.word), one.bit);
         }
     }
     if (maskB != 0) {
-        if (maskB & 0x0001)
+        if (maskB & kStyleBFullName)
             t.fullNameId = s.fullNameId;
-        if (maskB & 0x0002)
+        if (maskB & kStyleBAbbreviatedName)
             t.abbrevNameId = s.abbrevNameId;
         for (const StyleBitCopy& one : kStyleMaskBLowBits)
             if (maskB & one.maskBit)
                 CopyStyleBits(StyleWordRef(t, one.word), StyleWordValue(s, one.word), one.bit);
-        if (maskB & 0x0100)
+        if (maskB & kStyleBHideMode)
             spec.SetHideMode(style.GetHideMode());
-        if (maskB & 0x0200)
+        if (maskB & kStyleBIgnoreKey)
             CopyStyleBits(t.flagsB, s.flagsB, kStaffBIgnoreKey);
-        if (maskB & 0x0400)
+        if (maskB & kStyleBFullNamePosition)
             spec.fullNamePosKey = {kStyleFullNamePosTag, styleId};
-        if (maskB & 0x0800)
+        if (maskB & kStyleBAbbrNamePosition)
             spec.abbrevNamePosKey = {kStyleAbbrevNamePosTag, styleId};
-        if (maskB & 0x1000)
+        if (maskB & kStyleBNotationInfo)
             spec.SetNotationInfo(style.GetNotationInfo());
         for (const StyleBitCopy& one : kStyleMaskBHighBits)
             if (maskB & one.maskBit)
                 CopyStyleBits(StyleWordRef(t, one.word), StyleWordValue(s, one.word), one.bit);
     }
     if (maskC != 0) {
-        if (maskC & 0x0001) {
+        if (maskC & kStyleCTabMetrics) {
             CopyStyleBits(t.flagsC, s.flagsC, kStaffCTabMetrics);
             if (s.flagsC & kStaffCTabMetrics) {
                 spec.SetStemMode(style.GetStemMode());
@@ -440,16 +442,16 @@ void StaffStyleRecord::ApplyTo(uint16_t styleId, StaffSpec& spec, uint32_t versi
 
 bool StaffStyleRecord::AffectsNotePositions() const
 {
-    if ((maskB & (0x0004 | 0x0008)) != 0 || (maskA & 0x0100) != 0)
+    if ((maskB & (kStyleBIndependentKey | kStyleBIndependentTime)) != 0 || (maskA & kStyleATransposition) != 0)
         return true;
-    if ((maskA & 0x0004) && AsSpec().GetNotationStyle() == kPercussionStyle)
+    if ((maskA & kStyleANotationStyle) && AsSpec().GetNotationStyle() == kPercussionStyle)
         return true;
-    if (maskB & 0x1000) {
+    if (maskB & kStyleBNotationInfo) {
         const int32_t kind = record.notationWord & 0x000F;
         if (kind == 3 || kind == 4)
             return true;
     }
-    return (maskA & 0x0040) != 0;
+    return (maskA & kStyleAClef) != 0;
 }
 
 bool StaffStyleRecord::ConflictsWith(uint16_t a, uint16_t b, const StaffStyleRecord& other) const
@@ -485,7 +487,7 @@ bool StaffStyleRecord::SetOverride(char mask, uint16_t bit, int32_t value)
         return false;
     // Mask C 0x0020 keeps no value: its setter only names whether the style
     // sets it.
-    const bool maskOnly = mask == 'C' && bit == 0x0020;
+    const bool maskOnly = mask == 'C' && bit == kStyleCOlderBit2;
     if (!one->settable && !maskOnly)
         return false;
     uint16_t& maskWord = mask == 'A' ? maskA : mask == 'B' ? maskB : maskC;
@@ -505,19 +507,19 @@ bool StaffStyleRecord::SetOverride(char mask, uint16_t bit, int32_t value)
 void StaffStyleRecord::GetNotationInfoEx(StaffAttrMask* info, bool* overridden) const
 {
     if (overridden)
-        *overridden = (maskB & 0x1000) != 0;
+        *overridden = (maskB & kStyleBNotationInfo) != 0;
     if (info)
         *info = AsSpec().GetNotationInfo();
 }
 
 void StaffStyleRecord::SetNotationInfoEx(bool overridden, const StaffAttrMask& info)
 {
-    maskB = overridden ? uint16_t(maskB | 0x1000) : uint16_t(maskB & ~0x1000);
+    maskB = overridden ? uint16_t(maskB | kStyleBNotationInfo) : uint16_t(maskB & ~kStyleBNotationInfo);
     StaffSpec spec = AsSpec();
     spec.SetNotationInfo(info);
     record = spec.record;
     if (overridden) {
-        SetOverride('C', 0x0002, info.option12);
-        SetOverride('C', 0x0004, info.option13);
+        SetOverride('C', kStyleCNotationS10Off, info.option12);
+        SetOverride('C', kStyleCNotationS11Off, info.option13);
     }
 }

@@ -10,6 +10,7 @@
 
 #include "velmar/library/packet_fields.h"
 #include "velmar/graphics/font_table.h"
+#include "resources/resource_ids.h"
 
 enum : uint16_t {
     kDrumStaffOldType = 132,
@@ -33,7 +34,7 @@ constexpr uint32_t kLayOptFullVersion = 0x0A000004;      // below: c, d, e not i
 constexpr uint32_t kDrumStaffFullVersion = 0x0F000000;   // below: the older 24-byte setting
 constexpr uint32_t kDrumMapOldestVersion = 0x06000000;   // below: refused
 constexpr uint32_t kTextBlockTailVersion = 0x0900000A;   // below: 22 more bytes of block
-constexpr int32_t kDrumMapTooOldMessage = 7516;
+constexpr int32_t kDrumMapTooOldMessage = IDS_DRUM_MAP_TOO_OLD_MESSAGE;
 constexpr int16_t kLayOptOldDefaultD = 84;
 constexpr int32_t kLayoutOptionsRecordBytes = 45;
 

@@ -14,6 +14,7 @@
 #include "velmar/library/libpacket.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/velmarfile.h"
+#include "resources/resource_ids.h"
 
 // Engine codes of the packet stream.
 enum : int32_t {
@@ -29,7 +30,7 @@ constexpr uint16_t kLibraryBlockType = 13;
 // Writers older than this did not record their text platform in the head.
 constexpr uint32_t kTextPlatformRecordedVersion = 0x07010302;
 // The question asked when the stamps do not tell the text platform.
-constexpr int32_t kTextPlatformQuestionId = 9678;
+constexpr int32_t kTextPlatformQuestionId = IDS_TEXT_PLATFORM_QUESTION;
 // Platform numbers of the stamps.
 constexpr int32_t kMacintoshPlatform = 1;
 constexpr int32_t kWindowsPlatform = 2;

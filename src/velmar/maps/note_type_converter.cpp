@@ -26,10 +26,11 @@
 #include "velmar/util/tutorix/char_string.h"
 #include "velmar/util/unicode_char_string.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int kConvertAnywayMessage = 7518;
+constexpr int kConvertAnywayMessage = IDS_CONVERT_ANYWAY_MESSAGE;
 constexpr size_t kListedNoteTypes = 5;
 constexpr uint16_t kInstrumentCompanionList = 65400;
 

@@ -12,10 +12,11 @@
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/records/typed_record.h"
 #include "velmar/util/platform_services.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int kDefaultMapNameStringId = 7510;
+constexpr int kDefaultMapNameStringId = IDS_DEFAULT_MAP_NAME;
 constexpr uint16_t kMapTags[] = {kPercussionMapNameTag, kPercussionMapNotesTag, kPercussionMapMidiRefTag};
 constexpr uint16_t kLastMapId = 0xFFFF;
 

@@ -16,6 +16,7 @@
 #include <unicode/unistr.h>
 
 #include "velmar/maps/percussion_note_types.h"
+#include "resources/resource_ids.h"
 
 // Bits 12-15 of a note type count its copies.
 constexpr uint16_t kPercussionNoteTypeCopyStep = 0x1000;
@@ -27,7 +28,7 @@ constexpr uint8_t kPercussionNoMidiKey = 255;
 constexpr uint16_t kPercussionMidiMapTag = 314;
 
 // The default map's name.
-constexpr int kDefaultPercussionMidiMapString = 7511;
+constexpr int kDefaultPercussionMidiMapString = IDS_DEFAULT_PERCUSSION_MIDI_MAP;
 
 struct PercussionMIDIMapItem {
     uint16_t code = 0;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <unicode/unistr.h>
+#include "resources/resource_ids.h"
 
 // The largest note type id (12 bits).
 constexpr uint16_t PercussionNoteTypeMax = 4095;
@@ -27,7 +28,7 @@ constexpr uint16_t PercussionNoteTypeMax = 4095;
 constexpr uint16_t kFirstUserPercussionNoteType = 0xF80;
 constexpr uint16_t kPercussionVariantStep = 0x1000;
 // Message shown when the library file is missing or fails its check.
-constexpr int kPercussionLibraryErrorString = 7512;
+constexpr int kPercussionLibraryErrorString = IDS_PERCUSSION_LIBRARY_ERROR;
 // Longest base-type chain followed before it is taken to loop.
 constexpr int32_t kPercussionBaseChainLimit = 4096;
 

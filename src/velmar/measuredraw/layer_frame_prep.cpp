@@ -17,6 +17,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/records/alternate_notation.h"
+#include "velmar/records/layers.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/records/measure_position.h"
 
@@ -27,10 +28,6 @@ constexpr uint16_t kLayerPrepChromaticTransposition = 0x2000;
 constexpr int16_t kLayerPrepPercussionStyle = 2;
 constexpr int16_t kLayerPrepTablatureStyle = 4;
 constexpr int32_t kLayerPrepReferenceFontKind = 24;
-// Layer options: settings that apply only beside other layers, and the
-// settings themselves.
-constexpr uint16_t kLayerPrepOnlyWithOthers = 0x0100;
-constexpr uint16_t kLayerPrepSettingsBits = 0x0E00;
 
 // Percentages compared as the rest of drawing compares them: to 1/100.
 int32_t LayerPrepHundredths(float percent)
@@ -96,8 +93,8 @@ void CalcLayerNotePositions(LTGRAF& frame, int16_t staff, int16_t measure, int16
     LayerPrefs prefs[kLayerCount];
     for (int16_t k = 0; k < kLayerCount; ++k)
         prefs[k] = layerPrefs[k];
-    if (!severalLayers && (prefs[layer].flag & kLayerPrepOnlyWithOthers))
-        prefs[layer].flag = uint16_t(prefs[layer].flag & ~kLayerPrepSettingsBits);
+    if (!severalLayers && (prefs[layer].flag & kLayerOnlyWithOtherLayers))
+        prefs[layer].flag = uint16_t(prefs[layer].flag & ~kLayerSettingsBits);
     frame.ApplyLayerSettings(uint16_t(staff), uint16_t(measure), layer, from, to, staffSpec, holder, prefs, keySpec,
                              true);
 }

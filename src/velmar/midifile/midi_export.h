@@ -12,6 +12,7 @@
 #include "velmar/playback/patch_spec.h"
 #include "velmar/playback/play_packet.h"
 #include "velmar/util/stvlist.h"
+#include "resources/resource_ids.h"
 
 class VELMARFILE;
 struct EREGION;
@@ -25,11 +26,11 @@ constexpr int32_t kMidiExportNoTimer = -177;
 constexpr int32_t kMidiExportNoNotes = -201;
 // A file operation failed and has been reported with its path and reason.
 constexpr int32_t kMidiExportFileReported = -202;
-constexpr int kMidiExportFailedMessage = 7020;
+constexpr int kMidiExportFailedMessage = IDS_MIDI_EXPORT_FAILED_MESSAGE;
 constexpr int kMidiExportNoNotesReason = 7090;
 constexpr int kMidiExportNoRunReason = 7091;
 constexpr int kMidiExportOtherReason = 7092;
-constexpr int32_t kMidiExportUndoText = 5707;
+constexpr int32_t kMidiExportUndoText = IDS_BROWSER_UNDO;
 
 // Modes of ExportMidiFile.
 enum : int32_t {

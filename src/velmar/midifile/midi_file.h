@@ -17,6 +17,7 @@
 #include "velmar/playback/patch_spec.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/velmarfile.h"
+#include "resources/resource_ids.h"
 
 constexpr int16_t kMidiMaxTracks = 99;
 constexpr int16_t kMidiMaxImportTracks = 128;
@@ -34,12 +35,12 @@ constexpr int32_t kMidiDrumStaffHeadroom = 72;
 constexpr uint8_t kPianoSplitKey = 53;
 
 // String and message ids of the resource library.
-constexpr int kBadMidiHeaderMessage = 7028;
-constexpr int kImportInstrumentNameString = 7271;
+constexpr int kBadMidiHeaderMessage = IDS_BAD_MIDI_HEADER_MESSAGE;
+constexpr int kImportInstrumentNameString = IDS_NO_STAFF_NAME;
 // What a region import shows in place of a file name.
-constexpr int kImportRegionFileNameString = 7784;
-constexpr int kClipMidiFileNameString = 7784;
-constexpr int kUnnamedTrackString = 7785;
+constexpr int kImportRegionFileNameString = IDS_CLIP_MIDI_FILE_NAME;
+constexpr int kClipMidiFileNameString = IDS_CLIP_MIDI_FILE_NAME;
+constexpr int kUnnamedTrackString = IDS_UNNAMED_TRACK;
 
 constexpr uint8_t kImportEmptySource = 0xFF;
 constexpr uint8_t kImportAllChannels = 0xFF;
@@ -442,7 +443,7 @@ struct MiBACPart {
 // The bass staff sounds an octave below its notation.
 constexpr uint16_t kMiBACBassTransposition = 0x41C0;
 // The name of the slash-notation style an import makes.
-constexpr int kMiBACSlashStyleNameString = 8504;
+constexpr int kMiBACSlashStyleNameString = IDS_MI_BAC_SLASH_STYLE_NAME;
 
 // A file of the partner's piano, bass and drums imported into the partner
 // region: staves made for the parts that are set (or the partner's own

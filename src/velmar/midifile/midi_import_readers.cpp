@@ -16,6 +16,7 @@
 #include "velmar/playback/midi_logger.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/view/bookmark.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ constexpr int32_t kLyricTextKind = 2001;
 constexpr int32_t kLyricChars = 127;
 constexpr int32_t kLyricNumberLimit = 4095;
 constexpr int16_t kBookmarkZoom = 100;
-constexpr int32_t kBookmarkUndoText = 5906;
+constexpr int32_t kBookmarkUndoText = IDS_BOOKMARK_UNDO_TEXT;
 
 uint16_t g_lastSuggestedKey = 0;
 

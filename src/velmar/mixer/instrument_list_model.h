@@ -18,18 +18,19 @@
 #include "velmar/playback/play_specs.h"
 #include "velmar/playback/play_state.h"
 #include "velmar/util/stvlist.h"
+#include "resources/resource_ids.h"
 
 // Undo names of the model's edit steps.
-constexpr int32_t kVolumeUndoId = 64839;
-constexpr int32_t kPanUndoId = 64834;
-constexpr int32_t kReverbUndoId = 64836;
-constexpr int32_t kPatchUndoId = 64835;
-constexpr int32_t kOutputChannelUndoId = 5988;
-constexpr int32_t kPercussionMapUndoId = 64829;
-constexpr int32_t kInstrumentUndoId = 64838;
-constexpr int32_t kMuteUndoId = 64833;
-constexpr int32_t kSoloUndoId = 64837;
-constexpr int32_t kPatchKindUndoId = 62548;
+constexpr int32_t kVolumeUndoId = IDS_VOLUME_UNDO;
+constexpr int32_t kPanUndoId = IDS_PAN_UNDO;
+constexpr int32_t kReverbUndoId = IDS_REVERB_UNDO;
+constexpr int32_t kPatchUndoId = IDS_PATCH_UNDO;
+constexpr int32_t kOutputChannelUndoId = IDS_OUTPUT_CHANNEL_UNDO;
+constexpr int32_t kPercussionMapUndoId = IDS_PERCUSSION_MAP_UNDO;
+constexpr int32_t kInstrumentUndoId = IDS_INSTRUMENT_UNDO;
+constexpr int32_t kMuteUndoId = IDS_MUTE_UNDO;
+constexpr int32_t kSoloUndoId = IDS_SOLO_UNDO;
+constexpr int32_t kPatchKindUndoId = IDS_PATCH_KIND_UNDO;
 
 // Row-level answers.
 constexpr int16_t kRowNone = -1;

@@ -10,11 +10,12 @@
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/util/stvlist.h"
+#include "resources/resource_ids.h"
 
 // The undo name of the write-back.
-constexpr int32_t kPlaySettingsRestoreUndoId = 5279;
+constexpr int32_t kPlaySettingsRestoreUndoId = IDS_PLAY_SETTINGS_RESTORE_UNDO;
 // The undo name of the playback option toggle.
-constexpr int32_t kPlaybackOptionsToggleUndoId = 5705;
+constexpr int32_t kPlaybackOptionsToggleUndoId = IDS_PLAYBACK_SYNC_UNDO;
 
 class PlaySettingsSnapshot {
 public:

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "velmar/db/record_keys.h"
+#include "resources/resource_ids.h"
 
 // The option record of a part's view settings: tag 288, cmper -2.
 constexpr uint16_t kPartViewSettingsTag = 288;
@@ -65,4 +66,4 @@ void RepairDefaultFonts();
 
 // Undo text of the option edits the program makes on its own (the deletion
 // of the older music-spacing record).
-constexpr int32_t kOptionRecordUndoId = 5707;
+constexpr int32_t kOptionRecordUndoId = IDS_BROWSER_UNDO;

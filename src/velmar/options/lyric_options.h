@@ -6,12 +6,13 @@
 
 #include <cstdint>
 #include <string>
+#include "resources/resource_ids.h"
 
 constexpr uint16_t kLyricOptionsTag = 71;
 constexpr int16_t kLyricPunctuationIncidence = 1;
 constexpr uint16_t kLyricAlignTableTag = 101;
 // The default punctuation set when the document holds none.
-constexpr int kDefaultLyricPunctuationString = 8532;
+constexpr int kDefaultLyricPunctuationString = IDS_DEFAULT_LYRIC_PUNCTUATION;
 
 // The rows of the alignment table.
 enum : int32_t {

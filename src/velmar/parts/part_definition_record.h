@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include "resources/resource_ids.h"
 
 constexpr int16_t SCORE_PART_ID = 0;
 
@@ -23,7 +24,7 @@ constexpr uint16_t kPartDefaultFlags = 0x0102;
 // Undo text of laying out a part on demand; resource texts of the names.
 constexpr int32_t kUndoUpdatePartLayout = 5709;
 constexpr int kDefaultPartNameFormatId = 33634;
-constexpr int kDefaultScoreNameId = 33636;
+constexpr int kDefaultScoreNameId = IDS_DEFAULT_SCORE_NAME;
 // The raw-text kind of part names (text blocks).
 constexpr uint16_t kPartNameTextKind = 2004;
 

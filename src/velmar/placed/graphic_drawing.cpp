@@ -20,6 +20,7 @@
 #include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr int32_t kPlaceholderInset = 4;
 constexpr float kPlaceholderPenWidth = 4.0f;
 constexpr int16_t kPlaceholderShade = 100;
 constexpr int16_t kPlaceholderTextSize = 12;
-constexpr int32_t kEmbeddedPlaceholderText = 55024;
+constexpr int32_t kEmbeddedPlaceholderText = IDS_KEPT_OPEN;
 constexpr int DrawnGraphicPassthroughEscape = POSTSCRIPT_PASSTHROUGH;
 
 FRECT PlaceholderFrame(int32_t x, int32_t y, int32_t width, int32_t height)

@@ -16,13 +16,14 @@
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 constexpr int16_t kFileRefMarker = 0x0100;
 constexpr int32_t kXFilePlaceGraphicDialog = 115;
-constexpr int32_t kXFileLocateAudioDialog = 153;
-constexpr int32_t kXFileUnrecognisedMessage = 7546;
+constexpr int32_t kXFileLocateAudioDialog = IDD_MIRROR_OPTIONS;
+constexpr int32_t kXFileUnrecognisedMessage = IDS_X_FILE_UNRECOGNISED_MESSAGE;
 constexpr int32_t kXFileStatusCancelled = -20;
 constexpr int32_t kXFilePercussionMapFolder = 11;
 constexpr int32_t kXFileFindLineBlock = 512;

@@ -20,6 +20,7 @@
 #include "win32/gdiplus_flat.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -68,15 +69,15 @@ bool EpsSectionFits(uint32_t start, uint32_t length, int32_t fileLength)
 constexpr int32_t kPageUnitsPerInch = 288;
 constexpr int32_t kSmallestImageSide = 72;
 constexpr int32_t kSmallImageSide = 18;
-constexpr int32_t kTiffUnreadableMessage = 7554;
+constexpr int32_t kTiffUnreadableMessage = IDS_TIFF_UNREADABLE_MESSAGE;
 
 // ---- Metafiles ----
 
 constexpr int32_t kPlaceableBytes = 22;
 constexpr int32_t kStandardMetafileBytes = 18;
 constexpr int32_t kMetafileSquare = 576;
-constexpr int32_t kMetafileUnreadableMessage = 7563;
-constexpr int32_t kMetafileUnplayableMessage = 7564;
+constexpr int32_t kMetafileUnreadableMessage = IDS_METAFILE_UNREADABLE_MESSAGE;
+constexpr int32_t kMetafileUnplayableMessage = IDS_METAFILE_UNPLAYABLE_MESSAGE;
 constexpr int32_t kMetafileWindowExtent = 1000;
 const uint8_t kPlaceableKey[4] = {0xD7, 0xCD, 0xC6, 0x9A};
 

@@ -7,11 +7,12 @@
 
 #include "win32/gdiplus_flat.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 // The resource strings that name each output kind's encoder by MIME type.
-constexpr int kMimeTypeJpegStringId = 9937;  // output kind 66
-constexpr int kMimeTypePngStringId = 9938;   // output kind 67
-constexpr int kMimeTypeTiffStringId = 9939;  // output kind 13
+constexpr int kMimeTypeJpegStringId = IDS_MIME_TYPE_JPEG;  // output kind 66
+constexpr int kMimeTypePngStringId = IDS_MIME_TYPE_PNG;   // output kind 67
+constexpr int kMimeTypeTiffStringId = IDS_MIME_TYPE_TIFF;  // output kind 13
 
 // The bitmap as an image of the output kind (13 TIFF with LZW compression,
 // 66, 67) at the resolution in dots per inch. A kind without an encoder

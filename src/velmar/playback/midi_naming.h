@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 namespace Tutorix {
 class CharString;
 }
 
-constexpr int kGMPatchNameFirstString = 8000;
-constexpr int kGMKitNameFirstString = 8200;
+constexpr int kGMPatchNameFirstString = IDS_GM_PATCH_NAME_FIRST;
+constexpr int kGMKitNameFirstString = IDS_GM_KIT_NAME_FIRST;
 
 // The name of a General MIDI program (taken as 0..255: ids 8000 + program).
 char* GetGMPatchName(uint8_t program, char* buffer, int16_t size);

@@ -16,6 +16,7 @@
 
 #include "velmar/playback/patch_spec.h"
 #include "velmar/records/measure_position.h"
+#include "resources/resource_ids.h"
 
 class VELMARFILE;
 struct PlaybackOptions;
@@ -32,7 +33,7 @@ constexpr int32_t kOlderPacketFileTimeBase = 4661;
 // restart of the cursor that follows playback counts the music from there.
 extern int32_t PlaybackRestartOffset;
 // The question whether an older packet file counts in milliseconds.
-constexpr int kPacketFileTimeBaseQuestion = 7824;
+constexpr int kPacketFileTimeBaseQuestion = IDS_PACKET_FILE_TIME_BASE_QUESTION;
 constexpr int32_t kPacketFileRoutes = 128;
 
 // Reads the file's tables and prepares the run from them (with useTables),

@@ -5,11 +5,12 @@
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/platform_services.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int kPatchLsbLabelString = 7782;
-constexpr int kPatchFirstProgramLabelString = 7783;
+constexpr int kPatchLsbLabelString = IDS_PATCH_LSB_LABEL;
+constexpr int kPatchFirstProgramLabelString = IDS_PATCH_FIRST_PROGRAM_LABEL;
 
 bool SendPatchPacket(int16_t queue, const MIDIPACKET& templatePacket, uint8_t status, uint8_t dataBytes,
                      uint8_t data0, uint8_t data1)

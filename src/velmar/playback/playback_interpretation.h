@@ -8,15 +8,16 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 
 // Undo names: the plug-in's edit (always cancelled), the write-back, and
 // the edit real-time transcription opens for its music afterwards.
-constexpr int32_t kInterpretationApplyUndoId = 5707;
-constexpr int32_t kInterpretationRestoreUndoId = 5279;
-constexpr int32_t kTranscriptionAfterInterpretationUndoId = 5134;
+constexpr int32_t kInterpretationApplyUndoId = IDS_BROWSER_UNDO;
+constexpr int32_t kInterpretationRestoreUndoId = IDS_PLAY_SETTINGS_RESTORE_UNDO;
+constexpr int32_t kTranscriptionAfterInterpretationUndoId = IDS_CAPTURE_UNDO_NAME;
 // The status message shown while the plug-in works.
-constexpr int kInterpretationStatusString = 7348;
+constexpr int kInterpretationStatusString = IDS_INTERPRETATION_STATUS;
 // The plug-in's items: settle the document's style silently, apply it.
 constexpr int16_t kInterpretationSelectStyleItem = 3;
 constexpr int16_t kInterpretationApplyItem = 1;

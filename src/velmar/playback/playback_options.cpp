@@ -4,10 +4,11 @@
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int32_t kPlaybackOptionsUndoString = 5705;
+constexpr int32_t kPlaybackOptionsUndoString = IDS_PLAYBACK_SYNC_UNDO;
 
 }  // namespace
 

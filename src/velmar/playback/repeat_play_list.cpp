@@ -12,6 +12,7 @@
 #include "velmar/text/measure_numbers.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -23,12 +24,12 @@ constexpr int32_t kRepeatPassListLimit = 256;
 // never end it.
 constexpr int32_t kRepeatWalkStepsPerMeasure = 256;
 
-constexpr int kRepeatOrderTitleString = 9856;
-constexpr int kRepeatOrderHeadString = 9857;
-constexpr int kRepeatOrderRangeString = 9858;
-constexpr int kRepeatOrderSingleString = 9859;
-constexpr int kRepeatOrderSeparatorString = 9860;
-constexpr int kRepeatOrderStoppedString = 9861;
+constexpr int kRepeatOrderTitleString = IDS_REPEAT_ORDER_TITLE;
+constexpr int kRepeatOrderHeadString = IDS_REPEAT_ORDER_HEAD;
+constexpr int kRepeatOrderRangeString = IDS_REPEAT_ORDER_RANGE;
+constexpr int kRepeatOrderSingleString = IDS_REPEAT_ORDER_SINGLE;
+constexpr int kRepeatOrderSeparatorString = IDS_REPEAT_ORDER_SEPARATOR;
+constexpr int kRepeatOrderStoppedString = IDS_REPEAT_ORDER_STOPPED;
 
 // Kinds sort as forward repeat, ending, backward repeat, text repeat, with
 // unknown kinds first and the counted markings last.

@@ -9,6 +9,7 @@
 
 #include "velmar/util/stvlist.h"
 #include "velmar/util/zalib/char_string.h"
+#include "resources/resource_ids.h"
 
 constexpr int32_t kSlotSetupSlotCount = 8;
 constexpr int32_t kSlotSetupChannelCount = 16;
@@ -18,8 +19,8 @@ constexpr int16_t kSlotSetupPercussionChannel = 9;
 constexpr int32_t kSlotPluginUnknown = -1;
 constexpr int32_t kSlotPluginUnqueried = -2;
 // Warning texts of ShowSlotSetupError.
-constexpr int kSlotSetupSoftSynthFullString = 60651;
-constexpr int kSlotSetupSlotFullString = 60652;
+constexpr int kSlotSetupSoftSynthFullString = IDS_SLOT_SETUP_SOFT_SYNTH_FULL;
+constexpr int kSlotSetupSlotFullString = IDS_SLOT_SETUP_SLOT_FULL;
 
 // One assigned channel of a slot.
 struct SlotSetupData {

@@ -10,22 +10,23 @@
 #include <cstdint>
 
 #include "velmar/plugins/stv_plugin.h"
+#include "resources/resource_ids.h"
 
 constexpr int32_t kInternalPluginSlotCount = 15;
 constexpr int32_t kXmlPluginKey = 2;
 constexpr int32_t kKineticaPluginKey = 10;
 
 // Not-found messages (formats with the file name).
-constexpr int kKineticaPluginNotFoundString = 8222;
-constexpr int kXmlPluginNotFoundString = 8236;
+constexpr int kKineticaPluginNotFoundString = IDS_KINETICA_PLUGIN_NOT_FOUND;
+constexpr int kXmlPluginNotFoundString = IDS_XML_PLUGIN_NOT_FOUND;
 // The undo step InvokeInternalPlugin8 records.
-constexpr int32_t kInternalPlugin8UndoId = 62536;
+constexpr int32_t kInternalPlugin8UndoId = IDS_INTERNAL_PLUGIN8_UNDO;
 constexpr int32_t kInternalPlugin8Key = 8;
 
 // What the Plug-ins menu says of a loaded internal plug-in (it runs no
 // command of its own there).
-constexpr int kXmlPluginBuiltInString = 8240;
-constexpr int kKineticaPluginBuiltInString = 8241;
+constexpr int kXmlPluginBuiltInString = IDS_XML_PLUGIN_BUILT_IN;
+constexpr int kKineticaPluginBuiltInString = IDS_KINETICA_PLUGIN_BUILT_IN;
 
 // One slot: the library's file name, its not-found message, whether a
 // failed load is reported at start-up, the plug-in once loaded, and the

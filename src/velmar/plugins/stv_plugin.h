@@ -12,6 +12,7 @@
 
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
+#include "resources/resource_ids.h"
 
 struct EREGION;
 
@@ -27,12 +28,12 @@ constexpr int32_t kPlugInEntryTableSize = 32;
 constexpr int16_t kPlugInImportItem = -1;
 // Messages of a MusicXML file the plug-in could not import: with the path,
 // and with the path and what the plug-in said.
-constexpr int kXmlImportFailedString = 8290;
-constexpr int kXmlImportFailedWithDetailString = 8291;
+constexpr int kXmlImportFailedString = IDS_XML_IMPORT_FAILED;
+constexpr int kXmlImportFailedWithDetailString = IDS_XML_IMPORT_FAILED_WITH_DETAIL;
 // Message shown when an item that needs a selection runs without one.
-constexpr int kPlugInNeedsSelectionString = 7794;
+constexpr int kPlugInNeedsSelectionString = IDS_PLUG_IN_NEEDS_SELECTION;
 // The undo step of a plug-in item without an undo text of its own.
-constexpr int32_t kPlugInUndoName = 5225;
+constexpr int32_t kPlugInUndoName = IDS_PLUG_IN_UNDO_NAME;
 // Flag bit 0 (of StvPlugIn::flags): usable while a linked part is current.
 // Item flag bit 0 (itemFlags): usable, and dialogs may stay open, without a
 // document.

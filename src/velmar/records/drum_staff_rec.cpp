@@ -7,10 +7,11 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/typed_record.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int32_t kSetDrumStaffMapUndoId = 5903;
+constexpr int32_t kSetDrumStaffMapUndoId = IDS_SET_DRUM_STAFF_MAP_UNDO;
 constexpr int32_t kOldDrumStaffSize = 24;
 constexpr int32_t kDrumStaffSize = 12;
 constexpr int32_t kDrumMidiKeys = 128;

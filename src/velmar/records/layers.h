@@ -9,14 +9,38 @@
 constexpr int16_t kLayerCount = 4;
 // The layer options records: other record 163, cmper = layer, incident 0.
 constexpr uint16_t kLayerPrefsTag = 163;
-// Flag of LayerPrefs::flag: the layer is hidden whenever it is not the
-// current layer.
+// The flag word of a layer's options (LayerPrefs::flag, the sixth word).
+// Drawing and layout freeze the layer's stems (and ties) and place its
+// floating rests; spacing leaves out a layer without kLayerTakesPart;
+// playback leaves out one without kLayerPrefsPlays.
+// Rests of this layer opposite those of the other layers (kept for the
+// layer page; nothing in the drawing reads it).
+constexpr uint16_t kLayerRestsOpposite = 0x0001;
+// The layer is hidden whenever it is not the current layer.
 constexpr uint16_t kLayerHiddenWhenNotCurrent = 0x0002;
-// Flag of LayerPrefs::flag: the layer's music plays.
+// With kLayerFreezeStems, the frozen entries' ties keep their direction too.
+constexpr uint16_t kLayerFreezeTies = 0x0080;
+// The stem and rest settings apply only where another layer has music.
+constexpr uint16_t kLayerOnlyWithOtherLayers = 0x0100;
+// Floating rests stand at the layer's rest offset (word 0).
+constexpr uint16_t kLayerFloatingRests = 0x0200;
+// The direction frozen stems take: up when set, down when clear.
+constexpr uint16_t kLayerFrozenStemUp = 0x0400;
+// The layer's stems are frozen in kLayerFrozenStemUp's direction.
+constexpr uint16_t kLayerFreezeStems = 0x0800;
+// The settings the layer's other-layers test may drop.
+constexpr uint16_t kLayerSettingsBits = kLayerFloatingRests | kLayerFrozenStemUp | kLayerFreezeStems;
+// The layer's music plays.
 constexpr uint16_t kLayerPrefsPlays = 0x1000;
+// The layer's music is spaced with the other layers.
+constexpr uint16_t kLayerTakesPart = 0x2000;
+// With kLayerOnlyWithOtherLayers, the settings are skipped where one layer
+// is laid out alone.
+constexpr uint16_t kLayerSkipUnlessAsked = 0x4000;
 
-// The options record of one layer (12 bytes). Only the flag word's hiding
-// flag is read here; the other words belong to the layer options.
+// The options record of one layer (12 bytes): word 0 the rest offset of
+// floating rests, word 5 the flag word above; the other words are kept as
+// loaded.
 struct LayerPrefs {
     int16_t restOffset;
     int16_t words[4];

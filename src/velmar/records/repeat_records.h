@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "velmar/records/separate_user.h"
+#include "resources/resource_ids.h"
 
 constexpr uint16_t kRepeatBackTag = 203;
 constexpr uint16_t kRepeatEndingStartTag = 204;
@@ -21,7 +22,7 @@ constexpr uint16_t kRepeatEndingPassesTag = 206;
 constexpr uint16_t kTextRepeatAssignTag = 243;
 
 // The undo text of switching an ending's individual placement.
-constexpr int32_t kIndividualPlacementUndoId = 5378;
+constexpr int32_t kIndividualPlacementUndoId = IDS_INDIVIDUAL_PLACEMENT_UNDO;
 
 // Marks handed to the placements when individual placement is switched.
 enum : int16_t {

@@ -10,6 +10,7 @@
 #include "velmar/util/platform_services.h"
 #include "win32/shlobj.h"
 #include "win32/winbase.h"
+#include "resources/resource_ids.h"
 
 char MusicFolderPath[kFolderPathSize] = {};
 char ExtensionFolderPath[kFolderPathSize] = {};
@@ -35,10 +36,10 @@ char PluginCacheFolderPath[kFolderPathSize] = {};
 
 namespace {
 
-constexpr int kProgramFolderTextId = 7936;
-constexpr int kPluginFolderTextId = 7798;
-constexpr int kUserSubfolderTextId = 7839;
-constexpr int kPluginCacheTextId = 60636;
+constexpr int kProgramFolderTextId = IDS_PROGRAM_FOLDER;
+constexpr int kPluginFolderTextId = IDS_PLUGIN_FOLDER;
+constexpr int kUserSubfolderTextId = IDS_USER_SUBFOLDER;
+constexpr int kPluginCacheTextId = IDS_PLUGIN_CACHE;
 
 // The system's application-data folder + maker + program, made with its
 // parents when it is missing (only the user's own).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 typedef uint32_t SettingID;
 
@@ -63,7 +64,7 @@ constexpr SettingID kSettingPaperDir = MakeSettingID(kSettingsSectionDirectories
 constexpr SettingID kSettingHandlesDir = MakeSettingID(kSettingsSectionDirectories, 345);
 constexpr SettingID kSettingRootDir = MakeSettingID(kSettingsSectionDirectories, 346);
 // The resource text that an emptied folder setting holds.
-constexpr int kEmptyFolderTextId = 7875;
+constexpr int kEmptyFolderTextId = IDS_EMPTY_FOLDER;
 
 constexpr SettingID kSettingDBCS = MakeSettingID(kSettingsSectionSettings, 320);
 // Whether long work ends with a chime (default on).

@@ -7,10 +7,11 @@
 
 #include <cstdint>
 #include <string>
+#include "resources/resource_ids.h"
 
 // The maker's folder name: folder creation never climbs above a parent
 // whose path no longer contains it.
-constexpr int kMakerFolderStringId = 7939;
+constexpr int kMakerFolderStringId = IDS_MAKER_FOLDER;
 
 // The resource text that names a folder kind's default subfolder; -1 for a
 // kind without one.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 constexpr uint16_t kInterpretationSettingsTag = 158;
 constexpr uint16_t kInterpretationSettingsCmper = 1;
@@ -15,7 +16,7 @@ constexpr int16_t kInterpretationStyleOff = 1;
 constexpr int16_t kInterpretationStyleDefault = 18;
 constexpr int16_t kInterpretationStyleSwing = 5;
 // The undo name of creating the settings.
-constexpr int32_t kInterpretationSettingsUndoId = 5234;
+constexpr int32_t kInterpretationSettingsUndoId = IDS_INTERPRETATION_SETTINGS_UNDO;
 
 // The document's interpretation settings record.
 struct InterpretationOptions {

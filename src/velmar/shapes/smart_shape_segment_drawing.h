@@ -8,11 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 class EGraphicsContext;
 
 // The resource string of the full-bend label (at most 31 characters).
-constexpr int32_t kFullBendLabelString = 7296;
+constexpr int32_t kFullBendLabelString = IDS_FULL_BEND_LABEL;
 
 // The advance width of a byte string in the context's current font, 1/64
 // VVPU rounded half away from zero.

@@ -157,5 +157,3 @@ int32_t DurationWidth(int32_t duration, bool interpolate);
 
 // Bit of a stored entry's second flag word: the entry takes no spacing.
 constexpr uint16_t kEntryTakesNoSpacing = 0x0800;
-// Bit of a layer frame's flags: the layer takes part in spacing.
-constexpr uint16_t kLayerTakesPart = 0x2000;

@@ -5,12 +5,13 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/entry_attachment_options.h"
 #include "velmar/text/lyric_assign.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 CurrentLyricListener* g_currentLyricListener = nullptr;
 
-constexpr int32_t kLyricNumberFlagsUndoText = 62520;
+constexpr int32_t kLyricNumberFlagsUndoText = IDS_LYRIC_NUMBER_FLAGS_UNDO_TEXT;
 
 bool IsLyricKindTag(uint16_t tag)
 {

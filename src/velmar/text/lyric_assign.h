@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "velmar/db/record_access_entry_detail.h"
+#include "resources/resource_ids.h"
 
 // One lyric assignment (20 bytes, two incidences).
 #pragma pack(push, 2)
@@ -115,7 +116,7 @@ void SetLyricOptionRowEnabled(int32_t row, bool enabled);
 
 constexpr uint16_t kActiveLyricTag = 1109;
 // The undo text of an edit of the active lyric.
-constexpr int32_t kActiveLyricUndoText = 5707;
+constexpr int32_t kActiveLyricUndoText = IDS_BROWSER_UNDO;
 
 #pragma pack(push, 2)
 struct ActiveLyric {

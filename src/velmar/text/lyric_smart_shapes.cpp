@@ -30,6 +30,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/records/layers.h"
 #include "velmar/view/selection_list.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ void ForgetShapeHandles(uint16_t id)
 
 
 constexpr uint32_t kUpdaterEntryHasLyrics = 0x00100000;
-constexpr int32_t kLyricLineUpdateUndoId = 5326;
-constexpr int32_t kLyricShapeResetUndoId = 5327;
+constexpr int32_t kLyricLineUpdateUndoId = IDS_LYRIC_SHAPES_UNDO;
+constexpr int32_t kLyricShapeResetUndoId = IDS_LYRIC_SHAPE_RESET_UNDO;
 // The views redraw the lyric shapes an incremental update made.
 constexpr int32_t kLyricShapeRedrawHint = 4104;
 constexpr uint16_t kMeasureEndsLyricLineBit = 0x8000;

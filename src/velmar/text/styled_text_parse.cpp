@@ -31,6 +31,7 @@
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/time_date_text.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ constexpr int32_t kExpandInsertBufferSize = 4096;
 constexpr int32_t kFileInfoDefaultBufferSize = 64;
 
 // Resource strings of the inserts that show a stand-in.
-constexpr int kStringMissingFileName = 7763;
-constexpr int kStringMissingFileDate = 7771;
+constexpr int kStringMissingFileName = IDS_STRING_MISSING_FILE_NAME;
+constexpr int kStringMissingFileDate = IDS_STRING_MISSING_FILE_DATE;
 
 bool ParseStyleIsDoubleByte(TEXTSTYLE& style)
 {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "resources/resource_ids.h"
 
 constexpr uint16_t kBookmarkRecordTag = 123;
 constexpr int16_t kBookmarkPageView = 0;
@@ -15,9 +16,9 @@ constexpr int16_t kBookmarkThirdKind = 2;
 constexpr int32_t kBookmarkNameSize = 48;
 
 // Undo texts of the bookmark edits.
-constexpr int32_t kCreateBookmarkUndo = 5906;
-constexpr int32_t kSaveBookmarkUndo = 5907;
-constexpr int32_t kDeleteBookmarkUndo = 5908;
+constexpr int32_t kCreateBookmarkUndo = IDS_BOOKMARK_UNDO_TEXT;
+constexpr int32_t kSaveBookmarkUndo = IDS_SAVE_BOOKMARK_UNDO;
+constexpr int32_t kDeleteBookmarkUndo = IDS_DELETE_BOOKMARK_UNDO;
 // New bookmarks take free numbers from here.
 constexpr uint16_t kFirstBookmarkNumber = 0x8000;
 

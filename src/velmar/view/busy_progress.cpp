@@ -13,13 +13,14 @@
 #include "velmar/util/user_break.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr int kSpareFormatStringId = 7022;
-constexpr int kMeasureFormatStringId = 7064;
-constexpr int kStaffFormatStringId = 7021;
-constexpr int kLayerFormatStringId = 7023;
+constexpr int kSpareFormatStringId = IDS_SPARE_FORMAT;
+constexpr int kMeasureFormatStringId = IDS_MEASURE_FORMAT;
+constexpr int kStaffFormatStringId = IDS_STAFF_FORMAT_7021;
+constexpr int kLayerFormatStringId = IDS_LAYER_FORMAT;
 
 // Steps reported per measure and slot when the caller leaves the count to the
 // region.

@@ -21,6 +21,7 @@
 #include "velmar/vihost/instrument_slots.h"
 #include "velmar/db/document_hooks.h"
 #include "win32/winuser.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ constexpr int32_t kDefaultEffectId = MakePluginCode('g', 'b', 'n', 'c');
 constexpr int32_t kDefaultEffectAltId = 130071762;
 constexpr int32_t kEditorPluginId = MakePluginCode('V', 'S', 'L', 'E');
 // The warning texts of a missing plug-in.
-constexpr int kMissingInstrumentText = 60647;
-constexpr int kMissingEffectText = 60645;
-constexpr int kMissingSlotText = 60649;
-constexpr int kMissingMasterText = 60650;
+constexpr int kMissingInstrumentText = IDS_MISSING_INSTRUMENT_TEXT;
+constexpr int kMissingEffectText = IDS_MISSING_EFFECT_TEXT;
+constexpr int kMissingSlotText = IDS_MISSING_SLOT_TEXT;
+constexpr int kMissingMasterText = IDS_MISSING_MASTER_TEXT;
 constexpr int kWarningTextSize = 256;
 constexpr int kWarningSize = 1024;
 // The control change that resets the program's synthesiser of a slot.

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "velmar/db/document_vi_presets.h"
+#include "resources/resource_ids.h"
 
 class VELMARFILE;
 
@@ -38,9 +39,9 @@ constexpr int32_t kChunkBytes = 393204;
 uint16_t ChunkContinuationCmper(int16_t code, int32_t k);
 
 // Undo texts of the host-state edits.
-constexpr int32_t kHostStateUndoId = 5707;
-constexpr int32_t kChunkedDataUndoId = 60641;
-constexpr int32_t kSlotInfoUndoId = 60653;
+constexpr int32_t kHostStateUndoId = IDS_BROWSER_UNDO;
+constexpr int32_t kChunkedDataUndoId = IDS_CHUNKED_DATA_UNDO;
+constexpr int32_t kSlotInfoUndoId = IDS_SLOT_INFO_UNDO;
 
 // The one object through which the record operations run; with a host
 // attached and no record given, loads go into that host.

@@ -6,6 +6,8 @@
 // all four layers as one step. The plain layer editor and the layer switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "option_page_sheet.h"
@@ -192,8 +194,6 @@ TEST_F(GridLineLayerPages, TheStaffLineWidthReachesTheDrawingWidthAndUndoes)
     EXPECT_EQ(DocStaffLineWidth, width);
 }
 
-constexpr uint16_t kBit7 = 0x0080, kBit10 = 0x0400, kBit11 = 0x0800, kBit8 = 0x0100, kBit14 = 0x4000,
-                   kBit0 = 0x0001;
 
 TEST_F(GridLineLayerPages, SwitchingTheLayerKeepsTheEditsAndOkSavesAllFour)
 {
@@ -207,16 +207,16 @@ TEST_F(GridLineLayerPages, SwitchingTheLayerKeepsTheEditsAndOkSavesAllFour)
     const size_t before = History().size();
     SCLayerOptionsPage page;
     RunPage(page, [&](HWND sheet, HWND window) {
-        Click(window, kLayerBit11Check);
+        Click(window, kLayerFreezeStemsCheck);
         Choose(window, kLayerChoiceCombo, 3);
-        Click(window, kLayerBit9Check);
+        Click(window, kLayerFloatingRestsCheck);
         Type(window, kLayerRestOffsetField, "-6");
         Choose(window, kLayerChoiceCombo, 1);
         PressOk(sheet);
     });
     EXPECT_EQ(History().size(), before + 1);
-    EXPECT_NE(LayerPrefs(0).flag & kBit11, 0);
-    EXPECT_NE(LayerPrefs(2).flag & 0x0200, 0);
+    EXPECT_NE(LayerPrefs(0).flag & kLayerFreezeStems, 0);
+    EXPECT_NE(LayerPrefs(2).flag & kLayerFloatingRests, 0);
     EXPECT_EQ(LayerPrefs(2).restOffset, -6);
     EXPECT_EQ(LayerPrefs(1).restOffset, 1);
     EXPECT_EQ(LayerPrefs(3).restOffset, 3);
@@ -224,30 +224,85 @@ TEST_F(GridLineLayerPages, SwitchingTheLayerKeepsTheEditsAndOkSavesAllFour)
     EXPECT_EQ(LayerPrefs(2).restOffset, 2);
 }
 
-TEST_F(GridLineLayerPages, ALayerWithoutBit11LosesBits10And7AndKeepsDisabledChecks)
+TEST_F(GridLineLayerPages, ALayerWithoutFrozenStemsLosesTheirDirectionAndTiesAndKeepsDisabledChecks)
 {
     LayerPrefs p(0);
-    p.flag = kBit10 | kBit7 | kBit14 | kBit0;  // bits 11 and 8 clear
+    p.flag = kLayerFrozenStemUp | kLayerFreezeTies | kLayerSkipUnlessAsked | kLayerRestsOpposite;
     p.Save(0);
     SetCurrentLayer(0);
     SCLayerOptionsPage page;
-    EXPECT_EQ(page.m_prefs[0].flag & (kBit10 | kBit7), 0);
-    bool enabled14 = true;
+    EXPECT_EQ(page.m_prefs[0].flag & (kLayerFrozenStemUp | kLayerFreezeTies), 0);
+    bool skipEnabled = true;
     RunPage(page, [&](HWND sheet, HWND window) {
-        enabled14 = IsWindowEnabled(GetDlgItem(window, kLayerBit14Check)) != FALSE;
-        Click(window, kLayerBit13Check);
+        skipEnabled = IsWindowEnabled(GetDlgItem(window, kLayerSkipAloneCheck)) != FALSE;
+        Click(window, kLayerSpacedCheck);
         PressOk(sheet);
     });
-    EXPECT_FALSE(enabled14);
+    EXPECT_FALSE(skipEnabled);
     const uint16_t flag = LayerPrefs(0).flag;
-    EXPECT_EQ(flag & (kBit10 | kBit7), 0);
-    EXPECT_EQ(flag & kBit8, 0);
-    // Shown disabled without bit 8, the two boxes still read back unchecked
+    EXPECT_EQ(flag & (kLayerFrozenStemUp | kLayerFreezeTies), 0);
+    EXPECT_EQ(flag & kLayerOnlyWithOtherLayers, 0);
+    // Shown disabled without "only where other layers have music", its two boxes still read back unchecked
     // (they were never shown checked).
-    EXPECT_EQ(flag & (kBit14 | kBit0), 0);
+    EXPECT_EQ(flag & (kLayerSkipUnlessAsked | kLayerRestsOpposite), 0);
 }
 
-TEST_F(GridLineLayerPages, ThePlainEditorAlwaysSetsBit12)
+// Each box of the page, its label and the flag of the layer's options it
+// sets: what the drawing (frozen stems and ties, floating rests, the
+// other-layers test), spacing, playback and the display of layers read.
+struct LayerBoxCase {
+    int item;
+    const char* label;
+    uint16_t flag;
+};
+const LayerBoxCase kLayerBoxCases[] = {
+    {kLayerFreezeStemsCheck, "Freeze stems", kLayerFreezeStems},
+    {kLayerFreezeTiesCheck, "Freeze ties too", kLayerFreezeTies},
+    {kLayerFloatingRestsCheck, "Adjust floating rests by", kLayerFloatingRests},
+    {kLayerOnlyWithOthersCheck, "Only where other layers have music", kLayerOnlyWithOtherLayers},
+    {kLayerSkipAloneCheck, "Not where this layer is laid out alone", kLayerSkipUnlessAsked},
+    {kLayerRestsOppositeCheck, "Rests opposite other layers", kLayerRestsOpposite},
+    {kLayerHideCheck, "Hide when not current", kLayerHiddenWhenNotCurrent},
+    {kLayerPlaysCheck, "Play back this layer", kLayerPrefsPlays},
+    {kLayerSpacedCheck, "Space this layer with the others", kLayerTakesPart},
+};
+
+TEST_F(GridLineLayerPages, EachLayerBoxSetsTheFlagItsLabelNamesAndNoOther)
+{
+    const auto boxes = LayerOptionBoxes();
+    ASSERT_EQ(boxes.size(), std::size(kLayerBoxCases));
+    for (const LayerBoxCase& c : kLayerBoxCases) {
+        const auto found = std::find_if(boxes.begin(), boxes.end(),
+                                        [&](const LayerOptionBox& box) { return box.item == c.item; });
+        ASSERT_NE(found, boxes.end()) << c.label;
+        EXPECT_EQ(found->flag, c.flag) << c.label;
+    }
+    // Frozen stems and the other-layers test on, so that every box takes
+    // clicks; the stem direction (up) stays as it is.
+    const uint16_t start = kLayerFreezeStems | kLayerFrozenStemUp | kLayerOnlyWithOtherLayers;
+    for (const LayerBoxCase& c : kLayerBoxCases) {
+        SCOPED_TRACE(c.label);
+        LayerPrefs p(1);
+        p.flag = start;
+        p.restOffset = 4;
+        p.Save(1);
+        SetCurrentLayer(1);
+        SCLayerOptionsPage page;
+        std::string label;
+        RunPage(page, [&](HWND sheet, HWND window) {
+            label = Text(window, c.item);
+            Click(window, c.item);
+            PressOk(sheet);
+        });
+        EXPECT_EQ(label, c.label);
+        const LayerPrefs stored(1);
+        EXPECT_EQ(stored.flag, uint16_t(start ^ c.flag)) << "only its own flag moved";
+        EXPECT_EQ(stored.restOffset, 4);
+    }
+    SetCurrentLayer(0);
+}
+
+TEST_F(GridLineLayerPages, ThePlainEditorAlwaysPlaysItsLayers)
 {
     for (int16_t layer = 0; layer < kLayerCount; ++layer) {
         LayerPrefs p(layer);
@@ -259,13 +314,13 @@ TEST_F(GridLineLayerPages, ThePlainEditorAlwaysSetsBit12)
         PlainLayerEditor editor;
         editor.Init(window);
         EXPECT_EQ(editor.shown, 0);
-        CheckDlgButton(window, kLayerBit1Check, BST_CHECKED);
+        CheckDlgButton(window, kLayerHideCheck, BST_CHECKED);
         editor.Show(window, 1);
         editor.Apply(window);
         PressCancel(sheet);
     });
-    EXPECT_EQ(LayerPrefs(0).flag, 0x1000 | 0x0002);
-    EXPECT_EQ(LayerPrefs(1).flag & 0x1000, 0x1000);
+    EXPECT_EQ(LayerPrefs(0).flag, kLayerPrefsPlays | kLayerHiddenWhenNotCurrent);
+    EXPECT_EQ(LayerPrefs(1).flag & kLayerPrefsPlays, kLayerPrefsPlays);
     EXPECT_EQ(LayerPrefs(2).flag, 0);
 }
 

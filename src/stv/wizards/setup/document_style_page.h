@@ -15,10 +15,11 @@
 #include "stv/wizards/wizard_page.h"
 #include "stv/wizards/wizard_page_size.h"
 #include "velmar/util/zalib/char_string.h"
+#include "resources/resource_ids.h"
 
 class DirectoryContentsList;
 
-constexpr UINT kDocumentStylePageTemplate = 63561;
+constexpr UINT kDocumentStylePageTemplate = IDD_DOCUMENT_STYLE_PAGE;
 enum : int {
     kStyleGroupList = 1542,
     kStyleTree = 1543,
@@ -26,13 +27,13 @@ enum : int {
     kStyleDescription = 1194,
 };
 // Next with a folder chosen instead of a style.
-constexpr int kStyleFolderChosenMessage = 62540;
+constexpr int kStyleFolderChosenMessage = IDS_STYLE_FOLDER_CHOSEN_MESSAGE;
 // A group's default names a style the tree does not hold.
-constexpr int kStyleDefaultMissingMessage = 62539;
+constexpr int kStyleDefaultMissingMessage = IDS_STYLE_DEFAULT_MISSING_MESSAGE;
 // The group list's first row: no group chosen.
-constexpr int kStyleNoGroupText = 62541;
+constexpr int kStyleNoGroupText = IDS_STYLE_NO_GROUP_TEXT;
 // The catalogue could not be written back.
-constexpr int kStyleDefaultNotSavedMessage = 62542;
+constexpr int kStyleDefaultNotSavedMessage = IDS_STYLE_DEFAULT_NOT_SAVED_MESSAGE;
 // The catalogue key that holds a group's default style.
 constexpr const char* kGroupDocStyleKey = "DocStyle";
 constexpr int kStyleTreeItemHeight = 14;

@@ -11,8 +11,9 @@
 #include "stv/wizards/setup/setup_wizard_score_settings.h"
 #include "stv/wizards/wizard_file_info_page.h"
 #include "stv/wizards/wizard_page_size.h"
+#include "resources/resource_ids.h"
 
-constexpr UINT kSetupFileInfoTemplate = 63562;
+constexpr UINT kSetupFileInfoTemplate = IDD_SETUP_FILE_INFO;
 constexpr int32_t kUndoSetupWizard = 62537;
 // The score's portrait and landscape boxes.
 constexpr int kSetupScorePortrait = 63577;

@@ -11,10 +11,11 @@
 #include "stv/wizards/wizard_page.h"
 #include "stv/wizards/wizard_settings.h"
 #include "stv/wizards/wizard_tempo_controls.h"
+#include "resources/resource_ids.h"
 
 class SCBitmapMenu;
 
-constexpr UINT kSetupScoreSettingsTemplate = 63564;
+constexpr UINT kSetupScoreSettingsTemplate = IDD_SETUP_SCORE_SETTINGS;
 
 enum : int {
     kScoreKeyModeCombo = 63569,
@@ -26,7 +27,7 @@ enum : int {
     kScoreMeasureCount = 63574,
     kScoreHiddenOption = 50251,
 };
-constexpr int kTempoOutOfRangeMessage = 9625;
+constexpr int kTempoOutOfRangeMessage = IDS_EXERCISE_TEMPO_MESSAGE;
 constexpr int kMeasureCountOutOfRangeMessage = 9770;
 constexpr int16_t kSetupDefaultMeasureCount = 31;
 
