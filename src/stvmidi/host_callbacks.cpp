@@ -40,6 +40,11 @@ using MovieSyncTimeFunction = int32_t (*)(int32_t);
 using OfflineTimeFunction = bool (*)(int32_t*);
 // The host rewrites the packet in place; its answer is not used.
 using EchoPacketFunction = int (*)(MIDIPACKET*);
+// The names into the buffer, each ended by a NUL, an empty name after the
+// last; the number of names written.
+using VstNamesFunction = int32_t (*)(char*, int32_t);
+using VstPortFunction = bool (*)(int32_t, const char*);
+using TellFunction = bool (*)(const char*);
 
 HostCallback<PlacePacketsFunction> g_placePackets("QMCB_PlacePacketsOnMIDIQueue");
 HostCallback<ApproveXmitFunction> g_approveXmit("QMCB_ApproveXmitToMididrvr");
@@ -47,6 +52,11 @@ HostCallback<StartMovieFunction> g_startMovie("QMCB_StartMovie");
 HostCallback<MovieSyncTimeFunction> g_movieSyncTime("QMCB_GetStvTimeMIDIForMovieSync");
 HostCallback<OfflineTimeFunction> g_offlineTime("QMCB_GetStvTimeMIDIForOffline");
 HostCallback<EchoPacketFunction> g_echoPacket("QMCB_GetEchoPacket");
+HostCallback<VstNamesFunction> g_vstNames("QMCB_GetVstInstrumentNames");
+HostCallback<VstPortFunction> g_vstPort("QMCB_SetVstPortInstrument");
+HostCallback<TellFunction> g_tell("QMCB_TellOnceStarted");
+
+constexpr int32_t kVstNamesBytes = 16384;
 
 }  // namespace
 
@@ -96,6 +106,37 @@ void HostGetEchoPacket(MIDIPACKET* packet)
 {
     if (EchoPacketFunction echo = g_echoPacket.Get())
         echo(packet);
+}
+
+std::vector<std::string> HostVstInstrumentNames()
+{
+    std::vector<std::string> names;
+    VstNamesFunction list = g_vstNames.Get();
+    if (!list)
+        return names;
+    std::vector<char> buffer(size_t(kVstNamesBytes), '\0');
+    const int32_t count = list(buffer.data(), kVstNamesBytes - 1);
+    // The buffer ends in a NUL whatever the program wrote.
+    const char* at = buffer.data();
+    const char* end = buffer.data() + buffer.size() - 1;
+    for (int32_t k = 0; k < count && at < end && *at; ++k) {
+        const std::string name(at);
+        names.push_back(name);
+        at += name.size() + 1;
+    }
+    return names;
+}
+
+bool HostSetVstPortInstrument(int32_t synthPort, const std::string& name)
+{
+    VstPortFunction set = g_vstPort.Get();
+    return set && set(synthPort, name.c_str());
+}
+
+bool HostTellOnceStarted(const std::string& text)
+{
+    TellFunction tell = g_tell.Get();
+    return tell && tell(text.c_str());
 }
 
 }  // namespace stvmidi

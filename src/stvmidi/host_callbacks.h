@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "stvmidi/midi_packet.h"
 #include "win32/wintypes.h"
@@ -28,5 +30,17 @@ int32_t HostTimeForMovieSync(int32_t time);
 bool HostTimeForOffline(int32_t* time);
 // Lets the program rewrite an echoed packet. Missing: the packet stays.
 void HostGetEchoPacket(MIDIPACKET* packet);
+// The VST instruments the program can play, as its plug-in folders hold
+// them now (UI thread). Missing: none.
+std::vector<std::string> HostVstInstrumentNames();
+// The program plays the sixteen channels of synthesiser port `synthPort`
+// (0-7) through the named VST instrument, mixed into the synthesiser's
+// sound; an empty name gives them back to the synthesiser (UI thread).
+// Whether the instrument plays. Missing: false.
+bool HostSetVstPortInstrument(int32_t synthPort, const std::string& name);
+// The program tells the user `text` (a warning of MIDI Setup) once its
+// window is up, at once when it is up already. Missing: false, and the
+// driver tells it itself.
+bool HostTellOnceStarted(const std::string& text);
 
 }  // namespace stvmidi

@@ -4,6 +4,7 @@
 // takes effect in memory at once.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "stvmidi/driver_clock_state.h"
 #include "stvmidi/driver_exports.h"
@@ -74,6 +75,10 @@ void FillDeviceList(HWND dialog, int id, const std::string& name, bool output)
         add(kMmeDefaultOutName, kMmeDefaultDevice);
         for (int k = 0; k < Ports().synthPortCount; ++k)
             add(MmeString(kMmeFirstSynthNameString + UINT(k)), kMmeFirstSynthDevice + k);
+        // The VST instruments sound through the synthesiser: offered with it.
+        const std::vector<std::string>& instruments = Ports().vstInstruments;
+        for (size_t k = 0; Ports().synthPortCount > 0 && k < instruments.size() && k < size_t(kMmeVstDevices); ++k)
+            add(VstEntryName(instruments[k]), kMmeFirstVstDevice + int32_t(k));
     }
     add(kMmeNoneName, kMmeNoDevice);
     LRESULT chosen = name.empty() ? CB_ERR : SendMessageA(list, CB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(name.c_str()));
@@ -128,7 +133,7 @@ void ApplySetupLayout(HWND dialog, bool advanced)
 
 void SetupInit(HWND dialog)
 {
-    LoadPortSettings();
+    LoadPortSettings(true);
     MmePortSettings& s = Ports();
     for (int i = 0; i < kMmePortCount; ++i) {
         FillDeviceList(dialog, kSetupFirstInList + i, s.in[i].name, false);
@@ -251,7 +256,7 @@ bool SavePortSettings(HWND dialog)
         port.baseChannel = BaseChannelOf(dialog, kSetupFirstOutBase + i);
         port.deviceId = device;
         port.support = 0;
-        if (!IsSynthDevice(device)) {
+        if (!IsSoundedBySynth(device)) {
             MIDIOUTCAPSA caps{};
             if (midiOutGetDevCapsA(UINT(device), &caps, sizeof caps) == MMSYSERR_NOERROR)
                 port.support = caps.dwSupport;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "stvmidi/midi_packet.h"
 #include "win32/mmsystem.h"
@@ -20,6 +21,12 @@ constexpr int32_t kMmeDefaultDevice = -1;       // the system's default output
 constexpr int32_t kMmeNoDevice = -32768;        // "(none)"
 constexpr int32_t kMmeFirstSynthDevice = -32767; // synthesiser port 1; up to -32760
 constexpr int kMmeSynthPorts = 8;
+// The VST instruments the program listed: the first at -32759, the others
+// after it in the order of the list.
+constexpr int32_t kMmeFirstVstDevice = -32759;
+constexpr int kMmeVstDevices = 1024;
+// The mark after an instrument's name in the lists and the INI file.
+constexpr const char* kMmeVstMark = " (VST)";
 constexpr int kMmeLongBufferBytes = 512;
 constexpr int kMmeNameChars = 32;
 constexpr const char* kMmeSection = "MMEDRVR";
@@ -33,6 +40,18 @@ constexpr uint8_t kMmeMaxNoteCount = 127;
 inline bool IsSynthDevice(int32_t id)
 {
     return id >= kMmeFirstSynthDevice && id < kMmeFirstSynthDevice + kMmeSynthPorts;
+}
+
+inline bool IsVstDevice(int32_t id)
+{
+    return id >= kMmeFirstVstDevice && id < kMmeFirstVstDevice + kMmeVstDevices;
+}
+
+// Devices the synthesiser sounds: its own ports and the VST instruments it
+// mixes in.
+inline bool IsSoundedBySynth(int32_t id)
+{
+    return IsSynthDevice(id) || IsVstDevice(id);
 }
 
 struct MMEINPORT {
@@ -119,6 +138,8 @@ struct MmePortSettings {
     std::atomic<bool> inInput{false};
     MMEINPORT in[kMmePortCount];
     MMEOUTPORT out[kMmePortCount];
+    // The program's VST instruments at the last LoadPortSettings.
+    std::vector<std::string> vstInstruments;
 };
 
 MmePortSettings& Ports();
@@ -129,9 +150,17 @@ std::string MmeString(UINT id);
 std::string MmeKey(const char* stem, int port);
 void CopyPortName(char* dest, const std::string& name);
 // Reads the ports from the INI file (with portsAndIni), else the defaults.
-void LoadPortSettings();
-// Gives the synthesiser sub-driver the output ports that stand for its channels.
+// The program's VST instruments are listed when asked, or when a port
+// names one; a port whose instrument is gone plays through the synthesiser.
+void LoadPortSettings(bool listVstInstruments = false);
+// Gives the synthesiser sub-driver the output ports that stand for its
+// channels; an output port given a VST instrument takes a synthesiser port
+// no other output port uses, whose channels the program then plays through
+// the instrument.
 void GiveSoftSynthItsChannelMap();
+// The list entry, and the port name kept in the INI file, of a VST
+// instrument: its name and " (VST)", within a port name's length.
+std::string VstEntryName(const std::string& instrument);
 // The port sub-driver's warning box.
 void MmeWarning(const char* text);
 // The set-up dialog of the ports over parent.

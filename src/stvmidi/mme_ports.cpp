@@ -12,6 +12,7 @@
 #include "stvmidi/driver_clock_state.h"
 #include "stvmidi/driver_state.h"
 #include "stvmidi/driver_utilities.h"
+#include "stvmidi/host_callbacks.h"
 #include "stvmidi/receive_path.h"
 #include "stvmidi/soft_synth.h"
 #include "win32/mmsystem.h"
@@ -28,7 +29,7 @@ MmePortSettings& Ports()
 
 std::string MmeString(UINT id)
 {
-    char text[64] = "";
+    char text[256] = "";
     LoadStringA(Driver().moduleInstance, id, text, sizeof text);
     return text;
 }
@@ -111,21 +112,73 @@ bool SameDeviceName(const char* deviceName, const std::string& wanted)
 
 }  // namespace
 
+std::string VstEntryName(const std::string& instrument)
+{
+    const size_t room = size_t(kMmeNameChars - 1) - std::strlen(kMmeVstMark);
+    return instrument.substr(0, room) + kMmeVstMark;
+}
+
+namespace {
+
+// The synthesiser port for an output port given a VST instrument: its own
+// number when no output port chose that synthesiser port, else the first
+// one free. `taken` marks the synthesiser ports already used.
+int FreeSynthPort(int preferred, const bool* taken)
+{
+    if (preferred >= 0 && preferred < kMmeSynthPorts && !taken[preferred])
+        return preferred;
+    for (int k = 0; k < kMmeSynthPorts; ++k)
+        if (!taken[k])
+            return k;
+    return -1;
+}
+
+// The synthesiser ports the output ports' own choices take.
+void MarkSynthPortsTaken(const MmePortSettings& s, bool* taken)
+{
+    for (int k = 0; k < kMmeSynthPorts; ++k)
+        taken[k] = false;
+    for (const MMEOUTPORT& port : s.out)
+        if (IsSynthDevice(port.deviceId))
+            taken[port.deviceId - kMmeFirstSynthDevice] = true;
+}
+
+}  // namespace
+
 void GiveSoftSynthItsChannelMap()
 {
+    MmePortSettings& s = Ports();
+    bool taken[kMmeSynthPorts];
+    MarkSynthPortsTaken(s, taken);
+    std::string instrumentOf[kMmeSynthPorts];
     // The timer thread reads the map while it sends (under the driver's
     // lock): it never sees a map half made.
     EnterGlobalLock();
     ClearSoftSynthMap();
     bool any = false;
-    for (const MMEOUTPORT& port : Ports().out) {
-        if (!IsSynthDevice(port.deviceId))
+    for (int i = 0; i < kMmePortCount; ++i) {
+        const MMEOUTPORT& port = s.out[i];
+        int synthPort = -1;
+        if (IsSynthDevice(port.deviceId)) {
+            synthPort = port.deviceId - kMmeFirstSynthDevice;
+        } else if (IsVstDevice(port.deviceId)) {
+            const size_t listed = size_t(port.deviceId - kMmeFirstVstDevice);
+            synthPort = listed < s.vstInstruments.size() ? FreeSynthPort(i, taken) : -1;
+            if (synthPort >= 0) {
+                taken[synthPort] = true;
+                instrumentOf[synthPort] = s.vstInstruments[listed];
+            }
+        }
+        if (synthPort < 0)
             continue;
-        MapSoftSynthPort(port.deviceId - kMmeFirstSynthDevice, port.baseChannel, port.matchNoteOffs);
+        MapSoftSynthPort(synthPort, port.baseChannel, port.matchNoteOffs);
         any = true;
     }
     SetSoftSynthUsed(any);
     LeaveGlobalLock();
+    // Loading an instrument takes time: never under the timer's lock.
+    for (int k = 0; k < kMmeSynthPorts; ++k)
+        HostSetVstPortInstrument(k, instrumentOf[k]);
 }
 
 namespace {
@@ -139,9 +192,62 @@ void ReadOutputSwitches(MMEOUTPORT& port, int number)
 
 }  // namespace
 
-void LoadPortSettings()
+namespace {
+
+constexpr UINT kMmeMissingVstString = 21540;
+constexpr const char* kMmeSetupCaption = "MIDI Setup";
+
+// An output port whose VST instrument is no longer installed plays through
+// the synthesiser; the file says so from now on, and the user is told once,
+// in one box for all such ports.
+void GiveMissingVstPortsToTheSynth(const bool* missing)
 {
     MmePortSettings& s = Ports();
+    bool taken[kMmeSynthPorts];
+    MarkSynthPortsTaken(s, taken);
+    std::string text;
+    for (int i = 0; i < kMmePortCount; ++i) {
+        if (!missing[i])
+            continue;
+        MMEOUTPORT& port = s.out[i];
+        std::string instrument = port.name;
+        instrument.resize(instrument.size() - std::strlen(kMmeVstMark));
+        const int synthPort = FreeSynthPort(i, taken);
+        if (synthPort >= 0) {
+            taken[synthPort] = true;
+            port.deviceId = kMmeFirstSynthDevice + synthPort;
+            CopyPortName(port.name, MmeString(kMmeFirstSynthNameString + UINT(synthPort)));
+        } else {
+            port.deviceId = kMmeNoDevice;
+            CopyPortName(port.name, kMmeNoneName);
+        }
+        WritePrivateProfileStringA(kMmeSection, MmeKey("OutName", i + 1).c_str(), port.name, Driver().iniPath);
+        text += "\nMIDI Out port " + std::to_string(i + 1) + ": " + instrument + ", now " + port.name;
+    }
+    if (text.empty())
+        return;
+    // The program tells it once its window is up, not over its start-up.
+    text = MmeString(kMmeMissingVstString) + text;
+    if (!HostTellOnceStarted(text))
+        MessageBoxA(nullptr, text.c_str(), kMmeSetupCaption, MB_ICONWARNING | MB_TASKMODAL);
+}
+
+}  // namespace
+
+void LoadPortSettings(bool listVstInstruments)
+{
+    MmePortSettings& s = Ports();
+    // The program's instruments are asked for once, and only when wanted:
+    // finding them looks through the plug-in folders.
+    bool listed = false;
+    const auto listVst = [&s, &listed] {
+        if (!listed)
+            s.vstInstruments = HostVstInstrumentNames();
+        listed = true;
+    };
+    if (listVstInstruments)
+        listVst();
+    bool missingVst[kMmePortCount] = {};
     for (int i = 0; i < kMmePortCount; ++i) {
         MMEINPORT& port = s.in[i];
         port.baseChannel = int16_t(16 * i);
@@ -210,10 +316,24 @@ void LoadPortSettings()
                     found = true;
                 }
             }
+            const size_t mark = std::strlen(kMmeVstMark);
+            if (!found && name.size() > mark && name.compare(name.size() - mark, mark, kMmeVstMark) == 0) {
+                listVst();
+                for (size_t k = 0; k < s.vstInstruments.size() && !found; ++k) {
+                    if (k < size_t(kMmeVstDevices) && VstEntryName(s.vstInstruments[k]) == name) {
+                        port.deviceId = kMmeFirstVstDevice + int32_t(k);
+                        found = true;
+                    }
+                }
+                missingVst[i] = !found;
+                if (!found)
+                    port.deviceId = kMmeNoDevice;  // given a synthesiser port below
+            }
         }
         ReadOutputSwitches(port, i + 1);
     }
     if (s.portsAndIni) {
+        GiveMissingVstPortsToTheSynth(missingVst);
         GiveSoftSynthItsChannelMap();
         s.resetOnClose = MmeIniInt("MidiOutReset", 0) != 0;
         Clock().midiInLatency = MmeIniInt("MidiInLatency", 0);
@@ -238,7 +358,7 @@ void ReportMmeError(MMRESULT code, bool output)
 
 bool OpensThroughTheSystem(int32_t deviceId)
 {
-    return deviceId != kMmeNoDevice && !IsSynthDevice(deviceId);
+    return deviceId != kMmeNoDevice && !IsSoundedBySynth(deviceId);
 }
 
 // Sends the header's message; the caller holds the port's long lock.

@@ -9,9 +9,9 @@
 
 #include "fuzz_support.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/util/velmarfile.h"
-#include "velmar/vihost/document_vi_presets.h"
+#include "velmar/db/document_vi_presets.h"
 #include "velmar/vihost/host_state_records.h"
 
 namespace {

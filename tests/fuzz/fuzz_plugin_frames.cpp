@@ -18,9 +18,9 @@
 #include "stv/plugins/plugin_frames.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/instused.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "win32/low_heap.h"
 

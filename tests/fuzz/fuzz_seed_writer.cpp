@@ -82,18 +82,18 @@
 #include "velmar/playback/play_packet.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/text/caret_commands.h"
-#include "velmar/docfile/old_detail_tags.h"
+#include "velmar/db/old_detail_tags.h"
 #include "velmar/docfile/old_format_document.h"
-#include "velmar/docfile/old_other_tags.h"
+#include "velmar/db/old_other_tags.h"
 #include "velmar/docfile/record_sections.h"
 #include "velmar/docfile/transport_file_writer.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/util/ini_file.h"
 #include "velmar/util/stdio_file.h"
 #include "velmar/util/velmarfile.h"
-#include "velmar/vihost/document_vi_presets.h"
+#include "velmar/db/document_vi_presets.h"
 #include "velmar/vihost/fx_bank.h"
 #include "velmar/vihost/host_state_records.h"
 #include "velmar/view/grid_and_guides.h"
@@ -2602,7 +2602,10 @@ void WritePluginMetricSeeds()
 
 // A record tag and layout word, then a fretted instrument's record with
 // its string count at 6 and its tuning from 60: every layout of the kinds
-// with several, counts within, beyond and below the tuning, a cut record.
+// with several, counts within, beyond and below the tuning, a cut record;
+// detail kinds (a fretboard diagram with the cell and barre counts and
+// incident in the first three words, a frame holder of either layout, a
+// text) and an entry detail of both notehead layouts.
 void WriteOtherRecordLayoutSeeds()
 {
     auto seed = [](uint32_t tag, uint32_t version, int16_t strings, size_t length) {
@@ -2631,6 +2634,21 @@ void WriteOtherRecordLayoutSeeds()
     Put("other_record_layouts", "play_instrument_older.bin", seed(kPlayInst, 0x0AFFFFFF, 30, 108));
     Put("other_record_layouts", "fretted_negative_count.bin", seed(kFretted, 0x09000000, -1, 108));
     Put("other_record_layouts", "fretted_cut_short.bin", seed(kFretted, 0x09000000, 24, 70));
+    auto fretboard = [&](uint16_t cells, uint16_t barres, int16_t inci) {
+        Bytes bytes = seed(0x64746662, 0x10000000, 6, 108);
+        for (const auto& [at, word] : {std::pair<size_t, uint16_t>{8, cells}, {10, barres}, {12, uint16_t(inci)}}) {
+            bytes[at] = uint8_t(word & 0xFF);
+            bytes[at + 1] = uint8_t(word >> 8);
+        }
+        return bytes;
+    };
+    Put("other_record_layouts", "fretboard_diagram.bin", fretboard(5, 2, 0));
+    Put("other_record_layouts", "fretboard_counts_past_the_incidents.bin", fretboard(0xFFFF, 0xFFFF, 0x7FF0));
+    Put("other_record_layouts", "frame_holder_newest.bin", seed(0x53444746, 0x10000000, 4, 16));
+    Put("other_record_layouts", "frame_holder_oldest.bin", seed(0x53444746, 0, 4, 16));
+    Put("other_record_layouts", "detail_text.bin", seed(0x6473444E, 0x10000000, 4, 16));
+    Put("other_record_layouts", "notehead_newest.bin", seed(0x4502636E, 0x10000000, 4, 16));
+    Put("other_record_layouts", "notehead_older.bin", seed(0x4502636E, 0x06000000, 4, 16));
 }
 
 // Smart-shape records as the document holds them, laid out field by field:

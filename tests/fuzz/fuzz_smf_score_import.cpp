@@ -18,12 +18,12 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_bounds.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/layout/iulist.h"
 #include "win32/winuser.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "journeys/journey.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/records/meas_spec_flags.h"
 
 namespace barline_journey {

@@ -16,7 +16,7 @@
 #include "platform/screen/screen.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_naming.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 
 namespace chord_journey {
 

@@ -275,6 +275,52 @@ TEST_P(ExpressionJourney, TheTempoMarkAndTheForteReachTheExportedPerformance)
     EXPECT_EQ(performance.velocities.front(), kForteVelocity) << "the first note plays forte";
 }
 
+// The dialog's Staves button opens its pop-up where the pointer is; "All
+// Staves" there ends the dialog and the forte stands under both staves.
+TEST_P(ExpressionJourney, AForteGivenToAllStavesFromTheStavesButtonStandsUnderBothStaves)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ChooseTool("Expression", kExpressionTool);
+    const Report report = CurrentReport();
+    const auto first = report.Entries(1, 1);
+    ASSERT_FALSE(first.empty());
+    Rect cell;
+    ASSERT_TRUE(report.CellPlace(1, 1, &cell));
+    ClickAt(report.MainWindow()->Get("hwnd"), first[0]->Place().CentreX(), cell.bottom + cell.Height() / 3);
+    const ReportLine dialog = WaitForDialog("Expression Selection");
+    ASSERT_FALSE(dialog.kind.empty());
+    const std::string hwnd = dialog.Get("hwnd");
+    const Report shown = WaitFor("the grid and the Staves button", [&](const Report& r) {
+        return r.First("child", {{"top", hwnd}, {"id", kGridId}}) && r.First("child", {{"top", hwnd}, {"id", "51"}});
+    });
+    const Rect grid = shown.First("child", {{"top", hwnd}, {"id", kGridId}})->Place();
+    ClickAt(hwnd, grid.left + grid.Width() / 8, grid.top + grid.Height() * 3 / 8);
+    WaitFor("the forte chosen", [&](const Report& r) {
+        const ReportLine* said = r.First("child", {{"top", hwnd}, {"id", kCategoryLineId}});
+        return said && said->Get("text") == kForteLine;
+    });
+    const Rect staves = shown.First("child", {{"top", hwnd}, {"id", "51"}})->Place();
+    ClickAt(hwnd, staves.CentreX(), staves.CentreY());
+    const Report menu = WaitForContextMenu();
+    const ReportLine* popup = menu.First("top", {{"class", "StvScreenPopupMenu"}});
+    const ReportLine* top = menu.First("top", {{"hwnd", hwnd}});
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(top, nullptr);
+    Screenshot("staves-menu");
+    // The pop-up opens at the pointer, over the button, not at a corner of
+    // the screen.
+    EXPECT_NEAR(popup->Place().left, top->Place().left + staves.CentreX(), 40);
+    EXPECT_NEAR(popup->Place().top, top->Place().top + staves.CentreY(), 40);
+    ChooseContextItem(2);  // "No Staff List", then "All Staves"
+    WaitForNoDialog();
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(ExpressionsOf(score, 1), (std::vector<SavedExpression>{{kForteId, 1, 0}, {kForteId, 2, 0}}))
+        << "the forte under the first note of each staff";
+    Screenshot("under-both-staves");
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
 JOURNEY_ON_BOTH_DESKTOPS(ExpressionJourney);
 
 }  // namespace expression_journey

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "journeys/journey.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 
 namespace flat_beams_journey {
 

@@ -15,7 +15,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
+#include <strings.h>
 #include <string>
 #include <thread>
 #include <utility>
@@ -23,6 +25,7 @@
 
 #include "journeys/journey.h"
 #include "support/general_midi_song.h"
+#include "support/three_note_tune.h"
 #include "win32/dsound.h"
 
 namespace playback_journey {
@@ -216,12 +219,29 @@ protected:
         const std::string listHwnd = list->Get("hwnd");
         const Rect field = list->Place();
         ClickAt(hwnd, field.left + 30, field.top + 8);
-        const Report dropped = WaitFor("the list dropped down with " + wanted, [&](const Report& r) {
-            return r.First("listrow", {{"list", listHwnd}, {"text", wanted}}) != nullptr;
+        Report dropped = WaitFor("the list dropped down", [&](const Report& r) {
+            return r.First("listrow", {{"list", listHwnd}}) != nullptr;
         });
+        // The list shows a few rows about the chosen one: the wheel over it
+        // scrolls it, towards `wanted` in the list's sorted order, until the
+        // row shows.
+        for (int turn = 0; turn < 40 && !dropped.Empty(); ++turn) {
+            const std::vector<const ReportLine*> rows = dropped.All("listrow", {{"list", listHwnd}});
+            if (rows.empty() || dropped.First("listrow", {{"list", listHwnd}, {"text", wanted}}))
+                break;
+            const std::string top = rows.front()->Get("text");
+            const bool up = strcasecmp(wanted.c_str(), top.c_str()) < 0;
+            ClickAt(hwnd, rows.front()->Place().CentreX(), rows.front()->Place().CentreY(), up ? 4 : 5);
+            dropped = WaitFor("the list scrolled towards " + wanted, [&](const Report& r) {
+                const ReportLine* first = r.First("listrow", {{"list", listHwnd}});
+                return first && first->Get("text") != top;
+            });
+        }
         const ReportLine* row = dropped.First("listrow", {{"list", listHwnd}, {"text", wanted}});
-        if (!row)
+        if (!row) {
+            ADD_FAILURE() << "no row " << wanted << " in the dropped list";
             return false;
+        }
         Screenshot("midi setup list dropped for " + wanted);
         ClickAt(hwnd, row->Place().CentreX(), row->Place().CentreY());
         const Report chosen = WaitFor(wanted + " in the first output port", [&](const Report& r) {
@@ -613,6 +633,228 @@ TEST_P(PlaybackJourney, TheMidiSetupChoiceOfNoPortOrTheSynthesiserDecidesWhether
 
     const int loud = playToMeasureThree();
     EXPECT_GT(loud, 300) << "no sound from the synthesiser";
+    EXPECT_EQ(Quit(false), 0);
+}
+
+// The program's MIDI driver settings: STVMIDI.INI of the settings folder.
+std::string DriverSettings(const fs::path& settings)
+{
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(settings, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename() != "STVMIDI.INI")
+            continue;
+        std::ifstream in(it->path());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return "";
+}
+
+// Where the three-note tune's notes start in a capture's envelope from Play
+// on: a window whose level leaps to twice what sounded just before.
+std::vector<size_t> NoteStarts(const std::vector<int>& level, int loudest)
+{
+    std::vector<size_t> starts;
+    for (size_t w = 3; w < level.size(); ++w) {
+        const int before = std::max({level[w - 1], level[w - 2], level[w - 3]});
+        if (level[w] > loudest / 10 && level[w] > 2 * before && (starts.empty() || w - starts.back() > 40))
+            starts.push_back(w);
+    }
+    return starts;
+}
+
+// The level from 30 to 200 ms after the last note of the tune ends (it
+// starts a second after the first and lasts half a second), over the
+// loudest: a plucked string is still by then, the synthesiser's piano rings.
+double RingAfterTheLastNote(const std::vector<int>& level, const std::vector<size_t>& starts, int loudest)
+{
+    int ring = 0;
+    for (size_t w = starts[2] + 106; w < starts[2] + 140 && w < level.size(); ++w)
+        ring = std::max(ring, level[w]);
+    return double(ring) / double(loudest);
+}
+
+// Samples of the capture that stand at one level of the test instrument
+// (a velocity over 127 of full scale) and that value held for 20 ms or more
+// in all: its sound. A SoundFont's notes hold no value that long.
+size_t HeldStepSamples(const std::vector<int16_t>& samples)
+{
+    std::map<int, size_t> heard;
+    for (const int16_t sample : samples)
+        ++heard[sample];
+    size_t held = 0;
+    for (const auto& [value, count] : heard) {
+        const double velocity = double(value) * 127.0 / 32767.0;
+        if (value > 0 && count > size_t(kRate / 50) && std::abs(velocity - std::round(velocity)) < 0.01)
+            held += count;
+    }
+    return held;
+}
+
+// A VST instrument chosen in MIDI > MIDI Setup, as a person chooses it: the
+// first output port's list dropped with a click shows the instruments of
+// the plug-in folders beside the ports and the synthesiser; Kars is clicked
+// and OK pressed. After a restart Play sounds the three-note tune through
+// Kars on the one ALSA output: three notes half a second apart, the last cut
+// off at its end (the synthesiser's own render, heard first, rings on),
+// silence after Stop. The settings keep the choice, and the dialog shows it.
+TEST_P(PlaybackJourney, AVstInstrumentChosenInMidiSetupPlaysTheScoreAfterARestart)
+{
+    if (!fs::exists("/usr/lib/vst/Kars-vst.so"))
+        GTEST_SKIP() << "no /usr/lib/vst/Kars-vst.so (scripts/deps installs dpf-plugins-vst)";
+    const fs::path capture = CaptureSound();
+    const fs::path tune = WorkFolder() / "three notes.mid";
+    stvtest::WriteThreeNotes(tune);
+    const std::uintmax_t bytesPerSecond = std::uintmax_t(kRate) * kFrameBytes;
+    // Play, three seconds heard, Stop, a second more: the envelope from Play.
+    const auto playTheTune = [&](size_t* stopWindow) {
+        const std::uintmax_t atPlay = FileBytes(capture);
+        EXPECT_TRUE(PressTransport(kPlayButton));
+        EXPECT_TRUE(WaitForCapture(capture, atPlay + bytesPerSecond * 3, 10000));
+        EXPECT_TRUE(PressTransport(kStopButton));
+        const std::uintmax_t atStop = FileBytes(capture);
+        EXPECT_FALSE(WaitForStopped().Empty());
+        EXPECT_TRUE(WaitForCapture(capture, atStop + bytesPerSecond, 5000));
+        std::vector<int16_t> left = LeftChannel(capture);
+        left.erase(left.begin(), left.begin() + std::min(left.size(), size_t(atPlay / kFrameBytes)));
+        *stopWindow = size_t((atStop - atPlay) / kFrameBytes) / size_t(kRate * kWindowMs / 1000);
+        return Envelope(left);
+    };
+    const auto picture = [](const std::vector<int>& level, int loudest) {
+        std::string text;
+        for (const int l : level)
+            text += l > loudest / 4 ? '#' : l > loudest / 20 ? '+' : l > loudest / 1000 ? '.' : ' ';
+        return text;
+    };
+
+    ASSERT_TRUE(StartProgram({tune.string()}));
+    WaitForNoDialog();
+    size_t synthStop = 0;
+    const std::vector<int> synth = playTheTune(&synthStop);
+    std::string shown;
+    ASSERT_TRUE(ChooseFirstMidiOutput("Kars (VST)", &shown));
+    EXPECT_EQ(shown, "Tutorix SoftSynth 1");
+    ASSERT_EQ(Quit(false), 0);
+    EXPECT_NE(DriverSettings(WorkFolder() / "config").find("OutName1=Kars (VST)"), std::string::npos)
+        << DriverSettings(WorkFolder() / "config");
+
+    ASSERT_TRUE(StartProgram({tune.string()}));
+    WaitForNoDialog();
+    size_t karsStop = 0;
+    const std::vector<int> kars = playTheTune(&karsStop);
+    Screenshot("played through kars");
+    // The dialog shows the kept choice.
+    Menu({"MIDI", "MIDI Setup..."});
+    const ReportLine dialog = WaitForDialog("MIDI Setup");
+    ASSERT_FALSE(dialog.kind.empty());
+    const Report open = WaitFor("the first output port's list", [&](const Report& r) {
+        return r.First("child", {{"top", dialog.Get("hwnd")}, {"id", "50"}}) != nullptr;
+    });
+    const ReportLine* list = open.First("child", {{"top", dialog.Get("hwnd")}, {"id", "50"}});
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Get("text"), "Kars (VST)");
+    ASSERT_TRUE(PressButton(dialog.Get("hwnd"), "Cancel"));
+    ASSERT_FALSE(WaitForNoDialog().Empty());
+    EXPECT_EQ(Quit(false), 0);
+
+    // Both renders hold the tune's three notes half a second apart.
+    const int synthLoudest = *std::max_element(synth.begin(), synth.end());
+    const int karsLoudest = *std::max_element(kars.begin(), kars.end());
+    ASSERT_GT(synthLoudest, 300) << "nothing heard from the synthesiser";
+    ASSERT_GT(karsLoudest, 1000) << "nothing heard from Kars";
+    const std::vector<size_t> synthStarts = NoteStarts(synth, synthLoudest);
+    const std::vector<size_t> karsStarts = NoteStarts(kars, karsLoudest);
+    ASSERT_EQ(synthStarts.size(), 3u) << picture(synth, synthLoudest);
+    ASSERT_EQ(karsStarts.size(), 3u) << picture(kars, karsLoudest);
+    std::printf("Kars heard at %zu, %zu and %zu ms after Play\n", karsStarts[0] * kWindowMs, karsStarts[1] * kWindowMs,
+                karsStarts[2] * kWindowMs);
+    EXPECT_LE(karsStarts[0] * kWindowMs, 500u) << "the first note came late";
+    for (size_t k = 1; k < 3; ++k)
+        EXPECT_NEAR(double(karsStarts[k] - karsStarts[k - 1]) * kWindowMs, 500.0, 20.0) << k << picture(kars, karsLoudest);
+    // Not the synthesiser's sound: the plucked string is still soon after
+    // the last note ends, where the synthesiser's piano rings on.
+    const double synthRing = RingAfterTheLastNote(synth, synthStarts, synthLoudest);
+    const double karsRing = RingAfterTheLastNote(kars, karsStarts, karsLoudest);
+    std::printf("after the last note: synthesiser %.3f, Kars %.3f of their loudest\n", synthRing, karsRing);
+    EXPECT_GT(synthRing, 0.02) << picture(synth, synthLoudest);
+    EXPECT_LT(karsRing, 0.01) << picture(kars, karsLoudest);
+    // Silence once Stop has let the notes go.
+    for (size_t w = karsStop + 100; w < kars.size(); ++w)
+        EXPECT_LT(kars[w], karsLoudest / 100) << "sound after Stop";
+}
+
+// An instrument of the user's own plug-in folder (the test library, which
+// plays each note as a level of its velocity) chosen in MIDI Setup sounds
+// the tune at once. Removed from the folder, the next start says once that
+// it is gone and plays through the SoundFont synthesiser, and the settings
+// say so from then on: a third start tells nothing.
+TEST_P(PlaybackJourney, AMidiSetupInstrumentNoLongerInstalledFallsBackToTheSynthesiserWithOneMessage)
+{
+    const fs::path folder = WorkFolder() / "my plug-ins";
+    fs::create_directories(folder);
+    const fs::path library = folder / "Steps-vst.so";
+    fs::copy_file(ProgramPath().parent_path() / "libstv_test_vst.so", library);
+    extraEnvironment_.push_back("VST_PATH=" + folder.string());
+    const fs::path capture = CaptureSound();
+    const fs::path tune = WorkFolder() / "three notes.mid";
+    stvtest::WriteThreeNotes(tune);
+    const std::uintmax_t bytesPerSecond = std::uintmax_t(kRate) * kFrameBytes;
+    // Play for the first note and a little more, Stop: the left channel from Play.
+    const auto playTheFirstNote = [&]() {
+        const std::uintmax_t atPlay = FileBytes(capture);
+        EXPECT_TRUE(PressTransport(kPlayButton));
+        EXPECT_TRUE(WaitForCapture(capture, atPlay + bytesPerSecond, 10000));
+        EXPECT_TRUE(PressTransport(kStopButton));
+        EXPECT_FALSE(WaitForStopped().Empty());
+        std::vector<int16_t> left = LeftChannel(capture);
+        left.erase(left.begin(), left.begin() + std::min(left.size(), size_t(atPlay / kFrameBytes)));
+        left.resize(std::min(left.size(), size_t(kRate)));
+        return left;
+    };
+
+    ASSERT_TRUE(StartProgram({tune.string()}));
+    WaitForNoDialog();
+    std::string shown;
+    ASSERT_TRUE(ChooseFirstMidiOutput("Steps-vst.so (VST)", &shown));
+    // The plug-in plays each note as the level of its velocity, held: the
+    // capture holds long runs of one sample value, v/127 of full scale.
+    const std::vector<int16_t> steps = playTheFirstNote();
+    EXPECT_GT(HeldStepSamples(steps), size_t(kRate / 2)) << "the test instrument was not heard";
+    ASSERT_EQ(Quit(false), 0);
+
+    fs::remove(library);
+    ASSERT_TRUE(StartProgram({tune.string()}));
+    std::string box;
+    const Report told = WaitFor("the box about the instrument", [&](const Report& r) {
+        for (const ReportLine* top : r.OtherTopWindows())
+            for (const ReportLine* child : r.All("child", {{"top", top->Get("hwnd")}, {"class", "STATIC"}}))
+                if (child->Get("text").find("no longer installed") != std::string::npos) {
+                    EXPECT_NE(child->Get("text").find("MIDI Out port 1: Steps-vst.so, now Tutorix SoftSynth 1"),
+                              std::string::npos)
+                        << child->Get("text");
+                    box = top->Get("hwnd");
+                    return true;
+                }
+        return false;
+    });
+    ASSERT_FALSE(told.Empty());
+    Screenshot("told the instrument is gone");
+    ASSERT_TRUE(PressButton(box, "OK"));
+    WaitForNoDialog();
+    const std::vector<int16_t> synth = playTheFirstNote();
+    int loudest = 0;
+    for (const int16_t sample : synth)
+        loudest = std::max(loudest, std::abs(int(sample)));
+    EXPECT_GT(loudest, 300) << "the synthesiser was not heard";
+    EXPECT_EQ(HeldStepSamples(synth), 0u) << "the removed instrument still played";
+    EXPECT_NE(DriverSettings(WorkFolder() / "config").find("OutName1=Tutorix SoftSynth 1"), std::string::npos)
+        << DriverSettings(WorkFolder() / "config");
+    ASSERT_EQ(Quit(false), 0);
+
+    // Told once: the next start shows no box.
+    ASSERT_TRUE(StartProgram({tune.string()}));
+    EXPECT_FALSE(WaitForNoDialog().Empty());
+    ASSERT_TRUE(ChooseFirstMidiOutput("Tutorix SoftSynth 1", &shown));
+    EXPECT_EQ(shown, "Tutorix SoftSynth 1");
     EXPECT_EQ(Quit(false), 0);
 }
 

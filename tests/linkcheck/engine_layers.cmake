@@ -8,13 +8,22 @@
 #               files, math, the error reporter, the service interfaces)
 #   zalib:      the utility and audio device library
 #   settings:   velmar/settings, the program's settings and folders
+#   records:    velmar/db, velmar/records, the record database and the
+#               typed records kept in it
 # The other engine folders are not ordered yet: their files are not checked,
 # and a file of an ordered layer may not include them.
 # One item per layer, its folders separated by "|".
 set(layers
   "velmar/util|velmar/services"
   "zalib"
-  "velmar/settings")
+  "velmar/settings"
+  "velmar/db|velmar/records")
+# -DNEXT="velmar/docfile|..." tries a layer above these before it is added
+# (scripts/layer_includes): the includes that would run against the order
+# are named and counted.
+if(DEFINED NEXT)
+  list(APPEND layers "${NEXT}")
+endif()
 
 set(below "")
 set(offenders "")
@@ -47,7 +56,8 @@ foreach(entry ${layers})
   endforeach()
 endforeach()
 if(offenders)
+  list(LENGTH offenders count)
   list(JOIN offenders "\n  " text)
-  message(FATAL_ERROR "Engine files include headers of a layer above their own:\n  ${text}")
+  message(FATAL_ERROR "Engine files include headers of a layer above their own (${count}):\n  ${text}")
 endif()
 message(STATUS "${checked} files of the ordered engine layers include only their own layer and those below")

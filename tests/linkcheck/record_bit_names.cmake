@@ -7,12 +7,12 @@ set(named_words
     meflag          src/velmar/records/meas_spec_flags.h
     auxflag         src/velmar/records/meas_spec_flags.h
     newflag         src/velmar/records/meas_spec_flags.h
-    flagsA          src/velmar/layout/staff_flags.h
-    flagsB          src/velmar/layout/staff_flags.h
-    flagsC          src/velmar/layout/staff_flags.h
-    SetFlagsA       src/velmar/layout/staff_flags.h
-    SetFlagsB       src/velmar/layout/staff_flags.h
-    SetFlagsC       src/velmar/layout/staff_flags.h
+    flagsA          src/velmar/records/staff_flags.h
+    flagsB          src/velmar/records/staff_flags.h
+    flagsC          src/velmar/records/staff_flags.h
+    SetFlagsA       src/velmar/records/staff_flags.h
+    SetFlagsB       src/velmar/records/staff_flags.h
+    SetFlagsC       src/velmar/records/staff_flags.h
     tuplFlag        src/velmar/layout/tuplet_def_flags.h)
 # Words whose name other records use too: checked in the files that name
 # their record.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,63 @@
 #include "stvmidi/driver_utilities.h"
 #include "stvmidi_test_binding.h"
 #include "win32/winuser.h"
+
+// The program's VST instruments as this test program offers them: none
+// unless a test names some; every port choice the driver hands over is kept.
+namespace midi_setup_dialog_test {
+
+struct FakeVstHost {
+    std::vector<std::string> instruments;
+    std::string portInstrument[8];
+    int namesAsked = 0;
+    std::vector<std::string> told;
+};
+
+FakeVstHost& VstHost()
+{
+    static FakeVstHost host;
+    return host;
+}
+
+}  // namespace midi_setup_dialog_test
+
+extern "C" {
+
+__attribute__((visibility("default"))) int32_t QMCB_GetVstInstrumentNames(char* buffer, int32_t size)
+{
+    ++midi_setup_dialog_test::VstHost().namesAsked;
+    int32_t count = 0;
+    size_t used = 0;
+    for (const std::string& name : midi_setup_dialog_test::VstHost().instruments) {
+        if (used + name.size() + 2 > size_t(size))
+            break;
+        std::memcpy(buffer + used, name.c_str(), name.size() + 1);
+        used += name.size() + 1;
+        ++count;
+    }
+    buffer[used] = '\0';
+    return count;
+}
+
+__attribute__((visibility("default"))) bool QMCB_SetVstPortInstrument(int32_t port, const char* name)
+{
+    midi_setup_dialog_test::FakeVstHost& host = midi_setup_dialog_test::VstHost();
+    if (port < 0 || port > 7)
+        return false;
+    host.portInstrument[port] = name;
+    for (const std::string& listed : host.instruments)
+        if (listed == name)
+            return true;
+    return false;
+}
+
+__attribute__((visibility("default"))) bool QMCB_TellOnceStarted(const char* text)
+{
+    midi_setup_dialog_test::VstHost().told.push_back(text);
+    return true;
+}
+
+}  // extern "C"
 
 // The set-up dialog of the MIDI ports, driven by messages, on the platform's
 // memory MIDI devices and a real INI file.
@@ -73,6 +131,7 @@ protected:
         StvUseMemoryMidi(kSetupOutputs, kSetupInputs);
         StvClearMessageBoxLog();
         StvClearModalDialogLog();
+        VstHost() = FakeVstHost();
         char pattern[] = "/tmp/stvmidi_setup_XXXXXX";
         const char* made = mkdtemp(pattern);
         ASSERT_NE(made, nullptr);
@@ -337,6 +396,108 @@ TEST_F(MidiSetupDialogTest, LayoutToggleIsKeptForTheNextOpening)
     EXPECT_TRUE(reopened.baseShown);
     EXPECT_FALSE(back.advancedRowEnabled);
     EXPECT_EQ(back.buttonText, "Show &Advanced >>");
+}
+
+// The program's VST instruments are offered with the synthesiser; one
+// chosen is written by its name, its port's channels go to a synthesiser
+// port the program plays through it, and a new start of the driver gives
+// the program the same instrument again.
+TEST_F(MidiSetupDialogTest, VstInstrumentsAreOfferedAndTheChoiceIsKeptOverARestart)
+{
+    VstHost().instruments = {"Kars", "A plug-in with a name much too long for a port"};
+    InitWith("");
+    // No port names an instrument: a start does not look for them.
+    EXPECT_EQ(VstHost().namesAsked, 0);
+    SetupSteps steps;
+    steps.run = [&](HWND dialog) {
+        EXPECT_EQ(SendDlgItemMessageA(dialog, 50, CB_GETCOUNT, 0, 0), 14);
+        const LRESULT kars =
+            SendDlgItemMessageA(dialog, 50, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>("Kars (VST)"));
+        ASSERT_GE(kars, 0);
+        EXPECT_EQ(SendDlgItemMessageA(dialog, 50, CB_GETITEMDATA, WPARAM(kars), 0), -32759);
+        // A long name is cut to leave room for the mark, within 31 characters.
+        const LRESULT longName = SendDlgItemMessageA(dialog, 50, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                                     reinterpret_cast<LPARAM>("A plug-in with a name muc (VST)"));
+        EXPECT_GE(longName, 0);
+        // Inputs offer no instruments.
+        EXPECT_EQ(SendDlgItemMessageA(dialog, 10, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>("Kars (VST)")),
+                  CB_ERR);
+        Choose(dialog, 50, "Kars (VST)");
+        PressSetupButton(dialog, IDOK);
+    };
+    EXPECT_EQ(Configure(steps), 1);
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    EXPECT_EQ(SetupIniValue(IniText(), "OutName1"), "Kars (VST)");
+    // Output port 1 has no synthesiser port of its own now: the first is free.
+    EXPECT_EQ(VstHost().portInstrument[0], "Kars");
+    for (int k = 1; k < 8; ++k)
+        EXPECT_EQ(VstHost().portInstrument[k], "") << k;
+
+    Library().sysTerm();
+    VstHost().portInstrument[0].clear();
+    ASSERT_EQ(Library().sysInit(true, true, false, true, folder.c_str()), -1);
+    EXPECT_EQ(VstHost().portInstrument[0], "Kars");
+    std::string shown;
+    steps.run = [&](HWND dialog) {
+        shown = ListText(dialog, 50, int(SendDlgItemMessageA(dialog, 50, CB_GETCURSEL, 0, 0)));
+        PressSetupButton(dialog, IDCANCEL);
+    };
+    Configure(steps);
+    EXPECT_EQ(shown, "Kars (VST)");
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+}
+
+// An output port given an instrument takes the synthesiser port of its own
+// number unless another output port chose that one; then the first free.
+TEST_F(MidiSetupDialogTest, AnInstrumentTakesASynthesiserPortNoOtherOutputUses)
+{
+    struct Case {
+        const char* ports;
+        int synthPort;
+    };
+    const Case cases[] = {
+        {"OutName1=Tutorix SoftSynth 1\nOutName2=Kars (VST)\n", 1},
+        {"OutName1=Tutorix SoftSynth 2\nOutName2=Kars (VST)\nOutName3=(none)\n", 0},
+        {"OutName1=Tutorix SoftSynth 2\nOutName2=Tutorix SoftSynth 1\nOutName3=Kars (VST)\n", 2},
+    };
+    for (const Case& c : cases) {
+        VstHost() = FakeVstHost();
+        VstHost().instruments = {"Kars"};
+        InitWith(c.ports);
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(VstHost().portInstrument[k], k == c.synthPort ? "Kars" : "") << c.ports << k;
+        Library().sysTerm();
+    }
+}
+
+// A port's instrument gone at start-up: the port plays through a free
+// synthesiser port, the file says so, and one box names every such port;
+// the next start tells nothing more.
+TEST_F(MidiSetupDialogTest, AnInstrumentNoLongerInstalledFallsBackToTheSynthesiserWithOneMessage)
+{
+    VstHost().instruments = {"Kars"};
+    InitWith("OutName1=Gone (VST)\nOutName2=Kars (VST)\nOutName3=Also Gone (VST)\nOutName4=(none)\n");
+    // The program is given the message to tell once its window is up.
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    ASSERT_EQ(VstHost().told.size(), 1u);
+    const std::string told = VstHost().told[0];
+    EXPECT_NE(told.find("no longer installed"), std::string::npos) << told;
+    EXPECT_NE(told.find("MIDI Out port 1: Gone, now Tutorix SoftSynth 1"), std::string::npos) << told;
+    EXPECT_NE(told.find("MIDI Out port 3: Also Gone, now Tutorix SoftSynth 3"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Kars"), std::string::npos) << told;
+    const std::string text = IniText();
+    EXPECT_EQ(SetupIniValue(text, "OutName1"), "Tutorix SoftSynth 1");
+    EXPECT_EQ(SetupIniValue(text, "OutName2"), "Kars (VST)");
+    EXPECT_EQ(SetupIniValue(text, "OutName3"), "Tutorix SoftSynth 3");
+    EXPECT_EQ(VstHost().portInstrument[1], "Kars");
+    EXPECT_EQ(VstHost().portInstrument[0], "");
+
+    Library().sysTerm();
+    StvClearMessageBoxLog();
+    ASSERT_EQ(Library().sysInit(true, true, false, true, folder.c_str()), -1);
+    EXPECT_EQ(VstHost().portInstrument[1], "Kars");
+    EXPECT_EQ(VstHost().told.size(), 1u);
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
 }
 
 }  // namespace midi_setup_dialog_test

@@ -9,7 +9,7 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 // A region of the score's staff list from one point to another.
 inline EREGION ScoreRegion(int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t endSlot, int16_t endMeas,

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/blank_instrument_host.h"
-#include "velmar/vihost/document_vi_presets.h"
+#include "velmar/db/document_vi_presets.h"
 
 class SlotHostStandIn : public BlankInstrumentHost {
 public:

@@ -26,7 +26,7 @@
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/options/entry_attachment_options.h"

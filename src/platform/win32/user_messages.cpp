@@ -383,6 +383,10 @@ BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const UINT* m
             ClientToScreen(window, &pt);
         }
     }
+    // The pointer is where the screen's last mouse input says: what the
+    // cursor position answers (a pop-up menu opened "at the cursor").
+    if (modifiers && window && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL)
+        SetCursorPos(int(pt.x), int(pt.y));
     if (!q)
         q = CurrentQueue();
     {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/measure_position.h"
 
 void ShiftClipPosition(int32_t shift, int16_t staff, int32_t measureWidth, int16_t* measure, int32_t* position)
 {

@@ -15,7 +15,7 @@
 #include "velmar/shapes/custom_line_path.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/stvlist.h"
 
 namespace clip_smart_shapes_detail {

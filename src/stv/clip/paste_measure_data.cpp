@@ -25,8 +25,8 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/library/clip_packets.h"
 #include "velmar/library/detail_packets.h"
 #include "velmar/library/expression_packets.h"
@@ -42,9 +42,9 @@
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/records/key_format.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/maps/item_selection_flags.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/user_break.h"
 
 namespace paste_measure_data_detail {

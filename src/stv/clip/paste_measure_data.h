@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "velmar/library/firstclefclip.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/stvlist.h"
 
 class LIBFILE;

@@ -20,19 +20,19 @@
 #include "velmar/placed/graphic_records.h"
 #include "velmar/records/ossia_assign.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/detail_packets.h"
 #include "velmar/library/libfile.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/playback/midi_event_record.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/text_block.h"
 #include "velmar/maps/item_selection_flags.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 namespace paste_measure_items_detail {
 

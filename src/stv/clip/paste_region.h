@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "velmar/library/firstclefclip.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/stvlist.h"
 
 // Sets the destination's end point and its last slot. A clip of whole

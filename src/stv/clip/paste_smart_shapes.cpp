@@ -7,10 +7,10 @@
 #include "stv/clip/paste_measure_items.h"
 #include "stv/library/definition_readers.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/libfile.h"
 #include "velmar/library/staff_style_packets.h"
@@ -20,8 +20,8 @@
 #include "velmar/shapes/shapedef.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 
 namespace paste_smart_shapes_detail {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 class LIBFILE;
 struct ItemSelectionFlags;

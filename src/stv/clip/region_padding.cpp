@@ -5,7 +5,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 
 namespace region_padding_detail {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 // The kind a filler rest carries in its second flag word.
 constexpr uint16_t kPaddingRestKind = 2;

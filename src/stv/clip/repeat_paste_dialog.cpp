@@ -5,7 +5,7 @@
 #include "velmar/library/libfile.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/dialogs/dialog_bool.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/maps/item_selection_flags.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"

@@ -3,7 +3,7 @@
 #include "stv/clip/clip_commands.h"
 #include "velmar/library/libfile.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/maps/item_selection_flags.h"
 #include "velmar/util/velmarfile.h"
 

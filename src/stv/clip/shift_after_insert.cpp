@@ -7,7 +7,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/records/ossia_assign.h"
@@ -15,7 +15,7 @@
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/measuredraw/shown_clef.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "velmar/layout/clef_change.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/music_point.h"
 
 // Moves the measure expressions of the region's staves, then for each slot of

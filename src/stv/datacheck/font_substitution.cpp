@@ -9,7 +9,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/graphics/font_table.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/winuser.h"
 
 namespace {

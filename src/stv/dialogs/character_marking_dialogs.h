@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/wintypes.h"
 
 constexpr int kCharacterMarkingDialog = 1516;

@@ -7,7 +7,7 @@
 #include "velmar/view/current_selection.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "stv/dialogs/custom_line_sample.h"
 #include "velmar/shapes/custom_line.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/wintypes.h"
 
 constexpr int32_t kCustomLineDialog = 5036;

@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "velmar/entry/entry_reduction.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/entry_draw_scopes.h"
-#include "velmar/entrydraw/key_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/key_spec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/options/default_font_table.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_words.h"
 #include "velmar/view/view_position.h"
 #include "velmar/entrydraw/entry_rests.h"
 #include "velmar/graphics/draw_font.h"
@@ -24,7 +24,7 @@
 #include "velmar/dialogs/dialog_items.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <span>
 
 #include "stv/dialogs/staff_flag_box.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/view/selection_list.h"
 #include "win32/wintypes.h"
 

@@ -5,7 +5,7 @@
 
 #include "stv/dialogs/repeat_dialogs.h"
 #include "stv/ui/mouse_drag.h"
-#include "velmar/expressions/enclosure.h"
+#include "velmar/records/enclosure.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"

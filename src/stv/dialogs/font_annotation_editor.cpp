@@ -17,7 +17,7 @@
 #include "velmar/graphics/epen.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/placed/offscreen_bitmap.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -10,7 +10,7 @@
 
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/text/text_style.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 constexpr UINT kFontUtilitiesTemplate = 50405;
 constexpr UINT kGetPdfViewerTemplate = 60009;

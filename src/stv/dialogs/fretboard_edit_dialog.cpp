@@ -11,7 +11,7 @@
 #include "stv/ui/mouse_drag.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/placed/offscreen_bitmap.h"

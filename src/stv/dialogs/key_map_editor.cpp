@@ -5,9 +5,9 @@
 #include <new>
 
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/detail_array_storage.h"
-#include "velmar/entry/record_array_storage.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/db/detail_array_storage.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "win32/wingdi.h"

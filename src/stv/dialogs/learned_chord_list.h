@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "velmar/chords/learned_chord.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "velmar/records/notehead_shapes.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/wintypes.h"
 
 constexpr int32_t kNoteShapeDialogTemplate = 231;

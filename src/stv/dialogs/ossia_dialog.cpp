@@ -7,7 +7,7 @@
 #include "stv/pagetools/timesig_dialog.h"
 #include "stv/ui/measure_number_fields.h"
 #include "velmar/db/record_access_detail.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/ossia_records.h"
 #include "velmar/shapes/shape_list.h"
 #include "velmar/dialogs/dialog_bool.h"

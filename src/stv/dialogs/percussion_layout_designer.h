@@ -15,7 +15,7 @@
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/graphics/font_helpers.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/view/selection_list.h"
 #include "resources/resource_ids.h"

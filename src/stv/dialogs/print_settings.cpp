@@ -11,7 +11,7 @@
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/options/default_fonts.h"

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "stv/ui/dlg_value_combo.h"
-#include "velmar/expressions/enclosure.h"
+#include "velmar/records/enclosure.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/graphics/font_helpers.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "resources/resource_ids.h"
 
 constexpr int32_t kApplyArticulationUndoText = 5213;

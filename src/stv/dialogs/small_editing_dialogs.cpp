@@ -3,7 +3,7 @@
 #include "stv/measuretools/region_command_dialogs.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/dialog_number_fields.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -8,7 +8,7 @@
 
 #include "stv/dialogs/smart_find_match.h"
 #include "stv/ui/sc_stavio_dialog.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/music_point.h"
 #include "resources/resource_ids.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "velmar/options/slur_options.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"
 

@@ -13,8 +13,8 @@
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/layout/name_pos.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"
 

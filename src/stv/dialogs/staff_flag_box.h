@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 struct StaffAttrFlagBox {
     int item;

@@ -1,7 +1,7 @@
 #include "stv/dialogs/staff_sample.h"
 
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "win32/wingdi.h"
 
 namespace {

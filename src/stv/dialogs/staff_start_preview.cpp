@@ -1,10 +1,10 @@
 #include "stv/dialogs/staff_start_preview.h"
 
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/draw_clef.h"
 #include "velmar/measuredraw/draw_key_sig.h"
 #include "velmar/measuredraw/shown_clef.h"

@@ -18,7 +18,7 @@
 #include "velmar/options/stem_beam_options.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/windows.h"
 

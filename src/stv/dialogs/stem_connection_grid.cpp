@@ -14,7 +14,7 @@
 #include "velmar/options/music_char_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/windows.h"
 
 namespace {

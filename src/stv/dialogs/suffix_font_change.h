@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "velmar/chords/chord_suffix.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/wintypes.h"
 
 constexpr int kSuffixFontChangeTemplate = 119;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "stv/dialogs/select_dialog.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 // One character of the font drawn with its baseline at a device point on
 // the current graphics context; nothing without a context or a size.

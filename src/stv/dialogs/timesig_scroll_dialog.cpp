@@ -1,7 +1,7 @@
 #include "stv/dialogs/timesig_scroll_dialog.h"
 
 #include "stv/dialogs/timesig_preview.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"

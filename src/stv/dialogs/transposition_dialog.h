@@ -5,7 +5,7 @@
 // UI thread only.
 #pragma once
 
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "win32/wintypes.h"
 
 // Items of a transposition dialog.

@@ -13,7 +13,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/options/entry_position_options.h"
 #include "velmar/placed/offscreen_bitmap.h"
 #include "velmar/reports/current_tracker.h"

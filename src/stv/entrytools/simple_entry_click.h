@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "win32/windows.h"
 
 class KeySpec;

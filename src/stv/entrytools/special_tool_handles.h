@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/entrydraw/tie_collector.h"
 #include "velmar/view/selection_list.h"

@@ -16,7 +16,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"

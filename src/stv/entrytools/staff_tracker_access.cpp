@@ -7,7 +7,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "velmar/expressions/text_expression.h"
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/records/articulation_def.h"
-#include "velmar/records/percussion_maps.h"
+#include "velmar/maps/percussion_maps.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shapedef.h"

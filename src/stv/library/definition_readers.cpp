@@ -10,7 +10,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/maps/item_selection_flags.h"
-#include "velmar/expressions/enclosure.h"
+#include "velmar/records/enclosure.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/dtlib.h"
 #include "velmar/library/libfile.h"

@@ -6,7 +6,7 @@
 #include "stv/library/definition_writers.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/dtlib.h"
 #include "velmar/library/libfile.h"

@@ -8,7 +8,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/layout/name_pos.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/library/definition_packets.h"
@@ -20,9 +20,9 @@
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/records/notehead_shapes.h"
-#include "velmar/records/percussion_maps.h"
+#include "velmar/maps/percussion_maps.h"
 #include "velmar/text/text_block.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 
 namespace staff_style_groups_detail {
 

@@ -13,7 +13,7 @@
 #include "velmar/graphics/recording_pause.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/graphics/update_rect_list.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"

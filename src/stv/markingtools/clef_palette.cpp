@@ -7,7 +7,7 @@
 
 #include "velmar/expressions/metatools.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/draw_clef.h"
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/settings/settings_access.h"

@@ -6,7 +6,7 @@
 #include "stv/tools/stv_edit_scopes.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/expressions/meas_expr_assign.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/services/view_services.h"

@@ -16,7 +16,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/update_rect_list.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/report_kind_lists.h"

@@ -18,8 +18,8 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
 

@@ -13,7 +13,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/rehearsal_mark_sequence.h"
 #include "velmar/expressions/rehearsal_mark_text.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/playback/staff_playback_value.h"
 #include "velmar/reports/staff_tracker.h"

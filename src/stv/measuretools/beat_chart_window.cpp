@@ -10,7 +10,7 @@
 #include "velmar/entry/beat_chart_cache.h"
 #include "velmar/entry/beat_chart_record.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/cell_redraw.h"

@@ -11,10 +11,10 @@
 #include "stv/ui/mouse_drag.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/multi_meas_rest.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 

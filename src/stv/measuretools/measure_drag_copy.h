@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "stv/tools/stv_track_mouse.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
 

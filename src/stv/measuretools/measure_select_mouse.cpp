@@ -11,19 +11,19 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/records/layers.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/music_point.h"
 #include "win32/winuser.h"
 
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/reports/tracker_hit_tests.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/view/view_mode.h"
 
 int32_t FindLastMeasureHitAt(POINT point, bool optionA, bool optionB)

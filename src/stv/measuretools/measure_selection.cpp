@@ -2,11 +2,11 @@
 
 #include "stv/measuretools/region_feedback.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/music_point.h"
 #include "velmar/util/tool_key_messages.h"
 

@@ -14,7 +14,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"

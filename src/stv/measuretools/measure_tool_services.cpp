@@ -4,7 +4,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/reports/current_tracker.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

@@ -8,7 +8,7 @@
 #include "velmar/view/current_selection.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"

@@ -8,7 +8,7 @@
 #include "velmar/view/cell_redraw.h"
 
 #include "velmar/db/undo_edit.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/services/view_services.h"
@@ -16,7 +16,7 @@
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/dialogs/dialog_bool.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "stv/measuretools/repeat_commands.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
@@ -19,8 +19,8 @@
 #include "velmar/options/default_fonts.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/tool_key_messages.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

@@ -14,13 +14,13 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/entry/record_array_storage.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/view/selection_handles.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "velmar/entry/separates.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/options/repeat_bar_options.h"
 #include "velmar/records/repeat_records.h"

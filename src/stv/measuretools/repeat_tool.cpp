@@ -24,7 +24,7 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/erect.h"
 #include "win32/winuser.h"
 #include "velmar/view/selection_handles.h"

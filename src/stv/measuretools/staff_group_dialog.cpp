@@ -6,7 +6,7 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/placeholder_names.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/measures/staff_system_operations.h"

@@ -11,7 +11,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/options/bracket_name_options.h"
 #include "velmar/options/document_options.h"
 #include "velmar/services/view_services.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "velmar/util/erect.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "velmar/layout/name_pos.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/view/selection_list.h"
 
 // The data of a staff-name handle.

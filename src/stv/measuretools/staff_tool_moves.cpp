@@ -20,7 +20,7 @@
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/view/grid_and_guides.h"

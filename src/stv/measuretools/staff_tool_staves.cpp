@@ -13,8 +13,8 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measures/staff_optimisation.h"
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/midifile/instrument_list_refresh.h"
@@ -29,7 +29,7 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/capturio_run.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/click_settings.h"

@@ -7,10 +7,10 @@
 
 #include "stv/midifile/capturio_options.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/midifile/beat_grid.h"

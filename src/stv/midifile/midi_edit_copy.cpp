@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "stv/midifile/midi_edit.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
@@ -12,9 +12,9 @@
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/performance_data.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/text/lyric_smart_shapes.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 #include "velmar/util/music_point.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "stv/dialogs/key_signature_dialog.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/tutorix/char_string.h"

@@ -11,7 +11,7 @@
 #include "stv/ui/note_name_fields.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "win32/winuser.h"
 
 namespace {

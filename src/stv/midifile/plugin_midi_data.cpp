@@ -4,7 +4,7 @@
 
 #include "velmar/db/undo_edit.h"
 #include "velmar/midifile/midi_file.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include "stv/tools/region_option_passes.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/records/staff_notation_kind.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/midifile/track_setup_table.h"
 #include "stv/ui/note_name_fields.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/midifile/track_setup_file.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"

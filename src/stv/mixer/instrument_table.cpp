@@ -10,7 +10,7 @@
 #include "mfc/afxwin.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "stv/ui/sc_stavio_dialog.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "resources/resource_ids.h"
 
 constexpr UINT kPlaybackSettingsDialog = 57335;

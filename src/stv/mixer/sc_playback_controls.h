@@ -16,7 +16,7 @@
 #include "mfc/afxext.h"
 #include "stv/mixer/playback_settings_dialog.h"
 #include "stv/shell/sc_bitmap_menu.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 // Control ids of template 288.
 enum : UINT {

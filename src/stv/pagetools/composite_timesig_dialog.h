@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/composite_time_sig.h"
 #include "win32/wintypes.h"
 

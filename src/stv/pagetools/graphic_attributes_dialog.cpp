@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "stv/ui/dlg_value_combo.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/placed/graphic_tool_state.h"
 #include "velmar/placed/xgraphic.h"

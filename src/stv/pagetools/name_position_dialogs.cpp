@@ -13,7 +13,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/layout/staff_names.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/options/bracket_name_options.h"
 #include "velmar/text/measure_number_drawing.h"
 #include "velmar/dialogs/dialog_bool.h"

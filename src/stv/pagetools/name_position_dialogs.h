@@ -12,7 +12,7 @@
 #include "velmar/layout/name_pos.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/text/aligned_text_block.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 constexpr int16_t kStaffNameStuffKind = 181;
 constexpr int16_t kGroupNameStuffKind = 1057;

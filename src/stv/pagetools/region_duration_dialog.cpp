@@ -7,7 +7,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/format_time_text.h"
 #include "win32/winuser.h"
 

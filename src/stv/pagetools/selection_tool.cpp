@@ -22,7 +22,7 @@
 #include "velmar/reports/tracker_hit_lists.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"

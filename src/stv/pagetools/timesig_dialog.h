@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "velmar/layout/timesig.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/timesig.h"
+#include "velmar/records/eregion.h"
 #include "win32/wintypes.h"
 
 constexpr int32_t kTimeSigDialogId = 299;

@@ -4,12 +4,12 @@
 #include "stv/tools/tuplet_tool_proc.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/services/view_services.h"
 #include "velmar/spacing/auto_respace.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/view/cell_redraw.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/separates.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"
@@ -17,7 +17,7 @@
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/text/text_block.h"
 
 namespace edata_expressions {

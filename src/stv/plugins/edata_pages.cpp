@@ -10,7 +10,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/docfile/upgrade_late_steps.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/page_spec.h"

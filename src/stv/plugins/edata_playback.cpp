@@ -9,7 +9,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/performance_data.h"
 #include "velmar/playback/play_specs.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "stv/plugins/record_converter_kinds.h"
-#include "velmar/entry/other_short_array.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/other_short_array.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/records/repeat_conversions.h"
 #include "velmar/records/repeat_records.h"
 

@@ -9,7 +9,7 @@
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_range_deletion.h"
 #include "velmar/chords/entry_chord.h"
-#include "velmar/docfile/old_detail_tags.h"
+#include "velmar/db/old_detail_tags.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/shapes/smart_shape.h"

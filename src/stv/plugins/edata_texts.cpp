@@ -13,9 +13,9 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/entry/detail_array_storage.h"
-#include "velmar/entry/other_short_array.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/detail_array_storage.h"
+#include "velmar/db/other_short_array.h"
+#include "velmar/db/record_array_storage.h"
 
 namespace edata_texts {
 

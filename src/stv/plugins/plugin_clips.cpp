@@ -7,7 +7,7 @@
 #include "stv/clip/clip_commands.h"
 #include "stv/plugins/plugin_region_edits.h"
 #include "velmar/library/libfile.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/maps/item_selection_flags.h"
 
 namespace {

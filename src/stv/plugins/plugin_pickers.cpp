@@ -15,7 +15,7 @@
 #include "velmar/expressions/rehearsal_mark_sequence.h"
 #include "velmar/expressions/rehearsal_mark_text.h"
 #include "velmar/graphics/gstate_scales.h"
-#include "velmar/docfile/old_detail_tags.h"
+#include "velmar/db/old_detail_tags.h"
 #include "velmar/options/document_options.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/shapes/music_font_option_block.h"
@@ -28,7 +28,7 @@
 #include "velmar/text/text_block.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/graphics/font_table.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/pitch_name.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "stv/plugins/edata.h"
 #include "stv/plugins/record_converters.h"
 #include "velmar/db/current_state.h"
-#include "velmar/docfile/old_other_tags.h"
+#include "velmar/db/old_other_tags.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/document_options.h"
 #include "velmar/playback/playback_data_change.h"

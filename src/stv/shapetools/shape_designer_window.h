@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "velmar/shapes/shapedef.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/view/selection_list.h"
 #include "win32/wintypes.h"

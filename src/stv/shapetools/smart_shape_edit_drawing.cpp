@@ -8,7 +8,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/shapes/smart_shape_placement.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 int16_t ClampToInt16(int64_t value)
 {

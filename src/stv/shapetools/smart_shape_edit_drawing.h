@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "stv/tools/smart_shape_edit.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/reports/smart_shape_reports.h"
 #include "velmar/shapes/smart_shape_context.h"
 #include "velmar/shapes/smart_shape_placement.h"

@@ -7,7 +7,7 @@
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/smart_shape_prepare.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 int32_t RedrawShapeRegion(const EREGION& region, STVLIST<EHRECT>* rects)
 {

@@ -12,7 +12,7 @@
 #include "stv/tools/stv_edit_scopes.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/options/smart_shape_edit_options.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/smart_shape_placement.h"

@@ -19,7 +19,7 @@
 #include "velmar/options/smart_shape_edit_options.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/view_services.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/selection_handles.h"

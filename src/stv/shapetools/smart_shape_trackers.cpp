@@ -8,13 +8,13 @@
 #include "stv/shapetools/smart_shape_highlights.h"
 #include "stv/tools/smart_shape_tool_state.h"
 #include "velmar/graphics/draw_bounds.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/options/smart_shape_edit_options.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/tracker_hit_tests.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/music_window.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "stv/tools/smart_shape_tool_state.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/options/smart_shape_edit_options.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/smart_shape_marks.h"

@@ -28,7 +28,7 @@
 #include "stv/shell/debug_browsers.h"
 #include "stv/ui/debug_settings_file.h"
 #include "velmar/db/debug_dumps.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/maps/item_selection_flags.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"

@@ -11,7 +11,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/text/measure_numbers.h"
 #include "velmar/util/music_window.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "velmar/playback/midi_driver_errors.h"
 #include "velmar/playback/midi_thru.h"
@@ -19,6 +20,15 @@ int32_t MidiTranscriptionSyncMode = 0;
 namespace {
 
 MidiDriverLoader driverLoader = nullptr;
+
+// The driver's words kept for the end of the start-up, and whether it came.
+std::vector<std::string> driverWordsToTell;
+bool startUpDone = false;
+
+void TellDriverWords(HWND owner, const std::string& text)
+{
+    MessageBoxA(owner, text.c_str(), "MIDI Setup", MB_OK | MB_ICONWARNING);
+}
 
 int16_t LoadDriver(const char* path, bool reinit, DWORD* lastError)
 {
@@ -150,4 +160,24 @@ bool RestartMidiDriver()
     const bool started = StartMidiDriver();
     SetCursor(previous);
     return started;
+}
+
+void TellWhatTheDriverSaidAtStartUp(HWND owner)
+{
+    startUpDone = true;
+    const std::vector<std::string> words = std::move(driverWordsToTell);
+    driverWordsToTell.clear();
+    for (const std::string& text : words)
+        TellDriverWords(owner, text);
+}
+
+bool QMCB_TellOnceStarted(const char* text)
+{
+    if (!text)
+        return true;
+    if (startUpDone)
+        TellDriverWords(MainWindowHandle, text);
+    else
+        driverWordsToTell.push_back(text);
+    return true;
 }

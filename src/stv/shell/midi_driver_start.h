@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "velmar/plugins/host_api.h"
 #include "velmar/settings/settings_access.h"
 #include "win32/wintypes.h"
 
@@ -39,3 +40,10 @@ bool ShowNoMidiWarning();
 bool ResetMidiDriver();
 // Stops and starts the driver again from the settings.
 bool RestartMidiDriver();
+// What the driver asked to tell while the program started (a MIDI Setup
+// choice it had to change) is told over `owner` now, once the window is up
+// and the command line's scores are open; from then on it is told at once.
+void TellWhatTheDriverSaidAtStartUp(HWND owner);
+
+// The driver's words for the user, told once the program has started.
+extern "C" STVHOST_API bool QMCB_TellOnceStarted(const char* text);

@@ -10,7 +10,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/placed/position_helpers.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/graphics/gstate_scales.h"

@@ -3,7 +3,7 @@
 #include "velmar/docfile/file_kind.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/text/caret_codes.h"
 #include "velmar/text/file_info_strings.h"

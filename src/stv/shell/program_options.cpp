@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "velmar/db/current_state.h"
-#include "velmar/docfile/old_other_tags.h"
+#include "velmar/db/old_other_tags.h"
 #include "velmar/midifile/chromatic_spelling.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/parts/new_part_preferences.h"

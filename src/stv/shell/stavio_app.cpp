@@ -462,6 +462,7 @@ BOOL SCStavioApp::InitInstance()
     ShowSplashWindow(frame->GetSafeHwnd(), kSplashClose, m_mode);
     if (ok && !info->m_skipFiles)
         ReportMissingCommandLineFiles(*info);
+    TellWhatTheDriverSaidAtStartUp(frame->GetSafeHwnd());
     // Documents named, whether or not they were found.
     const bool openedDocuments =
         !info->m_skipFiles && info->CountFileNames() + info->CountMissingFiles() > 0;

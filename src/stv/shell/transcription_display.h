@@ -15,7 +15,7 @@
 
 #include "velmar/playback/packet_file_play.h"
 #include "velmar/playback/repeat_play_list.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "win32/wintypes.h"
 
 class OffscreenBitmap;

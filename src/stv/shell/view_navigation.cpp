@@ -8,7 +8,7 @@
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/view_refresh.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/options/document_option_switches.h"
 #include "velmar/layout/page_spec.h"

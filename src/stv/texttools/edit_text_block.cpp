@@ -8,7 +8,7 @@
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/lyric_syllables.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/graphics/rect_list.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/music_window.h"

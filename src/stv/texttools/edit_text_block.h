@@ -19,7 +19,7 @@
 
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/text/text_style.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/tool_key_messages.h"
 #include "win32/wintypes.h"

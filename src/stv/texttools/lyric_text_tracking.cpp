@@ -6,7 +6,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_syllables.h"

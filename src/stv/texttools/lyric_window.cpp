@@ -14,7 +14,7 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/services/view_services.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_smart_shapes.h"

@@ -7,7 +7,7 @@
 #include "stv/tools/stv_edit_scopes.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/typed_record.h"
 #include "velmar/reports/page_report_lists.h"

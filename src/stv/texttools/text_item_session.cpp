@@ -19,7 +19,7 @@
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/placed/graphic_tool_state.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/reports/current_tracker.h"

@@ -23,7 +23,7 @@
 #include "stv/tools/chord_tool_state.h"
 #include "velmar/chords/measure_chord_drawing.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/winuser.h"
 

@@ -44,7 +44,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/util/bounded_copy.h"

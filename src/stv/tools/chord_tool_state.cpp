@@ -15,7 +15,7 @@
 #include "stv/tools/midi_chord_input.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/spacing/auto_respace.h"
 

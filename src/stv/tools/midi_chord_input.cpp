@@ -17,7 +17,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/entrydraw/entry_lyrics.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/engine_errors.h"
 #include "win32/winuser.h"

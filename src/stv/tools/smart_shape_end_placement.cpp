@@ -10,7 +10,7 @@
 #include "velmar/graphics/update_rect_list.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/entry_report_list.h"
 #include "velmar/reports/staff_tracker.h"

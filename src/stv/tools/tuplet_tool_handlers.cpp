@@ -13,7 +13,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entrydraw/entry_tuplets.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/reports/current_tracker.h"

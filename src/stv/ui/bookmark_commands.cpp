@@ -9,7 +9,7 @@
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/view/bookmark.h"
-#include "velmar/view/document_bookmark_menu.h"
+#include "velmar/db/document_bookmark_menu.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
-#include "velmar/view/document_bookmark_menu.h"
+#include "velmar/db/document_bookmark_menu.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"

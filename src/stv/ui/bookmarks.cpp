@@ -20,7 +20,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/bookmark.h"
-#include "velmar/view/document_bookmark_menu.h"
+#include "velmar/db/document_bookmark_menu.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"

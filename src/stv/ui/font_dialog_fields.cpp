@@ -12,7 +12,7 @@
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/graphics/font_table.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/owner_windows.h"
 #include "velmar/util/platform_services.h"
 #include "win32/choosefont.h"

@@ -6,7 +6,7 @@
 
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/text/measure_numbers.h"
 #include "velmar/view/bookmark.h"
 #include "win32/winuser.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/wintypes.h"
 

@@ -20,7 +20,16 @@ intptr_t VSTCALLBACK AudioMasterCallback(AEffect* effect, int32_t opcode, int32_
                                          void* ptr, float opt)
 {
     CVSTHost* engine = GetVstEngine();
-    return engine->OnAudioMaster(engine->FindPluginByEffect(effect), opcode, index, value, ptr, opt);
+    CPlugin* slot = engine->FindPluginByEffect(effect);
+    if (!slot && effect) {
+        // An instrument of a MIDI Setup output port is asking.
+        CVSTHost* ports = GetPortInstrumentEngine();
+        if (CPlugin* found = ports->FindPluginByEffect(effect)) {
+            engine = ports;
+            slot = found;
+        }
+    }
+    return engine->OnAudioMaster(slot, opcode, index, value, ptr, opt);
 }
 
 intptr_t CVSTHost::OnAudioMaster(CPlugin* slot, int32_t opcode, int32_t, intptr_t, void* ptr, float)

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "velmar/vihost/virtual_instrument_plugin_info.h"
+#include "velmar/db/virtual_instrument_plugin_info.h"
 #include "win32/winbase.h"
 #include "zalib/ini_store.h"
 

@@ -9,7 +9,7 @@
 #include "stv/vihost/vsthost.h"
 #include "velmar/vihost/host_services.h"
 #include "velmar/util/platform_services.h"
-#include "velmar/vihost/virtual_instrument_plugin_info.h"
+#include "velmar/db/virtual_instrument_plugin_info.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -133,18 +133,34 @@ bool IsPluginListed(const VirtualInstrumentPluginDesc* description)
 
 // ---- C-style wrappers ------------------------------------------------------------
 
-void PrepareInstrumentHost(HWND owner, bool report)
+namespace {
+
+void ReportFailedLibraries(HWND owner, const std::vector<std::string>& failed)
 {
-    std::vector<std::string> failed;
-    VSTHost& host = ProgramHost();
-    host.ScanPluginFolders(report ? &failed : nullptr);
-    host.RestoreSlotChoices();
     if (failed.empty())
         return;
     std::string text = "These plug-in libraries could not be loaded and are left out:";
     for (const std::string& name : failed)
         text += "\n" + name;
     MessageBoxA(owner, text.c_str(), "Instrument Setup", MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+void PrepareInstrumentHost(HWND owner, bool report)
+{
+    std::vector<std::string> failed;
+    VSTHost& host = ProgramHost();
+    host.ScanPluginFolders(report ? &failed : nullptr);
+    host.RestoreSlotChoices();
+    ReportFailedLibraries(owner, failed);
+}
+
+void ScanPluginFoldersAndReport(HWND owner)
+{
+    std::vector<std::string> failed;
+    ProgramHost().ScanPluginFolders(&failed);
+    ReportFailedLibraries(owner, failed);
 }
 
 bool VSTHostInit(intptr_t value)

@@ -32,6 +32,8 @@ bool IsPluginListed(const VirtualInstrumentPluginDesc* description);
 // settings. With `report`, libraries that failed their test load are named
 // in a message box (each once: a failed library is not tried again).
 void PrepareInstrumentHost(HWND owner, bool report);
+// Scans the plug-in folders only, naming the libraries that failed as above.
+void ScanPluginFoldersAndReport(HWND owner);
 
 bool VSTHostInit(intptr_t value);
 bool VSTHostIsAvailable();

@@ -10,8 +10,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "auvex/auvex_api.h"
+#include "velmar/plugins/host_api.h"
 
 class CVSTHost;
 
@@ -56,3 +59,29 @@ bool PrepareVstExport();
 // Tells the audio library which channels the slots play now, for playback
 // through the synthesiser (none when no slot holds an instrument).
 void RefreshLiveVstChannels();
+
+// The VST instruments MIDI Setup offers beside the MIDI ports and the
+// synthesiser. The MIDI driver routes an output port given one to a port of
+// the SoundFont synthesiser and asks the program, through the two callbacks
+// below, to play that synthesiser port's sixteen channels through the
+// instrument: the live renderer takes those channels' messages and mixes the
+// instrument into the synthesiser's blocks, so it is heard on the same
+// output. The instruments are those the plug-in folders hold, as the
+// instrument set-up finds them.
+//
+// The instruments' names, as the plug-in folders hold them now.
+std::vector<std::string> PortInstrumentNames();
+// Synthesiser port `port` (0-7) plays through the listed instrument of that
+// name; an empty name gives the port back to the synthesiser. Whether the
+// instrument plays (true for an empty name). The same instrument chosen
+// again is kept as it is, sounding notes and all.
+bool SetPortInstrument(int32_t port, const std::string& name);
+// The instrument's name on a synthesiser port; empty when none plays there.
+std::string PortInstrumentName(int32_t port);
+
+extern "C" {
+// The names into `buffer` (of `size` bytes), each ended by a NUL, an empty
+// name after the last; only whole names go in. The number written.
+STVHOST_API int32_t QMCB_GetVstInstrumentNames(char* buffer, int32_t size);
+STVHOST_API bool QMCB_SetVstPortInstrument(int32_t port, const char* name);
+}

@@ -34,6 +34,17 @@ bool Clamp(float* samples, int32_t frames)
     return clipped;
 }
 
+// Whether the port instruments' engine was made: the exit handlers leave
+// one that never was alone.
+bool portEngineMade = false;
+
+void UnloadEveryEnginesPlugins()
+{
+    GetVstEngine()->UnloadAllPlugins();
+    if (portEngineMade)
+        GetPortInstrumentEngine()->UnloadAllPlugins();
+}
+
 class LockHold {
 public:
     explicit LockHold(zaLib::RecursiveLock& l) : lock(l) { lock.Lock(); }
@@ -86,7 +97,7 @@ int32_t CVSTHost::LoadInto(CPlugin& plugin, const char* path)
     // exit handlers run in the reverse order of their making, so one made
     // after each load runs before the statics that library made at its load
     // and before the module table lets the libraries go.
-    std::atexit([] { GetVstEngine()->UnloadAllPlugins(); });
+    std::atexit(UnloadEveryEnginesPlugins);
     return StartPlugin(plugin);
 }
 
@@ -377,7 +388,8 @@ void CVSTHost::RenderPiece(uint32_t start, AudioBufferSet& out, int32_t offset, 
             }
             if (clipped) {
                 slotClipped[i] = 1;
-                GetSetUpDialog().SetSlotClipLight(i, true);
+                if (showsClipLights)
+                    GetSetUpDialog().SetSlotClipLight(i, true);
             }
         } catch (...) {
             // The plug-in's failure ends its part of this block only.
@@ -417,7 +429,8 @@ void CVSTHost::RenderPiece(uint32_t start, AudioBufferSet& out, int32_t offset, 
     }
     if (clipped) {
         masterClipped = 1;
-        GetSetUpDialog().SetMasterClipLight(true);
+        if (showsClipLights)
+            GetSetUpDialog().SetMasterClipLight(true);
     }
     for (int32_t c = 0; c < channels; ++c)
         std::copy_n(mix[c < 2 ? c : 0], frames, out.Channel(c).GetData() + offset);
@@ -704,6 +717,17 @@ CVSTHost* GetVstEngine()
 {
     static CVSTHost engine;
     return &engine;
+}
+
+CVSTHost* GetPortInstrumentEngine()
+{
+    static CVSTHost* const engine = [] {
+        static CVSTHost made;
+        made.SetShowsClipLights(false);
+        portEngineMade = true;
+        return &made;
+    }();
+    return engine;
 }
 
 bool IsVstOfflineRendering()

@@ -105,6 +105,9 @@ public:
     bool ResetSlotClip(int32_t slot);
     void ResetMasterClip() { masterClipped = 0; }
     bool IsSuspended() const { return suspended != 0; }
+    // Whether a clipped slot lights its lamp in the instrument set-up: only
+    // the engine of the set-up's slots does.
+    void SetShowsClipLights(bool on) { showsClipLights = on ? 1 : 0; }
     int32_t GetLargestLatency() const { return largestLatency; }
 
     // The answer to one callback request of a plug-in (slot or null).
@@ -169,6 +172,7 @@ private:
     uint8_t masterBypass[kVstMasterSlots] = {};
     uint8_t slotClipped[kVstInstrumentSlots] = {};
     uint8_t masterClipped = 0;
+    uint8_t showsClipLights = 1;
     int32_t largestLatency = 0;
     CRITICAL_SECTION captureLock;
     int32_t capturedWords = 0;
@@ -181,6 +185,10 @@ private:
 };
 
 CVSTHost* GetVstEngine();
+// The engine of the VST instruments MIDI Setup gives output ports: its
+// instrument slot p plays the channels of the synthesiser's port p. It has
+// no inserts or masters of its own and lights no set-up lamps.
+CVSTHost* GetPortInstrumentEngine();
 bool IsVstOfflineRendering();
 // Queues an event for the engine plug-in of that id; false when none holds it.
 bool QueueVstMidiEvent(int32_t id, int32_t status, int32_t data1, int32_t data2, int32_t timeMs, int32_t further);

@@ -16,7 +16,7 @@
 #include "velmar/util/bounded_copy.h"
 #include "velmar/vihost/audio_device_settings.h"
 #include "velmar/vihost/audio_recording_mech.h"
-#include "velmar/vihost/document_vi_presets.h"
+#include "velmar/db/document_vi_presets.h"
 #include "velmar/vihost/host_services.h"
 #include "velmar/vihost/host_state_records.h"
 #include "velmar/vihost/instrument_slots.h"

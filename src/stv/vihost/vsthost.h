@@ -15,7 +15,7 @@
 
 #include "velmar/playback/host_playback_events.h"
 #include "velmar/util/stvlist.h"
-#include "velmar/vihost/virtual_instrument_plugin_info.h"
+#include "velmar/db/virtual_instrument_plugin_info.h"
 #include "win32/wintypes.h"
 
 

@@ -24,7 +24,7 @@
 #include "velmar/settings/folder_paths.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/commctrl.h"

@@ -11,7 +11,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
 #include "win32/winuser.h"

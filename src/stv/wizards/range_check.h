@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/zalib/char_string.h"
 

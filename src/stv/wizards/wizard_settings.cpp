@@ -8,7 +8,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/timesig_change.h"
 #include "velmar/options/time_sig_options.h"
 #include "velmar/playback/beat_units.h"
@@ -16,7 +16,7 @@
 #include "velmar/playback/tempo_conversions.h"
 #include "velmar/services/view_services.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace {
 

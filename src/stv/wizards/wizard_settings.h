@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/windows.h"

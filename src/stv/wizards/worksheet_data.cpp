@@ -8,7 +8,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/options/document_option_words.h"
 

@@ -10,7 +10,7 @@
 #include "stv/wizards/worksheets_answers.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/docfile/worksheet_data.h"
 #include "velmar/util/tutorix/char_string.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "velmar/chords/chord_suffix.h"
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
 

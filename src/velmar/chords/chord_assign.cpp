@@ -8,7 +8,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_detail.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 
 namespace {
 

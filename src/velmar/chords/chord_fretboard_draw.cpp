@@ -10,9 +10,9 @@
 #include "velmar/chords/fret_glyph_library.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/chords/measure_chord_drawing.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/draw_color.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "velmar/options/chord_options.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_suffix.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "velmar/chords/chord_naming.h"
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -1,7 +1,7 @@
 #include "velmar/chords/enharmonic_respell.h"
 
-#include "velmar/entrydraw/key_spec.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/records/key_spec.h"
+#include "velmar/entry/pitch_words.h"
 
 void EnharmonicRespellNote(ENOTE* note, const KeySpec& keySpec)
 {

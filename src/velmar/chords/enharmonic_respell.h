@@ -1,7 +1,7 @@
 // Enharmonic respelling: the other spelling of the same sounding pitch.
 #pragma once
 
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 
 class KeySpec;
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "velmar/chords/chord_suffix.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 constexpr uint16_t kFretGlyphNoteSetTag = 1034;
 constexpr int32_t kFretboardFontEntry = 17;

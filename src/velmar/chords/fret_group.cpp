@@ -5,7 +5,7 @@
 #include "velmar/options/chord_options.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
 

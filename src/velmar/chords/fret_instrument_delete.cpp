@@ -5,7 +5,7 @@
 #include "velmar/chords/fret_group.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/util/platform_services.h"

@@ -2,11 +2,11 @@
 #include <cstdlib>
 
 #include "velmar/chords/fret_instrument.h"
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/note_keys.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_context.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_context.h"
 #include "velmar/records/tablature_alter.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 constexpr uint16_t kFretStyleTag = 151;
 constexpr int16_t kFretStyleIncidences = 13;

@@ -21,7 +21,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "velmar/chords/chord_position.h"
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/draw_font.h"
@@ -23,12 +23,12 @@
 #include "velmar/graphics/update_rect_list.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/graphics/st_draw_context.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "velmar/chords/chord_analysis.h"
 #include "velmar/chords/chord_suffix.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 
 namespace {
 

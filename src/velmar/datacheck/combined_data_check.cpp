@@ -11,8 +11,8 @@
 #include "velmar/entry/region_clearing.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measures/measure_walks.h"
 #include "velmar/measures/staff_style_clearing.h"
 #include "velmar/measures/system_slot_refresh.h"
@@ -20,7 +20,7 @@
 #include "velmar/parts/part_list_processing.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/dialogs/dialog_bool.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "velmar/datacheck/test_file_integrity.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/stored_entries.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/frame_record.h"
 

@@ -8,7 +8,7 @@
 
 #include "velmar/datacheck/caret_text_scan.h"
 #include "velmar/datacheck/font_spec_helpers.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/options/accidental_insert_settings.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 // Fill-in mode of the rescaling: sizes of 0 get a default, others stay.
 constexpr int16_t kRescaleFillIn = -1;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 // The raw-text kinds, in the order the document-wide walks visit them.
 constexpr uint16_t kStyledTextKinds[] = {2004, 2001, 2002, 2003, 2005, 2006};

@@ -8,7 +8,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/db/current_state.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/text/meas_text_assign.h"

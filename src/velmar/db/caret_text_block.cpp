@@ -6,7 +6,6 @@
 #include <string>
 
 #include "velmar/db/record_access_text.h"
-#include "velmar/graphics/platform_text.h"
 #include "velmar/util/char_text.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/tutorix/char_string.h"
@@ -152,6 +151,26 @@ void DeliverBlock(const BlockSplit& block, uint16_t* tag, uint16_t* number, Tuto
 
 }  // namespace
 
+namespace {
+
+TextCharReader g_textCharReader = nullptr;
+
+int ReadTextCharInFont(const char* text, int index, int font, uint16_t* character)
+{
+    if (g_textCharReader)
+        return g_textCharReader(text, index, font, character, -1);
+    if (character)
+        *character = static_cast<unsigned char>(text[index]);
+    return index + 1;
+}
+
+}  // namespace
+
+void SetTextCharReader(TextCharReader reader)
+{
+    g_textCharReader = reader;
+}
+
 void SetCaretTextServices(const CaretTextServices& services)
 {
     g_services = services;
@@ -273,7 +292,7 @@ int32_t SplitTaggedText(uint16_t* tag, uint16_t* number, Tutorix::CharString* te
     int32_t i = start;
     while (i < length && stream[i]) {
         uint16_t character = 0;
-        const int32_t next = ReadTextChar(stream, i, font, &character, -1);
+        const int32_t next = ReadTextCharInFont(stream, i, font, &character);
         const bool single = next == i + 1;
         const char c = stream[i];
         if (block.open) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "velmar/db/text_tag_list.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 namespace zaLib {
 class CharString;
@@ -67,6 +67,12 @@ uint16_t DecodeCaretCommand(const char* caret);
 const char* SkipCaretCommandAt(const char* caret);
 int32_t StripCaretText(const char* text, char* buffer, int32_t size);
 int32_t CountLyricSyllablesOf(uint16_t tag, uint16_t number, const char* text);
+
+// Reads one character of a text at `index` in a font (double-byte fonts
+// take two bytes); answers the index of the next one. The graphics layer
+// installs the reader of its fonts; until it does, every byte is a character.
+using TextCharReader = int (*)(const char* text, int index, int font, uint16_t* character, int dbcsMode);
+void SetTextCharReader(TextCharReader reader);
 
 // Splits one block off the first `length` bytes of a terminated tagged
 // stream (the caller measures the stream once; a caret command that begins

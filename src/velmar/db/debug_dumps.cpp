@@ -5,7 +5,7 @@
 
 #include "velmar/util/app_globals.h"
 #include "velmar/db/record_access.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/stdio_file.h"
 #include "win32/winuser.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "velmar/parts/part_definitions.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/db/detail_incident_block.h"
 
 namespace {

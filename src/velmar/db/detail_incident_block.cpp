@@ -6,7 +6,7 @@
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/detail_rec_mgr.h"
 #include "velmar/db/record_access_detail.h"
-#include "velmar/docfile/byte_order.h"
+#include "velmar/db/record_byte_order.h"
 
 DetailIncidentBlock::DetailIncidentBlock(const DetailIncidentBlock& other) : key(other.key)
 {

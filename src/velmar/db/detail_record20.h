@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "velmar/db/record_keys.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 constexpr int32_t kRecord20Words = 10;
 

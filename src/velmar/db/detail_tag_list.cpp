@@ -6,7 +6,7 @@
 #include "velmar/db/detail_cmper_map_unshared_mgr.h"
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
-#include "velmar/docfile/database_class_mgr.h"
+#include "velmar/db/database_class_mgr.h"
 
 namespace {
 

@@ -1,16 +1,10 @@
 #include "velmar/db/document_switching.h"
 
-#include "velmar/mixer/instrument_list_model.h"
-#include "velmar/options/document_options.h"
 #include "velmar/services/view_services.h"
-#include "velmar/view/document_bookmark_menu.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/document_bookmark_menu.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/db/edoc_list.h"
-#include "velmar/graphics/win_font_cache.h"
-#include "velmar/layout/iulist.h"
-#include "velmar/playback/playback_data_change.h"
-#include "velmar/view/current_selection.h"
-#include "velmar/vihost/host_access.h"
 
 namespace {
 
@@ -20,7 +14,8 @@ void DropCurrentDocument()
 {
     CurrentDocumentNumber = 0;
     CurrentDocumentDirtyState = kDocumentUnchanged;
-    ClearCurERegion();
+    if (GetDocumentHooks().clearSelection)
+        GetDocumentHooks().clearSelection();
 }
 
 }  // namespace
@@ -33,14 +28,15 @@ int32_t LeaveCurrentDocument()
         if (!GetDocumentRecord(row, document))
             return -1;
         row.dirtyState = CurrentDocumentDirtyState;
+        const DocumentHooks& hooks = GetDocumentHooks();
         // As stored: the selection comes back in the part it was made in.
-        GetCurERegion(&row.savedSelection, true);
-        row.selectionPartId = GetCurERegionPartID();
+        if (hooks.storeSelection)
+            hooks.storeSelection(row);
         SetDocumentRecord(row, document);
         // Only a document with a title has had its options loaded from its
         // records; an empty row has nothing to give back.
-        if (row.title[0] != '\0')
-            SaveDocumentOptions();
+        if (row.title[0] != '\0' && hooks.saveOptions)
+            hooks.saveOptions();
     }
     DropCurrentDocument();
     return document;
@@ -59,14 +55,18 @@ int32_t SetCurrentDocument(int16_t document)
             return kDocumentRowUnreadable;
         CurrentDocumentDirtyState = row.dirtyState;
         CurrentDocumentNumber = document;
-        SetCurERegionForPart(row.savedSelection, row.selectionPartId);
-        LoadDocumentOptions();
-        LoadDefaultFontsRecord();
-        GetInstrumentListModel().Rebuild(0);
+        const DocumentHooks& hooks = GetDocumentHooks();
+        if (hooks.restoreSelection)
+            hooks.restoreSelection(row);
+        if (hooks.loadOptions)
+            hooks.loadOptions();
+        if (hooks.rebuildInstrumentList)
+            hooks.rebuildInstrumentList();
     }
     // The host keeps the left document's instruments with it and follows.
-    HostNotifyDocumentSwitch(document);
-    PlaybackDataChanged(1, 0);
+    if (GetDocumentHooks().documentSwitched)
+        GetDocumentHooks().documentSwitched(document);
+    NotifyPlaybackDataChanged(1, 0);
     return previous;
 }
 
@@ -101,8 +101,9 @@ int32_t CloseDocument(int16_t document)
     if (previous != document && previous > 0)
         SetCurrentDocument(previous);
     else
-        PlaybackDataChanged(1, 0);
-    ForgetDocumentFonts(document);
+        NotifyPlaybackDataChanged(1, 0);
+    if (GetDocumentHooks().forgetDocumentFonts)
+        GetDocumentHooks().forgetDocumentFonts(document);
     return 0;
 }
 
@@ -110,14 +111,14 @@ void SetCurrentPartID(int16_t partId, bool updateView)
 {
     int16_t staff = 0;
     int16_t measure = 0;
-    if (updateView && !IsCurERegionEmpty()) {
-        EREGION selection;
-        GetCurERegion(&selection, false);
-        staff = GetInstFromSlot(selection.GetIUList(), selection.GetStartSlot());
-        measure = selection.GetStartMeas();
+    const DocumentHooks& hooks = GetDocumentHooks();
+    if (updateView && hooks.selectionStart && !hooks.selectionStart(&staff, &measure)) {
+        staff = 0;
+        measure = 0;
     }
     CurrentPartID = uint16_t(partId);
-    LoadViewSettings();
+    if (hooks.loadViewSettings)
+        hooks.loadViewSettings();
     if (updateView) {
         GetViewServices().showPartInView(partId, staff, measure);
     }

@@ -3,15 +3,14 @@
 #include <strings.h>
 
 #include "velmar/services/view_services.h"
-#include "velmar/view/document_bookmark_menu.h"
-#include "velmar/vihost/document_vi_presets.h"
+#include "velmar/db/document_bookmark_menu.h"
+#include "velmar/db/document_vi_presets.h"
 #include "velmar/util/stvlist_relocatable.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_stream_store.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/docfile/document_file_header.h"
 
 EDOCREC::EDOCREC() = default;
 EDOCREC::EDOCREC(const EDOCREC& other) = default;
@@ -275,16 +274,4 @@ void SetUndoHistoryTrimmed()
 bool IsScoreFileType(int32_t fileKind)
 {
     return fileKind == 1 || fileKind == 11 || fileKind == 29 || fileKind == 30;
-}
-
-bool IsDocumentFileOlderThanCurrent(int16_t document)
-{
-    EDOCREC row;
-    GetDocumentRecord(row, document);
-    if (row.file.fileKind == 11 || row.file.fileKind == 12)
-        return true;
-    // The last-save stamp of the header record carries the file version.
-    DocumentFileHeader header;
-    header.LoadFromDocument();
-    return header.stamps[1].fileVersion < kCurrentDocumentFileVersion;
 }

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "velmar/db/stv_smart_ptr.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/velmarfile.h"
 
 // The application's parts of a row, known to the engine by name only.
@@ -96,9 +96,6 @@ void SetUndoHistoryTrimmed();
 // File kinds and versions.
 // True for the score kinds 1, 11, 29 and 30.
 bool IsScoreFileType(int32_t fileKind);
-// Kinds 11 and 12: true. Others: the current document's file header version is
-// below the current version.
-bool IsDocumentFileOlderThanCurrent(int16_t document);
 
 constexpr uint32_t kCurrentDocumentFileVersion = 0x1000021E;
 

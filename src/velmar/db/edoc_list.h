@@ -12,7 +12,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/db/edoc_rec.h"
 #include "velmar/db/stv_smart_ptr.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/util/stvlist.h"
 
 class DetailIncidentBlock;

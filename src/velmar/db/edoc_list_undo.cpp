@@ -6,7 +6,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/undo_apply_target.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/options/document_options.h"
+#include "velmar/db/document_hooks.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ public:
     // records are its source, as on opening or switching documents).
     void ReloadDocumentOptions() override
     {
-        LoadDocumentOptions();
-        LoadDefaultFontsRecord();
+        if (GetDocumentHooks().loadOptions)
+            GetDocumentHooks().loadOptions();
     }
 
 private:

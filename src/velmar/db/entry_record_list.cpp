@@ -7,11 +7,11 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/entry/note_slots.h"
-#include "velmar/playback/playback_data_change.h"
-#include "velmar/records/pitch_context.h"
+#include "velmar/db/document_hooks.h"
 
 namespace {
+
+LegacyNoteSorter g_legacyNoteSorter = nullptr;
 
 constexpr int32_t kHighestEntryNumber = std::numeric_limits<int32_t>::max();  // also "from the end"
 
@@ -48,6 +48,11 @@ ENOTE NoteFromPoolWord(uint32_t word)
 }
 
 }  // namespace
+
+void SetLegacyNoteSorter(LegacyNoteSorter sorter)
+{
+    g_legacyNoteSorter = sorter;
+}
 
 int32_t EntryRecordList::NextFreeNumber() const
 {
@@ -127,14 +132,14 @@ void EntryRecordList::SaveEntry(const ENTRYREC* record, UndoTransactionList* und
         // creation, its undo removes it again rather than leaving an empty
         // entry behind under that number.
         if (TupletStartDiffers(0, entry.flags))
-            PlaybackDataChanged(0, 0);
+            NotifyPlaybackDataChanged(0, 0);
         CreateRecorded(number, entry, undo);
         return;
     }
     if (stored.Equals(entry))
         return;
     if (TupletStartDiffers(stored.flags, entry.flags))
-        PlaybackDataChanged(0, 0);
+        NotifyPlaybackDataChanged(0, 0);
     ChangeRecorded(number, stored, entry, undo);
 }
 
@@ -262,7 +267,6 @@ void EntryRecordList::RebuildFromLegacyBlocks()
         }
     }
 
-    const PitchContext context;
     // Heads are taken in ascending order and no block ever becomes a head,
     // so each search can start after the previous head.
     auto searchFrom = legacyBlocks.begin();
@@ -305,7 +309,8 @@ void EntryRecordList::RebuildFromLegacyBlocks()
             ++count;
         entry.SetNoteCount(count);
         std::copy(collected, collected + count, entry.GetNotes());
-        SortNoteSlots(entry.GetNotes(), int16_t(count), context);
+        if (g_legacyNoteSorter)
+            g_legacyNoteSorter(entry.GetNotes(), int16_t(count));
         entries.Put(number, entry);
     }
 
@@ -332,7 +337,7 @@ void EntryRecordList::ReplaceEntryNoUndo(int32_t entryNumber, const StvEntry& en
         return;
     const EntrySlots::Slot* stored = entries.Find(entryNumber);
     if (TupletStartDiffers(stored ? stored->flags : 0, entry.flags))
-        PlaybackDataChanged(0, 0);
+        NotifyPlaybackDataChanged(0, 0);
     entries.Put(entryNumber, entry);
 }
 

@@ -16,8 +16,8 @@
 
 #include "velmar/db/database_object.h"
 #include "velmar/db/entry_slots.h"
-#include "velmar/entry/entryrec.h"
-#include "velmar/entry/stv_entry.h"
+#include "velmar/records/entryrec.h"
+#include "velmar/records/stv_entry.h"
 
 class UndoTransactionList;
 
@@ -122,3 +122,9 @@ private:
     mutable StvEntry found;  // what FindEntry answered last
     std::map<int32_t, LegacyBlock> legacyBlocks;  // only while an old document is read
 };
+
+// Orders the notes of an entry read from an old document's pool by pitch, as
+// their pitch words stand. The entry layer installs it as soon as it is part
+// of the program; until it does, the notes keep their stored order.
+using LegacyNoteSorter = void (*)(ENOTE* notes, int16_t count);
+void SetLegacyNoteSorter(LegacyNoteSorter sorter);

@@ -15,8 +15,8 @@
 #include <map>
 #include <type_traits>
 
-#include "velmar/entry/enote.h"
-#include "velmar/entry/stv_entry.h"
+#include "velmar/records/enote.h"
+#include "velmar/records/stv_entry.h"
 
 // A growable array of trivially copyable items on one realloc'd block.
 template <typename T>

@@ -6,9 +6,9 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/docfile/byte_order.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/util/byte_swap.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_records.h"
-#include "velmar/docfile/byte_order.h"
+#include "velmar/db/record_byte_order.h"
 
 namespace {
 

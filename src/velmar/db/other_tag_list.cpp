@@ -10,7 +10,7 @@
 #include "velmar/db/other_cmper_map_unshared_mgr.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/docfile/database_class_mgr.h"
+#include "velmar/db/database_class_mgr.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "velmar/db/record_access.h"
 
-#include "velmar/parts/part_definitions.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/unlink_masks.h"
-#include "velmar/layout/current_document_records.h"
+#include "velmar/db/current_document_records.h"
 #include "velmar/records/composite_time_sig.h"
 
 namespace {

@@ -179,6 +179,12 @@ bool GetLastOtherCmper(uint16_t tag, uint16_t* cmper)
     return mgr->GetLastCmper(cmper);
 }
 
+int16_t GetHighestPartID()
+{
+    uint16_t cmper = 0;
+    return GetLastOtherCmper(kPartDefinitionTag, &cmper) ? int16_t(cmper) : int16_t(0);
+}
+
 bool CollectOtherCmpers(uint16_t tag, uint16_t first, uint16_t last, STVLIST<uint16_t>& out)
 {
     OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);

@@ -58,6 +58,10 @@ int16_t CountOtherIncidents(uint16_t tag, uint16_t cmper);
 int32_t CountOtherCmpers(uint16_t tag, uint16_t first, bool consecutiveOnly);
 // The highest cmper in use; false when the tag holds none.
 bool GetLastOtherCmper(uint16_t tag, uint16_t* cmper);
+// The highest part id in use: the highest cmper of the part definitions in
+// the current document, 0 when the document defines no part (or none is
+// current).
+int16_t GetHighestPartID();
 bool CollectOtherCmpers(uint16_t tag, uint16_t first, uint16_t last, STVLIST<uint16_t>& out);
 // `from` itself without a manager.
 uint16_t FindFreeOtherCmper(uint16_t tag, uint16_t from, uint16_t limit, bool afterRun);

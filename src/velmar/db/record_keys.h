@@ -21,6 +21,8 @@ constexpr int32_t kDetailRecordSize = 10;
 // Measure records keep a store of their own, outside the cmper and
 // incident interface.
 constexpr uint16_t kMeasureSpecTag = 176;
+// Linked part p is defined by the other record of this tag whose cmper is p.
+constexpr uint16_t kPartDefinitionTag = 282;
 
 // Special key values.
 constexpr int16_t kIncidentBeforeFirst = -1;    // a forward walk starts here; create appends

@@ -6,9 +6,9 @@
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/docfile/byte_order.h"
-#include "velmar/docfile/old_detail_tags.h"
-#include "velmar/docfile/old_other_tags.h"
+#include "velmar/db/record_byte_order.h"
+#include "velmar/db/old_detail_tags.h"
+#include "velmar/db/old_other_tags.h"
 
 namespace {
 

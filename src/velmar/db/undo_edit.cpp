@@ -2,14 +2,12 @@
 
 #include <cstring>
 
-#include "velmar/midifile/instrument_list_refresh.h"
-#include "velmar/placed/graphic_tool_state.h"
-#include "velmar/parts/part_definitions.h"
-#include "velmar/parts/part_voicing.h"
+#include "velmar/db/record_keys.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/services/tool_services.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/record_access_other.h"
@@ -17,11 +15,6 @@
 #include "velmar/db/undo_log.h"
 #include "velmar/db/undo_refresh_flags.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/entry/beat_chart_cache.h"
-#include "velmar/graphics/win_font_cache.h"
-#include "velmar/playback/playback_data_change.h"
-#include "velmar/playback/playback_refresh.h"
-#include "velmar/records/loaded_percussion_map.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -90,6 +83,17 @@ void ShowStepText(bool redo, const DocUndoInfo& step)
     WriteUndoLogLine(text);
 }
 
+// Playback's derived data goes when the steps touched what it plays from.
+void RefreshPlaybackData()
+{
+    uint8_t reason = 0;
+    if (TheUndoRefreshFlags.PlaybackAffected(&reason)) {
+        NotifyPlaybackDataChanged(char(reason), 0);
+        if (GetDocumentHooks().refreshAfterPlaybackDataChange)
+            GetDocumentHooks().refreshAfterPlaybackDataChange();
+    }
+}
+
 // What undoing and redoing to a level set up around their steps.
 class LevelWalk {
 public:
@@ -111,8 +115,8 @@ public:
     static void AfterStep(bool redo, const DocUndoInfo& step)
     {
         GetToolServices().undoApplied(step.toolId, redo, step);
-        if (GraphicToolState* graphics = GetDocumentGraphicList())
-            graphics->ReleaseCaches();
+        if (GetDocumentHooks().releaseGraphicCaches)
+            GetDocumentHooks().releaseGraphicCaches();
     }
 
     // Everything the application derived from the records that the steps
@@ -121,20 +125,21 @@ public:
     {
         RefreshViewAfterChange(-1);
         RefreshPlaybackControls();
-        uint8_t reason = 0;
-        if (TheUndoRefreshFlags.PlaybackAffected(&reason)) {
-            PlaybackDataChanged(char(reason), 0);
-            RefreshAfterPlaybackDataChange(0);
-        }
-        if (TheUndoRefreshFlags.InstrumentListAffected())
-            RefreshInstrumentListModel();
-        InvalidateBeatChartCache();
-        ForgetDocumentFonts(CurrentDocumentNumber);
+        RefreshPlaybackData();
+        const DocumentHooks& hooks = GetDocumentHooks();
+        if (TheUndoRefreshFlags.InstrumentListAffected() && hooks.refreshInstrumentList)
+            hooks.refreshInstrumentList();
+        if (hooks.invalidateBeatChart)
+            hooks.invalidateBeatChart();
+        if (hooks.forgetDocumentFonts)
+            hooks.forgetDocumentFonts(CurrentDocumentNumber);
         const int16_t part = GetCurrentRecordPartID();
         if (part != 0 && !OtherRecordExists(kPartDefinitionTag, uint16_t(part), 0))
             SetCurrentPartID(0, true);  // the step took the part away
-        UpdatePartVoicingState();
-        ResetPercussionMapCache();
+        if (hooks.updatePartVoicing)
+            hooks.updatePartVoicing();
+        if (hooks.resetPercussionMaps)
+            hooks.resetPercussionMaps();
     }
 
 private:
@@ -225,11 +230,7 @@ void CancelUndoEdit()
             DropForcedTransaction(number, levelBefore);
         WriteEditLogLine();
         RefreshPlaybackControls();
-        uint8_t reason = 0;
-        if (TheUndoRefreshFlags.PlaybackAffected(&reason)) {
-            PlaybackDataChanged(char(reason), 0);
-            RefreshAfterPlaybackDataChange(0);
-        }
+        RefreshPlaybackData();
     }
     UndoRecordingState = level.previousState;
 }

@@ -3,7 +3,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/graphics/current_date_time.h"
+#include "velmar/util/current_date_time.h"
 #include "velmar/util/stdio_file.h"
 #include "velmar/util/velmarfile.h"
 

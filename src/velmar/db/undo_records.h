@@ -12,7 +12,7 @@
 #include "velmar/db/file_list.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/stv_smart_ptr.h"
-#include "velmar/entry/stv_entry.h"
+#include "velmar/records/stv_entry.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/tutorix/char_string.h"
 

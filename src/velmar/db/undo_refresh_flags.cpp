@@ -1,6 +1,6 @@
 #include "velmar/db/undo_refresh_flags.h"
 
-#include "velmar/vihost/host_state_records.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_apply_target.h"
 #include "velmar/db/undo_transaction_list.h"
@@ -148,7 +148,8 @@ void SpecialEditUndoRecord::Apply(UndoApplyTarget* target) const
         break;
     case kSpecialEditHostState:
     case kSpecialEditHostStateAlt:
-        ReadDocumentVIState();
+        if (GetDocumentHooks().readInstrumentState)
+            GetDocumentHooks().readInstrumentState();
         break;
     default:
         break;

@@ -13,7 +13,7 @@
 #include "velmar/db/database_object.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_transaction.h"
-#include "velmar/entry/stv_entry.h"
+#include "velmar/records/stv_entry.h"
 #include "velmar/util/stvlist.h"
 
 class UndoApplyTarget;

@@ -10,7 +10,7 @@
 #include "velmar/options/document_option_switches.h"
 #include "velmar/playback/time_code.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/format_time_text.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/resource_text.h"

@@ -10,7 +10,7 @@
 
 #include "velmar/util/format_measurement.h"
 #include "velmar/playback/beat_units.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/locale_helpers.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"

@@ -6,10 +6,11 @@
 #include <type_traits>
 
 #include "velmar/db/current_state.h"
+#include "velmar/db/document_table.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/util/describe_file_creator.h"
-#include "velmar/entry/record_array_storage.h"
-#include "velmar/graphics/current_date_time.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/util/current_date_time.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/util/locale_helpers.h"
 #include "velmar/util/platform_services.h"
@@ -564,4 +565,16 @@ const uint8_t* GetHeaderFieldData(const DocumentFileHeader& header, int32_t numb
 uint8_t* GetHeaderFieldData(DocumentFileHeader& header, int32_t number, int32_t* size)
 {
     return const_cast<uint8_t*>(GetHeaderFieldData(static_cast<const DocumentFileHeader&>(header), number, size));
+}
+
+bool IsDocumentFileOlderThanCurrent(int16_t document)
+{
+    EDOCREC row;
+    GetDocumentRecord(row, document);
+    if (row.file.fileKind == 11 || row.file.fileKind == 12)
+        return true;
+    // The last-save stamp of the header record carries the file version.
+    DocumentFileHeader header;
+    header.LoadFromDocument();
+    return header.stamps[1].fileVersion < kCurrentDocumentFileVersion;
 }

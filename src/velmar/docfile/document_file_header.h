@@ -188,3 +188,7 @@ int32_t FindDocumentBlock(VELMARFILE& file, uint16_t type, int32_t* dataLength);
 // little-endian, and puts the position back when asked. 0 or the status.
 int32_t WriteDocumentBlockHeader(VELMARFILE& file, int32_t offset, uint16_t type, int32_t dataLength,
                                  bool returnToPosition);
+
+// Kinds 11 and 12: true. Others: the current document's file header version is
+// below the current version.
+bool IsDocumentFileOlderThanCurrent(int16_t document);

@@ -27,15 +27,15 @@
 #include "velmar/entrydraw/tie_options.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/layout/gfhold_pre2k4v14.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/maps/key_based_map_upgrade.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/stvlist.h"
 #include "win32/winuser.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 const char kRefusedBetaMessage[] =
     "Files saved in Stavio beta versions 2k7.b35 through 2k7.b38 cannot be opened in 2k7.b39 or later.";

@@ -6,7 +6,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_id_walk.h"

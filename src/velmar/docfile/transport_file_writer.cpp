@@ -10,10 +10,10 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"
-#include "velmar/docfile/old_detail_tags.h"
-#include "velmar/docfile/old_other_tags.h"
+#include "velmar/db/old_detail_tags.h"
+#include "velmar/db/old_other_tags.h"
 #include "velmar/docfile/transport_tokens.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/util/zalib/char_string.h"
 

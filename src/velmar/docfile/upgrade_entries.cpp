@@ -13,9 +13,9 @@
 #include "velmar/docfile/upgrade_step_records.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/layout/tuplet_def.h"
-#include "velmar/records/pitch_context.h"
+#include "velmar/entry/pitch_context.h"
 #include "velmar/text/meas_text_assign.h"
 
 namespace {

@@ -16,14 +16,14 @@
 #include "velmar/docfile/upgrade_late_steps.h"
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_steps.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/records/articulation_assign.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "velmar/docfile/upgrade_step_helpers.h"
 #include "velmar/docfile/upgrade_step_records.h"
 #include "velmar/docfile/upgrade_steps.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
@@ -21,12 +21,12 @@
 #include "velmar/layout/gfhold_pre98b5.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/records/staff_notation_kind.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "velmar/db/record_cursors.h"
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_steps.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/meas_spec_flags.h"

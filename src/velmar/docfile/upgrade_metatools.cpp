@@ -10,9 +10,9 @@
 #include "velmar/docfile/upgrade_metatools.h"
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_steps.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/metatools.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 
 namespace {
 

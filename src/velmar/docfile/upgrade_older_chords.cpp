@@ -20,7 +20,7 @@
 #include "velmar/docfile/upgrade_step_records.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/graphics/font_table.h"
 #include "velmar/util/platform_services.h"

@@ -12,7 +12,7 @@
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_step_records.h"
 #include "velmar/docfile/upgrade_steps.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entrydraw/entry_detail_pairs.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/layout/gfhold.h"

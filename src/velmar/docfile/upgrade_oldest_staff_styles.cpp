@@ -9,7 +9,7 @@
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_step_records.h"
 #include "velmar/docfile/upgrade_steps.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"

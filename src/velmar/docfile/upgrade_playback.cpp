@@ -14,7 +14,7 @@
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/playback_options.h"
 #include "velmar/util/velmarfile.h"

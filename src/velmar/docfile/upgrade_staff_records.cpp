@@ -9,7 +9,7 @@
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/docfile/upgrade_late_steps.h"
@@ -17,13 +17,13 @@
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/old_staff_spec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/alternate_notation.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 
 const char kHiddenStaffStyleName[] = "Hidden staff";
 

@@ -13,12 +13,12 @@
 #include "velmar/docfile/upgrade_step_records.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/old_staff_spec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/util/platform_services.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 class GFHOLD_pre98b5;
 struct TextExprDefPre2K4Words;

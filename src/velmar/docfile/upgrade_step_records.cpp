@@ -2,7 +2,7 @@
 
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 
 std::vector<UpgradeOtherKey> CollectUpgradeOtherKeys(uint16_t tag)
 {

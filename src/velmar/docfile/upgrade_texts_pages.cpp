@@ -17,7 +17,7 @@
 #include "velmar/docfile/upgrade_notice.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/key_format.h"
 #include "velmar/records/ossia_assign.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 
 bool DocumentHasWorksheetData()
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "velmar/entry/beat_chart_access.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

@@ -1,17 +1,17 @@
 #include "velmar/entry/clear_entry_details.h"
 
-#include "velmar/docfile/database_class_mgr.h"
+#include "velmar/db/database_class_mgr.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entry_detail_kinds.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/note_alter.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/tablature_alter.h"  // kEntryHasNoteDetails
 
 class KeySpec;

@@ -2,7 +2,7 @@
 // measures, to the next or previous drawn entry of the selected staves, and
 // by staff slots. The selection tools choose the operation from the anchors
 // that these operations turn.
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 #include <algorithm>
 #include <set>
@@ -12,7 +12,7 @@
 #include "velmar/view/view_mode.h"
 #include "velmar/entry/first_staff_slot.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
 
 namespace {

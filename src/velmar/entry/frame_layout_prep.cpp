@@ -4,18 +4,18 @@
 #include <climits>
 #include <cstdlib>
 
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/alt_notation_draw.h"
 #include "velmar/measuredraw/shown_clef.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/entry/pitch_words.h"
 #include "velmar/records/layers.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"

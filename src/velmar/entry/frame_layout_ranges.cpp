@@ -5,15 +5,15 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/chords/fret_instrument.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tab_entry_prep.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/records/layers.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <cstring>
 
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/frame_options.h"
 #include "velmar/entry/stored_entries.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/entry/pitch_words.h"
 
 namespace {
 

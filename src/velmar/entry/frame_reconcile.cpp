@@ -4,7 +4,7 @@
 #include "velmar/entry/stored_entries.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/note_id_remap.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 
 namespace {
 

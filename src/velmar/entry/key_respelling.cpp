@@ -3,14 +3,14 @@
 // was altered, then each is spelled in the target key from key and hint.
 #include "velmar/entry/key_respelling.h"
 
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/entrydraw/note_keys.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/loaded_percussion_map.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/maps/loaded_percussion_map.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/entry/pitch_words.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace {
 

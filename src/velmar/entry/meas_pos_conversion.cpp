@@ -7,10 +7,10 @@
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/beat_chart_build.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

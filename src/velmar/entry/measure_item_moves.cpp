@@ -18,13 +18,13 @@
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/records/ossia_assign.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/stvlist.h"
 
 namespace {

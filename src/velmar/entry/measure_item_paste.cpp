@@ -17,9 +17,9 @@
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/indep_sig_init.h"
 #include "velmar/placed/position_helpers.h"
 #include "velmar/playback/playback_data_change.h"
@@ -27,7 +27,7 @@
 #include "velmar/records/ossia_assign.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/maps/item_selection_flags.h"
 
 namespace {

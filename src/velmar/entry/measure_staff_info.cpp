@@ -2,11 +2,11 @@
 
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/parts/measure_pickup.h"
-#include "velmar/entrydraw/key_spec.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/key_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/shown_clef.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/util/program_option_flags.h"
 
 void MeasureStaffInfo::Load(int16_t staff, int16_t measure)

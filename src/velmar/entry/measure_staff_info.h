@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 
 #pragma pack(push, 1)
 struct MeasureStaffInfo {

@@ -10,15 +10,15 @@
 #include "velmar/entry/stored_entries.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/frame_record.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "velmar/entry/note_details.h"
 
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/docfile/database_class_mgr.h"
+#include "velmar/db/database_class_mgr.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entrydraw/dot_offset.h"
 #include "velmar/entrydraw/note_alter.h"

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "velmar/records/pitch_context.h"
+#include "velmar/db/entry_record_list.h"
+#include "velmar/entry/pitch_context.h"
 
 namespace {
 
@@ -33,3 +34,15 @@ bool SortNoteSlots(ENOTE* slots, int16_t count, const PitchContext& context)
     SortContext = nullptr;
     return true;
 }
+
+namespace {
+
+// An old document's entries come out of its pool in pitch order, read with
+// the shared key and the pitch words as they stand: installed as soon as
+// this file is part of the program.
+[[maybe_unused]] const bool g_legacyNoteSorterInstalled = [] {
+    SetLegacyNoteSorter([](ENOTE* notes, int16_t count) { SortNoteSlots(notes, count, PitchContext()); });
+    return true;
+}();
+
+}  // namespace

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 
 class PitchContext;
 

@@ -1,18 +1,18 @@
 #include "velmar/entry/region_edge_ties.h"
 
 #include "velmar/db/record_access_entry.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/tie_flags.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_context.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_context.h"
 #include "velmar/records/staff_notation_kind.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/staff_notation_kind.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 int16_t RegionSlotStaff(const EREGION& region, int16_t slot)
 {

@@ -9,14 +9,14 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/first_staff_slot.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/expressions/expression_assign_update.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/platform_services.h"
 
 namespace {

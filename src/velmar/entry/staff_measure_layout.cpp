@@ -3,17 +3,17 @@
 #include "velmar/options/beaming_option_word.h"
 #include "velmar/view/view_position.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/layout/cursor_staff_pos.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/records/alternate_notation.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 namespace {
 

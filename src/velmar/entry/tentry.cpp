@@ -1,6 +1,6 @@
 #include "velmar/entry/tentry.h"
 
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entrydraw/note_alter.h"
 
 #include <algorithm>

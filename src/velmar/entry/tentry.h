@@ -17,9 +17,9 @@
 #include <utility>
 
 #include "velmar/maps/percussion_transpose_info.h"
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/db/detail_record20.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 class ACCIALTER;
 class FretInstrument;

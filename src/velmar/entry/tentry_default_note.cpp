@@ -4,14 +4,14 @@
 
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/key_spec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/key_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/shown_clef.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/entry/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 
 namespace {

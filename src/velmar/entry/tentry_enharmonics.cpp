@@ -7,12 +7,12 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/entrydraw/note_alter.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/loaded_percussion_map.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/maps/loaded_percussion_map.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/entry/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The pitch of a tablature note follows its string and fret.
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/records/loaded_percussion_map.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/maps/loaded_percussion_map.h"
+#include "velmar/entry/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tie_flags.h"
 

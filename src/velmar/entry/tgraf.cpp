@@ -3,11 +3,11 @@
 #include "velmar/measures/deferred_entry_deletion.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entry_detail_kinds.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/stored_entries.h"
 #include "velmar/records/frame_record.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_words.h"
 
 TemporaryEntries::~TemporaryEntries()
 {

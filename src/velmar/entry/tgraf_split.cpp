@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "velmar/entry/entryrec.h"
-#include "velmar/entry/legaldur.h"
+#include "velmar/records/entryrec.h"
+#include "velmar/records/legaldur.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "velmar/db/record_access_entry.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/entrydraw/note_keys.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_context.h"
+#include "velmar/records/mspec.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_context.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/frame_record.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
-#include "velmar/entrydraw/key_spec.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_context.h"
+#include "velmar/records/key_spec.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_context.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "velmar/options/stem_beam_options.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/entry_detail_pairs.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/interpolate.h"
 

@@ -4,13 +4,13 @@
 
 #include "velmar/midifile/key_table.h"
 #include "velmar/chords/chord_assign.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/entrydraw/note_keys.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/entry/pitch_words.h"
 
 namespace {
 

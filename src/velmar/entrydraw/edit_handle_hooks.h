@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 
 // One note head as drawn.
 struct NoteHandleInfo {

@@ -14,7 +14,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/layout/cursor_staff_pos.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"

@@ -14,7 +14,7 @@
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/spacing/column_info.h"
 
 namespace {

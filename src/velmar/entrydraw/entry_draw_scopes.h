@@ -11,7 +11,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 // Keeps the current context's font.
 class EntryDrawFontScope {

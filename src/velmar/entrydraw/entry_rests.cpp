@@ -5,7 +5,7 @@
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/dot_offset.h"
-#include "velmar/entrydraw/duration_dots.h"
+#include "velmar/records/duration_dots.h"
 #include "velmar/entrydraw/entry_draw_scopes.h"
 #include "velmar/entrydraw/note_colour_record.h"
 #include "velmar/util/engine_math.h"

@@ -5,14 +5,14 @@
 #include <cmath>
 
 #include "velmar/options/stem_beam_options.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/note_detail_copy.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/beam_group.h"
 #include "velmar/entrydraw/entry_note_scans.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

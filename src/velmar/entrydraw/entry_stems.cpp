@@ -5,7 +5,7 @@
 #include "velmar/options/stem_beam_options.h"
 #include "velmar/graphics/output_progress_hook.h"
 #include "velmar/view/view_position.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/beam_group.h"
 #include "velmar/entrydraw/edit_handle_hooks.h"
@@ -13,7 +13,7 @@
 #include "velmar/entrydraw/entry_note_scans.h"
 #include "velmar/entrydraw/stem_flags.h"
 #include "velmar/graphics/draw_bounds.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/engine_math.h"
 

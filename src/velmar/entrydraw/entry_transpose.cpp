@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "velmar/chords/enharmonic_respell.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/region_transpose.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/note_keys.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/entry/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 
 void TransposeNoteDiatonic(ENOTE* note, int16_t steps, const PitchContext& context)

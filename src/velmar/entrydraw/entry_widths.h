@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "velmar/entry/enote.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/enote.h"
+#include "velmar/records/fontspec.h"
 
 class KeySpec;
 class TENTRY;

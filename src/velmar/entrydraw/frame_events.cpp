@@ -5,10 +5,10 @@
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_context.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_context.h"
 #include "velmar/records/string_channels.h"
 #include "velmar/records/tablature_alter.h"
 

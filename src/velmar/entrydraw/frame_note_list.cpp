@@ -7,9 +7,9 @@
 #include "velmar/entry/entry_reduction.h"
 #include "velmar/entry/frame_options.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/layout/timesig.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/records/timesig.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_words.h"
 
 namespace {
 

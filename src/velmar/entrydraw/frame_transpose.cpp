@@ -1,6 +1,6 @@
 // Transposing the entries of a frame that start in a span of time: each
 // entry moves its own notes (entry_transpose.cpp).
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 
 bool LTGRAF::TransposeDiatonic(int32_t first, int32_t last, int16_t steps, const KeySpec* sortKey,

@@ -2,10 +2,10 @@
 // signatures and transposing staves.
 #include "velmar/options/key_signature_options.h"
 #include "velmar/options/transposed_display.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/layout/indep_sig_rec.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/indep_sig_init.h"
 #include "velmar/records/key_format.h"
 

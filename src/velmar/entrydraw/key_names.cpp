@@ -1,6 +1,6 @@
 // The names of keys: "C minor", "F sharp major", and their short forms
 // "Cm", "F#". The words come from the resource library.
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/tutorix/char_string.h"
 

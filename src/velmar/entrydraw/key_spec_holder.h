@@ -2,7 +2,7 @@
 // when it needs one and must free it on every way out.
 #pragma once
 
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 
 struct KeySpecHolder {
     KeySpecHolder() = default;

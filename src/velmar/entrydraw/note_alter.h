@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "velmar/docfile/database_class_mgr.h"
+#include "velmar/db/database_class_mgr.h"
 #include "velmar/records/typed_record.h"
 #include "velmar/db/detail_record20.h"
 

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/docfile/database_class_mgr.h"
+#include "velmar/db/database_class_mgr.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/entrydraw/tie_alter.h"

@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "velmar/maps/percussion_midi_maps.h"
-#include "velmar/entrydraw/key_spec.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/key_spec.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/entry/pitch_words.h"
 
 namespace {
 

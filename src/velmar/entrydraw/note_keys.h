@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 
 class KeySpec;
 class PitchContext;

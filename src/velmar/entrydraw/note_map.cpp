@@ -6,16 +6,16 @@
 #include <initializer_list>
 
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/entrydraw/note_keys.h"
 #include "velmar/entrydraw/tie_alter.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/entry/pitch_words.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "velmar/reports/entry_report.h"
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"
 

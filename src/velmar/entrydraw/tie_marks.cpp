@@ -8,9 +8,9 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/cursor_staff_pos.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
-#include "velmar/records/pitch_context.h"
+#include "velmar/entry/pitch_context.h"
 #include "velmar/util/music_point.h"
 
 uint8_t DocTieOption = 1;

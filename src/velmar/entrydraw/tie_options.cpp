@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "velmar/db/record_access_entry.h"
-#include "velmar/entry/entryrec.h"
-#include "velmar/entrydraw/duration_dots.h"
+#include "velmar/records/entryrec.h"
+#include "velmar/records/duration_dots.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/entrydraw/tie_points.h"
 

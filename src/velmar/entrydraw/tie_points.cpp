@@ -1,6 +1,6 @@
 #include "velmar/entrydraw/tie_points.h"
 
-#include "velmar/entrydraw/duration_dots.h"
+#include "velmar/records/duration_dots.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/entrydraw/tie_options.h"
 #include "velmar/util/engine_math.h"

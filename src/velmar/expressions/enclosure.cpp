@@ -1,4 +1,4 @@
-#include "velmar/expressions/enclosure.h"
+#include "velmar/records/enclosure.h"
 
 #include <algorithm>
 #include <cstring>

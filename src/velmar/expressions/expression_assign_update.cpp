@@ -10,7 +10,7 @@
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 
 namespace {
 

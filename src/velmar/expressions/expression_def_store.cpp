@@ -5,7 +5,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/util/stvlist.h"

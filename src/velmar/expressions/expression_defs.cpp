@@ -5,7 +5,7 @@
 
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/text/text_block.h"

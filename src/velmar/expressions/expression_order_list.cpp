@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"

@@ -14,7 +14,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/placed/expression_text_drawing.h"
 #include "velmar/util/engine_math.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/tutorix/char_string.h"
 
 class VELMARFILE;

@@ -11,10 +11,10 @@
 #include "velmar/expressions/marking_category.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/playback_data_change.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "velmar/chords/chord_assign.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/layout/tuplet_def.h"
 
 struct TM_KEYDOWN_DATA;

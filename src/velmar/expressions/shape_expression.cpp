@@ -8,7 +8,7 @@
 #include "velmar/util/bounded_copy.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/shapes/shape_list.h"
 

@@ -7,7 +7,7 @@
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/rehearsal_mark_sequence.h"
 #include "velmar/expressions/rehearsal_mark_text.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "velmar/expressions/enclosure.h"
+#include "velmar/records/enclosure.h"
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/playback/exec_shape_record.h"

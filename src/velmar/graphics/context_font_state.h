@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "velmar/graphics/font_metrics.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/wingdi.h"
 
 class EGraphicsContext;

@@ -9,7 +9,7 @@
 
 #include "velmar/settings/settings_access.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/egraphics_context_postscript.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "velmar/options/default_font_table.h"
-#include "velmar/options/notehead_options.h"
+#include "velmar/records/notehead_options.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/wingdi.h"
 
 // Makes the spec the current font of the current graphics context (realised

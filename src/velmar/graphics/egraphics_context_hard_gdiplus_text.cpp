@@ -17,7 +17,7 @@
 #include "velmar/graphics/string_advances.h"
 #include "velmar/util/eangle.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"

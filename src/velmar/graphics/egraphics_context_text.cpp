@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "velmar/options/notehead_options.h"
+#include "velmar/records/notehead_options.h"
 #include "velmar/settings/hidden_text_shade.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"

@@ -8,10 +8,10 @@
 #include "velmar/db/record_cursors.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/win_font_cache.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/wingdi.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 #include "velmar/options/default_font_table.h"
 #include "velmar/graphics/draw_font.h"

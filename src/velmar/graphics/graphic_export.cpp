@@ -15,7 +15,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/context_font_state.h"
-#include "velmar/graphics/current_date_time.h"
+#include "velmar/util/current_date_time.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"

@@ -11,6 +11,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/db/caret_text_block.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -214,3 +215,14 @@ int WriteTextChar(uint16_t character, char* buffer)
     buffer[2] = 0;
     return 2;
 }
+
+namespace {
+
+// The tagged texts of the record database are read in the document's fonts:
+// installed as soon as this file is part of the program.
+[[maybe_unused]] const bool g_textCharReaderInstalled = [] {
+    SetTextCharReader(&ReadTextChar);
+    return true;
+}();
+
+}  // namespace

@@ -7,7 +7,7 @@
 
 #include "velmar/graphics/print_job.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/dsc_comment.h"
 #include "velmar/graphics/egraphics_context_postscript.h"

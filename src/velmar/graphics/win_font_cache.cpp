@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "velmar/db/current_state.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
@@ -508,3 +509,14 @@ void SelectFontIntoDC(HFONT font, HDC dc)
         return;
     SelectObject(dc, font ? HGDIOBJ(font) : GetStockObject(SYSTEM_FONT));
 }
+
+namespace {
+
+// A closed document's fonts go, and undo and redo forget the ones they may have changed: installed as soon as this file is part of the program.
+[[maybe_unused]] const bool g_fontCacheHooksInstalled = [] {
+    DocumentHooks& hooks = GetDocumentHooks();
+    hooks.forgetDocumentFonts = [](int16_t document) { ForgetDocumentFonts(document); };
+    return true;
+}();
+
+}  // namespace

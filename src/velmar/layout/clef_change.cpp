@@ -7,13 +7,13 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/parts/measure_pickup.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/view/selection_list.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,9 +7,9 @@
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 
 int32_t MeasureStart(int16_t measure)
 {

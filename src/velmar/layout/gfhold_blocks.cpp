@@ -1,7 +1,7 @@
 #include "velmar/layout/gfhold_blocks.h"
 
 #include "velmar/db/record_access_detail.h"
-#include "velmar/entry/detail_array_storage.h"
+#include "velmar/db/detail_array_storage.h"
 #include "velmar/layout/gfhold.h"
 
 bool LoadFrameHolderBytes(uint16_t staff, uint16_t measure, void* bytes)

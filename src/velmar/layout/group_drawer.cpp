@@ -18,7 +18,7 @@
 #include "velmar/shapes/shape_list.h"
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entry/detail_array_storage.h"
+#include "velmar/db/detail_array_storage.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/text/text_block.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "velmar/layout/indep_sig_rec.h"
 
 #include "velmar/db/record_access_detail.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 
 namespace {
 

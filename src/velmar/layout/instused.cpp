@@ -5,7 +5,7 @@
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/byte_order.h"
-#include "velmar/layout/current_document_records.h"
+#include "velmar/db/current_document_records.h"
 #include "velmar/layout/iulist.h"
 
 namespace {

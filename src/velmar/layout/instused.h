@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 constexpr uint16_t kInstUsedTag = 159;
 

@@ -1,6 +1,6 @@
 #include "velmar/layout/item_in_measure_part.h"
 
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 
 bool ItemInMeasurePart(int16_t measure, int32_t x, int32_t width, int32_t partStart, int32_t partEnd,
                        int32_t alignment)

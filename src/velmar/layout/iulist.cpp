@@ -6,8 +6,8 @@
 
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/layout/current_document_records.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/db/current_document_records.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/util/engine_math.h"
 

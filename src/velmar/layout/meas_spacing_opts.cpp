@@ -1,6 +1,6 @@
 #include "velmar/layout/meas_spacing_opts.h"
 
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/util/bounded_copy.h"
 
 void ParseMeasureBeat(const char* text, int16_t* measure, int32_t* position)

@@ -1,10 +1,10 @@
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 #include <algorithm>
 
 #include "velmar/docfile/byte_order.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/music_point.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 
 bool FormatMeasurePosition(int16_t staff, int16_t measure, int32_t position, char* buffer, int size)
 {

@@ -1,4 +1,4 @@
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 
 #include <cstring>
 
@@ -7,8 +7,8 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/other_tag_list.h"
 #include "velmar/docfile/byte_order.h"
-#include "velmar/layout/current_document_records.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/db/current_document_records.h"
+#include "velmar/records/timesig.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 

@@ -7,10 +7,10 @@
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/byte_order.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/staff_style_walk.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 
 namespace {
 

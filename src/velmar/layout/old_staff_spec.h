@@ -13,9 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/records/staff_attr_mask.h"
 
 struct INSTUSED;

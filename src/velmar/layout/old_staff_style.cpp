@@ -4,7 +4,7 @@
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/byte_order.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/old_staff_spec.h"
 #include "velmar/layout/staff_style_assign.h"
 

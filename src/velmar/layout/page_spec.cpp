@@ -8,7 +8,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/util/engine_math.h"
 

@@ -11,7 +11,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_drawer_staves.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/util/engine_math.h"

@@ -7,7 +7,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/placeholder_names.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/text_block.h"
 #include "velmar/options/default_fonts.h"

@@ -16,11 +16,11 @@
 #include "velmar/graphics/object_marker.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 namespace {
 

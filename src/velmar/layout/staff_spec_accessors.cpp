@@ -1,10 +1,10 @@
 // The small reads and writes of a staff's record: notation info, rest and
 // dot steps, line spacing, lines, stems, flags and the transposition word.
 #include "velmar/expressions/marking_category.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // which that holds, so that a spec walked along the score reloads only where
 // an assignment starts or ends.
 #include "velmar/options/note_shape_options.h"
-#include "velmar/entry/record_array_storage.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_style_walk.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/layout/staff_style_assign.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 
 namespace {
 

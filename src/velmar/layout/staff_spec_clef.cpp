@@ -1,6 +1,6 @@
 // Where the staff's reference line lies under a clef.
 #include "velmar/options/key_signature_options.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 namespace {
 

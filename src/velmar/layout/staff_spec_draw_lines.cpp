@@ -4,9 +4,9 @@
 #include "velmar/options/bracket_name_options.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/graphics/page_lines.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/transposed_display.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/graphics/fontspec.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/fontspec.h"
+#include "velmar/records/staff_flags.h"
 
 namespace {
 

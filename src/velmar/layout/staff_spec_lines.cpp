@@ -2,7 +2,7 @@
 // staves have their line count of lines from the reference position down,
 // custom staves the lines their 27-position mask names (position 11 is the
 // reference). Also the hide modes, which decide whether a staff is shown.
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/util/stvlist.h"
 
 class IULIST;

@@ -1,5 +1,5 @@
 #include "velmar/layout/name_pos.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 namespace {
 

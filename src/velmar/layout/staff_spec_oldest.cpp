@@ -7,8 +7,8 @@
 #include "velmar/options/document_options.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/stvlist.h"
 
 constexpr int32_t kStaffStyleWorkingBytes = 10;

@@ -3,9 +3,9 @@
 #include "velmar/measures/staff_style_clearing.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/old_staff_spec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_style_assign.h"
 

@@ -10,7 +10,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/measuredraw/indep_sig_init.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/layout/staff_style_assign.h"
 
 namespace {

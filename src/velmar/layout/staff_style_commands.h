@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 struct EREGION;
 struct StaffStyleAssignRec;

@@ -9,7 +9,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/layout/name_pos.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/records/notehead_shapes.h"

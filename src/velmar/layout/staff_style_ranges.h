@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/measure_position.h"
 
 using StaffStyleRangeLookup = bool (*)(int16_t staff, const MeasPos& at, MeasRange* range, StaffSpec* spec);
 void SetStaffStyleRangeLookup(StaffStyleRangeLookup lookup);

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "velmar/maps/percussion_map.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 
 namespace {
 

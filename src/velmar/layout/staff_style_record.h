@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 constexpr int32_t kStaffStyleNameBytes = 48;
 // The mark of a style record already converted from the oldest layout: its

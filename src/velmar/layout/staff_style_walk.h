@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/layout/staff_style_assign.h"
 
 // The range of the whole score: (1, 0) to the last measure's end.

@@ -2,7 +2,7 @@
 #include "velmar/layout/staff_system_spec.h"
 
 #include "velmar/db/other_rec_mgr.h"
-#include "velmar/layout/current_document_records.h"
+#include "velmar/db/current_document_records.h"
 #include "velmar/util/stvlist.h"
 
 namespace {

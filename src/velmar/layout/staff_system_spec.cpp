@@ -7,10 +7,10 @@
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
-#include "velmar/layout/current_document_records.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/db/current_document_records.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/util/engine_math.h"
 

@@ -1,14 +1,14 @@
 // Filling a time signature value: from measures, from a staff's independent
 // signatures, from presets; and the upkeep of the composite lists it names.
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 
 #include <initializer_list>
 #include <iterator>
 
 #include "velmar/options/time_sig_options.h"
 #include "velmar/layout/indep_sig_rec.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/indep_sig_init.h"
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/records/meas_spec_data.h"

@@ -15,8 +15,8 @@
 #include <limits>
 #include <numeric>
 
-#include "velmar/entrydraw/duration_dots.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/duration_dots.h"
+#include "velmar/records/timesig.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/util/engine_math.h"

@@ -4,14 +4,14 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measures/beat_items.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/measures/rebar_region.h"
 #include "velmar/playback/page_view_staff_list.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/stvlist.h"
 
 bool rebarWhenTimeSigChanged = true;

@@ -1,7 +1,7 @@
 // Comparing two time signature values, composite lists by their contents.
 #include <cstring>
 
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/composite_time_sig.h"
 
 namespace {

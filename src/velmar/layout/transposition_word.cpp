@@ -1,4 +1,4 @@
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 namespace {
 

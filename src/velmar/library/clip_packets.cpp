@@ -4,7 +4,7 @@
 #include <new>
 
 #include "velmar/docfile/byte_order.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/library/libfile.h"
 #include "velmar/util/velmarfile.h"
 

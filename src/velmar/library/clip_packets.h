@@ -9,7 +9,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/library/packet_fields.h"
 #include "velmar/records/meas_spec_data.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 enum : uint16_t {
     kCcpiHeaderType = 9027,

@@ -5,7 +5,7 @@
 
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/record_access_files.h"
-#include "velmar/docfile/database_class_mgr.h"
+#include "velmar/db/database_class_mgr.h"
 #include "velmar/docfile/byte_order.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/library/libfile.h"

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "velmar/docfile/byte_order.h"
-#include "velmar/docfile/database_class_mgr.h"
-#include "velmar/docfile/old_detail_tags.h"
-#include "velmar/docfile/old_other_tags.h"
+#include "velmar/db/database_class_mgr.h"
+#include "velmar/db/old_detail_tags.h"
+#include "velmar/db/old_other_tags.h"
 #include "velmar/library/clip_packets.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/detail_packets.h"

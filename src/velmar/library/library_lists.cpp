@@ -4,14 +4,14 @@
 #include <strings.h>
 
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/libfile.h"
 #include "velmar/maps/percussion_map.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
-#include "velmar/records/percussion_maps.h"
+#include "velmar/maps/percussion_maps.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"

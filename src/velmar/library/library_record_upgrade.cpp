@@ -10,12 +10,12 @@
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/entrydraw/tie_options.h"
-#include "velmar/expressions/enclosure.h"
+#include "velmar/records/enclosure.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 namespace {
 

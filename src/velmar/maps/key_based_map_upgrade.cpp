@@ -8,7 +8,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/maps/note_type_converter.h"
@@ -17,9 +17,9 @@
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/records/drum_staff_rec.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/old_percussion_note_def.h"
-#include "velmar/records/percussion_maps.h"
+#include "velmar/maps/percussion_maps.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "velmar/util/bit_vector.h"
 
 #include "velmar/entry/tgraf.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 struct BUSYPROGRESS;
 struct STVMUSICPOINT;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "velmar/maps/percussion_transpose_info.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 // Inserts {sourceKey, sourceType} -> {targetKey, targetType}; a source that
 // is there already keeps its first target.

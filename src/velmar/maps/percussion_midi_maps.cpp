@@ -8,7 +8,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/placed/graphic_file_open.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/velmarfile.h"

@@ -1,8 +1,8 @@
 #include "velmar/maps/percussion_note_lookups.h"
 
 #include "velmar/maps/percussion_note_info.h"
-#include "velmar/options/notehead_options.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/notehead_options.h"
+#include "velmar/maps/loaded_percussion_map.h"
 
 bool FindPercNoteType(uint16_t noteType, int32_t* index)
 {

@@ -6,7 +6,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/engine_math.h"
 

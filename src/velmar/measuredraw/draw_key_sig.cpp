@@ -8,16 +8,16 @@
 #include "velmar/reports/signature_reports.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/gstate_scales.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/records/key_format.h"
-#include "velmar/records/key_glyphs.h"
+#include "velmar/measuredraw/key_glyphs.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/layout/staff_system_spec.h"

@@ -8,7 +8,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/multi_meas_rest.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/text/number_drawing.h"
 #include "velmar/util/engine_math.h"

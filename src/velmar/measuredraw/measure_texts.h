@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 class IMTREPORTLIST;
 class KeySpec;

@@ -18,8 +18,8 @@
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/records/fontspec.h"
 
 namespace {
 

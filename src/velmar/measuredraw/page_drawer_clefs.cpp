@@ -6,7 +6,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/draw_clef.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/shown_clef.h"

@@ -8,7 +8,7 @@
 #include "velmar/measures/freeze_measures.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/measure_split_point.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"

@@ -10,11 +10,11 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/draw_key_sig.h"
 #include "velmar/measuredraw/shown_clef.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/layout/indep_sig_rec.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/page_drawer.h"
 
 namespace {

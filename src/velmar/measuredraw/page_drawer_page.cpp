@@ -22,7 +22,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"
@@ -31,7 +31,7 @@
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/records/ossia_assign.h"
-#include "velmar/records/ossia_draw.h"
+#include "velmar/measuredraw/ossia_draw.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/view/grid_and_guides.h"
 

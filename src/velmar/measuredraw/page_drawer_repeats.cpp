@@ -16,8 +16,8 @@
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/repeat_bars.h"
 

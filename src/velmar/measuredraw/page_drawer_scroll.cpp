@@ -8,7 +8,7 @@
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/view/view_position.h"
 #include "velmar/entrydraw/tie_collector.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/scroll_system.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/region_systems.h"

@@ -18,7 +18,7 @@
 #include "velmar/expressions/measure_expression_drawing.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_drawer_staves.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"

@@ -15,7 +15,7 @@
 #include "velmar/measuredraw/region_systems.h"
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/records/layers.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/repeat_records.h"

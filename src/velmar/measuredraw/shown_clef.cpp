@@ -2,7 +2,7 @@
 
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/stvlist.h"
 
 struct StaffSpecRange {

@@ -15,11 +15,11 @@
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/text/number_drawing.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 namespace {
 

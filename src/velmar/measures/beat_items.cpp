@@ -7,11 +7,11 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/measures/rebar_region.h"
 #include "velmar/reports/chord_reports.h"
 #include "velmar/reports/expression_report.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 BeatObjectListElement::BeatObjectListElement(std::unique_ptr<Beat_Attached_Object> item, int32_t at)
     : object(std::move(item)), position(at)

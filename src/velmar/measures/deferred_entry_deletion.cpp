@@ -7,7 +7,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entry_detail_kinds.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/shapes/smart_shape.h"

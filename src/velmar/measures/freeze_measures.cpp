@@ -2,12 +2,12 @@
 
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/stvlist.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
@@ -29,7 +29,7 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/services/view_services.h"
 #include "velmar/text/lyric_smart_shapes.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/layout/staff_style_assign.h"
 #include "velmar/util/user_break.h"
 

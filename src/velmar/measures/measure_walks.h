@@ -10,8 +10,8 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 
 // Makes the score current while it lives and the caller's part current
 // again on every exit path.

@@ -12,16 +12,16 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/split_measure_rec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/util/program_option_flags.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/layout/staff_style_assign.h"
 #include "win32/winuser.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/staff_style_commands.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/services/view_services.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/layout/staff_style_assign.h"
 
 int32_t ConflictingStaffStyleOption = 0;

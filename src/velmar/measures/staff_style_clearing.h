@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 struct EREGION;
 

@@ -8,7 +8,7 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"
@@ -22,7 +22,7 @@
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/text/lyric_smart_shapes.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <climits>
 
 #include "velmar/db/record_access_entry.h"
-#include "velmar/entry/enote.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/enote.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/quantize_settings.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace {
 

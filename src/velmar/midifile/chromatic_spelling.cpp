@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/midifile/key_table.h"
 
 namespace {

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/maps/percussion_map.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/midifile/midi_file.h"
-#include "velmar/options/notehead_options.h"
+#include "velmar/records/notehead_options.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/records/drum_staff_rec.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/maps/loaded_percussion_map.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "velmar/midifile/key_table.h"
 
 #include "velmar/midifile/chromatic_spelling.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/key_respelling.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/key_spec.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/records/key_spec.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/midifile/drum_staff_import.h"
 #include "velmar/midifile/midi_import_options.h"

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/playback/patch_spec.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/velmarfile.h"

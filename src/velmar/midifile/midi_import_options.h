@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 
 // How the tracks are set up as staves.
 enum : int16_t {

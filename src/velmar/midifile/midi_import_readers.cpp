@@ -7,7 +7,7 @@
 #include <string>
 
 #include "velmar/db/record_access_text.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_progress.h"
 #include "velmar/midifile/midi_import_options.h"

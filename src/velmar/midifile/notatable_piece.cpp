@@ -2,9 +2,9 @@
 
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/quantize_settings.h"
-#include "velmar/entry/legaldur.h"
-#include "velmar/entrydraw/duration_dots.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/legaldur.h"
+#include "velmar/records/duration_dots.h"
+#include "velmar/records/timesig.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/chords/fret_instrument.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/maps/percussion_input_maps.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"

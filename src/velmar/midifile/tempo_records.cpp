@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "velmar/db/record_access_other.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/playback/stv_midi_binding.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 
 int32_t TempoDef::ToBeats(uint32_t currentTickRate) const
 {

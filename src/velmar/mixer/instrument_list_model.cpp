@@ -5,6 +5,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/dialogs/slot_staff_name.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/mixer/instrument_list_listener.h"
@@ -589,3 +590,14 @@ void InstrumentListModel::SetMasterReverbEnabled(bool on)
     if (MixerController* mixer = GetMixerController())
         mixer->NotifyMasterReverb();
 }
+
+namespace {
+
+// The list shows the document just made current: installed as soon as this file is part of the program.
+[[maybe_unused]] const bool g_instrumentListHooksInstalled = [] {
+    DocumentHooks& hooks = GetDocumentHooks();
+    hooks.rebuildInstrumentList = [] { GetInstrumentListModel().Rebuild(0); };
+    return true;
+}();
+
+}  // namespace

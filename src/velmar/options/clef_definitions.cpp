@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "velmar/options/document_options.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/measuredraw/clef_shapes.h"
 
 namespace {

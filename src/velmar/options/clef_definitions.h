@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 constexpr int32_t kClefDefinitionCount = 18;
 constexpr uint16_t kClefDefinitionsTag = 109;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 constexpr int32_t kDefaultFontCount = 45;
 // Whether an index names an entry of the default-font table.

@@ -9,7 +9,7 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/font_table.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

@@ -18,7 +18,7 @@
 #include "velmar/options/music_char_options.h"
 #include "velmar/options/music_spacing_options.h"
 #include "velmar/options/note_shape_options.h"
-#include "velmar/options/notehead_options.h"
+#include "velmar/records/notehead_options.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/options/repeat_bar_options.h"
 #include "velmar/options/text_draw_options.h"
@@ -34,7 +34,7 @@
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/entrydraw/pitch_color.h"
 #include "velmar/entrydraw/tie_options.h"
 #include "velmar/playback/click_settings.h"
@@ -42,6 +42,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/db/undo_refresh_flags.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/curve_resolution.h"
 #include "velmar/options/document_option_words.h"
@@ -374,3 +375,19 @@ void SaveViewSettings()
     SaveOtherRecord(kPartViewSettingsTag, kOptionRecordCmper, 0, &PartViewSettings);
     EndUndoEdit(0, 0);
 }
+
+namespace {
+
+// A document's options go with it when another document becomes current: installed as soon as this file is part of the program.
+[[maybe_unused]] const bool g_optionHooksInstalled = [] {
+    DocumentHooks& hooks = GetDocumentHooks();
+    hooks.saveOptions = [] { SaveDocumentOptions(); };
+    hooks.loadOptions = [] {
+        LoadDocumentOptions();
+        LoadDefaultFontsRecord();
+    };
+    hooks.loadViewSettings = [] { LoadViewSettings(); };
+    return true;
+}();
+
+}  // namespace

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "velmar/options/clef_definitions.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 // Music characters (character codes; compared as unsigned 8-bit values).
 extern uint16_t symNatural, symFlat, symSharp, symDblFlat, symDblSharp;

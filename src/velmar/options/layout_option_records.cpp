@@ -9,7 +9,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/options/option_record_defaults.h"

@@ -3,7 +3,7 @@
 
 #include "velmar/options/document_options.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/options/option_record_defaults.h"
 

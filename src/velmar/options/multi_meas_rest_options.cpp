@@ -4,7 +4,7 @@
 
 #include "velmar/options/document_options.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 
 MultiMeasRest DefaultMultiMeasRest;
 

@@ -7,7 +7,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/byte_order.h"
 #include "velmar/options/document_options.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/spacing/music_spacer.h"
 
 namespace {

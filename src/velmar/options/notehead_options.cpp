@@ -1,4 +1,4 @@
-#include "velmar/options/notehead_options.h"
+#include "velmar/records/notehead_options.h"
 
 #include "velmar/db/record_access.h"
 #include "velmar/options/document_options.h"

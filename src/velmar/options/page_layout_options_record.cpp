@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/options/document_options.h"
 
 namespace page_layout_options_record_detail {

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 // Start modes: from the stored start, from the leftmost measure in view,
 // from the counter.

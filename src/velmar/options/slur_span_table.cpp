@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "velmar/options/document_options.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 
 const SlurSpanRow DefaultSlurShapeBySpanTable[kSlurSpanRows] = {
     {36, 614, 16}, {288, 512, 60}, {864, 410, 72}, {1152, 369, 80}};

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "velmar/options/document_options.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 
 const SSCONNECTROW DefaultSlurConnectionTable[kSlurConnectionRows] = {
     {1, 0, 12},    {1, 0, 12},   {5, 12, -24},  {4, -12, -24}, {3, 0, -12},  {3, 0, -12},  {6, 12, 24},

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 constexpr uint16_t kSlurTipWidthTag = 107;
 constexpr uint16_t kSmartShapeLineOptionsTag = 141;

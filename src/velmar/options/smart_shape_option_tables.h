@@ -7,7 +7,7 @@
 
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/default_font_table.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 #pragma pack(push, 2)
 struct SmartShapeOptionTables {

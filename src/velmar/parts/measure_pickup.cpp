@@ -7,17 +7,17 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/option_record_defaults.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/records/frame_record.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/spacing/music_spacer.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace {
 

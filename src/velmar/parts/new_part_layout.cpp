@@ -14,12 +14,12 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/docfile/database_class_mgr.h"
+#include "velmar/db/database_class_mgr.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/beat_chart_record.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/layout/staff_style_commands.h"
 #include "velmar/measuredraw/layout_update.h"
@@ -30,7 +30,7 @@
 #include "velmar/parts/part_definitions.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/view/busy_progress.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "velmar/text/styled_text_stream.h"
 #include "velmar/text/text_block.h"
 #include "velmar/text/text_style.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 
 namespace {

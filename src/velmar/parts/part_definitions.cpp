@@ -9,12 +9,6 @@
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/util/char_string_compare.h"
 
-int16_t GetHighestPartID()
-{
-    uint16_t cmper = 0;
-    return GetLastOtherCmper(kPartDefinitionTag, &cmper) ? int16_t(cmper) : int16_t(0);
-}
-
 bool PartDefinitionExists(int16_t part)
 {
     return part >= 0 && OtherRecordExists(kPartDefinitionTag, uint16_t(part), 0);

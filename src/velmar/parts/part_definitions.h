@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
-// The other tag of the part definitions.
-constexpr uint16_t kPartDefinitionTag = 282;
+// The tag of the part definitions (kPartDefinitionTag) and the highest part
+// id in use (GetHighestPartID) are the record database's.
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_keys.h"
 
-// The highest part id in use: the highest cmper of tag 282 in the current
-// document, 0 when the document defines no part (or none is current).
-int16_t GetHighestPartID();
 // Record 282 of the part, incidence 0, exists.
 bool PartDefinitionExists(int16_t part);
 // Deletes a linked part's definition and closes the gap in the positions of

@@ -13,7 +13,7 @@
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/services/view_services.h"
 #include "velmar/text/text_block.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace {
 

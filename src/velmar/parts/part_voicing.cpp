@@ -6,6 +6,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/layout/iulist.h"
 #include "win32/winuser.h"
 
@@ -126,3 +127,14 @@ bool IsPartVoicingActive()
 {
     return PartVoicingActive;
 }
+
+namespace {
+
+// Undo and redo may change the part's voicing: installed as soon as this file is part of the program.
+[[maybe_unused]] const bool g_partVoicingHooksInstalled = [] {
+    DocumentHooks& hooks = GetDocumentHooks();
+    hooks.updatePartVoicing = [] { UpdatePartVoicingState(); };
+    return true;
+}();
+
+}  // namespace

@@ -17,7 +17,7 @@
 #include "velmar/placed/xgraphic.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
 

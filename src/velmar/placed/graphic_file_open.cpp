@@ -10,7 +10,7 @@
 #include "velmar/db/record_access_files.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/file_kind.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/placed/graphic_file_kind.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/engine_errors.h"

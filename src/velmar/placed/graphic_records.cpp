@@ -8,8 +8,8 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/entry/detail_array_storage.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/detail_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 
 static_assert(sizeof(GraphicRecord) == kMeasureGraphicRecordIncidents * kDetailRecordSize);
 static_assert(kPageGraphicBytes == kPageGraphicIncidents * int32_t(sizeof(OTHERBLOCK)));

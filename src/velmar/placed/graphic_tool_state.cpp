@@ -9,6 +9,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/update_rect_list.h"
 #include "velmar/placed/graphic_file_open.h"
@@ -734,3 +735,17 @@ void DropDocumentGraphicList(int16_t document)
 {
     States().erase(document);
 }
+
+namespace {
+
+// After each undo or redo step the placed graphics are read again from the records: installed as soon as this file is part of the program.
+[[maybe_unused]] const bool g_graphicHooksInstalled = [] {
+    DocumentHooks& hooks = GetDocumentHooks();
+    hooks.releaseGraphicCaches = [] {
+        if (GraphicToolState* graphics = GetDocumentGraphicList())
+            graphics->ReleaseCaches();
+    };
+    return true;
+}();
+
+}  // namespace

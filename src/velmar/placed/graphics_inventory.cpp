@@ -4,7 +4,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphic_records.h"

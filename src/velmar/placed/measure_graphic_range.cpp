@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/records/staff_measure_span.h"
+#include "velmar/records/mspec.h"
+#include "velmar/entry/staff_measure_span.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 #include <cmath>
 #include <vector>
 
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/playback/play_specs.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/layers.h"
-#include "velmar/entrydraw/duration_dots.h"
+#include "velmar/records/duration_dots.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
@@ -26,7 +26,7 @@
 #include "velmar/playback/run_state.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/util/user_break.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/playback/exec_shape_record.h"

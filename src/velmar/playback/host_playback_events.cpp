@@ -4,7 +4,7 @@
 #include "velmar/vihost/audio_buffer_level.h"
 #include "velmar/vihost/audio_recording_mech.h"
 #include "velmar/vihost/instrument_slots.h"
-#include "velmar/vihost/virtual_instrument_plugin_info.h"
+#include "velmar/db/virtual_instrument_plugin_info.h"
 #include "zalib/sound_in.h"
 
 namespace {

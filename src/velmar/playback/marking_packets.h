@@ -13,7 +13,7 @@
 
 #include "velmar/playback/entry_packets.h"
 #include "velmar/playback/expression_packets.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/stvlist.h"
 
 struct MSPEC;

@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "velmar/playback/marking_packets.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 struct MSPEC;
 struct PlacementTarget;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "velmar/records/staff_measure_span.h"
+#include "velmar/entry/staff_measure_span.h"
 
 bool DeleteMidiExpressionsInRange(int16_t staff, int16_t measure, int32_t from, int32_t to)
 {

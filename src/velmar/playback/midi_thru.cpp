@@ -11,7 +11,7 @@
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/db/current_state.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/staff_playback_value.h"
 #include "velmar/playback/stv_midi_binding.h"

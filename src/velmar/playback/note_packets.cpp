@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "stvmidi/midi_packet.h"
-#include "velmar/db/play_list.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/playback/play_list.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tie_flags.h"
@@ -12,9 +12,9 @@
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/performance_data.h"
 #include "velmar/playback/play_queue.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/loaded_percussion_map.h"
-#include "velmar/records/pitch_context.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/maps/loaded_percussion_map.h"
+#include "velmar/entry/pitch_context.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/util/bounded_copy.h"

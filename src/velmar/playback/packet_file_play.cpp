@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "velmar/db/play_list.h"
+#include "velmar/playback/play_list.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/playback/packet_placement.h"

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "velmar/playback/patch_spec.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 class VELMARFILE;
 struct PlaybackOptions;

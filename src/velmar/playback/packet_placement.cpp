@@ -1,10 +1,11 @@
 #include "velmar/playback/packet_placement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "velmar/db/play_list.h"
+#include "velmar/playback/play_list.h"
 #include "velmar/playback/play_queue.h"
 #include "velmar/playback/play_state.h"
 #include "velmar/playback/stv_midi_binding.h"
@@ -266,13 +267,32 @@ MIDIPACKET MakeNextMidiClockPacket()
     return clock;
 }
 
-void AdvanceMidiClock()
+bool AdvanceMidiClock()
 {
     PlacementState& s = ThePlacementState;
+    if (s.nextClockPosition == INT32_MAX)
+        return false;
     s.clockFraction += kMidiClockStep;
-    s.nextClockPosition += s.clockFraction >> 16;
+    s.nextClockPosition = int32_t(std::min<int64_t>(int64_t(s.nextClockPosition) + (s.clockFraction >> 16), INT32_MAX));
     s.clockFraction &= 0xFFFF;
     ++s.clockCount;
+    return true;
+}
+
+void AdvanceMidiClockPast(int32_t position)
+{
+    PlacementState& s = ThePlacementState;
+    if (s.nextClockPosition > position || s.nextClockPosition == INT32_MAX)
+        return;
+    // The clock moves by whole units of the sum of its steps: the first
+    // count of steps whose sum passes `position` is found by division, not
+    // by taking the steps one by one (a packet far off is billions of units).
+    const int64_t needed = (int64_t(position) - s.nextClockPosition + 1) * 65536 - s.clockFraction;
+    const int64_t steps = (needed + kMidiClockStep - 1) / kMidiClockStep;
+    const int64_t sum = int64_t(s.clockFraction) + steps * kMidiClockStep;
+    s.nextClockPosition = int32_t(std::min<int64_t>(int64_t(s.nextClockPosition) + (sum >> 16), INT32_MAX));
+    s.clockFraction = int32_t(sum & 0xFFFF);
+    s.clockCount = int32_t(std::min<int64_t>(int64_t(s.clockCount) + steps, INT32_MAX));
 }
 
 bool PlacementSendsMidiClocks()
@@ -639,7 +659,8 @@ bool PlacementPlaceClocks(int32_t newPosition)
         const MIDIPACKET clock = MakeNextMidiClockPacket();
         if (!StvMidiBinding::StvXmit(kPlacementQueue, &clock))
             return false;
-        AdvanceMidiClock();
+        if (!AdvanceMidiClock())
+            break;
     }
     return true;
 }
@@ -718,10 +739,8 @@ bool AdvancePlayPackets(const PlacementTarget& target, PlayState& state)
             if (step.newPosition > s.runEndPosition)
                 return true;
         }
-        if (s.syncMode == 1) {
-            while (s.nextClockPosition <= step.newPosition)
-                AdvanceMidiClock();
-        }
+        if (s.syncMode == 1)
+            AdvanceMidiClockPast(step.newPosition);
         const int32_t due = PlacementTapSync(s.syncMode) ? step.newPosition : step.time;
         const bool toPosition = target.mode == kAdvanceToPosition;
         const bool send = toPosition && s.chaseMask == 0 ? target.send : false;

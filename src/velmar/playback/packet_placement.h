@@ -129,9 +129,13 @@ PlacementStep ComputePlacementStep(int32_t position);
 // Makes the step's position and times the last placed ones.
 void CommitPlacementStep(const PlacementStep& step);
 // The MIDI clock at the next clock position (not yet counted), and the move
-// to the clock after it.
+// to the clock after it; false, and no move, once the clock stands at the
+// last position a packet can have.
 MIDIPACKET MakeNextMidiClockPacket();
-void AdvanceMidiClock();
+bool AdvanceMidiClock();
+// The clock moved and counted as AdvanceMidiClock repeated while its next
+// position is not past `position`, at once: for placing without sending.
+void AdvanceMidiClockPast(int32_t position);
 // Whether clocks go with the packets: internal sync, or the send-clock option.
 bool PlacementSendsMidiClocks();
 // Sync modes 2 and 4 time packets by their positions.

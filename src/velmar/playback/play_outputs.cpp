@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "velmar/db/play_list.h"
+#include "velmar/playback/play_list.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/play_queue.h"
@@ -350,13 +350,18 @@ bool PlaceFromPacketSource(VELMARFILE& file, bool send, int32_t limit, int32_t l
         int32_t due = step.newPosition;
         if (!PlacementTimesByPosition()) {
             due = step.time;
-            if (PlacementSendsMidiClocks()) {
+            if (PlacementSendsMidiClocks() && !send && limitType != kSourceLimitQueueFill) {
+                // Placed silently, the clocks up to the packet are only
+                // counted, however far off the packet lies.
+                AdvanceMidiClockPast(step.newPosition);
+            } else if (PlacementSendsMidiClocks()) {
                 while (GetPlacementState().nextClockPosition <= step.newPosition) {
                     MIDIPACKET clock = MakeNextMidiClockPacket();
                     clock.time -= timeOffset;
                     if (send && !StvMidiBinding::StvXmit(kPlacementQueue, &clock))
                         return false;
-                    AdvanceMidiClock();
+                    if (!AdvanceMidiClock())
+                        break;
                     if (limitType == kSourceLimitQueueFill && PacketSourceQueueTooFull(limit))
                         return true;
                 }

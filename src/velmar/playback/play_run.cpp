@@ -6,8 +6,8 @@
 
 #include "velmar/parts/measure_pickup.h"
 #include "stvmidi/driver_exports.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/playback/click_settings.h"
 #include "velmar/playback/host_playback_events.h"
 #include "velmar/playback/measure_generation.h"

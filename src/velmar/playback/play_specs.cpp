@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/stv_midi_binding.h"
 

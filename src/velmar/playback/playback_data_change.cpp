@@ -2,6 +2,7 @@
 
 #include "velmar/db/undo_refresh_flags.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/playback/run_state.h"
@@ -51,3 +52,14 @@ void SetRealTimeRecording(bool recording)
 {
     RealTimeRecording = recording;
 }
+
+namespace {
+
+// The record database tells playback when what it plays from changed: installed as soon as this file is part of the program.
+[[maybe_unused]] const bool g_playbackDataHooksInstalled = [] {
+    DocumentHooks& hooks = GetDocumentHooks();
+    hooks.playbackDataChanged = [](char reason, char force) { return PlaybackDataChanged(reason, force); };
+    return true;
+}();
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "velmar/services/view_services.h"
 #include "velmar/playback/playback_run_services.h"
+#include "velmar/db/document_hooks.h"
 
 namespace {
 
@@ -29,3 +30,14 @@ void ResetPlaybackRefreshFlags()
     PlaybackControlsReleased = false;
     PlaybackViewsRedrawn = false;
 }
+
+namespace {
+
+// Undo and redo bring what shows playback data up to date: installed as soon as this file is part of the program.
+[[maybe_unused]] const bool g_playbackRefreshHooksInstalled = [] {
+    DocumentHooks& hooks = GetDocumentHooks();
+    hooks.refreshAfterPlaybackDataChange = [] { RefreshAfterPlaybackDataChange(0); };
+    return true;
+}();
+
+}  // namespace

@@ -1,7 +1,7 @@
 #include "velmar/playback/playback_time_map.h"
 
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/play_outputs.h"
 #include "velmar/playback/play_queue.h"
@@ -11,7 +11,7 @@
 #include "velmar/playback/run_state.h"
 #include "velmar/playback/time_map_store.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/user_break.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 // The time of a position on a pass. A position at the start or the end of
 // its measure plays the whole piece once (filling every measure's time); a

@@ -5,7 +5,7 @@
 
 #include "velmar/options/repeat_playback_options.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/measuredraw/repeat_ending_text.h"
 #include "velmar/records/separate_user.h"
 #include "velmar/records/text_repeat_def.h"

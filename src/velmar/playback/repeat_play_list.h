@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "velmar/records/repeat_records.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 // Item kinds: the record tags they come from (176 forward repeats, 177 the
 // pass-dependent markings counted by generation).

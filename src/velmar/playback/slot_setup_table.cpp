@@ -9,7 +9,7 @@
 #include "velmar/vihost/instrument_slots.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/playback/midi_naming.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"

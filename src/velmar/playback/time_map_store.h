@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 // Entry kinds.
 enum : int32_t {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "win32/wintypes.h"
 
 class IMTREPORTLIST;

@@ -2,19 +2,20 @@
 
 #include <cstring>
 
-#include "velmar/library/artic_assign_refs.h"
+#include "velmar/records/artic_assign_refs.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/shapes/shapedef.h"
 
 namespace {
+
+ArticShapeHooks g_shapeHooks;
 
 // A copy of a definition's shape for its duplicate, when the flag bit says
 // the symbol is that shape and the shape exists; otherwise none.
 uint16_t CopyShapeForDuplicate(bool isShape, uint16_t shape)
 {
-    if (!isShape || shape == 0 || !ShapeHeaderExists(shape))
+    if (!isShape || shape == 0 || !g_shapeHooks.copyShape)
         return 0;
-    return CopyShape(shape, 0);
+    return g_shapeHooks.copyShape(shape);
 }
 
 // Both 0, or the same number, or two shapes of the same contents.
@@ -26,11 +27,7 @@ bool ShapeWordsEqual(uint16_t a, uint16_t b)
         return false;
     if (a == b)
         return true;
-    SHAPEDEF first;
-    SHAPEDEF second;
-    first.Load(a);
-    second.Load(b);
-    return !first.Differs(second);
+    return g_shapeHooks.sameShapes && g_shapeHooks.sameShapes(a, b);
 }
 
 // A temporary id for an exchange: free, and neither of the two.
@@ -57,6 +54,11 @@ FONTSPEC FontFromWords(uint16_t efxSymbol, uint16_t sizeFont)
 }
 
 }  // namespace
+
+void SetArticShapeHooks(const ArticShapeHooks& hooks)
+{
+    g_shapeHooks = hooks;
+}
 
 // ---- ArticDef ---------------------------------------------------------------------
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "velmar/records/typed_record.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 class TENTRY;
 struct PLAYDELTA;
@@ -121,3 +121,15 @@ bool DeleteArticDefAndCompact(uint16_t id);
 // Equal in every field but `hhock` and the reserved words; two different
 // shape numbers are equal when the shapes' contents are.
 bool ArticDefsEqual(const ArticDef& a, const ArticDef& b);
+
+// How the shape an articulation's symbol may be is copied for a duplicate
+// and compared: the shape library installs them as soon as it is part of the
+// program. Until it does, no shape is copied and two different shape numbers
+// differ.
+struct ArticShapeHooks {
+    // A copy of an existing shape; 0 when the shape does not exist.
+    uint16_t (*copyShape)(uint16_t shape) = nullptr;
+    // Two shapes of the same contents.
+    bool (*sameShapes)(uint16_t a, uint16_t b) = nullptr;
+};
+void SetArticShapeHooks(const ArticShapeHooks& hooks);

@@ -4,8 +4,8 @@
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entry/record_array_storage.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/records/typed_record.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "velmar/records/key_tonic_step.h"
 
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "velmar/expressions/enclosure.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/enclosure.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/stvlist.h"
 
 class IULIST;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "velmar/expressions/enclosure.h"
+#include "velmar/records/enclosure.h"
 #include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/typed_record.h"
 

@@ -1,9 +1,9 @@
 #include "velmar/records/notehead_shapes.h"
 
-#include "velmar/options/notehead_options.h"
+#include "velmar/records/notehead_options.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/entry/detail_array_storage.h"
+#include "velmar/db/detail_array_storage.h"
 
 namespace {
 

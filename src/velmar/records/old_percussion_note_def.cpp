@@ -1,7 +1,7 @@
 #include "velmar/records/old_percussion_note_def.h"
 
 #include "velmar/db/record_access_detail.h"
-#include "velmar/docfile/byte_order.h"
+#include "velmar/util/byte_swap.h"
 
 bool LoadOldPercussionNoteDef(uint16_t cmp1, uint16_t cmp2, int16_t incident, OldPercussionNoteDef* out)
 {

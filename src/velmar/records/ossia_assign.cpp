@@ -4,9 +4,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access.h"
-#include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/parts/measure_pickup.h"
+#include "velmar/records/mspec.h"
 
 namespace {
 
@@ -67,37 +65,6 @@ bool LoadMeasOssiaAssign(MeasOssiaAssign* out, uint16_t staff, uint16_t measure,
 bool DeleteMeasOssiaAssign(uint16_t staff, uint16_t measure, int16_t incident)
 {
     return MeasOssiaAssign::Delete(staff, measure, incident);
-}
-
-int32_t DeleteMeasOssiaAssignsInRange(uint16_t staff, uint16_t measure, int32_t from, int32_t to)
-{
-    if (from == 0 && to == INT32_MAX) {
-        const int16_t count = MeasOssiaAssign::CountItems(staff, measure);
-        MeasOssiaAssign::DeleteAll(staff, measure);
-        return count;
-    }
-    MSPEC spec;
-    spec.Load(measure);
-    const int32_t pickupStart = GetPickupStartPos(int16_t(measure));
-    int32_t removed = 0;
-    uint16_t walkStaff = staff;
-    int16_t incident = -1;
-    // Bounded by the assignments there are: each pass either deletes one or
-    // moves past one.
-    int32_t guard = int32_t(MeasOssiaAssign::CountItems(staff, measure)) + 1;
-    while (guard-- > 0 && NextMeasOssiaAssign(walkStaff, measure, incident) && walkStaff == staff) {
-        MeasOssiaAssign assign;
-        if (!assign.Load(staff, measure, incident))
-            break;
-        const int32_t position = MeasPosToVdu(spec.record.measpace, assign.leftadd, int16_t(staff), int16_t(measure),
-                                                    kMeasPosBeforeMusic, 0);
-        const bool inRange = position >= 0 ? (position >= from && position <= to) : (pickupStart >= from);
-        if (inRange && MeasOssiaAssign::Delete(staff, measure, incident)) {
-            ++removed;
-            --incident;  // the next assignment moved down into this incident
-        }
-    }
-    return removed;
 }
 
 bool CopyMeasOssiaAssigns(uint16_t fromStaff, uint16_t fromMeasure, uint16_t toStaff, uint16_t toMeasure)

@@ -54,11 +54,6 @@ static_assert(sizeof(PageOssiaAssign) == 12);
 // part sees it).
 bool LoadMeasOssiaAssign(MeasOssiaAssign* out, uint16_t staff, uint16_t measure, int16_t incident);
 bool DeleteMeasOssiaAssign(uint16_t staff, uint16_t measure, int16_t incident);
-// Removes the staff measure's assignments whose left edge, as a VDU position
-// in the measure, lies in [from, to]; an edge left of the measure's start
-// counts as lying at the pickup start. 0 .. INT32_MAX removes all of them
-// without looking at positions. The number removed.
-int32_t DeleteMeasOssiaAssignsInRange(uint16_t staff, uint16_t measure, int32_t from, int32_t to);
 bool CopyMeasOssiaAssigns(uint16_t fromStaff, uint16_t fromMeasure, uint16_t toStaff, uint16_t toMeasure);
 bool ReplaceMeasOssiaAssigns(uint16_t fromStaff, uint16_t fromMeasure, uint16_t toStaff, uint16_t toMeasure);
 bool MoveMeasOssiaAssigns(uint16_t fromStaff, uint16_t fromMeasure, uint16_t toStaff, uint16_t toMeasure);

@@ -1,6 +1,6 @@
 #include "velmar/records/ossia_records.h"
 
-#include "velmar/docfile/byte_order.h"
+#include "velmar/util/byte_swap.h"
 
 void SwapOssiaBounds(OssiaBounds* bounds)
 {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/typed_record.h"
 
 constexpr uint16_t kOssiaBoundsTag = 118;

@@ -7,7 +7,6 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
-#include "velmar/records/text_repeat_layout.h"
 #include "velmar/records/typed_record.h"
 
 namespace {
@@ -109,14 +108,6 @@ TextRepeatAssign MakeTextRepeatAssign(const TextRepeatAssignPre2K5a10& old)
     TextRepeatAssign assign;
     std::memcpy(assign.words, &old, sizeof(old));
     return assign;
-}
-
-int32_t MeasureTextRepeatTextPre2K5a10(const TextRepeatAssignPre2K5a10& old, uint16_t definitionId, int32_t x,
-                                       int32_t y, const FONTSPEC& font, bool useOwnFont, bool measureOnly,
-                                       int32_t depth)
-{
-    const TextRepeatAssign assign = MakeTextRepeatAssign(old);
-    return DrawTextRepeatText(assign, definitionId, x, y, font, useOwnFont, measureOnly, depth);
 }
 
 // ---- Flag codings older than 0x05000104 ---------------------------------------------

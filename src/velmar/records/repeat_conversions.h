@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/stvlist.h"
 
 class RepeatBack;
@@ -105,9 +105,3 @@ int32_t ConvertTextRepeatAssignsPre2K5a10();
 // definition; the caller saves the definition. Answers the number of
 // assignments stored.
 int32_t PushOffsetsToAssignments(TextRepeatDef& definition, uint16_t definitionId);
-
-// Lays out an older assignment's text as DrawTextRepeatText does for the
-// current form built from it; the end x.
-int32_t MeasureTextRepeatTextPre2K5a10(const TextRepeatAssignPre2K5a10& old, uint16_t definitionId, int32_t x,
-                                       int32_t y, const FONTSPEC& font, bool useOwnFont, bool measureOnly,
-                                       int32_t depth = 0);

@@ -7,8 +7,8 @@
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/entry/record_array_storage.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/records/mspec.h"
 #include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/typed_record.h"
 

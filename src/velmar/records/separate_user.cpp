@@ -6,7 +6,7 @@
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/playback/playback_data_change.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/records/typed_record.h"
 
 namespace {
@@ -29,7 +29,7 @@ bool IsPositionWord(const SeparateUserKind& kind, int32_t w)
 
 void NotifyRepeatPlaybackChanged()
 {
-    PlaybackDataChanged(1, 0);
+    NotifyPlaybackDataChanged(1, 0);
 }
 
 bool IsSeparateUserFlag3(const SEPARATE_USER& record)

@@ -5,10 +5,10 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/entry/other_short_array.h"
-#include "velmar/entry/record_array_storage.h"
-#include "velmar/expressions/enclosure.h"
-#include "velmar/library/text_repeat_def_refs.h"
+#include "velmar/db/other_short_array.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/records/enclosure.h"
+#include "velmar/records/text_repeat_def_refs.h"
 
 bool TextRepeatDef::Load(uint16_t id)
 {

@@ -8,7 +8,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/other_rec_mgr.h"
-#include "velmar/db/play_list.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/db/record_access.h"
 
 namespace {
@@ -334,7 +334,8 @@ bool StartRecordStore()
 
 bool StopRecordStore()
 {
-    ClearPlayList();
+    if (GetDocumentHooks().clearPlayList)
+        GetDocumentHooks().clearPlayList();
     PopDocumentTableCount();
     return true;
 }

@@ -7,7 +7,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/chords/chord_position.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 
 namespace {
 

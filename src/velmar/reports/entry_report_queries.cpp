@@ -8,7 +8,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/placed/position_helpers.h"
 
 namespace {

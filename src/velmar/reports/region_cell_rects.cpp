@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 bool IMTREPORTLIST::UnionRegionCellRects(const EREGION& region, RECT* rect) const
 {

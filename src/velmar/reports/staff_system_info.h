@@ -14,7 +14,7 @@
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 
 class IMTREPORTLIST;

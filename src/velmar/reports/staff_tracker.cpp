@@ -4,7 +4,7 @@
 #include "velmar/graphics/rect_highlighter.h"
 #include "velmar/services/region_highlight_services.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <cmath>
 
 #include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/layout/cursor_staff_pos.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/timesig.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/timesig.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/meas_spec_flags.h"
 #include "velmar/reports/layer_frames.h"
 

@@ -3,8 +3,8 @@
 // laid out; the measure numbers the view shows.
 #include "velmar/reports/staff_tracker.h"
 
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/spacing/column_info.h"

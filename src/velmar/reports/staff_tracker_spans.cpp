@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "velmar/reports/staff_tracker.h"
 
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/text_tag_list.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/util/zalib/char_string.h"
 

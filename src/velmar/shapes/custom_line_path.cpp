@@ -16,7 +16,7 @@
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 namespace {
 

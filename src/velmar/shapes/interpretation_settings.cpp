@@ -5,7 +5,7 @@
 #include "velmar/options/playback_document_options.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/plugins/internal_plugins.h"
 
 int16_t GetInterpretationStyle(const uint8_t* buffer)

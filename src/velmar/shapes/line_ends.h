@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "velmar/shapes/poly_curve.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 class SHAPEDEF;
 class HITPOINTSTUFF;

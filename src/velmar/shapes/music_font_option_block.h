@@ -11,7 +11,7 @@
 
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/default_font_table.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 // The words of the block live in the options the drawing reads: the flag
 // words F1-F8 and F9-F16 are the horizontal and vertical adjustments of the

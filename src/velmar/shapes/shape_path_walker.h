@@ -10,7 +10,7 @@
 
 #include "velmar/shapes/poly_curve.h"
 #include "velmar/util/dpoint.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 class SHAPEDEF;
 

@@ -11,6 +11,7 @@
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/util/eangle.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/records/articulation_def.h"
 
 namespace {
 
@@ -633,3 +634,23 @@ uint16_t CopyShape(uint16_t from, uint16_t to)
     SaveShapeHeader(header, to);
     return to;
 }
+
+namespace {
+
+// Articulation definitions whose symbol is a shape copy and compare it here:
+// installed as soon as this file is part of the program.
+[[maybe_unused]] const bool g_articShapeHooksInstalled = [] {
+    ArticShapeHooks hooks;
+    hooks.copyShape = [](uint16_t shape) -> uint16_t { return ShapeHeaderExists(shape) ? CopyShape(shape, 0) : 0; };
+    hooks.sameShapes = [](uint16_t a, uint16_t b) {
+        SHAPEDEF first;
+        SHAPEDEF second;
+        first.Load(a);
+        second.Load(b);
+        return !first.Differs(second);
+    };
+    SetArticShapeHooks(hooks);
+    return true;
+}();
+
+}  // namespace

@@ -9,7 +9,7 @@
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/shapes/custom_line.h"
 
 bool HairpinsLevelOption = false;

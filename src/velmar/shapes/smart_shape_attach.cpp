@@ -9,7 +9,7 @@
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/records/tablature_alter.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/text/lyric_assign.h"

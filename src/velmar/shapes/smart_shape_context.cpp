@@ -3,8 +3,8 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/key_spec.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/records/key_spec.h"
+#include "velmar/entry/layer_frame.h"
 
 const SSCONNECTROW HyphenConnectionTable[kHyphenConnectionRows] = {{14, 0, 0}, {15, 0, 0}};
 

@@ -12,7 +12,7 @@
 #include "velmar/options/smart_shape_connection_tables.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/lyric_report.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/shapes/poly_curve.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/util/erect.h"

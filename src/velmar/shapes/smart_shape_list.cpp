@@ -10,7 +10,7 @@
 #include "velmar/entry/stored_entries.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/shapes/smart_shape_context.h"
 #include "velmar/shapes/smart_shape_placement.h"

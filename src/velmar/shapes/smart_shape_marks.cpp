@@ -11,10 +11,10 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/entry/detail_array_storage.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/db/detail_array_storage.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entrydraw/note_id_remap.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/shapes/smart_shape.h"
 
 namespace {

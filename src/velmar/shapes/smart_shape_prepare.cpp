@@ -6,8 +6,8 @@
 #include "velmar/reports/entry_report_queries.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/duration_dots.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/duration_dots.h"
+#include "velmar/records/staff_spec.h"
 
 namespace {
 

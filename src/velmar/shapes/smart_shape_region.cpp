@@ -5,8 +5,8 @@
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/timesig.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/timesig.h"
+#include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 
 namespace {

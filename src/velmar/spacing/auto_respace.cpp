@@ -8,12 +8,12 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/placed/position_helpers.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/spacing/music_spacer.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 
 namespace {

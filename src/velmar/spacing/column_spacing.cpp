@@ -5,7 +5,7 @@
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/beat_chart_build.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/spacing/music_spacer.h"
 

@@ -6,7 +6,7 @@
 
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/beat_chart_record.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/spacing/layer_collisions.h"
 #include "velmar/spacing/music_spacer.h"

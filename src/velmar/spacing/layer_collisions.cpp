@@ -3,14 +3,14 @@
 #include <cstdlib>
 
 #include "velmar/db/edoc_list.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/dot_offset.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_words.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/util/engine_math.h"
 

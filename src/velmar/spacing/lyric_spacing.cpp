@@ -7,7 +7,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/records/typed_record.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/db/detail_record20.h"

@@ -3,7 +3,7 @@
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/draw_clef.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/spacing/column_info.h"

@@ -11,7 +11,7 @@
 #include "velmar/text/text_color_attributes.h"
 #include "velmar/text/text_style.h"
 #include "velmar/util/erect.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 // Which edge of the text goes through the anchor.
 enum : int32_t {

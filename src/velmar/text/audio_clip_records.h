@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "win32/wintypes.h"
 
 enum : uint16_t {

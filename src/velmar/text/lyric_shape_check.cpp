@@ -15,7 +15,7 @@
 #include "velmar/entrydraw/entry_lyrics.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_syllables.h"

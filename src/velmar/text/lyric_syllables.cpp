@@ -12,7 +12,7 @@
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_options.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "velmar/records/staff_measure_span.h"
+#include "velmar/entry/staff_measure_span.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/text/measure_number_drawing.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/playback_options.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/repeat_play_list.h"

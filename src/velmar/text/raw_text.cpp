@@ -8,7 +8,7 @@
 #include "velmar/graphics/platform_text.h"
 #include "velmar/text/caret_codes.h"
 #include "velmar/text/lyric_syllables.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "velmar/text/raw_text_stream.h"
 #include "velmar/text/text_style.h"
 #include "velmar/util/erect.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/stvlist.h"
 
 struct FileConversionState;

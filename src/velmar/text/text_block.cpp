@@ -7,7 +7,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_options.h"

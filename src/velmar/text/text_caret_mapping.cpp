@@ -7,7 +7,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/formatted_text_block.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/graphics/rect_list.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/text/formatted_text_block.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/graphics/rect_list.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

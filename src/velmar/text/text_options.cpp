@@ -2,7 +2,7 @@
 
 #include "velmar/chords/chord_playback_switch.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/options/accidental_insert_settings.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/option_storage_forms.h"

@@ -6,7 +6,7 @@
 
 #include "velmar/text/caret_codes.h"
 #include "velmar/util/bit_vector.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/util/stvlist.h"
 
 // The program's default text colour: black.

@@ -25,3 +25,22 @@ inline void SwapWords32(int32_t* value)
 {
     SwapWords32(reinterpret_cast<uint32_t*>(value));
 }
+
+// Reverses the two bytes at `bytes` in place.
+inline void ReverseWordAt(uint8_t* bytes)
+{
+    const uint8_t b = bytes[0];
+    bytes[0] = bytes[1];
+    bytes[1] = b;
+}
+
+// Reverses the four bytes at `bytes` in place.
+inline void ReverseLongAt(uint8_t* bytes)
+{
+    uint8_t b = bytes[0];
+    bytes[0] = bytes[3];
+    bytes[3] = b;
+    b = bytes[1];
+    bytes[1] = bytes[2];
+    bytes[2] = b;
+}

@@ -7,8 +7,10 @@
 #include "velmar/view/view_mode.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
+#include "velmar/db/document_hooks.h"
+#include "velmar/db/document_table.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 
 namespace {
 
@@ -250,3 +252,28 @@ void SetSelectionHighlightHooks(const SelectionHighlightHooks& hooks)
 {
     g_highlight = hooks;
 }
+
+namespace {
+
+// The document's row keeps the selection while another document is current: installed as soon as this file is part of the program.
+[[maybe_unused]] const bool g_selectionHooksInstalled = [] {
+    DocumentHooks& hooks = GetDocumentHooks();
+    hooks.storeSelection = [](EDOCREC& row) {
+        GetCurERegion(&row.savedSelection, true);
+        row.selectionPartId = GetCurERegionPartID();
+    };
+    hooks.restoreSelection = [](const EDOCREC& row) { SetCurERegionForPart(row.savedSelection, row.selectionPartId); };
+    hooks.clearSelection = [] { ClearCurERegion(); };
+    hooks.selectionStart = [](int16_t* staff, int16_t* measure) {
+        if (IsCurERegionEmpty())
+            return false;
+        EREGION selection;
+        GetCurERegion(&selection, false);
+        *staff = GetInstFromSlot(selection.GetIUList(), selection.GetStartSlot());
+        *measure = selection.GetStartMeas();
+        return true;
+    };
+    return true;
+}();
+
+}  // namespace

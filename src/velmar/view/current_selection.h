@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/music_point.h"
 
 // The current selection: as stored (anchors included), or translated into

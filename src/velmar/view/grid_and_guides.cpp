@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/epen.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/entry/note_slots.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/update_rect_list.h"
-#include "velmar/records/pitch_context.h"
+#include "velmar/entry/pitch_context.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/util/music_window.h"

@@ -1,7 +1,7 @@
 #include "velmar/vihost/first_measure_staff_count.h"
 
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/options/first_measure_adjust_option.h"
 
 void UpdateFirstMeasureForStaffCount()

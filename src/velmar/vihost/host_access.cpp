@@ -3,10 +3,11 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/mixer/mixer_controller.h"
 #include "velmar/playback/host_playback_events.h"
 #include "velmar/util/tutorix/char_string.h"
-#include "velmar/vihost/document_vi_presets.h"
+#include "velmar/db/document_vi_presets.h"
 #include "velmar/vihost/host_services.h"
 #include "velmar/vihost/host_state_records.h"
 
@@ -274,3 +275,14 @@ bool CurrentDocumentSecondPlayFlag()
 {
     return DocumentSecondPlayFlag(CurrentDocumentNumber);
 }
+
+namespace {
+
+// The host follows the current document: installed as soon as this file is part of the program.
+[[maybe_unused]] const bool g_hostHooksInstalled = [] {
+    DocumentHooks& hooks = GetDocumentHooks();
+    hooks.documentSwitched = [](int16_t document) { HostNotifyDocumentSwitch(document); };
+    return true;
+}();
+
+}  // namespace

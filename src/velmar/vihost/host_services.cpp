@@ -6,7 +6,7 @@
 #include "velmar/mixer/mixer_controller.h"
 #include "velmar/playback/host_playback_events.h"
 #include "velmar/vihost/instrument_slots.h"
-#include "velmar/vihost/virtual_instrument_plugin_info.h"
+#include "velmar/db/virtual_instrument_plugin_info.h"
 
 namespace {
 

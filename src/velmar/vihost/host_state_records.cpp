@@ -11,7 +11,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/playback/host_playback_events.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/platform_services.h"
@@ -19,6 +19,7 @@
 #include "velmar/vihost/host_access.h"
 #include "velmar/vihost/host_services.h"
 #include "velmar/vihost/instrument_slots.h"
+#include "velmar/db/document_hooks.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -567,3 +568,14 @@ bool CheckSlotPlugin(int16_t code)
     StvMessageBox(nullptr, MB_ICONEXCLAMATION, 0, "%s", text);
     return false;
 }
+
+namespace {
+
+// Undo and redo of the host's stored state bring it back: installed as soon as this file is part of the program.
+[[maybe_unused]] const bool g_hostStateHooksInstalled = [] {
+    DocumentHooks& hooks = GetDocumentHooks();
+    hooks.readInstrumentState = [] { ReadDocumentVIState(); };
+    return true;
+}();
+
+}  // namespace

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "velmar/vihost/document_vi_presets.h"
+#include "velmar/db/document_vi_presets.h"
 
 class VELMARFILE;
 

@@ -6,7 +6,7 @@
 #include "velmar/playback/host_playback_events.h"
 #include "velmar/util/zalib/char_string.h"
 #include "velmar/vihost/host_services.h"
-#include "velmar/vihost/virtual_instrument_plugin_info.h"
+#include "velmar/db/virtual_instrument_plugin_info.h"
 
 namespace {
 VirtualInstrumentHost* instrumentSlotHost = nullptr;

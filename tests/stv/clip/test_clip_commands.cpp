@@ -23,7 +23,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/library/libfile.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/spacing/auto_respace.h"

@@ -23,7 +23,7 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/reports/staff_tracker.h"

@@ -14,7 +14,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/records/ossia_assign.h"

@@ -18,11 +18,11 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 #include "win32/winuser.h"
 
 namespace repeat_paste_dialog_test {

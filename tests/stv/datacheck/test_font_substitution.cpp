@@ -18,7 +18,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/graphics/font_table.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

@@ -16,8 +16,8 @@
 #include "support/fake_midi_input.h"
 #include "velmar/chords/chord_key_buffer.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/other_short_array.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/other_short_array.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/gstate.h"
 
 namespace chord_suffix_editor_test {

@@ -17,7 +17,7 @@
 #include "velmar/chords/standard_chord_suffixes.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "win32/winuser.h"
 

@@ -10,7 +10,7 @@
 
 #include "../../velmar/db/undo_edit_document.h"
 #include "stv/dialogs/custom_staff_dialog.h"
-#include "velmar/layout/staff_flags.h"
+#include "velmar/records/staff_flags.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"

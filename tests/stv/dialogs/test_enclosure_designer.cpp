@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "stv/dialogs/repeat_dialogs.h"
-#include "velmar/expressions/enclosure.h"
+#include "velmar/records/enclosure.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_items.h"

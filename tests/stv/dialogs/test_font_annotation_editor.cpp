@@ -15,7 +15,7 @@
 #include "support/graphics_state_guard.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/graphics/font_table.h"

@@ -11,7 +11,7 @@
 #include "velmar/db/fresh_documents.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/records/layers.h"
 #include "win32/winuser.h"

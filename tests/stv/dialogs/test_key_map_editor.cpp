@@ -8,7 +8,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "win32/windows.h"

@@ -19,7 +19,7 @@
 #include "velmar/maps/percussion_map.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_types.h"
-#include "velmar/records/percussion_maps.h"
+#include "velmar/maps/percussion_maps.h"
 #include "velmar/util/pitch_name.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"

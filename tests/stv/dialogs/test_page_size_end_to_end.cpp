@@ -21,7 +21,7 @@
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/win_font_cache.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/options/page_format.h"

@@ -18,7 +18,7 @@
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"

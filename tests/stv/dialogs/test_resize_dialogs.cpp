@@ -6,7 +6,7 @@
 #include "stv/dialogs/resize_dialogs.h"
 #include "velmar/options/page_format.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/format_measurement.h"

@@ -25,7 +25,7 @@
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/playback/exec_shape_record.h"
-#include "velmar/records/percussion_maps.h"
+#include "velmar/maps/percussion_maps.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "win32/windows.h"

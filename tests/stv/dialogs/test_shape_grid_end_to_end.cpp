@@ -26,7 +26,7 @@
 #include "support/page_view_window.h"
 #include "support/score_building.h"
 #include "velmar/db/record_access_undo.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/custom_line.h"

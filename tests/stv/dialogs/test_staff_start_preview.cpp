@@ -15,8 +15,8 @@
 #include "support/page_ink.h"
 #include "support/recorded_drawing.h"
 #include "support/screen_surface.h"
-#include "velmar/entrydraw/key_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/key_spec.h"
+#include "velmar/records/timesig.h"
 #include "win32/wingdi.h"
 
 namespace staff_start_preview_test {

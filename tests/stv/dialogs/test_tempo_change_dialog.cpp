@@ -7,7 +7,7 @@
 
 #include "stv/dialogs/tempo_change_dialog.h"
 #include "velmar/layout/layout_document.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"

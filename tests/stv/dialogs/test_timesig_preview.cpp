@@ -10,7 +10,7 @@
 #include "support/page_ink.h"
 #include "support/recorded_drawing.h"
 #include "support/score_building.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/music_font_document.h"
 #include "velmar/options/time_sig_options.h"
 #include "win32/wingdi.h"

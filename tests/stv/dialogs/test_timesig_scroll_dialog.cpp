@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "stv/dialogs/timesig_preview.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/music_font_document.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"

@@ -21,7 +21,7 @@
 #include "velmar/expressions/text_expression.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/drum_staff_rec.h"
-#include "velmar/records/percussion_maps.h"
+#include "velmar/maps/percussion_maps.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"

@@ -19,7 +19,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/document_fixture.h"
 #include "velmar/docfile/file_kind.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/shape_expression.h"

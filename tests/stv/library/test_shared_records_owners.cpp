@@ -14,7 +14,7 @@
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/note_alter.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/stvlist.h"
 #include "win32/winbase.h"

@@ -18,7 +18,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/view_mode.h"

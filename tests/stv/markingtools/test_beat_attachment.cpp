@@ -14,7 +14,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entry/beat_chart_access.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/selection_list.h"

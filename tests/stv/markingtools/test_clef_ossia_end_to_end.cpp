@@ -42,7 +42,7 @@
 #include "velmar/layout/clef_change.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/shown_clef.h"

@@ -25,7 +25,7 @@
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/placed/offscreen_bitmap.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/staff_tracker.h"

@@ -16,7 +16,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/shapedef.h"

@@ -20,8 +20,8 @@
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/playback/exec_shape_record.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 #include "win32/winuser.h"
 
 namespace expression_region_test {

@@ -23,7 +23,7 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/records/ossia_assign.h"
 #include "velmar/records/ossia_records.h"
 #include "velmar/layout/page_spec.h"

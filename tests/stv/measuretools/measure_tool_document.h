@@ -13,7 +13,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/view/selection_list.h"

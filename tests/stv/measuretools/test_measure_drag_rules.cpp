@@ -8,8 +8,8 @@
 #include "stv/measuretools/measure_drag_rules.h"
 #include "stv/pagetools/page_tool_modes.h"
 #include "stv/tools/stv_tool_manager.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/music_point.h"
 #include "win32/winuser.h"
 

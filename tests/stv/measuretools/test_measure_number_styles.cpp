@@ -12,7 +12,7 @@
 #include "support/graphics_state_guard.h"
 #include "stv/dialogs/symbol_select.h"
 #include "velmar/db/current_state.h"
-#include "velmar/expressions/enclosure.h"
+#include "velmar/records/enclosure.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
@@ -24,7 +24,7 @@
 #include "velmar/playback/midi_thru.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/windows.h"
 
 namespace measure_number_styles_test {

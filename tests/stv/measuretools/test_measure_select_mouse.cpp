@@ -11,8 +11,8 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
 

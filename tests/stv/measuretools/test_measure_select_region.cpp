@@ -24,7 +24,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/music_window.h"
 #include "win32/wingdi.h"

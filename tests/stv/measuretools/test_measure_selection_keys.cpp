@@ -8,8 +8,8 @@
 #include "stv/measuretools/measure_selection.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_document.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 
 namespace measure_selection_keys_test {
 

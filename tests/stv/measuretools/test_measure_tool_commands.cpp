@@ -15,8 +15,8 @@
 #include "velmar/reports/item_ref.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/view/handle_size.h"
 
 namespace measure_tool_commands_test {

@@ -7,11 +7,11 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/records/fontspec.h"
 
 namespace place_articulation_test {
 

@@ -15,8 +15,8 @@
 #include "velmar/entry/score_slots.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_words.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/undo_transaction_list.h"
@@ -24,8 +24,8 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/maps/item_selection_flags.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 #include "win32/winuser.h"
 
 namespace region_commands_test {

@@ -25,7 +25,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

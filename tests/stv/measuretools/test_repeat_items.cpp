@@ -20,7 +20,7 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/layout/layout_document.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/selection_list.h"

@@ -22,13 +22,13 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/velmarfile.h"
 
 namespace repeat_score_end_to_end_test {

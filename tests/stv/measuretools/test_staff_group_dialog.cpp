@@ -9,7 +9,7 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/layout_document.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"

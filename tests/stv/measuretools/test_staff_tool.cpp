@@ -24,7 +24,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/measures/staff_style_clearing.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/measures/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"

@@ -17,7 +17,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/report_objects.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measures/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"

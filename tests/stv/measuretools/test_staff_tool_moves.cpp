@@ -24,7 +24,7 @@
 #include "stv/tools/tool_messages.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/view/current_selection.h"

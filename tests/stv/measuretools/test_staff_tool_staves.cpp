@@ -17,7 +17,7 @@
 #include "velmar/midifile/instrument_list_refresh.h"
 #include "velmar/vihost/instrument_slot_sync.h"
 #include "velmar/playback/play_specs.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measures/staff_tool_marks.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_definitions.h"

@@ -7,7 +7,7 @@
 #include "mfc/afxwin.h"
 #include "stv/measuretools/system_layout_dialogs.h"
 #include "velmar/layout/layout_document.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measures/freeze_measures.h"
 #include "velmar/layout/staff_system_spec.h"

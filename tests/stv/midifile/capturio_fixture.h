@@ -16,7 +16,7 @@
 #include "support/score_building.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"

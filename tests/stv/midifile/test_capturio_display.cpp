@@ -20,7 +20,7 @@
 #include "stv/mixer/sc_playback_controls.h"
 #include "support/page_view_window.h"
 #include "support/score_building.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"

@@ -3,7 +3,7 @@
 // are carried, and playing past the last measure adds measures.
 #include "capturio_fixture.h"
 
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/midi_event_record.h"
 
 namespace capturio_writer_test {
@@ -240,8 +240,8 @@ TEST_F(CapturioWriter, InPlaybackSyncTheTempoPacketsReplaceTheMeasuresTempoRecor
 
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/indep_sig_rec.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/mixer/staff_layer_inputs.h"
 
 namespace capturio_writer_test {

@@ -16,10 +16,10 @@
 #include "support/score_building.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 #include "velmar/util/tool_key_messages.h"
 

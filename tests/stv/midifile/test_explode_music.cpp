@@ -11,15 +11,15 @@
 #include "stv/midifile/explode_music.h"
 #include "stv/pagetools/note_mover.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/clef_change.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/music_point.h"
 
 namespace explode_music_test {

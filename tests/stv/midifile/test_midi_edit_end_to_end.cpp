@@ -19,7 +19,7 @@
 #include "stv/midifile/midi_edit.h"
 #include "support/mido_reading.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
@@ -32,8 +32,8 @@
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 
 namespace midi_edit_end_to_end_test {
 

@@ -23,7 +23,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/midifile/midi_export.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_writer.h"

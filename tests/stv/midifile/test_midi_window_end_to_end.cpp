@@ -28,15 +28,15 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/midifile/midi_export.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/tool_key_messages.h"
 
 namespace midi_window_end_to_end_test {

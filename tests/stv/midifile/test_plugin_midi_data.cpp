@@ -13,14 +13,14 @@
 #include "velmar/db/fresh_documents.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace plugin_midi_data_test {
 namespace {

@@ -9,11 +9,11 @@
 #include "capturio_fixture.h"
 #include "stv/midifile/rebar_music.h"
 #include "velmar/layout/indep_sig_rec.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace rebar_music_test {
 namespace {

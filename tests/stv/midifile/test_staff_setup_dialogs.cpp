@@ -10,7 +10,7 @@
 
 #include "stv/midifile/staff_setup_dialogs.h"
 #include "stv/midifile/track_setup_table.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"

@@ -9,7 +9,7 @@
 #include "../../velmar/db/undo_edit_document.h"
 #include "stv/mixer/instrument_table.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/playback/output_channel.h"
 #include "win32/winuser.h"
 

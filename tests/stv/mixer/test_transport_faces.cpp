@@ -13,7 +13,7 @@
 #include "stv/mixer/sc_playback_controls.h"
 #include "stv/shell/interface_style.h"
 #include "velmar/db/meas_spec_list_mgr.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/beat_units.h"
 #include "velmar/util/app_globals.h"

@@ -18,7 +18,7 @@
 #include "support/recorded_drawing.h"
 #include "support/score_building.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"

@@ -11,7 +11,7 @@
 #include "stv/options/document_options_sheet.h"
 #include "stv/options/option_record_words.h"
 #include "stv/options/text_options_page.h"
-#include "velmar/graphics/current_date_time.h"
+#include "velmar/util/current_date_time.h"
 #include "velmar/options/accidental_insert_settings.h"
 #include "velmar/text/text_options.h"
 #include "velmar/dialogs/dialog_items.h"

@@ -27,7 +27,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"

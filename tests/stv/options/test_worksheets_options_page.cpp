@@ -20,7 +20,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/options/document_options.h"

@@ -21,7 +21,7 @@
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/view_services.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/view/cell_redraw.h"
 
 namespace cell_redraw_test {

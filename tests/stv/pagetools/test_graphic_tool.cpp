@@ -36,7 +36,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/placed/graphic_file_open.h"
 #include "velmar/placed/graphic_group.h"

@@ -33,7 +33,7 @@
 #include "velmar/docfile/document_open.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/graphics/graphic_export.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/placed/graphic_file_open.h"
 #include "velmar/placed/graphic_group.h"

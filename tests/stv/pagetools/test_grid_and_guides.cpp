@@ -12,7 +12,7 @@
 #include "support/graphics_state_guard.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/options/document_options.h"
 #include "velmar/reports/page_device_rect.h"
 #include "velmar/reports/page_report_lists.h"

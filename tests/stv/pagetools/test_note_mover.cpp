@@ -15,7 +15,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entry_detail_kinds.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/note_detail_copy.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entrydraw/dot_offset.h"
@@ -24,10 +24,10 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/view/selection_list.h"
 
 namespace note_mover_test {

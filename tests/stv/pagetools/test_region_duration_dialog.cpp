@@ -8,7 +8,7 @@
 #include "../../velmar/entry/score_slots.h"
 #include "stv/pagetools/region_duration_dialog.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "win32/winuser.h"
 
 namespace {

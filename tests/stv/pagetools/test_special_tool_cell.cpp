@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "stv/pagetools/special_tool_cell.h"
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/layers.h"

@@ -13,7 +13,7 @@
 #include "velmar/entry/separates.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/parts/new_part_layout.h"
 #include "velmar/parts/new_part_preferences.h"
 #include "velmar/parts/part_definition_record.h"

@@ -12,7 +12,7 @@
 #include "stv/shell/document_commands.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/options/music_spacing_options.h"
 #include "velmar/spacing/music_spacer.h"
 

@@ -20,7 +20,7 @@
 #include "stv/shell/status_bar.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
-#include "velmar/docfile/old_other_tags.h"
+#include "velmar/db/old_other_tags.h"
 #include "velmar/options/document_options.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/plugins/stv_plugin.h"

@@ -16,7 +16,7 @@
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/text/text_block.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/docfile/old_detail_tags.h"
+#include "velmar/db/old_detail_tags.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/util/pitch_name.h"

@@ -20,7 +20,7 @@
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/options/key_signature_options.h"
 #include "velmar/options/music_char_options.h"
-#include "velmar/options/notehead_options.h"
+#include "velmar/records/notehead_options.h"
 #include "velmar/options/repeat_bar_options.h"
 #include "velmar/options/time_sig_options.h"
 #include "velmar/util/program_option_flags.h"

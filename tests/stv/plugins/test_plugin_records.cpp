@@ -6,8 +6,8 @@
 #include "../../velmar/db/record_access_document.h"
 #include "stv/plugins/plugin_records.h"
 #include "velmar/db/record_access.h"
-#include "velmar/docfile/old_detail_tags.h"
-#include "velmar/docfile/old_other_tags.h"
+#include "velmar/db/old_detail_tags.h"
+#include "velmar/db/old_other_tags.h"
 #include "velmar/shapes/smart_shape.h"
 
 namespace plugin_records_test {

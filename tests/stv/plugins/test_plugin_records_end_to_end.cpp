@@ -29,7 +29,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
-#include "velmar/docfile/old_other_tags.h"
+#include "velmar/db/old_other_tags.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/iulist.h"

@@ -17,13 +17,13 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/midifile/tempo_records.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/view/selection_list.h"
 
 namespace plugin_region_edits_test {

@@ -24,7 +24,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/options/slur_options.h"
 #include "velmar/options/smart_shape_connection_tables.h"
 #include "velmar/options/smart_shape_edit_options.h"

@@ -17,7 +17,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/entry_report.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/shapes/smart_shape_context.h"
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/reports/tracker_hit_tests.h"

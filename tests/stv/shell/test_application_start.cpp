@@ -27,7 +27,7 @@
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/playback/entry_midi_input.h"
 #include "velmar/playback/stv_midi_binding.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"

@@ -18,7 +18,7 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entry/beat_chart_access.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "stv/shell/debug_browsers.h"
 #include "velmar/db/debug_dumps.h"
 #include "velmar/util/stdio_file.h"

@@ -47,7 +47,7 @@
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/expressions/meas_expr_assign.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_list_processing.h"

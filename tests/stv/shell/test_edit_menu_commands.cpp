@@ -26,8 +26,8 @@
 #include "velmar/db/current_state.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/music_window.h"
 #include "win32/winuser.h"
 

@@ -42,7 +42,7 @@
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/music_font_document.h"

@@ -13,7 +13,7 @@
 
 #include "stv/shell/program_options.h"
 #include "velmar/db/current_state.h"
-#include "velmar/docfile/old_other_tags.h"
+#include "velmar/db/old_other_tags.h"
 #include "velmar/parts/new_part_preferences.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/util/program_option_flags.h"

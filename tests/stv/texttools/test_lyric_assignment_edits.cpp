@@ -2,7 +2,7 @@
 // notes, renumbered by syllable and copied from a region to another place.
 #include "lyric_score.h"
 
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace lyric_assignment_edits_test {
 

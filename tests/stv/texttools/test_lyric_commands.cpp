@@ -25,7 +25,7 @@
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/text_style.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "stv/texttools/edit_text_block.h"
 #include "win32/winuser.h"
 

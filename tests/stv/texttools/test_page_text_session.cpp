@@ -32,7 +32,7 @@
 #include "velmar/db/undo_transaction.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/options/page_format.h"
 #include "velmar/options/default_font_table.h"

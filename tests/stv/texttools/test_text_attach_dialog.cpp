@@ -29,7 +29,7 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/staff_tracker.h"

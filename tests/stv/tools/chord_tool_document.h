@@ -33,7 +33,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/entry/beat_chart_cache.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "win32/windows.h"
 
 class ChordToolDocument : public ::testing::Test {

@@ -15,7 +15,7 @@
 #include "stv/tools/chord_tool_state.h"
 #include "stv/tools/midi_chord_input.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/windows.h"
 

@@ -25,10 +25,10 @@
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/maps/item_selection_flags.h"
 #include "velmar/records/layers.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "win32/winuser.h"
 
 namespace region_option_passes_test {

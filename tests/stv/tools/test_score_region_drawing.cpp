@@ -15,7 +15,7 @@
 #include "velmar/view/view_mode.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "win32/winuser.h"
 #include "velmar/layout/layout_document.h"

@@ -7,7 +7,7 @@
 
 #include "stv/tools/selections.h"
 #include "tool_test_frame.h"
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 
 namespace selection_list_test {
 

@@ -9,14 +9,14 @@
 
 #include "simple_entry_document.h"
 #include "velmar/maps/percussion_note_types.h"
-#include "velmar/options/notehead_options.h"
+#include "velmar/records/notehead_options.h"
 #include "velmar/maps/percussion_note_info.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/options/default_font_table.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/reports/entry_report.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/tool_key_messages.h"
 
 namespace {

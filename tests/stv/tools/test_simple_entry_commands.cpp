@@ -6,13 +6,13 @@
 #include "simple_entry_document.h"
 #include "stv/entrytools/simple_entry_commands.h"
 #include "velmar/chords/fret_instrument.h"
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/reports/report_objects.h"
 #include "velmar/reports/staff_tracker.h"
 #include "stv/entrytools/staff_tracker_access.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/util/tool_key_messages.h"
 
 namespace {

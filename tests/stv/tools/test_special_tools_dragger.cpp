@@ -19,7 +19,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_undo.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entrydraw/beam_group.h"
 #include "velmar/entrydraw/dot_offset.h"
 #include "velmar/entrydraw/entry_stems.h"

@@ -17,12 +17,12 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/tie_flags.h"
-#include "velmar/entrydraw/key_spec.h"
-#include "velmar/records/pitch_context.h"
+#include "velmar/records/key_spec.h"
+#include "velmar/entry/pitch_context.h"
 #include "velmar/util/velmarfile.h"
 
 namespace tie_toggle_page_end_to_end_test {

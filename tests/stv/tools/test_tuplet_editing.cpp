@@ -12,7 +12,7 @@
 #include "stv/tools/tuplet_tool_proc.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_transaction.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/layout/tuplet_def.h"
 
 namespace tuplet_editing_test {

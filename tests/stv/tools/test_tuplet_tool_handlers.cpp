@@ -17,7 +17,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_transaction.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entrydraw/entry_tuplets.h"
 #include "velmar/view/handle_size.h"
 #include "velmar/layout/tuplet_def.h"

@@ -19,7 +19,7 @@
 #include "velmar/db/undo_edit_document.h"
 #include "velmar/entry/beat_chart_cache.h"
 #include "velmar/playback/playback_data_change.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/util/platform_services.h"
 
 namespace undo_levels_test {

@@ -20,7 +20,7 @@
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/bookmark.h"
-#include "velmar/view/document_bookmark_menu.h"
+#include "velmar/db/document_bookmark_menu.h"
 
 namespace bookmark_dialog_test {
 

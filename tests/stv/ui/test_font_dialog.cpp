@@ -13,7 +13,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/graphics/font_helpers.h"
 #include "velmar/graphics/font_table.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "win32/choosefont.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"

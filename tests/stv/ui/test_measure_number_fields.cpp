@@ -10,7 +10,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/graphics/font_table.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/view/bookmark.h"
 #include "win32/windows.h"
 

@@ -29,10 +29,10 @@
 #include "velmar/util/zalib/char_string.h"
 #include "velmar/vihost/audio_device_settings.h"
 #include "velmar/vihost/audio_file_schema.h"
-#include "velmar/vihost/document_vi_presets.h"
+#include "velmar/db/document_vi_presets.h"
 #include "velmar/vihost/instrument_slots.h"
 #include "velmar/util/zalib/ptr_array.h"
-#include "velmar/vihost/virtual_instrument_plugin_info.h"
+#include "velmar/db/virtual_instrument_plugin_info.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 #include "zalib/audio_buffer_set.h"
@@ -766,6 +766,49 @@ TEST_F(SlotPlugins, AChannelOfALoadedSlotRendersThroughItsPluginFromItsOwnSample
     EXPECT_FLOAT_EQ(left[99], 0.5f);
     EXPECT_FLOAT_EQ(left[100], 0.5f + 64.0f / 127.0f);
     EXPECT_FLOAT_EQ(right[599], 0.5f + 64.0f / 127.0f);
+}
+
+// An instrument MIDI Setup gives an output port plays every channel of the
+// synthesiser port the driver routes that output to, in playback only: the
+// live renderer hands it those channels' messages and adds its sound to the
+// synthesiser's block. The instrument set-up's slots are left as they are.
+TEST_F(SlotPlugins, AnOutputPortsInstrumentPlaysAllSixteenChannelsOfItsSynthesiserPort)
+{
+    EXPECT_FALSE(SetPortInstrument(2, "Not Listed"));
+    EXPECT_FALSE(SetPortInstrument(8, "Step Tester"));
+    ASSERT_TRUE(SetPortInstrument(2, "Step Tester"));
+    EXPECT_EQ(PortInstrumentName(2), "Step Tester");
+    EXPECT_EQ(PortInstrumentName(1), "");
+    EXPECT_FALSE(host().AnyInstrumentLoaded());
+    CVSTHost& ports = *GetPortInstrumentEngine();
+    const int32_t id = ports.InstrumentSlot(2).GetId();
+    ASSERT_GT(id, 0);
+    // Chosen again, the same instance plays on.
+    ASSERT_TRUE(SetPortInstrument(2, "Step Tester"));
+    EXPECT_EQ(ports.InstrumentSlot(2).GetId(), id);
+
+    VstChannelRender live(*GetVstEngine(), 44100, VstChannelRender::Mode::kLive);
+    EXPECT_EQ(live.Outside().channels[0], 0x0000FFFF00000000ull);
+    EXPECT_EQ(live.Outside().channels[1], 0u);
+    std::vector<float> left(600, 0.5f), right(600, 0.5f);
+    live.Render(left.data(), right.data(), 100);
+    // MIDI channel 10 of synthesiser port 3, at frame 100.
+    live.Message(0x90, 2 * 16 + 9, 64, 100);
+    live.Render(left.data() + 100, right.data() + 100, 500);
+    EXPECT_FLOAT_EQ(left[99], 0.5f);
+    EXPECT_FLOAT_EQ(left[100], 0.5f + 64.0f / 127.0f);
+    EXPECT_FLOAT_EQ(right[599], 0.5f + 64.0f / 127.0f);
+    {
+        // An export renders the set-up's slots only.
+        VstChannelRender offline(*GetVstEngine(), 44100, VstChannelRender::Mode::kOffline);
+        EXPECT_EQ(offline.Outside().channels[0], 0u);
+    }
+
+    EXPECT_TRUE(SetPortInstrument(2, ""));
+    EXPECT_EQ(PortInstrumentName(2), "");
+    EXPECT_FALSE(ports.IsSlotLoaded(2, false));
+    live.RefreshChannels();
+    EXPECT_EQ(live.Outside().channels[0], 0u);
 }
 
 TEST_F(SlotPlugins, TheScanNamesTheLibrariesThatFailedAndListsTheOnesThatLoaded)

@@ -21,7 +21,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/util/app_globals.h"
 #include "win32/commctrl.h"

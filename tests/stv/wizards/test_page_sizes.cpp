@@ -20,7 +20,7 @@
 #include "stv/wizards/wizard_page_size.h"
 #include "support/score_building.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/options/page_format.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"

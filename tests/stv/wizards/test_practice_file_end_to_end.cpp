@@ -25,7 +25,7 @@
 #include "support/outside_tools.h"
 #include "velmar/db/current_state.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/docfile/practice_settings.h"
 #include "velmar/midifile/midi_export.h"

@@ -12,7 +12,7 @@
 #include "stv/wizards/range_check.h"
 #include "support/score_building.h"
 #include "velmar/entrydraw/note_keys.h"
-#include "velmar/records/pitch_context.h"
+#include "velmar/entry/pitch_context.h"
 #include "zalib/ini_store.h"
 
 namespace range_check_test {

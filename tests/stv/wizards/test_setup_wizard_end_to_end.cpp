@@ -20,7 +20,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/expressions/marking_category.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/util/app_globals.h"
 #include "win32/windows.h"
 

@@ -8,9 +8,9 @@
 #include "stv/wizards/worksheet_grading.h"
 #include "support/score_building.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/playback/click_settings.h"
 #include "velmar/records/layers.h"
 

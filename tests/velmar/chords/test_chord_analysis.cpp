@@ -15,8 +15,8 @@
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/chords/learned_chord.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/other_short_array.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/db/other_short_array.h"
+#include "velmar/records/key_spec.h"
 #include "win32/winuser.h"
 
 namespace chord_analysis_test {
@@ -384,12 +384,12 @@ TEST_F(ChordKeyAnalysis, LowestKeyAndSortingStopAtTheFirstZero)
 
 #include "../entry/measures_document.h"
 #include "../entry/score_slots.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_words.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_words.h"
+#include "velmar/records/eregion.h"
 
 namespace region_chord_analysis_test {
 

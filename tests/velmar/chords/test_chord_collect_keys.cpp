@@ -8,7 +8,7 @@
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 
 namespace chord_collect_keys_test {
 

@@ -4,7 +4,7 @@
 
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_playback_switch.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/text/text_options.h"
 
 namespace chord_keys_test {

@@ -19,7 +19,7 @@
 #include "velmar/chords/chord_naming.h"
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/options/default_fonts.h"

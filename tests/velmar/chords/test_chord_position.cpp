@@ -7,8 +7,8 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/chords/chord_position.h"
 #include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/entrydraw/key_spec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/key_spec.h"
+#include "velmar/records/staff_spec.h"
 
 namespace chord_position_test {
 

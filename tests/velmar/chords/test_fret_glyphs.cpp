@@ -14,7 +14,7 @@
 #include "velmar/chords/entry_chord.h"
 #include "velmar/chords/fret_glyph_library.h"
 #include "velmar/db/record_access_detail.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/options/default_fonts.h"

@@ -16,7 +16,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 

@@ -13,7 +13,7 @@
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "win32/winuser.h"
 

@@ -10,8 +10,8 @@
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 
 namespace tab_string_choice_test {

@@ -9,7 +9,7 @@
 #include "support/score_building.h"
 #include "velmar/datacheck/font_replacement.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/records/key_format.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/options/accidental_insert_settings.h"

@@ -8,7 +8,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/records/articulation_def.h"
 
 namespace font_spec_readers_test {

@@ -10,7 +10,7 @@
 #include "velmar/expressions/text_expression.h"
 #include "velmar/db/current_state.h"
 #include "velmar/layout/group_spec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/text/text_block.h"

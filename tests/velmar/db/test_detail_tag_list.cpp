@@ -13,7 +13,7 @@
 #include "velmar/db/detail_tag_list.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "manager_test_support.h"
-#include "velmar/docfile/database_class_mgr.h"
+#include "velmar/db/database_class_mgr.h"
 
 namespace detail_tag_list_test {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "velmar/view/document_bookmark_menu.h"
-#include "velmar/vihost/document_vi_presets.h"
+#include "velmar/db/document_bookmark_menu.h"
+#include "velmar/db/document_vi_presets.h"
 #include "velmar/db/current_state.h"
 #include "win32/winuser.h"
 #include "velmar/db/document_switching.h"

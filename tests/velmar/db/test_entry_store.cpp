@@ -10,9 +10,9 @@
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "manager_test_support.h"
-#include "velmar/entry/enote.h"
-#include "velmar/entry/entryrec.h"
-#include "velmar/entry/stv_entry.h"
+#include "velmar/records/enote.h"
+#include "velmar/records/entryrec.h"
+#include "velmar/records/stv_entry.h"
 #include "velmar/playback/playback_data_change.h"
 #include "support/packed_value.h"
 

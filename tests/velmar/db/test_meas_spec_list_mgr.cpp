@@ -9,8 +9,8 @@
 #include "velmar/db/undo_records.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "manager_test_support.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/composite_time_sig.h"
 
 namespace meas_spec_list_mgr_test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "record_access_document.h"
-#include "velmar/db/play_list.h"
+#include "velmar/playback/play_list.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/docfile/document_file_header.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "velmar/docfile/database_class_mgr.h"
+#include "velmar/db/database_class_mgr.h"
 #include "velmar/library/libpacket.h"
 
 namespace database_class_mgr_test {

@@ -32,7 +32,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/docfile/record_sections.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/expressions/default_marking_categories.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"

@@ -32,8 +32,8 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/entry/entryrec.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/records/entryrec.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/util/velmarfile.h"
 
 namespace document_writer_test {

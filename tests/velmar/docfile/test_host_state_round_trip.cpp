@@ -15,7 +15,7 @@
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/util/velmarfile.h"
-#include "velmar/vihost/document_vi_presets.h"
+#include "velmar/db/document_vi_presets.h"
 #include "velmar/vihost/host_state_records.h"
 
 namespace {

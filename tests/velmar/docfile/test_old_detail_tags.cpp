@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "velmar/docfile/old_detail_tags.h"
-#include "velmar/docfile/old_other_tags.h"
+#include "velmar/db/old_detail_tags.h"
+#include "velmar/db/old_other_tags.h"
 
 namespace old_detail_tags_test {
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "velmar/docfile/old_other_tags.h"
+#include "velmar/db/old_other_tags.h"
 
 namespace old_other_tags_test {
 

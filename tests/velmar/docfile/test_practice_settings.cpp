@@ -8,7 +8,7 @@
 #include "velmar/docfile/practice_settings.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 
 namespace practice_settings_test {
 

@@ -10,7 +10,7 @@
 #include "support/status_line_fake.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/document_upgrade.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/shapes/smart_shape.h"
 #include "win32/winuser.h"
 #include "support/packed_value.h"

@@ -12,8 +12,8 @@
 #include "velmar/docfile/upgrade_step_helpers.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
-#include "velmar/entry/entryrec.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/records/entryrec.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/tuplet_def.h"
 #include "document_fixture.h"
 

@@ -12,7 +12,7 @@
 #include "velmar/docfile/upgrade_expressions.h"
 #include "velmar/docfile/upgrade_metatools.h"
 #include "velmar/docfile/upgrade_steps.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/metatools.h"

@@ -11,7 +11,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_expressions.h"
 #include "velmar/docfile/upgrade_steps.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
@@ -23,7 +23,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/db/record_access_detail.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/records/typed_record.h"
 #include "velmar/shapes/smart_shape_marks.h"
 

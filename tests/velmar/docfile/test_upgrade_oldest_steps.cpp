@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
@@ -16,7 +16,7 @@
 #include "velmar/docfile/upgrade_step_records.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/group_name_pos.h"
 #include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/group_spec.h"

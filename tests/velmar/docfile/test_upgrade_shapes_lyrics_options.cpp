@@ -20,7 +20,7 @@
 #include "velmar/docfile/upgrade_smart_shapes_lyrics.h"
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/separates.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/shapes/smart_shape.h"

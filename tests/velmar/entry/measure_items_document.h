@@ -17,9 +17,9 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 class MeasureItemsDocument : public MeasuresDocument {
 protected:

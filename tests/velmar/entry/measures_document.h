@@ -11,7 +11,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/beat_chart_record.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/spacing/music_spacer.h"
 
 class MeasuresDocument : public RecordAccessDocument {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/pitch_words.h"
 
 struct Pitch {
     int16_t displacement;

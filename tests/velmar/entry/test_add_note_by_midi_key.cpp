@@ -3,12 +3,12 @@
 // note is refused.
 #include <gtest/gtest.h>
 
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/key_spec.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/records/key_spec.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/entry/pitch_words.h"
 #include "support/packed_value.h"
 
 namespace {

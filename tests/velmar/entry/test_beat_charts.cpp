@@ -7,7 +7,7 @@
 #include "measures_document.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/beat_chart_build.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 
 namespace beat_charts_test {
 

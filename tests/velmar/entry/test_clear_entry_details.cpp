@@ -9,16 +9,16 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/docfile/database_class_mgr.h"
+#include "velmar/db/database_class_mgr.h"
 #include "velmar/entry/clear_entry_details.h"
 #include "velmar/entry/entry_detail_kinds.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/note_alter.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/mspec.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/records/eregion.h"
 
 namespace clear_entry_details_test {
 

@@ -8,9 +8,9 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/deferred_shape_copies.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace deferred_shape_copies_test {
 

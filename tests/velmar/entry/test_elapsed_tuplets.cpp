@@ -6,10 +6,10 @@
 
 #include "../db/record_access_document.h"
 #include "tuplet_defs.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/tuplet_def.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace elapsed_tuplets_test {
 

@@ -5,11 +5,11 @@
 #include "../db/record_access_document.h"
 #include "velmar/measures/deferred_entry_deletion.h"
 #include "velmar/db/record_access_entry.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/tuplet_def.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_words.h"
 #include "support/packed_value.h"
 
 namespace entry_frame_test {

@@ -1,9 +1,9 @@
 // Building a frame entry from its stored entry record.
 #include <gtest/gtest.h>
 
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "support/packed_value.h"
 
 namespace entry_from_stored_test {

@@ -1,11 +1,11 @@
 // The notes of one entry, its per-note values and the note selection.
 #include <gtest/gtest.h>
 
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/entry/pitch_words.h"
 #include "support/packed_value.h"
 
 namespace entry_notes_test {

@@ -9,13 +9,13 @@
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/options/beaming_options.h"
 #include "velmar/entry/entry_reduction.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/records/perc_note_code.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace entry_reduction_test {
 

@@ -7,13 +7,13 @@
 #include "../db/record_access_document.h"
 #include "tuplet_defs.h"
 #include "velmar/db/record_access_entry.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_split.h"
 #include "velmar/entry/tie_flags.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/layout/tuplet_def.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/records/tablature_alter.h"
 
 namespace frame_split_test {

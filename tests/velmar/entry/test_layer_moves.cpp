@@ -9,7 +9,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/layer_moves.h"
 #include "velmar/entry/mirror_frames.h"
 #include "velmar/entry/note_details.h"
@@ -19,8 +19,8 @@
 #include "velmar/entrydraw/dot_offset.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/records/eregion.h"
 
 namespace layer_moves_test {
 

@@ -6,14 +6,14 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/docfile/database_class_mgr.h"
+#include "velmar/db/database_class_mgr.h"
 #include "velmar/entry/entry_detail_kinds.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/note_detail_copy.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/dot_offset.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace note_detail_copy_test {
 

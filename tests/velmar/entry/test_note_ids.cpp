@@ -5,14 +5,14 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access_entry.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/note_keys.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
-#include "velmar/records/pitch_context.h"
+#include "velmar/entry/pitch_context.h"
 #include "velmar/records/tablature_alter.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/pitch_words.h"
 #include "support/packed_value.h"
 
 namespace note_ids_test {

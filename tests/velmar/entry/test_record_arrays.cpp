@@ -7,9 +7,9 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access.h"
-#include "velmar/entry/detail_array_storage.h"
-#include "velmar/entry/other_short_array.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/detail_array_storage.h"
+#include "velmar/db/other_short_array.h"
+#include "velmar/db/record_array_storage.h"
 
 namespace record_arrays_test {
 

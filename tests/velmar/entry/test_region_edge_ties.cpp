@@ -8,14 +8,14 @@
 #include "../db/record_access_document.h"
 #include "score_slots.h"
 #include "velmar/db/record_access.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/region_edge_ties.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/tie_flags.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 #include "win32/winuser.h"
 
 namespace region_edge_ties_test {

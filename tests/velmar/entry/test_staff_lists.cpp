@@ -15,7 +15,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace staff_lists_test {
 

@@ -7,15 +7,15 @@
 #include "velmar/options/beaming_option_word.h"
 #include "velmar/reports/layer_frames.h"
 #include "velmar/view/view_position.h"
-#include "velmar/entry/entryrec.h"
-#include "velmar/entry/record_array_storage.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/entryrec.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/cursor_staff_pos.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/staff_spec_ranges.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace staff_measure_layout_test {
 

@@ -9,7 +9,7 @@
 #include "support/frame_ranges.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/stored_entries.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/layout/clef_list.h"

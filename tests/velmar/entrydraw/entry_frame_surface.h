@@ -13,13 +13,13 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/options/music_char_options.h"
-#include "velmar/options/notehead_options.h"
+#include "velmar/records/notehead_options.h"
 #include "velmar/options/stem_beam_options.h"
 #include "support/recorded_drawing.h"
 #include "velmar/entrydraw/entry_frame_options.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/draw_font.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/page_drawer.h"
 
 class EntryFrameSurfaceDocument : public RecordAccessDocument {

@@ -16,13 +16,13 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/entry_noteheads.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/layout/cursor_staff_pos.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace entry_noteheads_test {
 

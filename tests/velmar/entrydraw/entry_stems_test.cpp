@@ -16,7 +16,7 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/beam_group.h"
 #include "velmar/entrydraw/entry_stems.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace entry_stems_test {
 

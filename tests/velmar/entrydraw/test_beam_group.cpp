@@ -10,11 +10,11 @@
 #include "velmar/options/stem_beam_options.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/beam_group.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace beam_group_test {
 

@@ -10,11 +10,11 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/entry_accidentals.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/graphics/draw_bounds.h"
-#include "velmar/records/key_glyphs.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/measuredraw/key_glyphs.h"
+#include "velmar/entry/pitch_words.h"
 #include "velmar/util/erect.h"
 
 namespace entry_accidentals_test {

@@ -11,14 +11,14 @@
 #include "velmar/view/view_position.h"
 #include "support/recorded_drawing.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/beam_group.h"
 #include "velmar/entrydraw/entry_beams.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/entry_frame_options.h"
-#include "velmar/layout/timesig.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/records/timesig.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace entry_beams_test {
 

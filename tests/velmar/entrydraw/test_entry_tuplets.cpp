@@ -13,18 +13,18 @@
 #include "../db/record_access_document.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/music_char_options.h"
-#include "velmar/options/notehead_options.h"
+#include "velmar/records/notehead_options.h"
 #include "velmar/options/stem_beam_options.h"
 #include "velmar/reports/page_reports.h"
 #include "support/recorded_drawing.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/beam_group.h"
 #include "velmar/entrydraw/entry_frame_options.h"
 #include "velmar/entrydraw/entry_tuplets.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace entry_tuplets_test {
 

@@ -6,10 +6,10 @@
 #include "velmar/options/key_signature_options.h"
 #include "velmar/options/transposed_display.h"
 #include "velmar/db/record_access.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/layout/indep_sig_rec.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 
 namespace key_in_effect_test {
 

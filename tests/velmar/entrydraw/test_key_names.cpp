@@ -12,7 +12,7 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entrydraw/concert_pitch_warning.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/winbase.h"
 

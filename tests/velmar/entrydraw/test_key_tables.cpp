@@ -7,11 +7,11 @@
 
 #include "../records/records_fixture.h"
 #include "velmar/db/record_access.h"
-#include "velmar/entry/enote.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/enote.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/records/key_format.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/entry/pitch_words.h"
 
 namespace key_tables_test {
 

@@ -7,13 +7,13 @@
 #include "../db/record_access_document.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/view_position.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/entrydraw/tie_collector.h"
 #include "velmar/entrydraw/tie_marks.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace tie_marks_test {
 

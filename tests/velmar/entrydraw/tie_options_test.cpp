@@ -7,12 +7,12 @@
 #include "../db/record_access_document.h"
 #include "velmar/options/document_options.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/entrydraw/tie_marks.h"
 #include "velmar/entrydraw/tie_options.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace tie_options_test {
 

@@ -9,7 +9,7 @@
 #include "support/recorded_drawing.h"
 #include "support/screen_surface.h"
 #include "velmar/db/record_access.h"
-#include "velmar/expressions/enclosure.h"
+#include "velmar/records/enclosure.h"
 #include "velmar/graphics/dldata.h"
 
 namespace enclosures_test {

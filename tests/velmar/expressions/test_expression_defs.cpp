@@ -4,7 +4,7 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/expression_defs.h"
 
 namespace expression_defs_test {

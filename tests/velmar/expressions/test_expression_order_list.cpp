@@ -8,7 +8,7 @@
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
 #include "velmar/expressions/meas_expr_assign.h"

@@ -16,7 +16,7 @@
 #include "velmar/expressions/text_expression.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/placed/expression_text_drawing.h"
 #include "velmar/graphics/font_table.h"
 

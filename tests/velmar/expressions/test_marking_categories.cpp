@@ -14,7 +14,7 @@
 #include "support/resource_text.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_holder.h"

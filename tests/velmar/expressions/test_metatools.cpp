@@ -12,7 +12,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_transaction.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/util/assertion_report.h"
 

@@ -12,7 +12,7 @@
 #include "support/resource_text.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/number_suppressing_expression.h"

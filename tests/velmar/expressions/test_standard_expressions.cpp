@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../db/record_access_document.h"
-#include "velmar/expressions/enclosure.h"
+#include "velmar/records/enclosure.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
 #include "velmar/expressions/marking_category.h"

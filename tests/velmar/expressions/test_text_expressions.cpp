@@ -12,7 +12,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/playback/playback_data_change.h"

@@ -15,7 +15,7 @@
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 
 namespace context_drawing_test {
 

@@ -5,7 +5,7 @@
 
 #include "fake_hard_context.h"
 #include "velmar/options/default_font_table.h"
-#include "velmar/options/notehead_options.h"
+#include "velmar/records/notehead_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/graphics/context_font_state.h"
@@ -15,7 +15,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/font_table.h"
 
 namespace context_font_state_test {

@@ -1,6 +1,6 @@
 // Date and time texts: stamp dates in the short and long forms of the user's
 // locale, impossible dates, buffers too small, and the current date and time.
-#include "velmar/graphics/current_date_time.h"
+#include "velmar/util/current_date_time.h"
 
 #include <gtest/gtest.h>
 

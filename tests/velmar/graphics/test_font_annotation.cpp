@@ -24,7 +24,7 @@
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"

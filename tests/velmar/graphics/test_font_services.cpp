@@ -8,7 +8,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/double_byte_fonts.h"
 #include "velmar/graphics/draw_font.h"

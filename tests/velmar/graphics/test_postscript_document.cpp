@@ -17,7 +17,7 @@
 #include "test_postscript_capture.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/placed/graphic_file_open.h"

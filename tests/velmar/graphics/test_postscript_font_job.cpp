@@ -11,7 +11,7 @@
 #include "test_postscript_capture.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/util/bounded_copy.h"
 

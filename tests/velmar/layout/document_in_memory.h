@@ -12,7 +12,7 @@
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/other_tag_list.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/layout/current_document_records.h"
+#include "velmar/db/current_document_records.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/staff_system_spec.h"
 

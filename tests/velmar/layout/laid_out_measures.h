@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "velmar/measures/freeze_measures.h"
-#include "velmar/entry/record_array_storage.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
 
 // Appends one new measure per width.

@@ -24,7 +24,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/layout/staff_style_assign.h"

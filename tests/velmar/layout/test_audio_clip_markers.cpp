@@ -17,7 +17,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
 #include "velmar/layout/audio_clip_markers.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/playback/run_state.h"

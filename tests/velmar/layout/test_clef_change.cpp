@@ -10,10 +10,10 @@
 #include "velmar/layout/clef_change.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/parts/measure_pickup.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace clef_change_test {
 

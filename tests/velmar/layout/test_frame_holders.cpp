@@ -14,7 +14,7 @@
 #include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/gfhold_pre98b5.h"
 #include "velmar/layout/gfhold_repair.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "win32/winuser.h"
 

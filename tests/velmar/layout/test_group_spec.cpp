@@ -18,7 +18,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/page_drawer_staves.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/text/text_block.h"
 
 namespace group_spec_test {

@@ -4,11 +4,11 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/indep_sig_rec.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/composite_time_sig.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 
 namespace independent_signatures_test {
 

@@ -2,8 +2,8 @@
 
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/layout/document_in_memory.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 
 namespace measure_duration_test {
 

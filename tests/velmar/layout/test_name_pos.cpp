@@ -10,7 +10,7 @@
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/name_pos.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 namespace name_pos_test {
 

@@ -6,7 +6,7 @@
 #include "velmar/reports/page_placement.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"

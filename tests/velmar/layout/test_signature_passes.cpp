@@ -8,9 +8,9 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/layout/indep_sig_rec.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/measuredraw/page_drawer.h"
 
 namespace signature_passes_test {

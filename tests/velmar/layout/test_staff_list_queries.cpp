@@ -6,7 +6,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_list_queries.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 namespace staff_list_queries_test {
 

@@ -14,7 +14,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/staff_names.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/text/text_block.h"
 

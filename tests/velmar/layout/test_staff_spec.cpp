@@ -15,8 +15,8 @@
 #include "velmar/parts/part_definitions.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/text/text_block.h"
 

@@ -3,7 +3,7 @@
 // line spacing in whole page units.
 #include <gtest/gtest.h>
 
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 namespace staff_spec_display_ops_test {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../records/records_fixture.h"
-#include "velmar/entry/record_array_storage.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/records/drum_staff_rec.h"
 
 namespace staff_spec_keys_test {

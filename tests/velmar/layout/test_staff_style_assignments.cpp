@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "staff_style_assign_document.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/old_staff_spec.h"
 
 namespace staff_style_assignments_test {

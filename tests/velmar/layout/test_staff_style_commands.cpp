@@ -12,8 +12,8 @@
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/staff_style_commands.h"
 #include "velmar/layout/staff_style_defs.h"
-#include "velmar/layout/timesig.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/timesig.h"
+#include "velmar/records/eregion.h"
 #include "win32/winuser.h"
 
 namespace staff_style_commands_test {

@@ -11,7 +11,7 @@
 #include "velmar/maps/percussion_map.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_spec_list.h"
 #include "velmar/layout/staff_style_ranges.h"
 #include "velmar/layout/staff_style_record.h"

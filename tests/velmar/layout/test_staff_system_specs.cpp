@@ -6,9 +6,9 @@
 #include "velmar/options/page_format.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/layout/staff_system_spec.h"
 

@@ -7,9 +7,9 @@
 #include "velmar/measures/freeze_measures.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/measure_split_point.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/measuredraw/page_drawer.h"
 

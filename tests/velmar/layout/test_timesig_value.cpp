@@ -8,8 +8,8 @@
 
 #include "layout_document.h"
 #include "velmar/options/time_sig_options.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/records/meas_spec_data.h"
 

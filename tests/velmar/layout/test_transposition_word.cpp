@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 namespace {
 

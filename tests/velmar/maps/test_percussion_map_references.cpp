@@ -7,7 +7,7 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/maps/percussion_midi_maps.h"
 
 namespace percussion_map_references_test {

@@ -14,7 +14,7 @@
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/maps/percussion_note_types.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winbase.h"
 

@@ -5,8 +5,8 @@
 
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/maps/percussion_note_lookups.h"
-#include "velmar/options/notehead_options.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/notehead_options.h"
+#include "velmar/maps/loaded_percussion_map.h"
 
 namespace percussion_note_lookups_test {
 

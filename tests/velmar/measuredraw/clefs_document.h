@@ -14,7 +14,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 class ClefsDocument : public records_fixture::HookedDocumentTest {
 protected:

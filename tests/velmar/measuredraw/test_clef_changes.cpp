@@ -12,7 +12,7 @@
 #include "support/recorded_drawing.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/measuredraw/clef_changes.h"
 #include "velmar/measuredraw/draw_clef.h"
 

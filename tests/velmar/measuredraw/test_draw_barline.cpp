@@ -16,8 +16,8 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/layout/group_spec.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/draw_barline.h"
 #include "velmar/measuredraw/page_drawer.h"
 

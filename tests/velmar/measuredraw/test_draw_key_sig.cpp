@@ -15,13 +15,13 @@
 #include "support/recorded_drawing.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/object_marker.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/draw_key_sig.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/records/key_glyphs.h"
+#include "velmar/measuredraw/key_glyphs.h"
 
 namespace draw_key_sig_test {
 

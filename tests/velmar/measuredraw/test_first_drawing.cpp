@@ -25,11 +25,11 @@
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/graphics/font_table.h"
-#include "velmar/records/ossia_draw.h"
+#include "velmar/measuredraw/ossia_draw.h"
 #include "velmar/records/ossia_records.h"
 
 namespace first_drawing_test {

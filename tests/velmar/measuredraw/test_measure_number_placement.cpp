@@ -13,7 +13,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/text/measure_number_drawing.h"
 #include "velmar/text/measure_number_placement.h"

@@ -19,7 +19,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/multi_meas_rest.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/measure_rests.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"

@@ -14,7 +14,7 @@
 #include "support/recorded_drawing.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/midi_key_labels.h"

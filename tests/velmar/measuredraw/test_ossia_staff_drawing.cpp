@@ -19,9 +19,9 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/records/ossia_draw.h"
+#include "velmar/records/mspec.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/measuredraw/ossia_draw.h"
 #include "velmar/records/ossia_records.h"
 
 namespace ossia_staff_drawing_test {

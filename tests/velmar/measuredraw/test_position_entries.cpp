@@ -7,10 +7,10 @@
 
 #include "../records/records_fixture.h"
 #include "velmar/options/entry_position_options.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/layout/timesig.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/records/timesig.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/spacing/music_spacer.h"
 
 namespace position_entries_test {

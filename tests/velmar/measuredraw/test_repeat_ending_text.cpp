@@ -9,7 +9,7 @@
 
 #include "../layout/layout_document.h"
 #include "support/recorded_drawing.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/measuredraw/repeat_ending_text.h"
 #include "velmar/measuredraw/text_repeat_pass_list.h"

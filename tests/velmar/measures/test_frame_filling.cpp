@@ -4,10 +4,10 @@
 #include "../../velmar/db/record_access_document.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/db/record_access.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_split.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/tablature_alter.h"
 

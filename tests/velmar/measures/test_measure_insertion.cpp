@@ -12,8 +12,8 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/expressions/meas_expr_assign.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/eregion.h"
 
 namespace measure_insertion_test {
 

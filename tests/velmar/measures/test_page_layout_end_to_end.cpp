@@ -18,7 +18,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"

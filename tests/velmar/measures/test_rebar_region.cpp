@@ -10,7 +10,7 @@
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tie_flags.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"

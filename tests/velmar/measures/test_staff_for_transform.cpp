@@ -5,7 +5,7 @@
 #include "measure_edit_document.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measures/staff_for_transform.h"
 
 namespace staff_for_transform_test {

@@ -10,13 +10,13 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/group_spec.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/staff_style_assign.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/layout/layout_document.h"
 
 namespace staff_optimisation_test {

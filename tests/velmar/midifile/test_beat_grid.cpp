@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/notatable_piece.h"

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "velmar/db/fresh_documents.h"
-#include "velmar/entry/enote.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/enote.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/quantize_settings.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 
 namespace beat_grid_tuplets_test {
 

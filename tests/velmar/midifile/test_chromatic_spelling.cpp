@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstring>
 
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/midifile/chromatic_spelling.h"
 #include "velmar/midifile/key_table.h"
 

@@ -13,11 +13,11 @@
 #include "midi_document_test.h"
 #include "midi_track_events.h"
 #include "support/general_midi_song.h"
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/maps/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_info.h"
@@ -26,7 +26,7 @@
 #include "velmar/midifile/drum_staff_import.h"
 #include "velmar/midifile/midi_export.h"
 #include "velmar/playback/output_channel.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 
 namespace drum_staff_import_test {

@@ -7,9 +7,9 @@
 #include <climits>
 #include <vector>
 
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/midifile/key_table.h"
 
 namespace key_table_spelling_test {

@@ -13,7 +13,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/playback/midi_naming.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "midi_document_test.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_bounds.h"
 #include "velmar/util/velmarfile.h"

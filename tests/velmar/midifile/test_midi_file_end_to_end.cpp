@@ -21,7 +21,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_writer.h"
 #include "velmar/playback/output_channel.h"

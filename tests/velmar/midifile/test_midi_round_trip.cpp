@@ -16,7 +16,7 @@
 #include "midi_document_test.h"
 #include "midi_track_events.h"
 #include "support/general_midi_song.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/midifile/midi_export.h"
 
 namespace midi_round_trip_test {

@@ -28,7 +28,7 @@
 #include "velmar/db/fresh_documents.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/midifile/midi_export.h"

@@ -3,7 +3,7 @@
 
 #include "velmar/midifile/notatable_piece.h"
 #include "velmar/midifile/quantize_settings.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 
 namespace notatable_piece_test {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "velmar/db/fresh_documents.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/midifile/tempo_records.h"
-#include "velmar/layout/eregion.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 
 namespace tempo_records_test {
 

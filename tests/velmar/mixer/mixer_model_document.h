@@ -12,7 +12,7 @@
 #include "velmar/db/undo_transaction.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/mixer/instrument_list_listener.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/mixer_controller.h"

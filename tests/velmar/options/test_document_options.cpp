@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "velmar/options/notehead_options.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/records/notehead_options.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/entrydraw/tie_options.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_document.h"

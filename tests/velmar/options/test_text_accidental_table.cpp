@@ -6,7 +6,7 @@
 
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/options/accidental_insert_settings.h"
 #include "velmar/options/document_options.h"
 #include "velmar/text/caret_codes.h"

@@ -8,7 +8,7 @@
 
 #include "../db/record_access_document.h"
 #include "stvmidi/midi_packet.h"
-#include "velmar/db/play_list.h"
+#include "velmar/playback/play_list.h"
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/graphics/epen.h"

@@ -11,7 +11,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/playback/marking_packets.h"
 #include "velmar/playback/packet_placement.h"

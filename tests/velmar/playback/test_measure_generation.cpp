@@ -22,7 +22,7 @@
 #include "velmar/playback/play_state.h"
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/playback/run_state.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/records/layers.h"
 #include "velmar/util/user_break.h"
 

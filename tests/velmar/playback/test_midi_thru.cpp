@@ -6,7 +6,7 @@
 #include "../db/record_access_document.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "../db/record_access_document.h"
-#include "velmar/entry/entryrec.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/records/entryrec.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/maps/notation_styles.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 #include "velmar/util/music_point.h"
 

@@ -9,7 +9,7 @@
 
 #include "../db/record_access_document.h"
 #include "fake_midi_procs.h"
-#include "velmar/db/play_list.h"
+#include "velmar/playback/play_list.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/packet_file_play.h"
 #include "velmar/playback/packet_placement.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "placement_driver_harness.h"
-#include "velmar/db/play_list.h"
+#include "velmar/playback/play_list.h"
 #include "velmar/playback/tempo_conversions.h"
 
 // Play packets placed on the real driver's queue by the timer callback,
@@ -329,6 +329,59 @@ TEST_F(PacketPlacement, MidiClocksStopAtTheNextPacketsPosition)
     // Asked again, no clock is placed twice.
     EXPECT_TRUE(Place());
     EXPECT_EQ(GetPlacementState().clockCount, 25);
+}
+
+TEST_F(PacketPlacement, ClocksCountedAtOnceEndWhereClocksTakenOneByOneEnd)
+{
+    struct Case {
+        int32_t next;
+        int32_t fraction;
+        int32_t target;
+    };
+    const Case cases[] = {
+        {0, 0, 0},            // the clock at 0 alone
+        {0, 0, 1024},         // a quarter: 25 clocks
+        {0, 0xAAAA, 1024},    // a step's fraction carried in
+        {43, 0x5555, 42},     // the next clock already past: none
+        {100, 0xFFFF, 100},   // on the target, with the largest fraction
+        {-5000, 0x1234, 99999},
+        {0, 0, 1 << 20},
+        {INT32_MAX - 200, 0x8000, INT32_MAX - 1},  // up to the last position
+    };
+    for (const Case& c : cases) {
+        PlacementState& s = GetPlacementState();
+        s.nextClockPosition = c.next;
+        s.clockFraction = c.fraction;
+        s.clockCount = 7;
+        while (s.nextClockPosition <= c.target && AdvanceMidiClock()) {
+        }
+        const int32_t next = s.nextClockPosition;
+        const int32_t fraction = s.clockFraction;
+        const int32_t count = s.clockCount;
+        s.nextClockPosition = c.next;
+        s.clockFraction = c.fraction;
+        s.clockCount = 7;
+        AdvanceMidiClockPast(c.target);
+        EXPECT_EQ(s.nextClockPosition, next) << c.next << " to " << c.target;
+        EXPECT_EQ(s.clockFraction, fraction) << c.next << " to " << c.target;
+        EXPECT_EQ(s.clockCount, count) << c.next << " to " << c.target;
+    }
+}
+
+TEST_F(PacketPlacement, TheClockStopsAtTheLastPositionAPacketCanHave)
+{
+    PlacementState& s = GetPlacementState();
+    s.nextClockPosition = INT32_MAX - 10;
+    s.clockFraction = 0;
+    s.clockCount = 0;
+    EXPECT_TRUE(AdvanceMidiClock());
+    EXPECT_EQ(s.nextClockPosition, INT32_MAX);
+    EXPECT_FALSE(AdvanceMidiClock());
+    EXPECT_EQ(s.nextClockPosition, INT32_MAX);
+    EXPECT_EQ(s.clockCount, 1);
+    AdvanceMidiClockPast(INT32_MAX);
+    EXPECT_EQ(s.nextClockPosition, INT32_MAX);
+    EXPECT_EQ(s.clockCount, 1);
 }
 
 // A packet that the UI thread pushes while the callback converts the top one

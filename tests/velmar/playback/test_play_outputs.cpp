@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "placement_driver_harness.h"
-#include "velmar/db/play_list.h"
+#include "velmar/playback/play_list.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/playback/packet_file_play.h"
@@ -213,6 +213,47 @@ TEST_F(PlayOutputFiles, PlacingUpToAMeasureStopsRightAfterItsMark)
     ASSERT_TRUE(PlaceFromPacketSource(file, false, 5 * 4096 + 50, 0, 0, GetPlayState()));
     EXPECT_EQ(GetPlacementState().latch.measure, 6);
     EXPECT_EQ(GetPlayState().ChannelAt(0).controllers[1], 5);
+    file.Close();
+}
+
+TEST_F(PlayOutputFiles, PlacingSilentlyUpToAFarPacketCountsItsClocksWithoutTakingThemOneByOne)
+{
+    // A saved performance of two notes, the second some 500 hours on:
+    // placed silently with MIDI clocks on, as playing from a position does.
+    GetPlacementState().syncMode = 1;
+    PacketSource::SetFileTimeBase(1000);
+    const std::string path = PathOf("far.perf");
+    OlderRecord on;
+    on.values[0] = 60;
+    on.values[1] = 100;
+    OlderRecord off = on;
+    off.position = 0x70000000;
+    off.kind = MIDI_KEYOFF;
+    off.values[1] = 0;
+    WriteOlder(path, {on, off});
+    VELMARFILE file(path.c_str());
+    OpenSource(file, kPacketFileOlder);
+    ASSERT_NE(PacketSource::Next(file, kPacketSourceStart), nullptr);
+    ASSERT_TRUE(PlaceFromPacketSource(file, false, INT32_MAX, 0, 0, GetPlayState()));
+    PlacementState& s = GetPlacementState();
+    ASSERT_GT(s.lastPosition, 0x40000000);
+    EXPECT_GT(s.nextClockPosition, s.lastPosition);
+    EXPECT_EQ(QueueCount(kPlacementQueue), 0);
+    // About 24 clocks a quarter of 1024 units (the step is rounded down)...
+    const double quarters = double(s.lastPosition) / 1024.0;
+    EXPECT_NEAR(double(s.clockCount) / quarters, 24.0, 0.001);
+    // ... and exactly where the clock taken step by step ends.
+    const int32_t counted = s.clockCount;
+    const int32_t next = s.nextClockPosition;
+    const int32_t fraction = s.clockFraction;
+    s.nextClockPosition = 0;
+    s.clockFraction = 0;
+    s.clockCount = 0;
+    while (s.nextClockPosition <= s.lastPosition && AdvanceMidiClock()) {
+    }
+    EXPECT_EQ(s.clockCount, counted);
+    EXPECT_EQ(s.nextClockPosition, next);
+    EXPECT_EQ(s.clockFraction, fraction);
     file.Close();
 }
 

@@ -4,7 +4,7 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"

@@ -7,7 +7,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/playback_document_options.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/output_channel.h"

@@ -15,7 +15,7 @@
 #include "velmar/util/program_option_flags.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/settings/settings_access.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/performance_data.h"
 

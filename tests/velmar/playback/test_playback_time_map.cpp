@@ -6,7 +6,7 @@
 
 #include "../db/undo_edit_document.h"
 #include "../db/record_access_document.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/playback/playback_refresh.h"

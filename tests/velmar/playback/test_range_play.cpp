@@ -14,7 +14,7 @@
 #include "fake_midi_procs.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/play_outputs.h"
 #include "velmar/playback/play_queue.h"
 #include "velmar/playback/play_run.h"

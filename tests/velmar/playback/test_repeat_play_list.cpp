@@ -11,7 +11,7 @@
 #include "velmar/options/repeat_playback_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"

@@ -4,7 +4,7 @@
 
 #include "../entry/measures_document.h"
 #include "stvmidi/midi_packet.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/instused.h"
@@ -14,7 +14,7 @@
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/play_queue.h"
 #include "velmar/playback/play_specs.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/records/layers.h"
 
 // A staff measure of stored music and MIDI events becomes play packets.

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "records_fixture.h"
-#include "velmar/library/artic_assign_refs.h"
+#include "velmar/records/artic_assign_refs.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/db/record_access_other.h"

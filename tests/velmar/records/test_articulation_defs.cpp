@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "records_fixture.h"
-#include "velmar/library/artic_assign_refs.h"
+#include "velmar/records/artic_assign_refs.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"

@@ -14,7 +14,7 @@
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/records/composite_time_sig.h"
 #include "win32/wingdi.h"
 

@@ -1,8 +1,8 @@
 // Note values: which durations are legal, their dots and their base value.
 #include <gtest/gtest.h>
 
-#include "velmar/entry/legaldur.h"
-#include "velmar/entrydraw/duration_dots.h"
+#include "velmar/records/legaldur.h"
+#include "velmar/records/duration_dots.h"
 
 namespace duration_rules_test {
 

@@ -6,7 +6,7 @@
 
 #include "records_fixture.h"
 #include "velmar/db/record_access.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/records/key_format.h"
 
 namespace key_formats_test {

@@ -8,9 +8,9 @@
 #include "records_fixture.h"
 #include "velmar/options/key_signature_options.h"
 #include "velmar/db/record_access.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/records/key_format.h"
-#include "velmar/records/key_glyphs.h"
+#include "velmar/measuredraw/key_glyphs.h"
 #include "velmar/db/detail_record20.h"
 
 namespace key_glyphs_test {

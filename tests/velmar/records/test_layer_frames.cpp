@@ -7,13 +7,13 @@
 #include "records_fixture.h"
 #include "support/frame_ranges.h"
 #include "velmar/db/record_access.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/instused.h"
 #include "velmar/records/frame_record.h"
-#include "velmar/records/layer_frame.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 
 namespace layer_frames_test {

@@ -10,8 +10,8 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/expressions/number_suppressing_expression.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 

@@ -11,7 +11,7 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/playback/playback_time_span.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "records_fixture.h"
-#include "velmar/options/notehead_options.h"
+#include "velmar/records/notehead_options.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/records/notehead_shapes.h"

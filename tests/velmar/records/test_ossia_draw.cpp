@@ -11,7 +11,7 @@
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/records/ossia_draw.h"
+#include "velmar/measuredraw/ossia_draw.h"
 
 namespace ossia_draw_test {
 

@@ -10,13 +10,13 @@
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/key_spec.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/key_spec.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
-#include "velmar/records/pitch_context.h"
-#include "velmar/records/pitch_words.h"
+#include "velmar/entry/pitch_context.h"
+#include "velmar/entry/pitch_words.h"
 #include "support/packed_value.h"
 
 namespace pitch_words_test {

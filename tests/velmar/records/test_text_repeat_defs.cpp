@@ -8,10 +8,10 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access.h"
-#include "velmar/entry/other_short_array.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/other_short_array.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/entry/separates.h"
-#include "velmar/expressions/enclosure.h"
+#include "velmar/records/enclosure.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
 

@@ -9,7 +9,7 @@
 
 #include "records_fixture.h"
 #include "velmar/db/record_access.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
@@ -19,7 +19,7 @@
 #include "velmar/records/repeat_conversions.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
-#include "velmar/records/text_repeat_layout.h"
+#include "velmar/measuredraw/text_repeat_layout.h"
 #include "velmar/text/caret_commands.h"
 #include "win32/wingdi.h"
 

@@ -12,10 +12,11 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/records/ossia_assign.h"
+#include "velmar/entry/staff_measure_span.h"
 #include "velmar/records/typed_record.h"
 
 namespace typed_record_test {

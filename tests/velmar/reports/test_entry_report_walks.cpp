@@ -13,9 +13,9 @@
 #include "velmar/reports/staff_tracker.h"
 #include "support/frame_ranges.h"
 #include "velmar/db/record_access_entry.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/records/records_fixture.h"
 #include "support/tracker_cells.h"
 

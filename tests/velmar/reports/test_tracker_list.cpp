@@ -15,7 +15,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/item_ref.h"

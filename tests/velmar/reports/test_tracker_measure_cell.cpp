@@ -15,7 +15,7 @@
 #include "velmar/layout/cursor_staff_pos.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/maps/loaded_percussion_map.h"
 #include "support/tracker_cells.h"
 #include "velmar/reports/audio_clip_callbacks.h"
 #include "velmar/reports/staff_tracker.h"
@@ -276,7 +276,7 @@ TEST(ReportListIteration, TheHitCallbackStopsAtTheFirstClipHit)
 
 }  // namespace tracker_measure_cell_test
 
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace tracker_measure_cell_test {
 

@@ -6,10 +6,10 @@
 
 #include "../entry/measures_document.h"
 #include "velmar/db/record_access_entry.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/layout/mspec.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/records/mspec.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/shapes/smart_shape.h"
 
 class SmartShapeDocument : public MeasuresDocument {

@@ -10,7 +10,7 @@
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shape_handles.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/graphics/fontspec.h"
+#include "velmar/records/fontspec.h"
 #include "velmar/view/handle_size.h"
 #include "velmar/view/selection_list.h"
 

@@ -7,9 +7,9 @@
 #include "velmar/options/lyric_options.h"
 #include "support/frame_ranges.h"
 #include "velmar/db/record_access_entry.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/shapes/smart_shape_placement.h"
 
 namespace smart_shape_endpoints_test {

@@ -12,7 +12,7 @@
 #include "velmar/entry/stored_entries.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/shapes/measure_shape_drawing.h"
 #include "velmar/shapes/smart_shape_list.h"

@@ -7,7 +7,7 @@
 
 #include "smart_shape_system_pages.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/shapes/smart_shape_placement.h"
 #include "support/tracker_cells.h"
 

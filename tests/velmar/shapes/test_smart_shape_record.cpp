@@ -10,7 +10,7 @@
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/smart_shape.h"
 #include "support/packed_value.h"

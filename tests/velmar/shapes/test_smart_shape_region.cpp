@@ -12,7 +12,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/shapes/smart_shape_region.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace smart_shape_region_test {
 

@@ -11,10 +11,10 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/unlink_masks.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/layout/staff_spec.h"
+#include "velmar/records/staff_spec.h"
 
 namespace smart_shape_services_test {
 

@@ -8,7 +8,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/spacing/column_spacing.h"
 #include "velmar/text/lyric_text.h"

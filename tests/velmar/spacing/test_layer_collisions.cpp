@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "../entry/measures_document.h"
-#include "velmar/entry/enote.h"
+#include "velmar/records/enote.h"
 #include "velmar/db/edoc_list.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
-#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/key_spec.h"
 #include "velmar/entrydraw/note_alter.h"
-#include "velmar/layout/timesig.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/records/timesig.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/spacing/layer_collisions.h"
 

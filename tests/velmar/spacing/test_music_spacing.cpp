@@ -12,15 +12,15 @@
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/spacing/auto_respace.h"
-#include "velmar/entry/entryrec.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/records/entryrec.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/entry/beat_chart_build.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/layout/timesig.h"
+#include "velmar/records/timesig.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/spacing/stored_beat_chart.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace music_spacing_test {
 

@@ -10,11 +10,11 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/entry/enote.h"
-#include "velmar/entry/entryrec.h"
+#include "velmar/records/enote.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/records/layer_frame.h"
+#include "velmar/entry/layer_frame.h"
 #include "velmar/text/lyric_assign.h"
 
 namespace lyric_shape_check_test {

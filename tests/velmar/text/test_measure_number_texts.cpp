@@ -13,7 +13,7 @@
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/playback/time_map_store.h"
 #include "velmar/records/repeat_records.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/graphics/dldata.h"
 #include "velmar/playback/playback_options.h"

@@ -5,7 +5,7 @@
 
 #include "velmar/layout/document_in_memory.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace region_fixture {
 

@@ -11,7 +11,7 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/other_tag_list.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/layout/current_document_records.h"
+#include "velmar/db/current_document_records.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/char_string_compare.h"
 #include "velmar/graphics/fit_text_with_ellipsis.h"

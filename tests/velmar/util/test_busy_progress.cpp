@@ -15,7 +15,7 @@
 #include "velmar/settings/settings_access.h"
 #include "support/status_line_fake.h"
 #include "velmar/text/measure_numbers.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/user_break.h"
 #include "win32/winbase.h"

@@ -6,7 +6,7 @@
 #include "region_fixture.h"
 #include "velmar/layout/document_in_memory.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 std::ostream& operator<<(std::ostream& out, const STVMUSICPOINT& point)
 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "velmar/layout/document_in_memory.h"
-#include "velmar/layout/measure_position.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/util/music_point.h"
 
 std::ostream& operator<<(std::ostream& out, const MeasPos& pos)

@@ -16,7 +16,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/placed/position_helpers.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace region_extension_test {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/db/detail_record20.h"
 #include "velmar/util/global_handle_refs.h"
 #include "velmar/util/io_source_pair_list.h"

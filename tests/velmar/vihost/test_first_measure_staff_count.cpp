@@ -4,7 +4,7 @@
 
 #include "velmar/layout/document_in_memory.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/options/first_measure_adjust_option.h"
 #include "velmar/vihost/first_measure_staff_count.h"
 

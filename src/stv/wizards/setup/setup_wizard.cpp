@@ -8,13 +8,13 @@
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/mspec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/services/view_services.h"
 #include "velmar/text/file_info_strings.h"
-#include "velmar/layout/eregion.h"
+#include "velmar/records/eregion.h"
 
 namespace {
 

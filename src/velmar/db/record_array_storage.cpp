@@ -1,0 +1,141 @@
+#include "velmar/db/record_array_storage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "velmar/db/current_state.h"
+#include "velmar/db/other_rec_mgr.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_keys.h"
+#include "velmar/util/bounded_copy.h"
+
+namespace {
+
+constexpr int32_t kIncidentBytes = kOtherRecordSize;
+// Reads ask for at most 64 incidents at a time; 768 bytes is the larger of
+// the two block sizes.
+constexpr int32_t kReadBlockBytes = kOtherArrayShape.blockBytes;
+constexpr int16_t kDeleteToEnd = kIncidentAfterLast;
+
+}  // namespace
+
+int16_t SaveOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, const void* data, int32_t length,
+                           bool deleteRest)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const int32_t wholeIncidents = length / kIncidentBytes;
+    // An aligned array from incident 0 goes in one call.
+    if (bytes && first == 0 && deleteRest && length > 0 && length % kIncidentBytes == 0 &&
+        wholeIncidents < kIncidentAfterLast) {
+        SaveOtherRecords(tag, cmper, 0, int16_t(wholeIncidents), bytes);
+        DeleteOtherRecords(tag, cmper, int16_t(wholeIncidents), kDeleteToEnd);
+        return int16_t(wholeIncidents);
+    }
+    int16_t incident = first;
+    int32_t remaining = length;
+    while (remaining > 0 && incident >= 0 && incident < kIncidentAfterLast) {
+        OTHERBLOCK block{};
+        if (bytes)
+            std::memcpy(&block, bytes, size_t(std::min(remaining, kIncidentBytes)));
+        SaveOtherRecord(tag, cmper, incident, &block);
+        if (bytes)
+            bytes += kIncidentBytes;
+        remaining -= kIncidentBytes;
+        ++incident;
+    }
+    if (deleteRest)
+        DeleteOtherRecords(tag, cmper, incident, kDeleteToEnd);
+    return incident;
+}
+
+int16_t SaveOtherString(uint16_t tag, uint16_t cmper, int16_t first, const char* text)
+{
+    const int32_t length = text ? int32_t(std::strlen(text)) : 0;
+    return SaveOtherArrayData(tag, cmper, first, text, length, true);
+}
+
+int32_t LoadArrayInBlocks(void* buffer, int32_t length, int16_t first, const ArrayBlockShape& shape,
+                          const std::function<int16_t(int16_t incident, int16_t count, void* work)>& loadIncidents)
+{
+    auto* out = static_cast<uint8_t*>(buffer);
+    alignas(8) uint8_t work[kReadBlockBytes];
+    int32_t position = 0;
+    int16_t incident = first;
+    while (position < length && incident >= 0) {
+        const int32_t block = std::min(length - position, shape.blockBytes);
+        const int16_t asked = int16_t((block + shape.incidentBytes - 1) / shape.incidentBytes);
+        const int16_t returned = std::max<int16_t>(loadIncidents(incident, asked, work), 0);
+        if (returned > 0)
+            std::memcpy(out + position, work, size_t(std::min(block, returned * shape.incidentBytes)));
+        position += block;
+        incident = int16_t(incident + returned);
+        if (returned < asked)
+            break;
+    }
+    return std::min((int32_t(incident) - first) * shape.incidentBytes, length);
+}
+
+uint32_t LoadStringInBlocks(char* buffer, uint32_t size, int16_t first, const ArrayBlockShape& shape,
+                            const std::function<int32_t(int16_t incident, void* work, int32_t length)>& loadArray)
+{
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    // A buffer of no bytes can hold nothing, not even the terminator.
+    if (buffer && size == 0)
+        return 0;
+    const uint32_t whole = uint32_t(shape.blockBytes);
+    char work[kReadBlockBytes + 1];
+    uint32_t result = 0;
+    int16_t incident = first;
+    uint32_t block = buffer ? std::min<uint32_t>(size, whole + 1) - 1 : whole;
+    while (block > 0) {
+        const int32_t read = loadArray(incident, work, int32_t(block));
+        if (read <= 0)
+            break;
+        incident = int16_t(incident + read / shape.incidentBytes);
+        work[read] = '\0';
+        const uint32_t length = uint32_t(std::strlen(work));
+        if (buffer) {
+            // What is read never exceeds the room left, so the copy always fits.
+            CopyStringBounded(buffer + result, size - result, work, length);
+        }
+        result += length;
+        if (length < whole)
+            break;
+        block = buffer ? std::min<uint32_t>(size - result, whole + 1) - 1 : whole;
+    }
+    if (buffer)
+        buffer[std::min(result, size - 1)] = '\0';
+    return result;
+}
+
+int32_t LoadOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, void* buffer, int32_t length,
+                           OtherRecClassicMgr* manager)
+{
+    if (!buffer || length <= 0)
+        return 0;
+    std::memset(buffer, 0, size_t(length));
+    OtherRecClassicMgr* mgr = manager ? manager : GetOtherClassicMgr(tag);
+    if (!mgr)
+        return 0;
+    return LoadArrayInBlocks(buffer, length, first, kOtherArrayShape,
+                             [&](int16_t incident, int16_t count, void* work) {
+                                 int16_t total = 0;
+                                 return mgr->LoadMultiple(cmper, int16_t(CurrentPartID), incident, count,
+                                                          static_cast<OTHERBLOCK*>(work), &total);
+                             });
+}
+
+uint32_t LoadOtherString(uint16_t tag, uint16_t cmper, int16_t first, char* buffer, uint32_t size,
+                         OtherRecClassicMgr* manager)
+{
+    OtherRecClassicMgr* mgr = manager ? manager : GetOtherClassicMgr(tag);
+    if (!mgr) {
+        if (buffer && size > 0)
+            buffer[0] = '\0';
+        return 0;
+    }
+    return LoadStringInBlocks(buffer, size, first, kOtherArrayShape, [&](int16_t incident, void* work, int32_t length) {
+        return LoadOtherArrayData(tag, cmper, incident, work, length, mgr);
+    });
+}

@@ -1,3 +1,0 @@
-#include "velmar/options/enclosure_options.h"
-
-int16_t DefaultEnclosureLineWidth = kDefaultEnclosureLineWidth;

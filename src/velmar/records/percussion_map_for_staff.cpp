@@ -1,7 +1,0 @@
-#include "velmar/layout/staff_spec.h"
-#include "velmar/records/loaded_percussion_map.h"
-
-void PreparePercussionMapForStaff(int16_t staff, int16_t measure, int32_t vdu)
-{
-    PreparePercussionMap(StaffSpec(staff, measure, vdu));
-}

@@ -1,0 +1,6 @@
+#include "velmar/records/staff_spec.h"
+
+bool StaffSpec::IsPercussionStyle() const
+{
+    return (record.flagsA & kStaffFlagPercussion) != 0;
+}

@@ -1,0 +1,81 @@
+// One stored entry (a note, chord or rest) as the record database keeps it:
+// its chain links, its flags and durations, and exactly as many notes as it
+// has. The entries of one staff in one measure are chained through their
+// previous and next entry numbers.
+//
+// An entry also knows its two outside forms: the ENTRYREC record of the
+// access layer and the 32-byte entry blocks of document files (one block up
+// to 2 notes, two up to 7, three up to 12).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "velmar/db/database_object.h"
+#include "velmar/records/enote.h"
+#include "velmar/records/entryrec.h"
+
+// Data bytes of one entry block.
+constexpr int32_t kEntryBlockDataSize = 32;
+using EntryBlockData = uint8_t[kEntryBlockDataSize];
+
+class StvEntry : public eDatabaseObject {
+public:
+    StvEntry() = default;
+    StvEntry(const StvEntry&) = default;
+    StvEntry& operator=(const StvEntry&) = default;
+    ~StvEntry() override = default;
+
+    // Takes the record's fields and its first note-count notes (a count
+    // outside 0..12 is taken as the nearest of them).
+    explicit StvEntry(const ENTRYREC& record);
+    // Reads the data of a block 0: the head fields, the note count (limited
+    // to 0..12) and notes 0 and 1; further notes are zero until their blocks
+    // are read.
+    explicit StvEntry(const EntryBlockData& block0);
+
+    // All fields 0, no notes.
+    void Clear();
+    bool IsEmpty() const;
+    // Equal links, duration, position, flags, note count and notes.
+    bool Equals(const StvEntry& other) const;
+
+    // Fills the record's head and its first note-count slots and clears the
+    // other slots; the entry number is the caller's.
+    void CopyToRecord(int32_t entryNumber, ENTRYREC* record) const;
+
+    // 1, 2 or 3 blocks by the note count.
+    int16_t CountBlocks() const;
+    // The data of block 0, 1 or 2; note slots past the notes are zero. False
+    // (data zeroed) for a block the entry does not have.
+    bool WriteBlock(int16_t block, EntryBlockData& data) const;
+    // Takes the notes that block 1 or 2 carries; nothing for other blocks.
+    void ReadBlockNotes(int16_t block, const EntryBlockData& data);
+
+    int16_t GetNoteCount() const { return int16_t(notes.size()); }
+    const ENOTE* GetNotes() const { return notes.empty() ? nullptr : notes.data(); }
+    ENOTE* GetNotes() { return notes.empty() ? nullptr : notes.data(); }
+    // Resizes the note array to n notes (limited to 0..12); new notes are zero.
+    void SetNoteCount(int32_t n);
+
+    // eDatabaseObject
+    int32_t GetMemorySize() const override;
+    int32_t CountObjects() const override { return 1; }
+    int32_t CountRecords() const override { return 1; }
+    int32_t GetUnusedMemory() const override { return 0; }
+
+    // A note count as an entry can hold it: 0..12.
+    static int16_t LimitNoteCount(int32_t n);
+
+    int32_t prevEntry = 0;        // 0 = none
+    int32_t nextEntry = 0;        // 0 = none
+    uint32_t flags = 0;
+    int16_t posOffset = 0;        // horizontal position, VVPU
+    int16_t notatedDuration = 0;  // VDU
+    uint16_t flags2 = 0;
+
+private:
+    // Exactly as many notes as the entry has, so the note count is the
+    // array's size and cannot disagree with it.
+    std::vector<ENOTE> notes;
+};
