@@ -12,6 +12,7 @@
 
 #include <cairo.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -195,9 +196,15 @@ protected:
         ASSERT_FALSE(popup.empty()) << "the menu's popup did not open";
         Xdotool({"mousemove", "--window", popup, "40", std::to_string(itemY), "click", "1"});
     }
+    // xdotool may print a line that is not a window id (a warning of the
+    // X server while windows come and go): such a line captures nothing.
     bool Capture(const std::string& id, StvScreenImage* picture) const
     {
-        return StvCaptureXWindow(display_.c_str(), std::stoul(id), picture);
+        unsigned long window = 0;
+        const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), window);
+        if (error != std::errc() || end != id.data() + id.size() || id.empty())
+            return false;
+        return StvCaptureXWindow(display_.c_str(), window, picture);
     }
 };
 
