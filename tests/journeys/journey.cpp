@@ -649,6 +649,21 @@ Report Journey::WaitFor(const std::string& what, const std::function<bool(const 
     }
 }
 
+Report Journey::ReportWithin(const std::function<bool(const Report&)>& ready, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    FolderWatch watch(report_.parent_path());
+    for (;;) {
+        Report report = CurrentReport();
+        if (!report.Empty() && ready(report))
+            return report;
+        const int left = stvtest::MillisecondsLeft(deadline);
+        if (left <= 0 || !ProgramRuns())
+            return Report();
+        watch.Wait(std::min(left, 250));
+    }
+}
+
 Report Journey::WaitForNoDialog(int timeoutMs)
 {
     return WaitFor("no window besides the main window",

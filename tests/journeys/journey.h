@@ -208,6 +208,9 @@ protected:
     // The report once `ready` holds of it; an empty report (and a failure
     // naming `what`, with a screenshot) when it did not within the time.
     Report WaitFor(const std::string& what, const std::function<bool(const Report&)>& ready, int timeoutMs = kWaitMs);
+    // As WaitFor, but an empty report without a failure when `ready` did not
+    // hold within the time: for a step a person would simply do again.
+    Report ReportWithin(const std::function<bool(const Report&)>& ready, int timeoutMs);
     // Waits until no top-level window other than the main window shows.
     Report WaitForNoDialog(int timeoutMs = kWaitMs);
     // Waits for a top-level window (other than the main window) whose title

@@ -218,10 +218,15 @@ protected:
         *shown = list->Get("text");
         const std::string listHwnd = list->Get("hwnd");
         const Rect field = list->Place();
+        const auto isDropped = [&](const Report& r) { return r.First("listrow", {{"list", listHwnd}}) != nullptr; };
         ClickAt(hwnd, field.left + 30, field.top + 8);
-        Report dropped = WaitFor("the list dropped down", [&](const Report& r) {
-            return r.First("listrow", {{"list", listHwnd}}) != nullptr;
-        });
+        // Under a window manager a click on a dialog that has only just come
+        // up may reach it before it takes input; a person clicks again.
+        Report dropped = ReportWithin(isDropped, 5000);
+        if (dropped.Empty()) {
+            ClickAt(hwnd, field.left + 30, field.top + 8);
+            dropped = WaitFor("the list dropped down", isDropped);
+        }
         // The list shows a few rows about the chosen one: the wheel over it
         // scrolls it, towards `wanted` in the list's sorted order, until the
         // row shows.
