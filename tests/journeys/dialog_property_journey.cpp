@@ -4,8 +4,11 @@
 // score saved afterwards holds every record as a score saved without opening
 // them does, byte for byte; so does one after the articulation chooser or
 // the expression grid a click on a note opens is cancelled, and the tuplet
-// dialog a click opens changes only what was typed into it. And a number
+// dialog a click opens changes only what was typed into it; the key
+// signature dialog confirmed untouched keeps a later key change. And a number
 // typed beyond its field's range is refused with the dialog kept open.
+#include <algorithm>
+
 #include "journeys/journey.h"
 #include "support/document_records.h"
 #include "velmar/layout/tuplet_def.h"
@@ -410,6 +413,84 @@ TEST_P(TooLargeNumberJourney, AFitMusicMeasureBeyondTheLastAScoreHoldsIsRefused)
 {
     Refuse({{"Document", "Fit Music..."}, "Fit Music", 63500, "Enter a whole number from 0 to 32767.",
             "fit-music-first-measure"});
+}
+
+// The key signature tool on the sample score (D major) with a key change to
+// B-flat major made at measure 3 from the measure's context menu: a
+// double-click on measure 1 opens the dialog for its key handle, offering
+// the whole piece in D major, and OK without a change saves the records as
+// they were, the later key change with them; so does OK in the dialog the
+// tool opens each time it is chosen.
+constexpr int kKeySignatureTool = 33002;
+constexpr char kKeySignatureTitle[] = "Key Signature";
+constexpr int kDMajor = 2;
+constexpr int kBFlatMajor = 254;
+constexpr int kBFlatMajorDowns = 8;  // after "Key Signature..." and C, G, D, A, E, F major
+
+TEST_P(DialogPropertyJourney, TheKeyDialogConfirmedUntouchedKeepsALaterKeyChange)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ChooseTool("Key Signature", kKeySignatureTool);
+    ASSERT_FALSE(WaitForDialog(kKeySignatureTitle).kind.empty());
+    Key("Escape");
+    WaitForNoDialog();
+    {
+        // A click on the page under the music, so nothing stays selected.
+        const journey::Report now = CurrentReport();
+        int bottom = 0;
+        int left = 0;
+        for (const journey::ReportLine* cell : now.All("cell")) {
+            bottom = std::max(bottom, cell->Place().bottom);
+            left = cell->Place().left;
+        }
+        ASSERT_NE(now.MainWindow(), nullptr);
+        ClickAt(now.MainWindow()->Get("hwnd"), left + 20, bottom + 60);
+    }
+    ClickCell(1, 3, 0.08, 3);
+    ClickCell(1, 3, 0.08, 3, 3);
+    WaitForContextMenu();
+    ChooseContextItem(kBFlatMajorDowns);
+    WaitFor("the key changed", [](const journey::Report& r) { return journey::EditStepText(r, "undo") == "Undo Key Signature"; });
+    ASSERT_TRUE(Save(score));
+    const fs::path changed = WorkFolder() / "key-change.stv";
+    fs::copy_file(score, changed);
+    {
+        journey::SavedScore saved(changed);
+        ASSERT_TRUE(saved.Opened());
+        ASSERT_EQ(saved.KeyOf(1), kDMajor);
+        ASSERT_EQ(saved.KeyOf(3), kBFlatMajor);
+    }
+
+    // Measure 1 double-clicked: the dialog for its key handle.
+    const journey::Report shown = CurrentReport();
+    journey::Rect cell;
+    ASSERT_TRUE(shown.MainWindow() && shown.CellPlace(1, 1, &cell));
+    DoubleClickAt(shown.MainWindow()->Get("hwnd"), cell.left + cell.Width() / 2, cell.top + 3 * cell.Height() / 8);
+    journey::ReportLine dialog = WaitForDialog(kKeySignatureTitle);
+    ASSERT_FALSE(dialog.kind.empty()) << "a double-click on a measure opens the dialog for its key";
+    WaitFor("its buttons", [&](const journey::Report& report) {
+        return report.First("child", {{"top", dialog.Get("hwnd")}, {"text", "OK"}}) != nullptr;
+    });
+    Screenshot("key-signature-from-the-handle");
+    ASSERT_TRUE(PressButton(dialog.Get("hwnd"), "OK"));
+    WaitForNoDialog();
+
+    // The tool chosen again: the dialog for the whole piece, OK.
+    ChooseTool("Key Signature", kKeySignatureTool);
+    dialog = WaitForDialog(kKeySignatureTitle);
+    ASSERT_FALSE(dialog.kind.empty());
+    ASSERT_TRUE(PressButton(dialog.Get("hwnd"), "OK"));
+    WaitForNoDialog();
+    Screenshot("after-ok-untouched");
+
+    SaveAgain(score);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    EXPECT_EQ(ChangedBetween(changed, score), "") << "records OK without a change changed";
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened());
+    EXPECT_EQ(saved.KeyOf(1), kDMajor);
+    EXPECT_EQ(saved.KeyOf(3), kBFlatMajor) << "the later key change kept";
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(DialogPropertyJourney);

@@ -52,6 +52,24 @@ bool KtRunDialogForRequest(KeyEditRequest& request)
 
 KeyDialogRunner theKtDialogRunner = &KtRunDialogForRequest;
 
+// Whether the dialog's answer asks for another key or other measures than
+// it was offered. The dialog offers the whole piece with the key of the
+// measure asked about; written back unchanged, that key would replace every
+// later key change, so an answer that changes neither writes nothing. (How
+// the music follows a key change, its other choices, has nothing to follow
+// while the key stays.)
+bool KtRequestChanged(const KeyEditRequest& offered, const KeyEditRequest& answered)
+{
+    return offered.key != answered.key || offered.first != answered.first || offered.last != answered.last;
+}
+
+// Runs the dialog for the request; true when it was confirmed with a change.
+bool KtAskForChangedRequest(KeyEditRequest& request)
+{
+    const KeyEditRequest offered = request;
+    return theKtDialogRunner(request) && KtRequestChanged(offered, request);
+}
+
 // Making the tool current opens the dialog for the whole piece, also when
 // it already was current.
 const bool KtstartInstalled = [] {
@@ -206,7 +224,7 @@ void KeySignatureTool::EditKeyHandle(uint16_t metatoolKey, SELECTIONS handle)
         }
     }
     StartUndoEdit(kUndoKeySignatureTool, 0, GetToolID(), nullptr, 0, nullptr);
-    if (fromMetatool || theKtDialogRunner(request))
+    if (fromMetatool || KtAskForChangedRequest(request))
         KtApplyKeyRequest(request);
     EndUndoEdit(0, 1);
 }
@@ -220,7 +238,7 @@ void KeySignatureTool::EditRegionKey()
     if (spec.Load(request.first))
         request.key = uint16_t(spec.record.key);
     StartUndoEdit(kUndoKeySignatureTool, 0, GetToolID(), nullptr, 0, nullptr);
-    if (theKtDialogRunner(request)) {
+    if (KtAskForChangedRequest(request)) {
         request.staff = 0;
         KtApplyKeyRequest(request);
     }

@@ -33,6 +33,20 @@ bool Cancelling(KeyEditRequest& request)
     return false;
 }
 
+// Confirms the dialog as it was offered.
+bool ConfirmingUntouched(KeyEditRequest& request)
+{
+    Asked().push_back(request);
+    return true;
+}
+
+bool ConfirmingTwoSharps(KeyEditRequest& request)
+{
+    Asked().push_back(request);
+    request.key = 2;
+    return true;
+}
+
 KeySignatureTool& Tool()
 {
     return *KeySignatureTool::Instance();
@@ -173,6 +187,49 @@ TEST_F(KeyTool, ChoosingTheToolOpensTheDialogForTheWholePieceAlsoWhenItIsCurrent
     manager->SwitchTool(STID_KeySignature);
     EXPECT_EQ(Asked().size(), 2u);
     EXPECT_EQ(Key(1), 0) << "cancelled: nothing changed";
+}
+
+// The dialog for a key's handle or for the region offers the whole piece
+// with the key of the measure asked about: confirmed untouched it changes
+// nothing, so the later key change stays; a key chosen in it is the whole
+// piece's.
+TEST_F(KeyTool, TheDialogConfirmedUntouchedKeepsTheLaterKeyChange)
+{
+    SELECTIONS handle;
+    handle.itemKind = kMeasureKeyHandle;
+    handle.keyHigh = 1;
+    struct Case {
+        const char* what;
+        KeyDialogRunner runner;
+        bool fromHandle;
+        int16_t first;
+        int16_t later;
+    };
+    const Case cases[] = {
+        {"a handle, OK untouched", &ConfirmingUntouched, true, 0, 5},
+        {"the region, OK untouched", &ConfirmingUntouched, false, 0, 5},
+        {"a handle, two sharps", &ConfirmingTwoSharps, true, 2, 2},
+        {"the region, two sharps", &ConfirmingTwoSharps, false, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int16_t m = 1; m <= 25; ++m)
+            SetKey(m, m >= 20 ? 5 : 0);
+        SetKeyDialogRunner(c.runner);
+        Asked().clear();
+        if (c.fromHandle)
+            Tool().EditKeyHandle(0, handle);
+        else
+            Tool().EditRegionKey();
+        ASSERT_EQ(Asked().size(), 1u);
+        EXPECT_EQ(Asked()[0].first, 1);
+        EXPECT_EQ(Asked()[0].last, 25);
+        EXPECT_EQ(Asked()[0].key, 0);
+        EXPECT_EQ(Key(1), c.first);
+        EXPECT_EQ(Key(19), c.first);
+        EXPECT_EQ(Key(20), c.later);
+        EXPECT_EQ(Key(25), c.later);
+    }
 }
 
 }  // namespace key_signature_tool_test

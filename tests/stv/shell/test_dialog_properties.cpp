@@ -483,6 +483,24 @@ bool OnlyTheseChanged(const std::vector<std::string>& changed, const std::vector
     return touched.size() == records.size();
 }
 
+// Every step made since the undo level was `level` taken back. Undoing to a
+// level takes the steps made since it, but a level of 0 (nothing to undo)
+// names the newest step only, and an edit of two steps made there (the
+// tuplet dialog's default, then the tuplet) kept its first: from there the
+// steps are taken back one by one, as Undo takes them.
+void UndoBackTo(int32_t level)
+{
+    if (level > 0) {
+        UndoToLevel(uint32_t(level));
+        return;
+    }
+    while (GetUndoLevel() > 0) {
+        const int32_t before = GetUndoLevel();
+        if (!UndoToLevel(0) || GetUndoLevel() >= before)
+            break;
+    }
+}
+
 // ---- Dialogs a click in the score opens -----------------------------------------
 
 // How a tool is given what it works on: a click or a double-click on the
@@ -538,11 +556,6 @@ const ToolOkWrites kToolOkWrites[] = {
     {STID_Clef, Gesture::kDoubleClickMeasure, {"other 176/", "other 223/", "other 122/"},
      "Clef tool: OK applies the clef shown from the measure double-clicked (a clef change there) and respaces the "
      "measure before it"},
-    {STID_KeySignature, Gesture::kDoubleClickNote, {"entry ", "other 176/", "other 223/"},
-     "Key Signature tool: a double-click on a key's handle asks for the key of the whole piece (it selects the "
-     "whole piece first), so OK gives every measure the key shown, a later key change giving way to it"},
-    {STID_KeySignature, Gesture::kDoubleClickMeasure, {"entry ", "other 176/", "other 223/"},
-     "Key Signature tool: as for a double-click on a note"},
     {STID_Repeat, Gesture::kDoubleClickNote, {"other 176/", "other 223/"},
      "Repeat tool: a double-click adds the repeat chosen to the measure clicked"},
     {STID_Repeat, Gesture::kDoubleClickMeasure, {"other 176/", "other 223/"},
@@ -560,17 +573,11 @@ const ToolOkWrites kToolOkWrites[] = {
 
 // Faults the table found in the dialogs a click opens that are not mended
 // yet: the records changed, and why it is wrong.
-const ToolOkWrites kToolOpenFaults[] = {
-    {STID_Tuplet, Gesture::kClickNote, {"other 70/"},
-     "Tuplet tool on the richer score (three staves, a linked part): after a tuplet made in other units than "
-     "the note's, Undo leaves the document options record the dialog's OK wrote"},
-    {STID_Tuplet, Gesture::kDoubleClickNote, {"entry ", "detail 1072/", "other 70/"},
-     "Tuplet tool on the richer score: after a double-click made its tuplets in other units, Undo leaves them"},
-};
+const std::vector<ToolOkWrites> kToolOpenFaults = {};
 
 // Whether a row of the tool and gesture names the run.
-template <size_t N>
-bool ToolRowsList(const ToolOkWrites (&rows)[N], int32_t tool, Gesture gesture, const std::string& name)
+template <typename Rows>
+bool ToolRowsList(const Rows& rows, int32_t tool, Gesture gesture, const std::string& name)
 {
     for (const ToolOkWrites& row : rows)
         if (row.tool == tool && row.gesture == gesture)
@@ -992,7 +999,7 @@ void DialogProperties::CheckDialog(const Opener& open, const RunFilter& okWritin
         return;
     ++tally->dialogs;
     const int pages = std::max(1, g_state.pages);
-    UndoToLevel(uint32_t(opened));
+    UndoBackTo(opened);
     // Each page of a property sheet in turn, chosen before the fields.
     for (int page = 0; page < pages; ++page) {
         SCOPED_TRACE("page " + std::to_string(page + 1) + " of " + std::to_string(pages));
@@ -1005,7 +1012,7 @@ void DialogProperties::CheckDialog(const Opener& open, const RunFilter& okWritin
         const int fields = g_state.fields;
         const int dialogTemplate = g_state.firstTemplate;
         EXPECT_EQ(Join(ChangedBeyond(okWrites)), "") << "OK without a change (dialog " << dialogTemplate << ")";
-        UndoToLevel(uint32_t(level));
+        UndoBackTo(level);
         ASSERT_NO_FATAL_FAILURE(BackToTheScore());
 
         // Every field changed, then Cancel.
@@ -1029,7 +1036,7 @@ void DialogProperties::CheckDialog(const Opener& open, const RunFilter& okWritin
             if (!changed.empty()) {
                 EXPECT_GT(GetUndoLevel(), fieldLevel)
                     << fieldName << " changed " << Join(changed) << " without an undo step";
-                UndoToLevel(uint32_t(fieldLevel));
+                UndoBackTo(fieldLevel);
                 EXPECT_EQ(Join(ChangedBeyond(nothing)), "") << "Undo after " << fieldName << " changed " << Join(changed);
             }
             std::printf("  %d page %d field %s: %s%s\n", dialogTemplate, page + 1, fieldName.c_str(),
@@ -1101,7 +1108,7 @@ void DialogProperties::CheckTooLargeNumbers()
         if (!Send(item.id, Drive::kOkUntouched))
             continue;
         const int fields = g_state.fields;
-        UndoToLevel(uint32_t(level));
+        UndoBackTo(level);
         ASSERT_NO_FATAL_FAILURE(BackToTheScore());
 
         // A whole-number field given a number too large, then OK.
@@ -1125,7 +1132,7 @@ void DialogProperties::CheckTooLargeNumbers()
             std::printf("  %u too large %s given %s: %s%s \"%s\"\n", item.id, fieldName.c_str(), g_state.typedNumber.c_str(),
                         g_state.refused ? "refused" : "taken", changed.empty() ? "" : (" " + Join(changed)).c_str(),
                         g_state.message.c_str());
-            UndoToLevel(uint32_t(level));
+            UndoBackTo(level);
             ASSERT_NO_FATAL_FAILURE(BackToTheScore());
         }
     }
