@@ -16,6 +16,7 @@
 
 #include "screen/screen.h"
 #include "support/screen_picture_png.h"
+#include "win32/winuser.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/records/entryrec.h"
@@ -916,6 +917,30 @@ void Journey::Menu(const std::vector<std::string>& path)
         }
         watch.Wait(std::min(left, 250));
     }
+}
+
+std::string Journey::OpenDocumentOptionsPage(int row, const std::string& label)
+{
+    Menu({"Options", "Document Options..."});
+    const ReportLine dialog = WaitForDialog("Document Options");
+    if (dialog.kind.empty() || !WaitUntilViewable(dialog.Get("xid")))
+        return "";
+    const std::string hwnd = dialog.Get("hwnd");
+    const Report open = CurrentReport();
+    const ReportLine* list = open.First("child", {{"top", hwnd}, {"class", "LISTBOX"}});
+    if (!list) {
+        Fail("no page list in the Document Options");
+        return "";
+    }
+    const Rect place = list->Place();
+    ClickAt(hwnd, place.CentreX(), place.top + row * STV_LISTBOX_ITEM_HEIGHT + STV_LISTBOX_ITEM_HEIGHT / 2 + 1);
+    const Report shown = WaitFor("the page of \"" + label + "\"", [&](const Report& report) {
+        for (const ReportLine* line : report.All("child", {{"top", hwnd}, {"class", "BUTTON"}}))
+            if (line->Get("text") == label)
+                return true;
+        return false;
+    });
+    return shown.Empty() ? "" : hwnd;
 }
 
 bool Journey::SaveAs(const fs::path& path)

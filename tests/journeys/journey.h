@@ -258,6 +258,11 @@ protected:
     // The window manager's close request on the main window (its title
     // bar's close button); waits for the end and answers the exit code.
     int CloseMainWindow(bool saveChanges = false);
+    // Options > Document Options, the page in row `row` of its page list
+    // (0 first, in the sheet's order) chosen with a click; the sheet's window
+    // ("hwnd") once the page shows the button or box labelled `label`, or an
+    // empty text (with a failure).
+    std::string OpenDocumentOptionsPage(int row, const std::string& label);
 
     // ---- Reading the result ----
     // The whole screen as a PNG in the output folder; its path.

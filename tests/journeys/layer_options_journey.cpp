@@ -10,7 +10,6 @@
 
 #include "journeys/journey.h"
 #include "velmar/records/layers.h"
-#include "win32/winuser.h"
 
 namespace layer_options_journey {
 
@@ -18,16 +17,7 @@ using journey::Report;
 using journey::ReportLine;
 namespace fs = std::filesystem;
 
-class LayerOptionsJourney : public journey::JourneyOnBothDesktops {
-protected:
-    static const ReportLine* Labelled(const Report& report, const std::string& hwnd, const std::string& text)
-    {
-        for (const ReportLine* line : report.All("child", {{"top", hwnd}, {"class", "BUTTON"}}))
-            if (line->Get("text") == text)
-                return line;
-        return nullptr;
-    }
-};
+class LayerOptionsJourney : public journey::JourneyOnBothDesktops {};
 
 constexpr int kSampleMeasures = 8;
 
@@ -56,23 +46,10 @@ TEST_P(LayerOptionsJourney, ClearingOnlyWithOtherLayersFreezesTheStemsUp)
     fs::copy_file(pdfBefore, OutputFolder() / "stems-follow-the-notes.pdf", fs::copy_options::overwrite_existing);
 
     ASSERT_TRUE(StartProgram({score.string()}));
-    Menu({"Options", "Document Options..."});
-    const ReportLine dialog = WaitForDialog("Document Options");
-    ASSERT_FALSE(dialog.kind.empty());
-    const std::string hwnd = dialog.Get("hwnd");
-    ASSERT_TRUE(WaitUntilViewable(dialog.Get("xid")));
     // The page list, one row a page in the sheet's order: Layers is the
     // twelfth row.
-    const Report open = CurrentReport();
-    const ReportLine* list = open.First("child", {{"top", hwnd}, {"class", "LISTBOX"}});
-    ASSERT_NE(list, nullptr);
-    const journey::Rect place = list->Place();
-    constexpr int kLayerRow = 11;
-    ClickAt(hwnd, place.CentreX(), place.top + kLayerRow * STV_LISTBOX_ITEM_HEIGHT + STV_LISTBOX_ITEM_HEIGHT / 2 + 1);
-    const Report shown = WaitFor("the layer page", [&](const Report& report) {
-        return Labelled(report, hwnd, "Only where other layers have music") != nullptr;
-    });
-    ASSERT_FALSE(shown.Empty());
+    const std::string hwnd = OpenDocumentOptionsPage(11, "Only where other layers have music");
+    ASSERT_FALSE(hwnd.empty());
     Screenshot("layer-page");
     ASSERT_TRUE(PressButton(hwnd, "Only where other layers have music"));
     Screenshot("layer-page-always");

@@ -5,24 +5,13 @@
 
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/options/document_options.h"
-#include "win32/winuser.h"
 
 namespace tuplet_options_journey {
 
 using journey::Report;
 using journey::ReportLine;
 
-class TupletOptionsJourney : public journey::JourneyOnBothDesktops {
-protected:
-    // The shown push button or box labelled `text` in the window.
-    static const ReportLine* Labelled(const Report& report, const std::string& hwnd, const std::string& text)
-    {
-        for (const ReportLine* line : report.All("child", {{"top", hwnd}, {"class", "BUTTON"}}))
-            if (line->Get("text") == text)
-                return line;
-        return nullptr;
-    }
-};
+class TupletOptionsJourney : public journey::JourneyOnBothDesktops {};
 
 TEST_P(TupletOptionsJourney, TheBoxesSetTheBitsTheirLabelsName)
 {
@@ -37,23 +26,10 @@ TEST_P(TupletOptionsJourney, TheBoxesSetTheBitsTheirLabelsName)
     }
     ASSERT_EQ(before.tuplFlag & (kTupletLevel | kTupletAvoidStaff), kTupletAvoidStaff);
     ASSERT_TRUE(StartProgram({score.string()}));
-    Menu({"Options", "Document Options..."});
-    const ReportLine dialog = WaitForDialog("Document Options");
-    ASSERT_FALSE(dialog.kind.empty());
-    const std::string hwnd = dialog.Get("hwnd");
-    ASSERT_TRUE(WaitUntilViewable(dialog.Get("xid")));
     // The page list, one row a page in the sheet's order: Tuplets is the
     // nineteenth row, the last but one.
-    const Report open = CurrentReport();
-    const ReportLine* list = open.First("child", {{"top", hwnd}, {"class", "LISTBOX"}});
-    ASSERT_NE(list, nullptr);
-    const journey::Rect place = list->Place();
-    constexpr int kTupletRow = 18;
-    ClickAt(hwnd, place.CentreX(), place.top + kTupletRow * STV_LISTBOX_ITEM_HEIGHT + STV_LISTBOX_ITEM_HEIGHT / 2 + 1);
-    const Report shown = WaitFor("the tuplet page", [&](const Report& report) {
-        return Labelled(report, hwnd, "Keep the bracket level") != nullptr;
-    });
-    ASSERT_FALSE(shown.Empty());
+    const std::string hwnd = OpenDocumentOptionsPage(18, "Keep the bracket level");
+    ASSERT_FALSE(hwnd.empty());
     Screenshot("tuplet-page");
     ASSERT_TRUE(PressButton(hwnd, "Keep the bracket level"));
     ASSERT_TRUE(PressButton(hwnd, "Keep out of the staff"));
