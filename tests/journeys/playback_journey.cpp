@@ -668,12 +668,12 @@ std::vector<size_t> NoteStarts(const std::vector<int>& level, int loudest)
 }
 
 // The level from 30 to 200 ms after the last note of the tune ends (it
-// starts a second after the first and lasts half a second), over the
-// loudest: a plucked string is still by then, the synthesiser's piano rings.
-double RingAfterTheLastNote(const std::vector<int>& level, const std::vector<size_t>& starts, int loudest)
+// starts in window `lastStart` and lasts half a second), over the loudest:
+// a plucked string is still by then, the synthesiser's piano rings.
+double RingAfterTheLastNote(const std::vector<int>& level, size_t lastStart, int loudest)
 {
     int ring = 0;
-    for (size_t w = starts[2] + 106; w < starts[2] + 140 && w < level.size(); ++w)
+    for (size_t w = lastStart + 106; w < lastStart + 140 && w < level.size(); ++w)
         ring = std::max(ring, level[w]);
     return double(ring) / double(loudest);
 }
@@ -768,7 +768,9 @@ TEST_P(PlaybackJourney, AVstInstrumentChosenInMidiSetupPlaysTheScoreAfterARestar
     ASSERT_GT(karsLoudest, 1000) << "nothing heard from Kars";
     const std::vector<size_t> synthStarts = NoteStarts(synth, synthLoudest);
     const std::vector<size_t> karsStarts = NoteStarts(kars, karsLoudest);
-    ASSERT_EQ(synthStarts.size(), 3u) << picture(synth, synthLoudest);
+    // The piano rings from one note into the next, so its later onsets do
+    // not always stand out: its first onset places the tune.
+    ASSERT_FALSE(synthStarts.empty()) << picture(synth, synthLoudest);
     ASSERT_EQ(karsStarts.size(), 3u) << picture(kars, karsLoudest);
     std::printf("Kars heard at %zu, %zu and %zu ms after Play\n", karsStarts[0] * kWindowMs, karsStarts[1] * kWindowMs,
                 karsStarts[2] * kWindowMs);
@@ -777,8 +779,8 @@ TEST_P(PlaybackJourney, AVstInstrumentChosenInMidiSetupPlaysTheScoreAfterARestar
         EXPECT_NEAR(double(karsStarts[k] - karsStarts[k - 1]) * kWindowMs, 500.0, 20.0) << k << picture(kars, karsLoudest);
     // Not the synthesiser's sound: the plucked string is still soon after
     // the last note ends, where the synthesiser's piano rings on.
-    const double synthRing = RingAfterTheLastNote(synth, synthStarts, synthLoudest);
-    const double karsRing = RingAfterTheLastNote(kars, karsStarts, karsLoudest);
+    const double synthRing = RingAfterTheLastNote(synth, synthStarts[0] + 1000 / kWindowMs, synthLoudest);
+    const double karsRing = RingAfterTheLastNote(kars, karsStarts[2], karsLoudest);
     std::printf("after the last note: synthesiser %.3f, Kars %.3f of their loudest\n", synthRing, karsRing);
     EXPECT_GT(synthRing, 0.02) << picture(synth, synthLoudest);
     EXPECT_LT(karsRing, 0.01) << picture(kars, karsLoudest);
