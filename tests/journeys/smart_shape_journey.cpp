@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "journeys/journey.h"
+#include "support/page_ink.h"
 #include "velmar/shapes/smart_shape.h"
 
 namespace smart_shape_journey {
@@ -302,6 +303,67 @@ TEST_P(SmartShapeJourney, EachShapesEndDraggedToAnotherNoteIsSavedThere)
     ASSERT_EQ(redone.size(), std::size(kHandleDrags));
     EXPECT_EQ(redone.back().right.meas, draggedEnd.meas);
     EXPECT_EQ(redone.back().right.davOrEntry, draggedEnd.davOrEntry);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// Edit > Smart Shape Placement: the Kind list drops down over the picture
+// list and the preview below it, every kind's row in sight, and a click on
+// a row lower down chooses that kind.
+TEST_P(SmartShapeJourney, ThePlacementKindListDropsDownWithEveryRowInSight)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    Menu({"Edit", "Smart Shape Placement..."});
+    const ReportLine dialog = WaitForDialog("Smart Shape Placement");
+    const std::string hwnd = dialog.Get("hwnd");
+    ASSERT_FALSE(hwnd.empty());
+    constexpr int kKindList = 19;
+    constexpr int kPictureScrollBar = 16;
+    const journey::Report now = CurrentReport();
+    const ReportLine* kind = now.First("child", {{"top", hwnd}, {"id", std::to_string(kKindList)}});
+    const ReportLine* scroll = now.First("child", {{"top", hwnd}, {"id", std::to_string(kPictureScrollBar)}});
+    ASSERT_NE(kind, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    const std::string list = kind->Get("hwnd");
+    const Rect field = kind->Place();
+    const Rect scrollBar = scroll->Place();
+    const auto allRows = [&](const Report& r) { return r.All("listrow", {{"list", list}}).size() == 4; };
+    ClickAt(hwnd, field.left + 30, field.top + 8);
+    Report dropped = ReportWithin(allRows, 5000);
+    if (dropped.Empty()) {
+        // A dialog that has only just come up may miss the first click.
+        ClickAt(hwnd, field.left + 30, field.top + 8);
+        dropped = WaitFor("the kind list dropped down", allRows);
+    }
+    ASSERT_FALSE(dropped.Empty());
+    const fs::path shot = Screenshot("placement kind list dropped");
+    const PageImage screen = ReadPngPage(shot.string());
+    ASSERT_GT(screen.width, 0) << shot;
+    const Rect corner = dropped.First("top", {{"hwnd", hwnd}})->Place();
+    const std::vector<const ReportLine*> rows = dropped.All("listrow", {{"list", list}});
+    // Each row shows its text on the list's white, also where the picture
+    // list's scroll bar lies under it.
+    for (size_t i = 1; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i]->Get("text"));
+        const Rect row = rows[i]->Place();
+        const int y = corner.top + row.CentreY();
+        EXPECT_EQ(screen.Pixel(corner.left + scrollBar.CentreX(), y), 0xFFFFFFu) << "the scroll bar shows through";
+        int dark = 0;
+        for (int x = corner.left + row.left; x < corner.left + row.left + 80; ++x)
+            for (int dy = -4; dy <= 4; ++dy)
+                dark += screen.Dark(x, y + dy) ? 1 : 0;
+        EXPECT_GT(dark, 10) << "no text in the row";
+    }
+    const ReportLine* glissando = dropped.First("listrow", {{"list", list}, {"text", "Glissando"}});
+    ASSERT_NE(glissando, nullptr);
+    ClickAt(hwnd, glissando->Place().CentreX(), glissando->Place().CentreY());
+    WaitFor("Glissando chosen", [&](const Report& r) {
+        const ReportLine* chosen = r.First("child", {{"top", hwnd}, {"id", std::to_string(kKindList)}});
+        return chosen && chosen->Get("text") == "Glissando" && r.All("listrow").empty();
+    });
+    Screenshot("placement glissando");
+    ASSERT_TRUE(PressButton(hwnd, "Cancel"));
+    WaitForNoDialog();
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 

@@ -81,6 +81,34 @@ void DrawTree(cairo_t* cr, HWND window, int x, int y, int width, int height)
         ScreenToClient(window, &origin);
         DrawTree(cr, *it, x + int(origin.x), y + int(origin.y), int(r.right - r.left), int(r.bottom - r.top));
     }
+    // A dropped-down list is painted into this window's surface, under the
+    // children that keep surfaces of their own (a preview, a picture list):
+    // it is shown again over them, as the list lies over its siblings.
+    if (pixels) {
+        cairo_surface_t* own = nullptr;
+        for (HWND child : children) {
+            char name[16] = "";
+            RECT list{};
+            if (!(GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) ||
+                GetClassNameA(child, name, int(sizeof name)) <= 0 || strcasecmp(name, "COMBOBOX") != 0 ||
+                !SendMessageA(child, CB_GETDROPPEDSTATE, 0, 0) ||
+                !SendMessageA(child, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list)))
+                continue;
+            POINT corner{list.left, list.top};
+            ScreenToClient(window, &corner);
+            if (!own)
+                own = cairo_image_surface_create_for_data(const_cast<BYTE*>(pixels), CAIRO_FORMAT_ARGB32,
+                                                          surfaceWidth, surfaceHeight, stride);
+            cairo_save(cr);
+            cairo_rectangle(cr, x + corner.x, y + corner.y, list.right - list.left, list.bottom - list.top);
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, own, x, y);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        if (own)
+            cairo_surface_destroy(own);
+    }
     cairo_restore(cr);
 }
 
