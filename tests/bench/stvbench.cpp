@@ -20,11 +20,13 @@
 // to its first drawn page on Xvfb, each row with its goal. Last, the record
 // managers' ordered map on its own: keys inserted in a file's order and
 // measure by measure over the staves (as an import makes frames), its
-// lookups, its walk and its bytes a key.
+// lookups, its walk and its bytes a key; and a small score's save in
+// folders of more and more other files.
 //
-//   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map]
+//   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map] [--saves]
 //
-// --map prints only the ordered map's table.
+// --map prints only the ordered map's table; --saves only the table of a
+// small score's save in folders of 0, 1,000 and 10,000 other files.
 // --keep leaves the score files in the folder for a profiler to open.
 //
 // It is a measuring tool, not a test: nothing here fails on a number.
@@ -998,6 +1000,58 @@ void PrintRecordMap(int runs)
     }
 }
 
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// A small score saved over itself in a folder that holds other files: the
+// save looks for what a killed save left beside the file, and its cost
+// should not grow with the folder.
+void PrintSavesInFullFolders(const std::string& folder, int runs)
+{
+    std::printf("\n| binary save of a 1x16 score over itself, in a folder of | save ms (median of %d) "
+                "| CPU ms of the save (median) |\n",
+                runs);
+    std::printf("|---|---|---|\n");
+    constexpr int kOtherFiles[] = {0, 1000, 10000};
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return;
+    UndoRecordingState = kUndoRecordingDisabled;
+    BuildScore({1, 16});
+    for (const int others : kOtherFiles) {
+        const std::string place = folder + "/stvbench_saves_" + std::to_string(others);
+        std::error_code error;
+        std::filesystem::remove_all(place, error);
+        std::filesystem::create_directories(place, error);
+        for (int i = 0; i < others; ++i)
+            std::ofstream(place + "/take " + std::to_string(i) + ".stv") << "take";
+        const std::string path = place + "/saved.stv";
+        std::vector<double> saves;
+        std::vector<double> cpu;
+        // The first save makes the file; the timed ones replace it. The wall
+        // time is mostly the wait for the disk; the CPU time is the save's
+        // own work.
+        bool written = WriteBinaryDocumentToPath(path.c_str(), "stvbench") == 0;
+        for (int i = 0; written && i < std::max(runs, 5); ++i) {
+            const double cpuStart = ProcessCpuSeconds();
+            const Clock::time_point start = Clock::now();
+            written = WriteBinaryDocumentToPath(path.c_str(), "stvbench") == 0;
+            saves.push_back(Seconds(start) * 1000.0);
+            cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1000.0);
+        }
+        if (written)
+            std::printf("| %d other files | %.2f | %.2f |\n", others, Median(saves), Median(cpu));
+        else
+            std::printf("| %d other files | the save failed | |\n", others);
+        std::filesystem::remove_all(place, error);
+    }
+    CloseDocument(int16_t(document));
+}
+
 bool ParseSizes(const char* text, std::vector<ScoreSize>& sizes)
 {
     sizes.clear();
@@ -1028,6 +1082,7 @@ int main(int argc, char** argv)
     std::vector<ScoreSize> sizes(std::begin(kAllSizes), std::end(kAllSizes));
     int runs = kDefaultOpenRuns;
     bool mapOnly = false;
+    bool savesOnly = false;
     std::string folder = "/tmp";
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -1046,9 +1101,12 @@ int main(int argc, char** argv)
             keepFiles = true;
         } else if (argument == "--map") {
             mapOnly = true;
+        } else if (argument == "--saves") {
+            savesOnly = true;
         } else {
             std::fprintf(stderr,
-                         "usage: stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map]\n");
+                         "usage: stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map] "
+                         "[--saves]\n");
             return 1;
         }
     }
@@ -1079,6 +1137,11 @@ int main(int argc, char** argv)
     if (!AddFontAnnotationFile(Folder(self) + "/Font Annotations/Cambrel.fan"))
         std::fprintf(stderr, "stvbench: the music font's annotation does not read; layout measures without it\n");
 
+    if (savesOnly) {
+        PrintSavesInFullFolders(folder, runs);
+        FreeResourceLibrary();
+        return 0;
+    }
     std::vector<Row> rows;
     for (const ScoreSize& size : sizes) {
         rows.push_back(Measure(size, runs, folder, self));
@@ -1092,6 +1155,7 @@ int main(int argc, char** argv)
     PrintThousandPages(folder, self);
     PrintWindowStartUp(folder, self, runs);
     PrintRecordMap(runs);
+    PrintSavesInFullFolders(folder, runs);
     FreeResourceLibrary();
     return 0;
 }

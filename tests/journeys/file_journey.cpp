@@ -1,10 +1,19 @@
 // Files as a user keeps them: a new score from File > New saved under a
 // name typed into File > Save As, and the program left with File > Exit;
 // the file holds a score the engine opens. A score saved under a second
-// name in the same session: both files are there, each a score.
+// name in the same session: both files are there, each a score. A score
+// saved into a folder of thousands of files where a killed save left its
+// half-written files: those go, every other file stays.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "journeys/journey.h"
 
 namespace file_journey {
+
+namespace fs = std::filesystem;
 
 class FileJourney : public journey::JourneyOnBothDesktops {};
 
@@ -43,6 +52,37 @@ TEST_P(FileJourney, ASecondSaveAsInOneSessionWritesTheSecondFileToo)
         EXPECT_TRUE(saved.Opened()) << file << ": " << saved.Status();
         EXPECT_EQ(saved.MeasureCount(), 8) << file;
     }
+}
+
+TEST_P(FileJourney, ASaveIntoAFullFolderRemovesWhatAKilledSaveLeftAndKeepsEveryOtherFile)
+{
+    const auto score = CopyOfSampleScore();
+    const auto folder = WorkFolder() / "Crowded";
+    fs::create_directories(folder);
+    const auto saved = folder / "Dance.stv";
+    const std::vector<std::string> leftovers = {"Dance.stv.stvnew0", "Dance.stv.stvnew3"};
+    // Names a save never hands out, and other documents' leftovers.
+    std::vector<std::string> kept = {"Dance.stv.stvnew03", "Dance.stv.stvnew1000", "Other.stv.stvnew0",
+                                     "Dance.stv.bak"};
+    for (int i = 0; i < 3000; ++i)
+        kept.push_back("take " + std::to_string(i) + ".stv");
+    for (const auto& name : leftovers)
+        std::ofstream(folder / name) << "VELMAR BIN";
+    for (const auto& name : kept)
+        std::ofstream(folder / name) << "kept";
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ASSERT_TRUE(SaveAs(saved));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+
+    journey::SavedScore reread(saved);
+    ASSERT_TRUE(reread.Opened()) << reread.Status();
+    EXPECT_EQ(reread.MeasureCount(), 8);
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(fs::exists(folder / name)) << name << " was left beside the saved score";
+    int missing = 0;
+    for (const auto& name : kept)
+        missing += fs::exists(folder / name) ? 0 : 1;
+    EXPECT_EQ(missing, 0) << "the save removed files that were not its own";
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(FileJourney);

@@ -77,16 +77,14 @@ FILETIME FileTimeOf(const struct timespec& time)
     return result;
 }
 
-// The find record of one folder entry; false when its name has no 8-bit form
-// that fits.
-bool FindDataOf(const std::string& folder, const std::string& utf8Name, WIN32_FIND_DATAA* data)
+// The find record of one folder entry whose 8-bit name is `name`; false when
+// the entry is gone.
+bool FindDataOf(const std::string& folder, const std::string& utf8Name, const std::string& name,
+                WIN32_FIND_DATAA* data)
 {
     struct stat info;
     const std::string path = folder + "/" + utf8Name;
     if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0)
-        return false;
-    const std::string name = StvUtf16ToAnsi(StvUtf8ToUtf16(utf8Name));
-    if (name.size() >= MAX_PATH)
         return false;
     std::memset(data, 0, sizeof(*data));
     DWORD attributes = 0;
@@ -166,10 +164,14 @@ HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
     }
     auto search = std::make_shared<FolderSearch>();
     while (const dirent* entry = readdir(listing)) {
-        WIN32_FIND_DATAA found;
-        if (!FindDataOf(folder, entry->d_name, &found) || !StvNameMatchesPattern(namePattern, found.cFileName))
+        // The name is matched before the entry is looked at: a search for a
+        // few names in a full folder asks the file system about those alone.
+        const std::string name = StvUtf16ToAnsi(StvUtf8ToUtf16(entry->d_name));
+        if (name.size() >= MAX_PATH || !StvNameMatchesPattern(namePattern, name))
             continue;
-        search->matches.push_back(found);
+        WIN32_FIND_DATAA found;
+        if (FindDataOf(folder, entry->d_name, name, &found))
+            search->matches.push_back(found);
     }
     closedir(listing);
     if (search->matches.empty()) {

@@ -1,7 +1,10 @@
 #include "velmar/docfile/replacing_write.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "velmar/util/velmarfile.h"
@@ -17,18 +20,53 @@ bool ReplacingWriteIsFolder(const char* path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// The number that follows `prefix` in `name` when it is a number
+// FreeSiblingPath hands out (0 to kSiblingLimit - 1 as "%d" writes it), else -1.
+int SiblingNumber(const char* name, const std::string& prefix)
+{
+    if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0)
+        return -1;
+    const char* digits = name + prefix.size();
+    const size_t count = std::strlen(digits);
+    if (count == 0 || count > 3 || (digits[0] == '0' && count > 1))
+        return -1;
+    int number = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (digits[i] < '0' || digits[i] > '9')
+            return -1;
+        number = number * 10 + (digits[i] - '0');
+    }
+    return number < kSiblingLimit ? number : -1;
+}
+
 // The numbered files beside `target` that a save killed before its rename
-// left behind: the names FreeSiblingPath would hand out, taken now.
+// left behind: the names FreeSiblingPath would hand out, taken now. One
+// listing of the folder finds them, not a look at every name that could be.
 std::vector<std::string> TakenSiblingPaths(const char* target, const char* suffix)
 {
     std::vector<std::string> taken;
-    for (int n = 0; n < kSiblingLimit; ++n) {
-        char candidate[kVelmarPathSize + 32];
-        std::snprintf(candidate, sizeof(candidate), "%s.%s%d", target, suffix, n);
-        if (std::strlen(candidate) >= size_t(kVelmarPathSize))
-            break;
-        if (FileExists(candidate) && !ReplacingWriteIsFolder(candidate))
-            taken.emplace_back(candidate);
+    const char* name = FindFileNamePart(target);
+    const std::string folder(target, size_t(name - target));
+    const std::string prefix = std::string(name) + "." + suffix;
+    // The search matches without regard to case and takes '*' and '?' in the
+    // name as patterns: it finds at least the names asked for, and the exact
+    // comparison below keeps only those.
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((std::string(target) + "." + suffix + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return taken;
+    std::vector<int> numbers;
+    do {
+        const int number = SiblingNumber(found.cFileName, prefix);
+        if (number >= 0 && folder.size() + std::strlen(found.cFileName) < size_t(kVelmarPathSize))
+            numbers.push_back(number);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(numbers.begin(), numbers.end());
+    for (const int number : numbers) {
+        std::string candidate = folder + prefix + std::to_string(number);
+        if (FileExists(candidate.c_str()) && !ReplacingWriteIsFolder(candidate.c_str()))
+            taken.push_back(std::move(candidate));
     }
     return taken;
 }

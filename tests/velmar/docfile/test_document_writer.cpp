@@ -750,6 +750,39 @@ TEST_F(DocumentWriter, TheNextSaveRemovesWhatAKilledSaveLeftBeside)
     ExpectNothingLeftBeside(path);
 }
 
+TEST_F(DocumentWriter, OnlyTheNamesASaveHandsOutAreTakenForWhatAKilledSaveLeft)
+{
+    // A folder of its own, so that the names beside the document are the
+    // table's alone; the document's name holds pattern characters, which
+    // name nothing but themselves.
+    const std::filesystem::path folder = PathWithExtension("_beside");
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string document = (folder / "a?b*.stv").string();
+    WriteBytes(document, Bytes{'o', 'l', 'd'});
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"a?b*.stv.stvnew0", true},      {"a?b*.stv.stvnew7", true},     {"a?b*.stv.stvnew42", true},
+        {"a?b*.stv.stvnew999", true},    {"a?b*.stv.stvnew00", false},   {"a?b*.stv.stvnew07", false},
+        {"a?b*.stv.stvnew1000", false},  {"a?b*.stv.stvnew", false},     {"a?b*.stv.stvnew-1", false},
+        {"a?b*.stv.stvnew3x", false},    {"a?b*.stv.STVNEW1", false},    {"A?B*.stv.stvnew1", false},
+        {"axb*.stv.stvnew1", false},     {"a?bc.stv.stvnew1", false},    {"a?b*.stv.stvnew 5", false},
+        {"xa?b*.stv.stvnew1", false},    {"a?b*.stv.stvold1", false},
+    };
+    for (const auto& c : cases)
+        std::ofstream(folder / c.name, std::ios::binary) << "VELMAR BIN";
+    // A folder that has a leftover's name is nobody's leftover.
+    ASSERT_TRUE(std::filesystem::create_directory(folder / "a?b*.stv.stvnew5"));
+    ASSERT_EQ(WriteBinaryDocumentToPath(document.c_str(), nullptr), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(ReadBytes(document).data()), "VELMAR BINARY FILE");
+    for (const auto& c : cases)
+        EXPECT_EQ(std::filesystem::exists(folder / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "a?b*.stv.stvnew5"));
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(DocumentWriter, AFailedSaveKeepsWhatAnEarlierSaveLeftBeside)
 {
     WriteAll(Bytes{'o', 'l', 'd'});
