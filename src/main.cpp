@@ -29,7 +29,7 @@
 #include "screen/screen.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/db/document_switching.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/midifile/midi_export.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"

@@ -67,7 +67,7 @@
 #include "velmar/db/text_tag_list.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/docfile/transport_file_reader.h"
 #include "velmar/docfile/transport_file_writer.h"
 #include "velmar/records/entryrec.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/util/velmarfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -15,7 +15,7 @@
 
 #include "fuzz_support.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/docfile/upgrade_smart_shapes_lyrics.h"
+#include "velmar/docload/upgrade_smart_shapes_lyrics.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/entry/tgraf.h"

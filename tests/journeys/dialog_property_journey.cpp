@@ -493,6 +493,80 @@ TEST_P(DialogPropertyJourney, TheKeyDialogConfirmedUntouchedKeepsALaterKeyChange
     EXPECT_EQ(saved.KeyOf(3), kBFlatMajor) << "the later key change kept";
 }
 
+// The staff tool: a double-click on a staff opens that staff's attributes;
+// OK without a change keeps every record, and a box unticked there is
+// stored in the staff. A double-click on a group's handle opens the group's
+// dialog, and OK without a change keeps the records too (it used to store a
+// group of defaults beside the one shown).
+constexpr int kStaffTool = 33001;
+constexpr char kStaffAttributesTitle[] = "Staff Attributes";
+constexpr int kGroupHandleKind = 1057;
+constexpr int kStaffFlagWordB = 22 / 2;
+constexpr uint16_t kNoTimeSignatures = 0x0010;
+
+TEST_P(DialogPropertyJourney, TheStaffToolOpensAStaffsAndAGroupsDialogFromTheScore)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const fs::path plain = SaveUntouched(score);
+    ChooseTool("Staff", kStaffTool);
+    const auto openByDoubleClick = [&](const journey::Rect& place, const std::string& title) {
+        const journey::Report now = CurrentReport();
+        EXPECT_NE(now.MainWindow(), nullptr);
+        if (!now.MainWindow())
+            return std::string();
+        DoubleClickAt(now.MainWindow()->Get("hwnd"), place.CentreX(), place.CentreY());
+        const journey::ReportLine dialog = WaitForDialog(title);
+        EXPECT_FALSE(dialog.kind.empty()) << "a double-click opens " << title;
+        const std::string hwnd = dialog.Get("hwnd");
+        WaitFor(title + " with its buttons", [&](const journey::Report& report) {
+            return report.First("child", {{"top", hwnd}, {"text", "OK"}}) != nullptr;
+        });
+        return hwnd;
+    };
+    journey::Rect staff;
+    {
+        const journey::Report now = CurrentReport();
+        ASSERT_TRUE(now.CellPlace(1, 2, &staff));
+    }
+    std::string hwnd = openByDoubleClick(staff, kStaffAttributesTitle);
+    ASSERT_FALSE(hwnd.empty());
+    Screenshot("staff-attributes-from-a-double-click");
+    ASSERT_TRUE(PressButton(hwnd, "OK"));
+    WaitForNoDialog();
+
+    journey::Rect group;
+    {
+        const journey::Report now = CurrentReport();
+        const journey::ReportLine* handle = now.First("handle", {{"kind", std::to_string(kGroupHandleKind)}});
+        ASSERT_NE(handle, nullptr) << "the staff tool shows the group's handle";
+        group = handle->Place();
+    }
+    hwnd = openByDoubleClick(group, "Staff Group");
+    ASSERT_FALSE(hwnd.empty());
+    Screenshot("staff-group-from-its-handle");
+    ASSERT_TRUE(PressButton(hwnd, "OK"));
+    WaitForNoDialog();
+    SaveAgain(score);
+    EXPECT_EQ(ChangedBetween(plain, score), "") << "records OK without a change changed";
+
+    hwnd = openByDoubleClick(staff, kStaffAttributesTitle);
+    ASSERT_FALSE(hwnd.empty());
+    ASSERT_TRUE(PressButton(hwnd, "Show time signatures"));
+    Screenshot("staff-attributes-time-signatures-unticked");
+    ASSERT_TRUE(PressButton(hwnd, "OK"));
+    WaitForNoDialog();
+    Screenshot("score-without-time-signatures");
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    EXPECT_EQ(ChangedBetween(plain, score), " other 231/1") << "only the staff's record changed";
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened());
+    const std::vector<uint16_t> words = saved.StaffRecordWords(1);
+    ASSERT_GT(words.size(), size_t(kStaffFlagWordB));
+    EXPECT_NE(words[kStaffFlagWordB] & kNoTimeSignatures, 0) << "the staff's time signatures are hidden";
+}
+
 JOURNEY_ON_BOTH_DESKTOPS(DialogPropertyJourney);
 JOURNEY_ON_BOTH_DESKTOPS(TooLargeNumberJourney);
 JOURNEY_ON_BOTH_DESKTOPS(TupletDialogJourney);

@@ -3,13 +3,20 @@
 // the file holds a score the engine opens. A score saved under a second
 // name in the same session: both files are there, each a score. A score
 // saved into a folder of thousands of files where a killed save left its
-// half-written files: those go, every other file stays.
+// half-written files: those go, every other file stays. A score
+// written by an older version opens, upgraded, with all its music, and its
+// save is stamped with the current version.
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "journeys/journey.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/util/velmarfile.h"
 
 namespace file_journey {
 
@@ -83,6 +90,61 @@ TEST_P(FileJourney, ASaveIntoAFullFolderRemovesWhatAKilledSaveLeftAndKeepsEveryO
     for (const auto& name : kept)
         missing += fs::exists(folder / name) ? 0 : 1;
     EXPECT_EQ(missing, 0) << "the save removed files that were not its own";
+}
+
+std::vector<char> FileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The places in the file's header that hold `word` (little-endian), as the
+// version stamps hold the file version.
+std::vector<size_t> HeaderPlacesOf(const std::vector<char>& bytes, uint32_t word)
+{
+    std::vector<size_t> places;
+    const size_t end = std::min(bytes.size(), size_t(kDocumentHeaderMinLength));
+    for (size_t at = 0; at + 4 <= end; ++at) {
+        uint32_t here = 0;
+        std::memcpy(&here, bytes.data() + at, 4);
+        if (here == word)
+            places.push_back(at);
+    }
+    return places;
+}
+
+TEST_P(FileJourney, AScoreOfAnOlderVersionOpensWithItsMusicAndIsSavedInTheCurrentVersion)
+{
+    constexpr uint32_t kOlderVersion = 0x10000100;
+    // The sample score as an older version wrote it: its stamps say so.
+    const auto older = CopyOfSampleScore("older dance.stv");
+    std::vector<char> bytes = FileBytes(older);
+    const auto stamps = HeaderPlacesOf(bytes, kCurrentFileVersion);
+    ASSERT_FALSE(stamps.empty());
+    for (const size_t at : stamps)
+        std::memcpy(bytes.data() + at, &kOlderVersion, 4);
+    std::ofstream(older, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+
+    ASSERT_TRUE(StartProgram({older.string()}));
+    ASSERT_FALSE(WaitFor("the older score's window", [](const journey::Report& r) { return r.First("cell"); }).Empty());
+    const auto saved = WorkFolder() / "Dance Now.stv";
+    ASSERT_TRUE(SaveAs(saved));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+
+    journey::SavedScore score(saved);
+    ASSERT_TRUE(score.Opened()) << score.Status();
+    EXPECT_EQ(score.MeasureCount(), 8);
+    EXPECT_EQ(score.Staves().size(), 2u);
+    // The save is stamped with the current version; the creation stamp
+    // still names the older one that first wrote the score.
+    VELMARFILE file;
+    file.SetPathFrom(saved.c_str());
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    DocumentFileHeader header;
+    ASSERT_EQ(header.Read(file), 0);
+    file.Close();
+    EXPECT_EQ(header.stamps[1].fileVersion, kCurrentFileVersion);
+    EXPECT_EQ(header.stamps[0].fileVersion, kOlderVersion);
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(FileJourney);

@@ -18,7 +18,7 @@
 #include "support/screen_picture_png.h"
 #include "win32/winuser.h"
 #include "velmar/db/document_switching.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/entry/tgraf.h"

@@ -48,7 +48,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/records/enote.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/expression_defs.h"

@@ -10,6 +10,11 @@
 #   settings:   velmar/settings, the program's settings and folders
 #   records:    velmar/db, velmar/records, the record database and the
 #               typed records kept in it
+#   docfile:    velmar/docfile, reading and writing the file formats (the
+#               container's sections and binary body, the text transport
+#               file, the old single-file format, file kinds); what a read
+#               hands up (the upgrade, texts and fonts) goes through the
+#               hooks of docfile/document_read_hooks.h
 # The other engine folders are not ordered yet: their files are not checked,
 # and a file of an ordered layer may not include them.
 # One item per layer, its folders separated by "|".
@@ -17,8 +22,9 @@ set(layers
   "velmar/util|velmar/services"
   "zalib"
   "velmar/settings"
-  "velmar/db|velmar/records")
-# -DNEXT="velmar/docfile|..." tries a layer above these before it is added
+  "velmar/db|velmar/records"
+  "velmar/docfile")
+# -DNEXT="velmar/entry|..." tries a layer above these before it is added
 # (scripts/layer_includes): the includes that would run against the order
 # are named and counted.
 if(DEFINED NEXT)

@@ -24,7 +24,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "velmar/docfile/practice_settings.h"
+#include "velmar/playback/practice_settings.h"
 
 static_assert(sizeof(TXPSettings::Words) == sizeof(PracticeExportRecord::header),
               "the export record's header is the practice settings' words");

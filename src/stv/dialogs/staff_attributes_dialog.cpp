@@ -416,13 +416,15 @@ INT_PTR StaffAttributesDialog::DialogProc(HWND dialog, UINT message, WPARAM wPar
     }
 }
 
-bool RunStaffAttributesDialog(HWND parent, int16_t staff)
+bool RunStaffAttributesDialog(HWND parent, int16_t staff, bool* changed)
 {
     StaffAttributesDialog attributes(staff);
     const bool ok = RunDialogBoxBool(kStaffAttributesTemplate, StaffAttributesDialog::DialogProc, parent,
                                      &attributes, nullptr);
     if (attributes.HasChanged())
         UpdateDocumentViews(0);
+    if (changed != nullptr)
+        *changed = attributes.HasChanged();
     return ok;
 }
 

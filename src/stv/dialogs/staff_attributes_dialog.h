@@ -122,8 +122,9 @@ private:
 void PropagateFirstClef(int16_t staff, int16_t newClef, int16_t oldClef);
 
 // Runs the dialog on the staff (the first staff of the score when it is not
-// in the score's list); true when it closed with OK.
-bool RunStaffAttributesDialog(HWND parent, int16_t staff);
+// in the score's list); true when it closed with OK. `changed`, when given,
+// tells whether a staff was stored (on OK, or on stepping to another staff).
+bool RunStaffAttributesDialog(HWND parent, int16_t staff, bool* changed = nullptr);
 
 constexpr UINT kStemSettingsTemplate = IDD_STEM_SETTINGS;
 constexpr int kStemSettingsUnitList = 1004;

@@ -300,6 +300,12 @@ INT_PTR StaffGroupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 bool EditStaffGroup(int16_t listId, int16_t groupId)
 {
     GroupDialogData data;
+    // A handle names the list of the view it is shown in; the score's
+    // groups are kept under the score's list, and a group not found under
+    // the view's list is that one (otherwise OK would store a group of
+    // defaults beside it and leave the group shown unchanged).
+    if (!GroupSpec().Load(groupId, uint16_t(listId)) && GroupSpec().Load(groupId, kScoreIUList))
+        listId = int16_t(kScoreIUList);
     data.listId = listId;
     data.groupId = groupId;
     return RunDialogBoxBool(kStaffGroupDialogId, StaffGroupDialogProc, nullptr, &data, nullptr);

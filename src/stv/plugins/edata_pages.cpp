@@ -9,7 +9,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/docfile/upgrade_late_steps.h"
+#include "velmar/docload/upgrade_late_steps.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"

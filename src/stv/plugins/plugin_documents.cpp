@@ -31,6 +31,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/text/file_info_strings.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/placed/graphic_file_open.h"
@@ -92,7 +93,7 @@ void RefreshFileHeader(int16_t document)
     StartUndoEdit(kHeaderRefreshUndoId, 0, 0, nullptr, 0, nullptr);
     DocumentFileHeader header;
     header.LoadFromDocument();
-    header.SetTextsFromFileInfo();
+    SetHeaderTextsFromFileInfo(header);
     header.SaveToDocument();
     EndUndoEdit(0, 0);
 }

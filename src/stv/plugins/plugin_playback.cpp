@@ -10,7 +10,7 @@
 #include "stv/plugins/plugin_region_edits.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_naming.h"
-#include "velmar/docfile/practice_settings.h"
+#include "velmar/playback/practice_settings.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/key_spec.h"

@@ -9,6 +9,9 @@
 #include "stv/dialogs/expression_grid.h"
 #include "stv/dialogs/select_dialog.h"
 #include "stv/dialogs/shape_grid.h"
+#include "stv/dialogs/staff_attributes_dialog.h"
+#include "stv/measuretools/staff_tool.h"
+#include "velmar/layout/iulist.h"
 #include "stv/dialogs/fit_music_dialogs.h"
 #include "stv/dialogs/font_annotation_editor.h"
 #include "stv/dialogs/midi_listen_dialog.h"
@@ -928,6 +931,27 @@ const DialogCommand* FindDialogCommand(UINT id)
 void InstallResizePagesDialog()
 {
     SetResizeDialogScript(&AskResizePages);
+}
+
+namespace {
+
+// The staff at the score slot in its dialog; whether a staff was stored,
+// and then the staff list shown elsewhere is made again (its names may
+// have changed).
+bool EditStaffAttributesOfSlot(void*, int16_t scoreSlot, bool* rebuild)
+{
+    bool changed = false;
+    RunStaffAttributesDialog(MainWindowHandle, GetInstFromSlot(kScoreIUList, scoreSlot), &changed);
+    if (changed && rebuild != nullptr)
+        *rebuild = true;
+    return changed;
+}
+
+}  // namespace
+
+void InstallStaffAttributesEditor()
+{
+    SetStaffAttributesEditor(&EditStaffAttributesOfSlot);
 }
 
 bool IsDialogCommand(UINT id)

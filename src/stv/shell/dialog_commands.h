@@ -100,6 +100,10 @@ enum : UINT {
 
 // The engine's page-reduction dialog becomes dialog 255 (at start-up).
 void InstallResizePagesDialog();
+// The staff tool's double-click on a staff, Enter on its handle and its
+// context menu's Staff Attributes open the Staff Attributes dialog on that
+// staff (at start-up).
+void InstallStaffAttributesEditor();
 
 // Whether the id is one of the commands above.
 bool IsDialogCommand(UINT id);

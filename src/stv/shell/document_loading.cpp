@@ -10,7 +10,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/settings/file_kind_extensions.h"
 #include "velmar/util/platform_services.h"

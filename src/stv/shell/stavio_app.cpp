@@ -508,6 +508,8 @@ bool SCStavioApp::InitEngineAndOptions()
     InstallMixerWindow();
     // The engine's Resize Pages asks its dialog.
     InstallResizePagesDialog();
+    // The staff tool opens the Staff Attributes dialog on a staff.
+    InstallStaffAttributesEditor();
     // The worksheet check shows what keeps a worksheet from being graded.
     InstallWorksheetConflictsDialog();
     // The engine's combined data check merges duplicate definitions through

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "stv/ui/udlg_table.h"
-#include "velmar/docfile/practice_settings.h"
+#include "velmar/playback/practice_settings.h"
 #include "velmar/util/stvlist.h"
 
 constexpr int kAccompCheckWidth = 20;

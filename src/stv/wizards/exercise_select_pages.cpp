@@ -12,7 +12,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/platform_text.h"

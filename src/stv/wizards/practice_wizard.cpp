@@ -6,7 +6,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
-#include "velmar/docfile/practice_settings.h"
+#include "velmar/playback/practice_settings.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/placeholder_names.h"
 #include "velmar/layout/staff_name_text.h"

@@ -179,6 +179,11 @@ bool GetLastOtherCmper(uint16_t tag, uint16_t* cmper)
     return mgr->GetLastCmper(cmper);
 }
 
+bool PartDefinitionExists(int16_t part)
+{
+    return part >= 0 && OtherRecordExists(kPartDefinitionTag, uint16_t(part), 0);
+}
+
 int16_t GetHighestPartID()
 {
     uint16_t cmper = 0;

@@ -62,6 +62,8 @@ bool GetLastOtherCmper(uint16_t tag, uint16_t* cmper);
 // the current document, 0 when the document defines no part (or none is
 // current).
 int16_t GetHighestPartID();
+// Record 282 of the part, incidence 0, exists.
+bool PartDefinitionExists(int16_t part);
 bool CollectOtherCmpers(uint16_t tag, uint16_t first, uint16_t last, STVLIST<uint16_t>& out);
 // `from` itself without a manager.
 uint16_t FindFreeOtherCmper(uint16_t tag, uint16_t from, uint16_t limit, bool afterRun);

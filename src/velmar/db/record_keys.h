@@ -23,6 +23,11 @@ constexpr int32_t kDetailRecordSize = 10;
 constexpr uint16_t kMeasureSpecTag = 176;
 // Linked part p is defined by the other record of this tag whose cmper is p.
 constexpr uint16_t kPartDefinitionTag = 282;
+// Measure graphics: detail 1053, cmp1 = staff, cmp2 = measure, four 10-byte
+// incidences each; word 1 is the horizontal position (VVPU from the
+// measure's left edge).
+constexpr uint16_t kMeasureGraphicTag = 1053;
+constexpr int16_t kMeasureGraphicIncidents = 4;
 
 // Special key values.
 constexpr int16_t kIncidentBeforeFirst = -1;    // a forward walk starts here; create appends

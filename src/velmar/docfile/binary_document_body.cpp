@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "velmar/datacheck/text_encoding.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/docfile/worksheet_data.h"
 #include "velmar/db/edoc_list.h"
@@ -12,11 +11,8 @@
 #include "velmar/db/record_transfer.h"
 #include "velmar/docfile/byte_order.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/docfile/document_upgrade.h"
+#include "velmar/docfile/document_read_hooks.h"
 #include "velmar/docfile/record_sections.h"
-#include "velmar/docfile/upgrade_steps.h"
-#include "velmar/expressions/default_marking_categories.h"
-#include "velmar/options/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 
 namespace {
@@ -303,16 +299,16 @@ int32_t ReadBinaryDocumentBody(HWND owner, VELMARFILE& file, DocumentFileHeader&
 
     char creator[kCreatorTextSize] = {};
     header.DescribeCreator(creator, kCreatorTextSize, 1);
-    status = UpgradeDocument(owner, file, &header, header.GetPlatformCode(1), 0, creator, false, showNotice,
-                             waitForOk);
+    status = UpgradeReadDocument(owner, file, &header, header.GetPlatformCode(1), 0, creator, false, showNotice,
+                                 waitForOk);
     if (status != 0)
         return status;
-    CreateDefaultMarkingCategories();
+    CreateDefaultMarkingCategoriesAfterRead();
     // Whatever the file version: lyric texts start with their font commands.
-    AddFontCommandsToLyrics();
+    AddFontCommandsToLyricsAfterRead();
     // Fonts of the other platform are marked, then the texts are converted
     // when the header says they are not in this platform's encoding.
-    ConvertDocumentTextAfterRead(header);
-    InitStandardFonts();
+    ConvertTextsAfterRead(header);
+    InitStandardFontsAfterRead();
     return 0;
 }

@@ -25,7 +25,6 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/record_sections.h"
 #include "velmar/docfile/replacing_write.h"
-#include "velmar/placed/measure_graphic_range.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
 #include "resources/resource_ids.h"

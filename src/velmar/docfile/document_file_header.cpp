@@ -11,7 +11,6 @@
 #include "velmar/util/describe_file_creator.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/util/current_date_time.h"
-#include "velmar/text/file_info_strings.h"
 #include "velmar/util/locale_helpers.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
@@ -28,7 +27,6 @@ constexpr int32_t kFixedHeaderEnd = 376;      // offset of the description area
 constexpr int32_t kShortDescriptionArea = 136;
 constexpr int32_t kStampsSize = 3 * int32_t(sizeof(ApplicationStamp));
 // The longest description taken from the file-information text.
-constexpr int32_t kFileInfoDescriptionLimit = 4095;
 
 // Resource strings naming the application and platform codes.
 constexpr int kApplicationCodeStrings[][2] = {{7463, 1}, {7464, 4}, {7473, 7}, {7475, 8}, {7486, 6}, {7485, 14}};
@@ -136,20 +134,6 @@ void DocumentFileHeader::SetDescription(const char* text)
     description = text != nullptr ? text : "";
     if (description.size() > size_t(kMaxHeaderDescriptionLength))
         description.resize(size_t(kMaxHeaderDescriptionLength));
-}
-
-void DocumentFileHeader::SetTextsFromFileInfo()
-{
-    // The fields go to the file whole: nothing of an earlier text may stay behind.
-    std::memset(title, 0, sizeof(title));
-    std::memset(composer, 0, sizeof(composer));
-    std::memset(copyright, 0, sizeof(copyright));
-    GetFileInfoStringStripped(tti_title, title, int32_t(sizeof(title)) - 1);
-    GetFileInfoStringStripped(tti_composer, composer, int32_t(sizeof(composer)) - 1);
-    GetFileInfoStringStripped(tti_copyright, copyright, int32_t(sizeof(copyright)) - 1);
-    char text[kFileInfoDescriptionLimit + 1];
-    GetFileInfoStringStripped(tti_description, text, kFileInfoDescriptionLimit);
-    SetDescription(text);
 }
 
 int32_t DocumentFileHeader::GetFirstBlockOffset() const

@@ -121,10 +121,8 @@ public:
     // kMaxHeaderDescriptionLength characters).
     void SetDescription(const char* text);
     const char* GetDescription() const { return hasDescription ? description.c_str() : nullptr; }
-    // Title, composer, copyright and description from the current document's
-    // file-information texts, cut to their fields (63, 31, 63 characters) and
-    // the description to 4,095 characters.
-    void SetTextsFromFileInfo();
+    // (The texts come from the document's file information through
+    // SetHeaderTextsFromFileInfo, text/file_info_strings.h.)
 
     // 1 for this program family's application code, -1 when unknown.
     int32_t GetApplicationCode(int32_t stampIndex) const;

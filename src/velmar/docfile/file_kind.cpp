@@ -7,7 +7,7 @@
 #include "velmar/docfile/media_file_kind.h"
 #include "velmar/docfile/notexio_commands.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/placed/graphic_file_kind.h"
+#include "velmar/docfile/graphic_file_kind.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "velmar/datacheck/font_table_upkeep.h"
-#include "velmar/datacheck/text_encoding.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/entry_record_list.h"
 #include "velmar/db/record_access_entry.h"
@@ -12,10 +10,8 @@
 #include "velmar/docfile/byte_order.h"
 #include "velmar/util/describe_file_creator.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/docfile/document_upgrade.h"
+#include "velmar/docfile/document_read_hooks.h"
 #include "velmar/docfile/record_sections.h"
-#include "velmar/docfile/upgrade_steps.h"
-#include "velmar/options/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 
 namespace {
@@ -236,18 +232,18 @@ int32_t ReadOldFormatDocument(HWND owner, VELMARFILE& file, const OldFormatHeade
     const int16_t platformCode = bigEndian ? kPlatformBigEndian : kPlatformLittleEndian;
     char fileInfo[kOldFormatFileInfoLength + 1] = {};
     DescribeFileCreator(platformCode, kApplicationCodeOwnFamily, 0, fileInfo, int(sizeof(fileInfo)));
-    status = UpgradeDocument(owner, file, nullptr, platformCode, oldHeader.oldFlags, fileInfo, false, showNotice,
-                             waitForOk);
+    status = UpgradeReadDocument(owner, file, nullptr, platformCode, oldHeader.oldFlags, fileInfo, false, showNotice,
+                                 waitForOk);
     if (status != 0)
         return status;
 
     // A file of the other platform keeps its texts in that platform's
     // character set: its fonts are checked and its texts converted, and the
     // header records the encoding the texts end in.
-    CheckFontDefinitionEncodings(true, 0, false, nullptr);
+    CheckFontEncodingsAfterRead();
     if (platformCode == kPlatformBigEndian)
-        header.SetOptionFlag(AutoConvertTextEncodingOnOpen(1, &header));
-    InitStandardFonts();
-    AddFontCommandsToLyrics();
+        header.SetOptionFlag(AutoConvertTextEncodingAfterRead(1, &header));
+    InitStandardFontsAfterRead();
+    AddFontCommandsToLyricsAfterRead();
     return 0;
 }

@@ -19,7 +19,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/db/old_detail_tags.h"
 #include "velmar/db/old_other_tags.h"
-#include "velmar/parts/part_definitions.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/util/dcl_explode.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/velmarfile.h"

@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "velmar/datacheck/font_table_upkeep.h"
-#include "velmar/datacheck/text_encoding.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/db/entry_record_list.h"
 #include "velmar/db/record_access_detail.h"
@@ -14,12 +12,11 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_transfer.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/docfile/document_upgrade.h"
+#include "velmar/docfile/document_read_hooks.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/db/old_detail_tags.h"
 #include "velmar/db/old_other_tags.h"
 #include "velmar/records/entryrec.h"
-#include "velmar/options/default_fonts.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/velmarfile.h"
 
@@ -472,16 +469,16 @@ int32_t ReadTransportFile(VELMARFILE& file, bool showNotice, bool waitForOk)
     if (header.stamps[1].fileVersion < kCurrentFileVersion) {
         char creator[kCreatorTextSize] = {};
         header.DescribeCreator(creator, kCreatorTextSize, 1);
-        status = UpgradeDocument(nullptr, file, &header, header.GetPlatformCode(1), 0, creator, true, showNotice,
-                                 waitForOk);
+        status = UpgradeReadDocument(nullptr, file, &header, header.GetPlatformCode(1), 0, creator, true, showNotice,
+                                     waitForOk);
         if (status != 0)
             return status;
         header.SaveToDocument();
     }
-    CheckFontDefinitionEncodings(true, 0, false, nullptr);
+    CheckFontEncodingsAfterRead();
     const int32_t flag = header.GetOptionFlag();
     if (flag != 0)
-        header.SetOptionFlag(AutoConvertTextEncodingOnOpen(flag, &header));
-    InitStandardFonts();
+        header.SetOptionFlag(AutoConvertTextEncodingAfterRead(flag, &header));
+    InitStandardFontsAfterRead();
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/placed/graphic_file_kind.h"
+#include "velmar/docfile/graphic_file_kind.h"
 #include "velmar/placed/save_bitmap_as_image.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

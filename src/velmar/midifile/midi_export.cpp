@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "velmar/docfile/practice_settings.h"
+#include "velmar/playback/practice_settings.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/db/record_access_other.h"

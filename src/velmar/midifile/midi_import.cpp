@@ -16,7 +16,7 @@
 #include "velmar/text/page_text_assign.h"
 #include "velmar/text/text_block.h"
 #include "velmar/db/meas_spec_list_mgr.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/entry/tgraf.h"

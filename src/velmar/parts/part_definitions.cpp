@@ -9,11 +9,6 @@
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/util/char_string_compare.h"
 
-bool PartDefinitionExists(int16_t part)
-{
-    return part >= 0 && OtherRecordExists(kPartDefinitionTag, uint16_t(part), 0);
-}
-
 void RemovePartDefinition(int16_t part)
 {
     // A missing part would read as position 0 and move every part down.

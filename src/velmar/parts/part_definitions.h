@@ -4,13 +4,12 @@
 
 #include <cstdint>
 
-// The tag of the part definitions (kPartDefinitionTag) and the highest part
-// id in use (GetHighestPartID) are the record database's.
+// The tag of the part definitions (kPartDefinitionTag), the highest part
+// id in use (GetHighestPartID) and whether a part is defined
+// (PartDefinitionExists) are the record database's.
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 
-// Record 282 of the part, incidence 0, exists.
-bool PartDefinitionExists(int16_t part);
 // Deletes a linked part's definition and closes the gap in the positions of
 // the parts after it. Nothing for the score or a part without a definition.
 void RemovePartDefinition(int16_t part);

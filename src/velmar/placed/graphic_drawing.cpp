@@ -13,7 +13,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/graphics/st_draw_context.h"
-#include "velmar/placed/graphic_file_kind.h"
+#include "velmar/docfile/graphic_file_kind.h"
 #include "velmar/placed/xgraphic.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/util/engine_math.h"

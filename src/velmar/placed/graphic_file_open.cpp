@@ -11,7 +11,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/placed/graphic_file_kind.h"
+#include "velmar/docfile/graphic_file_kind.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/platform_services.h"

@@ -12,7 +12,7 @@
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"
-#include "velmar/placed/graphic_file_kind.h"
+#include "velmar/docfile/graphic_file_kind.h"
 #include "velmar/placed/save_bitmap_as_image.h"
 #include "velmar/placed/xgraphic.h"
 #include "velmar/util/engine_math.h"

@@ -3,11 +3,8 @@
 
 #include <cstdint>
 
-// Measure graphics: detail 1053, cmp1 = staff, cmp2 = measure, four 10-byte
-// incidences each; word 1 is the horizontal position (VVPU from the
-// measure's left edge).
-constexpr uint16_t kMeasureGraphicTag = 1053;
-constexpr int16_t kMeasureGraphicIncidents = 4;
+// The measure graphics' tag and incidences (kMeasureGraphicTag).
+#include "velmar/db/record_keys.h"
 
 // Deletes the graphics whose position, as a moment of the measure, lies in
 // [from, to] (all of them, unread, for 0 to INT32_MAX; one in front of the

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "velmar/placed/graphic_file_kind.h"
+#include "velmar/docfile/graphic_file_kind.h"
 #include "velmar/util/platform_services.h"
 #include "win32/gdiplus_flat.h"
 #include "win32/winbase.h"

@@ -11,7 +11,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_files.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/placed/graphic_file_kind.h"
+#include "velmar/docfile/graphic_file_kind.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/platform_services.h"

@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "velmar/db/record_access_text.h"
+#include "velmar/docfile/document_file_header.h"
 #include "velmar/text/raw_text_stream.h"
 #include "velmar/util/zalib/char_string.h"
 
 namespace {
+
+constexpr int32_t kFileInfoDescriptionLimit = 4095;
 
 struct FileInfoItem {
     uint16_t code;
@@ -116,4 +119,18 @@ void SaveFileInfoStrings(const char* title, const char* composer, const char* co
     // no copyright text.
     if (!(copyright && static_cast<unsigned char>(copyright[0]) == 169 && copyright[1] == 0))
         SaveFileInfoString(copyright, tti_copyright, true);
+}
+
+void SetHeaderTextsFromFileInfo(DocumentFileHeader& header)
+{
+    // The fields go to the file whole: nothing of an earlier text may stay behind.
+    std::memset(header.title, 0, sizeof(header.title));
+    std::memset(header.composer, 0, sizeof(header.composer));
+    std::memset(header.copyright, 0, sizeof(header.copyright));
+    GetFileInfoStringStripped(tti_title, header.title, int32_t(sizeof(header.title)) - 1);
+    GetFileInfoStringStripped(tti_composer, header.composer, int32_t(sizeof(header.composer)) - 1);
+    GetFileInfoStringStripped(tti_copyright, header.copyright, int32_t(sizeof(header.copyright)) - 1);
+    char text[kFileInfoDescriptionLimit + 1];
+    GetFileInfoStringStripped(tti_description, text, kFileInfoDescriptionLimit);
+    header.SetDescription(text);
 }

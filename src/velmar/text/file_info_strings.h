@@ -10,6 +10,8 @@
 
 #include "velmar/text/caret_codes.h"
 
+class DocumentFileHeader;
+
 // The items are named by their insert command codes (caret_codes.h).
 
 // The text tag of the file-information texts.
@@ -37,3 +39,7 @@ void SaveFileInfoString(const char* text, uint16_t code, bool skipEmpty);
 // when empty, and a copyright that is the copyright sign alone not stored.
 void SaveFileInfoStrings(const char* title, const char* composer, const char* copyright, const char* subtitle,
                          const char* lyricist, const char* arranger, const char* description);
+// The header's title, composer, copyright and description from the current
+// document's file-information texts, cut to their fields (63, 31, 63
+// characters) and the description to 4,095 characters.
+void SetHeaderTextsFromFileInfo(DocumentFileHeader& header);

@@ -27,7 +27,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"

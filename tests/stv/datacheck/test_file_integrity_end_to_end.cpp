@@ -22,7 +22,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/records/staff_spec.h"

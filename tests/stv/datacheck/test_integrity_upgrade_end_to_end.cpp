@@ -28,7 +28,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/layout/gfhold.h"

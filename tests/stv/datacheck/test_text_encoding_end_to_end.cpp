@@ -22,7 +22,7 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/text/caret_codes.h"
 #include "velmar/text/file_info_strings.h"

@@ -19,7 +19,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/text/text_block.h"

@@ -46,7 +46,7 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/options/chord_options.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/smart_shape_draw_options.h"

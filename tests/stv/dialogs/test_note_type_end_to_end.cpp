@@ -26,7 +26,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"

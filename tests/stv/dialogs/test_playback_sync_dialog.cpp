@@ -13,7 +13,7 @@
 #include "support/score_building.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/options/document_option_switches.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/playback_sync_options.h"

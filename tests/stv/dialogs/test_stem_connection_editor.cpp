@@ -21,7 +21,7 @@
 #include "stv/dialogs/stem_connection_grid.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/dialogs/dialog_items.h"

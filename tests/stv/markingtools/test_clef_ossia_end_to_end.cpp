@@ -34,7 +34,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/gstate.h"

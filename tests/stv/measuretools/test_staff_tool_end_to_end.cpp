@@ -35,7 +35,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"

@@ -37,7 +37,7 @@
 #include "support/xvfb_server.h"
 #include "screen/screen.h"
 #include "velmar/db/document_switching.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/midifile/midi_export.h"

@@ -27,7 +27,7 @@
 #include "support/xvfb_server.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/options/time_sig_options.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"

@@ -19,7 +19,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/records/enote.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"

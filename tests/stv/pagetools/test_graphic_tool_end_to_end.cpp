@@ -30,7 +30,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/graphics/graphic_export.h"
 #include "velmar/records/mspec.h"

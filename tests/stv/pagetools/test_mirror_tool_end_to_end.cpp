@@ -39,7 +39,7 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/entry/frame_options.h"
 #include "velmar/entry/mirror_frames.h"
 #include "velmar/entry/tentry.h"

@@ -23,7 +23,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/db/old_detail_tags.h"
 #include "velmar/options/document_options.h"
 #include "velmar/plugins/stv_plugin.h"

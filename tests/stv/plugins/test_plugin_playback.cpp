@@ -25,7 +25,7 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/chords/chord_assign.h"
-#include "velmar/docfile/practice_settings.h"
+#include "velmar/playback/practice_settings.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"

@@ -23,7 +23,7 @@
 #include "support/xvfb_server.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"

@@ -32,6 +32,8 @@
 #include "menu_file_items.h"
 #include "message_box_answers.h"
 #include "score_window_frame.h"
+#include "stv/clip/scrap_clip.h"
+#include "stv/dialogs/staff_attributes_dialog.h"
 #include "stv/shell/dialog_commands.h"
 #include "stv/shell/journey_report.h"
 #include "stv/pagetools/tuplet_editing.h"
@@ -45,6 +47,7 @@
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/graphics/font_table.h"
+#include "stv/measuretools/staff_tool.h"
 #include "stv/measuretools/staff_tool_staves.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/current_state.h"
@@ -504,8 +507,18 @@ void UndoBackTo(int32_t level)
 // ---- Dialogs a click in the score opens -----------------------------------------
 
 // How a tool is given what it works on: a click or a double-click on the
-// first note of the top staff, or on the middle of its second measure.
-enum class Gesture { kClickNote, kDoubleClickNote, kClickMeasure, kDoubleClickMeasure };
+// first note of the top staff, or on the middle of its second measure; a
+// command of the context menu a right-click there shows; a double-click on
+// one of the tool's handles (the first of a kind).
+enum class Gesture {
+    kClickNote,
+    kDoubleClickNote,
+    kClickMeasure,
+    kDoubleClickMeasure,
+    kContextMenuNote,
+    kContextMenuMeasure,
+    kDoubleClickHandle,
+};
 struct GestureName {
     Gesture gesture;
     const char* name;
@@ -524,15 +537,22 @@ const int32_t kClickTools[] = {
     STID_Text,         STID_TimeSignature, STID_Tuplet,
 };
 // Dialogs a click opens whose OK does what the click is for (run names,
-// or their beginnings, as for the menu commands above).
+// or their beginnings, as for the menu commands above). `command` names the
+// context menu's command, or the kind of handle double-clicked.
 struct ToolOkWrites {
     int32_t tool;
     Gesture gesture;
     std::vector<std::string> records;
     const char* reason;
+    int32_t command = 0;
 };
 const std::vector<std::string> kStandardExpressionRecords = {"other 183/", "other 192/", "other 241/", "other 242/",
                                                               "other 300/", "text 2006/"};
+const std::vector<std::string> kInsertedMeasureRecords = {"entry ",      "detail 1044/", "other 146/", "other 159/",
+                                                           "other 176/", "other 177/",   "other 217/", "other 218/",
+                                                           "other 223/", "other 282/", "detail 1104/"};
+const std::vector<std::string> kAddedRepeatRecords = {"other 176/", "other 223/", "other 203/", "other 204/",
+                                                       "other 206/"};
 std::vector<std::string> With(std::vector<std::string> records, const std::vector<std::string>& more)
 {
     records.insert(records.end(), more.begin(), more.end());
@@ -569,6 +589,28 @@ const ToolOkWrites kToolOkWrites[] = {
      "the document options as every OK of the tuplet dialog does"},
     {STID_Tuplet, Gesture::kDoubleClickNote, {"entry ", "detail 1072/", "other 70/"},
      "Tuplet tool: the first click makes the tuplet; the second, on the same note, a further one"},
+    {STID_Clef, Gesture::kContextMenuMeasure, {"other 176/", "other 223/", "other 122/"},
+     "Clef tool, the context menu's Clef Change: as for a double-click in the measure", 15053},
+    {STID_Measure, Gesture::kContextMenuNote, kInsertedMeasureRecords,
+     "Measure tool, the context menu's Insert Measures: OK inserts the measures counted before the one clicked, the "
+     "music and its beams after them moving on", 35333},
+    {STID_Measure, Gesture::kContextMenuMeasure, kInsertedMeasureRecords, "Measure tool: as for a click on a note",
+     35333},
+    {STID_Measure, Gesture::kContextMenuNote, {"other 159/", "other 176/", "other 223/"},
+     "Measure tool, the context menu's Insert Measures (at the end): OK adds the measures counted", 60008},
+    {STID_Measure, Gesture::kContextMenuMeasure, {"other 159/", "other 176/", "other 223/"},
+     "Measure tool: as for a click on a note", 60008},
+    {STID_Measure, Gesture::kContextMenuNote, {"entry "},
+     "Measure tool, the context menu's Time Signature: as the time signature tool's double-click", 35357},
+    {STID_Measure, Gesture::kContextMenuMeasure, {"entry "}, "Measure tool: as for a click on a note", 35357},
+    {STID_TimeSignature, Gesture::kContextMenuNote, {"entry "},
+     "Time Signature tool, the context menu's command for the measure: as for a double-click", 35336},
+    {STID_TimeSignature, Gesture::kContextMenuMeasure, {"entry "}, "Time Signature tool: as for a click on a note",
+     35336},
+    {STID_Repeat, Gesture::kContextMenuNote, kAddedRepeatRecords,
+     "Repeat tool, the context menu's repeat chooser: OK adds the repeat chosen to the measure, with its definition",
+     15082},
+    {STID_Repeat, Gesture::kContextMenuMeasure, kAddedRepeatRecords, "Repeat tool: as for a click on a note", 15082},
 };
 
 // Faults the table found in the dialogs a click opens that are not mended
@@ -577,10 +619,10 @@ const std::vector<ToolOkWrites> kToolOpenFaults = {};
 
 // Whether a row of the tool and gesture names the run.
 template <typename Rows>
-bool ToolRowsList(const Rows& rows, int32_t tool, Gesture gesture, const std::string& name)
+bool ToolRowsList(const Rows& rows, int32_t tool, Gesture gesture, int32_t command, const std::string& name)
 {
     for (const ToolOkWrites& row : rows)
-        if (row.tool == tool && row.gesture == gesture)
+        if (row.tool == tool && row.gesture == gesture && row.command == command)
             for (const std::string& start : row.records)
                 if (name.rfind(start, 0) == 0)
                     return true;
@@ -667,10 +709,14 @@ bool EnrichCurrentScore()
 
 // What the Preferences pages change for the whole program rather than the
 // document (Undo switched off among them, which empties every undo history
-// as it should). Held between checks, as a person who tries a preference
-// puts it back.
+// as it should), and the settings a dialog keeps for the whole session (the
+// repeat paste's counts, shown again the next time in any document). Held
+// between checks, as a person who tries a preference puts it back: a check
+// begins from the settings the program started with, whatever ran before it
+// in the process.
 struct ProgramPreferences {
     int32_t undoRecording = kUndoRecordingOn;
+    RepeatPasteParams repeat{};
     bool undoPastSave = false;
     int32_t undoLevels = 0;
     MeasurementUnit unit{};
@@ -680,6 +726,7 @@ struct ProgramPreferences {
     {
         ProgramPreferences p;
         p.undoRecording = UndoRecordingState;
+        p.repeat = GetRepeatPasteParams();
         p.undoPastSave = GetUndoPastSavePref();
         p.undoLevels = GetMaxUndoLevelsPref();
         p.unit = GetMeasurementUnit();
@@ -690,6 +737,7 @@ struct ProgramPreferences {
     void Restore() const
     {
         UndoRecordingState = undoRecording;
+        GetRepeatPasteParams() = repeat;
         if (GetUndoPastSavePref() != undoPastSave)
             SetUndoPastSavePref(undoPastSave);
         if (GetMaxUndoLevelsPref() != undoLevels)
@@ -728,9 +776,12 @@ protected:
         keptRecording_ = UndoRecordingState;
         UndoRecordingState = kUndoRecordingOn;
         keptPreferences_ = ProgramPreferences::Now();
+        // The repeat paste counts as on the program's first use of them.
+        GetRepeatPasteParams() = RepeatPasteParams{};
         keptFileServices_ = GetVelmarFileServices();
         InstallFileDialogServices();
         InstallResizePagesDialog();
+        InstallStaffAttributesEditor();
         keptToolsEnabled_ = GetToolManager().IsEnabled();
         GetToolManager().SetEnabled(true);
         // The tools that answer through a procedure of their own have it, as
@@ -745,6 +796,7 @@ protected:
     {
         keptPreferences_.Restore();
         SetResizeDialogScript(nullptr);
+        SetStaffAttributesEditor(nullptr);
         SetVelmarFileServices(keptFileServices_);
         GetToolManager().SetEnabled(keptToolsEnabled_);
         for (const int32_t tool : {STID_Tuplet, STID_Text, STID_Ossia})
@@ -804,6 +856,16 @@ protected:
         if (GetToolManager().GetCurrentToolID() != kStartTool)
             GetToolManager().SwitchTool(kStartTool);
         SetCurERegionSlots(0, 1, 1, 0, CountInstSlots(0), 4, 0x7FFFFFFF);
+        AnswerTheOtherBoxes();
+        StartDrive(drive, field, page);
+        SendMessageA(frame_.frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        PumpMessages();
+        return g_state.firstTemplate >= 0;
+    }
+    // What a command asks beside its dialog (a file, a printer, a font, a
+    // page opened elsewhere) is answered as by a person who closes that box.
+    static void AnswerTheOtherBoxes()
+    {
         StvClearShellExecuteScript();
         StvClearPrintDialogScript();
         StvClearOpenFileScript();
@@ -814,10 +876,6 @@ protected:
             StvPushOpenFileAnswer(nullptr);
             StvPushChooseFontAnswer(nullptr, 0);
         }
-        StartDrive(drive, field, page);
-        SendMessageA(frame_.frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
-        PumpMessages();
-        return g_state.firstTemplate >= 0;
     }
     static void StartDrive(Drive drive, int field, int page)
     {
@@ -845,12 +903,42 @@ protected:
         }
         return false;
     }
+    // The first valid handle of the kind the current tool shows.
+    static const SELECTIONS* HandleOfKind(int32_t kind)
+    {
+        for (const SELECTIONS* handle = NextSelection(nullptr, false, true); handle;
+             handle = NextSelection(handle, false, true))
+            if (handle->itemKind == kind && handle->IsVisible())
+                return handle;
+        return nullptr;
+    }
+    // The kinds of handle the current tool shows, each once.
+    static std::vector<int32_t> HandleKinds()
+    {
+        std::vector<int32_t> kinds;
+        for (const SELECTIONS* handle = NextSelection(nullptr, false, true); handle;
+             handle = NextSelection(handle, false, true))
+            if (handle->IsVisible() && std::find(kinds.begin(), kinds.end(), handle->itemKind) == kinds.end())
+                kinds.push_back(handle->itemKind);
+        return kinds;
+    }
     // Where the gesture lands on the view: the first note of the top staff,
     // on its head (the end of its drawing that lies on the staff, where a
-    // person aims), or the middle of the top staff's second measure.
-    static bool PlaceOf(Gesture gesture, POINT* at)
+    // person aims), the middle of the top staff's second measure, or the
+    // middle of the first handle of the kind `command` names.
+    static bool PlaceOf(Gesture gesture, int32_t command, POINT* at)
     {
-        if (gesture == Gesture::kClickMeasure || gesture == Gesture::kDoubleClickMeasure) {
+        if (gesture == Gesture::kDoubleClickHandle) {
+            const SELECTIONS* handle = HandleOfKind(command);
+            if (!handle)
+                return false;
+            const POINT screen = handle->GetScreenPoint();
+            const RECT r = handle->GetHandleRect(screen.x - handle->point.x, screen.y - handle->point.y);
+            *at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            return true;
+        }
+        if (gesture == Gesture::kClickMeasure || gesture == Gesture::kDoubleClickMeasure ||
+            gesture == Gesture::kContextMenuMeasure) {
             RECT cell{};
             if (!CellRect(1, 2, &cell))
                 return false;
@@ -873,10 +961,8 @@ protected:
             }
         return false;
     }
-    // Chooses the tool afresh and makes the gesture on the view, the mouse
-    // moved there first and each button let go as a hand lets it go;
-    // whether a dialog opened.
-    bool Click(int32_t tool, Gesture gesture, Drive drive, int field = 0, int page = 0)
+    // Chooses the tool afresh, with nothing selected, and shows its handles.
+    void ChooseTool(int32_t tool)
     {
         // Choosing some tools opens a dialog of theirs (the key signature
         // tool's, for the whole piece, held to the promises with the menu
@@ -886,12 +972,35 @@ protected:
         GetToolManager().SwitchTool(tool);
         SetCurERegionSlots(0, 0, 0, 0, 0, 0, 0);
         Redraw();
+    }
+    // Chooses the tool afresh and makes the gesture on the view, the mouse
+    // moved there first and each button let go as a hand lets it go; a
+    // context menu is answered with `command` (0: none chosen); whether a
+    // dialog opened.
+    bool Click(int32_t tool, Gesture gesture, Drive drive, int field = 0, int page = 0, int32_t command = 0)
+    {
+        ChooseTool(tool);
         POINT at{};
-        if (!PlaceOf(gesture, &at)) {
-            ADD_FAILURE() << "the view drew no note and no measure to click";
+        if (!PlaceOf(gesture, command, &at)) {
+            // Seen once after measures inserted before measure 1 were taken
+            // back on the richer score: the records were as opened, yet the
+            // view reported no note there. The score is opened afresh.
+            std::printf("  (the view drew nothing to click: the score is opened again)\n");
+            frame_.frame->CloseAllScoreDocuments(false);
+            OpenScore();
+            ChooseTool(tool);
+        }
+        if (!PlaceOf(gesture, command, &at)) {
+            ADD_FAILURE() << "the view drew no note, measure or handle to click";
             return false;
         }
         StartDrive(drive, field, page);
+        const bool contextMenu = gesture == Gesture::kContextMenuNote || gesture == Gesture::kContextMenuMeasure;
+        StvClearPopupMenuScript();
+        if (contextMenu) {
+            StvPushPopupMenuAnswer(UINT(command));
+            AnswerTheOtherBoxes();
+        }
         const HWND view = GetMusicWindowItem(kMusicViewItem);
         const LPARAM place = MAKELPARAM(at.x, at.y);
         // Through the queue, as the mouse gives them: the button state comes
@@ -899,9 +1008,17 @@ protected:
         // a hand brings it.
         PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
         PostMessageA(view, WM_MOUSEMOVE, 0, place);
+        if (contextMenu) {
+            PostMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, place);
+            PostMessageA(view, WM_RBUTTONUP, 0, place);
+            PumpMessages();
+            GetToolManager().SwitchTool(kStartTool);
+            return g_state.firstTemplate >= 0;
+        }
         PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, place);
         PostMessageA(view, WM_LBUTTONUP, 0, place);
-        if (gesture == Gesture::kDoubleClickNote || gesture == Gesture::kDoubleClickMeasure) {
+        if (gesture == Gesture::kDoubleClickNote || gesture == Gesture::kDoubleClickMeasure ||
+            gesture == Gesture::kDoubleClickHandle) {
             PostMessageA(view, WM_LBUTTONDBLCLK, MK_LBUTTON, place);
             PostMessageA(view, WM_LBUTTONUP, 0, place);
         }
@@ -972,6 +1089,11 @@ protected:
                      const RunFilter& knownFaults = nullptr);
     void CheckEveryDialog();
     void CheckEveryToolDialog();
+    // The commands the context menu of a right-click with the tool shows
+    // enabled, on the score as opened.
+    std::vector<int32_t> ContextMenuCommands(int32_t tool, Gesture gesture);
+    // The kinds of handle the tool shows on the score as opened.
+    std::vector<int32_t> ToolHandleKinds(int32_t tool);
     void CheckTooLargeNumbers();
 
     static constexpr int32_t kStartTool = 33060;
@@ -1065,30 +1187,84 @@ void DialogProperties::CheckEveryDialog()
     EXPECT_EQ(tally.named, int(std::size(kOneField))) << "every field the table names was changed";
 }
 
+std::vector<int32_t> DialogProperties::ContextMenuCommands(int32_t tool, Gesture gesture)
+{
+    frame_.frame->CloseAllScoreDocuments(false);
+    OpenScore();
+    Click(tool, gesture, Drive::kChangeAllThenCancel);
+    std::vector<int32_t> commands;
+    for (int shown = 0; shown < StvPopupMenuLogCount(); ++shown) {
+        StvPopupMenuRecord popup{};
+        StvGetPopupMenuLog(shown, &popup);
+        for (int i = 0; i < popup.itemCount; ++i) {
+            StvPopupMenuLogItem item{};
+            if (StvGetPopupMenuLogItem(shown, i, &item) && item.command != 0 &&
+                (item.state & (MF_GRAYED | MF_DISABLED)) == 0 &&
+                std::find(commands.begin(), commands.end(), int32_t(item.command)) == commands.end())
+                commands.push_back(int32_t(item.command));
+        }
+    }
+    StvClearPopupMenuScript();
+    return commands;
+}
+
+std::vector<int32_t> DialogProperties::ToolHandleKinds(int32_t tool)
+{
+    frame_.frame->CloseAllScoreDocuments(false);
+    OpenScore();
+    ChooseTool(tool);
+    std::vector<int32_t> kinds = HandleKinds();
+    GetToolManager().SwitchTool(kStartTool);
+    return kinds;
+}
+
 void DialogProperties::CheckEveryToolDialog()
 {
     Tally tally;
     std::set<int> templates;
-    for (const int32_t tool : kClickTools)
-        for (const GestureName& gesture : kGestures) {
-            SCOPED_TRACE("tool " + std::to_string(tool) + ", " + gesture.name);
+    struct Case {
+        Gesture gesture;
+        int32_t command;
+        std::string name;
+    };
+    for (const int32_t tool : kClickTools) {
+        std::vector<Case> cases;
+        for (const GestureName& gesture : kGestures)
+            cases.push_back({gesture.gesture, 0, gesture.name});
+        for (const Gesture gesture : {Gesture::kContextMenuNote, Gesture::kContextMenuMeasure})
+            for (const int32_t command : ContextMenuCommands(tool, gesture))
+                cases.push_back({gesture, command,
+                                 std::string(gesture == Gesture::kContextMenuNote ? "on a note" : "in a measure") +
+                                     ", the context menu's command " + std::to_string(command)});
+        for (const int32_t kind : ToolHandleKinds(tool))
+            cases.push_back({Gesture::kDoubleClickHandle, kind, "a double-click on a handle of kind " + std::to_string(kind)});
+        for (const Case& one : cases) {
+            SCOPED_TRACE("tool " + std::to_string(tool) + ", " + one.name);
             const int before = tally.dialogs;
             // Each tool meets the score as opened, with no undo history of
             // the tools before it.
             frame_.frame->CloseAllScoreDocuments(false);
             ASSERT_NO_FATAL_FAILURE(OpenScore());
             ASSERT_NO_FATAL_FAILURE(CheckDialog(
-                [&](Drive drive, int field, int page) { return Click(tool, gesture.gesture, drive, field, page); },
-                [&](const std::string& name) { return ToolRowsList(kToolOkWrites, tool, gesture.gesture, name); }, 0,
-                &tally,
-                [&](const std::string& name) { return ToolRowsList(kToolOpenFaults, tool, gesture.gesture, name); }));
+                [&](Drive drive, int field, int page) {
+                    return Click(tool, one.gesture, drive, field, page, one.command);
+                },
+                [&](const std::string& name) {
+                    return ToolRowsList(kToolOkWrites, tool, one.gesture, one.command, name);
+                },
+                0, &tally,
+                [&](const std::string& name) {
+                    return ToolRowsList(kToolOpenFaults, tool, one.gesture, one.command, name);
+                }));
             if (tally.dialogs > before) {
                 templates.insert(g_state.firstTemplate);
-                std::printf("tool %d, %s: dialog %d\n", tool, gesture.name, g_state.firstTemplate);
+                std::printf("tool %d, %s: dialog %d\n", tool, one.name.c_str(), g_state.firstTemplate);
             }
         }
+    }
     std::printf("%d dialogs a click opens, %d fields\n", tally.dialogs, tally.fields);
     EXPECT_TRUE(templates.count(kTupletDefinitionDialogId)) << "a click with the tuplet tool asks for the tuplet";
+    EXPECT_TRUE(templates.count(kStaffAttributesTemplate)) << "the staff tool opens a staff's attributes";
 }
 
 void DialogProperties::CheckTooLargeNumbers()

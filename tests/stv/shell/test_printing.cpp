@@ -48,7 +48,7 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/util/velmarfile.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"

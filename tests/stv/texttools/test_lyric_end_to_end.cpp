@@ -40,7 +40,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/placed/offscreen_bitmap.h"

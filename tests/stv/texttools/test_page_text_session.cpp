@@ -31,7 +31,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/options/page_format.h"

@@ -21,7 +21,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/text/current_lyric.h"

@@ -20,7 +20,7 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/graphics/display_list_recording.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/util/velmarfile.h"

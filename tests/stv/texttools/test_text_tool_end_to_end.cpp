@@ -14,7 +14,7 @@
 #include "support/pdf_pages.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/util/velmarfile.h"
 
 namespace text_tool_end_to_end_test {

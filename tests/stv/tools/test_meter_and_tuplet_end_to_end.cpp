@@ -40,7 +40,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entrydraw/entry_tuplets.h"

@@ -54,7 +54,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/db/undo_transaction.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/entry/key_change_notes.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"

@@ -16,7 +16,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/bookmark.h"

@@ -13,7 +13,7 @@
 #include "stv/ui/file_dialogs.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"

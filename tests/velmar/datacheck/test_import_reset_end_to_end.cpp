@@ -19,7 +19,7 @@
 #include "velmar/db/fresh_documents.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"

@@ -20,7 +20,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/binary_document_body.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/docfile/record_sections.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"

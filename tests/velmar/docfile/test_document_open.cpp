@@ -7,7 +7,7 @@
 #include "container_bytes.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/db/current_state.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/midifile/midi_file_bounds.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"

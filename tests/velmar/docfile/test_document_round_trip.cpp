@@ -30,7 +30,7 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/docfile/record_sections.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/expressions/default_marking_categories.h"

@@ -1,7 +1,7 @@
 // The upgrade of a freshly read document: the refusal of broken betas, which
 // conversions run for a file's versions, the option values they leave, the
 // status-bar display around them and the integrity-checked header flag.
-#include "velmar/docfile/document_upgrade.h"
+#include "velmar/docload/document_upgrade.h"
 
 #include <gtest/gtest.h>
 

@@ -100,7 +100,7 @@ TEST_F(FileInfoTexts, TheHeaderTakesItsTextsFromTheFileInformation)
 
     DocumentFileHeader header;
     std::memset(header.copyright, 'x', sizeof(header.copyright));
-    header.SetTextsFromFileInfo();
+    SetHeaderTextsFromFileInfo(header);
     EXPECT_EQ(std::string(header.title), std::string(63, 'T'));
     EXPECT_EQ(std::string(header.composer), "J. ^S. Composer with a rather l");
     EXPECT_EQ(std::string(header.copyright), "(c) 2024");
@@ -113,7 +113,7 @@ TEST_F(FileInfoTexts, TheHeaderTakesItsTextsFromTheFileInformation)
     // A document without file information empties the fields.
     ASSERT_TRUE(DeleteText(kFileInfoTextTag, 1));
     ASSERT_TRUE(DeleteText(kFileInfoTextTag, 4));
-    header.SetTextsFromFileInfo();
+    SetHeaderTextsFromFileInfo(header);
     EXPECT_STREQ(header.title, "");
     EXPECT_EQ(header.GetDescriptionLength(), 0);
 }

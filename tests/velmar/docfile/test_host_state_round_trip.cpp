@@ -13,7 +13,7 @@
 #include "velmar/db/document_stream_store.h"
 #include "velmar/db/document_table.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/db/document_vi_presets.h"
 #include "velmar/vihost/host_state_records.h"

@@ -16,7 +16,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/db/old_detail_tags.h"
 #include "velmar/docfile/old_format_document.h"
 #include "velmar/db/old_other_tags.h"

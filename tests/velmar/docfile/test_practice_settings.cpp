@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "../../velmar/db/record_access_document.h"
-#include "velmar/docfile/practice_settings.h"
+#include "velmar/playback/practice_settings.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"

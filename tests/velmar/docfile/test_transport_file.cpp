@@ -19,7 +19,8 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/text_tag_list.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docfile/document_read_hooks.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/db/old_detail_tags.h"
 #include "velmar/docfile/transport_file_reader.h"
@@ -652,6 +653,19 @@ TEST_F(TransportFile, TheStatusBarIsRestoredAfterEveryRead)
     }
     EXPECT_EQ(CountOtherIncidents(15, 70), 1);
     SetStatusProgressRange(0);
+}
+
+TEST_F(TransportFile, WithoutTheUpgradeInTheProgramAnOlderFileIsRefusedNotReadAsCurrent)
+{
+    DocumentReadHooks& hooks = GetDocumentReadHooks();
+    // The engine's link keeps the loading layer's steps in every program.
+    ASSERT_NE(hooks.upgrade, nullptr);
+    ASSERT_NE(hooks.initStandardFonts, nullptr);
+    const DocumentReadHooks saved = hooks;
+    hooks.upgrade = nullptr;
+    const int32_t status = Read("^text\r\n^verse(1)One^end\r\n");
+    hooks = saved;
+    EXPECT_EQ(status, kDocumentErrorUnknownKind);
 }
 
 }  // namespace transport_file_test

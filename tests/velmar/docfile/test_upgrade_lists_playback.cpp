@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "velmar/db/record_access_other.h"
-#include "velmar/docfile/upgrade_step_helpers.h"
-#include "velmar/docfile/upgrade_steps.h"
+#include "velmar/docload/upgrade_step_helpers.h"
+#include "velmar/docload/upgrade_steps.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/text/page_text_assign.h"
 #include "document_fixture.h"

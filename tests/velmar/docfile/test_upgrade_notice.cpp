@@ -1,6 +1,6 @@
 // The notice shown while an older document is converted, the progress step,
 // the text-encoding decision and the conversion-warning setting.
-#include "velmar/docfile/upgrade_notice.h"
+#include "velmar/docload/upgrade_notice.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

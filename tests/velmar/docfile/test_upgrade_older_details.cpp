@@ -9,7 +9,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/docfile/upgrade_steps.h"
+#include "velmar/docload/upgrade_steps.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entrydraw/entry_detail_pairs.h"
 #include "velmar/entrydraw/note_alter.h"

@@ -10,9 +10,9 @@
 #include "velmar/options/clef_definitions.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/docfile/upgrade_older_steps.h"
-#include "velmar/docfile/upgrade_steps.h"
-#include "velmar/docfile/upgrade_steps_options.h"
+#include "velmar/docload/upgrade_older_steps.h"
+#include "velmar/docload/upgrade_steps.h"
+#include "velmar/docload/upgrade_steps_options.h"
 #include "velmar/records/layers.h"
 #include "document_fixture.h"
 

@@ -8,8 +8,8 @@
 
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/docfile/upgrade_step_helpers.h"
-#include "velmar/docfile/upgrade_steps.h"
+#include "velmar/docload/upgrade_step_helpers.h"
+#include "velmar/docload/upgrade_steps.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/old_staff_spec.h"
 #include "document_fixture.h"

@@ -9,8 +9,8 @@
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/docfile/upgrade_step_helpers.h"
-#include "velmar/docfile/upgrade_steps.h"
+#include "velmar/docload/upgrade_step_helpers.h"
+#include "velmar/docload/upgrade_steps.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/text/caret_commands.h"
 #include "document_fixture.h"

@@ -10,7 +10,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/docfile/document_upgrade.h"
+#include "velmar/docload/document_upgrade.h"
 #include "velmar/text/styled_text_stream.h"
 #include "velmar/util/velmarfile.h"
 #include "document_fixture.h"

@@ -10,7 +10,7 @@
 #include "velmar/util/app_globals.h"
 #include "support/status_line_fake.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/docfile/document_upgrade.h"
+#include "velmar/docload/document_upgrade.h"
 #include "win32/winuser.h"
 
 namespace document_fixture {

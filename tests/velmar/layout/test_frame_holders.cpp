@@ -8,7 +8,7 @@
 #include "../db/record_access_document.h"
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/db/record_access.h"
-#include "velmar/docfile/upgrade_steps.h"
+#include "velmar/docload/upgrade_steps.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/gfhold_pre2k4v14.h"

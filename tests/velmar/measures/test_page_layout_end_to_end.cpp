@@ -16,7 +16,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"

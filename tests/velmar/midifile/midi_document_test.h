@@ -10,7 +10,7 @@
 
 #include "midi_bytes.h"
 #include "velmar/db/fresh_documents.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/maps/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_types.h"

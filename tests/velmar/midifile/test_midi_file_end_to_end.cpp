@@ -17,7 +17,7 @@
 #include "midi_bytes.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_name_text.h"

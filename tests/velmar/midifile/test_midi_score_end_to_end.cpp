@@ -26,7 +26,7 @@
 #include "support/score_building.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/fresh_documents.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"

@@ -11,7 +11,7 @@
 #include "../../velmar/db/fresh_documents.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/docfile/document_open.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/util/velmarfile.h"
