@@ -737,6 +737,34 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"READ*", {"readme"}}, FindCase{"a*.t?t", {"a.txt"}}, FindCase{"sub", {"sub"}},
                     FindCase{"x*", {}}, FindCase{"??", {".."}}));
 
+TEST_F(KernelFiles, NamesBeyondAsciiAreMatchedInTheirEightBitForm)
+{
+    // On the disk in UTF-8; handed out and matched in the 8-bit code page,
+    // a character it lacks as '?'.
+    for (const char* name : {"caf\xC3\xA9.txt", "\xD0\xB6.txt", "cafe.txt"})
+        SetFileText(PosixPath(name), "1234");
+    const struct {
+        const char* pattern;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"caf\xE9*", {"caf\xE9.txt"}},
+        {"CAF?.TXT", {"cafe.txt", "caf\xE9.txt"}},
+        {"?.txt", {"?.txt"}},
+        {"*.txt", {"?.txt", "cafe.txt", "caf\xE9.txt"}},
+    };
+    for (const auto& c : cases) {
+        WIN32_FIND_DATAA data;
+        std::vector<std::string> found;
+        const HANDLE search = FindFirstFileA(WinPath(c.pattern).c_str(), &data);
+        ASSERT_NE(search, INVALID_HANDLE_VALUE) << c.pattern;
+        do {
+            found.push_back(data.cFileName);
+        } while (FindNextFileA(search, &data));
+        EXPECT_TRUE(FindClose(search));
+        EXPECT_EQ(found, c.names) << c.pattern;
+    }
+}
+
 TEST_F(KernelFiles, FindDataDescribesTheEntry)
 {
     SetFileText(PosixPath("f.bin"), std::string(300, 'x'));

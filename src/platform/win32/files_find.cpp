@@ -109,6 +109,12 @@ bool FindDataOf(const std::string& folder, const std::string& utf8Name, const st
     return true;
 }
 
+// "*.*" asks for every name, with or without a dot, as it always has.
+bool NameMatches(const std::string& pattern, const char* name)
+{
+    return pattern == "*.*" || MatchesPattern(pattern.c_str(), name);
+}
+
 // "." and ".." first, then the names without regard to case.
 bool ComesBefore(const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b)
 {
@@ -125,10 +131,7 @@ bool ComesBefore(const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b)
 
 bool StvNameMatchesPattern(const std::string& pattern, const std::string& name)
 {
-    // "*.*" asks for every name, with or without a dot, as it always has.
-    if (pattern == "*.*")
-        return true;
-    return MatchesPattern(pattern.c_str(), name.c_str());
+    return NameMatches(pattern, name.c_str());
 }
 
 extern "C" {
@@ -166,8 +169,14 @@ HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
     while (const dirent* entry = readdir(listing)) {
         // The name is matched before the entry is looked at: a search for a
         // few names in a full folder asks the file system about those alone.
-        const std::string name = StvUtf16ToAnsi(StvUtf8ToUtf16(entry->d_name));
-        if (name.size() >= MAX_PATH || !StvNameMatchesPattern(namePattern, name))
+        // An ASCII name is its own 8-bit form.
+        const char* utf8Name = entry->d_name;
+        const bool ascii = std::all_of(utf8Name, utf8Name + std::strlen(utf8Name),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii && !NameMatches(namePattern, utf8Name))
+            continue;
+        const std::string name = ascii ? std::string(utf8Name) : StvUtf16ToAnsi(StvUtf8ToUtf16(utf8Name));
+        if (name.size() >= MAX_PATH || (!ascii && !NameMatches(namePattern, name.c_str())))
             continue;
         WIN32_FIND_DATAA found;
         if (FindDataOf(folder, entry->d_name, name, &found))
