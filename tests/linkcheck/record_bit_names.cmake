@@ -23,6 +23,15 @@ set(named_words
 set(scoped_words
     flag            TupletDef       src/velmar/layout/tuplet_def_flags.h
     flag            LayerPrefs      src/velmar/records/layers.h)
+# Words of the entry record, named the same in the stored record and in a
+# frame's entry: checked where an entry's word is written, by the names
+# entries go by, in the files that name an entry record.
+#   word            header that names its bits
+set(entry_words
+    flags           src/velmar/records/entry_flags.h
+    flags2          src/velmar/records/entry_flags.h)
+set(entry_records "ENTRYREC|TENTRY|EntryRecord|LTGRAF|TGRAF")
+set(entry_objects "[A-Za-z_]*[Ee]ntry|[A-Za-z_]*[Ee]ntries\\[[^]]*\\]|e|record|stored|launcher|filler|rebuilt|partner")
 set(words "")
 set(headers "")
 list(LENGTH named_words n)
@@ -75,8 +84,25 @@ macro(collect_offenders pattern_variable)
     endif()
   endforeach()
 endmacro()
+list(LENGTH entry_words n)
+math(EXPR last "${n} - 1")
+set(entry_alternatives "")
+set(entry_header "")
+foreach(i RANGE 0 ${last} 2)
+  math(EXPR j "${i} + 1")
+  list(GET entry_words ${i} word)
+  list(GET entry_words ${j} header)
+  list(APPEND entry_alternatives ${word})
+  set(entry_header "${SOURCE_DIR}/${header}")
+endforeach()
+list(JOIN entry_alternatives "|" entry_alternatives)
+set(entry_pattern "(^|[^A-Za-z0-9_])(${entry_objects})(\\.|->)(${entry_alternatives})[ \t]*([&|^]?=|[&|^])[ \t]*([~(]|u?int(16|32)_t\\()*0[xX][0-9A-Fa-f]")
 foreach(file ${files})
   file(READ "${file}" content)
+  if(NOT file STREQUAL entry_header AND content MATCHES "(^|[^A-Za-z0-9_])(${entry_records})([^A-Za-z0-9_]|$)" AND
+     content MATCHES "${entry_pattern}")
+    collect_offenders(entry_pattern)
+  endif()
   if(NOT file IN_LIST headers AND content MATCHES "${pattern}")
     collect_offenders(pattern)
   endif()
@@ -101,4 +127,4 @@ if(offenders)
   message(FATAL_ERROR "Record bits written as numbers instead of their names:\n  ${text}")
 endif()
 list(LENGTH files count)
-message(STATUS "${count} source files name the bits of ${alternatives} and ${alternatives_shown}")
+message(STATUS "${count} source files name the bits of ${alternatives}, ${alternatives_shown} and the entry words ${entry_alternatives}")

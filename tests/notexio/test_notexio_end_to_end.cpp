@@ -41,6 +41,7 @@
 #include "plugin_folder.h"
 #include "stv/plugins/plugin_page_metrics.h"
 #include "stv/plugins/plugin_records.h"
+#include "velmar/records/entry_flags.h"
 #include "support/outside_tools.h"
 #include "support/page_ink.h"
 #include "support/placed_image_fixtures.h"
@@ -437,7 +438,6 @@ constexpr uint32_t kVerseTextTag = notexio::RecordTag('t', 'x', 'v', 'e');
 constexpr uint32_t kSmartShapeTag = notexio::RecordTag('O', 8, 'S', 'x');
 constexpr uint32_t kShapeMeasureMarkTag = notexio::RecordTag('o', 't', 'M', 'x');
 constexpr uint32_t kShapeEntryMarkTag = notexio::RecordTag('e', 'd', 'E', 'x');
-constexpr uint32_t kEntryHasLyrics = 0x00100000;
 constexpr int16_t kLyricFont = 2;
 constexpr const char* kVerseText = "one two three four five";
 

@@ -181,7 +181,7 @@ void ChangeNotesForNotationStylesIterator::Entry(TENTRY& current)
     if (codeStored) {
         ENTRYREC record;
         if (LoadEntry(entryNumber, &record)) {
-            record.flags |= kEntryHasPercussionCodes;
+            record.flags |= kEntryHasNoteDetails;
             if (lastLeftPercussion) {
                 MarkRepitched(record);
                 resave = true;
@@ -191,7 +191,7 @@ void ChangeNotesForNotationStylesIterator::Entry(TENTRY& current)
     } else if (codeDeleted && !PercNoteCodeExists(entryNumber)) {
         ENTRYREC record;
         if (LoadEntry(entryNumber, &record)) {
-            record.flags &= ~kEntryHasPercussionCodes;
+            record.flags &= ~kEntryHasNoteDetails;
             SaveEntry(&record);
         }
     }

@@ -10,6 +10,7 @@
 
 #include "velmar/maps/notation_styles.h"
 #include "resources/resource_ids.h"
+#include "velmar/records/entry_flags.h"
 
 // The note detail the paste writes for every note it places: where the
 // note came from. Source mark 5: it stood on a percussion staff.
@@ -26,8 +27,6 @@ static_assert(sizeof(SourcePitchRecord) == 10);
 
 constexpr int32_t kEntryNotationMarkPercussion = 5;
 constexpr int16_t kSourcePositionOffset = 10;
-// Entry flag: the entry has percussion note codes.
-constexpr uint32_t kEntryHasPercussionCodes = 0x00400000;
 
 // How a note arriving on a percussion staff gets its note type: 0 by its key
 // through the staff's map, 1 and 2 by its staff position (1 sets the

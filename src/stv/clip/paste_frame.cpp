@@ -45,6 +45,7 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/util/user_break.h"
 #include "win32/windows.h"
+#include "velmar/records/entry_flags.h"
 
 namespace paste_frame_detail {
 
@@ -57,10 +58,6 @@ constexpr uint16_t kShapeDetailFirstTag = 1067;
 constexpr uint16_t kShapeDetailSecondTag = 1068;
 constexpr uint16_t kShapeHeaderType = 214;
 constexpr uint16_t kFontRecordType = 144;
-constexpr uint32_t kEntryCrossStaffFlag = 0x00000040;
-constexpr uint32_t kEntryDotOrTieFlag = 0x00001000;
-constexpr uint32_t kEntryNoteDetailsFlag = 0x00400000;
-constexpr uint32_t kEntryVoice2Flag = 0x10000000;
 constexpr uint16_t kNoteAlterEnharmonicBit = 0x0004;
 constexpr int32_t kBreakKeyFlags = 4;
 // The raw-text kinds of verses, choruses and sections.
@@ -367,7 +364,7 @@ bool PasteClipPlainDetail(ClipEntryDetailWalk& walk, uint16_t tag)
 // had marks of its own keeps its bit.
 void PasteClipEntryShapeMarks(ClipEntryDetailWalk& walk)
 {
-    const bool hadMarks = !walk.entriesMode && (walk.savedFlags2 & kEntryHasSmartShapes) != 0;
+    const bool hadMarks = !walk.entriesMode && (walk.savedFlags2 & kEntryFlags2HasEntryMarks) != 0;
     PasteClipEntrySmartShapes(*walk.file, walk.clipStaff, walk.destinationStaff, walk.destinationMeasure, walk.frame,
                               walk.clipEntry, walk.target, Selected(walk, kSmartShapeEntryMarkTag), walk.skip,
                               hadMarks);
@@ -390,8 +387,8 @@ bool PasteClipPercNoteCode(ClipEntryDetailWalk& walk)
         return false;
     if (!walk.skip && walk.target && walk.target->entryNumber != 0) {
         SavePercNoteCode(code, walk.target->entryNumber);
-        walk.target->flags |= kEntryNoteDetailsFlag;
-        walk.savedFlags |= kEntryNoteDetailsFlag;
+        walk.target->flags |= kEntryHasNoteDetails;
+        walk.savedFlags |= kEntryHasNoteDetails;
     }
     return true;
 }
@@ -482,7 +479,7 @@ bool PasteClipEntryDetails(ClipEntryDetailWalk& walk)
             }
             anySelected = anySelected || (tag == kNoteAlterLibType ? noteAlterStored : Selected(walk, tag));
         }
-        if (kind.tags[0] != 0 && !anySelected && (kind.entryFlagMask & kEntryDotOrTieFlag) == 0 && walk.target) {
+        if (kind.tags[0] != 0 && !anySelected && (kind.entryFlagMask & kEntryHasDotOrTieAlters) == 0 && walk.target) {
             walk.target->flags &= ~(kind.entryFlagMask & ~walk.savedFlags);
             walk.target->flags2 = uint16_t(walk.target->flags2 & ~(kind.flags2Mask & ~walk.savedFlags2));
         }
@@ -490,11 +487,11 @@ bool PasteClipEntryDetails(ClipEntryDetailWalk& walk)
     if (walk.target) {
         const int32_t entry = walk.target->entryNumber;
         if (entry == 0 || !EntryDetailRecordExists(kCrossStaffNoteTag, entry, 0))
-            walk.target->flags &= ~kEntryCrossStaffFlag;
+            walk.target->flags &= ~kEntryHasCrossStaffNotes;
         if (entry == 0 || (!EntryDetailRecordExists(kDotOffsetTag, entry, 0) &&
                            !EntryDetailRecordExists(kTieAlterStartTag, entry, 0) &&
                            !EntryDetailRecordExists(kTieAlterEndTag, entry, 0)))
-            walk.target->flags &= ~kEntryDotOrTieFlag;
+            walk.target->flags &= ~kEntryHasDotOrTieAlters;
     }
     return true;
 }
@@ -586,16 +583,16 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
             entry.elapsed = mergedAt;
             entry.CountIfSamePosition(&countPosition, &countGrace, &countVoice2, &count);
             walk.target = destinationStaff != 0
-                              ? destinationFrame.FindEntryAt(mergedAt, (clipFlags & kEntryVoice2Flag) != 0,
-                                                             (clipFlags & kEntryGrace) != 0, count)
+                              ? destinationFrame.FindEntryAt(mergedAt, (clipFlags & kEntryInVoice2) != 0,
+                                                             (clipFlags & kEntryGraceNote) != 0, count)
                               : nullptr;
-            if ((clipFlags & (kEntryVoice2Flag | kEntryGrace)) == 0)
+            if ((clipFlags & (kEntryInVoice2 | kEntryGraceNote)) == 0)
                 mergePosition += duration;
             if (walk.target) {
                 walk.savedFlags = walk.target->flags;
                 walk.savedFlags2 = walk.target->flags2;
-                walk.target->flags |= clipFlags & kClipEntryDetailFlagsMask;
-                walk.target->flags2 = uint16_t(walk.target->flags2 | (clipFlags2 & kClipEntryDetailFlags2Mask));
+                walk.target->flags |= clipFlags & kEntryAllDetailKinds;
+                walk.target->flags2 = uint16_t(walk.target->flags2 | (clipFlags2 & kEntryFlags2HasEntryMarks));
             }
         }
         if (walk.target) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include "velmar/records/entry_flags.h"
 
 
 class GFHOLD;
@@ -14,8 +15,6 @@ struct ItemSelectionFlags;
 
 // The flag bits a clip entry lends to the destination entry it is laid onto
 // in merge mode: every bit that says the entry carries details of a kind.
-constexpr uint32_t kClipEntryDetailFlagsMask = 0x007A54C0;
-constexpr uint16_t kClipEntryDetailFlags2Mask = 0x0020;
 // The per-note record a paste keeps only while it runs: a note's three
 // trailing words from the clip (where it came from, as the notation-style
 // changes read it), keyed by the note id.

@@ -46,6 +46,7 @@
 #include "velmar/maps/item_selection_flags.h"
 #include "velmar/records/measure_position.h"
 #include "velmar/util/user_break.h"
+#include "velmar/records/entry_flags.h"
 
 namespace paste_measure_data_detail {
 
@@ -60,8 +61,7 @@ constexpr uint16_t kAuxflagRecords221 = 0x0100;
 constexpr uint16_t kAuxflagMeasureMarks = 0x2000;
 constexpr uint16_t kMeflagExpressionsBit = 0x4000;
 constexpr uint16_t kNewflagTravelsWithTime = 0x0004;
-constexpr uint32_t kEntryVoice2 = 0x10000000;
-constexpr uint32_t kFillerRestFlags = 0x80000000u | 0x01000000u;
+constexpr uint32_t kFillerRestFlags = kEntryValid | kEntryRestAtLayerPosition;
 constexpr uint16_t kFillerRestFlags2 = 16;
 constexpr int32_t kBreakFlags = 4;
 
@@ -915,21 +915,21 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
                 walk.frame = &frame;
                 entry.elapsed = running;
                 entry.CountIfSamePosition(&countPosition, &countGrace, &countVoice2, &sameCount);
-                walk.target = frame.FindEntryAt(running, (clipFlags & kEntryVoice2) != 0,
-                                                (clipFlags & kEntryGrace) != 0, sameCount);
+                walk.target = frame.FindEntryAt(running, (clipFlags & kEntryInVoice2) != 0,
+                                                (clipFlags & kEntryGraceNote) != 0, sameCount);
                 if (walk.target) {
                     walk.savedFlags = walk.target->flags;
                     walk.savedFlags2 = walk.target->flags2;
-                    walk.target->flags |= clipFlags & kClipEntryDetailFlagsMask;
+                    walk.target->flags |= clipFlags & kEntryAllDetailKinds;
                     walk.target->flags2 =
-                        uint16_t(walk.target->flags2 | (walk.clipFlags2 & kClipEntryDetailFlags2Mask));
+                        uint16_t(walk.target->flags2 | (walk.clipFlags2 & kEntryFlags2HasEntryMarks));
                 }
             }
             if (walk.target && !PasteClipEntryDetails(walk)) {
                 ok = false;
                 break;
             }
-            if ((clipFlags & kEntryVoice2) == 0) {
+            if ((clipFlags & kEntryInVoice2) == 0) {
                 running = moved(running, duration);
                 inMeasure = moved(inMeasure, duration);
             }
@@ -972,7 +972,7 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
     int32_t at = insertIndex;
     for (int32_t i = 0; i < stream.GetEntryCount(); ++i) {
         const TENTRY* entry = stream.GetEntry(i);
-        if ((entry->flags & 0x80000000u) == 0)
+        if ((entry->flags & kEntryValid) == 0)
             break;
         frame.InsertEntryCopyAt(at++, *entry);
     }

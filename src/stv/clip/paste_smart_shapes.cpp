@@ -106,7 +106,7 @@ void SetFrameEntryBit(LTGRAF* frame, int32_t entry)
     if (frame == nullptr || entry == 0)
         return;
     if (TENTRY* found = frame->FindEntryByNumber(entry))
-        found->flags2 = uint16_t(found->flags2 | kEntryHasSmartShapes);
+        found->flags2 = uint16_t(found->flags2 | kEntryFlags2HasEntryMarks);
 }
 
 }  // namespace paste_smart_shapes_detail
@@ -174,7 +174,7 @@ void PasteClipEntrySmartShapes(LIBFILE& file, int16_t clipStaff, int16_t destina
     if (keep && !noSave && destinationEntry)
         LogPastedEntry(clipEntry, *destinationEntry, destinationStaff, destinationMeasure);
     if (!noSave && !hadMarks && destinationEntry)
-        destinationEntry->flags2 = uint16_t(destinationEntry->flags2 & ~kEntryHasSmartShapes);
+        destinationEntry->flags2 = uint16_t(destinationEntry->flags2 & ~kEntryFlags2HasEntryMarks);
     while (ShapePacketType(file) == kSmartShapeEntryMarkLibType) {
         const LIBPACKET* before = file.cursor.packet;
         PasteClipSmartShapes(file, frame, keep, noSave, false);

@@ -6,10 +6,11 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
+#include "velmar/records/entry_flags.h"
 
 namespace region_padding_detail {
 
-constexpr uint32_t kPaddingRestFlags = 0x80000000u | 0x01000000u;
+constexpr uint32_t kPaddingRestFlags = kEntryValid | kEntryRestAtLayerPosition;
 constexpr int16_t kPaddedLayers = 4;
 
 template <typename Visit>
@@ -69,7 +70,7 @@ void RemovePaddingRests(const EREGION& region, uint16_t kind)
             bool removed = false;
             for (int32_t i = frame.GetEntryCount() - 1; i >= 0; --i) {
                 const TENTRY* entry = frame.GetEntry(i);
-                if (entry->noteCount == 0 && entry->flags2 == kind && (entry->flags & 0x01000000u) != 0) {
+                if (entry->noteCount == 0 && entry->flags2 == kind && (entry->flags & kEntryRestAtLayerPosition) != 0) {
                     frame.DeleteEntry(i, true, true, false);
                     removed = true;
                 }

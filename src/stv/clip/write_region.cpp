@@ -62,6 +62,7 @@
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 #include "win32/winuser.h"
+#include "velmar/records/entry_flags.h"
 
 namespace region_write {
 
@@ -83,8 +84,6 @@ constexpr int16_t kWrittenLayers = 4;
 constexpr uint16_t kChordNoSuffixHigh = 0x8000;
 constexpr int16_t kChordPlaceholder = -4;
 constexpr int16_t kChordPlaceholderHigh = -5;
-constexpr uint16_t kEntryStartsAfterEnd = 0x4000;
-constexpr uint32_t kEntryGraceFlag = 0x00800000;
 constexpr uint16_t kShapeBarline = 0xE;
 
 // The running state of one stream: the last duration written, the offsets
@@ -703,10 +702,10 @@ bool WriteEntryPackets(LIBFILE& file, int16_t staff, int16_t measure, const LTGR
         data.recordWord = uint16_t(entry->posOffset);
         data.flags = entry->flags;
         data.flags2 = entry->flags2;
-        if (entry->elapsed >= duration && (entry->flags & kEntryGraceFlag) != 0)
-            data.flags2 = uint16_t(data.flags2 | kEntryStartsAfterEnd);
+        if (entry->elapsed >= duration && (entry->flags & kEntryGraceNote) != 0)
+            data.flags2 = uint16_t(data.flags2 | kEntryFlags2GraceKept);
         else
-            data.flags2 = uint16_t(data.flags2 & ~kEntryStartsAfterEnd);
+            data.flags2 = uint16_t(data.flags2 & ~kEntryFlags2GraceKept);
         const int16_t count = entry->noteCount <= kEntryDataNoteSlots ? entry->noteCount : 0;
         data.noteCount = uint16_t(count);
         for (int16_t n = 0; n < count; ++n) {

@@ -35,7 +35,7 @@ namespace {
 
 constexpr int16_t kImmediateQueue = -1;
 // An entry whose second flag word has it does not sound.
-constexpr uint16_t kSilentEntryFlag = kEntryFlags2Flag0400;
+constexpr uint16_t kSilentEntryFlag = kEntryFlags2Silent;
 // A note that continues a tie does not sound again.
 constexpr uint32_t kContinuedNoteFlag = 0x00400000;
 

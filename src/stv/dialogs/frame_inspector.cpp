@@ -16,12 +16,12 @@
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/records/layers.h"
 #include "win32/winuser.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 bool g_undoOpen = false;
 
-constexpr uint32_t kEntryInUse = 0x80000000u;
 constexpr int16_t kDefaultInspectorDuration = 1024;
 // Items the inspector does without.
 constexpr int kRemovedItems[] = {13, 14, 15, 290, 300, 310};
@@ -102,13 +102,13 @@ void ShowEntry(HWND dialog, FrameInspectorRecord& r)
         if (EntryBitHasBox(bit))
             SetDlgItemChecked(dialog, EntryBox(bit), (e.flags & (1u << bit)) != 0);
     }
-    SetDlgItemChecked(dialog, kInspectorFlags2Bit6Clear, (e.flags2 & 0x0040) == 0);
-    SetDlgItemChecked(dialog, kInspectorFlags2Bit5, (e.flags2 & 0x0020) != 0);
-    SetDlgItemChecked(dialog, kInspectorFlags2Bit9, (e.flags2 & 0x0200) != 0);
-    SetDlgItemChecked(dialog, kInspectorFlags2Bit8, (e.flags2 & 0x0100) != 0);
-    SetDlgItemChecked(dialog, kInspectorFlags2Bit10Clear, (e.flags2 & 0x0400) == 0);
-    SetDlgItemChecked(dialog, kInspectorFlags2Bit11Clear, (e.flags2 & 0x0800) == 0);
-    SetDlgItemChecked(dialog, kInspectorFlags2Bit12, (e.flags2 & 0x1000) != 0);
+    SetDlgItemChecked(dialog, kInspectorFlags2Bit6Clear, (e.flags2 & kEntryFlags2NoLedgerLines) == 0);
+    SetDlgItemChecked(dialog, kInspectorFlags2Bit5, (e.flags2 & kEntryFlags2HasEntryMarks) != 0);
+    SetDlgItemChecked(dialog, kInspectorFlags2Bit9, (e.flags2 & kEntryFlags2FlatBeam) != 0);
+    SetDlgItemChecked(dialog, kInspectorFlags2Bit8, (e.flags2 & kEntryFlags2GraceSlash) != 0);
+    SetDlgItemChecked(dialog, kInspectorFlags2Bit10Clear, (e.flags2 & kEntryFlags2Silent) == 0);
+    SetDlgItemChecked(dialog, kInspectorFlags2Bit11Clear, (e.flags2 & kEntryFlags2TakesNoSpacing) == 0);
+    SetDlgItemChecked(dialog, kInspectorFlags2Bit12, (e.flags2 & kEntryFlags2BeamBreakLocked) != 0);
     EnableDlgItemIf(dialog, kInspectorPreviousEntry, r.entryIndex > 0);
     EnableDlgItemIf(dialog, kInspectorNextEntry, r.entryIndex < OfferedEntries(r) - 1);
     ShowNote(dialog, r);
@@ -245,7 +245,7 @@ INT_PTR FrameInspectorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
             SetDlgItemLong(dialog, kInspectorDurationField, duration);
         return TRUE;
     case kInspectorNextEntry:
-        if (entry && r->entryIndex < OfferedEntries(*r) - 1 && (entry->flags & kEntryInUse)) {
+        if (entry && r->entryIndex < OfferedEntries(*r) - 1 && (entry->flags & kEntryValid)) {
             StoreBoth(dialog, *r);
             ++r->entryIndex;
             r->noteIndex = 0;
@@ -263,7 +263,7 @@ INT_PTR FrameInspectorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
     case kInspectorInsertEntry:
         StoreBoth(dialog, *r);
         if (TENTRY* inserted = r->frame.InsertEntryAt(r->entryIndex))
-            inserted->flags |= kEntryInUse;
+            inserted->flags |= kEntryValid;
         r->noteIndex = 0;
         ShowEntry(dialog, *r);
         return TRUE;

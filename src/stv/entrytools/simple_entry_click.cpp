@@ -53,13 +53,10 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/staff_measure_redraw.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
-constexpr uint32_t kScEntryMadeRest = 0x01000000;
-constexpr uint32_t kScEntryRestLayout = 0x00008000;
-constexpr uint32_t kScEntryVoice2 = 0x10000000;
-constexpr uint32_t kScEntryTupletStart = 0x00080000;
 constexpr int16_t kScPlaceholderStaff = 0x7FFF;
 // The note head's width in a cell (VVPU) and how far left of its x a click
 // still hits the entry.
@@ -264,7 +261,7 @@ bool ScEraseDrawnItem(TGRAF& frame, const SimpleCellClick& click, const TIMESIG&
             DeleteEntryTuplet(e.entryNumber, tuplet.tupletIndex);
             int16_t next = -1;
             if (!NextEntryTuplet(e.entryNumber, &next))
-                e.flags &= ~kScEntryTupletStart;
+                e.flags &= ~kEntryStartsTuplet;
             frame.CalcElapsedAndDurations(0);
         }
         ScSelectOnly(*frame.GetEntry(i), -1);
@@ -500,7 +497,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
         TENTRY& e = *frame.GetEntry(index);
         e.SetNoteCount(0);
         e.flags |= kEntryIsNote;
-        e.flags &= ~(kScEntryMadeRest | kScEntryRestLayout);
+        e.flags &= ~(kEntryRestAtLayerPosition | kEntryMarked);
         const int16_t note = ScAddClickedPitch(e, click, key);
         ScSelectOnly(e, note);
         state.currentEntryEnd = e.elapsed + e.actualDuration;
@@ -543,7 +540,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
                 e.notatedDuration = int16_t(duration);
                 e.SetNoteCount(0);
                 e.flags |= kEntryIsNote;
-                e.flags &= ~(kScEntryMadeRest | kScEntryRestLayout);
+                e.flags &= ~(kEntryRestAtLayerPosition | kEntryMarked);
                 frame.CalcElapsedAndDurations(0);
                 TENTRY& note = *frame.GetEntry(index);
                 clickedNote = ScAddClickedPitch(note, click, key);
@@ -557,7 +554,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
             if (ScIsNote(e)) {
                 if (fits) {
                     e.ConvertToRest();
-                    e.flags |= kScEntryMadeRest;
+                    e.flags |= kEntryRestAtLayerPosition;
                     e.notatedDuration = int16_t(duration);
                     changed = true;
                 }
@@ -585,7 +582,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
                 e->flags = kEntryValid;
                 e->notatedDuration = int16_t(duration);
                 if (flags & kSimpleRestDuration) {
-                    e->flags |= kScEntryMadeRest;
+                    e->flags |= kEntryRestAtLayerPosition;
                 } else {
                     e->flags |= kEntryIsNote;
                     clickedNote = ScAddClickedPitch(*e, click, key);
@@ -676,9 +673,9 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
         const bool grace = (e->flags & kEntryGraceNote) != 0;
         if (!grace || DurationFitsMeasure(frame, e->notatedDuration, timeSig, staff, pickup)) {
             if (grace)
-                e->flags &= ~uint32_t(kEntryGraceNote | kEntryGraceOwnSpacing);
+                e->flags &= ~uint32_t(kEntryGraceNote | kEntryStemUp);
             else
-                e->flags |= kEntryGraceNote | kEntryGraceOwnSpacing;
+                e->flags |= kEntryGraceNote | kEntryStemUp;
             frame.CalcElapsedAndDurations(0);
             e = frame.GetEntry(index);
             changed = true;
@@ -869,7 +866,7 @@ bool ClickInMeasureCell(const SimplePlacementRequest& request, const IMTRACKER& 
     const int32_t x = page.x - tracker.left;
     for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
         const TENTRY* e = frame.GetEntry(i);
-        if (!(e->flags & kEntryValid) || (e->flags & kScEntryVoice2))
+        if (!(e->flags & kEntryValid) || (e->flags & kEntryInVoice2))
             continue;
         const int32_t ex = tracker.XOfPosition(e->elapsed);
         if (x >= ex - kScHitSlack && x <= ex + kScNoteheadWidth) {
@@ -1222,7 +1219,7 @@ int32_t FindEntryAtPoint(EntrySnapshot* out, POINT device, bool, int32_t tracker
     const int32_t x = TrackerDeviceToPage(tracker, device).x - tracker.left;
     for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
         const TENTRY& e = *frame.GetEntry(i);
-        if (!(e.flags & kEntryValid) || (e.flags & kScEntryVoice2) || e.entryNumber == 0)
+        if (!(e.flags & kEntryValid) || (e.flags & kEntryInVoice2) || e.entryNumber == 0)
             continue;
         const int32_t ex = tracker.XOfPosition(e.elapsed);
         if (x < ex - kScHitSlack || x > ex + kScNoteheadWidth)

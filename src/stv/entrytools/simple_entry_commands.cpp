@@ -41,17 +41,13 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/view/staff_measure_redraw.h"
 #include "win32/windows.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
-constexpr uint32_t kCmEntryMadeRest = 0x01000000;
-constexpr uint32_t kCmEntryRestLayout = 0x00008000;
-constexpr uint32_t kCmEntryStemFrozen = 0x00000100;
-constexpr uint32_t kCmEntryStemUp = 0x00000001;
 constexpr uint32_t kCmNoteTieForward = 0x40000000;
 constexpr uint32_t kCmNoteTieBack = 0x20000000;
 constexpr uint32_t kCmRelayoutHint = 4104;
-constexpr uint32_t kCmEntryTieAlterations = 0x00001000;
 
 bool CmIsNote(const TENTRY& e)
 {
@@ -266,11 +262,11 @@ void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, i
     case 10044:
         if (CmIsNote(e)) {
             e.ConvertToRest();
-            e.flags |= kCmEntryMadeRest;
+            e.flags |= kEntryRestAtLayerPosition;
             CmSelectOnly(e, -1);
         } else {
             e.RestToDefaultNote(uint16_t(staff), uint16_t(measure), e.elapsed, &key);
-            e.flags &= ~(kCmEntryMadeRest | kCmEntryRestLayout);
+            e.flags &= ~(kEntryRestAtLayerPosition | kEntryMarked);
             CmSelectOnly(e, 0);
             AuditionEntry(e, 0, staff, key, kind == 2);
         }
@@ -315,8 +311,8 @@ void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, i
         } else {
             // A rest leaves its default place for an explicit one.
             int16_t displacement = 0;
-            if (e.flags & kCmEntryMadeRest) {
-                e.flags &= ~kCmEntryMadeRest;
+            if (e.flags & kEntryRestAtLayerPosition) {
+                e.flags &= ~kEntryRestAtLayerPosition;
                 TENTRY probe;
                 probe.RestToDefaultNote(uint16_t(staff), uint16_t(measure), e.elapsed, &key);
                 displacement = probe.noteCount > 0 ? CmDisplacement(probe.notes[0]) : 0;
@@ -341,12 +337,12 @@ void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, i
         result.changed = true;
         return;
     case 10054:
-        e.flags |= kCmEntryStemFrozen;
-        e.flags ^= kCmEntryStemUp;
+        e.flags |= kEntryFrozenStem;
+        e.flags ^= kEntryStemUp;
         result.changed = true;
         return;
     case 10055:
-        e.flags &= ~kCmEntryStemFrozen;
+        e.flags &= ~kEntryFrozenStem;
         result.changed = true;
         return;
     case 10090: case 10091: {
@@ -456,7 +452,7 @@ void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, i
             }
             alter.SetDirectionMode(drawn->points[3] < drawn->points[1] ? 1 : -1);
             if (alter.Save(e.entryNumber, id, kTieAlterKindStart))
-                e.flags |= kCmEntryTieAlterations;
+                e.flags |= kEntryHasDotOrTieAlters;
         }
         result.changed = true;
         return;
@@ -476,7 +472,7 @@ void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, i
                 TIEALTER::DeleteForNote(e.entryNumber, id, kTieAlterKindStart);
                 if (!TIEALTER().Load(e.entryNumber, 0, kTieAlterKindStart) &&
                     !TIEALTER().Load(e.entryNumber, 0, kTieAlterKindEnd))
-                    e.flags &= ~kCmEntryTieAlterations;
+                    e.flags &= ~kEntryHasDotOrTieAlters;
             } else {
                 alter.SaveKept();
             }
@@ -602,7 +598,7 @@ void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, i
         }
         if (!CmIsNote(e)) {
             e.SetNoteCount(0);
-            e.flags &= ~(kCmEntryMadeRest | kCmEntryRestLayout);
+            e.flags &= ~(kEntryRestAtLayerPosition | kEntryMarked);
             e.flags |= kEntryIsNote;
         }
         StaffSpec spec;

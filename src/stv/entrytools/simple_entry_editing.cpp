@@ -43,19 +43,15 @@
 #include "velmar/view/staff_measure_redraw.h"
 #include "win32/windows.h"
 #include "resources/resource_ids.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 constexpr int32_t kSeFillRestsUndoId = IDS_SE_FILL_RESTS_UNDO;
-constexpr uint32_t kSeEntryVoice2 = 0x10000000;
-constexpr uint32_t kSeEntryVoice2Launch = 0x20000000;
-constexpr uint32_t kSeEntryMadeRest = 0x01000000;
-constexpr uint32_t kSeEntryRestLayout = 0x00008000;
 constexpr uint32_t kSeNoteTieForward = 0x40000000;
 constexpr uint32_t kSeNoteTieBack = 0x20000000;
 constexpr uint8_t kSeDefaultKeyVelocity = 64;
 constexpr int32_t kSeArticulationUndoId = IDS_SE_ARTICULATION_UNDO;
-constexpr uint32_t kSeEntryHasArticulations = 0x00200000;
 constexpr uint32_t kSeRelayoutViewsHint = 4104;
 constexpr uint32_t kSeNudgeViewsHint = 16;
 
@@ -371,10 +367,10 @@ void RewriteEntryContent(TGRAF& frame, int16_t index, int16_t staff, int16_t mea
     const bool makeRest = rest || GetSimpleEntryState().TestFlags(kSimpleRestDuration);
     if (makeRest) {
         e->flags &= ~uint32_t(kEntryIsNote);
-        e->flags |= kSeEntryMadeRest;
+        e->flags |= kEntryRestAtLayerPosition;
     } else {
         e->flags |= kEntryIsNote;
-        e->flags &= ~(kSeEntryRestLayout | kSeEntryMadeRest);
+        e->flags &= ~(kEntryMarked | kEntryRestAtLayerPosition);
         SePutCaretPitch(frame, *e, staff, measure, keepTies ? keep : 0);
         if (GetSimpleEntryState().articulationId != 0)
             AttachSimpleArticulation(staff, measure, GetSimpleEntryState().articulationId, *e, nullptr);
@@ -392,7 +388,7 @@ bool InsertFrameEntry(int16_t staff, int16_t measure, TGRAF& frame, int16_t inde
                       bool noTupletDialog)
 {
     const int32_t endIndex = frame.GetEntryCount();
-    while (index < endIndex && (frame.GetEntry(index)->flags & kSeEntryVoice2))
+    while (index < endIndex && (frame.GetEntry(index)->flags & kEntryInVoice2))
         ++index;
     TENTRY* e = frame.InsertEntryAt(index);
     if (!e)
@@ -401,9 +397,9 @@ bool InsertFrameEntry(int16_t staff, int16_t measure, TGRAF& frame, int16_t inde
     e->notatedDuration = duration;
     const SimpleEntryState& state = GetSimpleEntryState();
     if (rest) {
-        e->flags |= kSeEntryMadeRest;
+        e->flags |= kEntryRestAtLayerPosition;
         if (state.TestFlags(kSimpleGrace))
-            e->flags |= kEntryGraceNote | kEntryGraceOwnSpacing;
+            e->flags |= kEntryGraceNote | kEntryStemUp;
         SeRecalc(frame);
         if (tupletAllowed)
             SeTupletStep(frame, index, staff, measure, noTupletDialog, true);
@@ -415,7 +411,7 @@ bool InsertFrameEntry(int16_t staff, int16_t measure, TGRAF& frame, int16_t inde
         SePutCaretPitch(frame, *e, staff, measure, 0);
         SeApplyTies(*e, tieForward, tieBack);
         if (state.TestFlags(kSimpleGrace))
-            e->flags |= kEntryGraceNote | kEntryGraceOwnSpacing;
+            e->flags |= kEntryGraceNote | kEntryStemUp;
         SeRecalc(frame);
         if (tupletAllowed)
             SeTupletStep(frame, index, staff, measure, noTupletDialog, true);
@@ -450,8 +446,8 @@ bool PlaceDurationAtEntries(int16_t staff, int16_t measure, TGRAF& frame, int32_
         if (span == b || (span > t - 5 && span < t + 5)) {
             ec->notatedDuration = int16_t(b);
             ec->actualDuration = b;
-            if (ed->flags & kSeEntryVoice2Launch)
-                ec->flags |= kSeEntryVoice2Launch;
+            if (ed->flags & kEntryLaunchesVoice2)
+                ec->flags |= kEntryLaunchesVoice2;
             SeDeleteTupletsOf(*ec);
             for (int16_t i = d; i > c; --i)
                 frame.DeleteEntry(i, true, true, true);
@@ -524,7 +520,7 @@ void FillGapToCaret(int16_t staff, int16_t measure, int32_t& caretVdu, TGRAF& fr
                      false, false, true);
     SePendingCurrent = kept;
     for (int32_t i = first; i < frame.GetEntryCount(); ++i)
-        frame.GetEntry(i)->flags ^= kSeEntryRestLayout;
+        frame.GetEntry(i)->flags ^= kEntryMarked;
     SeRecalc(frame);
     SeSaveFrame(frame, staff, measure);
     ClearSimpleSelection(true, false);
@@ -602,7 +598,7 @@ bool EnterAtCaret(bool rest, bool scroll)
         int16_t last = -1;
         for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
             const TENTRY* e = frame.GetEntry(i);
-            if (!(e->flags & kEntryValid) || (e->flags & kSeEntryVoice2))
+            if (!(e->flags & kEntryValid) || (e->flags & kEntryInVoice2))
                 continue;
             if (first < 0 && p >= e->elapsed && p < SeEntryEnd(*e))
                 first = int16_t(i);
@@ -673,7 +669,7 @@ bool EnterAtCaret(bool rest, bool scroll)
             const int32_t reach = remaining;
             for (int32_t i = 0; first >= 0 && i < frame.GetEntryCount(); ++i) {
                 const TENTRY* e = frame.GetEntry(i);
-                if (e->flags & kSeEntryVoice2)
+                if (e->flags & kEntryInVoice2)
                     continue;
                 if (e->elapsed < reach && SeEntryEnd(*e) >= reach) {
                     last = int16_t(i);
@@ -746,7 +742,7 @@ bool AttachSimpleArticulation(int16_t staff, int16_t measure, int16_t definition
     if (entry.entryNumber == 0)
         entry.entryNumber = CreateEntry();
     assign.Create(entry.entryNumber);
-    entry.flags |= kSeEntryHasArticulations;
+    entry.flags |= kEntryHasArticulations;
     uint16_t result = 0;
     if (GlobalMusicSpacer.spacingFlags & kSpacingArticulations)
         result = AutoRespaceMeasures(measure, measure, staff);
@@ -792,7 +788,7 @@ bool AddCaretPitchToCurrentEntry()
     }
     if (!SeIsNote(*e)) {
         e->SetNoteCount(0);
-        e->flags &= ~(kSeEntryMadeRest | kSeEntryRestLayout);
+        e->flags &= ~(kEntryRestAtLayerPosition | kEntryMarked);
         e->flags |= kEntryIsNote;
     }
     const int16_t before = e->noteCount;
@@ -1015,7 +1011,7 @@ bool ToggleSimpleTuplet(TGRAF& frame, int16_t index, int16_t staff, int16_t meas
             const int32_t length = remainder < unit ? (remainder + 16) / 32 * 32 : unit;
             if (length <= 0)
                 break;
-            filler->flags = kEntryValid | kSeEntryMadeRest;
+            filler->flags = kEntryValid | kEntryRestAtLayerPosition;
             filler->notatedDuration = int16_t(length);
             frame.CalcElapsedAndDurations(0);
             remainder -= length;

@@ -27,12 +27,11 @@
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/locale_helpers.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 // Entry flags the drags set or read.
-constexpr uint32_t kDragEntryHasDetails = 0x00001000;  // dot offsets and tie alterations
-constexpr uint32_t kDragEntryHasNoteAlters = 0x00400000;
 // Tie part flags.
 constexpr uint16_t kTiePartInUse = 0x4000;
 constexpr uint16_t kTiePartUp = 0x2000;
@@ -196,7 +195,7 @@ bool SaveTieAlterForHandle(const SELECTIONS& item, TIEALTER& tie)
     tie.noteID = item.staffWord;
     if (!tie.SaveForNote(int32_t(item.GetKey()), item.staffWord, TieKindOf(item)))
         return false;
-    AddEntryFlags(item.GetKey(), kDragEntryHasDetails);
+    AddEntryFlags(item.GetKey(), kEntryHasDotOrTieAlters);
     return true;
 }
 
@@ -221,7 +220,7 @@ bool SetTieDirectionForHandle(const SELECTIONS& item, int16_t direction)
             CountEntryDetailIncidents(kTieStartAlterTag, entry) == 0 &&
             CountEntryDetailIncidents(kTieEndAlterTag, entry) == 0 &&
             CountEntryDetailIncidents(kDotOffsetTag, entry) == 0) {
-            record.flags &= ~kDragEntryHasDetails;
+            record.flags &= ~kEntryHasDotOrTieAlters;
             SaveEntry(&record);
         }
         done = true;
@@ -384,7 +383,7 @@ bool ApplyToItem(SELECTIONS& item, int32_t tool, int32_t dx64, int32_t dy64, int
             *handleDy = 0;
         if (alter.SaveForNote(int32_t(entry), true) < 0)
             return false;
-        AddEntryFlags(entry, kDragEntryHasNoteAlters);
+        AddEntryFlags(entry, kEntryHasNoteDetails);
         item.itemKind = kSpecialNoteAltered;
         return true;
     }
@@ -403,7 +402,7 @@ bool ApplyToItem(SELECTIONS& item, int32_t tool, int32_t dx64, int32_t dy64, int
             *handleDy = 0;
         if (alter.SaveForNote(int32_t(entry)) < 0)
             return false;
-        AddEntryFlags(entry, kDragEntryHasNoteAlters);
+        AddEntryFlags(entry, kEntryHasNoteDetails);
         item.itemKind = kSpecialAccidentalAltered;
         return true;
     }
@@ -495,7 +494,7 @@ bool ApplyToItem(SELECTIONS& item, int32_t tool, int32_t dx64, int32_t dy64, int
         ENTRYREC record;
         const bool entryLoaded = LoadEntryFlags(entry, &record);
         int16_t incident = -1;
-        if (entryLoaded && (record.flags & kDragEntryHasDetails))
+        if (entryLoaded && (record.flags & kEntryHasDotOrTieAlters))
             incident = dot.FindForNote(int32_t(entry), noteId);
         if (incident < 0) {
             dot = DOTOFFSET{};
@@ -516,7 +515,7 @@ bool ApplyToItem(SELECTIONS& item, int32_t tool, int32_t dx64, int32_t dy64, int
         const bool saved = incident >= 0 ? SaveEntryDetailRecord(kDotOffsetTag, int32_t(entry), incident, &dot)
                                          : CreateEntryDetailRecord(kDotOffsetTag, int32_t(entry), &dot) >= 0;
         if (saved)
-            AddEntryFlags(entry, kDragEntryHasDetails);
+            AddEntryFlags(entry, kEntryHasDotOrTieAlters);
         return saved;
     }
     case 33314: {

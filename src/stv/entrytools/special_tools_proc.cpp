@@ -27,6 +27,7 @@
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "resources/resource_ids.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -37,10 +38,6 @@ constexpr uint32_t kToggleReversedUp = 0x0010;
 constexpr uint32_t kToggleReversedDown = 0x0008;
 constexpr uint32_t kToggleDoubleUp = 0x0004;
 constexpr uint32_t kToggleDoubleDown = 0x0002;
-// Entry flags of the details the break and stub toggles write.
-constexpr uint32_t kEntryHasSecondaryBreaks = 0x00000400;
-constexpr uint32_t kEntryHasStemDetails = 0x00000080;
-constexpr uint32_t kEntryHasNoteAlters = 0x00400000;
 // The secondary beam breaks before an entry: one byte per level from the
 // sixteenth down; a break on the toggle breaks every level.
 constexpr uint16_t kSecondaryBreakDetail = 1061;
@@ -239,8 +236,8 @@ bool ApplyFlipStubToggle(ENTRYREC& record, bool above, bool on)
         int16_t words[5] = {};
         words[2] = int16_t(above ? 0 : kEveryHookLeft);
         done = SaveEntryDetailRecord(kBrokenBeamDetail, entry, 0, words);
-        if (done && !(record.flags & kEntryHasStemDetails)) {
-            record.flags |= kEntryHasStemDetails;
+        if (done && !(record.flags & kEntryHasStemAlterations)) {
+            record.flags |= kEntryHasStemAlterations;
             done = SaveEntry(&record);
         }
     } else {
@@ -331,8 +328,8 @@ bool ApplySpecialNoteheadShape(HWND window, const SELECTIONS& item)
     alter.fontChar = uint16_t(character);
     bool saved = alter.SaveForNote(int32_t(entry), true) >= 0;
     ENTRYREC record;
-    if (saved && LoadEntry(int32_t(entry), &record) && !(record.flags & kEntryHasNoteAlters)) {
-        record.flags |= kEntryHasNoteAlters;
+    if (saved && LoadEntry(int32_t(entry), &record) && !(record.flags & kEntryHasNoteDetails)) {
+        record.flags |= kEntryHasNoteDetails;
         saved = SaveEntry(&record);
     }
     EndUndoEdit(0, 0);

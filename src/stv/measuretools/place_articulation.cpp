@@ -10,6 +10,7 @@
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int32_t CentringWidth(TENTRY& entry, const KeySpec& key)
     entry.CalcWidths(&key, cache);
     if (!entry.noteLayouts || int32_t(entry.noteCount) <= 0)
         return kArticPlaceDefaultNotehead;
-    if ((entry.flags & 0x40000000u) == 0)
+    if ((entry.flags & kEntryIsNote) == 0)
         return std::max<int32_t>(entry.noteLayouts[0].noteheadWidth, 0);
     int32_t widest = 0;
     for (int32_t i = 0; i < int32_t(entry.noteCount); ++i)

@@ -30,13 +30,12 @@
 #include "velmar/util/music_point.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 ExplodeOptions g_explodeOptions;
 
-// A rest that floats with the layer, for a chord share without notes.
-constexpr uint32_t kExplodeFloatingRest = 0x1000000;
 
 bool LoadExplodeFrame(TGRAF& frame, int16_t staff, int16_t measure, int16_t layer)
 {
@@ -93,7 +92,7 @@ void KeepShare(TGRAF& frame, int16_t k, const KeySpec& key)
         }
         if (m == 0) {
             entry.MakeRest();
-            entry.flags |= kExplodeFloatingRest;
+            entry.flags |= kEntryRestAtLayerPosition;
             continue;
         }
         entry.SetNoteCount(m);

@@ -24,10 +24,10 @@
 #include "velmar/view/handle_size.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
-constexpr uint32_t kCellEntryValid = 0x80000000u;
 constexpr uint32_t kCellNoteUsed = 0x80000000u;
 constexpr int32_t kCellViewRightMargin = 96;
 constexpr int32_t kCellHalfStaffDevice = 12;
@@ -194,7 +194,7 @@ bool OpenBeamBreakDialog(HWND dialog, MirrorBeamBreakDialogData& data)
     data.cell.handles.Clear(false);
     for (int32_t i = 0; i < data.cell.frame.GetEntryCount(); ++i) {
         const TENTRY* entry = data.cell.frame.GetEntry(i);
-        if (!(entry->flags & kCellEntryValid) || entry->entryNumber == 0)
+        if (!(entry->flags & kEntryValid) || entry->entryNumber == 0)
             continue;
         SELECTIONS item;
         item.itemKind = kBeamBreakHandleKind;
@@ -270,7 +270,7 @@ void BuildNoteHandles(MirrorCellView& cell)
     const RECT client = CellClientOf(cell.view);
     for (int32_t i = 0; i < cell.frame.GetEntryCount(); ++i) {
         const TENTRY* entry = cell.frame.GetEntry(i);
-        if (!(entry->flags & kCellEntryValid) || !(entry->flags & kEntryIsNote) || entry->entryNumber == 0)
+        if (!(entry->flags & kEntryValid) || !(entry->flags & kEntryIsNote) || entry->entryNumber == 0)
             continue;
         const int32_t x = GlobalGState.VvpuToDevX(cell.entryStart + entry->xPos);
         for (int16_t n = 0; n < entry->noteCount && n < kMaxEntryNotes; ++n) {

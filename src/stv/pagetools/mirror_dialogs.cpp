@@ -30,6 +30,7 @@
 #include "velmar/view/view_position.h"
 #include "win32/winuser.h"
 #include "stv/ui/dialog_check_boxes.h"
+#include "velmar/records/entry_flags.h"
 
 const MirrorAttributeBox kMirrorAttributeBoxes[10] = {
     {60, 0x400000}, {70, 0x200000}, {75, 0x8000}, {80, 0x100000}, {90, 0x4000},
@@ -40,8 +41,6 @@ namespace {
 
 constexpr uint16_t kControlDrawFlags = 42519;
 constexpr int16_t kDisplayPositionByTime = 1;
-constexpr uint32_t kEntryValidBit = 0x80000000u;
-constexpr uint32_t kEntryBeforeStop = 0x8000u;
 // Half the height of the staff (VVPU) and the margin the view leaves right.
 constexpr int32_t kHalfStaffDevice = 12;
 constexpr int32_t kViewRightMargin = 96;
@@ -62,7 +61,7 @@ void EnableItems(HWND dialog, std::initializer_list<int> items, bool enable)
 
 bool IsStoredEntry(const TENTRY* entry)
 {
-    return entry && (entry->flags & kEntryValidBit) && entry->entryNumber != 0;
+    return entry && (entry->flags & kEntryValid) && entry->entryNumber != 0;
 }
 
 // The device x of an entry's left edge in the source view.
@@ -76,7 +75,7 @@ int32_t EntryAtOrRightOf(const MirrorSourceDialogData& data, int32_t x)
 {
     for (int32_t i = 0; i < data.frame.GetEntryCount(); ++i) {
         const TENTRY* entry = data.frame.GetEntry(i);
-        if (!(entry->flags & kEntryValidBit))
+        if (!(entry->flags & kEntryValid))
             continue;
         if (EntryDeviceX(data, *entry) + GlobalGState.VvpuToDevX(24) >= x)
             return i;
@@ -343,7 +342,7 @@ bool StoreMarkedRange(MirrorSourceDialogData& data)
     // The entry before the one at the end marker; an end marker at the
     // first entry marks nothing.
     int32_t last = end - 1;
-    while (last >= 0 && !(data.frame.GetEntry(last)->flags & kEntryValidBit))
+    while (last >= 0 && !(data.frame.GetEntry(last)->flags & kEntryValid))
         --last;
     if (last < start || !IsStoredEntry(data.frame.GetEntry(last)))
         return false;
@@ -829,7 +828,7 @@ bool LoadFrameForDisplay(int16_t staff, int16_t measure, TGRAF& frame, uint16_t 
             if (entry->entryNumber == stopEntry)
                 break;
             if (IsStoredEntry(entry))
-                entry->flags |= kEntryBeforeStop;
+                entry->flags |= kEntryMarked;
         }
     }
     frame.ResetAutoFlagsInRange(0, INT32_MAX);

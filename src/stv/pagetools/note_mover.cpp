@@ -31,11 +31,11 @@
 #include "velmar/records/eregion.h"
 #include "velmar/records/measure_position.h"
 #include "velmar/view/selection_list.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 constexpr int32_t kOption203 = 203;
-constexpr uint32_t kEntryLeftAsRest = 0x01000000;
 // Placement kinds of text expressions that hang on a note.
 constexpr int32_t kNoteAttachedPlacement = 3;
 constexpr int32_t kNoteAttachedPlacementFirst = 9;
@@ -62,7 +62,7 @@ const NoteSelectStuff* NoteOf(const SELECTIONS& item)
 
 bool IsCrossStaffed(const TENTRY& entry, int16_t index)
 {
-    return (entry.notes[index].noteWord & kNoteCrossStaff) && (entry.flags & kEntryCrossStaffed);
+    return (entry.notes[index].noteWord & kNoteCrossStaff) && (entry.flags & kEntryHasCrossStaffNotes);
 }
 
 // The incident of the entry's cross-staff record for the note id; -1 when
@@ -332,7 +332,7 @@ void RemoveSelectedNotes(TGRAF& frame, bool whichMarks, bool cleanRests, bool de
             continue;
         }
         entry->MakeRest();
-        entry->flags |= kEntryLeftAsRest;
+        entry->flags |= kEntryRestAtLayerPosition;
         if (cleanRests) {
             entry->flags &= ~kCleanedRestFlags;
             entry->flags2 = uint16_t(entry->flags2 & ~kCleanedRestFlags2);
@@ -462,7 +462,7 @@ bool CrossStaffNotesInLayer(const STVMUSICPOINT& source, const STVMUSICPOINT& de
         int16_t record[5] = {};
         if (otherSlot && dstStaff != 0) {
             const bool already = IsCrossStaffed(*entry, n);
-            entry->flags |= kEntryCrossStaffed;
+            entry->flags |= kEntryHasCrossStaffNotes;
             const int16_t incident = already ? FindCrossStaffRecord(entry->entryNumber, noteId, record) : -1;
             if (incident >= 0) {
                 record[1] = dstStaff;
@@ -551,11 +551,11 @@ bool HasEntryTuplets(LTGRAF& entries, bool remove)
     bool any = false;
     for (int32_t i = 0; i < entries.GetEntryCount(); ++i) {
         TENTRY* entry = entries.GetEntry(i);
-        if (!(entry->flags & kEntryHasTuplets))
+        if (!(entry->flags & kEntryStartsTuplet))
             continue;
         any = true;
         if (remove) {
-            entry->flags &= ~kEntryHasTuplets;
+            entry->flags &= ~kEntryStartsTuplet;
             if (entry->entryNumber != 0)
                 DeleteEntryTuplets(entry->entryNumber);
         }

@@ -10,6 +10,7 @@
 
 #include "velmar/util/music_point.h"
 #include "velmar/util/stvlist.h"
+#include "velmar/records/entry_flags.h"
 
 class CptrList;
 class KeySpec;
@@ -29,9 +30,6 @@ enum : int32_t {
     kNoteMoverDelete = 8,
 };
 
-// Entry and note flags the note mover reads and writes.
-constexpr uint32_t kEntryCrossStaffed = 0x00000040;
-constexpr uint32_t kEntryHasTuplets = 0x00080000;
 // Flags cleared from a rest left behind when rests are cleaned.
 constexpr uint32_t kCleanedRestFlags = 0x00200000 | 0x00100000 | 0x00400000 | 0x00007080;
 constexpr uint16_t kCleanedRestFlags2 = 0x0020;

@@ -19,6 +19,7 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/records/layers.h"
 #include "velmar/view/view_position.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ TGRAF& CurrentLayerFrame(LAYERFRAMES& frames)
 }
 
 constexpr uint16_t kCellDrawFlags = 42519;
-constexpr uint32_t kCellEntryBeforeStop = 0x8000;
 // Bits of the measure's display word: the spacing by the frame's own
 // duration and the positioning mode.
 constexpr uint16_t kCellUseFrameDuration = 0x0008;
@@ -57,7 +57,7 @@ bool PlaceOfCell(int16_t staff, int16_t measure, CellPlace& place)
 bool HasCellEntries(const TGRAF& frame)
 {
     for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
-        if (!(frame.GetEntry(i)->flags & kCellEntryBeforeStop))
+        if (!(frame.GetEntry(i)->flags & kEntryMarked))
             return true;
     return false;
 }

@@ -28,6 +28,7 @@
 #include "velmar/entry/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 #include "win32/low_heap.h"
+#include "velmar/records/entry_flags.h"
 
 // The program's own records of the layouts a plug-in sees are the
 // plug-in's byte for byte: a region and the menu-item record.
@@ -43,7 +44,6 @@ static_assert(offsetof(StvPlugInMenuItemRecord, itemFlags) == offsetof(stvabi::M
 namespace {
 
 constexpr uint32_t kPlugInNoteInUse = 0x80000000;
-constexpr uint32_t kClearedForOldPlugIns = 0x04000000;
 constexpr uint16_t kPlugInSaveTieOptions = 3;
 constexpr int32_t kCountBytes = 4;
 // The furthest an entry of a measure may reach (VDU): 4096 whole notes, far
@@ -461,7 +461,7 @@ STVHOST_API int16_t SX_SaveTGF(TGF* tgf, uint32_t interfaceVersion)
     frame.CalcElapsedAndDurations(0);
     if (interfaceVersion < kPlugInKeepsFlag04Version)
         for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
-            frame.GetEntry(i)->flags &= ~kClearedForOldPlugIns;
+            frame.GetEntry(i)->flags &= ~kEntryHasChord;
     SaveTGF(&frame, record.inst, record.meas, record.layer, nullptr, kPlugInSaveTieOptions, false, false, 1);
     SetPercussionStaffMode(percussionMode);
     return 1;

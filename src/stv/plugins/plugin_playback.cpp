@@ -26,11 +26,11 @@
 #include "velmar/records/layers.h"
 #include "velmar/vihost/host_services.h"
 #include "velmar/vihost/instrument_slots.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 // The entry carries a chord symbol at its position.
-constexpr uint32_t kEntryHasChord = 0x04000000;
 // The length a measure of the chord list must have: 4/4.
 constexpr int32_t kChordListMeasureDuration = 4096;
 // Positions up to this one go to the second half of their measure.
@@ -81,7 +81,7 @@ void CollectStaffMeasureChords(const EREGION& region, int16_t staff, int16_t mea
             continue;
         for (int32_t e = 0; e < frame.GetEntryCount(); ++e) {
             const TENTRY& entry = *frame.GetEntry(e);
-            if (!(entry.flags & 0x80000000u))
+            if (!(entry.flags & kEntryValid))
                 break;
             if (entry.elapsed < from || entry.elapsed > to || !(entry.flags & kEntryHasChord))
                 continue;

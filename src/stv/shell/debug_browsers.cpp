@@ -19,6 +19,7 @@
 #include "velmar/db/debug_dumps.h"
 #include "win32/winuser.h"
 #include "stv/ui/dialog_check_boxes.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -412,7 +413,7 @@ void ShowEntry(HWND dialog, EntryBrowser& b, int32_t entry)
     if (entry > 0 && LoadEntry(entry, &record)) {
         SetItemNumber(dialog, kEntryPrevItem, record.prevEntry, false);
         SetItemNumber(dialog, kEntryNextItem, record.nextEntry, false);
-        CheckDlgButton(dialog, kEntryTopFlagCheck, (record.flags & 0x80000000u) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kEntryTopFlagCheck, (record.flags & kEntryValid) ? BST_CHECKED : BST_UNCHECKED);
     } else {
         SetItemText(dialog, kEntryPrevItem, "");
         SetItemText(dialog, kEntryNextItem, "");

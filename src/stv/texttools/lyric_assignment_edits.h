@@ -10,12 +10,11 @@
 #include <cstdint>
 
 #include "velmar/text/lyric_assign.h"
+#include "velmar/records/entry_flags.h"
 
 struct EREGION;
 struct ENTRYREC;
 
-// Bits of the stored entry flag word that the lyric edits read and write.
-constexpr uint32_t kEntryHasLyrics = 0x00100000;
 // A note of an entry whose note word carries this is tied to the next note.
 constexpr uint32_t kLyricNoteTiedForward = 0x40000000;
 

@@ -11,6 +11,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/options/document_option_words.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ const XmlTag kCorrectTag("correct");
 const XmlTag kMultChoiceTag("multChoice");
 constexpr const char* kAnswerTagPrefix = "answer";
 
-constexpr uint32_t kEntryAnswerConflict = 0x8000;
 constexpr uint16_t kEntryStartsTuplets = 0x0008;
 constexpr int16_t kKeyTupletNotes = 3;
 
@@ -274,7 +274,7 @@ bool LayerFourHasNotes()
     bool found = false;
     ForEachAnswerAndKeyFrame([&found](TGRAF&, TGRAF& key) {
         for (int32_t i = 0; i < key.GetEntryCount() && !found; ++i)
-            found = (key.GetEntry(i)->flags & kWorksheetEntryIsNote) != 0;
+            found = (key.GetEntry(i)->flags & kEntryIsNote) != 0;
         return !found;
     });
     return found;
@@ -284,12 +284,12 @@ bool FindWorksheetConflicts(WorksheetConflicts& conflicts)
 {
     ForEachAnswerAndKeyFrame([&conflicts](TGRAF& answer, TGRAF& key) {
         for (int32_t i = 0; i < answer.GetEntryCount(); ++i) {
-            if (answer.GetEntry(i)->flags & kEntryAnswerConflict)
+            if (answer.GetEntry(i)->flags & kEntryMarked)
                 conflicts.layerOne = true;
         }
         for (int32_t i = 0; i < key.GetEntryCount(); ++i) {
             const TENTRY& entry = *key.GetEntry(i);
-            if (entry.flags & kWorksheetEntryVoiceTwo)
+            if (entry.flags & kEntryInVoice2)
                 conflicts.voiceTwo = true;
             TupletDef tuplet;
             if ((entry.flags2 & kEntryStartsTuplets) && tuplet.Load(entry.entryNumber, 0, nullptr) &&

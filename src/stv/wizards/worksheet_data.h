@@ -13,11 +13,10 @@
 #include "velmar/records/mspec.h"
 #include "velmar/docfile/worksheet_data.h"
 #include "velmar/util/tutorix/char_string.h"
+#include "velmar/records/entry_flags.h"
 
 // The entry bits and layers both the conflict check and grading read: a
 // notation worksheet's answer is in layer 1, its key in layer 4.
-constexpr uint32_t kWorksheetEntryIsNote = 0x40000000;
-constexpr uint32_t kWorksheetEntryVoiceTwo = 0x10000000;
 constexpr int16_t kWorksheetAnswerLayer = 0;
 constexpr int16_t kWorksheetKeyLayer = 3;
 

@@ -24,13 +24,13 @@
 #include "velmar/records/layers.h"
 #include "velmar/entry/pitch_context.h"
 #include "resources/resource_ids.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 constexpr int32_t kGradeUndoId = IDS_GRADE_UNDO;
 constexpr int32_t kMarkGivenUndoId = IDS_GRADE_UNDO;
 constexpr uint16_t kGradingCmper = 1;
-constexpr uint32_t kEntryIsGrace = 0x00800000;
 constexpr uint32_t kNoteMatchBits = 0x60000000;  // bits 30 and 29 of a note's word
 constexpr int32_t kSaveLayerVisibilityUndoId = IDS_SAVE_LAYER_VISIBILITY_UNDO;
 constexpr int32_t kRestoreLayerVisibilityUndoId = IDS_RESTORE_LAYER_VISIBILITY_UNDO;
@@ -165,11 +165,11 @@ void CompareLayers(TGRAF& walked, TGRAF& other, int16_t staff, int16_t measure, 
     for (int32_t i = 0; i < walked.GetEntryCount(); ++i) {
         TENTRY& entry = *walked.GetEntry(i);
         entry.CountIfSamePosition(&position, &grace, &voice2, &occurrence);
-        const bool isNote = (entry.flags & kWorksheetEntryIsNote) != 0;
-        TENTRY* found = other.FindEntryAt(entry.elapsed, (entry.flags & kWorksheetEntryVoiceTwo) != 0,
-                                          (entry.flags & kEntryIsGrace) != 0, occurrence);
+        const bool isNote = (entry.flags & kEntryIsNote) != 0;
+        TENTRY* found = other.FindEntryAt(entry.elapsed, (entry.flags & kEntryInVoice2) != 0,
+                                          (entry.flags & kEntryGraceNote) != 0, occurrence);
         const bool agree =
-            found && ((found->flags & kWorksheetEntryIsNote) != 0) == isNote && found->elapsed == entry.elapsed;
+            found && ((found->flags & kEntryIsNote) != 0) == isNote && found->elapsed == entry.elapsed;
         if (!agree) {
             unmatched += isNote ? entry.noteCount : 1;
             if (colour) {
@@ -263,7 +263,7 @@ void MarkLayerOneAsGiven(bool on)
         for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
             TENTRY& entry = *frame.GetEntry(i);
             entry.flags2 = on ? uint16_t(entry.flags2 | kEntryGivenFlag) : uint16_t(entry.flags2 & ~kEntryGivenFlag);
-            if (entry.flags & kWorksheetEntryIsNote) {
+            if (entry.flags & kEntryIsNote) {
                 for (int16_t n = 0; n < entry.noteCount; ++n) {
                     ENOTE& note = entry.notes[n];
                     if (on) {

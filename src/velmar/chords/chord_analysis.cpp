@@ -537,7 +537,7 @@ void ChordAnalysisNoteList::CollectRegionNotes(const EREGION& region)
                 const TENTRY* entry = frame.GetEntry(i);
                 if (!entry || !(entry->flags & kEntryValid))
                     break;
-                if (!(entry->flags & kEntryIsNote) || (entry->flags & kEntryGrace))
+                if (!(entry->flags & kEntryIsNote) || (entry->flags & kEntryGraceNote))
                     continue;
                 if (position < entry->elapsed || position >= entry->elapsed + entry->actualDuration)
                     continue;

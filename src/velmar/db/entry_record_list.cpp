@@ -8,6 +8,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/db/document_hooks.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ constexpr int kDurationPositionWord = 4;
 constexpr int kFlagsWord = 5;
 constexpr int kFirstNoteWord = 6;
 constexpr int kSecondNoteWord = 7;
-constexpr uint32_t kPoolEntryInUse = 0x80000000;
 constexpr uint32_t kPoolOnlyFlag = 0x00010000;  // meant something only inside the pool
 
 void MarkDocumentChanged()
@@ -296,7 +296,7 @@ void EntryRecordList::RebuildFromLegacyBlocks()
         }
         searchFrom = legacyBlocks.upper_bound(number);
 
-        if ((words[kFlagsWord] & kPoolEntryInUse) == 0 || number < 1)
+        if ((words[kFlagsWord] & kEntryValid) == 0 || number < 1)
             continue;
         StvEntry entry;
         entry.prevEntry = int32_t(words[kPrevWord]);

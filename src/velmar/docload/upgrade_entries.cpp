@@ -17,6 +17,7 @@
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/entry/pitch_context.h"
 #include "velmar/text/meas_text_assign.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -119,14 +120,14 @@ void UpgradeEntryFlagsPre30()
     StepUpgradeProgress();
     for (int32_t number = GetNextEntryNumber(0); number != 0; number = GetNextEntryNumber(number)) {
         ENTRYREC entry;
-        if (!LoadEntry(number, &entry) || (entry.flags & 0x00200000) == 0)
+        if (!LoadEntry(number, &entry) || (entry.flags & kEntryHasArticulations) == 0)
             continue;
         const uint16_t high = EntryNumberHigh(number);
         const uint16_t low = EntryNumberLow(number);
         if (!DetailRecordExists(1009, high, low, 0))
-            entry.flags &= ~0x00200000u;
+            entry.flags &= ~uint32_t(kEntryHasArticulations);
         if (DetailRecordExists(1059, high, low, 0))
-            entry.flags2 |= 0x0001;
+            entry.flags2 |= kEntryFlags2HasNoteExpressions;
         SaveEntry(&entry);
     }
 }

@@ -24,6 +24,7 @@
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/entry/layer_frame.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -34,7 +35,11 @@ constexpr uint16_t kEntrySizeDetailTag = 1008;
 constexpr uint16_t kNoteDetail1037Tag = 1037;
 constexpr uint16_t kChordDetail1079Tag = 1079;
 
-constexpr uint32_t kEntryChordFlag = 0x04000000;
+// Bits the older layout kept in the entry flag word with meanings of
+// their own: the upgrade clears them.
+constexpr uint32_t kObsoleteEntryFlags = kEntryGenerated | kEntrySoundReplaced;
+// Entries whose cross-staff notes carry dot or tie alterations.
+constexpr uint32_t kCrossStaffWithAlters = kEntryHasCrossStaffNotes | kEntryHasDotOrTieAlters;
 constexpr uint32_t kEntryOwnSizeFlag = 0x00400000;
 
 // The chord form of the entry at chord index 0, as the current part sees it.
@@ -64,7 +69,7 @@ void EntryChordsStoreAssign(int16_t staff, int16_t measure, int16_t index, int32
 {
     ChordAssign assign;
     ChordAssignFromFormBytes(form, position, EntryChordsSizePercent(entry, flags), 100, &assign);
-    if (flags & kEntryChordFlag)
+    if (flags & kEntryHasChord)
         assign.capoData = uint16_t(assign.capoData & ~0x0080u);
     else
         assign.capoData = uint16_t(assign.capoData | 0x0080u);
@@ -154,8 +159,8 @@ void ClearObsoleteEntryFlags()
         ENTRYREC record;
         if (!LoadEntry(entry, &record))
             continue;
-        bool changed = (record.flags & 0x0A000000u) != 0;
-        record.flags &= ~0x0A000000u;
+        bool changed = (record.flags & kObsoleteEntryFlags) != 0;
+        record.flags &= ~kObsoleteEntryFlags;
         const int16_t notes = record.noteCount < kMaxEntryNotes ? record.noteCount : kMaxEntryNotes;
         for (int16_t i = 0; i < notes; ++i) {
             if (record.notes[i].noteWord & 0x80u) {
@@ -224,7 +229,7 @@ void ResetNoteDetail1037()
         ENTRYREC record;
         if (!LoadEntry(entry, &record))
             continue;
-        if ((record.flags & 0x1040u) != 0x1040u)
+        if ((record.flags & kCrossStaffWithAlters) != kCrossStaffWithAlters)
             continue;
         const int16_t notes = record.noteCount < kMaxEntryNotes ? record.noteCount : kMaxEntryNotes;
         for (int16_t i = 0; i < notes; ++i) {
@@ -290,8 +295,8 @@ void ConvertEntryChords()
                                              e->actualDuration))
                         chords = true;
                     ENTRYREC record;
-                    if (LoadEntry(e->entryNumber, &record) && (record.flags & kEntryChordFlag)) {
-                        record.flags &= ~kEntryChordFlag;
+                    if (LoadEntry(e->entryNumber, &record) && (record.flags & kEntryHasChord)) {
+                        record.flags &= ~kEntryHasChord;
                         SaveEntry(&record);
                     }
                 }

@@ -27,6 +27,7 @@
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/expression_defs.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -68,7 +69,6 @@ constexpr uint16_t kUpgradeNoteExprTag = 1059;
 constexpr uint16_t kUpgradeNoteExprText = 0x8000;
 constexpr uint16_t kUpgradeNoteExprAlign4 = 0x0800;
 // The entry's flag that it has note expressions (ENTRYREC flags2).
-constexpr uint16_t kUpgradeEntryHasNoteExprs = 0x0001;
 // The two descriptions a definition split into both vertical placements gets.
 constexpr char kUpgradeDescriptionAlign3[] = "Placed above the note";
 constexpr char kUpgradeDescriptionAlign4[] = "Placed on the note";
@@ -310,9 +310,9 @@ void ClearNoteExpressionRemnants()
     StepUpgradeProgress();
     for (int32_t entry = GetNextEntryNumber(0); entry != 0; entry = GetNextEntryNumber(entry)) {
         ENTRYREC record;
-        if (!LoadEntry(entry, &record) || !(record.flags2 & kUpgradeEntryHasNoteExprs))
+        if (!LoadEntry(entry, &record) || !(record.flags2 & kEntryFlags2HasNoteExpressions))
             continue;
-        record.flags2 = uint16_t(record.flags2 & ~kUpgradeEntryHasNoteExprs);
+        record.flags2 = uint16_t(record.flags2 & ~kEntryFlags2HasNoteExpressions);
         SaveEntry(&record);
     }
     DeleteAllDetailRecordsOfTag(kUpgradeNoteExprTag);
@@ -322,8 +322,6 @@ namespace {
 
 constexpr uint16_t kUpgradeAssignShape = 0x2000;
 constexpr uint16_t kUpgradeAssignHidden = 0x4000;
-constexpr uint32_t kUpgradeEntryGrace = 0x00800000;
-constexpr uint32_t kUpgradeEntryVoice2 = 0x10000000;
 
 // The measure placement a definition gets from its note placement; words 15
 // and 16 stay.
@@ -417,16 +415,16 @@ MEASEXPRASSIGN UpgradeAssignFromNoteExpr(const int16_t note[5], uint16_t defId, 
     a.vertOff = note[2];
     a.staffAssign = staff;
     uint16_t flag = uint16_t((layer + 1) & 7);
-    if (e.flags & kUpgradeEntryVoice2)
+    if (e.flags & kEntryInVoice2)
         flag |= 0x0008;
     flag |= uint16_t(noteFlags & 0x00F0);
     flag |= (noteFlags & 0x0100) ? 0x0400 : 0x0200;
     if (!(noteFlags & kUpgradeNoteExprText))
         flag |= kUpgradeAssignShape;
-    if ((noteFlags & 0x0001) || (e.flags2 & 0x8000))
+    if ((noteFlags & 0x0001) || (e.flags2 & kEntryFlags2Hidden))
         flag |= kUpgradeAssignHidden;
     a.flag = flag;
-    a.graceNoteIndex = (e.flags & kUpgradeEntryGrace) ? graceIndex : 0;
+    a.graceNoteIndex = (e.flags & kEntryGraceNote) ? graceIndex : 0;
     return a;
 }
 
@@ -487,11 +485,11 @@ void ConvertNoteExpressions()
                     TENTRY* e = frame.GetEntry(i);
                     if (!e || e->entryNumber == 0)
                         break;
-                    graces = (e->flags & kUpgradeEntryGrace) ? int16_t(graces + 1) : int16_t(0);
-                    if (!(e->flags2 & kUpgradeEntryHasNoteExprs))
+                    graces = (e->flags & kEntryGraceNote) ? int16_t(graces + 1) : int16_t(0);
+                    if (!(e->flags2 & kEntryFlags2HasNoteExpressions))
                         continue;
                     UpgradeConvertEntryNoteExprs(*e, staff, measure, layer, graces);
-                    e->flags2 = uint16_t(e->flags2 & ~kUpgradeEntryHasNoteExprs);
+                    e->flags2 = uint16_t(e->flags2 & ~kEntryFlags2HasNoteExpressions);
                     changed = true;
                 }
                 if (changed)

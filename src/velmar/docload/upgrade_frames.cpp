@@ -27,6 +27,7 @@
 #include "velmar/records/frame_record.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/records/eregion.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -127,9 +128,9 @@ void UpgradeFrameScalePre30()
             ENTRYREC entry;
             if (!LoadEntry(entryNumber, &entry))
                 break;
-            if ((entry.flags2 & 0x0002) == 0 && entry.posOffset != 0) {
+            if ((entry.flags2 & kEntryFlags2CountsOffset) == 0 && entry.posOffset != 0) {
                 entry.posOffset = int16_t(int32_t(entry.posOffset) * 600 / scale);
-                entry.flags2 |= 0x0002;
+                entry.flags2 |= kEntryFlags2CountsOffset;
                 SaveEntry(&entry);
             }
             if (entryNumber == frame.lastEntry)

@@ -19,6 +19,7 @@
 #include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/gfhold_pre98b5.h"
 #include "velmar/records/frame_record.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -269,9 +270,9 @@ void UpgradeEntryFlags(bool /*fromLaterLayout*/)
         if (!LoadEntry(number, &entry))
             continue;
         const ENTRYREC before = entry;
-        entry.flags2 = uint16_t(entry.flags2 & ~0x0C00u);
-        if ((entry.flags & 0x8000u) != 0)
-            entry.flags2 |= 0x0400;
+        entry.flags2 = uint16_t(entry.flags2 & ~(kEntryFlags2TakesNoSpacing | kEntryFlags2Silent));
+        if ((entry.flags & kEntryMarked) != 0)
+            entry.flags2 |= kEntryFlags2Silent;
         const int32_t notes = std::min<int32_t>(std::max<int32_t>(entry.noteCount, 0), kMaxEntryNotes);
         for (int32_t n = 0; n < notes; ++n)
             entry.notes[n].noteWord &= ~0x00600000u;

@@ -136,9 +136,9 @@ void SetEntrySmartShapeFlags()
     while (key.NextEntryDetail(kSmartShapeEntMarkTag) && key.tag == kSmartShapeEntMarkTag) {
         const int32_t entry = int32_t((uint32_t(key.cmp1) << 16) | key.cmp2);
         ENTRYREC record;
-        if (entry <= 0 || !LoadEntry(entry, &record) || (record.flags2 & kEntryHasSmartShapes))
+        if (entry <= 0 || !LoadEntry(entry, &record) || (record.flags2 & kEntryFlags2HasEntryMarks))
             continue;
-        record.flags2 = uint16_t(record.flags2 | kEntryHasSmartShapes);
+        record.flags2 = uint16_t(record.flags2 | kEntryFlags2HasEntryMarks);
         SaveEntry(&record);
     }
 }

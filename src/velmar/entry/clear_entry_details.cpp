@@ -13,6 +13,7 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr uint16_t kDotOffsetTag = 1037;
 constexpr uint16_t kTieAlterTags[2] = {1071, 1070};
 constexpr uint16_t kPercNoteCodeTag = 1105;
 // Stem and beam settings of the entry flag word, and the note word's.
-constexpr uint32_t kBeamAndStemEntryBits = 0x2 | 0x4 | 0x8 | 0x10 | 0x100;
 constexpr uint32_t kBeamAndStemNoteBit = 0x2000000;
 
 bool HasTieAlterations(int32_t entryNumber)
@@ -85,7 +85,7 @@ void ClearKindFromEntry(const TENTRY& entry, const EntryDetailKind& row)
         stored.flags2 &= uint16_t(~row.flags2Mask);
     }
     if (row.entryFlagMask & kBeamAndStemRowMask) {
-        stored.flags &= ~kBeamAndStemEntryBits;
+        stored.flags &= ~kEntryStemBits;
         for (int16_t n = 0; n < stored.noteCount && n < kMaxEntryNotes; ++n)
             stored.notes[n].noteWord &= ~kBeamAndStemNoteBit;
     }

@@ -54,7 +54,7 @@ void EndDeferredEntryUpdates()
 void DeferredShapeCopies::CopyEntryShapes(int16_t sourceStaff, int16_t sourceMeasure, const TENTRY& source,
                                           TENTRY& dest, LTGRAF& frame, int16_t destStaff, int16_t destMeasure, bool add)
 {
-    if (!(source.flags2 & kEntryHasSmartShapes) || nesting < 1)
+    if (!(source.flags2 & kEntryFlags2HasEntryMarks) || nesting < 1)
         return;
     if (!add)
         DetachEntryShapes(dest, frame);
@@ -131,8 +131,8 @@ void DeferredShapeCopies::CompletePending(int16_t shapeId, const TENTRY& source,
             placed = earlierEntry->IndexOfNoteId(earlier.noteId) >= 0;
         if (placed) {
             if (earlierEntry)
-                earlierEntry->flags2 |= kEntryHasSmartShapes;
-            dest.flags2 |= kEntryHasSmartShapes;
+                earlierEntry->flags2 |= kEntryFlags2HasEntryMarks;
+            dest.flags2 |= kEntryFlags2HasEntryMarks;
             item.CreateShape();
         }
     }
@@ -202,7 +202,7 @@ int16_t FindCopiedNote(const TENTRY& entry, int16_t sourceNoteId, int32_t source
 
 bool DetachEntryShapes(TENTRY& entry, LTGRAF& frame)
 {
-    entry.flags2 &= uint16_t(~kEntryHasSmartShapes);
+    entry.flags2 &= uint16_t(~kEntryFlags2HasEntryMarks);
     SmartShapeEntMark mark;
     for (int16_t i = 0; mark.Load(entry.entryNumber, i); ++i) {
         SMARTSHAPE shape;
@@ -212,7 +212,7 @@ bool DetachEntryShapes(TENTRY& entry, LTGRAF& frame)
             if (end.entryNumber == entry.entryNumber)
                 continue;
             if (TENTRY* other = frame.FindEntryByNumber(end.entryNumber))
-                other->flags2 &= uint16_t(~kEntryHasSmartShapes);
+                other->flags2 &= uint16_t(~kEntryFlags2HasEntryMarks);
         }
     }
     return DeleteNoteSmartShapes(entry.entryNumber, 0);

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr uint16_t kDetail1008Tag = 1008;
-constexpr uint16_t kBeamExtensionTag = 1061;
+constexpr uint16_t kSecondaryBeamBreakTag = 1061;
 
 // The number an entry's details are found under.
 int32_t DetailNumber(const TENTRY& entry)
@@ -272,9 +272,9 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                 for (int32_t k = NextVoiceEntry(i); k >= 0; k = NextVoiceEntry(k)) {
                     TENTRY& n = entries.GetItems()[k];
                     const TENTRY& prev = entries.GetItems()[previous];
-                    if (n.elapsed > request.to || (n.flags & kEntryGrace))
+                    if (n.elapsed > request.to || (n.flags & kEntryGraceNote))
                         break;
-                    if ((n.flags & kEntryAttachmentKinds) || (n.flags2 & kEntryFlags2BlocksMerging))
+                    if ((n.flags & kEntryAttachmentKinds) || (n.flags2 & kEntryFlags2HasEntryMarks))
                         break;
                     if ((n.flags & kEntryHasNoteDetails) &&
                         (!SameNoteAlterations(prev, n) || HasDetail(kAccidentalAlterationTag, n) ||
@@ -334,7 +334,7 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                             break;
                         ++last;
                         added->Reset();
-                        added->flags = kEntryValid | (source.flags & kEntryCopiedToPieces);
+                        added->flags = kEntryValid | (source.flags & kEntryMarked);
                         added->flags2 = uint16_t(source.flags2 & kEntryFlags2CopiedToPieces);
                         cur = entries.GetItems() + i;
                         if (isNote) {
@@ -442,9 +442,9 @@ int32_t LTGRAF::CollapseTuplet(uint16_t frameId, bool deleteStored, bool dropTup
             continue;
         }
         sum += entry.notatedDuration;
-        if (allRests && ((entry.flags & (kEntryIsNote | kEntryGrace)) ||
+        if (allRests && ((entry.flags & (kEntryIsNote | kEntryGraceNote)) ||
                          (entry.flags & kEntryAllDetailKinds & ~kEntryStartsTuplet) ||
-                         (entry.flags2 & kEntryFlags2BlocksMerging)))
+                         (entry.flags2 & kEntryFlags2HasEntryMarks)))
             *allRests = false;
         last = j;
         ++j;
@@ -503,8 +503,8 @@ void LTGRAF::DropTrailingTieRests(bool deleteStored, bool markedOnly)
         return;
     for (int32_t i = 0; i < GetEntryCount(); ++i) {
         const TENTRY& entry = entries.GetItems()[i];
-        if ((entry.flags & (kEntryIsNote | kEntryGrace)) || (entry.flags & kEntryAllDetailKinds) ||
-            (entry.flags2 & kEntryFlags2BlocksMerging) ||
+        if ((entry.flags & (kEntryIsNote | kEntryGraceNote)) || (entry.flags & kEntryAllDetailKinds) ||
+            (entry.flags2 & kEntryFlags2HasEntryMarks) ||
             (markedOnly && !(entry.flags2 & kEntryFlags2FillerTemporary)))
             return;
     }
@@ -527,11 +527,11 @@ void LTGRAF::RebeamToTimeSig(const TIMESIG& timeSig, int32_t from, int32_t to, b
         if (entry.flags & kEntryInVoice2)
             sawVoice2 = true;
         const bool locked = !overrideLocks && (entry.flags2 & kEntryFlags2BeamBreakLocked);
-        if (entry.flags & kEntryGrace)
+        if (entry.flags & kEntryGraceNote)
             continue;
-        if (deleteBeamDetails && (entry.flags & kEntryHasBeamExtension)) {
-            DeleteEntryDetailRecords(kBeamExtensionTag, entry.entryNumber, 0, 0x7FFF);
-            entry.flags &= ~kEntryHasBeamExtension;
+        if (deleteBeamDetails && (entry.flags & kEntryHasSecondaryBreaks)) {
+            DeleteEntryDetailRecords(kSecondaryBeamBreakTag, entry.entryNumber, 0, 0x7FFF);
+            entry.flags &= ~kEntryHasSecondaryBreaks;
         }
         if (!locked) {
             entry.flags &= ~kEntryBeamBreak;

@@ -6,26 +6,11 @@
 
 #include "velmar/records/timesig.h"
 #include "velmar/records/tablature_alter.h"  // kEntryHasNoteDetails
+#include "velmar/records/entry_flags.h"
 
 class KeySpec;
 class LTGRAF;
 class TENTRY;
-
-// Bits of the entry flag word read by reduction.
-enum : uint32_t {
-    kEntryCopiedToPieces = 0x00008000,
-    kEntryBeamBreak = 0x00000800,
-    kEntryHasBeamExtension = 0x00000400,
-    // Every detail kind but note details (tuplets included), and with them.
-    kEntryAttachmentKinds = 0x003A54C0,
-    kEntryAllDetailKinds = 0x007A54C0,
-};
-// Bits of the second flag word.
-enum : uint16_t {
-    kEntryFlags2BeamBreakLocked = 0x1000,
-    kEntryFlags2BlocksMerging = 0x0020,
-    kEntryFlags2CopiedToPieces = 0x0800 | 0x0400 | 0x0010 | 0x0002,
-};
 
 // Everything LTGRAF::ReduceEntries is asked.
 struct ReduceRequest {

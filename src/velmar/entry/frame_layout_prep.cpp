@@ -19,6 +19,7 @@
 #include "velmar/records/layers.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ constexpr uint32_t kStaffFlagsWord44Bit4 = 0x0001;
 constexpr uint32_t kStaffFlagsNoWord10Bit4 = 0x1000;
 constexpr uint32_t kStaffFlagsWord10Bit2 = 0x4000;
 
-// Entry flag word bits read here.
-constexpr uint32_t kEntryLayoutDone = 0x00008000;
-// The entry's ties keep their direction.
-constexpr uint32_t kEntryLayerMarked = 0x00002000;
 
 // Layout state values and layout flag bits.
 constexpr int32_t kLayoutStateRelayout = 4;
@@ -74,7 +71,7 @@ void ForEachInRange(Frame& frame, int32_t from, int32_t to, Step step)
 
 bool IsGraceEntry(const TENTRY& entry)
 {
-    return (entry.flags & kEntryGrace) != 0;
+    return (entry.flags & kEntryGraceNote) != 0;
 }
 
 bool IsVoice2Entry(const TENTRY& entry)
@@ -273,7 +270,7 @@ bool LTGRAF::ApplyLayerSettings(uint16_t staff, uint16_t measure, int16_t layer,
                 entry.flags = (options & kLayerFrozenStemUp) ? (entry.flags | kEntryStemUp)
                                                              : (entry.flags & ~kEntryStemUp);
                 if (options & kLayerFreezeTies)
-                    entry.flags |= kEntryLayerMarked;
+                    entry.flags |= kEntryFixedTies;
             }
         });
     }
@@ -357,7 +354,7 @@ void LTGRAF::ClearCachedLayoutInRange(int32_t from, int32_t to)
 void LTGRAF::ResetAutoFlagsInRange(int32_t from, int32_t to)
 {
     ForEachInRange(*this, from, to, [](TENTRY& entry) {
-        if (entry.flags & kEntryLayoutDone)
+        if (entry.flags & kEntryMarked)
             entry.ResetAutoFlags();
     });
 }
@@ -366,7 +363,7 @@ bool LTGRAF::AnyUnflaggedEntryInRange(int32_t from, int32_t to) const
 {
     for (int32_t i = 0; i < GetEntryCount(); ++i) {
         const TENTRY& entry = *GetEntry(i);
-        if (InRange(entry, from, to) && !(entry.flags & kEntryLayoutDone))
+        if (InRange(entry, from, to) && !(entry.flags & kEntryMarked))
             return true;
     }
     return false;
@@ -423,7 +420,7 @@ int16_t LTGRAF::FindEntryNearVdu(int32_t vdu, bool includeGrace) const
 
 void TENTRY::CountIfSamePosition(int32_t* position, bool* grace, bool* voice2, int16_t* count) const
 {
-    const bool isGrace = (flags & kEntryGrace) != 0;
+    const bool isGrace = (flags & kEntryGraceNote) != 0;
     const bool isVoice2 = (flags & kEntryInVoice2) != 0;
     if (elapsed == *position && isGrace == *grace && isVoice2 == *voice2) {
         ++*count;

@@ -12,13 +12,14 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_context.h"
 #include "velmar/entry/pitch_words.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 constexpr uint16_t kOptionsRebuildingEntries = kFrameOptionReset | kFrameOptionTranspose | kFrameOptionFreezeStem;
 
 // Entry flags the reset always keeps, and those the stem option sets.
-constexpr uint32_t kEntryFlagsKeptByReset = 0x80008000;
+constexpr uint32_t kEntryFlagsKeptByReset = kEntryValid | kEntryMarked;
 constexpr uint16_t kFlags2KeptByMaskBit = 0x0020;
 
 }  // namespace

@@ -65,7 +65,7 @@ void LTGRAF::ReconcileWithOriginal(const LTGRAF& original, NoteIdMap* map)
             break;
         const TENTRY& old = *original.GetEntry(o);
         while (p < rebuiltCount && GetEntry(p)->elapsed == old.elapsed &&
-               (GetEntry(p)->flags & kEntryGrace) != (old.flags & kEntryGrace))
+               (GetEntry(p)->flags & kEntryGraceNote) != (old.flags & kEntryGraceNote))
             ++p;
         if (p >= rebuiltCount)
             break;

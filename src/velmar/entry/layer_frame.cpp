@@ -36,7 +36,7 @@ bool StaffIsPercussionAtStart(uint16_t staff, uint16_t measure);
 // always sort; other staves keep the stored order when the entry asks to.
 void PrepareEntryPitches(TENTRY& entry, uint16_t staff, uint16_t measure, bool percussion)
 {
-    if (!percussion && (entry.flags2 & kEntryFlags2KeepNoteOrder))
+    if (!percussion && (entry.flags2 & kEntryFlags2NotesSorted))
         return;
     PitchContext context(nullptr, percussion, false, entry.entryNumber);
     context.staff = int16_t(staff);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "velmar/layout/gfhold.h"
+#include "velmar/records/entry_flags.h"
 
 class LTGRAF;
 struct EREGION;
@@ -21,10 +22,6 @@ constexpr uint16_t kFrameHolderHidden = kFrameHolderFramesShared;
 constexpr uint16_t kLayerMaskHidden = 0x8000;
 constexpr uint16_t kLayerMaskLayers = 0x000F;
 
-// Bits of the 32-bit entry flag word that the note query reads.
-constexpr uint32_t kEntryIsNote = 0x40000000;          // a note entry, not a rest
-constexpr uint32_t kEntryLaunchesVoice2 = 0x20000000;  // the next entries form a second voice
-constexpr uint32_t kEntryInVoice2 = 0x10000000;        // the entry belongs to the second voice
 
 // The layer's frame id; 0 without a holder, for a layer outside 0-3, or for a
 // hidden holder unless hidden ones are included.

@@ -3,13 +3,7 @@
 #pragma once
 
 #include <cstdint>
-
-// Entry flags that say some note of the entry has records of a kind.
-enum : uint32_t {
-    kEntryHasCrossStaffNotes = 0x00000040,
-    kEntryHasDotOrTieAlters = 0x00001000,
-    kEntryHasPerformanceData = 0x00020000,
-};
+#include "velmar/records/entry_flags.h"
 
 // Deletes every record of the note (by id) for the detail kinds that the
 // entry's two flag words name. The out words (either may be null) collect

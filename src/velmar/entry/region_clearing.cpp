@@ -37,12 +37,12 @@
 #include "velmar/records/eregion.h"
 #include "velmar/maps/item_selection_flags.h"
 #include "velmar/records/layers.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 constexpr uint16_t kMirroredHolder = 0x0040;
 constexpr uint16_t kFillerRestMark = 0x0010;
-constexpr uint32_t kEntryFloatingRest = 0x01000000;
 constexpr uint16_t kTieOptionsForClearing = 3;
 
 // What a note in the cleared span becomes.
@@ -51,14 +51,14 @@ void TurnIntoRest(TENTRY& entry)
     if (entry.entryNumber != 0)
         DeleteEntryDetailsByFlags(entry.entryNumber, entry.flags & ~kEntryStartsTuplet, entry.flags2);
     entry.flags &= ~kClearedDetailKindFlags;
-    entry.flags2 &= uint16_t(~kEntryHasSmartShapes);
+    entry.flags2 &= uint16_t(~kEntryFlags2HasEntryMarks);
     entry.MakeRest();
     if (entry.flags & kEntryLaunchesVoice2) {
         // The launcher keeps one slot that names no note.
         entry.SetNoteCount(1);
         entry.notes[0].noteWord = (entry.notes[0].noteWord & ~kNoteIdMask) | (uint32_t(kLauncherRestNoteId) << 16);
     } else {
-        entry.flags |= kEntryFloatingRest;
+        entry.flags |= kEntryRestAtLayerPosition;
         entry.SetNoteCount(0);
     }
 }
@@ -77,7 +77,7 @@ bool ClearFrameSpan(TGRAF& frame, int32_t from, int32_t to, bool eraseEntries)
             continue;
         }
         touched = true;
-        if (eraseEntries || (entry.flags & kEntryGrace)) {
+        if (eraseEntries || (entry.flags & kEntryGraceNote)) {
             frame.DeleteEntry(i, true, true, true);
             continue;
         }

@@ -132,7 +132,7 @@ int32_t TakeTieMarks(int32_t number, RegionEdgeSide side, int32_t count, uint16_
             continue;
         note.noteWord &= ~mark;
         if (mark == kNoteTieEnd)
-            entry.flags2 = uint16_t(entry.flags2 | kEntryFlags2TieEndChanged);
+            entry.flags2 = uint16_t(entry.flags2 | kEntryFlags2RecalcAccidentals);
         if (count < capacity) {
             if (pitches)
                 pitches[count] = GetNotePitchWord(note, context);
@@ -193,7 +193,7 @@ void ClearMatchingTieMarks(int32_t number, RegionEdgeSide side, int32_t count, c
         ENOTE& note = owner->notes[found - owner->notes];
         note.noteWord &= ~mark;
         if (mark == kNoteTieEnd)
-            owner->flags2 = uint16_t(owner->flags2 | kEntryFlags2TieEndChanged);
+            owner->flags2 = uint16_t(owner->flags2 | kEntryFlags2RecalcAccidentals);
         SaveEntry(owner);
     }
 }

@@ -49,7 +49,7 @@ TIMESIG StaffTimeSig(int16_t staff, int16_t measure)
 void ApplyStemSettings(TENTRY& entry, const TransposeOptions& options)
 {
     if (options.stemReset)
-        entry.flags &= ~(kEntryFrozenStem | kEntryStemResetBits);
+        entry.flags &= ~(kEntryFrozenStem | kEntryStemPlacement);
     if (options.stemSetWithBit0)
         entry.flags |= kEntryFrozenStem | kEntryStemUp;
     if (options.stemSetWithoutBit0)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "velmar/maps/percussion_transpose_info.h"
+#include "velmar/records/entry_flags.h"
 
 class LTGRAF;
 struct EREGION;
@@ -43,8 +44,6 @@ private:
     std::vector<PercussionTransposeResult> pairs;
 };
 
-// Entry flag bits that resetting the stems clears besides the frozen stem.
-constexpr uint32_t kEntryStemResetBits = 0x0000001E;
 
 // The layer of every staff measure of the region, the span the region covers
 // in its first and last measures, changed as the options say and saved.

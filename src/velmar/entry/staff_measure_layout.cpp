@@ -14,13 +14,14 @@
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/records/staff_spec.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 constexpr float kMeasuringScale = 100.0f;
 constexpr int16_t kPositionByChart = 2;
 // Entry flag bits that the beaming option drops before measuring.
-constexpr uint32_t kBeamFlagsKept = 0xFFFFFFE7u;
+constexpr uint32_t kBeamFlagsKept = ~uint32_t(kEntryDownStemAtUpSide | kEntryUpStemAtDownSide);
 
 bool HiddenInEveryRange(const StaffSpecRangeList& ranges)
 {

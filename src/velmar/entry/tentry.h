@@ -20,6 +20,7 @@
 #include "velmar/records/enote.h"
 #include "velmar/db/detail_record20.h"
 #include "velmar/records/fontspec.h"
+#include "velmar/records/entry_flags.h"
 
 class ACCIALTER;
 class FretInstrument;
@@ -29,15 +30,6 @@ struct GlyphWidthCache;
 class PitchContext;
 struct ENTRYREC;
 struct StaffSpec;
-
-// Bits of the second (16-bit) entry flag word.
-enum : uint16_t {
-    kEntryFlags2HasEntryMarks = 0x0020,  // the entry carries smart-shape entry marks
-    kEntryFlags2NotesSorted = 0x0080,    // the notes were put in pitch order off a percussion staff
-    kEntryFlags2GraceSlash = 0x0100,     // a grace note drawn with a slash
-    kEntryFlags2Flag0400 = 0x0400,
-    kEntryFlags2RestPlaced = 0x2000,     // the rest took its default position
-};
 
 // One transposition of an entry's notes (TENTRY::TransposeEntryNotes).
 struct EntryTransposeRequest {
@@ -49,13 +41,6 @@ struct EntryTransposeRequest {
     bool keyFlag = false;
     bool add = false;
     bool restore = false;
-};
-
-// Bits of the entry flag word that the note operations set and clear.
-enum : uint32_t {
-    kEntryRestAtLayerPosition = 0x01000000,  // a rest placed by the layer settings
-    kEntryGraceNote = 0x00800000,
-    kEntryGraceOwnSpacing = 0x00000001,  // set with the grace flag
 };
 
 // The note id of a rest's placeholder slot.

@@ -191,7 +191,7 @@ void TENTRY::CycleGrace(bool graceCycleOption)
         if (grace)
             flags &= ~kEntryGraceNote;
         else
-            flags |= kEntryGraceNote | kEntryGraceOwnSpacing;
+            flags |= kEntryGraceNote | kEntryStemUp;
         posOffset = 0;
         return;
     }
@@ -202,7 +202,7 @@ void TENTRY::CycleGrace(bool graceCycleOption)
     } else if (grace) {
         flags2 = uint16_t(flags2 | kEntryFlags2GraceSlash);
     } else {
-        flags |= kEntryGraceNote | kEntryGraceOwnSpacing;
+        flags |= kEntryGraceNote | kEntryStemUp;
         flags2 = uint16_t(flags2 & ~kEntryFlags2GraceSlash);
         posOffset = 0;
     }

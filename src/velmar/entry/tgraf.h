@@ -17,6 +17,7 @@
 #include "velmar/entrydraw/beam_group.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/util/stvlist.h"
+#include "velmar/records/entry_flags.h"
 
 class CptrList;
 class GFHOLD;
@@ -34,18 +35,6 @@ struct tagPOINT;
 struct ENTRYREC;
 struct FrameRecord;
 struct FrameOptionsRecord;
-
-// Bits of TENTRY::flags2 that frame loading and the elapsed walk read.
-enum : uint16_t {
-    kEntryFlags2RecalcAccidentals = 0x0004,  // the frame's accidentals are recomputed after loading
-    kEntryFlags2TupletScaled = 0x0008,       // the actual duration was scaled by a tuplet
-    kEntryFlags2KeepNoteOrder = 0x0080,      // a non-percussion entry keeps its note order on loading
-};
-
-// Bits of TENTRY::flags that the frame itself tests.
-enum : uint32_t {
-    kEntryGrace = 0x00800000,
-};
 
 // One tuplet of a frame, derived from the definitions on its first entry.
 struct TupletRec {

@@ -21,6 +21,7 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/entry/pitch_words.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -170,16 +171,16 @@ void LTGRAF::RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool tri
         constexpr uint32_t kPlaceholderDropsFlags = 0x007254C0;
         if (entry.entryNumber != 0)
             DeleteEntryDetailsByFlags(entry.entryNumber, entry.flags & kPlaceholderDropsFlags,
-                                      uint16_t(entry.flags2 & kEntryFlags2BlocksMerging));
-        entry.flags &= ~(kPlaceholderDropsFlags | kEntryCopiedToPieces | kEntryRestAtLayerPosition);
-        entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2BlocksMerging);
+                                      uint16_t(entry.flags2 & kEntryFlags2HasEntryMarks));
+        entry.flags &= ~(kPlaceholderDropsFlags | kEntryMarked | kEntryRestAtLayerPosition);
+        entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2HasEntryMarks);
         entry.flags |= kEntryIsNote;
         entry.SetNoteCount(0);
         // One note on the middle line of the staff, whatever its clef.
         entry.SetNoteCount(1);
         entry.notes[0].pitchWord = DisplacementToPitchWord(int16_t(-GetClefBasePosition(clef) - 4), 0);
         entry.notes[0].noteWord = kNoteInUse & ~0x00400000u;
-        entry.flags2 = uint16_t(entry.flags2 & ~0x0400);
+        entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2Silent);
     }
     SetPercussionStaffMode(percussion);
 }

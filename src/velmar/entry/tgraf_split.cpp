@@ -108,7 +108,7 @@ int16_t LTGRAF::SplitEntriesAt(int32_t pos, bool tie, bool store, int32_t start,
         const TENTRY& entry = entries.GetItems()[i];
         if (!(entry.flags & kEntryValid))
             break;
-        if (entry.elapsed >= pos && !((entry.flags & kEntryGrace) && (entry.flags2 & kEntryFlags2GraceKept)))
+        if (entry.elapsed >= pos && !((entry.flags & kEntryGraceNote) && (entry.flags2 & kEntryFlags2GraceKept)))
             return int16_t(i);
     }
     return -1;
@@ -255,7 +255,7 @@ int16_t LTGRAF::SplitTuplet(int32_t a, bool tie, bool store, int16_t d, int32_t 
         else if (i == a && d + 1 < found)
             nested = int16_t(d + 1);
         if (nested < 0) {
-            if (!(entry.flags & kEntryGrace)) {
+            if (!(entry.flags & kEntryGraceNote)) {
                 sum += entry.notatedDuration;
                 if (sum > R1) {
                     const int32_t number =

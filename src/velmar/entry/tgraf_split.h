@@ -4,16 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include "velmar/records/entry_flags.h"
 
 class TENTRY;
 
-// Bits of the second flag word that mark filler rests.
-enum : uint16_t {
-    kEntryFlags2FillerPaste = 0x0002,   // made by a paste's filling
-    kEntryFlags2FillerMarked = 0x0010,  // marked filler (rebarring, rest filling)
-    kEntryFlags2FillerTemporary = kEntryFlags2FillerPaste | kEntryFlags2FillerMarked,
-    kEntryFlags2GraceKept = 0x4000,  // a grace note the split index passes over
-};
 // Entry flag words of the filler rests a split inserts.
 constexpr uint32_t kFillerRestFlags = 0x81000000;
 constexpr uint32_t kFillerRestVoice2Flags = 0x91000000;

@@ -55,7 +55,7 @@ void ENTRYREC::ClearTieEnds()
         if (notes[i].noteWord & kNoteTieEnd)
             notes[i].noteWord &= ~kNoteTieEnd;
     }
-    flags2 = uint16_t(flags2 | kEntryFlags2TieEndChanged);
+    flags2 = uint16_t(flags2 | kEntryFlags2RecalcAccidentals);
 }
 
 int32_t TieFromPrevious(int32_t prevLast, int16_t note, const TENTRY& entry, bool keysDiffer, int16_t staff,
@@ -111,7 +111,7 @@ bool TieIntoNext(int32_t nextFirst, int16_t note, const TENTRY& entry, bool keys
     if (!found)
         return false;
     found->noteWord |= kNoteTieEnd;
-    stored.flags2 = uint16_t(stored.flags2 | kEntryFlags2TieEndChanged);
+    stored.flags2 = uint16_t(stored.flags2 | kEntryFlags2RecalcAccidentals);
     SaveEntry(&stored);
     return true;
 }
@@ -243,7 +243,7 @@ bool LTGRAF::UpdateTies(int32_t prevLast, int32_t nextFirst, int16_t staff, int1
             if (!(entry.notes[n].noteWord & kNoteTieStart))
                 continue;
             if (hi < duration) {
-                if (entry.flags & kEntryGrace) {
+                if (entry.flags & kEntryGraceNote) {
                     const int32_t following = NextEntryIndex(i);
                     TENTRY* target = GetEntry(following);
                     if (target && following != i) {

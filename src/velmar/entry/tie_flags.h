@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include "velmar/records/entry_flags.h"
 
 class KeySpec;
 class PitchContext;
@@ -15,9 +16,6 @@ enum : uint32_t {
     kNoteTieStart = 0x40000000,  // tied to a following note of the same pitch
     kNoteTieEnd = 0x20000000,    // the target of a tie
 };
-// Bit of a stored entry's second flag word: one of its tie ends was changed
-// here.
-constexpr uint16_t kEntryFlags2TieEndChanged = 0x0004;
 
 // Options of LTGRAF::UpdateTies.
 enum : uint16_t {

@@ -18,6 +18,7 @@
 #include "velmar/records/layers.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/user_break.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr uint16_t kRepairTieOptions = 3;
 constexpr int32_t kSavePlaceholderMode = 1;
 // How far (VDU) a tie partner may start from where the tied note ends.
 constexpr int32_t kTieSlack = 2;
-constexpr uint32_t kEntryHasLyrics = 0x00100000;
 constexpr int16_t kLyricNumberMask = 0x0FFF;
 constexpr int16_t kLyricAssignIncidents = 2;
 

@@ -167,7 +167,7 @@ void LTGRAF::CalcElapsedAndDurations(int32_t start)
         entry.elapsed = Round64(voices[inVoice2 ? 1 : 0].pos);
         const bool hasTuplets = (entry.flags & kEntryStartsTuplet) && TupletExists(entry.entryNumber, 0);
 
-        if (entry.flags & kEntryGrace) {
+        if (entry.flags & kEntryGraceNote) {
             entry.actualDuration = 0;
             if (hasTuplets) {
                 TupletLevel scratchStack[kMaxTupletDepth];

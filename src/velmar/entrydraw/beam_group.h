@@ -8,22 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include "velmar/records/entry_flags.h"
 
 class KeySpec;
 class LTGRAF;
 class TENTRY;
 
-// Bits of the entry flag word read by stem and beam geometry (the stem-up,
-// frozen-stem, note, grace and voice-2 bits have names of their own).
-enum : uint32_t {
-    kEntrySplitStem = 0x00000002,         // notes take their own stem sides
-    kEntryBothStems = 0x00000004,
-    kEntryDownStemAtUpSide = 0x00000008,  // the down stem stands where an up stem would
-    kEntryUpStemAtDownSide = 0x00000010,  // the up stem stands where a down stem would
-    kEntryHasStemAlterations = 0x00000080,
-};
-// The flat-beam bit of the second entry flag word.
-constexpr uint16_t kEntryFlags2FlatBeam = 0x0200;
 // Bits of TENTRY::staffFlags read here (stems forced up or down are
 // kStaffFlagsStemMode2 and kStaffFlagsStemMode3).
 enum : uint32_t {

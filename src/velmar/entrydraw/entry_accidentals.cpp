@@ -21,14 +21,13 @@
 #include "velmar/util/engine_math.h"
 #include "velmar/util/erect.h"
 #include "velmar/records/layers.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 // Note word bit: the accidental is measured but not drawn.
 constexpr uint32_t kAcciNoteHidden = 0x00000010;
 // Entry bits read here.
-constexpr uint32_t kAcciEntryStemUp = 0x00000001;
-constexpr uint32_t kAcciEntryHasDetails = 0x00400000;
 constexpr uint16_t kAcciEntryInactive = 0x0020;
 constexpr uint16_t kAcciEntryOffsetsIgnored = 0x0080;
 // Fonts and frames.
@@ -115,7 +114,7 @@ void AcciSetColour(const TENTRY& entry, int32_t note)
             SetElementColor(kAcciSelectedColorKind, inactive, 0);
         return;
     }
-    if (!(entry.flags & kAcciEntryHasDetails))
+    if (!(entry.flags & kEntryHasNoteDetails))
         return;
     NOTEALTER alter;
     const int16_t index = alter.FindForNote(entry.entryNumber, uint16_t(GetNoteId(entry.notes[note])));
@@ -372,7 +371,7 @@ void EntryDrawCtx::PlaceAccidentals(int32_t entryIndex, int32_t noteheadLeft, in
         }
 
         // Placed by its own offsets beside the notehead.
-        const bool stemUp = (entry.flags & kAcciEntryStemUp) != 0;
+        const bool stemUp = (entry.flags & kEntryStemUp) != 0;
         const bool flipRight = (note.noteWord & kNoteSecondFlipRight) != 0;
         const bool flipLeft = (note.noteWord & kNoteSecondFlipLeft) != 0;
         int32_t x = entry.xPos;

@@ -22,14 +22,11 @@
 #include "velmar/shapes/shapedef.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 constexpr uint16_t kArticDrawOptionShown = 0x0010;
-constexpr uint32_t kArticEntryStemUp = 0x00000001;
-constexpr uint32_t kArticEntryStemFixed = 0x00000100;
-constexpr uint32_t kArticEntryHasArticulations = 0x00200000;
-constexpr uint32_t kArticEntryIsNote = 0x40000000;
 constexpr uint16_t kArticEntryShown = 0x0008;
 constexpr uint32_t kArticStaffStemsUp = 0x20;
 constexpr uint32_t kArticStaffStemsDown = 0x40;
@@ -259,7 +256,7 @@ uint8_t DrawArticulationById(const ArticAssign& assign, int32_t entryX, int32_t 
 void DrawEntryArticulations(const ViewPosition& position, const TENTRY& entry, const ERECT* entryRect,
                             STVLIST<ERECT>* rects, ENTREPORT* report)
 {
-    if (!(GetDrawFlags() & kArticDrawOptionShown) || !(entry.flags & kArticEntryHasArticulations) ||
+    if (!(GetDrawFlags() & kArticDrawOptionShown) || !(entry.flags & kEntryHasArticulations) ||
         !(entry.layoutFlags & kArticEntryShown))
         return;
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
@@ -268,9 +265,9 @@ void DrawEntryArticulations(const ViewPosition& position, const TENTRY& entry, c
     const int32_t notes = std::clamp<int32_t>(entry.noteCount, 0, kMaxEntryNotes);
     const int32_t bottomY = entry.staffRefY + entry.noteY[0];
     const int32_t topY = notes > 0 ? entry.staffRefY + entry.noteY[notes - 1] : bottomY;
-    const bool stemUp = (entry.flags & kArticEntryStemUp) != 0;
+    const bool stemUp = (entry.flags & kEntryStemUp) != 0;
     int32_t stemSide = kArticStemSideFree;
-    if (entry.flags & kArticEntryStemFixed)
+    if (entry.flags & kEntryFrozenStem)
         stemSide = stemUp ? kArticStemSideUp : kArticStemSideDown;
     else if (entry.staffFlags & kArticStaffStemsUp)
         stemSide = kArticStemSideUp;
@@ -283,7 +280,7 @@ void DrawEntryArticulations(const ViewPosition& position, const TENTRY& entry, c
         if (assign.IsHidden() && !ArticScreenOutput())
             continue;
         ERECT rect;
-        if (entry.flags & kArticEntryIsNote) {
+        if (entry.flags & kEntryIsNote) {
             if (entryRect)
                 rect = *entryRect;
         } else {

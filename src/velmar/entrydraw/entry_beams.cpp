@@ -87,7 +87,7 @@ struct BeamExtension {
 bool LoadBeamExtension(const TENTRY& first, bool up, const ViewPosition& position, int32_t contentWidth,
                        BeamExtension* out)
 {
-    if (!(first.flags & kEntryHasBeamExtensionDetail) || first.entryNumber == 0)
+    if (!(first.flags & kEntryHasBeamExtension) || first.entryNumber == 0)
         return false;
     int16_t words[5] = {};
     if (!LoadEntryDetailRecord(up ? kBeamExtensionUpTag : kBeamExtensionDownTag, first.entryNumber, 0, words,

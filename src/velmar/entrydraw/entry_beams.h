@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include "velmar/records/entry_flags.h"
 
 class LTGRAF;
 class TENTRY;
@@ -27,11 +28,6 @@ constexpr uint16_t kSecondaryAlterDownTag = 1027;
 constexpr uint16_t kSecondaryAlterUpTag = 1028;
 constexpr uint16_t kSecondaryBreakTag = 1061;
 
-// Entry flag bits read here.
-enum : uint32_t {
-    kEntryHasSecondaryBreaks = 0x00000400,
-    kEntryHasBeamExtensionDetail = 0x00004000,
-};
 // Staff flag: stems, flags and beams are drawn.
 constexpr uint32_t kStaffFlagsDrawStems = 0x0001;
 // Notation kind that draws no beams (beat slashes).

@@ -31,6 +31,7 @@
 #include "velmar/spacing/column_info.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/interpolate.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ constexpr uint16_t kFrameRestsStayInBeams = 0x0020;
 constexpr uint16_t kFrameStemsForAllEntries = 0x0040;
 constexpr uint16_t kFrameRestsCarryBeams = 0x0100;
 // Entry flags read here.
-constexpr uint32_t kFrameEntryBeamBreak = 0x00000800;
-constexpr uint32_t kFrameEntrySplitStems = 0x2 | 0x4;
 constexpr uint32_t kFrameRestPlacedBits = 0x41000000;
 constexpr uint32_t kFrameRestAtDefault = 0x01000000;
 constexpr uint32_t kFrameStaffRedrawBit = 0x4000;
@@ -99,7 +98,7 @@ void FrameMoveRestClearOfBeam(TENTRY& e, const BeamGroup& group, int32_t E)
     const bool stacked = (DocStemBeamOptions.beamingFlags & kFrameRestsCarryBeams) && R > 1;
     const int32_t restY = e.staffRefY + e.noteY[0];
     int32_t newY = restY;
-    if ((e.flags & kEntryStemUp) || (e.flags & 0x4)) {
+    if ((e.flags & kEntryStemUp) || (e.flags & kEntryBothStems)) {
         const int32_t offset = (e.flags & kEntryUpStemAtDownSide) ? e.downStemX : e.upStemX;
         const BeamLine& line = group.upBeam;
         int32_t beamY = Vvpu64ToVvpu(Interpolate(line.run, line.rise, line.x, line.y, e.xPos * 64 + offset));
@@ -111,7 +110,7 @@ void FrameMoveRestClearOfBeam(TENTRY& e, const BeamGroup& group, int32_t E)
             newY = std::min(restY - move, e.middleY);
         }
     }
-    if (!(e.flags & kEntryStemUp) || (e.flags & 0x4)) {
+    if (!(e.flags & kEntryStemUp) || (e.flags & kEntryBothStems)) {
         const int32_t offset = (e.flags & kEntryDownStemAtUpSide) ? e.upStemX : e.downStemX;
         const BeamLine& line = group.downBeam;
         int32_t beamY = Vvpu64ToVvpu(Interpolate(line.run, line.rise, line.x, line.y, e.xPos * 64 + offset));
@@ -174,7 +173,7 @@ int32_t LTGRAF::FindBeamGroupEnd(int32_t start, bool* graceGroup) const
         const TENTRY* e = GetEntry(a);
         if (!e || e->notatedDuration >= kFrameBeamableDuration)
             break;
-        if (a != start && (e->flags & kFrameEntryBeamBreak))
+        if (a != start && (e->flags & kEntryBeamBreak))
             break;
         if (grace && !FrameIsGrace(*e))
             break;
@@ -213,11 +212,9 @@ int32_t LTGRAF::FindBeamGroupEnd(int32_t start, bool* graceGroup) const
 namespace {
 
 constexpr uint16_t kFrameSecondaryBreakTag = 1061;
-constexpr uint32_t kFrameEntryHasSecondaryBreaks = 0x00000400;
 // The broken-beam direction detail: the third word's bits send the stubs
 // of their levels back (left).
 constexpr uint16_t kFrameBrokenBeamTag = 1024;
-constexpr uint32_t kFrameEntryHasStemDetails = 0x00000080;
 
 ToggleEntry FrameToggleEntry(const TENTRY& e)
 {
@@ -228,10 +225,10 @@ ToggleEntry FrameToggleEntry(const TENTRY& e)
     t.duration = int32_t(uint16_t(e.notatedDuration));
     t.flags = e.flags;
     t.position = e.elapsed;
-    t.hasBeamBreak = (e.flags & kFrameEntryHasSecondaryBreaks) && e.entryNumber != 0 &&
+    t.hasBeamBreak = (e.flags & kEntryHasSecondaryBreaks) && e.entryNumber != 0 &&
                      EntryDetailRecordExists(kFrameSecondaryBreakTag, e.entryNumber, 0);
     int16_t words[5] = {};
-    t.hasStub = (e.flags & kFrameEntryHasStemDetails) && e.entryNumber != 0 &&
+    t.hasStub = (e.flags & kEntryHasStemAlterations) && e.entryNumber != 0 &&
                 LoadEntryDetailRecord(kFrameBrokenBeamTag, e.entryNumber, 0, words, nullptr);
     t.stubDown = t.hasStub && words[2] != 0;
     return t;
@@ -395,7 +392,7 @@ void EntryDrawCtx::DrawGroupEntries(int32_t first, int32_t last, bool graceGroup
             continue;
         }
         // a. The group's direction.
-        if (!(e->flags & kFrameEntrySplitStems)) {
+        if (!(e->flags & kEntryStemSides)) {
             if (group.stemUp)
                 e->flags |= kEntryStemUp;
             else
@@ -421,7 +418,7 @@ void EntryDrawCtx::DrawGroupEntries(int32_t first, int32_t last, bool graceGroup
             e = frame.GetEntry(index);
 
             // FinishGroupEntry.
-            if (e->flags & kFrameEntrySplitStems) {
+            if (e->flags & kEntryStemSides) {
                 if (state.firstSplit < 0)
                     state.firstSplit = index;
                 state.lastSplit = index;

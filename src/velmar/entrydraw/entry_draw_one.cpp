@@ -35,6 +35,7 @@
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -50,9 +51,7 @@ enum : int32_t {
     kOneBoundsArticulations = 39,
     kOneBoundsLyrics = 40,
 };
-constexpr uint32_t kOneEntryStartsTuplet = 0x00080000;
 constexpr uint32_t kOneEntryVoice2DotSide = 0x00000100 | 0x10000000;
-constexpr uint32_t kOneEntryHasDotOffsets = 0x00001000;
 constexpr uint32_t kOneStaffCollectsTies = 0x0004;
 constexpr uint32_t kOneStaffDrawsDots = 0x0008;
 constexpr uint32_t kOneStaffTupletsOnTab = 0x0010;
@@ -204,7 +203,7 @@ int32_t DrawEntryDots(const TENTRY& entry, int32_t startX, bool alone, int32_t n
         float firstDot = 0.0f;
         float lastDot = 0.0f;
         int32_t dotY = y;
-        if ((entry.flags & kOneEntryHasDotOffsets) && entry.entryNumber != 0 &&
+        if ((entry.flags & kEntryHasDotOrTieAlters) && entry.entryNumber != 0 &&
             offset.FindForNote(entry.entryNumber, noteId) >= 0) {
             float dx = float(x + offset.horizPos + origin);
             firstDot = dx;
@@ -357,7 +356,7 @@ int16_t EntryDrawCtx::DrawEntry(int32_t index, bool alone, uint16_t drawFlags, c
         out.lyricBounds = OneEnd(lyrics);
         entry = frame.GetEntry(index);
     }
-    if (drawing && (entry->flags & kOneEntryStartsTuplet) && !greyed &&
+    if (drawing && (entry->flags & kEntryStartsTuplet) && !greyed &&
         (entry->notationKind != kOneTablature || (entry->staffFlags & kOneStaffTupletsOnTab)) &&
         !(drawFlags & kEntryDrawNoTuplets)) {
         DrawBounds tuplets;

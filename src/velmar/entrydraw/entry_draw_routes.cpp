@@ -16,6 +16,7 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/spacing/column_info.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ bool RouteDrawBeamedStems(const ViewPosition& position, TENTRY& entry, float dow
                     EntryDetailRecordExists(kBeamStemAdjustTag, entry.entryNumber, 0), true);
     }
     if (side == 0)
-        return (entry.flags & 0x1) != 0;
+        return (entry.flags & kEntryStemUp) != 0;
     return side == 1;
 }
 

@@ -32,11 +32,10 @@
 #include "velmar/text/text_style.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
-constexpr uint32_t kLyricEntryHasLyrics = 0x00100000;
-constexpr uint32_t kLyricEntryInFrame = 0x80000000;
 constexpr uint16_t kLyricEntryShown = 0x0004;
 constexpr uint16_t kLyricEntryAfterBreak = 0x4000;
 constexpr uint32_t kLyricStaffShown = 0x1000;
@@ -125,7 +124,7 @@ int32_t LyricTextWidth(const std::string& text, const TEXTSTYLE& style)
 bool LyricEntryHasNext(const TENTRY& entry, uint16_t kind, int16_t textNumber, int16_t vertOffset,
                        LyricAssign* found)
 {
-    if (!(entry.flags & kLyricEntryHasLyrics))
+    if (!(entry.flags & kEntryHasLyrics))
         return false;
     int16_t count = 0;
     LyricAssign assign;
@@ -382,7 +381,7 @@ bool IsFirstSyllableOfText(uint16_t kind, int16_t textNumber, int16_t staff, int
     const auto scan = [&](const LTGRAF& frame, int32_t from) {
         for (int32_t i = from; i >= 0; --i) {
             const TENTRY* entry = frame.GetEntry(i);
-            if (!entry || !(entry->flags & kLyricEntryInFrame))
+            if (!entry || !(entry->flags & kEntryValid))
                 break;
             if (hasText(*entry))
                 return true;
@@ -511,7 +510,7 @@ void DrawEntryLyrics(const LTGRAF& frame, const ViewPosition& position, const TE
                      int32_t /*entryX*/, bool trailingSpace, STVLIST<ERECT>* rects, STVLIST<LYRICBOUNDRECT>* bounds,
                      ENTREPORT* report)
 {
-    if (!(entry.flags & kLyricEntryHasLyrics))
+    if (!(entry.flags & kEntryHasLyrics))
         return;
     LyricDrawState kept;
     const EntryAttachmentOptions& options = GetEntryAttachmentOptions();

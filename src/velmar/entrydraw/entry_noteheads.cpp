@@ -32,6 +32,7 @@
 #include "velmar/entry/pitch_context.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/graphics/font_table.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -50,8 +51,6 @@ constexpr int32_t kNoteheadsLedgerBias = 2;
 constexpr int32_t kNoteheadsStaffSpaces = 4;
 // Entry and note bits.
 constexpr uint32_t kNoteheadsCrossStaffNote = 0x10000000;
-constexpr uint32_t kNoteheadsHasNoteDetails = 0x00400000;
-constexpr uint16_t kNoteheadsNoLedgerLines = 0x0040;
 constexpr uint32_t kNoteheadsColouredByPitch = 0x4000;
 // The closed notehead: coloured by pitch in two layers.
 constexpr uint16_t kNoteheadsClosedChar = 207;
@@ -194,7 +193,7 @@ bool NoteheadsHighlight(const TENTRY& entry, int32_t noteIndex, const NOTELAYOUT
     const bool selected = entry.IsNoteSelected(int16_t(noteIndex));
     bool partDifference = false;
     bool set = false;
-    if (DocEntryDrawOptions.partDifferenceColoring && !selected && (entry.flags & kNoteheadsHasNoteDetails) &&
+    if (DocEntryDrawOptions.partDifferenceColoring && !selected && (entry.flags & kEntryHasNoteDetails) &&
         NOTEALTER::DiffersFromScore(entry.entryNumber, layout.noteAlterIndex) == 1) {
         colour.SwitchColourModeOn();
         COLORREF c = 0;
@@ -333,7 +332,7 @@ int32_t DrawNote(LTGRAF& frame, const ViewPosition& position, const KeySpec& key
 void DrawNoteLedgerLines(const TENTRY& entry, int32_t noteIndex, const ViewPosition& position,
                          const NOTELAYOUT& layout, const KeySpec& keySpec, int32_t x)
 {
-    if (entry.notationKind == kNoteheadsTablature || (entry.flags2 & kNoteheadsNoLedgerLines))
+    if (entry.notationKind == kNoteheadsTablature || (entry.flags2 & kEntryFlags2NoLedgerLines))
         return;
     const int32_t space = NoteheadsSpace(entry);
     const ENOTE& note = entry.notes[noteIndex];

@@ -166,7 +166,7 @@ void TENTRY::TransposeChromatic(int16_t steps, int16_t alteration, bool add, con
 
 void TENTRY::SetFlag0400(bool clear)
 {
-    SetFlags(!clear, kEntryFlags2Flag0400);
+    SetFlags(!clear, kEntryFlags2Silent);
 }
 
 bool LTGRAF::RemapPercussionNotes(int32_t from, int32_t to, const PercussionTransposeInfo& info,

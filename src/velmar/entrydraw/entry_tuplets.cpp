@@ -32,6 +32,7 @@
 #include "velmar/util/engine_math.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/interpolate.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -56,7 +57,6 @@ constexpr int32_t kTupletSymbolHeadRise = 1536 * 2 / 5 / 2;
 constexpr int32_t kTupletSymbolStemStart = 100;
 constexpr int32_t kTupletSymbolStemLength = 1980;
 constexpr float kTupletSymbolPercent = 40.0f;
-constexpr uint32_t kTupletEntryStemSplit = 0x2 | 0x4;
 
 int32_t TupletRound(double v)
 {
@@ -820,7 +820,7 @@ void LTGRAF::DrawTupletsStartingAt(int16_t system, int16_t staff, int16_t measur
         rec.report = report ? 1 : 0;
         if (IsFrameLevelTuplet(rec.def))
             continue;
-        const bool split = (first->flags & kTupletEntryStemSplit) != 0;
+        const bool split = (first->flags & kEntryStemSides) != 0;
         const bool up = (first->flags & kEntryStemUp) != 0;
         int32_t refY;
         if (rec.def.flag & kTupletReferenceBelow)

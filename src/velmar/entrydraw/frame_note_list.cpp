@@ -104,7 +104,7 @@ void LTGRAF::ApplyFrameNoteList(uint16_t staff, uint16_t measure, uint16_t frame
                 }
             }
         }
-        if (breaksListed && !(entry.flags & kEntryGrace)) {
+        if (breaksListed && !(entry.flags & kEntryGraceNote)) {
             entry.flags &= ~kEntryBeamBreak;
             entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2BeamBreakLocked);
             int32_t position = 0;

@@ -12,14 +12,12 @@
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/entry/pitch_context.h"
 #include "velmar/util/music_point.h"
+#include "velmar/records/entry_flags.h"
 
 uint8_t DocTieOption = 1;
 
 namespace {
 
-constexpr uint32_t kTieMarkVoiceTwo = 0x10000000;
-constexpr uint32_t kTieMarkGrace = 0x00800000;
-constexpr uint32_t kTieMarkHasAlters = 0x00001000;
 constexpr int16_t kTieMarkPosMode6Bits = 0x6;
 
 void MarkTieBelowMiddle(NOTELAYOUT& layout, const TENTRY& entry, int32_t noteY)
@@ -46,7 +44,7 @@ TIEINFO TieMarkRecord(int32_t kind, const ViewPosition& position, const TENTRY& 
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     tie.noteWidth = context ? context->GetCachedSymbolWidth() : 0.0f;
     tie.staffRefY = GetCursorStaffVPos();
-    tie.hasTieAlter = (entry.flags & kTieMarkHasAlters) ? 1 : 0;
+    tie.hasTieAlter = (entry.flags & kEntryHasDotOrTieAlters) ? 1 : 0;
     return tie;
 }
 
@@ -91,17 +89,17 @@ int32_t NextTieTarget(const LTGRAF& frame, int32_t entryIndex)
     const int32_t count = frame.GetEntryCount();
     const TENTRY* from = frame.GetEntry(entryIndex);
     int32_t next = frame.NextEntryIndex(entryIndex);
-    if (next < 0 && from && (from->flags & kTieMarkVoiceTwo)) {
+    if (next < 0 && from && (from->flags & kEntryInVoice2)) {
         // After the last entry of a voice-2 run the tie goes on to the entry
         // that follows the run.
         const TENTRY* after = entryIndex + 1 < count ? frame.GetEntry(entryIndex + 1) : nullptr;
-        if (after && !(after->flags & kTieMarkVoiceTwo) && !(after->flags & kTieMarkGrace))
+        if (after && !(after->flags & kEntryInVoice2) && !(after->flags & kEntryGraceNote))
             return entryIndex + 1;
         return count;
     }
     while (next >= 0 && next < count) {
         const TENTRY* candidate = frame.GetEntry(next);
-        if (candidate && !(candidate->flags & kTieMarkGrace))
+        if (candidate && !(candidate->flags & kEntryGraceNote))
             return next;
         next = frame.NextEntryIndex(next);
     }

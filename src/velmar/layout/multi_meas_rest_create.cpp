@@ -35,15 +35,10 @@
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
-// Entry flags.
-constexpr uint32_t kMultiRestEntryInFrame = 0x80000000u;
-constexpr uint32_t kMultiRestEntryIsNote = 0x40000000u;
-constexpr uint32_t kMultiRestEntryLyrics = 0x00100000u;
-constexpr uint32_t kMultiRestEntryArticulations = 0x00200000u;
-constexpr uint16_t kMultiRestEntryMarks = 0x0020;  // second flag word: smart-shape entry marks
 // Draw flags: drawn, lyrics drawn, articulations drawn.
 constexpr uint16_t kMultiRestDrawShown = 0x0001;
 constexpr uint16_t kMultiRestDrawLyrics = 0x0004;
@@ -58,14 +53,14 @@ constexpr int32_t kMultiRestTextRepeatEndsAfter = 1;
 bool MultiRestEntryIsContent(const TENTRY& entry)
 {
     return (entry.layoutFlags & kMultiRestDrawShown) != 0 ||
-           ((entry.layoutFlags & kMultiRestDrawLyrics) && (entry.flags & kMultiRestEntryLyrics)) ||
-           ((entry.layoutFlags & kMultiRestDrawArticulations) && (entry.flags & kMultiRestEntryArticulations)) ||
-           (entry.flags2 & kMultiRestEntryMarks) != 0;
+           ((entry.layoutFlags & kMultiRestDrawLyrics) && (entry.flags & kEntryHasLyrics)) ||
+           ((entry.layoutFlags & kMultiRestDrawArticulations) && (entry.flags & kEntryHasArticulations)) ||
+           (entry.flags2 & kEntryFlags2HasEntryMarks) != 0;
 }
 
 bool IsLoneWholeRest(const TENTRY& entry)
 {
-    return (entry.flags & kMultiRestEntryInFrame) != 0 && (entry.flags & kMultiRestEntryIsNote) == 0 &&
+    return (entry.flags & kEntryValid) != 0 && (entry.flags & kEntryIsNote) == 0 &&
            entry.notatedDuration == kMultiRestWholeDuration;
 }
 

@@ -24,25 +24,18 @@
 #include "velmar/entry/pitch_words.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/records/measure_position.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 // Entry flags the notation sets.
-constexpr uint32_t kAltNotationSlashEntry = 0x00000100;
-constexpr uint32_t kAltNotationRestEntry = 0x01000000;
-constexpr uint32_t kAltNotationGraceEntry = 0x00800000;
-constexpr uint32_t kAltNotationHasDetails = 0x00400000;
 constexpr uint32_t kAltNotationRestMask = 0xFF85AB3F;
-constexpr uint32_t kAltNotationKeptFlag = 0x00080000;
-constexpr uint32_t kAltNotationSlashFlagBit = 0x00000001;
 // Note flags a slash notehead drops.
 constexpr uint32_t kAltNotationSlashNoteDropped = 0x10000000 | 0x08000000 | 0x04000000 | 0x01000000;
 // Display bits.
 constexpr uint16_t kAltNotationDisplayShown = 0x0001;
 constexpr uint16_t kAltNotationDisplayGreyed = 0x0020;
 constexpr uint16_t kAltNotationDisplayHidden = 0x0040;
-constexpr uint16_t kAltNotationSlashFlags2 = 0x0040;
-constexpr uint16_t kAltNotationFlags2Marks = 0x0020;
 // Generated entries belong to no stored entry.
 constexpr int32_t kAltNotationEntryNumber = 0x7FFFFFFF;
 constexpr int16_t kAltNotationSlashNoteId = 1;
@@ -108,8 +101,8 @@ void AppendBeatSlash(LTGRAF& notation, int32_t start, int32_t beatDuration, bool
 {
     const int32_t slashDuration = exactBeat ? beatDuration : GetBaseDuration(beatDuration);
     TENTRY slash;
-    slash.flags = kEntryValid | kAltNotationSlashEntry | kEntryIsNote;
-    slash.flags2 = kAltNotationSlashFlags2;
+    slash.flags = kEntryValid | kEntryFrozenStem | kEntryIsNote;
+    slash.flags2 = kEntryFlags2NoLedgerLines;
     slash.notationKind = kEntryNotationBeatSlashes;
     slash.font = AltNotationMusicFont();
     slash.clef = clef;
@@ -124,7 +117,7 @@ void AppendBeatSlash(LTGRAF& notation, int32_t start, int32_t beatDuration, bool
     if (slashDuration >= beatDuration)
         return;
     TENTRY rest;
-    rest.flags = kEntryValid | kAltNotationRestEntry;
+    rest.flags = kEntryValid | kEntryRestAtLayerPosition;
     rest.layoutFlags = uint16_t(rest.layoutFlags & ~kAltNotationDisplayShown);
     rest.elapsed = start + slashDuration;
     rest.notatedDuration = int16_t(beatDuration - slashDuration);
@@ -181,7 +174,7 @@ void DrawMeasureRepeatSign(int16_t kind, int32_t left, int32_t right, int32_t st
 void TENTRY::ClearNotationFlags()
 {
     flags &= ~uint32_t(0x00700000);
-    flags2 = uint16_t(flags2 & ~kAltNotationFlags2Marks);
+    flags2 = uint16_t(flags2 & ~kEntryFlags2HasEntryMarks);
 }
 
 void LTGRAF::MakeSlashNoteheads(int32_t from, int32_t to, bool slashFlag, const StaffSpec& staffSpec,
@@ -194,8 +187,8 @@ void LTGRAF::MakeSlashNoteheads(int32_t from, int32_t to, bool slashFlag, const 
             continue;
         entry.notationKind = kEntryNotationSlashNoteheads;
         entry.font = AltNotationMusicFont();
-        entry.flags |= kAltNotationSlashEntry;
-        entry.flags = slashFlag ? (entry.flags | kAltNotationSlashFlagBit) : (entry.flags & ~kAltNotationSlashFlagBit);
+        entry.flags |= kEntryFrozenStem;
+        entry.flags = slashFlag ? (entry.flags | kEntryStemUp) : (entry.flags & ~kEntryStemUp);
         entry.SetNoteCount(1);
         const int16_t step = GetSlashNoteStep(entry.clef, AltNotationSlashPosition(staffSpec), keySpec, percussion);
         entry.notes[0].pitchWord = DisplacementToPitchWord(step, 0);
@@ -211,18 +204,18 @@ void LTGRAF::RestoreRestsForNotation(int32_t from, int32_t to, bool anyShowFlag)
             ++i;
             continue;
         }
-        if (entry.flags & kAltNotationGraceEntry) {
+        if (entry.flags & kEntryGraceNote) {
             DeleteEntry(i, false, false, false);
             continue;
         }
         entry.ConvertToRest();
         if (anyShowFlag)
-            entry.flags &= ~kAltNotationHasDetails;
+            entry.flags &= ~kEntryHasNoteDetails;
         else
             entry.ClearNotationFlags();
-        const uint32_t kept = entry.flags & kAltNotationKeptFlag;
+        const uint32_t kept = entry.flags & kEntryStartsTuplet;
         entry.flags = (entry.flags & kAltNotationRestMask) | kept;
-        entry.flags2 = uint16_t(entry.flags2 & ~kAltNotationFlags2Marks);
+        entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2HasEntryMarks);
         ++i;
     }
 }

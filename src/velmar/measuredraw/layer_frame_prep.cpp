@@ -20,10 +20,11 @@
 #include "velmar/records/layers.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/records/measure_position.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
-constexpr uint32_t kLayerPrepEntryFlagsKept = 0xFFFFFFE7u;  // entry flags 0x08 and 0x10 cleared
+constexpr uint32_t kLayerPrepEntryFlagsKept = ~uint32_t(kEntryDownStemAtUpSide | kEntryUpStemAtDownSide);
 constexpr uint16_t kLayerPrepChromaticTransposition = 0x2000;
 constexpr int16_t kLayerPrepPercussionStyle = 2;
 constexpr int16_t kLayerPrepTablatureStyle = 4;

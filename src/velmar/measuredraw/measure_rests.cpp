@@ -12,6 +12,7 @@
 #include "velmar/shapes/shapedef.h"
 #include "velmar/text/number_drawing.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ namespace {
 constexpr int32_t kMeasureRestFontKind = 22;
 constexpr int32_t kMeasureRestNumberFontKind = 12;
 // The entry flag of an entry that belongs to its frame.
-constexpr uint32_t kMeasureRestInFrame = 0x80000000u;
 constexpr int32_t kMeasureRestWhole = 4096;
 constexpr int32_t kMeasureRestDoubleWhole = 8192;
 // The bar shape is 288 VVPU long at 100 % in a measure of 360.
@@ -59,7 +59,7 @@ void MeasureRestPrepareEntry(TENTRY& entry, int32_t duration, int32_t x, int32_t
 {
     entry.notatedDuration = int16_t(duration);
     entry.xPos = int16_t(x);
-    entry.flags |= kMeasureRestInFrame;
+    entry.flags |= kEntryValid;
     entry.staffSpace = lineSpace * 64;
 }
 

@@ -21,6 +21,7 @@
 #include "velmar/text/measure_number_placement.h"
 #include "velmar/text/page_text_draw.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -32,9 +33,6 @@ constexpr int16_t kMeasureItemsTextLimit = 0x7FFF;
 constexpr int32_t kMeasureItemsOssiaBoundsKind = 4;
 constexpr uint16_t kMeasureItemsGroupSizeTag = 1008;
 // Entry flags.
-constexpr uint32_t kAttachedItemsInFrame = 0x80000000u;
-constexpr uint32_t kAttachedItemsHasDetails = 0x00400000u;
-constexpr uint32_t kAttachedItemsHasLyrics = 0x00100000u;
 constexpr uint32_t kAttachedItemsHasArticulations = 0x00200000u;
 
 FrameAttachedItemDrawer attachedItemDrawer = nullptr;
@@ -151,7 +149,7 @@ void GroupSizeScope::EnterEntry(int32_t index)
     End();
     lastIndex = AttachedItemsBeamGroupEnd(*frame, index);
     const TENTRY* entry = frame->GetEntry(index);
-    if (!entry || !(entry->flags & kAttachedItemsHasDetails))
+    if (!entry || !(entry->flags & kEntryHasNoteDetails))
         return;
     int16_t size[5] = {};
     if (!LoadEntryDetailRecord(kMeasureItemsGroupSizeTag, entry->entryNumber, 0, size, nullptr))
@@ -214,7 +212,7 @@ void DrawFrameAttachedItems(const ViewPosition& position, LTGRAF& frame, const M
     } passes[] = {
         // Articulations are drawn with their entries; this pass stays off.
         {0, kAttachedItemsHasArticulations},
-        {kAttachedItemsLyrics, kAttachedItemsHasLyrics},
+        {kAttachedItemsLyrics, kEntryHasLyrics},
     };
     for (const auto& pass : passes) {
         if (pass.mask == 0)
@@ -222,7 +220,7 @@ void DrawFrameAttachedItems(const ViewPosition& position, LTGRAF& frame, const M
         GroupSizeScope scope(frame);
         for (int32_t i = 0; i < count; ++i) {
             TENTRY* entry = frame.GetEntry(i);
-            if (!entry || !(entry->flags & kAttachedItemsInFrame))
+            if (!entry || !(entry->flags & kEntryValid))
                 break;
             if (!(entry->flags & pass.entryFlag))
                 continue;

@@ -20,13 +20,13 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/entry/pitch_context.h"
 #include "velmar/records/fontspec.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 bool gMidiKeyLabelsOn = false;
 int16_t gMidiKeyLabelFont = 0;
 
-constexpr uint32_t kMidiLabelNoteEntry = 0x40000000;
 constexpr int32_t kMidiLabelPercussionKind = 5;
 constexpr int16_t kMidiLabelPointSize = 9;
 // Note-word bits of a note drawn apart from its chord: its label spans its
@@ -134,7 +134,7 @@ void DrawNoteMidiKeyLabels(EntryDrawCtx& context, int16_t staff, int16_t measure
         TGRAF& frame = context.frames[layer];
         for (int32_t e = 0; e < frame.GetEntryCount(); ++e) {
             const TENTRY* entry = frame.GetEntry(e);
-            if (!entry || entry->notationKind != kMidiLabelPercussionKind || (entry->flags & kMidiLabelNoteEntry) == 0)
+            if (!entry || entry->notationKind != kMidiLabelPercussionKind || (entry->flags & kEntryIsNote) == 0)
                 continue;
             for (int16_t n = 0; n < entry->noteCount && n < kMaxEntryNotes; ++n) {
                 MidiLabelKey key;

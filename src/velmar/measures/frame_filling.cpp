@@ -312,7 +312,7 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         const std::vector<int32_t> starts = timeSig.GetBeatStarts(beats);
         for (int32_t j = 0; j < beats; ++j) {
             TENTRY& entry = *frame.GetEntry(j);
-            entry.flags = (entry.flags | kEntryValid | kEntryIsNote) & ~kEntryCopiedToPieces;
+            entry.flags = (entry.flags | kEntryValid | kEntryIsNote) & ~kEntryMarked;
             const int32_t start = starts[size_t(j)];
             entry.notatedDuration = int16_t(starts[size_t(j) + 1] - start);
             entry.actualDuration = entry.notatedDuration;

@@ -161,7 +161,7 @@ void BuildTuplets(TGRAF& frame, int16_t /*clef*/, int16_t staff, int16_t measure
         const int32_t position = frame.GetEntry(index)->elapsed;
         for (int32_t i = index + 1; i < frame.GetEntryCount(); ++i) {
             const TENTRY& other = *frame.GetEntry(i);
-            if ((other.flags & kEntryInVoice2) && other.elapsed == position && !(other.flags & kEntryGrace)) {
+            if ((other.flags & kEntryInVoice2) && other.elapsed == position && !(other.flags & kEntryGraceNote)) {
                 CreateTupletForBeat(cell, frame, i, middleLine, staff, measure);
                 break;
             }

@@ -6,6 +6,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/entry/layer_frame.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -14,9 +15,6 @@ constexpr uint32_t kTablePreferFlat = 0x04000000u;
 constexpr uint32_t kTablePreferSharp = 0x08000000u;
 constexpr uint32_t kTableSpelled = 0x00800000u;
 constexpr uint32_t kTableUpper = 0x00400000u;
-constexpr uint32_t kSpellEntryNote = 0x40000000u;
-constexpr uint32_t kSpellEntryLaunches = 0x20000000u;
-constexpr uint32_t kSpellEntryVoice2 = 0x10000000u;
 constexpr int32_t kSpellOctave = 12;
 
 int32_t SpellMod(int32_t a, int32_t m)
@@ -27,7 +25,7 @@ int32_t SpellMod(int32_t a, int32_t m)
 
 bool SpellEntryHoldsKey(const TENTRY& entry, int16_t key)
 {
-    if (!(entry.flags & kEntryValid) || !(entry.flags & kSpellEntryNote))
+    if (!(entry.flags & kEntryValid) || !(entry.flags & kEntryIsNote))
         return false;
     for (int16_t n = 0; n < entry.noteCount && n < kMaxEntryNotes; ++n)
         if (int16_t(entry.notes[n].pitchWord) == key)
@@ -97,9 +95,9 @@ bool ChordHoldsKey(const LTGRAF& frame, int32_t entry, int16_t key)
         return false;
     if (SpellEntryHoldsKey(*e, key))
         return true;
-    if (e->flags & kSpellEntryLaunches) {
+    if (e->flags & kEntryLaunchesVoice2) {
         const TENTRY* next = frame.GetEntry(entry + 1);
-        return next && entry + 1 < frame.GetEntryCount() && (next->flags & kSpellEntryVoice2) && SpellEntryHoldsKey(*next, key);
+        return next && entry + 1 < frame.GetEntryCount() && (next->flags & kEntryInVoice2) && SpellEntryHoldsKey(*next, key);
     }
     return false;
 }
@@ -214,7 +212,7 @@ void ApplyKeyTableToEntries(LTGRAF& frame, int32_t first, int32_t last, int32_t 
         TENTRY& entry = *frame.GetEntry(i);
         if (!(entry.flags & kEntryValid))
             break;
-        if (!(entry.flags & kSpellEntryNote) || entry.elapsed < start || entry.elapsed > end)
+        if (!(entry.flags & kEntryIsNote) || entry.elapsed < start || entry.elapsed > end)
             continue;
         for (int16_t n = 0; n < entry.noteCount && n < kMaxEntryNotes; ++n)
             SpellNote(frame, i, n, table, kMidiKeyCount, key);
@@ -232,7 +230,7 @@ void SpellNotesAsKeyPrefers(LTGRAF& frame, int32_t first, int32_t last, int32_t 
         TENTRY& entry = *frame.GetEntry(i);
         if (!(entry.flags & kEntryValid))
             break;
-        if (!(entry.flags & kSpellEntryNote) || entry.elapsed < start || entry.elapsed > end)
+        if (!(entry.flags & kEntryIsNote) || entry.elapsed < start || entry.elapsed > end)
             continue;
         for (int16_t n = 0; n < entry.noteCount && n < kMaxEntryNotes; ++n) {
             ENOTE& note = entry.notes[n];

@@ -85,7 +85,7 @@ int32_t QuantVoiceHeight(TGRAF& frame, int32_t from, int32_t to, int16_t middle)
     int32_t high = INT_MIN, low = INT_MAX;
     for (int32_t i = from; i < to; ++i) {
         const TENTRY& e = *frame.GetEntry(i);
-        if (!(e.flags & kQuantEntryNote))
+        if (!(e.flags & kEntryIsNote))
             continue;
         for (int16_t n = 0; n < e.noteCount; ++n) {
             high = std::max(high, int32_t(int16_t(e.notes[n].pitchWord)));
@@ -102,10 +102,10 @@ void AssignVoiceStems(TGRAF& frame, int16_t clef)
     const int32_t count = frame.GetEntryCount();
     for (int32_t i = 0; i < count; ++i) {
         TENTRY& launcher = *frame.GetEntry(i);
-        if (!(launcher.flags & kQuantEntryLaunch) || !(launcher.flags & kQuantEntryNote))
+        if (!(launcher.flags & kEntryLaunchesVoice2) || !(launcher.flags & kEntryIsNote))
             continue;
         int32_t end = i + 1;
-        while (end < count && (frame.GetEntry(end)->flags & kQuantEntryInVoice2))
+        while (end < count && (frame.GetEntry(end)->flags & kEntryInVoice2))
             ++end;
         const int32_t a = QuantVoiceHeight(frame, i, i + 1, middle);
         const int32_t b = QuantVoiceHeight(frame, i + 1, end, middle);
@@ -131,7 +131,7 @@ void PlaceVoice2Rests(TGRAF& frame, const KeySpec& key)
     const int32_t count = frame.GetEntryCount();
     for (int32_t i = 0; i < count; ++i) {
         const TENTRY& launcher = *frame.GetEntry(i);
-        if (!(launcher.flags & kQuantEntryLaunch) || !(launcher.flags & kQuantEntryNote) || launcher.noteCount <= 0)
+        if (!(launcher.flags & kEntryLaunchesVoice2) || !(launcher.flags & kEntryIsNote) || launcher.noteCount <= 0)
             continue;
         int16_t high = INT16_MIN, low = INT16_MAX;
         for (int16_t n = 0; n < launcher.noteCount && n < kMaxEntryNotes; ++n) {
@@ -143,9 +143,9 @@ void PlaceVoice2Rests(TGRAF& frame, const KeySpec& key)
         const int16_t step = key.MidiKeyToDisplacement(up ? low : high, &alteration);
         const int16_t place = int16_t(up ? step - kVoice2RestOffset : step + kVoice2RestOffset);
         int32_t k = i + 1;
-        for (; k < count && (frame.GetEntry(k)->flags & kQuantEntryInVoice2); ++k) {
+        for (; k < count && (frame.GetEntry(k)->flags & kEntryInVoice2); ++k) {
             TENTRY& rest = *frame.GetEntry(k);
-            if (rest.flags & kQuantEntryNote)
+            if (rest.flags & kEntryIsNote)
                 continue;
             rest.SetNoteCount(1);
             rest.notes[0] = {uint16_t(uint16_t(place) << 4), kNoteInUse | (uint32_t(kRestNoteId) << 16)};
@@ -477,23 +477,23 @@ int16_t AddEntryFromRecords(TGRAF& frame, CptrList* list, int16_t first, int16_t
     if (duration == 0) {
         entry.actualDuration = 0;
         entry.notatedDuration = kQuantGraceDisplayed;
-        entry.flags |= kQuantEntryGrace | kEntryGraceOwnSpacing;
+        entry.flags |= kEntryGraceNote | kEntryStemUp;
     } else {
         entry.actualDuration = duration;
         entry.notatedDuration = int16_t(duration);
     }
     if (kind == kQuantEntryLaunchesVoice2)
-        entry.flags |= kQuantEntryLaunch;
+        entry.flags |= kEntryLaunchesVoice2;
     else if (kind == kQuantEntryVoice2)
-        entry.flags |= kQuantEntryInVoice2;
+        entry.flags |= kEntryInVoice2;
     entry.flags |= kEntryValid;
     const int16_t beat = int16_t(timeSig.GetBeatAtVdu(time));
     if (beat != g_lastEntryBeat) {
-        entry.flags |= kQuantEntryBeamBreak;
+        entry.flags |= kEntryBeamBreak;
         g_lastEntryBeat = beat;
     }
     if (!rest && list) {
-        entry.flags |= kQuantEntryNote;
+        entry.flags |= kEntryIsNote;
         entry.splitSource = list->At(first)->sourceEntry;
         const int16_t end = int16_t(std::min<int32_t>(last, first + kQuantChordNotes));
         entry.SetNoteCount(int16_t(end - first));
@@ -502,8 +502,8 @@ int16_t AddEntryFromRecords(TGRAF& frame, CptrList* list, int16_t first, int16_t
             entry.notes[n].pitchWord = uint16_t(r.key);
             entry.notes[n].noteWord = (r.noteWord & ~kNoteIdMask) | kNoteInUse | (uint32_t(n + 1) << 16);
         }
-    } else if (!(entry.flags & kQuantEntryInVoice2)) {
-        entry.flags |= kQuantEntryRest;
+    } else if (!(entry.flags & kEntryInVoice2)) {
+        entry.flags |= kEntryRestAtLayerPosition;
     }
     const int32_t index = frame.AppendEntryCopy(entry);
     if (index < 0)
@@ -707,7 +707,7 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     const int32_t count = frame.GetEntryCount();
     bool anyNote = false;
     for (int32_t i = 0; i < count; ++i)
-        anyNote = anyNote || (frame.GetEntry(i)->flags & kQuantEntryNote);
+        anyNote = anyNote || (frame.GetEntry(i)->flags & kEntryIsNote);
     if (count == 0 || !anyNote)
         return 0;
     const int32_t n = CountRecords();
@@ -734,7 +734,7 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
                 continue;
             TENTRY& e = *frame.GetEntry(r.entryIndex);
             if (lyrics && r.hasLyric)
-                e.flags |= kQuantEntryLyric;
+                e.flags |= kEntryHasLyrics;
             if (tablature) {
                 const int32_t string = FindStringForChannel(r.channel);
                 if (string >= 1 && string <= strings)
@@ -749,7 +749,7 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
                                ((!(r.noteWord & kCptrTiedFromBefore) && r.start != r.playedStart) ||
                                 (!(r.noteWord & kCptrTiedForward) && r.end != r.playedEnd));
             if (velocity || moved)
-                e.flags |= kQuantEntryPerformance;
+                e.flags |= kEntryHasPerformanceData;
         }
     }
     GFHOLD holder;
@@ -807,7 +807,7 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
                 SavePercNoteCodeForNote(code, e.entryNumber, uint16_t(r.noteId));
                 percussionChanged = true;
             }
-            if (!(e.flags & kQuantEntryPerformance))
+            if (!(e.flags & kEntryHasPerformanceData))
                 continue;
             PerformanceData data;
             data.noteId = r.noteId;

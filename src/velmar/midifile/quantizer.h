@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include "velmar/records/entry_flags.h"
 
 class CptrList;
 class TGRAF;
@@ -17,15 +18,6 @@ enum : int {
     kQuantEntryVoice2 = 2,
 };
 
-// Entry flag bits the quantiser sets.
-constexpr uint32_t kQuantEntryNote = 0x40000000u;
-constexpr uint32_t kQuantEntryLaunch = 0x20000000u;
-constexpr uint32_t kQuantEntryInVoice2 = 0x10000000u;
-constexpr uint32_t kQuantEntryBeamBreak = 0x00000800u;
-constexpr uint32_t kQuantEntryPerformance = 0x00020000u;
-constexpr uint32_t kQuantEntryLyric = 0x00100000u;
-constexpr uint32_t kQuantEntryRest = 0x01000000u;
-constexpr uint32_t kQuantEntryGrace = 0x00800000u;
 constexpr int16_t kQuantGraceDisplayed = 512;
 // A chord keeps at most this many notes.
 constexpr int32_t kQuantChordNotes = 11;

@@ -28,11 +28,11 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/util/user_break.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
-constexpr uint16_t kEntryPacketsSilentEntry = kEntryFlags2Flag0400;
-constexpr uint32_t kEntryPacketsHasArticulations = 0x00200000;
+constexpr uint16_t kEntryPacketsSilentEntry = kEntryFlags2Silent;
 constexpr int16_t kEntryPacketsExpressionLayer = 5;
 constexpr int kEntryPacketsBreakContext = 0;
 
@@ -200,7 +200,7 @@ void ApplyArticulationPlayback(const TENTRY* entries, int32_t index, PLAYDELTA* 
     if (entries == nullptr || deltas == nullptr)
         return;
     const TENTRY& entry = entries[index];
-    if (!EntryPacketsPlays(entry) || (entry.flags & kEntryPacketsHasArticulations) == 0)
+    if (!EntryPacketsPlays(entry) || (entry.flags & kEntryHasArticulations) == 0)
         return;
     PLAYDELTA* entryDeltas = deltas + size_t(index) * kPlayDeltasPerEntry;
     for (int16_t i = 0; i < 0x3FFF; ++i) {

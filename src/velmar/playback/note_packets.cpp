@@ -24,7 +24,7 @@ constexpr uint32_t kNotePacketsMutedNote = 0x00400000;
 constexpr uint16_t kNotePacketsCopyFlags = kPlayPacketNote | kPlayPacketSelectedStaffCopy;
 constexpr int16_t kNotePacketsGraceCopyVelocity = 1;
 constexpr int16_t kNotePacketsCopyVelocity = 64;
-constexpr uint16_t kNotePacketsSilentEntry = kEntryFlags2Flag0400;
+constexpr uint16_t kNotePacketsSilentEntry = kEntryFlags2Silent;
 constexpr int16_t kNotePacketsMaxRoute = 127;
 constexpr int32_t kNotePacketsCaptureSyncMode = 4;
 

@@ -9,9 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include "velmar/records/entry_flags.h"
 
-// Bit of an entry's flag word: the entry carries articulation assignments.
-constexpr uint32_t kEntryHasArticulations = 0x00200000;
 
 // Adds `step` to the definition id of every assignment whose id is at least
 // `fromId`; true when any changed.

@@ -7,12 +7,7 @@
 #include <cstdint>
 
 #include "velmar/records/enote.h"
-
-// Bits of the entry flag word that the store itself knows.
-enum : uint32_t {
-    kEntryValid = 0x80000000,         // every stored entry in use has it
-    kEntryStartsTuplet = 0x00080000,  // playback depends on it
-};
+#include "velmar/records/entry_flags.h"
 
 class KeySpec;
 class PitchContext;
@@ -67,6 +62,3 @@ static_assert(offsetof(ENTRYREC, flags) == 16);
 static_assert(offsetof(ENTRYREC, noteCount) == 22);
 static_assert(offsetof(ENTRYREC, notes) == 24);
 
-// Stem bits of the entry flag word: the stem is frozen, and it points up.
-constexpr uint32_t kEntryFrozenStem = 0x00000100;
-constexpr uint32_t kEntryStemUp = 0x00000001;

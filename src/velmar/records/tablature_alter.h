@@ -11,10 +11,9 @@
 #include <cstdint>
 
 #include "velmar/records/typed_record.h"
+#include "velmar/records/entry_flags.h"
 
 constexpr uint16_t kTabAlterTag = 1069;
-// Entry flag: the entry has note details.
-constexpr uint32_t kEntryHasNoteDetails = 0x00400000;
 // What GetBottomStringNote answers for an entry without records.
 constexpr int16_t kNoBottomStringNote = 0x7FFF;
 

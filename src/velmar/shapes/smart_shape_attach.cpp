@@ -14,10 +14,10 @@
 #include "velmar/spacing/column_info.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
-constexpr uint32_t kAttachEntryHasLyrics = 0x00100000;
 constexpr int16_t kAttachLayers = 4;
 constexpr int16_t kAttachReleaseString = 1;
 
@@ -320,7 +320,7 @@ int32_t GetSmartShapeSyllableBaseline(const SmartShapeLyricPosition& ref, const 
         int32_t index = -1;
         for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
             const TENTRY* entry = frame.GetEntry(i);
-            if (entry && entry->entryNumber == ref.entry && (entry->flags & kAttachEntryHasLyrics)) {
+            if (entry && entry->entryNumber == ref.entry && (entry->flags & kEntryHasLyrics)) {
                 index = i;
                 break;
             }

@@ -21,11 +21,11 @@
 #include "velmar/shapes/smart_shape_prepare.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
 constexpr int16_t kEndpointLayers = 4;
-constexpr uint32_t kEndpointEntryHasLyrics = 0x00100000;
 constexpr uint16_t kEndpointMissingKey = 0xFFFF;
 // The lyric kinds tried, in order, when the start's own tag finds no line.
 constexpr uint16_t kEndpointLyricKinds[] = {1108, 1106, 1107};
@@ -269,7 +269,7 @@ int32_t SMARTSHAPE::LyricBreakBaseline(const IMTRACKER& tracker) const
                 continue;
             for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
                 const TENTRY* entry = frame.GetEntry(i);
-                if (!entry || !(entry->flags & kEndpointEntryHasLyrics))
+                if (!entry || !(entry->flags & kEntryHasLyrics))
                     continue;
                 const int32_t baseline = GetLyricLineBaseline(startLyricTag, frame, i, startLyricNum, tracker);
                 if (baseline != 0)
@@ -287,7 +287,7 @@ int32_t SMARTSHAPE::LyricBreakBaseline(const IMTRACKER& tracker) const
             const TENTRY* entry = frame.GetEntry(i);
             if (!entry || entry->entryNumber != start.davOrEntry)
                 continue;
-            if (!(entry->flags & kEndpointEntryHasLyrics))
+            if (!(entry->flags & kEntryHasLyrics))
                 return 0;
             for (uint16_t kind : kEndpointLyricKinds) {
                 const int32_t baseline = GetLyricLineBaseline(kind, frame, i, startLyricNum, tracker);

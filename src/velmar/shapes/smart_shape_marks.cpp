@@ -44,7 +44,7 @@ bool SetEntrySmartShapeFlag(int32_t entry, bool on)
     if (entry == 0 || !LoadEntry(entry, &stored))
         return false;
     const uint16_t flags2 =
-        on ? uint16_t(stored.flags2 | kEntryHasSmartShapes) : uint16_t(stored.flags2 & ~kEntryHasSmartShapes);
+        on ? uint16_t(stored.flags2 | kEntryFlags2HasEntryMarks) : uint16_t(stored.flags2 & ~kEntryFlags2HasEntryMarks);
     if (flags2 != stored.flags2) {
         stored.flags2 = flags2;
         SaveEntry(&stored);

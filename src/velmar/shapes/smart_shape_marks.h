@@ -8,12 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include "velmar/records/entry_flags.h"
 
 constexpr uint16_t kSmartShapeMeasMarkTag = 218;      // other record, cmper = measure
 constexpr uint16_t kSmartShapeCenterShapeTag = 1030;  // detail record, (shape id, centre-shape number)
 constexpr uint16_t kSmartShapeEntMarkTag = 1064;      // entry detail record
 constexpr uint16_t kSmartShapeLyrMarkTag = 1065;      // entry detail record of older documents
-constexpr uint16_t kEntryHasSmartShapes = 0x0020;     // TENTRY / ENTRYREC flags2
 constexpr uint16_t kNoSmartShapeMark = 0xFFFF;
 
 struct SsEndPt;

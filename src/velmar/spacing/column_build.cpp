@@ -37,11 +37,10 @@
 #include "velmar/util/engine_math.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
-constexpr uint16_t kEntryMeasuredAlone = 0x0040;   // second flag word, option 0x0100
-constexpr uint32_t kColumnGroupStartFlag = 0x00000800;  // the entry starts a beamed group
 constexpr uint16_t kLayoutStartsAfterBreak = 0x4000;
 constexpr uint16_t kLayoutNoAutoFlag = 0x8000;
 
@@ -198,12 +197,12 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
         }
         if (!isVoice2 && voice2Pass)
             continue;
-        if ((skipFlagged && (entry->flags & kEntryFlagged)) || (entry->flags2 & kEntryTakesNoSpacing))
+        if ((skipFlagged && (entry->flags & kEntryMarked)) || (entry->flags2 & kEntryFlags2TakesNoSpacing))
             continue;
         if (spacingFlags & kSpacingLyrics)
             ResetLyricFloatingOffsets(entry->entryNumber);
         int16_t size = 100;
-        if (entry->flags & kColumnGroupStartFlag) {
+        if (entry->flags & kEntryBeamBreak) {
             // A beamed group's first entry sets the size of the whole group.
             int16_t groupSize = 100;
             if (EntrySizePercent(*entry, &groupSize)) {
@@ -230,13 +229,13 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
         const uint32_t savedFlags = entry->flags;
         entry->flags &= ~(kEntryInVoice2 | kEntryLaunchesVoice2);
         if (spacingFlags & kSpacingNoColumnsSet)
-            entry->flags2 |= kEntryMeasuredAlone;
+            entry->flags2 |= kEntryFlags2NoLedgerLines;
         uint16_t entryFlags = uint16_t(drawFlags | 0x4000);
         if (!(spacingFlags & kSpacingSkipFlagged))
             entryFlags |= 0x0008;
-        if (entry->flags & kEntryFlagged) {
+        if (entry->flags & kEntryMarked) {
             entryFlags &= uint16_t(~(0x0200 | 0x0010));
-            entry->flags &= ~kEntryFlagged;
+            entry->flags &= ~kEntryMarked;
         }
         GlyphWidthCache widthCache;
         entry->CalcWidths(&keySpec, widthCache);
@@ -256,7 +255,7 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
                 ++k;
         const bool a30 = TENTRY::AnyNoteHasTieStart(frame.GetEntry(0), i);
         GlobalGState.exactGlyphBounds = 0;
-        entry->flags = savedFlags & ~kEntryFlagged;
+        entry->flags = savedFlags & ~kEntryMarked;
         if (grace)
             GlobalGState.SetFontScaling(groupFontScaling, true);
 
@@ -268,11 +267,11 @@ int32_t MusicSpacer::BuildColumns(EntryDrawCtx& frames, int16_t staff, int16_t m
         int32_t right = Vvpu64ToVvpu(u.right) - x;
         const int32_t distance = a30 ? (grace ? std::max(d1, dgG) : std::max(d1, d2)) : (grace ? dg : d1);
         right += distance;
-        if (!grace && (offsetMode2 || (entry->flags2 & kEntryCountsOffset))) {
+        if (!grace && (offsetMode2 || (entry->flags2 & kEntryFlags2CountsOffset))) {
             left += entry->posOffset;
             right += entry->posOffset;
         }
-        entry->flags2 &= uint16_t(~kEntryCountsOffset);
+        entry->flags2 &= uint16_t(~kEntryFlags2CountsOffset);
         left = RoundToColumn(double(left) * percent / 100.0);
         right = RoundToColumn(double(right) * percent / 100.0);
         const int32_t scaledDistance = RoundToColumn(double(distance) * percent / 100.0);

@@ -40,7 +40,7 @@ void MusicSpacer::CollectFrameDurations(const LTGRAF& frame, int32_t measureDur,
         const TENTRY* entry = frame.GetEntry(i);
         if (!(entry->flags & kEntryValid))
             break;
-        if (entry->actualDuration == 0 || (entry->flags2 & kEntryTakesNoSpacing))
+        if (entry->actualDuration == 0 || (entry->flags2 & kEntryFlags2TakesNoSpacing))
             continue;
         const int32_t start = ScaleToMeasure(entry->elapsed, measureDur, staffDur);
         const int32_t duration = ScaleToMeasure(entry->actualDuration, measureDur, staffDur);

@@ -13,6 +13,7 @@
 #include "velmar/entry/pitch_words.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/records/entry_flags.h"
 
 int16_t CollisionStemLineWidth = 0;
 int16_t CollisionAccidentalSeparation = 0;
@@ -20,13 +21,11 @@ uint8_t CollisionResetAccidentals = 0;
 
 namespace {
 
-constexpr uint32_t kEntryHasDetails = 0x00400000;
-constexpr uint32_t kEntryHasDots = 0x00001000;
 constexpr int32_t kLayoutSkipped = 1;
 
 bool Takes(const TENTRY& e)
 {
-    return (e.flags & kEntryValid) && (e.flags & kEntryIsNote) && !(e.flags & kEntryFlagged);
+    return (e.flags & kEntryValid) && (e.flags & kEntryIsNote) && !(e.flags & kEntryMarked);
 }
 
 int16_t Step(const ENOTE& note)
@@ -79,13 +78,13 @@ void SetFirstNoteAcciOffset(TENTRY& entry, int32_t x)
     alter.noteID = FirstNoteId(entry);
     alter.horizPos = int16_t(x);
     alter.SaveForNote(entry.entryNumber);
-    entry.flags |= kEntryHasDetails;
+    entry.flags |= kEntryHasNoteDetails;
 }
 
 void SetFirstNoteDotOffset(TENTRY& entry, int32_t x)
 {
     DOTOFFSET dot;
-    const int16_t incidence = (entry.flags & kEntryHasDots) ? dot.FindForNote(entry.entryNumber, FirstNoteId(entry))
+    const int16_t incidence = (entry.flags & kEntryHasDotOrTieAlters) ? dot.FindForNote(entry.entryNumber, FirstNoteId(entry))
                                                              : int16_t(-1);
     dot.noteID = int16_t(FirstNoteId(entry));
     dot.horizPos = int16_t(x);
@@ -93,7 +92,7 @@ void SetFirstNoteDotOffset(TENTRY& entry, int32_t x)
         dot.SaveForEntry(entry.entryNumber, DOTOFFSET::CountItemsForEntry(entry.entryNumber));
     else
         dot.SaveForEntry(entry.entryNumber, incidence);
-    entry.flags |= kEntryHasDots;
+    entry.flags |= kEntryHasDotOrTieAlters;
 }
 
 bool OffsetEntryPair(int16_t, int16_t, TENTRY& a, TENTRY& b, int32_t indexA, int32_t indexB, int16_t layerA,
@@ -152,18 +151,18 @@ bool OffsetEntryPair(int16_t, int16_t, TENTRY& a, TENTRY& b, int32_t indexA, int
         const bool onLine = (Step(b.notes[0]) & 1) == 0;
         if (dotsA && !dotsB && onLine) {
             a.posOffset = int16_t(hB + b.posOffset - st);
-            a.flags2 |= kEntryCountsOffset;
+            a.flags2 |= kEntryFlags2CountsOffset;
             PlaceAccidentals(b, accB, -(aB + aA + 2 * sp), a, accA, -(aA + sp + hB), reset);
         } else {
             b.posOffset = int16_t(hA + a.posOffset - st);
-            b.flags2 |= kEntryCountsOffset;
+            b.flags2 |= kEntryFlags2CountsOffset;
             PlaceAccidentals(a, accA, -(aA + aB + 2 * sp), b, accB, -(aB + sp + hA), reset);
             if (dotsA && (dotsB || onLine))
                 SetFirstNoteDotOffset(a, b.posOffset);
         }
     } else {
         b.posOffset = int16_t((!dotsA && !accB) || reset ? hA + a.posOffset - st : rightA - leftB);
-        b.flags2 |= kEntryCountsOffset;
+        b.flags2 |= kEntryFlags2CountsOffset;
     }
     for (TENTRY* e : {&a, &b}) {
         const TENTRY& old = e == &a ? oldA : oldB;
@@ -176,7 +175,7 @@ bool OffsetEntryPair(int16_t, int16_t, TENTRY& a, TENTRY& b, int32_t indexA, int
         ENTRYREC stored;
         if (GetDocumentList().LoadEntry(e->entryNumber, &stored)) {
             stored.posOffset = e->posOffset;
-            stored.flags |= e->flags & ~old.flags & (kEntryHasDetails | kEntryHasDots);
+            stored.flags |= e->flags & ~old.flags & (kEntryHasNoteDetails | kEntryHasDotOrTieAlters);
             GetDocumentList().StoreEntry(e->entryNumber, &stored);
         }
     }
@@ -201,7 +200,7 @@ bool OffsetLayerCollisions(EntryDrawCtx& frames, const bool measured[4], int16_t
                 continue;
             if ((a.flags & kEntryLaunchesVoice2) && x + 1 < frameA.GetEntryCount()) {
                 TENTRY& partner = *frameA.GetEntry(x + 1);
-                if ((partner.flags & kEntryValid) && !(partner.flags & kEntryFlagged) &&
+                if ((partner.flags & kEntryValid) && !(partner.flags & kEntryMarked) &&
                     (partner.flags & kEntryInVoice2) && partner.elapsed == a.elapsed &&
                     OffsetEntryPair(staff, measure, a, partner, x, x + 1, i, i, unisonMode, seconds, list, first,
                                     end, percent, offsetMode2))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include "velmar/records/entry_flags.h"
 
 class ColInfoList;
 class EntryDrawCtx;
@@ -20,10 +21,6 @@ extern int16_t CollisionStemLineWidth;
 extern int16_t CollisionAccidentalSeparation;
 extern uint8_t CollisionResetAccidentals;
 
-// Entry flags the collision pass and the column builder share: the flagged
-// entry, and the second-flag-word bit saying the collision pass moved it.
-constexpr uint32_t kEntryFlagged = 0x00008000;
-constexpr uint16_t kEntryCountsOffset = 0x0002;
 
 // A staff's duration (value in a staff measure of staffDur) scaled to the
 // measure's duration, rounded half away from zero; unscaled when staffDur is 0.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "velmar/util/stvlist.h"
+#include "velmar/records/entry_flags.h"
 
 struct EREGION;
 class LTGRAF;
@@ -155,5 +156,3 @@ extern MusicSpacer GlobalMusicSpacer;
 // The width the global settings give a duration.
 int32_t DurationWidth(int32_t duration, bool interpolate);
 
-// Bit of a stored entry's second flag word: the entry takes no spacing.
-constexpr uint16_t kEntryTakesNoSpacing = 0x0800;

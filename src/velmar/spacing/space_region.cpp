@@ -322,7 +322,7 @@ int32_t MusicSpacer::WidenBeatsForFrame(TGRAF& frame, int16_t measure, const TIM
         const TENTRY* entry = frame.GetEntry(i);
         if (!(entry->flags & kEntryValid))
             break;
-        if (entry->flags2 & kEntryTakesNoSpacing)
+        if (entry->flags2 & kEntryFlags2TakesNoSpacing)
             continue;
         if (entry->actualDuration == 0 || entry->elapsed + entry->actualDuration > staffDur)
             continue;

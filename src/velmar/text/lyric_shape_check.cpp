@@ -20,11 +20,10 @@
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/raw_text.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
-// Entries that carry lyric assignments have this entry flag.
-constexpr uint32_t kLyricCheckEntryHasLyrics = 0x00100000;
 
 // One lyric kind as the scan reads it: the tag its assignments are stored
 // under, the current tag (for the baselines) and the raw-text kind of its
@@ -237,7 +236,7 @@ private:
             for (int16_t layer = 0; layer < 4; ++layer) {
                 const std::vector<LyricCheckEntry> entries = EntriesOf(staff, layer, measures);
                 for (size_t i = 0; i < entries.size(); ++i) {
-                    if ((entries[i].flags & kLyricCheckEntryHasLyrics) == 0)
+                    if ((entries[i].flags & kEntryHasLyrics) == 0)
                         continue;
                     CheckEntry(entries, i, staff);
                     if (extensions && hyphens)

@@ -31,6 +31,7 @@
 #include "velmar/records/layers.h"
 #include "velmar/view/selection_list.h"
 #include "resources/resource_ids.h"
+#include "velmar/records/entry_flags.h"
 
 namespace {
 
@@ -52,7 +53,6 @@ void ForgetShapeHandles(uint16_t id)
 }
 
 
-constexpr uint32_t kUpdaterEntryHasLyrics = 0x00100000;
 constexpr int32_t kLyricLineUpdateUndoId = IDS_LYRIC_SHAPES_UNDO;
 constexpr int32_t kLyricShapeResetUndoId = IDS_LYRIC_SHAPE_RESET_UNDO;
 // The views redraw the lyric shapes an incremental update made.
@@ -686,7 +686,7 @@ private:
             for (int16_t layer = 0; layer < 4; ++layer) {
                 const std::vector<LayerPlace> places = PlacesOf(staffNumber, layer, lastMeasure);
                 for (size_t i = 0; i < places.size(); ++i) {
-                    if (places[i].entry == 0 || (places[i].flags & kUpdaterEntryHasLyrics) == 0)
+                    if (places[i].entry == 0 || (places[i].flags & kEntryHasLyrics) == 0)
                         continue;
                     for (const LyricKindInfo& kind : kinds) {
                         if (doHyphens)

@@ -95,7 +95,7 @@ void GiveCode(const StoredNote& note, uint16_t type)
     ASSERT_GE(SavePercNoteCode(code, note.entry), 0);
     ENTRYREC record;
     ASSERT_TRUE(LoadEntry(note.entry, &record));
-    record.flags |= kEntryHasPercussionCodes;
+    record.flags |= kEntryHasNoteDetails;
     ASSERT_TRUE(SaveEntry(&record));
 }
 
@@ -203,7 +203,7 @@ TEST_F(NotationStyleChanges, ASnarePastedOntoAStandardStaffTakesItsSourceKeyAndL
     EXPECT_EQ(StoredKey(note), 38);
     EXPECT_FALSE(NoteHasPercNoteCode(note.entry, uint16_t(note.noteId)));
     const ENTRYREC record = Stored(note);
-    EXPECT_EQ(record.flags & kEntryHasPercussionCodes, 0u);
+    EXPECT_EQ(record.flags & kEntryHasNoteDetails, 0u);
     // No longer kept in a percussion staff's order.
     EXPECT_EQ(record.flags2 & kEntryFlags2NotesSorted, 0);
 }
@@ -271,7 +271,7 @@ TEST_F(NotationStyleChanges, MiddleCPastedOntoAPercussionStaffWithoutKeySixtyIsR
     ChangeNotesForNotationStyles(Staff(2), kPercussionEntryByKey, kPitchedExitFromKey);
     EXPECT_EQ(StoredKey(note), 60);
     EXPECT_FALSE(PercNoteCodeExists(note.entry));
-    EXPECT_EQ(Stored(note).flags & kEntryHasPercussionCodes, 0u);
+    EXPECT_EQ(Stored(note).flags & kEntryHasNoteDetails, 0u);
 }
 
 TEST_F(NotationStyleChanges, KeyThirtyEightPastedOntoAPercussionStaffBecomesTheSnare)
@@ -282,7 +282,7 @@ TEST_F(NotationStyleChanges, KeyThirtyEightPastedOntoAPercussionStaffBecomesTheS
     ChangeNotesForNotationStyles(Staff(2), kPercussionEntryByKey, kPitchedExitFromKey);
     const PercNoteCode code(note.entry, uint16_t(note.noteId));
     EXPECT_EQ(code.noteType, kSnare);
-    EXPECT_EQ(Stored(note).flags & kEntryHasPercussionCodes, kEntryHasPercussionCodes);
+    EXPECT_EQ(Stored(note).flags & kEntryHasNoteDetails, kEntryHasNoteDetails);
 }
 
 TEST_F(NotationStyleChanges, ByPositionANoteTakesTheNoteTypeAtItsStaffLevel)
@@ -311,7 +311,7 @@ TEST_F(NotationStyleChanges, APercussionNoteBetweenPercussionStavesKeepsATypeThe
             EXPECT_EQ(Stored(note).notes[0].pitchWord, 0x30) << "unchanged";
         } else {
             EXPECT_EQ(StoredKey(note), 40);
-            EXPECT_EQ(Stored(note).flags & kEntryHasPercussionCodes, 0u);
+            EXPECT_EQ(Stored(note).flags & kEntryHasNoteDetails, 0u);
         }
     }
 }
@@ -532,9 +532,9 @@ TEST_F(StaffNotationChange, EveryNoteIsRewrittenForItsStaffsNotationInOneUndoSte
     EXPECT_TRUE(ApplyStaffNotationToRegion(ScoreRegion(1, 1, 0, 2, 2, kEndOfMeasure)));
     EXPECT_FALSE(NoteHasPercNoteCode(strayCode.entry, uint16_t(strayCode.noteId)));
     EXPECT_EQ(StoredKey(strayCode), 38) << "the key the snare plays";
-    EXPECT_EQ(Stored(strayCode).flags & kEntryHasPercussionCodes, 0u);
+    EXPECT_EQ(Stored(strayCode).flags & kEntryHasNoteDetails, 0u);
     EXPECT_EQ(PercNoteCode(pitched.entry, uint16_t(pitched.noteId)).noteType, kSnare);
-    EXPECT_EQ(Stored(pitched).flags & kEntryHasPercussionCodes, kEntryHasPercussionCodes);
+    EXPECT_EQ(Stored(pitched).flags & kEntryHasNoteDetails, kEntryHasNoteDetails);
     EXPECT_EQ(PercNoteCode(snare.entry, uint16_t(snare.noteId)).noteType, kSnare);
     for (const StoredNote& note : {strayCode, pitched, snare}) {
         EXPECT_FALSE(NoteDetailExists(kPasteNoteWordsTag, note.entry, note.noteId)) << "no source record stays";

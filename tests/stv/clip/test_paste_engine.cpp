@@ -462,7 +462,7 @@ TEST_F(PasteEngine, MergingAGraceNoteAndAChordAtOnePositionFindsEachItsOwnEntry)
     TGRAF frame;
     TENTRY grace;
     grace.notatedDuration = 512;
-    grace.flags = kEntryValid | kEntryIsNote | kEntryGrace;
+    grace.flags = kEntryValid | kEntryIsNote | kEntryGraceNote;
     grace.SetNoteCount(1);
     grace.notes[0] = {ScorePitchWord({3}), kNoteInUse};
     frame.AppendEntryCopy(grace);
@@ -476,7 +476,7 @@ TEST_F(PasteEngine, MergingAGraceNoteAndAChordAtOnePositionFindsEachItsOwnEntry)
     frame.CalcElapsedAndDurations(0);
     SaveTGF(&frame, 3, 7, 0, nullptr, 0, false, false, 0);
     WritePackets(path, [](LIBFILE& file) {
-        WriteEntry(file, 0x20001, kPerformanceDataFlag | kEntryGrace, 512);
+        WriteEntry(file, 0x20001, kPerformanceDataFlag | kEntryGraceNote, 512);
         WritePerformance(file, 0x20001, 11);
         WriteEntry(file, 0x20002, kPerformanceDataFlag, 4096);
         WritePerformance(file, 0x20002, 22);

@@ -752,8 +752,8 @@ TEST_F(RegionWriter, ASlurWithinTheRegionTravelsAsOneGroupAndPastesBetweenThePas
     EXPECT_GE(FindEntMarkInci(int16_t(pasted[0].GetLoadedId()), EntryNumber(1, 5, 0), &mark), 0);
     TGRAF frame;
     ASSERT_TRUE(frame.LoadLayer(1, 5, 0));
-    EXPECT_NE(frame.GetEntry(0)->flags2 & kEntryHasSmartShapes, 0);
-    EXPECT_EQ(frame.GetEntry(1)->flags2 & kEntryHasSmartShapes, 0);
+    EXPECT_NE(frame.GetEntry(0)->flags2 & kEntryFlags2HasEntryMarks, 0);
+    EXPECT_EQ(frame.GetEntry(1)->flags2 & kEntryFlags2HasEntryMarks, 0);
 }
 
 TEST_F(RegionWriter, ASlurToAnEntryOutsideTheRegionIsNotWritten)

@@ -170,7 +170,7 @@ TEST_F(EntryAuditionTest, WhatDoesNotSoundSendsNothingButStillEndsTheNotesBefore
     TENTRY rest;
     rest.flags = kEntryValid;
     TENTRY silent = NoteEntry({0});
-    silent.flags2 = kEntryFlags2Flag0400;
+    silent.flags2 = kEntryFlags2Silent;
     TENTRY unused = NoteEntry({0});
     unused.flags = kEntryIsNote;
     for (const Case& c : {Case{"a rest", rest}, Case{"a silent entry", silent}, Case{"no entry", unused}}) {

@@ -169,7 +169,7 @@ TEST_F(ExplodeMusic, TupletsReadBackFromSeveralStavesComeOutAgain)
     TGRAF after;
     ASSERT_TRUE(after.LoadLayerFrame(1, kMeasure, 0, true, nullptr, false, false, nullptr));
     ASSERT_GE(after.GetEntryCount(), 3);
-    EXPECT_TRUE(after.GetEntry(0)->flags & kEntryHasTuplets) << "the beat of three";
+    EXPECT_TRUE(after.GetEntry(0)->flags & kEntryStartsTuplet) << "the beat of three";
     // The whole note of the second staff sounds with the triplet's first note.
     EXPECT_EQ(Starts(1), (std::vector<int32_t>{0, 341, 683}));
 }

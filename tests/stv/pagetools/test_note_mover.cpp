@@ -230,8 +230,8 @@ TEST_F(NoteMover, RequantisingALayerWritesItsTripletBeatAsATuplet)
     EndQuantizer();
     const TGRAF after = Load(1, 1, 0);
     ASSERT_GE(after.GetEntryCount(), 3);
-    EXPECT_TRUE(after.GetEntry(0)->flags & kEntryHasTuplets) << "the beat of three";
-    EXPECT_FALSE(after.GetEntry(3)->flags & kEntryHasTuplets);
+    EXPECT_TRUE(after.GetEntry(0)->flags & kEntryStartsTuplet) << "the beat of three";
+    EXPECT_FALSE(after.GetEntry(3)->flags & kEntryStartsTuplet);
 }
 
 TEST_F(NoteMover, AMergeIntoALayerWithoutFrameActsAsACopyOrMove)
@@ -376,7 +376,7 @@ TEST_F(NoteMover, CrossStaffingKeepsOneRecordPerNoteAndItsOwnSlotRemovesTheMark)
             int16_t staff;
         };
         return Seen{(frame.GetEntry(0)->notes[0].noteWord & kNoteCrossStaff) != 0,
-                    (frame.GetEntry(0)->flags & kEntryCrossStaffed) != 0, has ? count : int16_t(0),
+                    (frame.GetEntry(0)->flags & kEntryHasCrossStaffNotes) != 0, has ? count : int16_t(0),
                     has ? record[1] : int16_t(0)};
     };
     EXPECT_TRUE(CrossStaffNotesInLayer(Cell(1, 1), Cell(2, 1), 0));

@@ -415,7 +415,7 @@ protected:
         for (const RegionTestEntry& e : entries) {
             TENTRY entry;
             entry.notatedDuration = e.duration;
-            entry.flags = kEntryValid | (e.displacements.empty() ? 0u : kEntryIsNote) | (e.grace ? kEntryGrace : 0u);
+            entry.flags = kEntryValid | (e.displacements.empty() ? 0u : kEntryIsNote) | (e.grace ? kEntryGraceNote : 0u);
             entry.SetNoteCount(int16_t(e.displacements.empty() ? 1 : e.displacements.size()));
             for (size_t n = 0; n < e.displacements.size(); ++n)
                 entry.notes[n] = {DisplacementToPitchWord(e.displacements[n], 0), kNoteInUse};

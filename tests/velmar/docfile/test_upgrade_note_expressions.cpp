@@ -146,9 +146,9 @@ TEST_F(UpgradeNoteExpressionsTest, OlderShapeMarksOfEntriesBecomeCurrentMarks)
     EXPECT_EQ(mark.shapeNum, 9);
     ENTRYREC record;
     ASSERT_TRUE(LoadEntry(entries[1], &record));
-    EXPECT_NE(record.flags2 & kEntryHasSmartShapes, 0);
+    EXPECT_NE(record.flags2 & kEntryFlags2HasEntryMarks, 0);
     ASSERT_TRUE(LoadEntry(entries[0], &record));
-    EXPECT_EQ(record.flags2 & kEntryHasSmartShapes, 0);
+    EXPECT_EQ(record.flags2 & kEntryFlags2HasEntryMarks, 0);
 }
 
 TEST_F(UpgradeNoteExpressionsTest, StaffListAssignmentBecomesOnePerStaff)

@@ -157,9 +157,9 @@ TEST_F(UpgradeShapeLyricSteps, EntriesWithShapeMarksGetTheirFlag)
     SetEntrySmartShapeFlags();
     ENTRYREC record;
     ASSERT_TRUE(LoadEntry(marked, &record));
-    EXPECT_NE(record.flags2 & kEntryHasSmartShapes, 0);
+    EXPECT_NE(record.flags2 & kEntryFlags2HasEntryMarks, 0);
     ASSERT_TRUE(LoadEntry(plain, &record));
-    EXPECT_EQ(record.flags2 & kEntryHasSmartShapes, 0);
+    EXPECT_EQ(record.flags2 & kEntryFlags2HasEntryMarks, 0);
     EXPECT_FALSE(EntryExists(999));
 }
 

@@ -108,7 +108,7 @@ TEST_F(DeferredShapeCopiesTest, ShapeIsCopiedOnlyWhenBothEndsAreCopiedInsideABat
         TearDown();
         SetUp();
         LTGRAF source, destA, destB;
-        Fill(source, 2, kEntryHasSmartShapes);
+        Fill(source, 2, kEntryFlags2HasEntryMarks);
         TENTRY& a = *source.GetEntry(0);
         TENTRY& b = *source.GetEntry(1);
         StoreSlur(a, b);
@@ -141,7 +141,7 @@ TEST_F(DeferredShapeCopiesTest, ShapeIsCopiedOnlyWhenBothEndsAreCopiedInsideABat
             EXPECT_EQ(mark.shapeNum, 2);
             ENTRYREC stored;
             ASSERT_TRUE(LoadEntry(e->entryNumber, &stored));
-            EXPECT_TRUE(stored.flags2 & kEntryHasSmartShapes);
+            EXPECT_TRUE(stored.flags2 & kEntryFlags2HasEntryMarks);
         }
         SmartShapeMeasMark m2, m3;
         EXPECT_GE(m2.Create(2, 2), 0);
@@ -159,7 +159,7 @@ TEST_F(DeferredShapeCopiesTest, ShapeIsCopiedOnlyWhenBothEndsAreCopiedInsideABat
 TEST_F(DeferredShapeCopiesTest, OnlyTheOutermostBatchEndDropsPendingCopies)
 {
     LTGRAF source, dest;
-    Fill(source, 2, kEntryHasSmartShapes);
+    Fill(source, 2, kEntryFlags2HasEntryMarks);
     TENTRY& a = *source.GetEntry(0);
     TENTRY& b = *source.GetEntry(1);
     StoreSlur(a, b);
@@ -193,7 +193,7 @@ TEST_F(DeferredShapeCopiesTest, NoteEndFollowsTheCopiedNoteThroughItsOrigin)
         TearDown();
         SetUp();
         LTGRAF source, dest;
-        Fill(source, 2, kEntryHasSmartShapes);
+        Fill(source, 2, kEntryFlags2HasEntryMarks);
         TENTRY& a = *source.GetEntry(0);
         TENTRY& b = *source.GetEntry(1);
         StoreSlur(a, b, 2);
@@ -211,20 +211,20 @@ TEST_F(DeferredShapeCopiesTest, NoteEndFollowsTheCopiedNoteThroughItsOrigin)
         SMARTSHAPE copy;
         ASSERT_TRUE(copy.Load(2));
         EXPECT_EQ(copy.LeftEndpoint().noteId, c.expectedNote);
-        EXPECT_TRUE(a2.flags2 & kEntryHasSmartShapes);
-        EXPECT_TRUE(b2.flags2 & kEntryHasSmartShapes);
+        EXPECT_TRUE(a2.flags2 & kEntryFlags2HasEntryMarks);
+        EXPECT_TRUE(b2.flags2 & kEntryFlags2HasEntryMarks);
     }
 }
 
 TEST_F(DeferredShapeCopiesTest, ReplacingCopyDeletesTheDestinationsOwnShapesFirst)
 {
     LTGRAF source, dest;
-    Fill(source, 2, kEntryHasSmartShapes);
+    Fill(source, 2, kEntryFlags2HasEntryMarks);
     TENTRY& a = *source.GetEntry(0);
     TENTRY& b = *source.GetEntry(1);
     StoreSlur(a, b);
     // The destination already has a shape of its own from d to e.
-    Fill(dest, 2, kEntryHasSmartShapes);
+    Fill(dest, 2, kEntryFlags2HasEntryMarks);
     TENTRY& d = *dest.GetEntry(0);
     TENTRY& e = *dest.GetEntry(1);
     SMARTSHAPE own;
@@ -240,7 +240,7 @@ TEST_F(DeferredShapeCopiesTest, ReplacingCopyDeletesTheDestinationsOwnShapesFirs
     GetDeferredShapeCopies().CopyEntryShapes(kStaff, 1, a, d, dest, kStaff, 3, false);
     EndDeferredEntryUpdates();
     EXPECT_FALSE(OtherRecordExists(kSmartShapeTag, 5, 0));
-    EXPECT_FALSE(e.flags2 & kEntryHasSmartShapes);
+    EXPECT_FALSE(e.flags2 & kEntryFlags2HasEntryMarks);
     EXPECT_EQ(CountEntryDetailIncidents(kSmartShapeEntMarkTag, e.entryNumber), 0);
 }
 

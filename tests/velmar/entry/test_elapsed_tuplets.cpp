@@ -147,7 +147,7 @@ TEST_F(ElapsedTuplets, TwoTupletsOnOneEntryArePushedWidestFirst)
 
 TEST_F(ElapsedTuplets, GraceNoteLastsNothingAndDoesNotCountTowardTheTuplet)
 {
-    Build({{512}, {512, kEntryGrace}, {512}, {512}, {1024}});
+    Build({{512}, {512, kEntryGraceNote}, {512}, {512}, {1024}});
     AddTuplet(0, 3, 512, 2, 512);
     frame.GetEntry(1)->flags2 = 0;
     frame.CalcElapsedAndDurations(0);

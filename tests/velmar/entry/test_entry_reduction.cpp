@@ -16,6 +16,7 @@
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/entry/layer_frame.h"
+#include "velmar/db/record_access_entry_detail.h"
 
 namespace entry_reduction_test {
 
@@ -131,9 +132,9 @@ TEST_F(EntryReduction, RestsMeterRangesAndBlockers)
         {"outside the range", 4, 1024, false, 2048, 0x7FFFFFFF,
          {{1024, false}, {1024, false}, {1024, false}, {1024, true}}, {1024, 1024, 1024, 1024}},
         {"grace note breaks the chain", 4, 1024, false, 0, 0x7FFFFFFF,
-         {{1024, false}, {256, true, 0, kEntryGrace}, {1024, false}, {2048, true}}, {1024, 256, 1024, 2048}},
+         {{1024, false}, {256, true, 0, kEntryGraceNote}, {1024, false}, {2048, true}}, {1024, 256, 1024, 2048}},
         {"attached items", 4, 1024, false, 0, 0x7FFFFFFF,
-         {{1024, false}, {1024, false, 0, 0, kEntryFlags2BlocksMerging}, {2048, true}}, {1024, 1024, 2048}},
+         {{1024, false}, {1024, false, 0, 0, kEntryFlags2HasEntryMarks}, {2048, true}}, {1024, 1024, 2048}},
     };
     for (const auto& c : cases) {
         frame.Empty();
@@ -293,6 +294,34 @@ TEST_F(EntryReduction, LockedBeamBreaksSurviveUnlessOverridden)
         frame.RebeamToTimeSig(common, 0, 0x7FFFFFFF, false, override);
         EXPECT_EQ((frame.GetEntry(1)->flags & kEntryBeamBreak) != 0, override);
         EXPECT_EQ((frame.GetEntry(1)->flags2 & kEntryFlags2BeamBreakLocked) != 0, !override);
+    }
+}
+
+// Rebeaming that drops beam details takes an entry's secondary beam breaks
+// (bit 0x400, detail 1061) and leaves its beam extensions (bit 0x4000,
+// details 1021 and 1022) as they were.
+TEST_F(EntryReduction, RebeamingDropsSecondaryBreaksAndKeepsBeamExtensions)
+{
+    constexpr uint16_t kSecondaryBreaks = 1061;
+    constexpr uint16_t kExtensionDown = 1021;
+    constexpr uint16_t kExtensionUp = 1022;
+    for (const bool dropDetails : {false, true}) {
+        SCOPED_TRACE(dropDetails);
+        frame.Empty();
+        Build(std::vector<Spec>(4, Spec{512, true, 0, kEntryHasSecondaryBreaks | kEntryHasBeamExtension}));
+        const int32_t number = frame.GetEntry(1)->entryNumber;
+        const uint8_t breaks[10] = {1};
+        const int16_t extension[5] = {12, 24, 0x0200};
+        ASSERT_TRUE(SaveEntryDetailRecord(kSecondaryBreaks, number, 0, breaks));
+        ASSERT_TRUE(SaveEntryDetailRecord(kExtensionDown, number, 0, extension));
+        ASSERT_TRUE(SaveEntryDetailRecord(kExtensionUp, number, 0, extension));
+        frame.RebeamToTimeSig(common, 0, 0x7FFFFFFF, dropDetails, false);
+        const TENTRY& entry = *frame.GetEntry(1);
+        EXPECT_EQ((entry.flags & kEntryHasSecondaryBreaks) != 0, !dropDetails);
+        EXPECT_EQ(EntryDetailRecordExists(kSecondaryBreaks, number, 0), !dropDetails);
+        EXPECT_NE(entry.flags & kEntryHasBeamExtension, 0u);
+        EXPECT_TRUE(EntryDetailRecordExists(kExtensionDown, number, 0));
+        EXPECT_TRUE(EntryDetailRecordExists(kExtensionUp, number, 0));
     }
 }
 

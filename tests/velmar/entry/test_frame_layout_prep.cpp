@@ -164,14 +164,14 @@ TEST(FrameLayoutPrep, NearestEntryMustLieWithinOneVdu)
         }
         EXPECT_EQ(frame.FindEntryNearVdu(c.vdu, c.includeGrace), c.found) << c.vdu;
     }
-    TGRAF graces = MakeFrame({{1000, kEntryGrace}, {1024}});
+    TGRAF graces = MakeFrame({{1000, kEntryGraceNote}, {1024}});
     EXPECT_EQ(graces.FindEntryNearVdu(1000, false), -1);
     EXPECT_EQ(graces.FindEntryNearVdu(1000, true), 0);
 }
 
 TEST(FrameLayoutPrep, EntriesAtAPositionAreCountedByRun)
 {
-    TGRAF frame = MakeFrame({{0}, {512, kEntryGrace}, {512, kEntryGrace}, {512}, {512, kEntryInVoice2}});
+    TGRAF frame = MakeFrame({{0}, {512, kEntryGraceNote}, {512, kEntryGraceNote}, {512}, {512, kEntryInVoice2}});
     struct Case {
         int32_t vdu;
         bool voice2;

@@ -60,11 +60,11 @@ TEST_F(FrameReconcile, RebuiltEntriesTakeOverTheOldEntriesAtTheirPositions)
     const Case cases[] = {
         {"same positions", {{1024, 0}, {1024, 0}, {2048, 0}}, {{1024, 0}, {1024, 0}, {2048, 0}}, {0, 1, 2},
          {true, true, true}},
-        {"grace and main note at one position", {{256, kEntryGrace}, {1024, 0}},
-         {{256, kEntryGrace}, {1024, 0}}, {0, 1}, {true, true}},
+        {"grace and main note at one position", {{256, kEntryGraceNote}, {1024, 0}},
+         {{256, kEntryGraceNote}, {1024, 0}}, {0, 1}, {true, true}},
         // The walk looks past rebuilt entries of the other grace flag only,
         // so a lone main note behind an old grace note takes over nothing.
-        {"main note where a grace note was first", {{256, kEntryGrace}, {1024, 0}}, {{1024, 0}}, {-1},
+        {"main note where a grace note was first", {{256, kEntryGraceNote}, {1024, 0}}, {{1024, 0}}, {-1},
          {true, true}},
         {"old position left empty", {{1024, 0}, {1024, 0}, {2048, 0}}, {{2048, 0}, {2048, 0}}, {0, 2},
          {true, false, true}},
@@ -118,7 +118,7 @@ TEST_F(FrameReconcile, ResetEntryFlagsPassesTheOldIdentity)
         uint32_t expected;
     };
     const Case cases[] = {
-        {"old grace note makes the rebuilt one grace", kNote, kNote | kEntryGrace, kNote | kEntryGrace},
+        {"old grace note makes the rebuilt one grace", kNote, kNote | kEntryGraceNote, kNote | kEntryGraceNote},
         {"rebuilt voice 2 stays voice 2", kNote | kEntryInVoice2, kNote, kNote | kEntryInVoice2},
         {"own bits 0x01000000, 15 and 0 kept", kNote | 0x01008001, kNote, kNote | 0x01008001},
         {"old bits 0x01000000, 15 and 0 not taken", kNote, kNote | 0x01008001, kNote},

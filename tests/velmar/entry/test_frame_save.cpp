@@ -233,7 +233,7 @@ TEST_F(FrameSave, TieIntoTheNextMeasureMarksItsStoredFirstNote)
         SaveTGF(&first, kStaff, 1, 0, nullptr, c.options, false, false, 0);
         const ENTRYREC stored = Stored(next.GetEntry(0)->entryNumber);
         EXPECT_EQ((stored.notes[0].noteWord & kNoteTieEnd) != 0, c.tied) << c.nextKey;
-        EXPECT_EQ((stored.flags2 & kEntryFlags2TieEndChanged) != 0, c.tied) << c.nextKey;
+        EXPECT_EQ((stored.flags2 & kEntryFlags2RecalcAccidentals) != 0, c.tied) << c.nextKey;
     }
 }
 
@@ -434,7 +434,7 @@ TEST_F(FrameSave, TieEndsInsideTheMeasure)
         TENTRY& first = *frame.GetEntry(0);
         first.notes[0].noteWord |= kNoteTieStart;
         if (c.grace) {
-            first.flags |= kEntryGrace;
+            first.flags |= kEntryGraceNote;
             first.actualDuration = 0;
         }
         frame.GetEntry(1)->elapsed = c.nextStart;

@@ -81,7 +81,7 @@ protected:
             return out;
         for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
             const TENTRY& e = *frame.GetEntry(i);
-            const char kind = (e.flags & kEntryGrace) ? 'G' : (e.flags & kEntryIsNote) ? 'N' : 'R';
+            const char kind = (e.flags & kEntryGraceNote) ? 'G' : (e.flags & kEntryIsNote) ? 'N' : 'R';
             out.push_back({kind, e.elapsed});
         }
         return out;
@@ -114,7 +114,7 @@ TEST_F(RegionClearing, SpansBecomeRestsOrAreErased)
          {{'N', 0}, {'R', 1024}, {'R', 2048}, {'N', 3072}}},
         {"a half note split by the span", {{2048, 0}, {2048, 0}}, 1024, 2047, false, 0,
          {{'N', 0}, {'R', 1024}, {'N', 2048}}},
-        {"a grace note in the span goes", {{1024, 0}, {0, kEntryGrace}, {1024, 0}, {2048, 0}}, 1024, 2047, false, 0,
+        {"a grace note in the span goes", {{1024, 0}, {0, kEntryGraceNote}, {1024, 0}, {2048, 0}}, 1024, 2047, false, 0,
          {{'N', 0}, {'R', 1024}, {'N', 2048}}},
         // Erased entries leave no rest behind: the later music moves up.
         {"erasing removes the entries", {{1024, 0}, {1024, 0}, {2048, 0}}, 1024, 2047, true, 0,

@@ -99,8 +99,8 @@ protected:
         std::vector<Made> made;
         for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
             const TENTRY& e = *frame.GetEntry(i);
-            made.push_back({e.elapsed, e.actualDuration, e.flags & (kQuantEntryLaunch | kQuantEntryInVoice2),
-                            (e.flags & kQuantEntryNote) ? e.noteCount : int16_t(0)});
+            made.push_back({e.elapsed, e.actualDuration, e.flags & (kEntryLaunchesVoice2 | kEntryInVoice2),
+                            (e.flags & kEntryIsNote) ? e.noteCount : int16_t(0)});
         }
         return made;
     }
@@ -145,9 +145,9 @@ TEST_F(Quantizer, AnOverlapBecomesASecondVoiceUnderTheHeldNote)
     CptrList list = ListOf({{0, 1024, 60}, {512, 1536, 64}});
     const std::vector<Made> made = Quantize(list);
     ASSERT_GE(made.size(), 4u);
-    EXPECT_EQ(made[0], (Made{0, 1024, kQuantEntryLaunch, 1})) << "a quarter that launches voice 2";
-    EXPECT_EQ(made[1], (Made{0, 512, kQuantEntryInVoice2, 0})) << "an eighth rest in voice 2";
-    EXPECT_EQ(made[2], (Made{512, 512, kQuantEntryInVoice2, 1})) << "the second note's first eighth";
+    EXPECT_EQ(made[0], (Made{0, 1024, kEntryLaunchesVoice2, 1})) << "a quarter that launches voice 2";
+    EXPECT_EQ(made[1], (Made{0, 512, kEntryInVoice2, 0})) << "an eighth rest in voice 2";
+    EXPECT_EQ(made[2], (Made{512, 512, kEntryInVoice2, 1})) << "the second note's first eighth";
     EXPECT_EQ(made[3], (Made{1024, 512, 0, 1})) << "its tied rest as an eighth in voice 1";
     EXPECT_TRUE(frame.GetEntry(2)->notes[0].noteWord & kCptrTiedForward);
 }
@@ -169,7 +169,7 @@ TEST_F(Quantizer, ASecondVoicesRestStandsSixStepsClearOfTheHeldChord)
         CptrList list = ListOf({{0, 1024, int16_t(c.held)}, {512, 1536, int16_t(c.under)}});
         const std::vector<Made> made = Quantize(list);
         ASSERT_GE(made.size(), 2u);
-        ASSERT_EQ(made[1], (Made{0, 512, kQuantEntryInVoice2, 0})) << "the voice-2 rest";
+        ASSERT_EQ(made[1], (Made{0, 512, kEntryInVoice2, 0})) << "the voice-2 rest";
         EXPECT_EQ((frame.GetEntry(0)->flags & kEntryStemUp) != 0, c.heldStemUp);
         const TENTRY& rest = *frame.GetEntry(1);
         ASSERT_EQ(rest.noteCount, 1) << "placed by one note";
@@ -212,9 +212,9 @@ TEST_F(Quantizer, AZeroLengthNoteBecomesAGraceEntryBeforeTheNote)
     int32_t grace = -1, note = -1;
     for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
         const TENTRY& e = *frame.GetEntry(i);
-        if ((e.flags & kQuantEntryGrace) && grace < 0)
+        if ((e.flags & kEntryGraceNote) && grace < 0)
             grace = i;
-        else if ((e.flags & kQuantEntryNote) && note < 0)
+        else if ((e.flags & kEntryIsNote) && note < 0)
             note = i;
     }
     ASSERT_GE(grace, 0);
@@ -292,7 +292,7 @@ TEST_F(Quantizer, PerformanceDataMarksOnlyNotesPlayedOtherThanWritten)
         list.At(0)->start = 0;
         Quantize(list);
         list.MakeEntries(frame, 1, 1, 0, 0, kMeasure, true, INT_MAX);
-        EXPECT_EQ((frame.GetEntry(0)->flags & kQuantEntryPerformance) != 0, c.marked);
+        EXPECT_EQ((frame.GetEntry(0)->flags & kEntryHasPerformanceData) != 0, c.marked);
     }
 }
 

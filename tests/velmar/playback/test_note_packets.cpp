@@ -237,7 +237,7 @@ TEST_F(NotePacketBuilding, ATieEndWithoutAPendingNoteOffStartsTheNote)
 TEST_F(NotePacketBuilding, SkippedNotesAndEntriesAndTheEndOfValidEntries)
 {
     TENTRY silent = NoteEntry(0, 256, {0});
-    silent.flags2 = kEntryFlags2Flag0400;
+    silent.flags2 = kEntryFlags2Silent;
     TENTRY rest = NoteEntry(256, 256, {0});
     rest.flags = kEntryValid;
     TENTRY muted = NoteEntry(512, 256, {0, 4});

@@ -210,7 +210,7 @@ TEST_F(LayerFrames, LoadingClearsTheRecalcFlagAndSortsNotesUnlessKept)
     ENTRYREC sorted = MakeEntry(1, 0, 2, 1024, {5, -2, 0});
     sorted.flags2 = kEntryFlags2RecalcAccidentals;
     ENTRYREC kept = MakeEntry(2, 1, 0, 1024, {5, -2});
-    kept.flags2 = kEntryFlags2KeepNoteOrder;
+    kept.flags2 = kEntryFlags2NotesSorted;
     StoreEntry(1, &sorted);
     StoreEntry(2, &kept);
     StoreRange(6, 1, 2);

@@ -43,7 +43,7 @@ protected:
     static bool EntryFlagged(int32_t entry)
     {
         ENTRYREC stored;
-        return LoadEntry(entry, &stored) && (stored.flags2 & kEntryHasSmartShapes);
+        return LoadEntry(entry, &stored) && (stored.flags2 & kEntryFlags2HasEntryMarks);
     }
     static int16_t CountMeasMarks(int16_t measure, int16_t shape)
     {

@@ -197,7 +197,7 @@ TEST_P(StoredPairs, StoredEntryKeepsItsFlagsAndTakesTheOffset)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredPairs,
-    ::testing::Values(StoreCase{"FlaggedBitStays", 0, kEntryIsNote | kEntryFlagged, kEntryIsNote | kEntryFlagged},
+    ::testing::Values(StoreCase{"FlaggedBitStays", 0, kEntryIsNote | kEntryMarked, kEntryIsNote | kEntryMarked},
                       StoreCase{"AccidentalOffsetAddsTheDetailBit", 1, kEntryIsNote,
                                 kEntryIsNote | 0x00400000u}),
     [](const ::testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
