@@ -509,7 +509,8 @@ void UndoBackTo(int32_t level)
 // How a tool is given what it works on: a click or a double-click on the
 // first note of the top staff, or on the middle of its second measure; a
 // command of the context menu a right-click there shows; a double-click on
-// one of the tool's handles (the first of a kind).
+// one of the tool's handles (the first of a kind), or a command of the
+// context menu a right-click on it shows.
 enum class Gesture {
     kClickNote,
     kDoubleClickNote,
@@ -518,6 +519,7 @@ enum class Gesture {
     kContextMenuNote,
     kContextMenuMeasure,
     kDoubleClickHandle,
+    kContextMenuHandle,
 };
 struct GestureName {
     Gesture gesture;
@@ -603,6 +605,12 @@ const ToolOkWrites kToolOkWrites[] = {
     {STID_Measure, Gesture::kContextMenuNote, {"entry "},
      "Measure tool, the context menu's Time Signature: as the time signature tool's double-click", 35357},
     {STID_Measure, Gesture::kContextMenuMeasure, {"entry "}, "Measure tool: as for a click on a note", 35357},
+    {STID_Measure, Gesture::kContextMenuHandle, kInsertedMeasureRecords,
+     "Measure tool, a measure handle's context menu: as for a click on a note", 35333},
+    {STID_Measure, Gesture::kContextMenuHandle, {"other 159/", "other 176/", "other 223/"},
+     "Measure tool, a measure handle's context menu: as for a click on a note", 60008},
+    {STID_Measure, Gesture::kContextMenuHandle, {"entry "},
+     "Measure tool, a measure handle's context menu: as for a click on a note", 35357},
     {STID_TimeSignature, Gesture::kContextMenuNote, {"entry "},
      "Time Signature tool, the context menu's command for the measure: as for a double-click", 35336},
     {STID_TimeSignature, Gesture::kContextMenuMeasure, {"entry "}, "Time Signature tool: as for a click on a note",
@@ -925,11 +933,11 @@ protected:
     // Where the gesture lands on the view: the first note of the top staff,
     // on its head (the end of its drawing that lies on the staff, where a
     // person aims), the middle of the top staff's second measure, or the
-    // middle of the first handle of the kind `command` names.
-    static bool PlaceOf(Gesture gesture, int32_t command, POINT* at)
+    // middle of the first handle of the kind named.
+    static bool PlaceOf(Gesture gesture, int32_t kind, POINT* at)
     {
-        if (gesture == Gesture::kDoubleClickHandle) {
-            const SELECTIONS* handle = HandleOfKind(command);
+        if (gesture == Gesture::kDoubleClickHandle || gesture == Gesture::kContextMenuHandle) {
+            const SELECTIONS* handle = HandleOfKind(kind);
             if (!handle)
                 return false;
             const POINT screen = handle->GetScreenPoint();
@@ -975,13 +983,16 @@ protected:
     }
     // Chooses the tool afresh and makes the gesture on the view, the mouse
     // moved there first and each button let go as a hand lets it go; a
-    // context menu is answered with `command` (0: none chosen); whether a
-    // dialog opened.
-    bool Click(int32_t tool, Gesture gesture, Drive drive, int field = 0, int page = 0, int32_t command = 0)
+    // context menu is answered with `command` (0: none chosen), and a
+    // double-clicked handle is of the kind `command` names; `kind` names the
+    // handle whose context menu is shown. Whether a dialog opened.
+    bool Click(int32_t tool, Gesture gesture, Drive drive, int field = 0, int page = 0, int32_t command = 0,
+               int32_t kind = 0)
     {
         ChooseTool(tool);
         POINT at{};
-        if (!PlaceOf(gesture, command, &at)) {
+        const int32_t handleKind = gesture == Gesture::kDoubleClickHandle ? command : kind;
+        if (!PlaceOf(gesture, handleKind, &at)) {
             // Seen once after measures inserted before measure 1 were taken
             // back on the richer score: the records were as opened, yet the
             // view reported no note there. The score is opened afresh.
@@ -990,12 +1001,13 @@ protected:
             OpenScore();
             ChooseTool(tool);
         }
-        if (!PlaceOf(gesture, command, &at)) {
+        if (!PlaceOf(gesture, handleKind, &at)) {
             ADD_FAILURE() << "the view drew no note, measure or handle to click";
             return false;
         }
         StartDrive(drive, field, page);
-        const bool contextMenu = gesture == Gesture::kContextMenuNote || gesture == Gesture::kContextMenuMeasure;
+        const bool contextMenu = gesture == Gesture::kContextMenuNote || gesture == Gesture::kContextMenuMeasure ||
+                                 gesture == Gesture::kContextMenuHandle;
         StvClearPopupMenuScript();
         if (contextMenu) {
             StvPushPopupMenuAnswer(UINT(command));
@@ -1091,7 +1103,7 @@ protected:
     void CheckEveryToolDialog();
     // The commands the context menu of a right-click with the tool shows
     // enabled, on the score as opened.
-    std::vector<int32_t> ContextMenuCommands(int32_t tool, Gesture gesture);
+    std::vector<int32_t> ContextMenuCommands(int32_t tool, Gesture gesture, int32_t kind = 0);
     // The kinds of handle the tool shows on the score as opened.
     std::vector<int32_t> ToolHandleKinds(int32_t tool);
     void CheckTooLargeNumbers();
@@ -1187,11 +1199,11 @@ void DialogProperties::CheckEveryDialog()
     EXPECT_EQ(tally.named, int(std::size(kOneField))) << "every field the table names was changed";
 }
 
-std::vector<int32_t> DialogProperties::ContextMenuCommands(int32_t tool, Gesture gesture)
+std::vector<int32_t> DialogProperties::ContextMenuCommands(int32_t tool, Gesture gesture, int32_t kind)
 {
     frame_.frame->CloseAllScoreDocuments(false);
     OpenScore();
-    Click(tool, gesture, Drive::kChangeAllThenCancel);
+    Click(tool, gesture, Drive::kChangeAllThenCancel, 0, 0, 0, kind);
     std::vector<int32_t> commands;
     for (int shown = 0; shown < StvPopupMenuLogCount(); ++shown) {
         StvPopupMenuRecord popup{};
@@ -1226,6 +1238,7 @@ void DialogProperties::CheckEveryToolDialog()
         Gesture gesture;
         int32_t command;
         std::string name;
+        int32_t kind = 0;
     };
     for (const int32_t tool : kClickTools) {
         std::vector<Case> cases;
@@ -1236,8 +1249,18 @@ void DialogProperties::CheckEveryToolDialog()
                 cases.push_back({gesture, command,
                                  std::string(gesture == Gesture::kContextMenuNote ? "on a note" : "in a measure") +
                                      ", the context menu's command " + std::to_string(command)});
-        for (const int32_t kind : ToolHandleKinds(tool))
-            cases.push_back({Gesture::kDoubleClickHandle, kind, "a double-click on a handle of kind " + std::to_string(kind)});
+        for (const int32_t kind : ToolHandleKinds(tool)) {
+            const std::string handle = "a handle of kind " + std::to_string(kind);
+            cases.push_back({Gesture::kDoubleClickHandle, kind, "a double-click on " + handle});
+            for (const int32_t command : ContextMenuCommands(tool, Gesture::kContextMenuHandle, kind))
+                cases.push_back({Gesture::kContextMenuHandle, command,
+                                 "on " + handle + ", the context menu's command " + std::to_string(command), kind});
+        }
+        std::string offered;
+        for (const Case& one : cases)
+            if (one.command != 0)
+                offered += " " + std::to_string(one.command);
+        std::printf("tool %d: context commands and handle kinds%s\n", tool, offered.c_str());
         for (const Case& one : cases) {
             SCOPED_TRACE("tool " + std::to_string(tool) + ", " + one.name);
             const int before = tally.dialogs;
@@ -1247,7 +1270,7 @@ void DialogProperties::CheckEveryToolDialog()
             ASSERT_NO_FATAL_FAILURE(OpenScore());
             ASSERT_NO_FATAL_FAILURE(CheckDialog(
                 [&](Drive drive, int field, int page) {
-                    return Click(tool, one.gesture, drive, field, page, one.command);
+                    return Click(tool, one.gesture, drive, field, page, one.command, one.kind);
                 },
                 [&](const std::string& name) {
                     return ToolRowsList(kToolOkWrites, tool, one.gesture, one.command, name);
