@@ -121,8 +121,8 @@ public:
     // kMaxHeaderDescriptionLength characters).
     void SetDescription(const char* text);
     const char* GetDescription() const { return hasDescription ? description.c_str() : nullptr; }
-    // (The texts come from the document's file information through
-    // SetHeaderTextsFromFileInfo, text/file_info_strings.h.)
+    // The texts are filled from the document's file information by
+    // SetHeaderTextsFromFileInfo (text/file_info_strings.h).
 
     // 1 for this program family's application code, -1 when unknown.
     int32_t GetApplicationCode(int32_t stampIndex) const;
