@@ -33,7 +33,7 @@
 #include "message_box_answers.h"
 #include "score_window_frame.h"
 #include "stv/shell/dialog_commands.h"
-#include "stv/shell/journey_report.h"
+#include "stv/ui/journey_report.h"
 #include "stv/pagetools/tuplet_editing.h"
 #include "stv/tools/tuplet_tool_proc.h"
 #include "stv/texttools/text_tool.h"

@@ -1,4 +1,4 @@
-#include "stv/shell/help_commands.h"
+#include "stv/ui/help_topics.h"
 
 #include <clocale>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "stv/dialogs/quick_start_prompt.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/splash_window.h"
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
