@@ -29,7 +29,6 @@ endforeach()
 # shrinks: any other include of a shell header from outside the shell fails.
 set(shell_not_yet_behind_interface
     stv/dialogs/launch_window.cpp:stv/shell/main_frame_commands.h
-    stv/midifile/capturio_display.cpp:stv/shell/transcription_display.h
     stv/pagetools/region_duration_dialog.cpp:stv/shell/stavio_app.h
     stv/plugins/plugin_documents.cpp:stv/shell/document_commands.h
     stv/plugins/plugin_documents.cpp:stv/shell/document_loading.h

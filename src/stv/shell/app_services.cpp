@@ -265,6 +265,14 @@ const MusicViewServices kShellMusicViews = {
         SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
         return documents && documents->OpenDocumentFromTemplate(path, true, nullptr) != nullptr;
     },
+
+    [](int16_t measure, int16_t pass) {
+        PlaybackFollowDisplay.Start(MeasPos(measure, 0), pass, 0);
+        if (PlaybackFollowDisplay.IsRunning())
+            PlaybackFollowDisplay.Update(true);
+    },
+    []() { PlaybackFollowDisplay.Update(false); },
+    []() { PlaybackFollowDisplay.Close(); },
 };
 
 }  // namespace

@@ -72,6 +72,10 @@ const MusicViewServices kNoMusicWindow = {
 
     [](const char*) { return false; },
     [](const char*) { return false; },
+
+    [](int16_t, int16_t) {},
+    []() {},
+    []() {},
 };
 
 const MusicViewServices* g_musicViews = &kNoMusicWindow;
@@ -164,3 +168,7 @@ void SetCurrentViewModeAt(int32_t mode, bool redraw, int32_t pageOrMeasure)
 void ApplyCurrentWindowScroll() { g_musicViews->applyCurrentWindowScroll(); }
 bool OpenDocumentInWindow(const char* path) { return g_musicViews->openDocumentInWindow(path); }
 bool OpenTemplateInWindow(const char* path) { return g_musicViews->openTemplateInWindow(path); }
+
+void StartPlaybackFollow(int16_t measure, int16_t pass) { g_musicViews->startPlaybackFollow(measure, pass); }
+void UpdatePlaybackFollow() { g_musicViews->updatePlaybackFollow(); }
+void ClosePlaybackFollow() { g_musicViews->closePlaybackFollow(); }

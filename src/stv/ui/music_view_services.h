@@ -100,6 +100,10 @@ struct MusicViewServices {
 
     bool (*openDocumentInWindow)(const char* path);
     bool (*openTemplateInWindow)(const char* path);
+
+    void (*startPlaybackFollow)(int16_t measure, int16_t pass);
+    void (*updatePlaybackFollow)();
+    void (*closePlaybackFollow)();
 };
 // Null restores the answers without a music window.
 void SetMusicViewServices(const MusicViewServices* services);
@@ -249,3 +253,10 @@ bool OpenDocumentInWindow(const char* path);
 // Opens a template file as a new untitled document in a score window; false
 // when none opened.
 bool OpenTemplateInWindow(const char* path);
+
+// The display that follows the music as it plays in the current score
+// window: started at the measure (in the pass) and drawn at once when it
+// runs, brought up to the playing position (unless it has not moved), closed.
+void StartPlaybackFollow(int16_t measure, int16_t pass);
+void UpdatePlaybackFollow();
+void ClosePlaybackFollow();
