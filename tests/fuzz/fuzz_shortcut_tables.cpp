@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "stv/shell/shortcut_table_file.h"
+#include "stv/ui/shortcut_table_file.h"
 
 using zaLib::IniStore;
 

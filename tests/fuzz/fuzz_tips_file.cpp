@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "stv/shell/sc_stv_tip_dlg.h"
+#include "stv/dialogs/sc_stv_tip_dlg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,9 +3,10 @@ cmake_minimum_required(VERSION 3.20)
 # interfaces that stand between its parts:
 # - the tool table includes no tool: each tool registers itself from its own
 #   file (stv/tools/tool_registration.h);
-# - tools and dialogs (every application folder but the shell) include none
-#   of the shell headers whose calls the shell answers through the music
-#   view services (stv/ui/music_view_services.h).
+# - tools and dialogs (every application folder but the shell) include no
+#   shell header: the shell answers them through the music view services
+#   (stv/ui/music_view_services.h). The few includes still to move are
+#   listed by file and header.
 set(offenders "")
 
 # The application headers the tool table may include.
@@ -22,28 +23,38 @@ foreach(file "${SOURCE_DIR}/src/stv/tools/tool_table.h" "${SOURCE_DIR}/src/stv/t
   endforeach()
 endforeach()
 
-# The shell headers behind the music view services.
-set(shell_behind_interface stv/shell/music_view_scroll.h stv/shell/music_window_access.h stv/shell/main_frame.h
-    stv/shell/music_view_cursor.h stv/shell/view_navigation.h stv/shell/music_window.h)
-if(shell_behind_interface)
-  file(GLOB_RECURSE app_files "${SOURCE_DIR}/src/stv/*.h" "${SOURCE_DIR}/src/stv/*.cpp")
-  foreach(file ${app_files})
-    if(file MATCHES "/src/stv/shell/")
-      continue()
+# Tools and dialogs reach the score windows, the main frame and the
+# application through the music view services, never through a shell header.
+# The includes below have still to move behind the services; the list only
+# shrinks: any other include of a shell header from outside the shell fails.
+set(shell_not_yet_behind_interface
+    stv/dialogs/launch_window.cpp:stv/shell/main_frame_commands.h
+    stv/pagetools/region_duration_dialog.cpp:stv/shell/stavio_app.h
+    stv/plugins/plugin_documents.cpp:stv/shell/document_commands.h
+    stv/plugins/plugin_documents.cpp:stv/shell/document_loading.h
+    stv/plugins/plugin_documents.cpp:stv/shell/stavio_child_frame.h
+    stv/plugins/plugin_documents.cpp:stv/shell/stavio_view.h
+    stv/plugins/plugin_documents.cpp:stv/shell/stv_multi_doc_template.h
+    stv/plugins/plugin_documents.cpp:stv/shell/view_state.h
+    stv/wizards/setup/document_style_page.cpp:stv/shell/document_loading.h)
+file(GLOB_RECURSE app_files "${SOURCE_DIR}/src/stv/*.h" "${SOURCE_DIR}/src/stv/*.cpp")
+foreach(file ${app_files})
+  if(file MATCHES "/src/stv/shell/")
+    continue()
+  endif()
+  file(RELATIVE_PATH name "${SOURCE_DIR}/src" "${file}")
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]stv/shell/")
+  foreach(line ${lines})
+    string(REGEX MATCH "stv/shell/[^\">]+" header "${line}")
+    if(NOT "${name}:${header}" IN_LIST shell_not_yet_behind_interface)
+      list(APPEND offenders "src/${name} includes ${header}: tools and dialogs reach the score windows through stv/ui/music_view_services.h")
     endif()
-    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]stv/shell/")
-    foreach(line ${lines})
-      string(REGEX MATCH "stv/shell/[^\">]+" header "${line}")
-      if(header IN_LIST shell_behind_interface)
-        file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
-        list(APPEND offenders "${name} includes ${header}: tools and dialogs reach the score windows through stv/ui/music_view_services.h")
-      endif()
-    endforeach()
   endforeach()
-endif()
+endforeach()
 
 if(offenders)
   list(JOIN offenders "\n  " text)
   message(FATAL_ERROR "Application files reach past their interfaces:\n  ${text}")
 endif()
-message(STATUS "The tool table includes no tool; tools and dialogs include none of: ${shell_behind_interface}")
+list(LENGTH shell_not_yet_behind_interface remaining)
+message(STATUS "The tool table includes no tool; tools and dialogs include no shell header but ${remaining} listed")

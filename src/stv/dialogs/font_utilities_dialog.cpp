@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "stv/datacheck/font_substitution.h"
-#include "stv/shell/update_check.h"
+#include "stv/ui/update_check.h"
 #include "stv/ui/document_views.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/datacheck/font_replacement.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "stv/dialogs/quick_start_prompt.h"
-#include "stv/shell/help_commands.h"
+#include "stv/ui/help_topics.h"
 #include "stv/shell/main_frame_commands.h"
-#include "stv/shell/notexio_commands.h"
-#include "stv/shell/stv_multi_doc_template.h"
+#include "stv/plugins/notexio_commands.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
@@ -289,8 +289,7 @@ void DispatchLaunchChoice(int choice)
         CRecentFileList* list = g_launchRecentFiles.get();
         const int entry = g_recentFileChoice - 2;
         if (list && g_recentFileChoice > 1 && entry < list->GetCount()) {
-            if (SCStvMultiDocTemplate* documents = GetStavioDocTemplate())
-                documents->OpenDocumentFile((*list)[entry].c_str());
+            OpenDocumentInWindow((*list)[entry].c_str());
             return;
         }
         DispatchLaunchChoice(kLaunchChoiceOpenFiles);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "stv/shell/sc_stv_tip_dlg.h"
+#include "stv/dialogs/sc_stv_tip_dlg.h"
 #include "stv/ui/dlg_combo.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "mfc/afxdoc.h"

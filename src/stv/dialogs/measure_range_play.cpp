@@ -4,7 +4,7 @@
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/mixer/mixer_window_controller.h"
 #include "stv/movie/movie_sync.h"
-#include "stv/shell/playback_window_lock.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/undo_edit.h"

@@ -8,7 +8,6 @@
 
 #include "stv/dialogs/print_settings.h"
 #include "stv/dialogs/resize_dialogs.h"
-#include "stv/shell/printing.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/current_printer.h"
 #include "velmar/options/document_options.h"

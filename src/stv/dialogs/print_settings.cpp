@@ -328,3 +328,8 @@ void DrawPrinterMarks(bool crop, bool registration, bool label, int16_t page, co
         context->DrawString(text, int32_t(std::strlen(text)), pw / 2 + 144, ph + 38);
     }
 }
+
+void GetFirstPageSizePoints(float* width, float* height)
+{
+    PostScriptGraphicsContext.GetPageSizePoints(1, width, height);
+}

@@ -101,3 +101,6 @@ void PlacePageOnSheet(int16_t page, int32_t* tile, int32_t* subPage, float* scal
                       const PrintSettings& settings);
 // Crop marks, registration marks and the label line around the page (VVPU).
 void DrawPrinterMarks(bool crop, bool registration, bool label, int16_t page, const char* title);
+
+// The size of page 1 in points, as a file's sheet takes it.
+void GetFirstPageSizePoints(float* width, float* height);

@@ -11,7 +11,7 @@
 
 #include "mfc/afxwin.h"
 #include "mfc/clistbox.h"
-#include "stv/shell/keyboard_shortcuts.h"
+#include "stv/ui/keyboard_shortcuts.h"
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "resources/resource_ids.h"

@@ -6,6 +6,7 @@
 
 #include "stv/dialogs/draw_shape_in_rect.h"
 #include "stv/library/definition_management.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"

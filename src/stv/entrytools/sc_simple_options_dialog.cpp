@@ -6,7 +6,7 @@
 
 #include "stv/entrytools/simple_entry_editing.h"
 #include "stv/entrytools/simple_entry_state.h"
-#include "stv/shell/keyboard_shortcuts.h"
+#include "stv/ui/keyboard_shortcuts.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "win32/winuser.h"
 #include "stv/ui/dialog_check_boxes.h"

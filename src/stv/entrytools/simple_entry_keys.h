@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stv/shell/keyboard_shortcuts.h"
+#include "stv/ui/keyboard_shortcuts.h"
 
 // The shortcut lists of simple entry.
 constexpr int kSimpleShortcutsOrdinary = 2;

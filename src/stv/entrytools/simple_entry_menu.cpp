@@ -5,7 +5,7 @@
 #include "stv/entrytools/simple_entry_editing.h"
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
-#include "stv/shell/keyboard_shortcuts.h"
+#include "stv/ui/keyboard_shortcuts.h"
 #include "velmar/entry/tentry.h"
 #include "win32/winuser.h"
 

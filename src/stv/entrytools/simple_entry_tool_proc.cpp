@@ -12,6 +12,7 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
 #include "stv/tools/tool_classes.h"
+#include "stv/tools/tool_registration.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
@@ -400,4 +401,9 @@ void RegisterSimpleEntryToolProcs(SCStvToolManager& manager)
     };
     services.isSimpleSubToolOn = [](int32_t id) { return GetSimpleEntryState().IsSubToolOn(id); };
     SetToolManagerServices(services);
+}
+
+STV_REGISTER_TOOL_PROCS(SimpleEntryToolProcs, 10, kToolProcsWithMainFrame)
+{
+    RegisterSimpleEntryToolProcs(manager);
 }

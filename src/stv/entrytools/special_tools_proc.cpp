@@ -12,6 +12,7 @@
 #include "stv/tools/tool_classes.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/stv_track_mouse.h"
+#include "stv/tools/tool_registration.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entrydraw/note_alter.h"
@@ -370,4 +371,9 @@ bool SpecialToolsTool::HandleMessage(int32_t message, LPARAM data)
     if (!IsMainFrameWindow(GetMainWindow()))
         return false;
     return GetToolManager().CallToolProc(kSpecialToolsToolId, message, data);
+}
+
+STV_REGISTER_TOOL_PROCS(SpecialToolsToolProcs, 30, kToolProcsWithMainFrame)
+{
+    RegisterSpecialToolsToolProcs(manager);
 }

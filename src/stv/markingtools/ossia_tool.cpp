@@ -11,6 +11,7 @@
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/markingtools/ossia_position_dialogs.h"
 #include "stv/dialogs/ossia_dialog.h"
+#include "stv/tools/tool_registration.h"
 #include "stv/ui/music_view_services.h"
 #include "stv/ui/context_popup_menu.h"
 #include "stv/ui/stv_paint.h"
@@ -1121,4 +1122,9 @@ bool OssiaDragger::TrackStep()
     AssignObjects(objectKeys);
     InvalidateDraggedArea();
     return answer;
+}
+
+STV_REGISTER_TOOL_PROCS(OssiaToolProc, 40, kToolProcsWithMainFrame)
+{
+    RegisterOssiaToolProc(manager);
 }

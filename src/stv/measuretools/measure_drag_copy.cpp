@@ -6,8 +6,6 @@
 #include "stv/measuretools/measure_select_mouse.h"
 #include "stv/measuretools/region_feedback.h"
 #include "stv/ui/music_view_services.h"
-#include "stv/shell/stavio_view.h"
-#include "stv/shell/stv_multi_doc_template.h"
 #include "stv/ui/mouse_drag.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/multi_meas_rest.h"
@@ -70,9 +68,7 @@ bool MeasDragMover::FindDropTarget(const EREGION& source, POINT point, STVMUSICP
     } else {
         POINT screen = point;
         ClientToScreen(mouseView, &screen);
-        SCViewList views;
-        while (CStavioView* view = views.Next()) {
-            HWND under = view->GetSafeHwnd();
+        for (HWND under : GetMusicViewWindows()) {
             RECT rect{0, 0, 0, 0};
             if (!under || under == mouseView || !IsWindowVisible(under) || !GetWindowRect(under, &rect) ||
                 !PtInRect(&rect, screen))

@@ -9,7 +9,6 @@
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/midifile/capturio_options.h"
 #include "stv/mixer/sc_playback_controls.h"
-#include "stv/shell/transcription_display.h"
 #include "stv/ui/music_view_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/midifile/quantize_settings.h"
@@ -123,19 +122,17 @@ void BeginRunScreen(bool follow, int16_t staff, int16_t measure, int32_t measure
 void StartPlaybackDisplay(int16_t staff, int16_t measure, int16_t pass)
 {
     ScrollToMeasure(staff, measure, kShowMeasure, nullptr, true, false, -1);
-    PlaybackFollowDisplay.Start(MeasPos(measure, 0), pass, 0);
-    if (PlaybackFollowDisplay.IsRunning())
-        PlaybackFollowDisplay.Update(true);
+    StartPlaybackFollow(measure, pass);
 }
 
 void UpdatePlaybackDisplay()
 {
-    PlaybackFollowDisplay.Update(false);
+    UpdatePlaybackFollow();
 }
 
 void ClosePlaybackDisplay()
 {
-    PlaybackFollowDisplay.Close();
+    ClosePlaybackFollow();
 }
 
 void EndRunScreen(int16_t staff, int16_t measure)

@@ -15,7 +15,7 @@
 
 #include "mfc/afxext.h"
 #include "stv/mixer/playback_settings_dialog.h"
-#include "stv/shell/sc_bitmap_menu.h"
+#include "stv/ui/sc_bitmap_menu.h"
 #include "velmar/records/measure_position.h"
 #include "resources/resource_ids.h"
 

@@ -7,7 +7,7 @@
 #include "stv/mixer/sc_playback_controls.h"
 #include "mfc/afxwin.h"
 #include "stv/movie/movie_player.h"
-#include "stv/shell/stavio_app.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/playback_options.h"
 #include "velmar/playback/playback_run_services.h"
@@ -83,8 +83,7 @@ bool IsMovieRunning() { return movie_sync::movieRunning; }
 void SetMovieRunning(bool running)
 {
     movie_sync::movieRunning = running;
-    if (auto* app = dynamic_cast<SCStavioApp*>(AfxGetApp()))
-        app->m_movieRunning = running;
+    NoteMovieRunning(running);
 }
 
 int32_t MovieTimeForScoreTime(int32_t scoreTime)

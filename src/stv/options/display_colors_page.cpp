@@ -1,6 +1,6 @@
 #include "stv/options/display_colors_page.h"
 
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "velmar/graphics/element_color.h"
 #include "win32/winuser.h"
 

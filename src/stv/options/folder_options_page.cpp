@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"

@@ -1,6 +1,6 @@
 #include "stv/options/open_options_page.h"
 
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"

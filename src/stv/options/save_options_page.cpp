@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "stv/shell/auto_save.h"
-#include "stv/shell/program_options.h"
+#include "stv/ui/music_view_services.h"
+#include "stv/options/program_options.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 

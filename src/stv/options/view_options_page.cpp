@@ -8,10 +8,8 @@
 #include "stv/options/defined_zoom.h"
 #include "stv/options/edit_options_page.h"
 #include "stv/ui/music_view_services.h"
-#include "stv/shell/program_options.h"
-#include "stv/shell/sc_stv_tip_dlg.h"
-#include "stv/shell/stavio_view.h"
-#include "stv/shell/stv_multi_doc_template.h"
+#include "stv/options/program_options.h"
+#include "stv/dialogs/sc_stv_tip_dlg.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entrydraw/concert_pitch_warning.h"
 #include "stv/tools/smart_shape_tool_state.h"
@@ -245,13 +243,7 @@ void SCViewOptionsPage::OnOK()
         const bool hold = r.holdRedraw != 0;
         if (hold != (GetProgramOptionValue(kHoldViewRedrawOption) != 0)) {
             SetProgramOptionValue(kHoldViewRedrawOption, hold ? 1 : 0);
-            SCViewList views;
-            while (CStavioView* view = views.Next()) {
-                if (hold)
-                    view->SuspendPainting(1);
-                else
-                    view->ResumePainting(1);
-            }
+            HoldPaintAllViews(hold);
         }
         for (int i = 0; i < 3; ++i) {
             r.zooms[i] = std::clamp(r.zooms[i], kDefinedZoomLeast, kDefinedZoomMost);

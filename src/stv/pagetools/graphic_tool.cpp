@@ -5,10 +5,10 @@
 
 #include "stv/pagetools/graphic_attributes_dialog.h"
 #include "stv/ui/music_view_services.h"
-#include "stv/shell/stavio_child_frame.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
+#include "stv/tools/tool_registration.h"
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/placed/graphic_group.h"
@@ -208,10 +208,8 @@ void EditAttributesOfSelection()
 
 bool UndoKeptGraphicsEdit()
 {
-    if (auto* frame = dynamic_cast<CStavioChildFrame*>(GetActiveMDIChild())) {
-        frame->UndoOneStep();
+    if (UndoOneStepInActiveScoreWindow())
         return true;
-    }
     // Without a score window the level is undone directly.
     return UndoToLevel(0);
 }
@@ -398,4 +396,9 @@ bool GraphicsToolProc(int32_t message, LPARAM data)
 void RegisterGraphicsToolProc(SCStvToolManager& manager)
 {
     manager.RegisterToolProc(kGraphicsToolProcId, &GraphicsToolProc);
+}
+
+STV_REGISTER_TOOL_PROCS(GraphicsToolProc, 50, kToolProcsWithMainFrame)
+{
+    RegisterGraphicsToolProc(manager);
 }

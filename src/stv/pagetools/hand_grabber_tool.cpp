@@ -6,7 +6,7 @@
 #include "stv/measuretools/measure_tool_services.h"
 #include "stv/pagetools/item_tool_routing.h"
 #include "stv/ui/music_view_services.h"
-#include "stv/shell/music_view_scroll_range.h"
+#include "stv/ui/music_view_scroll_range.h"
 #include "stv/tools/music_window_input.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/ui/mouse_drag.h"
@@ -252,4 +252,9 @@ STV_REGISTER_TOOL(HandGrabberTool, 60)
     tool->keepsSelection = true;
     tool->keepsReservedListSelection = true;
     return tool;
+}
+
+STV_REGISTER_TOOL_PROCS(HandGrabberToolProc, 5, kToolProcsWithServices)
+{
+    manager.RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);
 }

@@ -16,7 +16,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/tool_table.h"
 #include "stv/shell/document_loading.h"
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "mfc/afxdoc.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "stv/dialogs/shape_select_dialog.h"
-#include "stv/shell/help_commands.h"
+#include "stv/ui/help_topics.h"
 #include "stv/dialogs/symbol_select.h"
 #include "stv/markingtools/expression_tool.h"
 #include "stv/tools/articulation_tool.h"

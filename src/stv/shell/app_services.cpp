@@ -9,7 +9,12 @@
 #include "stv/pagetools/midi_paste_options_dialog.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/app_services.h"
-#include "stv/shell/journey_report.h"
+#include "stv/shell/auto_save.h"
+#include "stv/shell/playback_window_lock.h"
+#include "stv/shell/stavio_app.h"
+#include "stv/shell/stavio_child_frame.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "stv/ui/journey_report.h"
 #include "stv/shell/main_frame_transport.h"
 
 #include "stv/shell/music_window_access.h"
@@ -36,9 +41,9 @@
 #include "stv/tools/music_window_input.h"
 #include "stv/tools/score_region_drawing.h"
 #include "stv/tools/stavio_tool.h"
-#include "stv/pagetools/hand_grabber_tool.h"
 #include "stv/plugins/plugin_app_services.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_registration.h"
 #include "stv/tools/tool_table.h"
 #include "stv/ui/continue_retry_box.h"
 #include "stv/ui/document_views.h"
@@ -228,6 +233,46 @@ const MusicViewServices kShellMusicViews = {
     &shell_view::SetCursorForPoint,
     &shell_view::ResetCursorForPoint,
     &shell_view::ScrollToMeasure,
+
+    &shell_view::EnableMainWindowForPlayback,
+    &shell_view::StartAutoSaveTimer,
+    &shell_view::StopAutoSaveTimer,
+
+    &shell_view::HoldPaintAllViews,
+    &shell_view::GetMusicViewWindows,
+    &shell_view::SwapMusicViewCursor,
+    []() {
+        auto* frame = dynamic_cast<CStavioChildFrame*>(shell_view::GetActiveMDIChild());
+        if (!frame)
+            return false;
+        frame->UndoOneStep();
+        return true;
+    },
+    [](bool running) {
+        if (auto* app = dynamic_cast<SCStavioApp*>(AfxGetApp()))
+            app->m_movieRunning = running;
+    },
+
+    &shell_view::GetCurrentViewModeAndZoom,
+    &shell_view::SetCurrentViewModeAt,
+    &shell_view::ApplyCurrentWindowScroll,
+
+    [](const char* path) {
+        SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+        return documents && documents->OpenDocumentFile(path) != nullptr;
+    },
+    [](const char* path) {
+        SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+        return documents && documents->OpenDocumentFromTemplate(path, true, nullptr) != nullptr;
+    },
+
+    [](int16_t measure, int16_t pass) {
+        PlaybackFollowDisplay.Start(MeasPos(measure, 0), pass, 0);
+        if (PlaybackFollowDisplay.IsRunning())
+            PlaybackFollowDisplay.Update(true);
+    },
+    []() { PlaybackFollowDisplay.Update(false); },
+    []() { PlaybackFollowDisplay.Close(); },
 };
 
 }  // namespace
@@ -258,7 +303,7 @@ void InstallApplicationServices()
     SetIntegrityReportDisplay(&RunIntegrityReportDialog);
     SetStaffNotationChange(&ApplyStaffNotationToRegion);
     SetTablatureFretQuestion([](int16_t* lowestFret) { return AskTablatureFret(nullptr, lowestFret); });
-    GetToolManager().RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);
+    RegisterProgramToolProcs(GetToolManager(), kToolProcsWithServices);
     SetStaffStyleChooser([](void* owner, uint16_t current, int16_t mode) {
         return ChooseStaffStyleFromList(static_cast<HWND>(owner), current, mode);
     });

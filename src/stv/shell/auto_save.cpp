@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "stv/shell/document_commands.h"
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
@@ -34,19 +34,14 @@ uint32_t TickAfterInterval()
 
 }  // namespace
 
-int32_t ClampAutoSaveInterval(int32_t seconds)
-{
-    return std::clamp(seconds, kAutoSaveMinimumSeconds, kAutoSaveMaximumSeconds);
-}
-
-void StopAutoSaveTimer()
+void shell_view::StopAutoSaveTimer()
 {
     if (AutoSaveTimerRunning && MainWindowHandle)
         KillTimer(MainWindowHandle, kAutoSaveTimerId);
     AutoSaveTimerRunning = false;
 }
 
-void StartAutoSaveTimer()
+void shell_view::StartAutoSaveTimer()
 {
     if (MainWindowHandle && !SetTimer(MainWindowHandle, kAutoSaveTimerId, 1000, AutoSaveTimerProc)) {
         AutoSaveOn = false;

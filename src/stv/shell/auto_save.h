@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
+#include "stv/options/program_options.h"
+#include "stv/ui/music_view_services.h"
 #include "win32/wintypes.h"
 
 class VELMARFILE;
 
-// The longest interval the options keep (seconds).
-constexpr int32_t kAutoSaveMaximumSeconds = 32767;
 // The file kind the auto-save copies are written as.
 constexpr int32_t kAutoSaveFileKind = 1;
 
@@ -21,17 +21,12 @@ constexpr int32_t kAutoSaveFileKind = 1;
 extern uint32_t AutoSaveDueTick;
 extern bool AutoSaveBusy;
 
-// The interval brought into what the options keep: at least 60 seconds, at
-// most kAutoSaveMaximumSeconds.
-int32_t ClampAutoSaveInterval(int32_t seconds);
-
-// Starts the timer (id 100, 1000 ms) on the main window and makes the next
-// pass due one interval from now. When the timer cannot be set, auto-save is
-// turned off and engine error -178 is reported. Without a main window (no
-// screen yet) the timer counts as running and the due tick is set.
+// The main window's answers to StartAutoSaveTimer and StopAutoSaveTimer
+// (stv/ui/music_view_services.h), which the options pages call too.
+namespace shell_view {
 void StartAutoSaveTimer();
-// Stops the timer; nothing when it is not running.
 void StopAutoSaveTimer();
+}  // namespace shell_view
 
 // The timer's callback: runs the pass when it is due and no edit is open and
 // playback is not running (otherwise it is tried on the next tick).

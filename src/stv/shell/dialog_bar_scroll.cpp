@@ -5,7 +5,7 @@
 
 #include "mfc/afxwin.h"
 #include "stv/shell/music_view_scroll.h"
-#include "stv/shell/music_view_scroll_range.h"
+#include "stv/ui/music_view_scroll_range.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/status_bar.h"
 #include "stv/tools/stavio_tool.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "stv/shell/notexio_commands.h"
+#include "stv/plugins/notexio_commands.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"

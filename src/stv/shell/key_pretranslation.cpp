@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "mfc/afxwin.h"
-#include "stv/shell/keyboard_shortcuts.h"
+#include "stv/ui/keyboard_shortcuts.h"
 #include "stv/shell/main_frame_transport.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "stv/shell/music_view_pages.h"
+#include "stv/ui/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/view_paper.h"

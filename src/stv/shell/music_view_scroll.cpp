@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "velmar/reports/staff_tracker.h"
-#include "stv/shell/music_view_pages.h"
+#include "stv/ui/music_view_pages.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/view_state.h"
@@ -224,4 +224,9 @@ bool DrawCellStaffLines(int32_t index)
 {
     const IMTREPORTLIST* list = GetCurrentTrackerList();
     return list && DrawCellStaffLines(*list, index);
+}
+
+bool BuildVisiblePageTrackers(int16_t page)
+{
+    return BuildPageTrackers(page, true);
 }

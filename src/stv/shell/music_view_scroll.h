@@ -48,6 +48,9 @@ int32_t GetStudioViewMargin(bool vertical);
 // music view (music_view_pages.h), from the view's scroll origin. Without a
 // list: the flag; in the other views nothing changes (false).
 bool BuildPageTrackers(int16_t page, bool visiblePages);
+// Arranges the pages from the page over the music view at its zoom and lays
+// out every visible page into the current tracker list without drawing.
+bool BuildVisiblePageTrackers(int16_t page);
 // Rebuilds the current tracker list for the scroll-type views without
 // painting: the systems from the first measure over the music view's client
 // area, for the active staff list at the view percentage. False without a

@@ -79,6 +79,32 @@ bool shell_view::ZoomCurrentView(int32_t percent)
     return frame && frame->SetZoom(percent);
 }
 
+bool shell_view::GetCurrentViewModeAndZoom(int32_t* mode, int16_t* zoom)
+{
+    CStavioChildFrame* frame = shell_view::MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+    CStavioView* view = frame ? frame->GetStavioView() : nullptr;
+    ViewState* state = view ? view->GetViewState() : nullptr;
+    if (!state)
+        return false;
+    *mode = state->viewMode;
+    *zoom = state->Zoom();
+    return true;
+}
+
+void shell_view::SetCurrentViewModeAt(int32_t mode, bool redraw, int32_t pageOrMeasure)
+{
+    if (CStavioChildFrame* frame = shell_view::MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem)))
+        frame->SetViewMode(mode, redraw, pageOrMeasure);
+}
+
+void shell_view::ApplyCurrentWindowScroll()
+{
+    if (CStavioChildFrame* frame = shell_view::MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem))) {
+        frame->UpdateScrollRanges();
+        frame->ApplyDrawingOrigin();
+    }
+}
+
 void SetCurrentViewMode(int32_t mode, bool redraw)
 {
     if (CStavioChildFrame* frame = shell_view::MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem)))
@@ -116,6 +142,40 @@ void shell_view::ResumePaintAllViews()
     SCViewList views;
     while (CStavioView* view = views.Next())
         view->ResumePainting(2);
+}
+
+void shell_view::HoldPaintAllViews(bool hold)
+{
+    SCViewList views;
+    while (CStavioView* view = views.Next()) {
+        if (hold)
+            view->SuspendPainting(1);
+        else
+            view->ResumePainting(1);
+    }
+}
+
+std::vector<HWND> shell_view::GetMusicViewWindows()
+{
+    std::vector<HWND> windows;
+    SCViewList views;
+    while (CStavioView* view = views.Next())
+        windows.push_back(view->GetSafeHwnd());
+    return windows;
+}
+
+bool shell_view::SwapMusicViewCursor(HWND window, HCURSOR cursor, HCURSOR* previous)
+{
+    // A score window keeps its cursor in its view, which shows it while the
+    // mouse is over it; a frame without a view keeps none.
+    if (!window || (!shell_view::MusicFrameFromWindow(window) &&
+                    !dynamic_cast<CStavioView*>(CWnd::FromHandlePermanent(window))))
+        return false;
+    CStavioView* view = shell_view::MusicViewFromWindow(window);
+    *previous = view ? view->GetCursor() : nullptr;
+    if (view)
+        SetViewCursor(view, cursor);
+    return true;
 }
 
 void shell_view::UpdateScoreViews(uint32_t hint)

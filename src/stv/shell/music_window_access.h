@@ -74,4 +74,10 @@ void SetViewModeRedraw(int32_t mode);
 void ShowRulersInCurrentWindow(bool show);
 HCURSOR SetWindowStockCursor(HWND window, LPCSTR cursorId);
 void UpdateEditMenuItems(HMENU menu, uint8_t undoFlag, uint8_t redoFlag, bool rename);
+void HoldPaintAllViews(bool hold);
+std::vector<HWND> GetMusicViewWindows();
+bool SwapMusicViewCursor(HWND window, HCURSOR cursor, HCURSOR* previous);
+bool GetCurrentViewModeAndZoom(int32_t* mode, int16_t* zoom);
+void SetCurrentViewModeAt(int32_t mode, bool redraw, int32_t pageOrMeasure);
+void ApplyCurrentWindowScroll();
 }  // namespace shell_view

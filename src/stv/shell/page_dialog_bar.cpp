@@ -8,7 +8,7 @@
 #include "mfc/afxdoc.h"
 #include "mfc/afxwin.h"
 #include "stv/shell/dialog_bar_scroll.h"
-#include "stv/shell/music_view_pages.h"
+#include "stv/ui/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/tools/stavio_tool.h"

@@ -5,7 +5,7 @@
 #include "stv/shell/stv_multi_doc_template.h"
 #include "win32/winuser.h"
 
-void EnableMainWindowForPlayback(CWnd* frame, bool enable)
+void shell_view::EnableMainWindowForPlayback(CWnd* frame, bool enable)
 {
     if (auto* mainFrame = dynamic_cast<CMainFrame*>(frame))
         if (HWND toolbar = mainFrame->MainToolbar().GetSafeHwnd())

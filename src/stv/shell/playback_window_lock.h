@@ -1,9 +1,10 @@
-// The main window takes no input while the music plays: its toolbar and
-// every score view are disabled for the run and enabled again afterwards,
-// since an edit under the running engine would change what it is reading.
+// The shell's answer to EnableMainWindowForPlayback
+// (stv/ui/music_view_services.h): the main frame's toolbar and every score
+// view enabled or disabled.
 #pragma once
 
-class CWnd;
+#include "stv/ui/music_view_services.h"
 
-// `frame` is the main frame (another window or null: only the views).
+namespace shell_view {
 void EnableMainWindowForPlayback(CWnd* frame, bool enable);
+}  // namespace shell_view

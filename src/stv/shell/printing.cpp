@@ -306,11 +306,6 @@ void ReportPrintedJob()
     SetStatusBarText(text);
 }
 
-void GetFirstPageSizePoints(float* width, float* height)
-{
-    PostScriptGraphicsContext.GetPageSizePoints(1, width, height);
-}
-
 std::string DefaultPrintFilePath()
 {
     EDOCREC row;

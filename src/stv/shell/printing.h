@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string>
 
+#include "stv/dialogs/print_settings.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"
 
-struct PrintSettings;
 
 constexpr int kAbortDialogId = IDD_ABORT;
 enum : int {
@@ -47,8 +47,6 @@ void ReportUnsentJob();
 // Tells the user where a finished job went, on the status bar: the file's
 // full path, or the printer that took it.
 void ReportPrintedJob();
-// The size of page 1 in points, as a file's sheet takes it.
-void GetFirstPageSizePoints(float* width, float* height);
 // Where a print to a file goes unless a person says otherwise: beside the
 // current document, named after it with ".pdf" in place of its extension
 // (its title in the current folder when it has no file).

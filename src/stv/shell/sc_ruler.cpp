@@ -5,7 +5,7 @@
 
 #include "mfc/afxdoc.h"
 #include "mfc/afxwin.h"
-#include "stv/shell/music_view_pages.h"
+#include "stv/ui/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/ruler_window.h"
 #include "velmar/util/format_measurement.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "mfc/afxdoc.h"
-#include "stv/shell/interface_style.h"
+#include "stv/ui/interface_style.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"

@@ -1,4 +1,4 @@
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "stv/shell/stavio_app.h"
 
 #include "stv/clip/scrap_clip.h"
@@ -22,31 +22,25 @@
 #include "stv/measuretools/split_point_window.h"
 #include "stv/midifile/midi_window.h"
 #include "stv/mixer/mixer_window_controller.h"
-#include "stv/entrytools/simple_entry_tool_proc.h"
-#include "stv/entrytools/special_tools_proc.h"
 #include "stv/shell/auto_save.h"
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/first_run_housekeeping.h"
 #include "stv/shell/key_pretranslation.h"
 #include "stv/shell/main_frame.h"
-#include "stv/shell/sc_stv_tip_dlg.h"
+#include "stv/dialogs/sc_stv_tip_dlg.h"
 #include "stv/shell/midi_driver_start.h"
 #include "stv/shell/ruler_window.h"
 #include "stv/shell/splash_window.h"
-#include "stv/shell/update_check.h"
+#include "stv/ui/update_check.h"
 #include "stv/percussion/percussion_menus.h"
 #include "velmar/maps/percussion_input_maps.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/tools/startup_globals.h"
-#include "stv/tools/tuplet_tool_proc.h"
-#include "stv/tools/smart_shape_tool_state.h"
-#include "stv/markingtools/ossia_tool.h"
-#include "stv/pagetools/graphic_tool.h"
-#include "stv/texttools/text_tool.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_registration.h"
 #include "stv/ui/bitmap_controls.h"
 #include "stv/ui/debug_settings_file.h"
 #include "stv/ui/file_dialogs.h"
@@ -397,15 +391,9 @@ BOOL SCStavioApp::InitInstance()
     // The developer menu is on the score windows' menu bar only when the
     // developer setting asks for it.
     RemoveDeveloperMenuUnlessWanted(m_documentTemplate->GetSharedMenu());
-    // The simple-entry tools answer through their procedure from the first
-    // message on.
-    RegisterSimpleEntryToolProcs(GetToolManager());
-    RegisterTupletToolProc(GetToolManager());
-    RegisterSpecialToolsToolProcs(GetToolManager());
-    RegisterOssiaToolProc(GetToolManager());
-    RegisterGraphicsToolProc(GetToolManager());
-    RegisterTextToolProc(GetToolManager());
-    RegisterSmartShapeToolProcs(GetToolManager());
+    // The tools' procedures that reach the frame's windows (each registered
+    // from its tool's own file) answer from the first message on.
+    RegisterProgramToolProcs(GetToolManager(), kToolProcsWithMainFrame);
     // Every question for a shape (the custom line's arrowheads among them)
     // is answered by the shape grid.
     SetShapeSelectChooser(&RunShapeSelectGrid);

@@ -8,7 +8,7 @@
 #include "mfc/afxext.h"
 #include "mfc/afxwin.h"
 #include "stv/midifile/midi_window.h"
-#include "stv/shell/music_view_pages.h"
+#include "stv/ui/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/music_window_access.h"

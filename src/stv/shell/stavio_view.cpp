@@ -9,7 +9,7 @@
 #include "stv/dialogs/editing_layer_switch.h"
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/options/defined_zoom.h"
-#include "stv/shell/music_view_pages.h"
+#include "stv/ui/music_view_pages.h"
 #include "stv/shell/music_view_paint.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"

@@ -13,7 +13,7 @@
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/printing.h"
 #include "stv/shell/stavio_view.h"
-#include "stv/tools/run_print_dialog.h"
+#include "stv/shell/run_print_dialog.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"

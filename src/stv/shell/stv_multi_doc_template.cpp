@@ -9,7 +9,7 @@
 #include "stv/movie/movie_window.h"
 #include "stv/shell/document_commands.h"
 #include "stv/shell/document_loading.h"
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/db/current_state.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "stv/dialogs/scroll_tracker_into_view.h"
-#include "stv/shell/music_view_pages.h"
+#include "stv/ui/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/view_refresh.h"

@@ -5,7 +5,7 @@
 
 
 #include "stv/ui/music_view_services.h"
-#include "stv/shell/update_check.h"
+#include "stv/ui/update_check.h"
 #include "stv/texttools/text_attach_dialog.h"
 #include "stv/texttools/text_frame_command.h"
 #include "stv/texttools/text_item_moves.h"
@@ -659,4 +659,9 @@ void RegisterTextToolProc(SCStvToolManager& manager) { manager.RegisterToolProc(
 STV_REGISTER_TOOL(TextTool, 250)
 {
     return new TextTool(STID_Text, 29600);
+}
+
+STV_REGISTER_TOOL_PROCS(TextToolProc, 60, kToolProcsWithMainFrame)
+{
+    RegisterTextToolProc(manager);
 }

@@ -12,6 +12,7 @@
 #include "stv/tools/smart_shape_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
+#include "stv/tools/tool_registration.h"
 #include "stv/ui/mouse_drag.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
@@ -641,4 +642,9 @@ void RegisterSmartShapeToolProcs(SCStvToolManager& manager)
     manager.RegisterToolProc(kSmartShapeToolFamily, &SmartShapeToolProc);
     for (int32_t id = kFirstSmartShapeSubTool; id <= kLastSmartShapeSubTool; ++id)
         manager.RegisterToolProc(id, &SmartShapeToolProc);
+}
+
+STV_REGISTER_TOOL_PROCS(SmartShapeToolProcs, 70, kToolProcsWithMainFrame)
+{
+    RegisterSmartShapeToolProcs(manager);
 }

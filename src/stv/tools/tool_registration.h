@@ -55,3 +55,41 @@ const ToolRegistration* const* ProgramToolRegistrations(int32_t* count);
     extern const ToolRegistration kToolRegistration_##Name;                                    \
     const ToolRegistration kToolRegistration_##Name{orderKey, #Name, &StvAddTool_##Name}
 #define STV_ADD_LISTED_TOOL(Class, Id) tools.emplace_back(new Class());
+
+// A tool's procedure (the function that answers the tool's messages) is put
+// in the tool manager from the tool's own file too, in one of two stages:
+// with the application's services (before any window, so that every part
+// of the program finds it), or when the main frame is made (the procedures
+// that reach the frame's windows). The body gets `manager`:
+//
+//     STV_REGISTER_TOOL_PROCS(TupletToolProc, 20, kToolProcsWithMainFrame)
+//     {
+//         RegisterTupletToolProc(manager);
+//     }
+//
+// The build lists these lines beside the tools' own; a stage registers its
+// procedures in key order (a later one for the same tool id wins).
+class SCStvToolManager;
+
+enum ToolProcStage : int32_t {
+    kToolProcsWithServices = 0,
+    kToolProcsWithMainFrame = 1,
+};
+
+struct ToolProcRegistration {
+    int32_t orderKey;
+    const char* name;
+    ToolProcStage stage;
+    void (*registerProcs)(SCStvToolManager& manager);
+};
+
+// Every procedure registration of the program, in key order (the generated list).
+const ToolProcRegistration* const* ProgramToolProcRegistrations(int32_t* count);
+// Registers the procedures of one stage with the manager, in key order.
+void RegisterProgramToolProcs(SCStvToolManager& manager, ToolProcStage stage);
+
+#define STV_REGISTER_TOOL_PROCS(Name, orderKey, stage)                                         \
+    static void StvRegisterProcs_##Name(SCStvToolManager& manager);                            \
+    extern const ToolProcRegistration kToolProcRegistration_##Name;                            \
+    const ToolProcRegistration kToolProcRegistration_##Name{orderKey, #Name, stage, &StvRegisterProcs_##Name}; \
+    static void StvRegisterProcs_##Name(SCStvToolManager& manager)

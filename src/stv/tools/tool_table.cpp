@@ -158,3 +158,16 @@ bool ToolButtonHasDynamicImage(int32_t toolId)
         return IsSimpleEntryToolId(toolId);
     }
 }
+
+void RegisterProgramToolProcs(SCStvToolManager& manager, ToolProcStage stage)
+{
+    int32_t count = 0;
+    const ToolProcRegistration* const* registrations = ProgramToolProcRegistrations(&count);
+    std::vector<const ToolProcRegistration*> ordered(registrations, registrations + count);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const ToolProcRegistration* a, const ToolProcRegistration* b) {
+        return a->orderKey < b->orderKey;
+    });
+    for (const ToolProcRegistration* registration : ordered)
+        if (registration->stage == stage)
+            registration->registerProcs(manager);
+}

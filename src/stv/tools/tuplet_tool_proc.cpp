@@ -6,6 +6,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
+#include "stv/tools/tool_registration.h"
 #include "stv/tools/tuplet_tool_handlers.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/document_options.h"
@@ -338,4 +339,9 @@ bool RunTupletDefinitionDialog(HWND parent, TupletDef* def, bool* changed)
     SaveDocumentOptions();
     EndUndoEdit(1, 0);
     return true;
+}
+
+STV_REGISTER_TOOL_PROCS(TupletToolProc, 20, kToolProcsWithMainFrame)
+{
+    RegisterTupletToolProc(manager);
 }

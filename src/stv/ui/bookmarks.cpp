@@ -6,10 +6,8 @@
 #include <cstring>
 
 #include "mfc/afxwin.h"
-#include "stv/shell/music_view_pages.h"
+#include "stv/ui/music_view_pages.h"
 #include "stv/ui/music_view_services.h"
-#include "stv/shell/stavio_child_frame.h"
-#include "stv/shell/stavio_view.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
@@ -166,12 +164,24 @@ void MakeDefaultBookmarkName(char* buffer, size_t size)
 
 bool GoToBookmark(const Bookmark& bookmark)
 {
-    CStavioChildFrame* frame = MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
-    CStavioView* view = frame ? frame->GetStavioView() : nullptr;
-    ViewState* state = view ? view->GetViewState() : nullptr;
-    if (!state || (bookmark.kind != kPageViewMode && bookmark.kind != kScrollViewMode))
+    // The current score window's view mode and zoom, as they stand.
+    int32_t viewMode = 0;
+    int16_t current = 0;
+    if (!GetCurrentViewModeAndZoom(&viewMode, &current) ||
+        (bookmark.kind != kPageViewMode && bookmark.kind != kScrollViewMode))
         return false;
-    const int16_t current = state->Zoom();
+    const auto zoomNow = [] {
+        int32_t mode = 0;
+        int16_t zoom = 0;
+        GetCurrentViewModeAndZoom(&mode, &zoom);
+        return zoom;
+    };
+    const auto viewModeNow = [] {
+        int32_t mode = 0;
+        int16_t zoom = 0;
+        GetCurrentViewModeAndZoom(&mode, &zoom);
+        return mode;
+    };
     const int16_t zoom = (bookmark.zoomFlag & 1) != 0 && bookmark.zoom > 0 ? bookmark.zoom : current;
     const int32_t mode = bookmark.kind;
     int16_t list = GetScrollViewIUListID();
@@ -180,7 +190,7 @@ bool GoToBookmark(const Bookmark& bookmark)
         if (stored.Load(uint16_t(bookmark.position3)) > 0)
             list = int16_t(bookmark.position3);
     }
-    const bool noticeable = mode != state->viewMode ||
+    const bool noticeable = mode != viewMode ||
                             (mode == kScrollViewMode && list != GetScrollViewIUListID()) || zoom != current;
     StavioTool* tool = ToolTable::FindTool(GetCurrentToolID());
     if (noticeable && tool)
@@ -189,10 +199,10 @@ bool GoToBookmark(const Bookmark& bookmark)
     MusicViewScrollState& scroll = GetMusicViewScrollState();
     bool moved = false;
     const int32_t place = std::max<int32_t>(1, bookmark.position1);
-    if (mode != state->viewMode) {
+    if (mode != viewModeNow()) {
         if (GetCurrentToolID() == kPageLayoutTool)
             SelectToolByID(kSelectionTool);
-        frame->SetViewMode(mode, false, place);
+        SetCurrentViewModeAt(mode, false, place);
         moved = true;
     } else if (mode == kPageViewMode) {
         moved = scroll.currentPage != place;
@@ -201,10 +211,10 @@ bool GoToBookmark(const Bookmark& bookmark)
         moved = scroll.scrollViewMeasure != place;
         scroll.scrollViewMeasure = int16_t(std::min<int32_t>(place, INT16_MAX));
     }
-    if (zoom != state->Zoom() && frame->SetZoom(zoom))
+    if (zoom != zoomNow() && ZoomCurrentView(zoom))
         moved = true;
-    GlobalGState.SetScale(float(state->Zoom()), true, true);
-    GlobalGState.SetFontScaling(float(state->Zoom()), true);
+    GlobalGState.SetScale(float(zoomNow()), true, true);
+    GlobalGState.SetFontScaling(float(zoomNow()), true);
 
     int32_t x = scroll.pageBarScrollPos;
     int32_t y = scroll.vertScrollPos;
@@ -213,7 +223,7 @@ bool GoToBookmark(const Bookmark& bookmark)
         // the page's corner.
         RECT corners{0, 0, 0, 0};
         if (IsMultiPageArrangement())
-            GetPageScrollCorners(int16_t(std::min<int32_t>(place, INT16_MAX)), float(state->Zoom()), &corners);
+            GetPageScrollCorners(int16_t(std::min<int32_t>(place, INT16_MAX)), float(zoomNow()), &corners);
         if ((bookmark.optionFlags & 1) != 0)
             x = corners.left + GlobalGState.VvpuToDevX(bookmark.position2);
         if ((bookmark.optionFlags & 2) != 0)
@@ -237,8 +247,7 @@ bool GoToBookmark(const Bookmark& bookmark)
         SetActiveIUListID(list);
         moved = true;
     }
-    frame->UpdateScrollRanges();
-    frame->ApplyDrawingOrigin();
+    ApplyCurrentWindowScroll();
     if (!noticeable && tool)
         tool->SendViewMoved(false);
     if (moved)

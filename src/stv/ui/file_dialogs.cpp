@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "stv/shell/help_commands.h"
+#include "stv/ui/help_topics.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/settings/settings_access.h"

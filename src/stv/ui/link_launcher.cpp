@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "stv/shell/help_commands.h"
+#include "stv/ui/update_check.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
 #include "win32/path_map.h"

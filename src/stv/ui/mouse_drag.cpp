@@ -4,7 +4,6 @@
 
 #include "mfc/afxwin.h"
 #include "stv/ui/music_view_services.h"
-#include "stv/shell/stavio_view.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 
@@ -49,17 +48,11 @@ POINT TrackMouseDrag(HWND window, POINT start, MouseDragStep step, void* context
 
 HCURSOR SetWindowCursor(HWND window, HCURSOR cursor)
 {
-    // A score window keeps its cursor in its view, which shows it while the
-    // mouse is over it; a frame without a view keeps none.
-    if (window && (MusicFrameFromWindow(window) || dynamic_cast<CStavioView*>(CWnd::FromHandlePermanent(window)))) {
-        CStavioView* view = MusicViewFromWindow(window);
-        if (!view)
-            return nullptr;
-        HCURSOR previous = view->GetCursor();
-        SetViewCursor(view, cursor);
+    // A score window keeps its cursor in its view.
+    HCURSOR previous = nullptr;
+    if (SwapMusicViewCursor(window, cursor, &previous))
         return previous;
-    }
-    HCURSOR previous = window ? reinterpret_cast<HCURSOR>(GetClassLongPtrA(window, GCLP_HCURSOR)) : nullptr;
+    previous = window ? reinterpret_cast<HCURSOR>(GetClassLongPtrA(window, GCLP_HCURSOR)) : nullptr;
     if (window)
         SetClassLongPtrA(window, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
     SetCursor(cursor);

@@ -55,6 +55,27 @@ const MusicViewServices kNoMusicWindow = {
     [](POINT, bool, SelectionList*, bool) { return false; },
     []() {},
     [](int16_t, int16_t, int32_t, const RECT*, bool, bool, int16_t) { return int32_t(-1); },
+
+    [](CWnd*, bool) {},
+    []() {},
+    []() {},
+
+    [](bool) {},
+    []() { return std::vector<HWND>(); },
+    [](HWND, HCURSOR, HCURSOR*) { return false; },
+    []() { return false; },
+    [](bool) {},
+
+    [](int32_t*, int16_t*) { return false; },
+    [](int32_t, bool, int32_t) {},
+    []() {},
+
+    [](const char*) { return false; },
+    [](const char*) { return false; },
+
+    [](int16_t, int16_t) {},
+    []() {},
+    []() {},
 };
 
 const MusicViewServices* g_musicViews = &kNoMusicWindow;
@@ -126,3 +147,28 @@ int32_t ScrollToMeasure(int16_t staff, int16_t measure, int32_t mode, const RECT
 {
     return g_musicViews->scrollToMeasure(staff, measure, mode, margins, redraw, force, limitStaff);
 }
+
+void EnableMainWindowForPlayback(CWnd* frame, bool enable) { g_musicViews->enableMainWindowForPlayback(frame, enable); }
+void StartAutoSaveTimer() { g_musicViews->startAutoSaveTimer(); }
+void StopAutoSaveTimer() { g_musicViews->stopAutoSaveTimer(); }
+void HoldPaintAllViews(bool hold) { g_musicViews->holdPaintAllViews(hold); }
+std::vector<HWND> GetMusicViewWindows() { return g_musicViews->musicViewWindows(); }
+bool SwapMusicViewCursor(HWND window, HCURSOR cursor, HCURSOR* previous)
+{
+    return g_musicViews->swapMusicViewCursor(window, cursor, previous);
+}
+bool UndoOneStepInActiveScoreWindow() { return g_musicViews->undoOneStepInActiveScoreWindow(); }
+void NoteMovieRunning(bool running) { g_musicViews->noteMovieRunning(running); }
+
+bool GetCurrentViewModeAndZoom(int32_t* mode, int16_t* zoom) { return g_musicViews->currentViewModeAndZoom(mode, zoom); }
+void SetCurrentViewModeAt(int32_t mode, bool redraw, int32_t pageOrMeasure)
+{
+    g_musicViews->setCurrentViewModeAt(mode, redraw, pageOrMeasure);
+}
+void ApplyCurrentWindowScroll() { g_musicViews->applyCurrentWindowScroll(); }
+bool OpenDocumentInWindow(const char* path) { return g_musicViews->openDocumentInWindow(path); }
+bool OpenTemplateInWindow(const char* path) { return g_musicViews->openTemplateInWindow(path); }
+
+void StartPlaybackFollow(int16_t measure, int16_t pass) { g_musicViews->startPlaybackFollow(measure, pass); }
+void UpdatePlaybackFollow() { g_musicViews->updatePlaybackFollow(); }
+void ClosePlaybackFollow() { g_musicViews->closePlaybackFollow(); }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "win32/wintypes.h"
 
@@ -82,6 +83,27 @@ struct MusicViewServices {
     void (*resetCursorForPoint)();
     int32_t (*scrollToMeasure)(int16_t staff, int16_t measure, int32_t mode, const RECT* margins, bool redraw,
                                bool force, int16_t limitStaff);
+
+    void (*enableMainWindowForPlayback)(CWnd* frame, bool enable);
+    void (*startAutoSaveTimer)();
+    void (*stopAutoSaveTimer)();
+
+    void (*holdPaintAllViews)(bool hold);
+    std::vector<HWND> (*musicViewWindows)();
+    bool (*swapMusicViewCursor)(HWND window, HCURSOR cursor, HCURSOR* previous);
+    bool (*undoOneStepInActiveScoreWindow)();
+    void (*noteMovieRunning)(bool running);
+
+    bool (*currentViewModeAndZoom)(int32_t* mode, int16_t* zoom);
+    void (*setCurrentViewModeAt)(int32_t mode, bool redraw, int32_t pageOrMeasure);
+    void (*applyCurrentWindowScroll)();
+
+    bool (*openDocumentInWindow)(const char* path);
+    bool (*openTemplateInWindow)(const char* path);
+
+    void (*startPlaybackFollow)(int16_t measure, int16_t pass);
+    void (*updatePlaybackFollow)();
+    void (*closePlaybackFollow)();
 };
 // Null restores the answers without a music window.
 void SetMusicViewServices(const MusicViewServices* services);
@@ -183,3 +205,58 @@ enum : int32_t {
 // margins; `limitStaff` -1 means none.
 int32_t ScrollToMeasure(int16_t staff, int16_t measure, int32_t mode, const RECT* margins, bool redraw, bool force,
                         int16_t limitStaff);
+
+// The main window takes no input while the music plays: its toolbar and
+// every score view are disabled for the run and enabled again afterwards,
+// since an edit under the running engine would change what it is reading.
+// `frame` is the main frame (another window or null: only the views).
+void EnableMainWindowForPlayback(CWnd* frame, bool enable);
+
+// The auto-save timer of the main window (auto-save as the options set it):
+// started, the next pass is due one interval from now; when the timer cannot
+// be set, auto-save is turned off and engine error -178 is reported. Without
+// a main window (no screen yet) the timer counts as running and the due
+// tick is set. Stopping does nothing when it is not running. Without the
+// shell neither does anything.
+void StartAutoSaveTimer();
+void StopAutoSaveTimer();
+
+// Every score view holds its paints (by 1, as the view-redraw option asks),
+// or takes them up again.
+void HoldPaintAllViews(bool hold);
+// The windows of every score view, of every open document.
+std::vector<HWND> GetMusicViewWindows();
+// For a score window (a score frame or its view): the view's cursor becomes
+// `cursor`, *previous the one it had (null for a frame without a view), and
+// true; false for any other window, which is left alone.
+bool SwapMusicViewCursor(HWND window, HCURSOR cursor, HCURSOR* previous);
+// The active score window undoes one step of its document, as its Undo does;
+// false when no score window is active.
+bool UndoOneStepInActiveScoreWindow();
+// The application object keeps whether a movie is running (for those that
+// ask it rather than the movie's clock).
+void NoteMovieRunning(bool running);
+
+// The view mode and zoom of the current score window; false (both
+// untouched) without one.
+bool GetCurrentViewModeAndZoom(int32_t* mode, int16_t* zoom);
+// The current score window changes to the view mode at the page (page view)
+// or measure (scroll views).
+void SetCurrentViewModeAt(int32_t mode, bool redraw, int32_t pageOrMeasure);
+// The current score window takes up the scroll state: its scroll bars'
+// ranges and its drawing origin.
+void ApplyCurrentWindowScroll();
+
+// Opens the file as a document in a score window of its own, as File > Open
+// does; false when none opened (or without the shell's document template).
+bool OpenDocumentInWindow(const char* path);
+// Opens a template file as a new untitled document in a score window; false
+// when none opened.
+bool OpenTemplateInWindow(const char* path);
+
+// The display that follows the music as it plays in the current score
+// window: started at the measure (in the pass) and drawn at once when it
+// runs, brought up to the playing position (unless it has not moved), closed.
+void StartPlaybackFollow(int16_t measure, int16_t pass);
+void UpdatePlaybackFollow();
+void ClosePlaybackFollow();

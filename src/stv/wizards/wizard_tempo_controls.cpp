@@ -1,6 +1,6 @@
 #include "stv/wizards/wizard_tempo_controls.h"
 
-#include "stv/shell/sc_bitmap_menu.h"
+#include "stv/ui/sc_bitmap_menu.h"
 #include "stv/ui/sc_stv_property_page.h"
 #include "stv/wizards/wizard_settings.h"
 #include "velmar/playback/beat_units.h"

@@ -8,7 +8,7 @@
 #include "stv/dialogs/page_format_dialog.h"
 #include "support/scoped_environment.h"
 #include "stv/dialogs/print_settings.h"
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "velmar/graphics/current_printer.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/util/app_globals.h"

@@ -250,7 +250,7 @@ TEST(SplitPointDialog, OkStoresTheTypedKeyAndTheFixedSplitCancelChangesNothing)
 #include <fstream>
 #include <sstream>
 
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 
 namespace capturio_options_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "../../velmar/db/undo_edit_document.h"
 #include "mfc/afxwin.h"
 #include "stv/mixer/sc_playback_controls.h"
-#include "stv/shell/interface_style.h"
+#include "stv/ui/interface_style.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/records/mspec.h"
 #include "velmar/options/playback_transport_options.h"

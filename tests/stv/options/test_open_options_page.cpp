@@ -10,7 +10,7 @@
 
 #include "option_page_sheet.h"
 #include "stv/options/open_options_page.h"
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"

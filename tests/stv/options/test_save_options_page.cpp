@@ -15,7 +15,7 @@
 #include "stv/options/save_options_page.h"
 #include "stv/shell/auto_save.h"
 #include "stv/shell/document_loading.h"
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/edoc_list.h"

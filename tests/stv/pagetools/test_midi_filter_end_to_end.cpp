@@ -18,7 +18,7 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/midifile/staff_setup_dialogs.h"
 #include "stv/pagetools/midi_option_dialogs.h"
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "stv/ui/file_dialogs.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"

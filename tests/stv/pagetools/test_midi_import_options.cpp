@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "stv/pagetools/midi_paste_options_dialog.h"
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"

@@ -18,7 +18,7 @@
 #include "stv/percussion/percussion_menus.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/midi_driver_start.h"
-#include "stv/shell/sc_stv_tip_dlg.h"
+#include "stv/dialogs/sc_stv_tip_dlg.h"
 #include "stv/shell/stavio_app.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/sc_menu.h"

@@ -35,7 +35,7 @@
 #include "stv/clip/scrap_clip.h"
 #include "stv/dialogs/staff_attributes_dialog.h"
 #include "stv/shell/dialog_commands.h"
-#include "stv/shell/journey_report.h"
+#include "stv/ui/journey_report.h"
 #include "stv/pagetools/tuplet_editing.h"
 #include "stv/tools/tuplet_tool_proc.h"
 #include "stv/texttools/text_tool.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "stv/shell/document_loading.h"
-#include "stv/shell/notexio_commands.h"
+#include "stv/plugins/notexio_commands.h"
 #include "stv/shell/opened_document_summary.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/db/current_state.h"

@@ -16,7 +16,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/document_switching.h"
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/util/app_globals.h"
 #include "win32/iphlpapi.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "stv/entrytools/simple_entry_menu.h"
-#include "stv/shell/keyboard_shortcuts.h"
+#include "stv/ui/keyboard_shortcuts.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/key_code_normalize.h"

@@ -15,7 +15,7 @@
 #include "stv/shell/main_frame.h"
 #include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame_commands.h"
-#include "stv/shell/notexio_commands.h"
+#include "stv/plugins/notexio_commands.h"
 #include "win32/commdlg.h"
 #include "velmar/settings/derived_file_names.h"
 #include "stv/shell/stv_multi_doc_template.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "stv/shell/music_view_pages.h"
+#include "stv/ui/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "stv/ui/command_ui_state.h"

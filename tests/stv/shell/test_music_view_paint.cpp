@@ -22,7 +22,7 @@
 #include "screen/screen.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_view_cursor.h"
-#include "stv/shell/music_view_pages.h"
+#include "stv/ui/music_view_pages.h"
 #include "stv/shell/music_view_paint.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"

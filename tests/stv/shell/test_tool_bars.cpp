@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "stv/shell/interface_style.h"
+#include "stv/ui/interface_style.h"
 #include "stv/shell/main_frame.h"
-#include "stv/shell/sc_bitmap_menu.h"
+#include "stv/ui/sc_bitmap_menu.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/sc_tool_bar.h"
 #include "stv/shell/sc_tool_palettes.h"

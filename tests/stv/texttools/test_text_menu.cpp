@@ -8,7 +8,7 @@
 #include "text_tool_fixture.h"
 #include "../markingtools/scripted_dialogs.h"
 #include "stv/dialogs/symbol_select.h"
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "win32/choosefont.h"
 #include "stv/texttools/text_menu.h"

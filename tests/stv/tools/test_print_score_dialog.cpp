@@ -7,7 +7,7 @@
 
 #include "stv/dialogs/print_settings.h"
 #include "stv/shell/sc_print_score_dlg.h"
-#include "stv/tools/run_print_dialog.h"
+#include "stv/shell/run_print_dialog.h"
 #include "support/graphics_state_guard.h"
 #include "support/outside_tools.h"
 #include "velmar/db/document_switching.h"

@@ -10,7 +10,7 @@
 
 #include "simple_entry_document.h"
 #include "stv/entrytools/sc_simple_options_dialog.h"
-#include "stv/shell/keyboard_shortcuts.h"
+#include "stv/ui/keyboard_shortcuts.h"
 #include "velmar/util/app_globals.h"
 #include "stv/entrytools/simple_entry_menu.h"
 #include "velmar/playback/entry_midi_input.h"

@@ -7,7 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "stv/entrytools/simple_entry_tool_proc.h"
+#include "stv/entrytools/special_tools_proc.h"
+#include "stv/markingtools/ossia_tool.h"
+#include "stv/pagetools/graphic_tool.h"
+#include "stv/pagetools/hand_grabber_tool.h"
+#include "stv/texttools/text_tool.h"
 #include "stv/tools/chord_tool.h"
+#include "stv/tools/smart_shape_tool_state.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tuplet_tool_proc.h"
 #include "stv/tools/tool_classes.h"
 #include "stv/tools/tool_registration.h"
 #include "stv/tools/tool_table.h"
@@ -178,6 +187,62 @@ TEST(ToolRegistry, DestructionRunsInTheReverseOrderOfConstruction)
     EXPECT_EQ(Destroyed().front(), 33317) << "the sub-tools go first";
     EXPECT_EQ(Destroyed().back(), 0) << "the null tool last";
     EXPECT_TRUE(std::equal(built.rbegin(), built.rend(), Destroyed().begin()));
+}
+
+// Each tool's procedure is registered from its own file: the hand grabber's
+// with the application's services, the others when the main frame is made,
+// in the order the start-up has always put them in, each tool id getting
+// the procedure it had.
+TEST(ToolRegistry, EveryToolProcedureRegistersFromItsOwnFileInItsStage)
+{
+    struct Expected {
+        const char* name;
+        ToolProcStage stage;
+    };
+    const Expected expected[] = {
+        {"HandGrabberToolProc", kToolProcsWithServices},  {"SimpleEntryToolProcs", kToolProcsWithMainFrame},
+        {"TupletToolProc", kToolProcsWithMainFrame},      {"SpecialToolsToolProcs", kToolProcsWithMainFrame},
+        {"OssiaToolProc", kToolProcsWithMainFrame},       {"GraphicsToolProc", kToolProcsWithMainFrame},
+        {"TextToolProc", kToolProcsWithMainFrame},        {"SmartShapeToolProcs", kToolProcsWithMainFrame},
+    };
+    int32_t count = 0;
+    const ToolProcRegistration* const* registrations = ProgramToolProcRegistrations(&count);
+    ASSERT_EQ(count, int32_t(std::size(expected)));
+    for (int32_t i = 0; i < count; ++i) {
+        EXPECT_STREQ(registrations[i]->name, expected[i].name) << "place " << i;
+        EXPECT_EQ(registrations[i]->stage, expected[i].stage) << expected[i].name;
+        if (i > 0) {
+            EXPECT_LT(registrations[i - 1]->orderKey, registrations[i]->orderKey);
+        }
+    }
+
+    // What the start-up's calls gave, stage by stage.
+    SCStvToolManager withServices;
+    withServices.RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);
+    SCStvToolManager withMainFrame;
+    RegisterSimpleEntryToolProcs(withMainFrame);
+    RegisterTupletToolProc(withMainFrame);
+    RegisterSpecialToolsToolProcs(withMainFrame);
+    RegisterOssiaToolProc(withMainFrame);
+    RegisterGraphicsToolProc(withMainFrame);
+    RegisterTextToolProc(withMainFrame);
+    RegisterSmartShapeToolProcs(withMainFrame);
+
+    SCStvToolManager servicesStage;
+    RegisterProgramToolProcs(servicesStage, kToolProcsWithServices);
+    SCStvToolManager mainFrameStage;
+    RegisterProgramToolProcs(mainFrameStage, kToolProcsWithMainFrame);
+    ToolTable& table = ToolTable::Get();
+    int32_t withProcs = 0;
+    for (int32_t i = 0; i < table.GetCount(); ++i) {
+        const int32_t id = table.GetAt(i)->GetToolID();
+        SCOPED_TRACE(id);
+        EXPECT_EQ(servicesStage.GetToolProc(id), withServices.GetToolProc(id));
+        EXPECT_EQ(mainFrameStage.GetToolProc(id), withMainFrame.GetToolProc(id));
+        withProcs += mainFrameStage.GetToolProc(id) != nullptr ? 1 : 0;
+    }
+    EXPECT_NE(servicesStage.GetToolProc(STID_HandGrabber), nullptr);
+    EXPECT_GT(withProcs, 7) << "the families register a procedure for each sub-tool";
 }
 
 }  // namespace

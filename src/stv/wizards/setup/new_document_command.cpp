@@ -1,8 +1,8 @@
 #include "stv/wizards/setup/new_document_command.h"
 
-#include "stv/shell/stv_multi_doc_template.h"
-#include "stv/shell/tool_bracket.h"
+#include "stv/tools/tool_bracket.h"
 #include "stv/ui/file_dialogs.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/settings/user_level_folders.h"
 #include "velmar/util/velmarfile.h"
 
@@ -30,7 +30,6 @@ bool OpenTemplateAsNewDocument()
     if (!OpenFileDialogById(nullptr, &file, kTemplateFileKind, false))
         return false;
     ToolBracket paused(ToolBracket::kDeactivate);
-    if (SCStvMultiDocTemplate* documents = GetStavioDocTemplate())
-        documents->OpenDocumentFromTemplate(file.GetPath(), true, nullptr);
+    OpenTemplateInWindow(file.GetPath());
     return true;
 }

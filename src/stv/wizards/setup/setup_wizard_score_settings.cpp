@@ -4,7 +4,7 @@
 
 #include "mfc/afxwin.h"
 #include "stv/dialogs/key_signature_dialog.h"
-#include "stv/shell/sc_bitmap_menu.h"
+#include "stv/ui/sc_bitmap_menu.h"
 #include "velmar/playback/beat_units.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/dialogs/dialog_items.h"

@@ -1,4 +1,4 @@
-#include "stv/shell/interface_style.h"
+#include "stv/ui/interface_style.h"
 
 #include "velmar/settings/texture_settings.h"
 #include "win32/winuser.h"

@@ -1,4 +1,4 @@
-#include "stv/shell/journey_report.h"
+#include "stv/ui/journey_report.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +11,7 @@
 #include "mfc/afxwin.h"
 #include "screen/screen.h"
 #include "stv/shapetools/smart_shape_handle_item.h"
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "stv/tools/tuplet_tool_proc.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "stv/shell/keyboard_shortcuts.h"
+#include "stv/ui/keyboard_shortcuts.h"
 #include "zalib/ini_store.h"
 
 // Table `number` (1-based): its name and bindings, marked loaded. False,

@@ -1,11 +1,11 @@
-#include "stv/shell/music_view_pages.h"
+#include "stv/ui/music_view_pages.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
 
-#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/ui/command_ui_state.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/graphics/egraphics_context.h"
@@ -539,11 +539,6 @@ bool LayOutVisiblePages(IMTREPORTLIST& list, int16_t page)
             break;
     }
     return true;
-}
-
-bool BuildVisiblePageTrackers(int16_t page)
-{
-    return BuildPageTrackers(page, true);
 }
 
 void DrawMeasureCellOverview(int16_t firstMeasure, const ERECT& rect)

@@ -1,4 +1,4 @@
-#include "stv/shell/shortcut_table_file.h"
+#include "stv/ui/shortcut_table_file.h"
 
 #include <strings.h>
 

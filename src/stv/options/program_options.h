@@ -38,6 +38,11 @@ enum : int32_t {
 };
 
 constexpr int32_t kAutoSaveMinimumSeconds = 60;
+// The longest interval the options keep (seconds).
+constexpr int32_t kAutoSaveMaximumSeconds = 32767;
+// The interval brought into what the options keep: at least
+// kAutoSaveMinimumSeconds, at most kAutoSaveMaximumSeconds.
+int32_t ClampAutoSaveInterval(int32_t seconds);
 constexpr UINT_PTR kAutoSaveTimerId = 100;
 
 // Auto-save, as the options set it: on or off, its interval in seconds and

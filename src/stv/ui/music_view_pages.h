@@ -83,9 +83,6 @@ bool GetPageScrollCorners(int16_t page, float zoom, RECT* out);
 // The page whose place in page view (its corners and the gap after it) holds
 // the scroll point at the current window's zoom; 0 when none.
 int16_t FindPageAtScrollPoint(int32_t x, int32_t y);
-// Arranges the pages from the page over the music view at its zoom and lays
-// out every visible page into the current tracker list without drawing.
-bool BuildVisiblePageTrackers(int16_t page);
 // Page view's visible pages laid out into a list (not drawn): the step of
 // the page-tracker rebuild that waits for the arrangement.
 bool LayOutVisiblePages(class IMTREPORTLIST& list, int16_t page);

@@ -1,4 +1,4 @@
-#include "stv/tools/run_print_dialog.h"
+#include "stv/shell/run_print_dialog.h"
 
 #include "mfc/afxwin.h"
 #include "stv/dialogs/print_settings.h"

@@ -1,4 +1,4 @@
-#include "stv/shell/update_check.h"
+#include "stv/ui/update_check.h"
 
 #include <cctype>
 #include <cerrno>

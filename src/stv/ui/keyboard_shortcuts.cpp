@@ -1,4 +1,4 @@
-#include "stv/shell/keyboard_shortcuts.h"
+#include "stv/ui/keyboard_shortcuts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "stv/entrytools/simple_entry_keys.h"
 #include "stv/entrytools/simple_entry_menu.h"
-#include "stv/shell/shortcut_table_file.h"
+#include "stv/ui/shortcut_table_file.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/key_code_normalize.h"

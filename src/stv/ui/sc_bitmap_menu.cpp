@@ -1,9 +1,9 @@
-#include "stv/shell/sc_bitmap_menu.h"
+#include "stv/ui/sc_bitmap_menu.h"
 
 #include <algorithm>
 #include <string>
 
-#include "stv/shell/interface_style.h"
+#include "stv/ui/interface_style.h"
 #include "velmar/util/app_globals.h"
 #include "win32/commctrl.h"
 #include "win32/wingdi.h"

@@ -1,4 +1,4 @@
-#include "stv/shell/notexio_commands.h"
+#include "stv/plugins/notexio_commands.h"
 
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/plugins/internal_plugins.h"

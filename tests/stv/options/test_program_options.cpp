@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/old_other_tags.h"
 #include "velmar/parts/new_part_preferences.h"

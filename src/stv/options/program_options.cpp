@@ -1,4 +1,4 @@
-#include "stv/shell/program_options.h"
+#include "stv/options/program_options.h"
 
 #include <algorithm>
 #include <array>
@@ -22,8 +22,8 @@
 #include "velmar/util/pitch_name.h"
 #include "stv/markingtools/beat_attachment.h"
 #include "stv/midifile/capturio_options.h"
-#include "stv/shell/auto_save.h"
 #include "stv/texttools/text_tool.h"
+#include "stv/ui/music_view_services.h"
 
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -31,6 +31,11 @@
 bool AutoSaveOn = false;
 int32_t AutoSaveIntervalSeconds = 600;
 bool AutoSaveTimerRunning = false;
+
+int32_t ClampAutoSaveInterval(int32_t seconds)
+{
+    return std::clamp(seconds, kAutoSaveMinimumSeconds, kAutoSaveMaximumSeconds);
+}
 
 namespace {
 

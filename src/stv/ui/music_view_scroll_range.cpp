@@ -1,4 +1,4 @@
-#include "stv/shell/music_view_scroll_range.h"
+#include "stv/ui/music_view_scroll_range.h"
 
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/util/music_window.h"

@@ -1,4 +1,4 @@
-#include "stv/shell/sc_stv_tip_dlg.h"
+#include "stv/dialogs/sc_stv_tip_dlg.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The tip of the day: comments and blank lines skipped, stepping forward and
 // back round the file, the place kept between starts, an edited file
 // restarting at its first tip, a file without tips, and the shipped file.
-#include "stv/shell/sc_stv_tip_dlg.h"
+#include "stv/dialogs/sc_stv_tip_dlg.h"
 
 #include <gtest/gtest.h>
 
