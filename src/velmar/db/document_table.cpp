@@ -68,6 +68,15 @@ DocumentTableRow* CurrentRow()
     return InRange(CurrentDocumentNumber) ? &Row(CurrentDocumentNumber) : nullptr;
 }
 
+// A default row, free, without bookmarks, streams or an opening.
+void MakeDefaultRow(int16_t document)
+{
+    DocumentTableRow& row = Row(document);
+    row.~DocumentTableRow();
+    new (&row) DocumentTableRow();
+    ClearDocumentStreams(document);
+}
+
 // The undo history keeps its levels and trimmed marks in the rows, and
 // reaches the current document's history through the document list.
 void InstallUndoDocumentServices()
@@ -100,10 +109,7 @@ int16_t AllocateDocument()
             return 0;
     } else {
         // A freed row holds nothing of the document it had; made default again all the same.
-        DocumentTableRow& row = Row(int16_t(index));
-        row.~DocumentTableRow();
-        new (&row) DocumentTableRow();
-        ClearDocumentStreams(int16_t(index));
+        MakeDefaultRow(int16_t(index));
     }
     DocumentTableRow& row = Row(int16_t(index));
     row.inUse = 1;
@@ -130,10 +136,7 @@ bool FreeDocumentRecord(int16_t document)
 {
     if (!InRange(document))
         return false;
-    DocumentTableRow& row = Row(document);
-    row.~DocumentTableRow();
-    new (&row) DocumentTableRow();
-    ClearDocumentStreams(document);
+    MakeDefaultRow(document);
     return true;
 }
 
