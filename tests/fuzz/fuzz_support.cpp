@@ -93,6 +93,12 @@ ScratchDocument::ScratchDocument()
     StvClearMessageBoxLog();
     StvClearMessageBoxScript();
     document = NewDocument();
+    // Without its document every input would run as nothing at all: a run
+    // that goes on like that finds nothing and says nothing, so it stops here.
+    if (document <= 0) {
+        std::fprintf(stderr, "fuzz harness: no scratch document could be made (answer %d)\n", int(document));
+        std::abort();
+    }
 }
 
 ScratchDocument::~ScratchDocument()

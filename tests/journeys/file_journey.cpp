@@ -5,7 +5,8 @@
 // saved into a folder of thousands of files where a killed save left its
 // half-written files: those go, every other file stays. A score
 // written by an older version opens, upgraded, with all its music, and its
-// save is stamped with the current version.
+// save is stamped with the current version. A score
+// closed and a new one made in its place holds nothing of the closed one.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -145,6 +146,33 @@ TEST_P(FileJourney, AScoreOfAnOlderVersionOpensWithItsMusicAndIsSavedInTheCurren
     file.Close();
     EXPECT_EQ(header.stamps[1].fileVersion, kCurrentFileVersion);
     EXPECT_EQ(header.stamps[0].fileVersion, kOlderVersion);
+}
+
+TEST_P(FileJourney, ANewScoreMadeAfterClosingOneHoldsNothingOfIt)
+{
+    const auto score = CopyOfSampleScore();
+    {
+        journey::SavedScore sample(score);
+        ASSERT_TRUE(sample.Opened()) << sample.Status();
+        ASSERT_GT(sample.NoteCount(1, 1), 0);
+    }
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ASSERT_FALSE(WaitFor("the score's window", [](const journey::Report& r) { return r.First("cell"); }).Empty());
+    Menu({"File", "Close"});
+    ASSERT_FALSE(WaitFor("no score window", [](const journey::Report& r) { return !r.First("cell"); }).Empty());
+    // The new score takes the closed one's place in the program's table.
+    Menu({"File", "New..."});
+    ASSERT_FALSE(WaitFor("the new score's window", [](const journey::Report& r) { return r.First("cell"); }).Empty());
+    Screenshot("new-after-close");
+    const auto saved = WorkFolder() / "After The Dance.stv";
+    ASSERT_TRUE(SaveAs(saved));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+
+    journey::SavedScore made(saved);
+    ASSERT_TRUE(made.Opened()) << made.Status();
+    // A new score's one empty measure, not the closed sample's eight.
+    EXPECT_EQ(made.MeasureCount(), 1);
+    EXPECT_EQ(made.NoteCount(1, 1), 0);
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(FileJourney);

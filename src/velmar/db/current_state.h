@@ -7,6 +7,19 @@
 
 // Current document number; 0 when no document is current.
 extern int16_t CurrentDocumentNumber;
+// One opening of a document: its number and the opening its row holds, a
+// count given once in a run (velmar/db/document_table.h). A closed document's
+// number is given to the next document made, so a cache that remembers the
+// document it was filled for keeps this, not the number alone.
+struct DocumentIdentity {
+    int16_t number = 0;
+    uint32_t opening = 0;
+    bool operator==(const DocumentIdentity& other) const = default;
+};
+// The current document's number and opening ({0, 0} without one; a number
+// without a row in use has opening 0).
+DocumentIdentity CurrentDocumentIdentity();
+
 // Current part id; 0 is the score, linked parts count from 1.
 extern uint16_t CurrentPartID;
 // Dirty state of the current document while it is current: 0 unchanged since

@@ -41,6 +41,8 @@ struct DocumentHooks {
     // The views and controls that show playback data are brought up to date.
     void (*refreshAfterPlaybackDataChange)() = nullptr;
     void (*forgetDocumentFonts)(int16_t document) = nullptr;
+    // A closed document's placed graphics and graphic tool state go.
+    void (*forgetDocumentGraphics)(int16_t document) = nullptr;
     void (*invalidateBeatChart)() = nullptr;
     void (*updatePartVoicing)() = nullptr;
     // The placed graphics are read again from the records.

@@ -102,8 +102,11 @@ int32_t CloseDocument(int16_t document)
         SetCurrentDocument(previous);
     else
         NotifyPlaybackDataChanged(1, 0);
+    // The number is given to the next document made: nothing kept under it stays.
     if (GetDocumentHooks().forgetDocumentFonts)
         GetDocumentHooks().forgetDocumentFonts(document);
+    if (GetDocumentHooks().forgetDocumentGraphics)
+        GetDocumentHooks().forgetDocumentGraphics(document);
     return 0;
 }
 

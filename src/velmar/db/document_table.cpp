@@ -23,6 +23,8 @@ namespace {
 // copied row has the bookmarks but no menu.
 struct DocumentTableRow : EDOCREC {
     DocumentBookmarkMenu bookmarkMenu;
+    // Kept outside the copied bookkeeping: a row copied in never changes it.
+    uint32_t opening = 0;
 };
 
 }  // namespace
@@ -46,6 +48,8 @@ STVLIST<DocumentTableRow>& Table()
 }
 
 int32_t rememberedRowCount = 1;
+// The last opening given out; never reset, so no two openings of a run share one.
+uint32_t lastOpening = 0;
 
 bool InRange(int16_t document)
 {
@@ -62,6 +66,15 @@ DocumentTableRow& Row(int16_t document)
 DocumentTableRow* CurrentRow()
 {
     return InRange(CurrentDocumentNumber) ? &Row(CurrentDocumentNumber) : nullptr;
+}
+
+// A default row, free, without bookmarks, streams or an opening.
+void MakeDefaultRow(int16_t document)
+{
+    DocumentTableRow& row = Row(document);
+    row.~DocumentTableRow();
+    new (&row) DocumentTableRow();
+    ClearDocumentStreams(document);
 }
 
 // The undo history keeps its levels and trimmed marks in the rows, and
@@ -88,27 +101,42 @@ void InstallUndoDocumentServices()
 int16_t AllocateDocument()
 {
     STVLIST<DocumentTableRow>& table = Table();
-    if (table.GetCount() >= INT16_MAX)
-        return 0;
-    DocumentTableRow row;
+    int32_t index = 1;
+    while (index < table.GetCount() && table.GetItems()[index].inUse)
+        ++index;
+    if (index == table.GetCount()) {
+        if (table.GetCount() >= INT16_MAX || table.Add(DocumentTableRow()) != index)
+            return 0;
+    } else {
+        // A freed row holds nothing of the document it had; made default again all the same.
+        MakeDefaultRow(int16_t(index));
+    }
+    DocumentTableRow& row = Row(int16_t(index));
     row.inUse = 1;
-    const int32_t index = table.Add(row);
-    if (index < 0)
-        return 0;
+    if (++lastOpening == 0)
+        ++lastOpening;
+    row.opening = lastOpening;
     // A new row always starts in the score; done here and not in a row copy,
     // so copies made elsewhere never switch parts behind their caller's back.
     SetCurrentPartID(0, false);
     return int16_t(index);
 }
 
+uint32_t GetDocumentOpening(int16_t document)
+{
+    return InRange(document) && Row(document).inUse ? Row(document).opening : 0;
+}
+
+DocumentIdentity CurrentDocumentIdentity()
+{
+    return DocumentIdentity{CurrentDocumentNumber, GetDocumentOpening(CurrentDocumentNumber)};
+}
+
 bool FreeDocumentRecord(int16_t document)
 {
     if (!InRange(document))
         return false;
-    DocumentTableRow& row = Row(document);
-    row.~DocumentTableRow();
-    new (&row) DocumentTableRow();
-    ClearDocumentStreams(document);
+    MakeDefaultRow(document);
     return true;
 }
 

@@ -1,7 +1,11 @@
 // The document table: one row of bookkeeping per document number (its file,
 // title, dirty state, undo levels, the selection it had when it was last
 // current and its bookmark menu). Row 0 is a placeholder; a closed document's
-// row stays as a free row, so a number is never given out twice in a run.
+// row becomes a free row, and the next document made takes the lowest free
+// row, so a number is given out again after its document closed. What
+// remembers a document beyond its row tells the openings apart by the
+// row's opening (DocumentIdentity, velmar/db/current_state.h); what is kept by number is dropped
+// when the document closes.
 //
 // A number is in range when 0 < number < the table's row count. UI thread
 // only.
@@ -46,9 +50,14 @@ struct EDOCREC {
 };
 
 // Documents.
-// Appends a default row in use; answers its number (the old row count), 0
-// when the table cannot grow.
+// Takes the lowest free row, or appends one when none is free, as a default
+// row in use with an opening of its own; answers its number, 0 when every
+// row is in use and the table cannot grow.
 int16_t AllocateDocument();
+// The opening a row in use holds (1 and up); 0 for a free row or a number
+// out of range.
+uint32_t GetDocumentOpening(int16_t document);
+// CurrentDocumentIdentity (velmar/db/current_state.h) is answered from the rows.
 // In range: the row becomes a free default row with an empty bookmark menu;
 // true. Otherwise false.
 bool FreeDocumentRecord(int16_t document);

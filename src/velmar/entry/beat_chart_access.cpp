@@ -27,10 +27,10 @@ void EnsureBeatChartLoaded(int16_t measure)
         return;
     BeatChartCache& cache = TheBeatChartCache;
     const int16_t part = int16_t(CurrentPartID);
-    if (cache.measure == measure && cache.document == CurrentDocumentNumber && cache.partId == part)
+    if (cache.measure == measure && cache.document == CurrentDocumentIdentity() && cache.partId == part)
         return;
     cache.measure = measure;
-    cache.document = CurrentDocumentNumber;
+    cache.document = CurrentDocumentIdentity();
     cache.partId = part;
     ReloadBeatChartCache(measure);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "velmar/db/current_state.h"
 #include "velmar/util/stvlist.h"
 
 // One cached incidence: the 12 stored bytes followed by the work positions,
@@ -29,7 +30,7 @@ static_assert(sizeof(BEATCHARTSTUFF) == 28, "a cached beat-chart item is 28 byte
 
 struct BeatChartCache {
     int16_t measure = 0;     // 0 = none cached
-    int16_t document = 0;    // the document and part it was loaded for
+    DocumentIdentity document;  // the document and part it was loaded for
     int16_t partId = 0;
     int16_t builtWidth = 0;  // the width last built; 0 = none
     STVLIST<BEATCHARTSTUFF> items;

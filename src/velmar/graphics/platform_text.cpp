@@ -38,7 +38,7 @@ struct DBCSCache {
     bool settingOn = false;
     bool enabledKnown = false;
     bool enabled = false;
-    int16_t fontDocument = -1;
+    DocumentIdentity fontDocument{-1, 0};
     int font = -1;
     bool fontIsDBCS = false;
 };
@@ -167,8 +167,8 @@ bool IsDBCSFont(int font)
 {
     if (!IsDBCSEnabled() || CurrentDocumentNumber == 0)
         return false;
-    if (g_dbcs.fontDocument != CurrentDocumentNumber) {
-        g_dbcs.fontDocument = CurrentDocumentNumber;
+    if (g_dbcs.fontDocument != CurrentDocumentIdentity()) {
+        g_dbcs.fontDocument = CurrentDocumentIdentity();
         g_dbcs.font = -1;
     }
     if (font & kCurrentFontBit)

@@ -81,14 +81,14 @@ void LoadPercussionMap(const StaffSpec& spec)
 {
     LoadedPercussionStaff = int16_t(spec.staffId);
     const uint16_t mapId = DrumStaffRec(spec).whichDrumLib;
-    if (CurrentDocumentNumber != LoadedPercussionMapKey.document)
+    if (CurrentDocumentIdentity() != LoadedPercussionMapKey.document)
         RebuildPercMapRefIndex();
 
     PercussionMapCacheKey key;
     key.mapId = mapId;
     key.sourceTag = spec.percussionKey.tag;
     key.sourceCmper = int16_t(spec.percussionKey.id);
-    key.document = CurrentDocumentNumber;
+    key.document = CurrentDocumentIdentity();
     const PercussionMapCacheKey& held = LoadedPercussionMapKey;
     if (held.mapId == key.mapId && held.sourceTag == key.sourceTag && held.sourceCmper == key.sourceCmper &&
         held.document == key.document)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "velmar/db/current_state.h"
 #include "velmar/util/stvlist.h"
 
 struct PercussionNoteInfo;  // velmar/maps/percussion_note_info.h
@@ -20,7 +21,7 @@ struct PercussionMapCacheKey {
     uint16_t mapId = 0;
     uint16_t sourceTag = 0;      // 132 (staff) or 133 (staff style)
     int16_t sourceCmper = -2;
-    int16_t document = -1;
+    DocumentIdentity document{-1, 0};
 };
 
 // The loaded map's key and the staff it was loaded for (-1 = none).

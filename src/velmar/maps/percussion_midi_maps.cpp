@@ -23,7 +23,7 @@ struct MidiMapState {
     // Reference id -> library index, for the document and part it was built
     // from; rebuilt from the records when another one is current.
     std::map<uint16_t, int32_t> index;
-    int16_t indexedDocument = -1;
+    DocumentIdentity indexedDocument{-1, 0};
     int16_t indexedPart = -1;
 };
 
@@ -243,7 +243,7 @@ void ClearLoadedPercussionMidiMaps()
     MidiMapState& state = MidiMapsState();
     state.library.clear();
     state.index.clear();
-    state.indexedDocument = -1;
+    state.indexedDocument = DocumentIdentity{-1, 0};
     state.indexedPart = -1;
 }
 
@@ -253,7 +253,7 @@ namespace {
 std::map<uint16_t, int32_t>& CurrentPercMapRefIndex()
 {
     MidiMapState& state = MidiMapsState();
-    if (state.indexedDocument != CurrentDocumentNumber || state.indexedPart != CurrentPartID)
+    if (state.indexedDocument != CurrentDocumentIdentity() || state.indexedPart != CurrentPartID)
         RebuildPercMapRefIndex();
     return state.index;
 }
@@ -392,7 +392,7 @@ void RemovePercMapRef(uint16_t id)
         DeleteFileReference(kFileRefPercussionMap, int16_t(reference.fileRefId));
     DeleteOtherRecords(kPercussionMidiMapTag, id, 0, kIncidentAfterLast);
     MidiMapState& state = MidiMapsState();
-    if (state.indexedDocument == CurrentDocumentNumber && state.indexedPart == CurrentPartID)
+    if (state.indexedDocument == CurrentDocumentIdentity() && state.indexedPart == CurrentPartID)
         state.index.erase(id);
 }
 
@@ -411,7 +411,7 @@ void RebuildPercMapRefIndex()
     MidiMapState& state = MidiMapsState();
     state.index.clear();
     state.index[0] = 0;
-    state.indexedDocument = CurrentDocumentNumber;
+    state.indexedDocument = CurrentDocumentIdentity();
     state.indexedPart = CurrentPartID;
     if (CurrentDocumentNumber <= 0)
         return;
@@ -440,7 +440,7 @@ void RebuildPercMapRefIndex()
 
 void InvalidatePercMapRefIndex()
 {
-    MidiMapsState().indexedDocument = -1;
+    MidiMapsState().indexedDocument = DocumentIdentity{-1, 0};
 }
 
 int32_t GetPercMapRefLibraryIndex(uint16_t reference)

@@ -76,6 +76,19 @@ void GraphicGroup::FreeAll()
     graphics.clear();
 }
 
+void GraphicGroup::FreeDocument(int16_t closed)
+{
+    for (auto at = graphics.begin(); at != graphics.end();) {
+        if ((*at)->id->document != closed) {
+            ++at;
+            continue;
+        }
+        if ((*at)->group == this)
+            (*at)->group = nullptr;
+        at = graphics.erase(at);
+    }
+}
+
 std::shared_ptr<XGraphic> GraphicGroup::Find(const GraphicID& key, int16_t page)
 {
     for (const auto& graphic : graphics) {
@@ -264,6 +277,12 @@ void ReleaseGraphicGroups(const GraphicGroup& group)
     for (GraphicGroup* other : AllGraphicGroups())
         if (other->document == group.document)
             other->FreeAll();
+}
+
+void ForgetDocumentGraphics(int16_t document)
+{
+    for (GraphicGroup* group : AllGraphicGroups())
+        group->FreeDocument(document);
 }
 
 void DrawMeasureGraphics(int16_t cmp1, int16_t cmp2)

@@ -61,6 +61,8 @@ public:
     void RenumberAfter(const GraphicID& removed);
     // Frees every cached graphic.
     void FreeAll();
+    // Frees the cached graphics of one document, whichever group holds them.
+    void FreeDocument(int16_t document);
     // Drops every graphic that is not pinned and, for the current view's
     // cache, not visible.
     void Purge();
@@ -79,6 +81,9 @@ private:
 GraphicGroup* GetGraphicGroup();
 // Frees the graphics of every cache of the group's document.
 void ReleaseGraphicGroups(const GraphicGroup& group);
+// A closed document's graphics leave every cache, so a document later given
+// its number finds none of them.
+void ForgetDocumentGraphics(int16_t document);
 // The measure graphics of a staff measure.
 void DrawMeasureGraphics(int16_t cmp1, int16_t cmp2);
 // Graphics cached by all groups of the process.

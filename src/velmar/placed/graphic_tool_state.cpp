@@ -738,12 +738,18 @@ void DropDocumentGraphicList(int16_t document)
 
 namespace {
 
-// After each undo or redo step the placed graphics are read again from the records: installed as soon as this file is part of the program.
+// After each undo or redo step the placed graphics are read again from the
+// records, and a closed document's tool state and cached graphics go with it:
+// installed as soon as this file is part of the program.
 [[maybe_unused]] const bool g_graphicHooksInstalled = [] {
     DocumentHooks& hooks = GetDocumentHooks();
     hooks.releaseGraphicCaches = [] {
         if (GraphicToolState* graphics = GetDocumentGraphicList())
             graphics->ReleaseCaches();
+    };
+    hooks.forgetDocumentGraphics = [](int16_t document) {
+        DropDocumentGraphicList(document);
+        ForgetDocumentGraphics(document);
     };
     return true;
 }();

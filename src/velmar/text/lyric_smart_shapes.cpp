@@ -67,7 +67,7 @@ constexpr int16_t kStaysOnEntryLyricWord = -2;
 // document the last run worked on.
 struct LyricShapeUpdaterState {
     bool dirty = true;
-    int16_t lastDocument = 0;
+    DocumentIdentity lastDocument;
 };
 
 LyricShapeUpdaterState& LyricUpdaterState()
@@ -200,8 +200,8 @@ public:
         if (kinds.empty())
             return false;
         staff = int16_t(staffFilter);
-        if (state.lastDocument != CurrentDocumentNumber) {
-            state.lastDocument = CurrentDocumentNumber;
+        if (state.lastDocument != CurrentDocumentIdentity()) {
+            state.lastDocument = CurrentDocumentIdentity();
             state.dirty = true;
         }
         const EntryAttachmentOptions& options = GetEntryAttachmentOptions();

@@ -43,13 +43,13 @@ void RawTextStartEntry(RawTextCacheEntry& entry, uint16_t kind, uint16_t number)
     entry.number = number;
     entry.syllable = 0;
     entry.offset = 0;
-    entry.document = CurrentDocumentNumber;
+    entry.document = CurrentDocumentIdentity();
     entry.generation = GetTextStoreGeneration();
 }
 
 bool RawTextEntryIsCurrent(const RawTextCacheEntry& entry)
 {
-    return entry.document == CurrentDocumentNumber && entry.generation == GetTextStoreGeneration();
+    return entry.document == CurrentDocumentIdentity() && entry.generation == GetTextStoreGeneration();
 }
 
 }  // namespace

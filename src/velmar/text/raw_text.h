@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "velmar/db/current_state.h"
 #include "velmar/text/text_style.h"
 
 // 've' 2001, 'ch' 2002, 'se' 2003, 'bl' 2004, 'ss' 2005, 'xp' 2006,
@@ -31,7 +32,7 @@ struct RawTextCacheEntry {
     int32_t locks = 0;
     // What the position was found in: a change of any stored text or of the
     // current document drops it.
-    int16_t document = 0;
+    DocumentIdentity document;
     uint32_t generation = 0;
 };
 

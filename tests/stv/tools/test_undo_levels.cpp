@@ -230,7 +230,7 @@ TEST_F(UndoLevels, AfterTheWalkTheDerivedCachesAreDropped)
     EXPECT_EQ(GetBeatChartBuiltWidth(), 0);
     EXPECT_EQ(TheBeatChartCache.items.GetCount(), 0);
     EXPECT_EQ(GetLoadedPercussionMapId(), 0);
-    EXPECT_EQ(LoadedPercussionMapKey.document, -1);
+    EXPECT_EQ(LoadedPercussionMapKey.document.number, -1);
     EXPECT_GT(CountViewRefreshRequests(), viewRefreshes);
     EXPECT_GT(CountPlaybackControlRefreshes(), controlRefreshes);
 }

@@ -5,6 +5,7 @@
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/options/document_options.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/document_stream_store.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
@@ -49,18 +50,75 @@ protected:
     }
 };
 
-TEST_F(DocumentSwitching, NewDocumentsAreNumberedInOrderAndNeverReused)
+TEST_F(DocumentSwitching, NewDocumentsTakeTheNumberOfAClosedOne)
 {
     EXPECT_EQ(NewDocument(), 1);
     EXPECT_EQ(CurrentDocumentNumber, 1);
     EXPECT_EQ(NewDocument(), 2);
     EXPECT_EQ(CurrentDocumentNumber, 2);
+    const DocumentIdentity second = CurrentDocumentIdentity();
     EXPECT_EQ(CloseDocument(1), 0);
-    EXPECT_EQ(NewDocument(), 3);
+    EXPECT_EQ(CurrentDocumentIdentity(), second) << "closing another document keeps this one";
+    EXPECT_EQ(NewDocument(), 1);
     EXPECT_EQ(CountDocuments(true), 2);
-    EXPECT_EQ(GetNextDocument(0), 2);
-    EXPECT_EQ(GetNextDocument(2), 3);
+    EXPECT_EQ(GetNextDocument(0), 1);
+    EXPECT_EQ(GetNextDocument(1), 2);
+    EXPECT_EQ(NewDocument(), 3);
     EXPECT_EQ(GetInstrumentListModel().GetBuiltDocument(), 3) << "entering a document rebuilds the model";
+}
+
+// A process that opens and closes documents one after another (a long
+// session, a fuzzing run) never runs out of numbers.
+TEST_F(DocumentSwitching, MoreDocumentsThanTheTableHoldsOpenAndCloseInOneRun)
+{
+    uint32_t lastOpening = 0;
+    for (int32_t n = 0; n < INT16_MAX + 1000; ++n) {
+        const int32_t document = NewDocument();
+        ASSERT_EQ(document, 1) << "opening " << n;
+        ASSERT_GT(GetDocumentOpening(1), lastOpening);
+        lastOpening = GetDocumentOpening(1);
+        ASSERT_EQ(CloseDocument(1), 0);
+    }
+    EXPECT_EQ(CountDocuments(false), 2);
+
+    ASSERT_EQ(NewDocument(), 1);
+    eDocList& list = GetDocumentList();
+    list.GrowToDocument(1);
+    ASSERT_GT(list.CreateEntry(), 0) << "the document made last works";
+    EXPECT_EQ(list.GetDocRec(1)->GetEntryRecordList().CountRecords(), 1);
+}
+
+TEST_F(DocumentSwitching, AReusedNumberStartsClean)
+{
+    ASSERT_EQ(NewDocument(), 1);
+    eDocList& list = GetDocumentList();
+    list.GrowToDocument(1);
+    ASSERT_GT(list.CreateEntry(), 0);
+    PutDocumentStream(7, VELMARFILE("/tmp/kept-stream"));
+    ASSERT_TRUE(GetDocumentStream(7, nullptr));
+    EDOCREC row;
+    ASSERT_TRUE(GetDocumentRecord(row, 1));
+    std::strcpy(row.title, "Etude");
+    row.undoLevel = 4;
+    SetDocumentRecord(row, 1);
+    SetCurrentDocumentDirty(2);
+    SetCurERegionForPart(Region(3, 4), 0);
+    const DocumentIdentity closed = CurrentDocumentIdentity();
+    CloseDocument(1);
+
+    ASSERT_EQ(NewDocument(), 1);
+    EXPECT_NE(CurrentDocumentIdentity(), closed) << "the same number, another opening";
+    EXPECT_EQ(CurrentDocumentIdentity().number, 1);
+    EXPECT_EQ(list.GetDocRec(1)->GetEntryRecordList().CountRecords(), 0);
+    EXPECT_FALSE(GetDocumentStream(7, nullptr));
+    EXPECT_EQ(CurrentDocumentDirtyState, 0);
+    EXPECT_EQ(GetUndoLevel(), 0);
+    ASSERT_TRUE(GetDocumentRecord(row, 1));
+    EXPECT_STREQ(row.title, "");
+    EXPECT_EQ(row.inUse, 1);
+    EREGION selection;
+    GetCurERegion(&selection, true);
+    EXPECT_NE(selection.GetStartMeas(), 3) << "no selection of the closed document";
 }
 
 TEST_F(DocumentSwitching, SwitchingToTheCurrentDocumentChangesNothing)
@@ -164,7 +222,7 @@ TEST_F(DocumentSwitching, ClosingEmptiesTheDocumentAndFreesItsRow)
     EXPECT_EQ(CloseDocument(0), 0);
     EXPECT_EQ(CloseDocument(-2), 0);
     EXPECT_EQ(CloseDocument(40), 0);
-    EXPECT_EQ(CurrentDocumentNumber, 3);
+    EXPECT_EQ(CurrentDocumentNumber, 1) << "the lowest free row";
 }
 
 TEST_F(DocumentSwitching, ClosingARowNotInUsePutsThePreviousDocumentBack)

@@ -40,12 +40,41 @@ TEST_F(DocumentTable, StartsWithThePlaceholderAndNumbersRowsInOrder)
     EXPECT_EQ(CountDocuments(true), 0);
     EXPECT_EQ(AllocateDocument(), 1);
     EXPECT_EQ(AllocateDocument(), 2);
-    EXPECT_EQ(CountDocuments(false), 3);
-    EXPECT_EQ(CountDocuments(true), 2);
-    // A freed row stays: numbers are never given out twice.
-    EXPECT_TRUE(FreeDocumentRecord(1));
-    EXPECT_EQ(CountDocuments(true), 1);
     EXPECT_EQ(AllocateDocument(), 3);
+    EXPECT_EQ(CountDocuments(false), 4);
+    EXPECT_EQ(CountDocuments(true), 3);
+    const uint32_t firstOpening = GetDocumentOpening(1);
+    EXPECT_GT(firstOpening, 0u);
+    EXPECT_NE(GetDocumentOpening(2), firstOpening);
+
+    // A freed row is given out again, the lowest first, with an opening of its own.
+    EXPECT_TRUE(FreeDocumentRecord(3));
+    EXPECT_TRUE(FreeDocumentRecord(1));
+    EXPECT_EQ(GetDocumentOpening(1), 0u) << "a free row holds no opening";
+    EXPECT_EQ(CountDocuments(true), 1);
+    EXPECT_EQ(AllocateDocument(), 1);
+    EXPECT_NE(GetDocumentOpening(1), firstOpening);
+    EXPECT_EQ(AllocateDocument(), 3);
+    EXPECT_EQ(AllocateDocument(), 4) << "no row free: the table grows";
+    EXPECT_EQ(CountDocuments(false), 5);
+    EXPECT_EQ(GetDocumentOpening(0), 0u);
+    EXPECT_EQ(GetDocumentOpening(5), 0u);
+}
+
+TEST_F(DocumentTable, AFullTableGivesNoNumberUntilARowIsFreed)
+{
+    int16_t last = 0;
+    for (int32_t n = 1; n < INT16_MAX; ++n) {
+        last = AllocateDocument();
+        ASSERT_EQ(last, n);
+    }
+    EXPECT_EQ(AllocateDocument(), 0) << "every row in use and the table at its most";
+    EXPECT_EQ(CountDocuments(false), INT16_MAX);
+
+    ASSERT_TRUE(FreeDocumentRecord(20000));
+    EXPECT_EQ(AllocateDocument(), 20000);
+    EXPECT_EQ(AllocateDocument(), 0);
+    EXPECT_EQ(last, INT16_MAX - 1);
 }
 
 TEST_F(DocumentTable, NextDocumentSkipsFreeRows)
@@ -273,7 +302,8 @@ TEST_F(DocumentTable, PopRemembersTheCountAndPushRestoresIt)
     PushDocumentTableCount();
     EXPECT_EQ(CountDocuments(false), 3);
     EXPECT_EQ(CountDocuments(true), 0) << "the rows come back free";
-    EXPECT_EQ(AllocateDocument(), 3);
+    EXPECT_EQ(AllocateDocument(), 1);
+    EXPECT_EQ(CountDocuments(false), 3);
 }
 
 TEST_F(DocumentTable, FileKinds)

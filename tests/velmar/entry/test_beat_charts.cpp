@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "measures_document.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/document_table.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/beat_chart_build.h"
 #include "velmar/records/timesig.h"
@@ -177,6 +179,29 @@ TEST_F(BeatCharts, TheCacheFollowsMeasureDocumentAndPart)
     EXPECT_EQ(GetBeatChartCount(1), 0) << "another part keeps its own charts";
     CurrentPartID = 0;
     EXPECT_EQ(GetBeatChartItems(1)[1].posi, 0);
+}
+
+TEST_F(BeatCharts, ADocumentGivenAClosedOnesNumberLoadsItsOwnChart)
+{
+    ResetDocumentTable();
+    CurrentDocumentNumber = 0;
+    ASSERT_EQ(NewDocument(), kDocument);
+    AppendMeasure();
+    StoreChart(1, {Chart(4096, 300, 100, 0, 1), Chart(0, 0, 100, 0)});
+    ASSERT_EQ(GetBeatChartCount(1), 2);
+    TheBeatChartCache.items.GetItems()[1].posi = 55;
+    CloseDocument(kDocument);
+
+    ASSERT_EQ(NewDocument(), kDocument) << "the closed document's number";
+    AppendMeasure();
+    StoreChart(1, {Chart(4096, 300, 100, 0, 1), Chart(0, 0, 100, 0), Chart(2048, 100, 200, 0)});
+    EXPECT_EQ(GetBeatChartCount(1), 3) << "its own chart, not the one cached for the closed document";
+    EXPECT_EQ(GetBeatChartItems(1)[1].posi, 0);
+
+    CloseDocument(kDocument);
+    ResetDocumentTable();
+    CurrentDocumentNumber = kDocument;
+    GetDocumentList().GrowToDocument(kDocument);
 }
 
 TEST_F(BeatCharts, SaveDeletesStalePointsAndFillsTightPositionsFromTheNextPoint)

@@ -15,6 +15,7 @@
 
 #include "../records/records_fixture.h"
 #include "support/placed_image_fixtures.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/update_rect_list.h"
@@ -193,6 +194,28 @@ TEST_F(GraphicToolStateTest, DeletingRemovesTheRecordOnceAndEveryInstance)
     EXPECT_EQ(stored.x, 300);
     GraphicID gone(kDocument, kPageGraphicType, 0, -2, 1);
     EXPECT_FALSE(gone.Load(&stored)) << "only one record was deleted";
+}
+
+// The number of a closed document is given to the next document made: none
+// of the closed one's cached graphics or tool state may be found under it.
+TEST_F(GraphicToolStateTest, AClosedDocumentsGraphicsAndToolStateLeaveEveryCache)
+{
+    StoreEveryPageGraphic();
+    ASSERT_EQ(group.GetCount(), 5);
+    group.FreeDocument(int16_t(kDocument + 1));
+    EXPECT_EQ(group.GetCount(), 5) << "another document's closing leaves them";
+
+    GraphicToolState* kept = GetDocumentGraphicList();
+    ASSERT_NE(kept, nullptr);
+    kept->reselect = 1;
+    const DocumentHooks& hooks = GetDocumentHooks();
+    ASSERT_NE(hooks.forgetDocumentGraphics, nullptr);
+    hooks.forgetDocumentGraphics(kDocument);
+    EXPECT_EQ(group.GetCount(), 0);
+    GraphicToolState* fresh = GetDocumentGraphicList();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->reselect, 0) << "a state made afresh";
+    DropDocumentGraphicList(kDocument);
 }
 
 TEST_F(GraphicToolStateTest, NudgeOrDragWithNothingSelectedChangesNothing)

@@ -712,7 +712,7 @@ TEST_F(PercussionMaps, SwitchingDocumentsReloadsTheSameMapId)
     UseMap(false, 7, 2);
     LoadPercussionMap(PercussionStaff(7));
     EXPECT_EQ(LoadedTypes(), (std::vector<uint16_t>{5}));
-    EXPECT_EQ(LoadedPercussionMapKey.document, kOtherDocument);
+    EXPECT_EQ(LoadedPercussionMapKey.document.number, kOtherDocument);
 
     GetDocumentList().ClearDocument(kOtherDocument);
     CurrentDocumentNumber = kDocument;
