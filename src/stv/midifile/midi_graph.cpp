@@ -10,7 +10,7 @@
 #include "stv/midifile/midi_window.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/measure_position_text.h"
 #include "velmar/records/mspec.h"

@@ -13,7 +13,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"

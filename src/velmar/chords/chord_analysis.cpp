@@ -13,7 +13,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/db/other_short_array.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/entry/layer_frame.h"

@@ -4,7 +4,7 @@
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/records/enote.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_context.h"
 #include "velmar/records/tablature_alter.h"

@@ -14,7 +14,7 @@
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_keys.h"

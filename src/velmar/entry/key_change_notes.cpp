@@ -9,7 +9,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/chord_transpose.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/staff_spec.h"

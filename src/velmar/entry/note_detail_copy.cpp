@@ -9,7 +9,7 @@
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/dot_offset.h"
+#include "velmar/entry/dot_offset.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/playback/performance_data.h"
 #include "velmar/entry/layer_frame.h"

@@ -5,7 +5,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/entry/pitch_words.h"

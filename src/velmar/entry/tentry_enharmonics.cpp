@@ -8,7 +8,7 @@
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/entry/pitch_context.h"

@@ -8,7 +8,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/note_slots.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"

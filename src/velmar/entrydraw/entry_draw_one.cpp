@@ -15,7 +15,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/beam_group.h"
-#include "velmar/entrydraw/dot_offset.h"
+#include "velmar/entry/dot_offset.h"
 #include "velmar/records/duration_dots.h"
 #include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"

@@ -7,7 +7,7 @@
 #include "velmar/entry/region_transpose.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"

@@ -8,7 +8,7 @@
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tie_flags.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/performance_data.h"
 #include "velmar/playback/play_queue.h"

@@ -13,7 +13,7 @@
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/stvlist.h"

@@ -21,7 +21,7 @@
 #include "velmar/db/old_detail_tags.h"
 #include "velmar/db/old_other_tags.h"
 #include "velmar/records/entryrec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/options/chord_options.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/entry_draw_options.h"

@@ -15,7 +15,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/records/entryrec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/frame_record.h"

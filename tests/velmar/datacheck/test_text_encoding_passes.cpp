@@ -18,7 +18,7 @@
 #include "velmar/chords/fret_style.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/options/document_options.h"

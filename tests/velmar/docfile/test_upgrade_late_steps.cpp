@@ -28,7 +28,7 @@
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/records/enote.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/records/frame_record.h"

@@ -14,7 +14,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"

@@ -19,7 +19,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/tie_flags.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/staff_spec.h"

@@ -1,4 +1,4 @@
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 
 #include <cstdlib>
 

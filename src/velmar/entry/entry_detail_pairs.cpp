@@ -1,4 +1,4 @@
-#include "velmar/entrydraw/entry_detail_pairs.h"
+#include "velmar/entry/entry_detail_pairs.h"
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_entry_detail.h"

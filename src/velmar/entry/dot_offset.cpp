@@ -1,4 +1,4 @@
-#include "velmar/entrydraw/dot_offset.h"
+#include "velmar/entry/dot_offset.h"
 
 int16_t DOTOFFSET::FindForNote(int32_t entryNumber, int16_t noteId)
 {

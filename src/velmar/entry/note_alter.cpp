@@ -1,4 +1,4 @@
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/db/current_state.h"
@@ -6,7 +6,7 @@
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_detail.h"
-#include "velmar/entrydraw/entry_detail_pairs.h"
+#include "velmar/entry/entry_detail_pairs.h"
 
 namespace {
 
