@@ -9,7 +9,7 @@
 #include "stv/measuretools/staff_tool_operations.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/group_drawer.h"
+#include "velmar/measuredraw/group_drawer.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"

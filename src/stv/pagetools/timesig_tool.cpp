@@ -14,7 +14,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/layout/timesig_change.h"
+#include "velmar/measures/timesig_change.h"
 #include "velmar/measuredraw/indep_sig_init.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/playback/playback_refresh.h"

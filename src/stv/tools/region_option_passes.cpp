@@ -23,7 +23,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/db/current_state.h"
-#include "velmar/entry/measure_item_paste.h"
+#include "velmar/clip/measure_item_paste.h"
 #include "velmar/entry/region_clearing.h"
 #include "velmar/entry/region_edge_ties.h"
 #include "velmar/entry/beat_chart_record.h"

@@ -27,7 +27,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/layout/staff_names.h"
+#include "velmar/measuredraw/staff_names.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/records/ossia_assign.h"

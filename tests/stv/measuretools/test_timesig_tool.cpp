@@ -15,7 +15,7 @@
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/layout/timesig_change.h"
+#include "velmar/measures/timesig_change.h"
 #include "velmar/measuredraw/indep_sig_init.h"
 #include "velmar/measures/rebar_region.h"
 #include "velmar/records/eregion.h"

@@ -12,7 +12,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
-#include "velmar/layout/scroll_system.h"
+#include "velmar/measuredraw/scroll_system.h"
 #include "velmar/measuredraw/draw_barline.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/page_trackers.h"

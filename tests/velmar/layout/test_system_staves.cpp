@@ -21,7 +21,7 @@
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
-#include "velmar/layout/page_drawer_staves.h"
+#include "velmar/measuredraw/page_drawer_staves.h"
 #include "velmar/layout/staff_style_ranges.h"
 
 namespace system_staves_test {

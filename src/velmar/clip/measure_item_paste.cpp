@@ -1,4 +1,4 @@
-#include "velmar/entry/measure_item_paste.h"
+#include "velmar/clip/measure_item_paste.h"
 
 #include "velmar/measures/frame_filling.h"
 #include "velmar/db/record_access_detail.h"

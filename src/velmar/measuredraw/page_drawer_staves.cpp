@@ -1,4 +1,4 @@
-#include "velmar/layout/page_drawer_staves.h"
+#include "velmar/measuredraw/page_drawer_staves.h"
 
 #include <algorithm>
 #include <string>
@@ -21,11 +21,11 @@
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
-#include "velmar/layout/audio_clip_markers.h"
-#include "velmar/layout/group_drawer.h"
+#include "velmar/measuredraw/audio_clip_markers.h"
+#include "velmar/measuredraw/group_drawer.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/staff_names.h"
+#include "velmar/measuredraw/staff_names.h"
 #include "velmar/layout/staff_style_ranges.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/graphics/font_table.h"
@@ -41,7 +41,6 @@ constexpr uint16_t kStaffDistanceFontEffects = 2;
 constexpr int32_t kStaffDistanceOffsetX = 15;
 constexpr int32_t kStaffDistanceOffsetY = 50;
 constexpr uint16_t kStudioViewScoreList = 65400;
-constexpr int16_t kStudioViewMode = 3;
 constexpr uint16_t kScreenOutputBit = 0x1;
 
 bool TrackerOf(int16_t system, int16_t measure, IMTRACKER* tracker)

@@ -1,4 +1,4 @@
-#include "velmar/layout/scroll_system.h"
+#include "velmar/measuredraw/scroll_system.h"
 
 #include <climits>
 #include <optional>
@@ -12,7 +12,7 @@
 #include "velmar/graphics/object_marker.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/records/mspec.h"
-#include "velmar/layout/page_drawer_staves.h"
+#include "velmar/measuredraw/page_drawer_staves.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/util/engine_math.h"
 

@@ -1,4 +1,4 @@
-#include "velmar/layout/audio_clip_markers.h"
+#include "velmar/measuredraw/audio_clip_markers.h"
 
 #include <string>
 

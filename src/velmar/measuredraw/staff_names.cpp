@@ -1,4 +1,4 @@
-#include "velmar/layout/staff_names.h"
+#include "velmar/measuredraw/staff_names.h"
 
 #include <algorithm>
 

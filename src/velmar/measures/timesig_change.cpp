@@ -1,4 +1,4 @@
-#include "velmar/layout/timesig_change.h"
+#include "velmar/measures/timesig_change.h"
 
 #include "velmar/entry/beat_chart_record.h"
 #include "velmar/graphics/gstate.h"

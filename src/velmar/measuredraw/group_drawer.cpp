@@ -1,4 +1,4 @@
-#include "velmar/layout/group_drawer.h"
+#include "velmar/measuredraw/group_drawer.h"
 
 #include <new>
 
