@@ -9,7 +9,7 @@
 #include "stv/tools/tool_table.h"
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entry/key_change_notes.h"
+#include "velmar/measures/key_change_notes.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/indep_sig_rec.h"

@@ -13,7 +13,7 @@
 #include "stv/measuretools/region_commands.h"
 #include "stv/clip/scrap_clip.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entry/region_clearing.h"
+#include "velmar/clip/region_clearing.h"
 #include "velmar/entry/region_edge_ties.h"
 #include "velmar/maps/notation_styles.h"
 #include "velmar/util/bit_vector.h"

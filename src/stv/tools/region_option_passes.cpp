@@ -24,7 +24,7 @@
 #include "velmar/view/current_selection.h"
 #include "velmar/db/current_state.h"
 #include "velmar/clip/measure_item_paste.h"
-#include "velmar/entry/region_clearing.h"
+#include "velmar/clip/region_clearing.h"
 #include "velmar/entry/region_edge_ties.h"
 #include "velmar/entry/beat_chart_record.h"
 #include "velmar/records/meas_spec_data.h"

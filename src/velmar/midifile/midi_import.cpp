@@ -11,7 +11,7 @@
 #include "velmar/datacheck/combined_data_check.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/entry/region_clearing.h"
+#include "velmar/clip/region_clearing.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/text/text_block.h"

@@ -55,7 +55,7 @@
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/docfile/document_open.h"
-#include "velmar/entry/key_change_notes.h"
+#include "velmar/measures/key_change_notes.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/gfhold.h"

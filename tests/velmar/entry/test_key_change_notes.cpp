@@ -10,7 +10,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/records/entryrec.h"
-#include "velmar/entry/key_change_notes.h"
+#include "velmar/measures/key_change_notes.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"

@@ -1,4 +1,4 @@
-#include "velmar/entry/region_clearing.h"
+#include "velmar/clip/region_clearing.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "velmar/entry/key_change_notes.h"
+#include "velmar/measures/key_change_notes.h"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "velmar/entry/measure_item_moves.h"
+#include "velmar/measures/measure_item_moves.h"
 
 #include <algorithm>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "velmar/entry/beat_chart_cache.h"
 #include "velmar/entry/beat_chart_record.h"
 #include "velmar/entry/measure_item_tags.h"
-#include "velmar/entry/region_clearing.h"
+#include "velmar/clip/region_clearing.h"
 #include "velmar/entry/separates.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/expressions/meas_expr_assign.h"
