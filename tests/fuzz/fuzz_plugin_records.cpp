@@ -38,7 +38,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/playback/midi_event_record.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/records/articulation_assign.h"

@@ -67,7 +67,7 @@
 #include "velmar/options/playback_document_options.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/output_channel.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/playback/playback_interpretation.h"
 #include "velmar/plugins/internal_plugins.h"

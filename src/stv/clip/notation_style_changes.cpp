@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "stv/clip/paste_frame.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/undo_edit.h"

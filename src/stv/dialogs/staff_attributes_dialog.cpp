@@ -13,7 +13,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_flags.h"
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/records/drum_staff_rec.h"

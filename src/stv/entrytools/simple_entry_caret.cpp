@@ -11,7 +11,7 @@
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/entrytools/staff_tracker_access.h"
 #include "stv/tools/music_window_input.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/region_slots.h"

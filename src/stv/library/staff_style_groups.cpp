@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "stv/library/definition_readers.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/layout/name_pos.h"

@@ -20,7 +20,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/reports/clef_report.h"
 #include "velmar/reports/item_ref.h"

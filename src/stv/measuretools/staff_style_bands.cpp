@@ -14,7 +14,7 @@
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/recording_pause.h"
 #include "velmar/layout/staff_style_record.h"
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 #include "velmar/placed/offscreen_bitmap.h"
 #include "velmar/services/region_highlight_services.h"
 #include "velmar/options/default_font_table.h"

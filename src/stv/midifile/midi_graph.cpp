@@ -20,7 +20,7 @@
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/patch_spec.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 #include "velmar/records/meas_spec_flags.h"
 #include "velmar/entry/pitch_context.h"
 #include "velmar/util/locale_helpers.h"

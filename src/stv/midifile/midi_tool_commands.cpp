@@ -24,7 +24,7 @@
 #include "velmar/util/user_break.h"
 #include "velmar/records/timesig.h"
 #include "velmar/options/playback_transport_options.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 #include "velmar/playback/play_run.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/services/view_services.h"

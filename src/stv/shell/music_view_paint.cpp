@@ -22,7 +22,7 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/region_systems.h"
 #include "velmar/parts/part_definition_record.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/reports/page_device_rect.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/util/erect.h"

@@ -20,7 +20,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 #include "velmar/placed/position_helpers.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/records/measure_number_indiv_pos.h"

@@ -7,7 +7,7 @@
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/document_options.h"
-#include "velmar/shapes/smart_shape_defaults.h"
+#include "velmar/options/smart_shape_defaults.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/graphics/font_helpers.h"
 #include "velmar/db/current_state.h"

@@ -12,7 +12,7 @@
 #include "velmar/chords/default_fret_diagrams.h"
 #include "velmar/chords/entry_chord.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/upgrade_notice.h"

@@ -11,7 +11,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/dot_offset.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/entry/entry_detail_kinds.h"

@@ -1,6 +1,6 @@
 #include "velmar/entry/pitch_context.h"
 
-#include "velmar/chords/enharmonic_respell.h"
+#include "velmar/entry/enharmonic_respell.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"

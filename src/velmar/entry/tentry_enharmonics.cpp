@@ -2,7 +2,7 @@
 // stored per note (and per part) in its alteration record, and the frame-wide
 // passes that apply it on loading and take it back before saving.
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/chords/enharmonic_respell.h"
+#include "velmar/entry/enharmonic_respell.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/entry/entry_detail_kinds.h"

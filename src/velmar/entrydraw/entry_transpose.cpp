@@ -2,7 +2,7 @@
 // the note types a percussion mapping names.
 #include <algorithm>
 
-#include "velmar/chords/enharmonic_respell.h"
+#include "velmar/entry/enharmonic_respell.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/region_transpose.h"
 #include "velmar/entry/tentry.h"

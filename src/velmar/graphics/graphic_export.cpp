@@ -20,7 +20,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/platform_services.h"

@@ -11,7 +11,7 @@
 #include "velmar/db/current_document_records.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

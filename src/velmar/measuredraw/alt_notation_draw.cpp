@@ -18,7 +18,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_words.h"

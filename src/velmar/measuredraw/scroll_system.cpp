@@ -13,7 +13,7 @@
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/records/mspec.h"
 #include "velmar/measuredraw/page_drawer_staves.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

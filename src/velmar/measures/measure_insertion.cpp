@@ -19,7 +19,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/measures/freeze_measures.h"

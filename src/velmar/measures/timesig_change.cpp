@@ -10,7 +10,7 @@
 #include "velmar/measures/beat_items.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/measures/rebar_region.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/records/eregion.h"
 #include "velmar/util/stvlist.h"
 

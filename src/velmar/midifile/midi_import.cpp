@@ -26,7 +26,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/records/timesig.h"
 #include "velmar/measuredraw/layout_update.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/midifile/beat_grid.h"

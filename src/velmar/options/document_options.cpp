@@ -37,7 +37,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/entrydraw/pitch_color.h"
 #include "velmar/entrydraw/tie_options.h"
-#include "velmar/playback/click_settings.h"
+#include "velmar/options/click_settings.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction_list.h"

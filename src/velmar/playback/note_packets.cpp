@@ -10,7 +10,7 @@
 #include "velmar/entry/tie_flags.h"
 #include "velmar/entry/note_keys.h"
 #include "velmar/playback/packet_placement.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 #include "velmar/playback/play_queue.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/maps/loaded_percussion_map.h"

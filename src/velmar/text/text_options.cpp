@@ -1,9 +1,9 @@
 #include "velmar/text/text_options.h"
 
-#include "velmar/chords/chord_playback_switch.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/options/accidental_insert_settings.h"
+#include "velmar/options/chord_playback_switch.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/option_storage_forms.h"
 

@@ -1,7 +1,7 @@
 #include "velmar/view/view_list_ids.h"
 
 #include "velmar/view/view_mode.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "velmar/library/detail_packets.h"
 #include "velmar/library/dtlib.h"
 #include "velmar/library/expression_packets.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/db/record_access_entry.h"
@@ -53,7 +53,7 @@
 #include "stv/clip/shift_after_insert.h"
 #include "velmar/layout/clef_change.h"
 #include "velmar/entry/show_staff_list.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/maps/item_selection_flags.h"
 #include "win32/winuser.h"
 

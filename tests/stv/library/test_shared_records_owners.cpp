@@ -11,7 +11,7 @@
 #include "velmar/library/smart_shape_entry_mark_lib.h"
 #include "velmar/maps/percussion_map.h"
 #include "velmar/maps/percussion_note_info.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/note_alter.h"
 #include "velmar/records/staff_spec.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "stv/library/staff_style_groups.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/document_file_header.h"

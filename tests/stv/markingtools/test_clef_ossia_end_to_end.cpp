@@ -45,7 +45,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/options/page_format.h"
 #include "velmar/records/ossia_assign.h"
 #include "velmar/records/ossia_records.h"

@@ -18,7 +18,7 @@
 #include "velmar/graphics/dldata.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/graphics/update_rect_list.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/cell_redraw.h"

@@ -16,7 +16,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
 #include "velmar/measures/timesig_change.h"
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 #include "velmar/measures/rebar_region.h"
 #include "velmar/records/eregion.h"
 #include "win32/windows.h"

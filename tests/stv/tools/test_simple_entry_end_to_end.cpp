@@ -60,7 +60,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/mspec.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/playback/output_channel.h"

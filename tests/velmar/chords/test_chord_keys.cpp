@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "velmar/chords/chord_assign.h"
-#include "velmar/chords/chord_playback_switch.h"
+#include "velmar/options/chord_playback_switch.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/text/text_options.h"
 

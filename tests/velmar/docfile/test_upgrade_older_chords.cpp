@@ -11,7 +11,7 @@
 #include "velmar/chords/default_fret_diagrams.h"
 #include "velmar/chords/fret_glyph_library.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/chords/fretboard.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"

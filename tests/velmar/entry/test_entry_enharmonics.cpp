@@ -7,7 +7,7 @@
 #include "../db/record_access_document.h"
 #include "note_pitches.h"
 #include "velmar/parts/part_definitions.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access_other.h"

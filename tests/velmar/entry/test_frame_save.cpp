@@ -24,7 +24,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 #include "velmar/records/tablature_alter.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/mspec.h"

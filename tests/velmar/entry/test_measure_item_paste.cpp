@@ -10,7 +10,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/timesig.h"
 #include "velmar/entry/layer_frame.h"

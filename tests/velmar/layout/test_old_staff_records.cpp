@@ -8,7 +8,7 @@
 
 #include "layout_document.h"
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/layout/old_staff_spec.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../records/records_fixture.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/measure_staff_info.h"

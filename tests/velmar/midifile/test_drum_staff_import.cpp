@@ -22,7 +22,7 @@
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/maps/percussion_note_types.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/midifile/drum_staff_import.h"
 #include "velmar/midifile/midi_export.h"
 #include "velmar/playback/output_channel.h"

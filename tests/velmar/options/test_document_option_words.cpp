@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../velmar/db/undo_edit_document.h"
-#include "velmar/chords/chord_playback_switch.h"
+#include "velmar/options/chord_playback_switch.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/options/chord_options.h"
 #include "velmar/options/curve_resolution.h"

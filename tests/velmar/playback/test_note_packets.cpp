@@ -12,7 +12,7 @@
 #include "velmar/entry/note_keys.h"
 #include "velmar/playback/note_packets.h"
 #include "velmar/playback/packet_placement.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 #include "velmar/playback/play_queue.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_context.h"

@@ -16,7 +16,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/graphics/dldata.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/text/measure_number_drawing.h"

@@ -1,4 +1,4 @@
-#include "velmar/shapes/smart_shape_defaults.h"
+#include "velmar/options/smart_shape_defaults.h"
 
 #include <cstring>
 

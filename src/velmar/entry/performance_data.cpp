@@ -1,4 +1,4 @@
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/record_access_detail.h"

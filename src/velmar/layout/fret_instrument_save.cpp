@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "velmar/chords/fret_instrument.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/util/pitch_name.h"
 
 namespace {

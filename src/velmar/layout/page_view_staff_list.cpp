@@ -1,4 +1,4 @@
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 
 #include "velmar/db/current_state.h"
 

@@ -1,4 +1,4 @@
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 
 #include <algorithm>
 #include <cstring>

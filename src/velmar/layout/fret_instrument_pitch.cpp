@@ -1,5 +1,5 @@
 // The pitches a fretted instrument's strings and frets give a tablature note.
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "velmar/playback/time_code.h"
+#include "velmar/options/time_code.h"
 
 #include <cmath>
 #include <cstdio>

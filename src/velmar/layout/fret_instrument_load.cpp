@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/layout/fret_instrument.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "velmar/chords/fret_instrument.h"
 #include "velmar/docfile/byte_order.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/util/velmarfile.h"
 
 int32_t FretInstrument::ReadFromLibrary(VELMARFILE& file)

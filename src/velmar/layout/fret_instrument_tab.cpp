@@ -1,7 +1,7 @@
 // The string and fret of each note of a tablature entry.
 #include <cstdlib>
 
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/records/enote.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/note_keys.h"

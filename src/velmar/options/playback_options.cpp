@@ -1,4 +1,4 @@
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "velmar/chords/enharmonic_respell.h"
+#include "velmar/entry/enharmonic_respell.h"
 
 #include "velmar/records/key_spec.h"
 #include "velmar/entry/pitch_words.h"

@@ -1,4 +1,4 @@
-#include "velmar/chords/chord_playback_switch.h"
+#include "velmar/options/chord_playback_switch.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "velmar/playback/click_settings.h"
+#include "velmar/options/click_settings.h"
 
 #include "velmar/db/record_access_other.h"
 

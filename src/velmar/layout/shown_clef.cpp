@@ -1,4 +1,4 @@
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/layout/gfhold.h"
