@@ -74,7 +74,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/page_format.h"

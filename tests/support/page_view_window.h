@@ -28,7 +28,7 @@
 #include "velmar/graphics/font_table.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -15,7 +15,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/db/record_access_detail.h"
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "velmar/options/clef_definitions.h"

@@ -18,7 +18,7 @@
 #include "velmar/records/alternate_notation.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/services/view_services.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"

@@ -33,7 +33,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/records/layers.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -37,7 +37,7 @@
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/records/layers.h"
-#include "velmar/view/view_list_ids.h"
+#include "velmar/layout/view_list_ids.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/view/staff_measure_redraw.h"
 #include "win32/windows.h"

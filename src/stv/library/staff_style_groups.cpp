@@ -21,7 +21,7 @@
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/maps/percussion_maps.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/records/staff_flags.h"
 #include "velmar/records/staff_style_masks.h"
 

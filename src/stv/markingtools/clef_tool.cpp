@@ -28,7 +28,7 @@
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/view/cell_redraw.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"

@@ -29,7 +29,7 @@
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/layout/staff_style_assign.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/records/staff_style_masks.h"
 
 STAFFSTYLELIST StaffStyleBands;

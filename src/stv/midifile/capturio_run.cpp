@@ -42,7 +42,7 @@
 #include "velmar/util/engine_errors.h"
 #include "velmar/records/layers.h"
 #include "velmar/util/platform_services.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_style.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/graphics/font_table.h"
 #include "velmar/records/fontspec.h"

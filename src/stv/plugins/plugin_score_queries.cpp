@@ -24,7 +24,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/music_window.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "stv/shell/stavio_view.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/tools/stavio_tool.h"

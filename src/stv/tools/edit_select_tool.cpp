@@ -40,7 +40,7 @@
 #include "velmar/services/region_highlight_services.h"
 #include "velmar/records/eregion.h"
 #include "velmar/util/tool_key_messages.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/view/current_selection.h"
 #include "win32/winuser.h"
 #include "mfc/afxwin.h"

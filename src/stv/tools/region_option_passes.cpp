@@ -18,7 +18,7 @@
 #include "velmar/measures/staff_for_transform.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/meas_spec_flags.h"
-#include "velmar/view/view_list_ids.h"
+#include "velmar/layout/view_list_ids.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/current_selection.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_key_buffer.h"

@@ -37,7 +37,7 @@
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/util/stvlist.h"
 

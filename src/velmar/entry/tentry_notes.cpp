@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "velmar/view/simple_entry_display.h"
+#include "velmar/entry/simple_entry_display.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/note_slots.h"

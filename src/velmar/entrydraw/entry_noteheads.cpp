@@ -8,7 +8,7 @@
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/options/stem_beam_options.h"
-#include "velmar/view/simple_entry_display.h"
+#include "velmar/entry/simple_entry_display.h"
 #include "velmar/view/view_position.h"
 #include "velmar/records/enote.h"
 #include "velmar/entry/meas_pos_conversion.h"

@@ -8,7 +8,7 @@
 #include "velmar/reports/reset_tracker_list.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/graphics/output_progress_hook.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/services/view_services.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/owner_windows.h"

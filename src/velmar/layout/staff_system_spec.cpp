@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "velmar/options/page_format.h"
-#include "velmar/view/view_list_ids.h"
+#include "velmar/layout/view_list_ids.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"

@@ -8,7 +8,7 @@
 #include "velmar/docfile/byte_order.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/library/libfile.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/graphics/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"

@@ -7,7 +7,7 @@
 
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/music_char_options.h"
-#include "velmar/view/simple_entry_display.h"
+#include "velmar/entry/simple_entry_display.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/duration_dots.h"

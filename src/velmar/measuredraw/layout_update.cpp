@@ -10,7 +10,7 @@
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/util/program_option_flags.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/services/view_services.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"

@@ -10,7 +10,7 @@
 #include "velmar/records/meas_spec_flags.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/util/program_option_flags.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_undo.h"

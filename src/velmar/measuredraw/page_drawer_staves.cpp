@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "velmar/measures/staff_tool_marks.h"
+#include "velmar/measuredraw/staff_tool_marks.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/output_progress_hook.h"
 #include "velmar/settings/use_color.h"
-#include "velmar/view/view_list_ids.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/db/current_state.h"
 #include "velmar/entry/meas_pos_conversion.h"

@@ -19,7 +19,7 @@
 #include "velmar/layout/page_view_staff_list.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/records/layers.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 namespace {
 

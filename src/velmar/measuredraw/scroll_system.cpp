@@ -3,11 +3,11 @@
 #include <climits>
 #include <optional>
 
-#include "velmar/measures/staff_tool_marks.h"
+#include "velmar/measuredraw/staff_tool_marks.h"
 #include "velmar/options/repeat_spacing_options.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/layout/meas_spacing_opts.h"

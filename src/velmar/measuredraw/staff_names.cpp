@@ -7,7 +7,7 @@
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/util/program_option_flags.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"

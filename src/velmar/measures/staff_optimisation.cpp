@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "velmar/reports/staff_system_info.h"
-#include "velmar/view/view_list_ids.h"
+#include "velmar/layout/view_list_ids.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/current_state.h"
 #include "velmar/entry/tentry.h"

@@ -14,7 +14,7 @@
 #include "velmar/clip/region_clearing.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/text/page_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/docfile/file_kind.h"

@@ -13,7 +13,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/key_table.h"

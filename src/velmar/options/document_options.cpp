@@ -23,7 +23,7 @@
 #include "velmar/options/repeat_bar_options.h"
 #include "velmar/options/text_draw_options.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/options/slur_options.h"
 #include "velmar/options/slur_span_table.h"
 #include "velmar/options/smart_shape_connection_tables.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "velmar/datacheck/music_font_names.h"
+#include "velmar/text/music_font_names.h"
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/graphics/draw_color.h"

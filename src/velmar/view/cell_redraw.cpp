@@ -30,7 +30,7 @@
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/staff_measure_redraw.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/view/view_position.h"
 #include "win32/winuser.h"
 

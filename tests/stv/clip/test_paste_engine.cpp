@@ -37,7 +37,7 @@
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/library/libfile.h"
 #include "velmar/text/meas_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"

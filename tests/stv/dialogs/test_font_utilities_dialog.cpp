@@ -15,7 +15,7 @@
 #include "velmar/db/undo_edit_document.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/graphics/font_table.h"
 #include "win32/shellapi.h"

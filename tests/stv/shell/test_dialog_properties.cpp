@@ -60,7 +60,7 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/text/lyric_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/record_access_entry.h"

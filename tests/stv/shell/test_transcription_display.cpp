@@ -18,7 +18,7 @@
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "velmar/settings/texture_settings.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"

@@ -35,7 +35,7 @@
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/graphics/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/windows.h"

@@ -42,7 +42,7 @@
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/ossia_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "document_fixture.h"
 #include "support/packed_value.h"
 

@@ -20,7 +20,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/text/aligned_text_block.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace group_drawing_test {
 

@@ -19,7 +19,7 @@
 #include "velmar/measuredraw/page_drawer_staves.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/eregion.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace group_spec_test {
 

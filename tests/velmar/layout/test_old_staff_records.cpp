@@ -14,7 +14,7 @@
 #include "velmar/layout/old_staff_spec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/layout/staff_style_assign.h"
 #include "support/packed_value.h"
 

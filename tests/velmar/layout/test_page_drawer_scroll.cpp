@@ -17,7 +17,7 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/page_trackers.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 
 namespace page_drawer_scroll_test {

@@ -19,7 +19,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/util/program_option_flags.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/util/platform_services.h"
 

@@ -16,7 +16,7 @@
 #include "velmar/measuredraw/staff_names.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/text/aligned_text_block.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace staff_names_test {
 

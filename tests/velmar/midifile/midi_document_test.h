@@ -11,11 +11,11 @@
 #include "midi_bytes.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/docfile/document_open.h"
-#include "velmar/maps/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 

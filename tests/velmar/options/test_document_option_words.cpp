@@ -21,7 +21,7 @@
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/options/smart_shape_draw_options.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/records/layers.h"
 
 namespace document_option_words_test {

@@ -22,7 +22,7 @@
 #include "velmar/text/measure_number_drawing.h"
 #include "velmar/text/measure_numbers.h"
 #include "velmar/text/number_drawing.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/util/bounded_copy.h"
 
 namespace measure_number_texts_test {

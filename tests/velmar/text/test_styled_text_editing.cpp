@@ -17,7 +17,7 @@
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/styled_text_stream.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 
 namespace styled_text_editing_test {
 

@@ -1,4 +1,4 @@
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 #include <map>
 

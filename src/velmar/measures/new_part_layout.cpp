@@ -1,4 +1,4 @@
-#include "velmar/parts/new_part_layout.h"
+#include "velmar/measures/new_part_layout.h"
 
 #include <algorithm>
 #include <cstring>

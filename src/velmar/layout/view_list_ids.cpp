@@ -1,6 +1,6 @@
-#include "velmar/view/view_list_ids.h"
+#include "velmar/layout/view_list_ids.h"
 
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/layout/page_view_staff_list.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "velmar/view/simple_entry_display.h"
+#include "velmar/entry/simple_entry_display.h"
 
 namespace {
 

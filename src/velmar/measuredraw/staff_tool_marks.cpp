@@ -1,4 +1,4 @@
-#include "velmar/measures/staff_tool_marks.h"
+#include "velmar/measuredraw/staff_tool_marks.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "velmar/datacheck/music_font_names.h"
+#include "velmar/text/music_font_names.h"
 
 #include <cctype>
 #include <string>

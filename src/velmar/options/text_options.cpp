@@ -1,4 +1,4 @@
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"

@@ -1,4 +1,4 @@
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 
 #include <algorithm>
 #include <cctype>
