@@ -93,7 +93,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/layout_update.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 

@@ -1,7 +1,7 @@
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/ui/music_view_services.h"
 #include "velmar/maps/loaded_percussion_map.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/fontspec.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/entry/tie_toggle.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/iulist.h"

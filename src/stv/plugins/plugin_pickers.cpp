@@ -27,7 +27,7 @@
 #include "velmar/text/text_style.h"
 #include "velmar/records/text_block.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/pitch_name.h"
 #include "resources/resource_ids.h"

@@ -21,7 +21,7 @@
 #include "velmar/midifile/midi_file_bounds.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"

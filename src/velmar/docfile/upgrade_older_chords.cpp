@@ -22,7 +22,7 @@
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "resources/resource_ids.h"
 

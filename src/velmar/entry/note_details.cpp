@@ -5,7 +5,7 @@
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/dot_offset.h"
 #include "velmar/entry/note_alter.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/entry/performance_data.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/tablature_alter.h"

@@ -1,4 +1,4 @@
-#include "velmar/entrydraw/beam_group.h"
+#include "velmar/entry/beam_group.h"
 
 #include <algorithm>
 #include <climits>

@@ -14,7 +14,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/beam_group.h"
+#include "velmar/entry/beam_group.h"
 #include "velmar/entry/dot_offset.h"
 #include "velmar/records/duration_dots.h"
 #include "velmar/entrydraw/edit_handle_hooks.h"

@@ -22,7 +22,7 @@
 #include "velmar/entrydraw/note_colour_record.h"
 #include "velmar/entry/note_keys.h"
 #include "velmar/entrydraw/note_positions.h"
-#include "velmar/entrydraw/pitch_color.h"
+#include "velmar/options/pitch_color.h"
 #include "velmar/entrydraw/tie_marks.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/layout/cursor_staff_pos.h"
@@ -31,7 +31,7 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/entry/pitch_context.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace {
 

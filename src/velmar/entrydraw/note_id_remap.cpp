@@ -6,7 +6,7 @@
 #include "velmar/db/database_class_mgr.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/note_alter.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/shapes/smart_shape.h"
 
 namespace {

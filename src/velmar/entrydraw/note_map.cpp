@@ -11,7 +11,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/note_alter.h"
 #include "velmar/entry/note_keys.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/entry/pitch_context.h"

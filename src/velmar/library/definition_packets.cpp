@@ -9,7 +9,7 @@
 #include "velmar/layout/name_pos.h"
 #include "velmar/library/libfile.h"
 #include "velmar/records/text_block.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"

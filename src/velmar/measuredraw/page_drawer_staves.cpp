@@ -28,7 +28,7 @@
 #include "velmar/measuredraw/staff_names.h"
 #include "velmar/layout/staff_style_ranges.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/wingdi.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "velmar/graphics/draw_color.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/styled_text_stream.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace {
 

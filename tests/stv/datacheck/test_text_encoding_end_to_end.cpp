@@ -30,7 +30,7 @@
 #include "velmar/records/text_block.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/velmarfile.h"
 
 namespace text_encoding_end_to_end_test {

@@ -17,7 +17,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/text_block.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/shellapi.h"
 #include "win32/commctrl.h"
 #include "win32/windows.h"

@@ -51,7 +51,7 @@
 #include "velmar/shapes/shapedef.h"
 #include "velmar/records/text_block.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace definitions_drawn_alike_test {
 

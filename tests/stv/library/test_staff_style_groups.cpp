@@ -32,7 +32,7 @@
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/maps/percussion_maps.h"
 #include "velmar/records/text_block.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace staff_style_groups_test {
 

@@ -55,7 +55,7 @@
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/selection_list.h"

@@ -29,7 +29,7 @@
 #include "velmar/options/music_char_options.h"
 #include "velmar/records/baseline_records.h"
 #include "velmar/shapes/music_font_option_block.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace plugin_edata_test {
 namespace {

@@ -44,7 +44,7 @@
 #include "support/document_records.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/program_option_flags.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "stv/measuretools/staff_tool_staves.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/current_state.h"

@@ -20,7 +20,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/records/entryrec.h"
-#include "velmar/entrydraw/beam_group.h"
+#include "velmar/entry/beam_group.h"
 #include "velmar/entry/dot_offset.h"
 #include "velmar/entrydraw/entry_stems.h"
 #include "velmar/options/entry_draw_options.h"

@@ -16,7 +16,7 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/note_alter.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/shapes/smart_shape.h"

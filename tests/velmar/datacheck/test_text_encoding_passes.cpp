@@ -36,7 +36,7 @@
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/records/text_block.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/windows.h"
 

@@ -19,7 +19,7 @@
 #include "velmar/docfile/upgrade_steps.h"
 #include "velmar/docfile/upgrade_steps_options.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "document_fixture.h"
 
 namespace upgrade_older_chords_test {

@@ -22,7 +22,7 @@
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace text_expressions_test {
 

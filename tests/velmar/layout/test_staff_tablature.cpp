@@ -15,7 +15,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/notehead_shapes.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace staff_tablature_test {
 

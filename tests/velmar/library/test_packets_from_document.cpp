@@ -22,7 +22,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/layout_option_records.h"
 #include "velmar/records/text_block.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace packets_from_document_test {
 

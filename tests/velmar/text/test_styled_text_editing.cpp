@@ -11,7 +11,7 @@
 #include "../records/records_fixture.h"
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/file_info_strings.h"

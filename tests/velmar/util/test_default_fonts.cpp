@@ -23,7 +23,7 @@
 #include "velmar/options/default_fonts.h"
 #include "velmar/graphics/font_descriptions.h"
 #include "velmar/util/font_file_kind.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"

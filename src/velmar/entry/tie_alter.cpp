@@ -1,11 +1,11 @@
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 
 #include <cstring>
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/options/tie_options.h"
 
 void TIEALTER::ClearData()
 {
