@@ -76,7 +76,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/page_format.h"
@@ -95,7 +95,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/layout_update.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 

@@ -12,10 +12,10 @@
 
 #include "fuzz_support.h"
 #include "velmar/midifile/midi_export.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/playback/packet_file_play.h"
 #include "velmar/playback/play_outputs.h"
 #include "velmar/playback/play_packet.h"
-#include "velmar/playback/playback_options.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "velmar/maps/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

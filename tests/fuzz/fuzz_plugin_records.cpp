@@ -38,7 +38,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/playback/midi_event_record.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/records/articulation_assign.h"
@@ -47,7 +47,7 @@
 #include "velmar/shapes/shapedef.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/text/lyric_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace {
 

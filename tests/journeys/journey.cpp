@@ -29,7 +29,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/meas_spec_data.h"

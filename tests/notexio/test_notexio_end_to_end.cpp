@@ -70,8 +70,8 @@
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/page_text_assign.h"
-#include "velmar/text/text_block.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/text_block.h"
+#include "velmar/records/font_table.h"
 
 namespace notexio_end_to_end_test {
 namespace {

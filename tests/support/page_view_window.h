@@ -25,10 +25,10 @@
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/options/page_format.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -11,7 +11,7 @@
 #include "support/graphics_state_guard.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "win32/wingdi.h"
 
 // Seconds spent drawing the pages, and finishing the sheets (the PDF

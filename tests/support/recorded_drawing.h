@@ -13,7 +13,7 @@
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/dldata.h"
 #include "velmar/graphics/win_font_cache.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 class RecordedDrawing {
 public:

@@ -24,7 +24,7 @@
 #include "velmar/records/meas_num_region.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/records/eregion.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 

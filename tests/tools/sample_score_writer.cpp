@@ -36,7 +36,7 @@
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/page_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/util/app_globals.h"
 #include "win32/windows.h"

@@ -8,7 +8,7 @@
 #include "stv/library/duplicate_definitions.h"
 #include "stv/tools/edit_select_tool.h"
 #include "velmar/chords/chord_suffix.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"

@@ -15,9 +15,9 @@
 #include "velmar/library/libfile.h"
 #include "velmar/library/staff_style_packets.h"
 #include "velmar/records/articulation_def.h"
+#include "velmar/records/text_block.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/text/text_block.h"
 
 namespace match_definitions_detail {
 

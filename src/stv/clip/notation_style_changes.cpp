@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "stv/clip/paste_frame.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/undo_edit.h"
@@ -15,7 +15,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/db/record_access_detail.h"
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "velmar/options/clef_definitions.h"

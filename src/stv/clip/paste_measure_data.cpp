@@ -37,7 +37,7 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/composite_time_sig.h"

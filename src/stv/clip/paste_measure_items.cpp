@@ -30,7 +30,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/text/meas_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/maps/item_selection_flags.h"
 #include "velmar/records/measure_position.h"
 

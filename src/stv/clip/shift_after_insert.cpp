@@ -14,7 +14,7 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/text/meas_text_assign.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/records/measure_position.h"
 
 namespace {

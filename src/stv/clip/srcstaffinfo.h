@@ -9,7 +9,7 @@
 
 #include "velmar/maps/notation_styles.h"
 #include "velmar/maps/percussion_map.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/util/stvlist_relocatable.h"
 

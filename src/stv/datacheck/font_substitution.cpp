@@ -8,7 +8,7 @@
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/dialogs/dialog_bool.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/fontspec.h"
 #include "win32/winuser.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "stv/dialogs/text_encoding_results_dialog.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"

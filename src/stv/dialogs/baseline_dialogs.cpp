@@ -6,7 +6,7 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/records/baseline_records.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/db/undo_edit.h"

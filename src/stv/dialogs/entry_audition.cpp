@@ -8,7 +8,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/entry/measure_staff_info.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/cursor_staff_pos.h"

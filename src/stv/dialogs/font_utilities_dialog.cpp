@@ -13,7 +13,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"

@@ -15,7 +15,7 @@
 
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/sc_stavio_dialog.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "resources/resource_ids.h"
 
 constexpr UINT kFretInstrumentDialogTemplate = IDD_FRET_INSTRUMENT;

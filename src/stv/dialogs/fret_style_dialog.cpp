@@ -9,7 +9,7 @@
 #include "velmar/util/format_measurement.h"
 #include "stv/ui/mouse_drag.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/egraphics_context.h"

@@ -5,7 +5,7 @@
 #include "stv/measuretools/busy_cursor.h"
 #include "stv/ui/measure_number_fields.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entry/key_change_notes.h"
+#include "velmar/measures/key_change_notes.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/indep_sig_rec.h"

@@ -4,7 +4,7 @@
 
 #include "stv/dialogs/layer_setting_record.h"
 #include "stv/mixer/instrument_table.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/expressions/metatools.h"

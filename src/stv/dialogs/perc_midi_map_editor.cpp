@@ -10,7 +10,7 @@
 #include "stv/ui/sc_menu.h"
 #include "velmar/settings/standard_folders.h"
 #include "velmar/maps/midnam_document.h"
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/playback/stv_midi_binding.h"

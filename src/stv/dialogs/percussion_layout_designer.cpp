@@ -22,7 +22,7 @@
 #include "velmar/maps/percussion_maps.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/view/selection_handles.h"
 #include "win32/wingdi.h"

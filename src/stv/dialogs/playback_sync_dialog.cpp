@@ -7,7 +7,7 @@
 #include "velmar/options/document_option_switches.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/playback_sync_options.h"
-#include "velmar/playback/time_code.h"
+#include "velmar/options/time_code.h"
 #include "velmar/services/view_services.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"

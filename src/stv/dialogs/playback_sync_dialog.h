@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "stv/ui/dlg_value_combo.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"
 

@@ -2,11 +2,11 @@
 
 #include "stv/ui/music_view_services.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_mode.h"
 
 int32_t ScrollTrackerIntoView(int32_t index, const RECT* margins, bool redraw, bool force)
 {

@@ -12,7 +12,7 @@
 #include "velmar/options/default_fonts.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 #include "resources/resource_ids.h"

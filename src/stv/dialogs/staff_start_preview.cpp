@@ -7,7 +7,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/measuredraw/draw_clef.h"
 #include "velmar/measuredraw/draw_key_sig.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 
 namespace {
 

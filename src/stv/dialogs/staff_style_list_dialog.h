@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"

@@ -7,7 +7,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/graphics/font_descriptions.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/winuser.h"
 
 namespace {

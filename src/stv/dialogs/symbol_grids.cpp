@@ -14,7 +14,7 @@
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/platform_text.h"
 #include "velmar/records/articulation_def.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

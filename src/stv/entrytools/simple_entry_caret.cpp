@@ -1,7 +1,7 @@
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/ui/music_view_services.h"
 #include "velmar/maps/loaded_percussion_map.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/fontspec.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/entrytools/staff_tracker_access.h"
 #include "stv/tools/music_window_input.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/region_slots.h"
@@ -33,7 +33,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/records/layers.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/records/mspec.h"
 #include "velmar/measuredraw/measure_draw_options.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/measuredraw/staff_measure_frame.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/view/cell_redraw.h"

@@ -15,7 +15,7 @@
 #include "stv/tools/tool_registration.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/graphics/gstate.h"

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 class LIBFILE;
 

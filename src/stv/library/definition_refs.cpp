@@ -34,7 +34,7 @@
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/shapes/smart_shape.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/records/staff_style_masks.h"
 

@@ -9,12 +9,12 @@
 
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/chords/fret_instrument.h"
 #include "velmar/datacheck/combined_data_check.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/shapes/custom_line.h"

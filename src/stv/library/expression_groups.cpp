@@ -22,7 +22,7 @@
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/records/articulation_def.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "stv/library/library_option_kinds.h"
 #include "stv/library/staff_style_groups.h"
 #include "velmar/chords/chord_suffix.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/db/record_access_detail.h"

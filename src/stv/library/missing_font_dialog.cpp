@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "velmar/util/app_globals.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/choosefont.h"
 #include "win32/winuser.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "stv/library/definition_readers.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/layout/name_pos.h"
@@ -21,7 +21,7 @@
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/maps/percussion_maps.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/records/staff_flags.h"
 #include "velmar/records/staff_style_masks.h"
 

@@ -6,7 +6,7 @@
 #include "stv/ui/note_name_fields.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/document_options.h"
-#include "velmar/playback/click_settings.h"
+#include "velmar/options/click_settings.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"

@@ -16,7 +16,7 @@
 #include "velmar/expressions/text_expression.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winbase.h"

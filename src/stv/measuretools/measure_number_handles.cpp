@@ -13,7 +13,7 @@
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/reports/item_ref.h"

@@ -24,7 +24,7 @@
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/records/eregion.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 int32_t FindLastMeasureHitAt(POINT point, bool optionA, bool optionB)
 {

@@ -12,7 +12,7 @@
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measures/measure_insertion.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
@@ -24,7 +24,7 @@
 #include "velmar/util/music_point.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 
 namespace {

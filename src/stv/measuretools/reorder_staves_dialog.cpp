@@ -5,9 +5,9 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/view_list_ids.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/sc_part_spec.h"
-#include "velmar/view/view_list_ids.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
 

@@ -10,7 +10,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/view/handle_size.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

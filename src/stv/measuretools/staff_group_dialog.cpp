@@ -10,10 +10,10 @@
 #include "velmar/layout/placeholder_names.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/measures/staff_system_operations.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/view/view_list_ids.h"
+#include "velmar/layout/view_list_ids.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
 

@@ -14,11 +14,11 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/stv_recorder.h"
-#include "velmar/layout/group_drawer.h"
+#include "velmar/measuredraw/group_drawer.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
-#include "velmar/layout/staff_names.h"
+#include "velmar/measuredraw/staff_names.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/options/bracket_name_options.h"
@@ -29,7 +29,7 @@
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "resources/resource_ids.h"
 
 namespace {

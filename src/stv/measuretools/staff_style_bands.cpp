@@ -14,7 +14,7 @@
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/recording_pause.h"
 #include "velmar/layout/staff_style_record.h"
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 #include "velmar/placed/offscreen_bitmap.h"
 #include "velmar/services/region_highlight_services.h"
 #include "velmar/options/default_font_table.h"
@@ -34,7 +34,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/layout/staff_style_assign.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/records/staff_style_masks.h"
 
 STAFFSTYLELIST StaffStyleBands;

@@ -9,12 +9,12 @@
 #include "stv/measuretools/staff_tool_operations.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/group_drawer.h"
+#include "velmar/measuredraw/group_drawer.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measures/staff_tool_marks.h"
+#include "velmar/measuredraw/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/reports/page_reports.h"
@@ -26,8 +26,8 @@
 #include "velmar/view/current_selection.h"
 #include "velmar/records/eregion.h"
 #include "velmar/view/handle_size.h"
-#include "velmar/view/view_list_ids.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/layout/view_mode.h"
 
 namespace {
 

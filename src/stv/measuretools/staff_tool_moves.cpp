@@ -16,7 +16,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measures/staff_tool_marks.h"
+#include "velmar/measuredraw/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/current_selection.h"
@@ -25,7 +25,7 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/quantize_settings.h"
@@ -21,7 +21,7 @@
 #include "velmar/mixer/staff_layer_inputs.h"
 #include "velmar/options/document_option_switches.h"
 #include "velmar/options/playback_transport_options.h"
-#include "velmar/playback/click_settings.h"
+#include "velmar/options/click_settings.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
@@ -42,7 +42,7 @@
 #include "velmar/util/engine_errors.h"
 #include "velmar/records/layers.h"
 #include "velmar/util/platform_services.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 
 namespace {

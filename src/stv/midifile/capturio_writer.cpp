@@ -13,7 +13,7 @@
 #include "velmar/records/key_spec.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/quantize_settings.h"

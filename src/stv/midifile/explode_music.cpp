@@ -17,7 +17,7 @@
 #include "velmar/records/key_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/quantize_settings.h"

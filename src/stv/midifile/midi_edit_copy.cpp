@@ -11,7 +11,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/playback/midi_event_record.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/records/eregion.h"

@@ -14,7 +14,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/entry_packets.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/view/selection_list.h"
 

@@ -27,7 +27,7 @@
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/mixer_controller.h"
 #include "velmar/playback/play_state.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "win32/commctrl.h"
 #include "velmar/util/platform_services.h"

@@ -21,7 +21,7 @@
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/beat_units.h"
 #include "velmar/playback/play_state.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/util/app_globals.h"

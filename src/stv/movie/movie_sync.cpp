@@ -9,7 +9,7 @@
 #include "stv/movie/movie_player.h"
 #include "stv/ui/music_view_services.h"
 #include "velmar/playback/playback_time_map.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/playback/run_state.h"
 #include "win32/winuser.h"

@@ -2,7 +2,7 @@
 
 #include "stv/options/option_page_characters.h"
 #include "stv/options/option_record_words.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/options/key_signature_options.h"
 #include "velmar/dialogs/dialog_items.h"

@@ -10,7 +10,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/smart_shape_option_tables.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/winuser.h"
 
 IMPLEMENT_DYNCREATE(SCFontOptionsPage, SCStvOptionPropertyPage)

@@ -6,7 +6,7 @@
 #include "stv/options/option_record_words.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/util/current_date_time.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "win32/winuser.h"
 

@@ -10,7 +10,7 @@
 
 #include "stv/ui/sc_stavio_dialog.h"
 #include "stv/ui/dlg_value_combo.h"
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/options/tie_options.h"
 #include "resources/resource_ids.h"
 
 constexpr UINT kTieContourDialogTemplate = IDD_TIE_CONTOUR;

@@ -11,8 +11,8 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/view/view_list_ids.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 #include "resources/resource_ids.h"
 

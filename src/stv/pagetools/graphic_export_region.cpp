@@ -7,10 +7,10 @@
 #include "velmar/graphics/graphic_export.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/placed/graphic_tool_state.h"
 #include "velmar/placed/image_export.h"
 #include "velmar/services/view_services.h"
-#include "velmar/view/view_mode.h"
 
 namespace {
 

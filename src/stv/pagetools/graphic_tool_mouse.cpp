@@ -19,7 +19,7 @@
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -18,7 +18,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 #include "resources/resource_ids.h"
 

@@ -5,7 +5,7 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/ui/note_name_fields.h"
 #include "velmar/util/dialog_number_fields.h"
-#include "velmar/playback/click_settings.h"
+#include "velmar/options/click_settings.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/dialogs/dialog_bool.h"

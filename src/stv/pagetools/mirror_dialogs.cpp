@@ -20,7 +20,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/dialogs/dialog_bool.h"

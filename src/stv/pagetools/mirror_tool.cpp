@@ -16,7 +16,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/mspec.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/placed/position_helpers.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/reports/staff_tracker.h"

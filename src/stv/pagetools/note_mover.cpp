@@ -20,7 +20,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/records/timesig.h"
 #include "velmar/layout/tuplet_def.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/quantize_settings.h"

@@ -15,7 +15,7 @@
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "velmar/records/eregion.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 #include "resources/resource_ids.h"
 

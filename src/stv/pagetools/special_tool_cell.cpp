@@ -12,7 +12,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
 #include "velmar/measuredraw/layer_frame_prep.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/reports/staff_tracker.h"

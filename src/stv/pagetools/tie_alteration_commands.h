@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 
 struct EREGION;
 

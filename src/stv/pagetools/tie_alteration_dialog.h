@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "stv/ui/dlg_value_combo.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"
 

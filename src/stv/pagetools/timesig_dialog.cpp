@@ -7,7 +7,7 @@
 #include "stv/ui/dialog_expand.h"
 #include "stv/ui/measure_number_fields.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/layout/timesig_change.h"
+#include "velmar/measures/timesig_change.h"
 #include "velmar/options/time_sig_options.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"

@@ -10,7 +10,7 @@
 
 #include "stv/percussion/sc_perc_midi_map_menu.h"
 #include "stv/ui/sc_stavio_dialog.h"
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "resources/resource_ids.h"
 
 constexpr UINT kPercussionInputMapsDialogId = IDD_PERCUSSION_INPUT_MAPS;

@@ -9,7 +9,7 @@
 #include "velmar/settings/standard_folders.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/path_map.h"
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_note_types.h"
 
 namespace {

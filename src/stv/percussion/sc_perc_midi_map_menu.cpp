@@ -4,8 +4,8 @@
 
 #include "stv/percussion/percussion_menus.h"
 #include "stv/ui/sc_menu.h"
-#include "velmar/maps/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/util/dialog_items_wide.h"
 #include "win32/winuser.h"
 

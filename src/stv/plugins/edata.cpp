@@ -16,7 +16,7 @@
 #include "velmar/db/old_other_tags.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/records/entryrec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/records/baseline_records.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/layout/staff_style_assign.h"

@@ -18,7 +18,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace edata_expressions {
 

@@ -15,7 +15,7 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/records/layers.h"

@@ -26,7 +26,7 @@
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/document_options.h"
 #include "velmar/playback/midi_expression_range.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/entry/pitch_words.h"
 #include "velmar/util/program_option_flags.h"

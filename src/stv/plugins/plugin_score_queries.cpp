@@ -7,7 +7,7 @@
 #include "velmar/entry/beat_chart_cache.h"
 #include "velmar/records/enote.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/instused.h"
 #include "velmar/records/mspec.h"
@@ -24,7 +24,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/view/handle_size.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 namespace {
 

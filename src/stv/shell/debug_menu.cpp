@@ -14,7 +14,7 @@
 #include "stv/datacheck/text_encoding_options_dialog.h"
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/measures/measure_insertion.h"
-#include "velmar/measures/staff_tool_marks.h"
+#include "velmar/measuredraw/staff_tool_marks.h"
 #include "velmar/midifile/midi_window_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/settings/settings_access.h"

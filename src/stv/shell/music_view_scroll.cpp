@@ -13,9 +13,9 @@
 #include "velmar/measuredraw/page_trackers.h"
 #include "velmar/reports/page_report_lists.h"
 #include "velmar/reports/tracker_hit_tests.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/util/erect.h"
-#include "velmar/view/view_list_ids.h"
+#include "velmar/layout/view_list_ids.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "velmar/util/program_option_flags.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "resources/resource_ids.h"
 
 CStavioChildFrame* shell_view::MusicFrameFromWindow(HWND window)

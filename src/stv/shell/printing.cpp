@@ -25,7 +25,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"

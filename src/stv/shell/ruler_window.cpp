@@ -6,9 +6,9 @@
 #include <string>
 
 #include "mfc/afxwin.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/view/grid_and_guides.h"
-#include "velmar/view/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -8,9 +8,9 @@
 #include "stv/ui/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/ruler_window.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/view/grid_and_guides.h"
-#include "velmar/view/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

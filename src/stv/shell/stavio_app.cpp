@@ -34,7 +34,7 @@
 #include "stv/shell/splash_window.h"
 #include "stv/ui/update_check.h"
 #include "stv/percussion/percussion_menus.h"
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_refresh.h"

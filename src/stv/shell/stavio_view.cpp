@@ -29,7 +29,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/records/layers.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 #include "resources/resource_ids.h"
 

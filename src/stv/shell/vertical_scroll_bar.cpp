@@ -26,8 +26,8 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_list_ids.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 
 namespace {

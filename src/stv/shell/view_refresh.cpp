@@ -7,7 +7,7 @@
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stavio_view.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/util/music_window.h"
 #include "velmar/layout/page_spec.h"
 

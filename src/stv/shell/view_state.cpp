@@ -14,8 +14,8 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/records/layers.h"
-#include "velmar/view/view_list_ids.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/layout/view_mode.h"
 
 namespace {
 

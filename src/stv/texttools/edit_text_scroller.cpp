@@ -18,7 +18,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"

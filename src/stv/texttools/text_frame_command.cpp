@@ -7,7 +7,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/selection_list.h"
 #include "resources/resource_ids.h"

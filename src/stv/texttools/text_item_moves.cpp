@@ -24,7 +24,7 @@
 #include "velmar/util/music_window.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 namespace {
 

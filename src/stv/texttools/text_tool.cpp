@@ -23,7 +23,7 @@
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/text/formatted_text_block.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/text/text_color_attributes.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
@@ -34,7 +34,7 @@
 #include "velmar/util/music_window.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 #include "resources/resource_ids.h"
 

@@ -32,7 +32,7 @@
 #include "stv/ui/document_views.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_naming.h"
-#include "velmar/chords/chord_playback_switch.h"
+#include "velmar/options/chord_playback_switch.h"
 #include "velmar/chords/chord_position.h"
 #include "velmar/chords/chord_text_parse.h"
 #include "stv/tools/chord_tool_state.h"

@@ -7,7 +7,7 @@
 #include "velmar/view/page_tool_services.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "stv/tools/chord_tool.h"
 #include "stv/ui/document_views.h"
 #include "velmar/chords/chord_assign.h"

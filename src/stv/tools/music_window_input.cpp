@@ -5,7 +5,7 @@
 #include "velmar/util/main_window.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/page_tool_services.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "mfc/afxwin.h"
 #include "win32/winuser.h"
 

@@ -5,7 +5,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "stv/ui/music_view_services.h"
 #include "velmar/reports/page_device_rect.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/page_drawer.h"

@@ -14,7 +14,7 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/input_wait.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

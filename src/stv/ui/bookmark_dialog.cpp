@@ -14,8 +14,8 @@
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/db/document_bookmark_menu.h"
-#include "velmar/view/view_list_ids.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "velmar/view/bookmark.h"
 #include "velmar/db/document_bookmark_menu.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_list_ids.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 #include "resources/resource_ids.h"
 

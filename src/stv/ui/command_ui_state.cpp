@@ -4,7 +4,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 
 namespace {

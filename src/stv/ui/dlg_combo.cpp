@@ -10,7 +10,7 @@
 
 #include "velmar/dialogs/dialog_items.h"
 #include "stv/ui/font_dialog_fields.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -11,7 +11,7 @@
 #include "velmar/util/bounded_copy.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/owner_windows.h"
 #include "velmar/util/platform_services.h"

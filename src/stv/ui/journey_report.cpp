@@ -24,7 +24,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/menu_item_text.h"
 #include "win32/winuser.h"
 

@@ -12,7 +12,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/mspec.h"
 #include "velmar/placed/position_helpers.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/page_drawer.h"

@@ -10,9 +10,9 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/placeholder_names.h"
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/text/text_block.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/platform_services.h"
-#include "velmar/view/view_list_ids.h"
 
 namespace {
 

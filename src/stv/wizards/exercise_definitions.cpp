@@ -12,7 +12,7 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/text/meas_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/platform_services.h"
 #include "zalib/ini_store.h"
 #include "resources/resource_ids.h"

@@ -9,7 +9,7 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/timesig.h"
 #include "velmar/entry/layer_frame.h"

@@ -14,8 +14,8 @@
 #include "velmar/options/page_format.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/format_measurement.h"
-#include "velmar/view/view_list_ids.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

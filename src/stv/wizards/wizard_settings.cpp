@@ -9,7 +9,7 @@
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
-#include "velmar/layout/timesig_change.h"
+#include "velmar/measures/timesig_change.h"
 #include "velmar/options/time_sig_options.h"
 #include "velmar/playback/beat_units.h"
 #include "velmar/playback/expression_packets.h"

@@ -19,7 +19,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/options/document_options.h"
-#include "velmar/playback/click_settings.h"
+#include "velmar/options/click_settings.h"
 #include "velmar/services/view_services.h"
 #include "velmar/records/layers.h"
 #include "velmar/entry/pitch_context.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_key_buffer.h"
@@ -13,7 +12,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/db/other_short_array.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/entry/layer_frame.h"

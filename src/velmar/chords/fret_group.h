@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/chords/fretboard.h"
 #include "resources/resource_ids.h"

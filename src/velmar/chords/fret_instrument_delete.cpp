@@ -3,7 +3,7 @@
 // instrument is repaired.
 #include "velmar/options/chord_options.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"

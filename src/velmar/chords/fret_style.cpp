@@ -5,7 +5,7 @@
 #include "velmar/options/chord_options.h"
 #include "velmar/options/serif_font.h"
 #include "velmar/chords/chord_assign.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"

@@ -10,7 +10,7 @@
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/chords/fretboard.h"
 #include "velmar/graphics/draw_color.h"

@@ -2,8 +2,8 @@
 // instrument.
 #include <algorithm>
 
-#include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fretboard.h"
+#include "velmar/layout/fret_instrument.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace {
 

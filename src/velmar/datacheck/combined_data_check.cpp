@@ -8,7 +8,7 @@
 #include "velmar/datacheck/test_file_integrity.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
-#include "velmar/entry/region_clearing.h"
+#include "velmar/clip/region_clearing.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"

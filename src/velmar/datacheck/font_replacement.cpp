@@ -27,7 +27,7 @@
 #include "velmar/records/key_format.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/util/stvlist.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/settings/program_files.h"
 #include "velmar/util/stvlist.h"

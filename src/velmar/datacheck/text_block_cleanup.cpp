@@ -13,7 +13,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace {
 

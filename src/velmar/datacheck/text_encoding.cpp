@@ -11,7 +11,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/services/view_services.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"

@@ -18,7 +18,7 @@ constexpr uint32_t kWindowsAnsiCodePage = 0;  // the machine's ANSI code page
 constexpr int16_t kNoFontNumber = -1;         // a text without a font of its own
 
 // Script codes of font definitions from the other platform (the encoding
-// word's kind and code are in velmar/graphics/font_table.h).
+// word's kind and code are in velmar/records/font_table.h).
 enum : uint16_t {
     kMacScriptRoman = 0,
     kMacScriptUninterp = 32,

@@ -8,7 +8,7 @@
 
 #include "velmar/layout/page_spec.h"
 #include "velmar/options/document_option_switches.h"
-#include "velmar/playback/time_code.h"
+#include "velmar/options/time_code.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/format_time_text.h"

@@ -24,7 +24,7 @@
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/docload/upgrade_steps_options.h"
 #include "velmar/entry/show_staff_list.h"
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/options/tie_options.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/records/mspec.h"

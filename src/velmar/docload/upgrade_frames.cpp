@@ -23,7 +23,7 @@
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/records/eregion.h"

@@ -15,7 +15,7 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/ossia_records.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "velmar/chords/default_fret_diagrams.h"
 #include "velmar/chords/entry_chord.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docload/upgrade_notice.h"
@@ -22,7 +22,7 @@
 #include "velmar/docload/upgrade_steps_options.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "resources/resource_ids.h"
 

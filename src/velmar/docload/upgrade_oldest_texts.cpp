@@ -20,7 +20,7 @@
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/util/engine_math.h"
 

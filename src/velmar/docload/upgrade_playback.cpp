@@ -16,7 +16,7 @@
 #include "velmar/docload/upgrade_steps_options.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/playback/output_channel.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/util/velmarfile.h"
 
 bool PlaybackInterpretationSwitch = true;

@@ -25,7 +25,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/old_staff_spec.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/records/staff_flags.h"
 
 namespace {

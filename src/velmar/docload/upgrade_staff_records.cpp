@@ -11,7 +11,7 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/records/enote.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/docload/upgrade_late_steps.h"
 #include "velmar/docload/upgrade_notice.h"
 #include "velmar/docload/upgrade_steps.h"

@@ -27,7 +27,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/layout/staff_style_assign.h"
 #include "velmar/records/staff_style_masks.h"
 

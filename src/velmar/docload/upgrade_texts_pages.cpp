@@ -24,7 +24,7 @@
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/styled_text_stream.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace {
 

@@ -3,11 +3,12 @@
 #include "velmar/db/database_class_mgr.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/entry/dot_offset.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/shapes/smart_shape.h"
@@ -21,7 +22,6 @@ constexpr int32_t kWholeMeasureEnd = 0x7FFFFFFF;
 constexpr uint32_t kNoteDetailRowMask = 0x400000;
 constexpr uint32_t kDotAndTieRowMask = 0x1000;
 constexpr uint32_t kBeamAndStemRowMask = 0x80;
-constexpr uint16_t kDotOffsetTag = 1037;
 constexpr uint16_t kTieAlterTags[2] = {1071, 1070};
 constexpr uint16_t kPercNoteCodeTag = 1105;
 // Stem and beam settings of the entry flag word, and the note word's.

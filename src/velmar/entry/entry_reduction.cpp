@@ -11,7 +11,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_split.h"
 #include "velmar/entry/tie_flags.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/records/duration_dots.h"
 #include "velmar/records/timesig.h"
 #include "velmar/entry/layer_frame.h"

@@ -9,7 +9,7 @@
 
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/reports/entry_report_queries.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/entry/first_staff_slot.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"

@@ -4,7 +4,7 @@
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tab_entry_prep.h"
 #include "velmar/entry/tgraf.h"

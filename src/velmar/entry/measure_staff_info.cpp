@@ -1,11 +1,11 @@
 #include "velmar/entry/measure_staff_info.h"
 
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/util/program_option_flags.h"
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "velmar/entry/entry_detail_kinds.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/entry/note_id_map.h"
-#include "velmar/entrydraw/note_alter.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/records/tablature_alter.h"
 
 class LTGRAF;

@@ -1,11 +1,11 @@
 #include "velmar/entry/pitch_context.h"
 
-#include "velmar/chords/enharmonic_respell.h"
+#include "velmar/entry/enharmonic_respell.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/entry/pitch_words.h"

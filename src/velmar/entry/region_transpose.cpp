@@ -14,7 +14,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"

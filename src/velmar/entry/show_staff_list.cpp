@@ -14,7 +14,7 @@
 #include "velmar/expressions/expression_assign_update.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/records/eregion.h"
 #include "velmar/util/platform_services.h"

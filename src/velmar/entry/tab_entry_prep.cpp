@@ -9,7 +9,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/entry/layer_frame.h"

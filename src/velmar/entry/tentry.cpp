@@ -1,7 +1,7 @@
 #include "velmar/entry/tentry.h"
 
 #include "velmar/records/entryrec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,11 +2,11 @@
 // note-entry tools make it a note.
 #include <algorithm>
 
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"

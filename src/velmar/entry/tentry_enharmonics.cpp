@@ -2,13 +2,13 @@
 // stored per note (and per part) in its alteration record, and the frame-wide
 // passes that apply it on loading and take it back before saving.
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/chords/enharmonic_respell.h"
+#include "velmar/entry/enharmonic_respell.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/entry/pitch_context.h"

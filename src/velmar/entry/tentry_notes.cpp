@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "velmar/view/simple_entry_display.h"
+#include "velmar/entry/simple_entry_display.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/note_slots.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"

@@ -5,7 +5,7 @@
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/tablature_alter.h"

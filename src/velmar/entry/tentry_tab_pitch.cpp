@@ -1,5 +1,5 @@
 // The pitch of a tablature note follows its string and fret.
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/entry/pitch_words.h"

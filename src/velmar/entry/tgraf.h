@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "velmar/entry/beam_group.h"
 #include "velmar/entry/note_id_map.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/beam_group.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/records/entry_flags.h"

@@ -16,7 +16,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/maps/loaded_percussion_map.h"

@@ -1,4 +1,4 @@
-#include "velmar/entrydraw/beam_group.h"
+#include "velmar/entry/beam_group.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,7 +11,7 @@
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/entry_detail_pairs.h"
+#include "velmar/entry/entry_detail_pairs.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/util/engine_math.h"

@@ -12,7 +12,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/beam_group.h"
+#include "velmar/entry/beam_group.h"
 #include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/entrydraw/entry_beams.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"

@@ -4,7 +4,7 @@
 #include "velmar/options/music_char_options.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/dot_offset.h"
+#include "velmar/entry/dot_offset.h"
 #include "velmar/records/duration_dots.h"
 #include "velmar/entrydraw/entry_draw_scopes.h"
 #include "velmar/entrydraw/note_colour_record.h"

@@ -7,7 +7,7 @@
 #include "velmar/view/view_position.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/beam_group.h"
+#include "velmar/entry/beam_group.h"
 #include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/entrydraw/entry_draw_scopes.h"
 #include "velmar/entrydraw/entry_note_scans.h"

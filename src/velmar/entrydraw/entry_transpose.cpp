@@ -2,12 +2,12 @@
 // the note types a percussion mapping names.
 #include <algorithm>
 
-#include "velmar/chords/enharmonic_respell.h"
+#include "velmar/entry/enharmonic_respell.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/region_transpose.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"

@@ -14,7 +14,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/beam_group.h"
+#include "velmar/entry/beam_group.h"
 #include "velmar/records/duration_dots.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/entry_frame_options.h"

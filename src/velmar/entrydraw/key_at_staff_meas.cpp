@@ -6,7 +6,7 @@
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 #include "velmar/records/key_format.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/database_class_mgr.h"
 #include "velmar/entry/entry_detail_kinds.h"
-#include "velmar/entrydraw/note_alter.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/note_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/shapes/smart_shape.h"
 
 namespace {

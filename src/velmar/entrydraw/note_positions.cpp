@@ -14,7 +14,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/entry/pitch_context.h"

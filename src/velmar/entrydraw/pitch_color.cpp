@@ -1,4 +1,4 @@
-#include "velmar/entrydraw/pitch_color.h"
+#include "velmar/options/pitch_color.h"
 
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"

@@ -3,7 +3,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/entrydraw/tie_curve.h"
 #include "velmar/entrydraw/tie_points.h"
 #include "velmar/graphics/egraphics_context.h"

@@ -7,7 +7,7 @@
 
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/gstate_scales.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "velmar/entrydraw/tie_collector.h"
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/options/tie_options.h"
 #include "velmar/util/erect.h"
 
 class SHAPEDEF;

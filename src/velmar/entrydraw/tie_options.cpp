@@ -1,4 +1,4 @@
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/options/tie_options.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/records/duration_dots.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/entrydraw/tie_points.h"
 
 namespace {

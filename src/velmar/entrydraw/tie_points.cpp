@@ -1,8 +1,8 @@
 #include "velmar/entrydraw/tie_points.h"
 
 #include "velmar/records/duration_dots.h"
-#include "velmar/entrydraw/tie_alter.h"
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/entry/tie_alter.h"
+#include "velmar/options/tie_options.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "velmar/expressions/marking_category.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/tutorix/char_string.h"
 
 namespace {

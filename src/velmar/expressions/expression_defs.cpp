@@ -8,7 +8,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/playback/playback_data_change.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/number_drawing.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/bounded_copy.h"
 
 uint8_t Pre2K4AltStyleSuppressed = 0;

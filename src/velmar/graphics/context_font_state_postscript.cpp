@@ -16,7 +16,7 @@
 #include "velmar/graphics/font_postscript_name.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace {
 

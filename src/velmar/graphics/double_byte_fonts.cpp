@@ -9,7 +9,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/graphics/win_font_cache.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 

@@ -8,7 +8,7 @@
 #include "velmar/graphics/current_printer.h"
 #include "velmar/util/music_window.h"
 #include "velmar/settings/texture_settings.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/dldata.h"
 #include "velmar/graphics/draw_bounds.h"

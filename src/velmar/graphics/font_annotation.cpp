@@ -8,7 +8,7 @@
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -7,7 +7,7 @@
 #include "velmar/graphics/double_byte_fonts.h"
 #include "velmar/util/bit_vector.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -1,4 +1,4 @@
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 #include <cstring>
 

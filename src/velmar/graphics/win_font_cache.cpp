@@ -17,7 +17,7 @@
 #include "velmar/graphics/script_name_list.h"
 #include "velmar/util/eangle.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/winbase.h"
 
 WinFontCache WindowsFontCache;

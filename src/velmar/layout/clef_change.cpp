@@ -10,7 +10,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/eregion.h"

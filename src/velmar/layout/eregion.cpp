@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "velmar/parts/measure_pickup.h"
-#include "velmar/view/view_list_ids.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"

@@ -13,7 +13,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/records/eregion.h"
 #include "resources/resource_ids.h"
 

@@ -6,7 +6,7 @@
 
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/platform_services.h"
 #include "resources/resource_ids.h"
 

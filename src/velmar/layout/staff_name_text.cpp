@@ -9,7 +9,7 @@
 #include "velmar/layout/placeholder_names.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/text/caret_commands.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/util/platform_services.h"
 

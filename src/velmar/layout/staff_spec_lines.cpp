@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/db/current_state.h"
 #include "velmar/util/engine_math.h"
 

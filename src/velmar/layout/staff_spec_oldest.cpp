@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "velmar/options/document_options.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/records/staff_spec.h"

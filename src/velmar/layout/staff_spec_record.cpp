@@ -16,7 +16,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/records/notehead_shapes.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/layout/staff_style_assign.h"
 #include "velmar/records/staff_flags.h"
 

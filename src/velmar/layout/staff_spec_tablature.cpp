@@ -3,10 +3,10 @@
 // options and metrics, and the spacing the tablature font is drawn at.
 #include <cstring>
 
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/staff_flags.h"
 #include "velmar/records/staff_style_masks.h"
 

@@ -9,7 +9,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_style_record.h"
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 #include "velmar/records/eregion.h"
 #include "velmar/layout/staff_style_assign.h"
 #include "velmar/records/staff_style_masks.h"

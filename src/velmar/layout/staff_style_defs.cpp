@@ -13,7 +13,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/records/notehead_shapes.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/layout/staff_style_assign.h"
 

@@ -10,7 +10,7 @@
 #include "velmar/layout/name_pos.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/records/notehead_shapes.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/records/staff_flags.h"
 #include "velmar/records/staff_style_masks.h"

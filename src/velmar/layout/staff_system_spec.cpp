@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "velmar/options/page_format.h"
-#include "velmar/view/view_list_ids.h"
+#include "velmar/layout/view_list_ids.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
@@ -11,7 +11,7 @@
 #include "velmar/db/current_document_records.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/records/meas_spec_data.h"
 

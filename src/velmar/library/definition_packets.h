@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "velmar/library/packet_fields.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "resources/resource_ids.h"
 
 enum : uint16_t {

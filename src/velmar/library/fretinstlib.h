@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "velmar/library/libpacket.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 
 constexpr uint16_t kFretInstLibType = 150;
 

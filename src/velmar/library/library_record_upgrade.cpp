@@ -9,7 +9,7 @@
 #include "velmar/docload/upgrade_step_helpers.h"
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/docload/upgrade_steps_options.h"
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/options/tie_options.h"
 #include "velmar/records/enclosure.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/multi_meas_rest.h"

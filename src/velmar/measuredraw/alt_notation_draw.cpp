@@ -7,7 +7,7 @@
 
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/music_char_options.h"
-#include "velmar/view/simple_entry_display.h"
+#include "velmar/entry/simple_entry_display.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/duration_dots.h"
@@ -18,7 +18,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_words.h"

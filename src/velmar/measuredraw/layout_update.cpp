@@ -10,7 +10,7 @@
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/util/program_option_flags.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/services/view_services.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -25,7 +25,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/text/page_text_assign.h"
 
 namespace {

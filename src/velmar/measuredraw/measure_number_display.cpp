@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "velmar/reports/system_tracker.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/expressions/number_suppressing_expression.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"

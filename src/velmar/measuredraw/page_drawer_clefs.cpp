@@ -9,7 +9,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/draw_clef.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/records/meas_spec_flags.h"
 
 int32_t RoundHalfAway(double value)

@@ -9,7 +9,7 @@
 #include "velmar/options/key_signature_options.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/draw_key_sig.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/records/mspec.h"

@@ -1,5 +1,5 @@
 // The continuous views' endless system drawn through the page drawer: the
-// walk over the measures (layout/scroll_system.cpp) asks for each start
+// walk over the measures (measuredraw/scroll_system.cpp) asks for each start
 // item, signature change, repeat sign, barline and measure's contents, and
 // this file answers with the page drawer's own system drawing routines, so
 // that a continuous view draws exactly what page view draws for a system.
@@ -9,7 +9,7 @@
 #include "velmar/view/view_position.h"
 #include "velmar/entrydraw/tie_collector.h"
 #include "velmar/records/mspec.h"
-#include "velmar/layout/scroll_system.h"
+#include "velmar/measuredraw/scroll_system.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/region_systems.h"
 #include "velmar/measuredraw/repeat_bars.h"

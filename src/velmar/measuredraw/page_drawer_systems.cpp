@@ -19,7 +19,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
 #include "velmar/records/mspec.h"
-#include "velmar/layout/page_drawer_staves.h"
+#include "velmar/measuredraw/page_drawer_staves.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/repeat_bars.h"

@@ -16,10 +16,10 @@
 #include "velmar/measuredraw/staff_spec_ranges.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/records/measure_position.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/records/layers.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 namespace {
 

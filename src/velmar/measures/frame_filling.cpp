@@ -13,7 +13,7 @@
 #include "velmar/records/key_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 #include "velmar/util/user_break.h"

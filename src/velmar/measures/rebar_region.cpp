@@ -18,7 +18,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/measures/beat_items.h"
 #include "velmar/measures/deferred_entry_deletion.h"
 #include "velmar/measures/frame_filling.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "velmar/reports/staff_system_info.h"
-#include "velmar/view/view_list_ids.h"
+#include "velmar/layout/view_list_ids.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/current_state.h"
 #include "velmar/entry/tentry.h"
@@ -14,7 +14,7 @@
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/util/program_option_flags.h"

@@ -17,7 +17,7 @@
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/measures/page_operations.h"
 #include "velmar/options/page_format.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/records/meas_spec_flags.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <strings.h>
 
-#include "velmar/chords/chord_playback_switch.h"
+#include "velmar/options/chord_playback_switch.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/layout/iulist.h"

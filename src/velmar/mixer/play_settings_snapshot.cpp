@@ -2,7 +2,7 @@
 
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 
 #include "velmar/options/default_font_table.h"
-#include "velmar/shapes/smart_shape_defaults.h"
+#include "velmar/options/smart_shape_defaults.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"

@@ -1,6 +1,6 @@
 #include "velmar/options/document_option_switches.h"
 
-#include "velmar/playback/time_code.h"
+#include "velmar/options/time_code.h"
 
 namespace {
 int32_t g_timeCodeRate = kTimeCode30;

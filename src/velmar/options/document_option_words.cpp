@@ -1,6 +1,6 @@
 #include "velmar/options/document_option_words.h"
 
-#include "velmar/chords/chord_playback_switch.h"
+#include "velmar/options/chord_playback_switch.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/options/document_options.h"

@@ -2,7 +2,7 @@
 
 #include "velmar/options/document_options.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 
 int16_t GetDefaultPlaybackVelocity()
 {

@@ -12,7 +12,7 @@
 #include "velmar/parts/part_definitions.h"
 #include "velmar/text/raw_text_stream.h"
 #include "velmar/text/styled_text_stream.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/text/text_style.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"

@@ -8,11 +8,11 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/parts/new_part_layout.h"
+#include "velmar/measures/new_part_layout.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/services/view_services.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/records/eregion.h"
 
 namespace {

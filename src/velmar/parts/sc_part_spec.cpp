@@ -5,7 +5,6 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/parts/part_definition_record.h"
-#include "velmar/view/view_list_ids.h"
 
 namespace {
 

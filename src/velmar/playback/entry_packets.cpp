@@ -21,7 +21,7 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/playback/midi_event_record.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 #include "velmar/playback/play_state.h"
 #include "velmar/playback/run_state.h"
 #include "velmar/records/articulation_assign.h"

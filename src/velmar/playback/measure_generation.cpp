@@ -8,7 +8,7 @@
 #include "stvmidi/midi_packet.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_play_keys.h"
-#include "velmar/chords/chord_playback_switch.h"
+#include "velmar/options/chord_playback_switch.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/db/current_state.h"

@@ -9,7 +9,7 @@
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/play_outputs.h"
 #include "velmar/playback/play_state.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/playback/play_run.h"
 #include "velmar/playback/run_state.h"
 #include "velmar/playback/stv_midi_binding.h"

@@ -7,7 +7,7 @@
 #include "velmar/view/selection_handles.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/services/progress_services.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/services/view_services.h"
 #include "velmar/db/undo_edit.h"
 

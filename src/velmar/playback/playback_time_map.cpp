@@ -7,7 +7,7 @@
 #include "velmar/playback/play_queue.h"
 #include "velmar/playback/play_run.h"
 #include "velmar/playback/play_state.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/playback/run_state.h"
 #include "velmar/playback/time_map_store.h"
 #include "velmar/util/engine_math.h"

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
+#include "velmar/options/playback_options.h"
 #include "velmar/playback/packet_placement.h"
-#include "velmar/playback/playback_options.h"
 
 class PlayState;
 

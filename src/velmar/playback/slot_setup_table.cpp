@@ -13,7 +13,7 @@
 #include "velmar/playback/midi_naming.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/playback/midi_driver_errors.h"
 #include "velmar/playback/midi_thru.h"

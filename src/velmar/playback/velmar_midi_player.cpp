@@ -1,10 +1,10 @@
 #include "velmar/playback/velmar_midi_player.h"
 
 #include "stvmidi/midi_packet.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/patch_spec.h"
 #include "velmar/playback/play_specs.h"
-#include "velmar/playback/playback_options.h"
 #include "velmar/playback/stv_midi_binding.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/dialogs/dialog_bool.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 

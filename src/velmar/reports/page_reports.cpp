@@ -1,8 +1,8 @@
 #include "velmar/reports/page_reports.h"
 
+#include "velmar/layout/view_mode.h"
 #include "velmar/reports/smart_shape_reports.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/view/view_mode.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the view mode kept with the screen trackers.
 #include "velmar/reports/staff_tracker.h"
 
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 namespace {
 

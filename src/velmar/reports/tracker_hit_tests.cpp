@@ -5,6 +5,7 @@
 
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/page_reports.h"
@@ -13,7 +14,6 @@
 #include "velmar/reports/tracker_hit_lists.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
 
 namespace {

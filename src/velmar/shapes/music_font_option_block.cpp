@@ -5,9 +5,9 @@
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/options/key_signature_options.h"
 #include "velmar/options/music_char_options.h"
-#include "velmar/shapes/smart_shape_defaults.h"
+#include "velmar/options/smart_shape_defaults.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 
 MusicFontWordSlots MusicFontWords;

@@ -5,7 +5,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/draw_clef.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/util/engine_math.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "velmar/graphics/platform_text.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/graphics/font_descriptions.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
 

@@ -11,7 +11,7 @@
 #include "velmar/graphics/element_color.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/graphics/rect_list.h"
 

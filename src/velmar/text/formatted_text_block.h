@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "velmar/records/text_block.h"
 #include "velmar/text/styled_text_stream.h"
-#include "velmar/text/text_block.h"
 #include "velmar/text/text_color_attributes.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"

@@ -6,12 +6,12 @@
 
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/platform_text.h"
+#include "velmar/options/text_options.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/text/text_options.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/platform_services.h"
 

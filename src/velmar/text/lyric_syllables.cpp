@@ -11,7 +11,7 @@
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "velmar/records/mspec.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/playback/playback_time_span.h"
-#include "velmar/playback/time_code.h"
+#include "velmar/options/time_code.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 

@@ -7,7 +7,7 @@
 
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 
 namespace {
 

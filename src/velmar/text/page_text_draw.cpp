@@ -7,7 +7,7 @@
 #include "velmar/graphics/object_marker.h"
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/text/page_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "win32/wingdi.h"
 
 namespace {

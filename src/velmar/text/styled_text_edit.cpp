@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "velmar/datacheck/music_font_names.h"
+#include "velmar/text/music_font_names.h"
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/styled_text_stream.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace {
 

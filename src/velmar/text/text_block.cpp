@@ -1,4 +1,4 @@
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 #include <cstddef>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 
 namespace {
 

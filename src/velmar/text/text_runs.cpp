@@ -10,7 +10,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/formatted_text_block.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/util/eangle.h"
 #include "velmar/util/engine_math.h"
 

@@ -18,7 +18,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/placed/offscreen_bitmap.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_system_info.h"
@@ -30,7 +30,7 @@
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/staff_measure_redraw.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/view/view_position.h"
 #include "win32/winuser.h"
 

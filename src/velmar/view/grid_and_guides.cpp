@@ -17,7 +17,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/view/cell_redraw.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 
 namespace {

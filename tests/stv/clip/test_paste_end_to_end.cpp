@@ -43,7 +43,7 @@
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/maps/item_selection_flags.h"
 #include "velmar/util/velmarfile.h"

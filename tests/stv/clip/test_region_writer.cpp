@@ -58,7 +58,7 @@
 #include "velmar/library/expression_packets.h"
 #include "velmar/library/firstclefclip.h"
 #include "velmar/library/libfile.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/custom_line_path.h"
 #include "velmar/shapes/smart_shape.h"

@@ -24,7 +24,7 @@
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docload/document_open.h"
 #include "velmar/records/entryrec.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/util/app_globals.h"

@@ -30,7 +30,7 @@
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docload/document_open.h"
 #include "velmar/records/entryrec.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/frame_record.h"

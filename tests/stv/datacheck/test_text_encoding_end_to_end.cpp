@@ -27,10 +27,10 @@
 #include "velmar/text/caret_codes.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/page_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/velmarfile.h"
 
 namespace text_encoding_end_to_end_test {

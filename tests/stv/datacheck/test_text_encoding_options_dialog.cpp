@@ -16,7 +16,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/windows.h"
 

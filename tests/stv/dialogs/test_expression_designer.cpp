@@ -14,7 +14,7 @@
 #include "stv/dialogs/expression_designer.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/expressions/marking_category.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "support/screen_surface.h"
 
 namespace expression_designer_test {

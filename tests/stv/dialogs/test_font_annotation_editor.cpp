@@ -18,7 +18,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/win_font_cache.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/windows.h"
 
 namespace font_annotation_editor_test {

@@ -22,9 +22,9 @@
 #include "velmar/docload/document_open.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/page_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 

@@ -11,7 +11,7 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "support/fake_midi_input.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
 

@@ -29,7 +29,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
-#include "velmar/playback/click_settings.h"
+#include "velmar/options/click_settings.h"
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/placement_driver_harness.h"

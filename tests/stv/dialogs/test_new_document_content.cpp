@@ -18,7 +18,7 @@
 #include "support/recorded_drawing.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/metatools.h"

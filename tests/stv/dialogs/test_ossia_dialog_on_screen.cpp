@@ -20,7 +20,7 @@
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/records/ossia_records.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/windows.h"
 
 namespace ossia_dialog_on_screen_test {

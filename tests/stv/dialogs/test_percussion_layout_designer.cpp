@@ -32,7 +32,7 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/maps/percussion_maps.h"
 #include "velmar/entry/pitch_words.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/winuser.h"
 
 namespace percussion_layout_designer_test {

@@ -17,7 +17,7 @@
 #include "velmar/options/document_option_switches.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/playback_sync_options.h"
-#include "velmar/playback/time_code.h"
+#include "velmar/options/time_code.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"

@@ -16,7 +16,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/options/default_font_table.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/options/document_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_items.h"

@@ -21,7 +21,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_flags.h"
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/commctrl.h"
 

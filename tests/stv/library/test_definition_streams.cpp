@@ -23,7 +23,7 @@
 #include "velmar/library/libfile.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/maps/item_selection_flags.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/choosefont.h"
 #include "win32/winuser.h"
 

@@ -31,8 +31,8 @@
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/text/text_block.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/text_block.h"
+#include "velmar/records/font_table.h"
 
 namespace expression_groups_test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "stv/library/staff_style_groups.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/document_file_header.h"
@@ -31,8 +31,8 @@
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/records/notehead_shapes.h"
 #include "velmar/maps/percussion_maps.h"
-#include "velmar/text/text_block.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/text_block.h"
+#include "velmar/records/font_table.h"
 
 namespace staff_style_groups_test {
 

@@ -18,10 +18,10 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/records/mspec.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/view/view_mode.h"
 
 class ExpressionEditingDocument : public ChordToolDocument {
 protected:

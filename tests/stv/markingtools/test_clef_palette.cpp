@@ -11,7 +11,7 @@
 #include "../measuretools/measure_tool_document.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/win_font_cache.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "screen/screen.h"
 #include "scripted_dialogs.h"
 #include "support/scoped_environment.h"

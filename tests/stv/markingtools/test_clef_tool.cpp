@@ -25,7 +25,7 @@
 #include "velmar/expressions/metatools.h"
 #include "velmar/layout/clef_change.h"
 #include "velmar/layout/gfhold.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/util/tool_key_messages.h"

@@ -14,7 +14,7 @@
 #include "stv/shell/main_frame.h"
 #include "stv/shell/main_frame_commands.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/playback/click_settings.h"
+#include "velmar/options/click_settings.h"
 #include "win32/winuser.h"
 
 namespace click_sound_dialog_test {

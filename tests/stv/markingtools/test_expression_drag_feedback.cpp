@@ -29,7 +29,7 @@
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/view/selection_list.h"

@@ -42,11 +42,11 @@
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -31,7 +31,7 @@
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/attachment_line_services.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/view/selection_list.h"
 #include "support/tracker_cells.h"
 

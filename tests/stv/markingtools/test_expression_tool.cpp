@@ -13,7 +13,7 @@
 #include "velmar/expressions/metatools.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 
 namespace expression_tool_test {

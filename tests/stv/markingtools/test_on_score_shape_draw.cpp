@@ -18,11 +18,11 @@
 #include "velmar/graphics/dldata.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/graphics/update_rect_list.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/cell_redraw.h"
-#include "velmar/view/view_mode.h"
 
 namespace on_score_shape_draw_test {
 

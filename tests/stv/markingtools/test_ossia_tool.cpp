@@ -30,7 +30,7 @@
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/util/tool_key_messages.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 namespace ossia_tool_test {
 

@@ -13,11 +13,11 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/records/mspec.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
 
 namespace measure_tool_document {
 

@@ -12,7 +12,7 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 
 namespace key_signature_tool_test {
 

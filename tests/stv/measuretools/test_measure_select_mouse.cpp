@@ -13,7 +13,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/measure_position.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 
 namespace measure_select_mouse_test {

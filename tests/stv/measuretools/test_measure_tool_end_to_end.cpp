@@ -41,7 +41,7 @@
 #include "velmar/records/eregion.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -19,7 +19,7 @@
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/util/erect.h"
 #include "velmar/layout/staff_style_assign.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -26,14 +26,14 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
-#include "velmar/measures/staff_tool_marks.h"
+#include "velmar/measuredraw/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/layout/staff_style_assign.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_list_ids.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 
 namespace staff_tool_test {

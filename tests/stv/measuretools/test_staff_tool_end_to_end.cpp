@@ -55,8 +55,8 @@
 #include "velmar/util/velmarfile.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_list_ids.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -19,14 +19,14 @@
 #include "velmar/reports/report_objects.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measures/staff_tool_marks.h"
+#include "velmar/measuredraw/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_list_ids.h"
+#include "velmar/layout/view_list_ids.h"
 #include "velmar/measures/system_slot_refresh.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 
 namespace staff_tool_handles_test {

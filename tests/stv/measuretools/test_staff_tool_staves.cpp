@@ -18,13 +18,13 @@
 #include "velmar/vihost/instrument_slot_sync.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measures/staff_tool_marks.h"
+#include "velmar/measuredraw/staff_tool_marks.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/playback/tempo_conversions.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_list_ids.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/layout/view_mode.h"
 
 namespace staff_tool_staves_test {
 

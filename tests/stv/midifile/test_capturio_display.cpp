@@ -10,7 +10,7 @@
 
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/transcription_display.h"
-#include "velmar/playback/click_settings.h"
+#include "velmar/options/click_settings.h"
 #include "velmar/options/playback_transport_options.h"
 #include "win32/winuser.h"
 #include "velmar/layout/page_spec.h"

@@ -20,7 +20,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/mspec.h"
 #include "velmar/options/playback_transport_options.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/db/record_array_storage.h"

@@ -12,7 +12,7 @@
 #include "stv/movie/movie_sync.h"
 #include "stvmidi/driver_exports.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/playback/run_state.h"
 
 namespace movie_with_driver_test {

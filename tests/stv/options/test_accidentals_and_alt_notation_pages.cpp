@@ -12,7 +12,7 @@
 #include "stv/options/alt_notation_page.h"
 #include "stv/options/document_options_sheet.h"
 #include "stv/options/option_record_words.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/options/key_signature_options.h"

@@ -22,7 +22,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace lyric_and_font_pages_test {
 namespace {

@@ -13,7 +13,7 @@
 #include "stv/options/text_options_page.h"
 #include "velmar/util/current_date_time.h"
 #include "velmar/options/accidental_insert_settings.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/dialogs/dialog_items.h"
 
 namespace text_options_page_test {

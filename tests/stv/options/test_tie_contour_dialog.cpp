@@ -11,7 +11,7 @@
 #include "stv/options/tie_contour_dialog.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/options/tie_options.h"
 
 namespace tie_contour_dialog_test {
 

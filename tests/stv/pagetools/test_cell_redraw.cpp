@@ -18,7 +18,7 @@
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/dldata.h"
 #include "velmar/graphics/object_marker.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/view_services.h"
 #include "velmar/records/eregion.h"

@@ -49,7 +49,7 @@
 #include "velmar/reports/tracker_hit_lists.h"
 #include "velmar/services/view_services.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/commctrl.h"
 
 namespace graphic_tool_test {

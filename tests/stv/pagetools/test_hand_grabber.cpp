@@ -16,11 +16,11 @@
 #include "stv/ui/mouse_drag.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/graphics/diagnostic_switches.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/reports/meas_attached_reports.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_lists.h"
 #include "velmar/services/view_services.h"
-#include "velmar/view/view_mode.h"
 
 namespace hand_grabber_test {
 

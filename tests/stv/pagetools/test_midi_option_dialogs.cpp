@@ -10,7 +10,7 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/pagetools/midi_option_dialogs.h"
 #include "support/fake_midi_input.h"
-#include "velmar/playback/click_settings.h"
+#include "velmar/options/click_settings.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"

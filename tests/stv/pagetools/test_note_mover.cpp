@@ -18,7 +18,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/note_detail_copy.h"
 #include "velmar/entry/note_details.h"
-#include "velmar/entrydraw/dot_offset.h"
+#include "velmar/entry/dot_offset.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"

@@ -12,6 +12,7 @@
 #include "stv/pagetools/selection_tool.h"
 #include "stv/tools/tool_classes.h"
 #include "support/graphics_state_guard.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/meas_attached_reports.h"
@@ -20,7 +21,6 @@
 #include "velmar/services/view_services.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
 
 namespace selection_tool_test {
 

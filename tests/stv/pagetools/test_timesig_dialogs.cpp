@@ -12,7 +12,7 @@
 #include "stv/dialogs/timesig_preview.h"
 #include "stv/dialogs/timesig_scroll_dialog.h"
 #include "stv/pagetools/composite_timesig_dialog.h"
-#include "velmar/layout/timesig_change.h"
+#include "velmar/measures/timesig_change.h"
 #include "velmar/measuredraw/music_font_document.h"
 #include "velmar/options/time_sig_options.h"
 #include "velmar/records/composite_time_sig.h"

@@ -14,7 +14,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
-#include "velmar/parts/new_part_layout.h"
+#include "velmar/measures/new_part_layout.h"
 #include "velmar/parts/new_part_preferences.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_definitions.h"

@@ -23,7 +23,7 @@
 #include "velmar/records/articulation_assign.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/text/lyric_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace plugin_converter_kinds_test {
 namespace {

@@ -34,7 +34,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/repeat_records.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "win32/low_heap.h"
 
 namespace plugin_converters_test {

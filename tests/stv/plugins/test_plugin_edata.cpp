@@ -21,7 +21,7 @@
 #include "velmar/db/old_detail_tags.h"
 #include "velmar/db/old_other_tags.h"
 #include "velmar/records/entryrec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/options/chord_options.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/entry_draw_options.h"
@@ -29,7 +29,7 @@
 #include "velmar/options/music_char_options.h"
 #include "velmar/records/baseline_records.h"
 #include "velmar/shapes/music_font_option_block.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace plugin_edata_test {
 namespace {

@@ -38,9 +38,9 @@
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/plugins/stv_plugin.h"
+#include "velmar/records/text_block.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/text/text_block.h"
 #include "win32/winbase.h"
 
 namespace plugin_records_end_to_end_test {

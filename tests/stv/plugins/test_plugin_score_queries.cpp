@@ -13,7 +13,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/services/view_services.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/view/current_selection.h"
 
 namespace plugin_score_queries_test {

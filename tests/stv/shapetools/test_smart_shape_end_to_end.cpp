@@ -48,7 +48,7 @@
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

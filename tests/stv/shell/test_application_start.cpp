@@ -22,7 +22,7 @@
 #include "stv/shell/stavio_app.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/sc_menu.h"
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/playback/entry_midi_input.h"

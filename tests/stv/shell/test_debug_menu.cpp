@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "velmar/measures/staff_tool_marks.h"
+#include "velmar/measuredraw/staff_tool_marks.h"
 #include "velmar/midifile/midi_window_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/settings/settings_access.h"

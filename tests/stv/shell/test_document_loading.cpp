@@ -27,7 +27,7 @@
 #include "velmar/text/caret_codes.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 

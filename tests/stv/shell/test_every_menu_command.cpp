@@ -45,7 +45,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/records/layers.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/choosefont.h"
 #include "win32/commdlg.h"
 #include "win32/shellapi.h"

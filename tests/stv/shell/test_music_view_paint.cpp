@@ -54,7 +54,7 @@
 #include "velmar/settings/texture_settings.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/grid_and_guides.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

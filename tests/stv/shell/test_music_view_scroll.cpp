@@ -7,7 +7,7 @@
 
 #include "velmar/options/page_format.h"
 #include "velmar/util/app_globals.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/view_refresh.h"
 #include "support/graphics_state_guard.h"

@@ -8,7 +8,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 namespace staff_command_states_test {
 namespace {

@@ -13,12 +13,12 @@
 #include "velmar/graphics/page_lines.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/layout/page_spec.h"
+#include "velmar/layout/view_list_ids.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/options/page_format.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/view/view_list_ids.h"
-#include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
 
 namespace view_cell_rebuild_test {

@@ -18,7 +18,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/options/default_font_table.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/windows.h"
 
 // The selection drawing a block did, one entry per call: "H 2 5 0 1" a

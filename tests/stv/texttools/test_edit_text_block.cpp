@@ -13,9 +13,9 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/records/text_block.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/text/text_block.h"
 
 namespace edit_text_block_test {
 

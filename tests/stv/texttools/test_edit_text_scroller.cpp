@@ -18,7 +18,7 @@
 #include "velmar/text/raw_text.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/windows.h"
 
 namespace edit_text_scroller_test {

@@ -56,7 +56,7 @@
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_tool_state.h"
 #include "velmar/view/current_selection.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/selection_list.h"

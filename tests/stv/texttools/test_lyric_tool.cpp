@@ -14,7 +14,7 @@
 #include "velmar/util/program_option_flags.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/spacing/auto_respace.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
 #include "win32/winuser.h"

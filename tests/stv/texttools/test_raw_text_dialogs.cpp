@@ -27,7 +27,7 @@
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/raw_text_stream.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/commctrl.h"

@@ -14,7 +14,7 @@
 #include "stv/texttools/text_menu.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 

@@ -26,7 +26,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
 #include "win32/winuser.h"

@@ -12,7 +12,7 @@
 #include "velmar/records/baseline_records.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/parts/part_definitions.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "stv/tools/tool_table.h"
 #include "stv/tools/midi_chord_input.h"
 #include "velmar/db/current_state.h"

@@ -43,7 +43,7 @@
 #include "velmar/view/current_selection.h"
 #include "velmar/records/eregion.h"
 #include "velmar/util/tool_key_messages.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

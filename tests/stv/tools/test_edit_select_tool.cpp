@@ -32,7 +32,7 @@
 #include "velmar/records/measure_position.h"
 #include "stv/measuretools/measure_selection.h"
 #include "velmar/util/tool_key_messages.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "tool_test_frame.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"

@@ -49,7 +49,7 @@
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/mspec.h"
-#include "velmar/layout/timesig_change.h"
+#include "velmar/measures/timesig_change.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "tool_test_frame.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/view/page_tool_services.h"
-#include "velmar/view/view_mode.h"
 #include "win32/keyboard_layout.h"
 
 namespace music_window_input_test {

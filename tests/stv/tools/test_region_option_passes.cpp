@@ -19,7 +19,7 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/entry/region_clearing.h"
+#include "velmar/clip/region_clearing.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/meas_spec_data.h"

@@ -12,7 +12,7 @@
 #include "velmar/util/app_globals.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/mspec.h"

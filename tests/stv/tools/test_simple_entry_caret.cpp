@@ -540,7 +540,7 @@ TEST_F(StaffTrackerAccess, TheNearestAttachmentPointTiesToTheLaterAndCountsTheMe
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "simple_entry_document.h"
 #include "stv/entrytools/simple_entry_commands.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/records/enote.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/reports/report_objects.h"
 #include "velmar/reports/staff_tracker.h"

@@ -14,7 +14,7 @@
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/records/enote.h"
 #include "velmar/records/legaldur.h"
 #include "velmar/records/key_spec.h"

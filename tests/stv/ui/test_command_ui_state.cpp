@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mfc/afxwin.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 
 namespace command_ui_state_test {

@@ -4,7 +4,7 @@
 
 #include "stv/ui/dlg_combo.h"
 #include "../../velmar/db/undo_edit_document.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/windows.h"
 
 namespace dlg_font_combo_test {

@@ -12,7 +12,7 @@
 #include "velmar/text/text_style.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/graphics/font_helpers.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/fontspec.h"
 #include "win32/choosefont.h"
 #include "win32/winbase.h"

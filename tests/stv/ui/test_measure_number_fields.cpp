@@ -9,7 +9,7 @@
 #include "velmar/docfile/document_fixture.h"
 #include "velmar/layout/instused.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/view/bookmark.h"
 #include "win32/windows.h"

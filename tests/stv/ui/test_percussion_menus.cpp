@@ -8,8 +8,8 @@
 
 #include "stv/percussion/percussion_menus.h"
 #include "stv/ui/sc_menu.h"
-#include "velmar/maps/percussion_input_maps.h"
 #include "velmar/maps/percussion_note_types.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "win32/winuser.h"
 
 namespace percussion_menus_test {

@@ -16,10 +16,10 @@
 #include "stv/ui/tree_items.h"
 #include "stv/wizards/exercise_definitions.h"
 #include "support/score_building.h"
+#include "velmar/records/text_block.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/text/meas_text_assign.h"
-#include "velmar/text/text_block.h"
 #include "zalib/ini_store.h"
 
 namespace exercise_definitions_test {

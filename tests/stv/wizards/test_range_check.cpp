@@ -11,7 +11,7 @@
 #include "../dialogs/fret_dialog_fixture.h"
 #include "stv/wizards/range_check.h"
 #include "support/score_building.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/entry/pitch_context.h"
 #include "zalib/ini_store.h"
 

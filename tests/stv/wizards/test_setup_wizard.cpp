@@ -25,7 +25,7 @@
 #include "velmar/options/time_sig_options.h"
 #include "velmar/playback/tempo_conversions.h"
 #include "velmar/records/meas_spec_data.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/text/file_info_strings.h"
 #include "win32/windows.h"
 

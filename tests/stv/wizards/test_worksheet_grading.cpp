@@ -11,7 +11,7 @@
 #include "velmar/records/enote.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/playback/click_settings.h"
+#include "velmar/options/click_settings.h"
 #include "velmar/records/layers.h"
 
 namespace worksheet_grading_test {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/chords/fretboard.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/layout/fret_instrument.h"
 #include "win32/wintypes.h"
 
 namespace fretboard_point_helper {

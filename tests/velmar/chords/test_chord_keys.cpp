@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "velmar/chords/chord_assign.h"
-#include "velmar/chords/chord_playback_switch.h"
+#include "velmar/options/chord_playback_switch.h"
+#include "velmar/options/text_options.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/text/text_options.h"
 
 namespace chord_keys_test {
 

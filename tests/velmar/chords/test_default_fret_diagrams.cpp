@@ -13,7 +13,7 @@
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/default_fret_diagrams.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/chords/fretboard.h"
 #include "velmar/db/record_access.h"
 

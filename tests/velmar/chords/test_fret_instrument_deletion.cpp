@@ -10,7 +10,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/staff_spec.h"

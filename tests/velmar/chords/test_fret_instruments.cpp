@@ -4,7 +4,7 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/chords/chord_assign.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/library/fretinstlib.h"

@@ -9,7 +9,7 @@
 #include "chord_surface_document.h"
 #include "velmar/options/chord_options.h"
 #include "support/recorded_drawing.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/chords/fretboard.h"
 #include "velmar/chords/fretboard_draw.h"

@@ -11,7 +11,7 @@
 #include "velmar/options/chord_options.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/chords/fretboard.h"
 

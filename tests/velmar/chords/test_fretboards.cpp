@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fretboard.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_detail.h"
+#include "velmar/layout/fret_instrument.h"
 
 namespace fretboards_test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/layer_frame.h"

@@ -18,7 +18,7 @@
 #include "velmar/datacheck/test_file_integrity.h"
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/settings/folder_paths.h"

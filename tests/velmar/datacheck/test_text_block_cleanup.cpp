@@ -13,7 +13,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/text/page_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace text_block_cleanup_test {
 

@@ -15,7 +15,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/win_font_cache.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/db/record_access_document.h"
 
 namespace text_encoding_test {

@@ -15,7 +15,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/options/tie_options.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/util/velmarfile.h"

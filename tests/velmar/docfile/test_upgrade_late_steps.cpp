@@ -28,7 +28,7 @@
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/records/enote.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/records/frame_record.h"
@@ -42,7 +42,7 @@
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/ossia_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "document_fixture.h"
 #include "support/packed_value.h"
 

@@ -11,7 +11,7 @@
 #include "velmar/chords/default_fret_diagrams.h"
 #include "velmar/chords/fret_glyph_library.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/chords/fretboard.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
@@ -19,7 +19,7 @@
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/docload/upgrade_steps_options.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "document_fixture.h"
 
 namespace upgrade_older_chords_test {

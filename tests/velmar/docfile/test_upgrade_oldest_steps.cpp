@@ -32,7 +32,7 @@
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/meas_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/records/staff_attr_mask.h"
 #include "velmar/layout/staff_style_assign.h"

@@ -27,7 +27,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/text/styled_text_stream.h"

@@ -19,7 +19,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/meas_spec_data.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "document_fixture.h"
 
 namespace upgrade_signatures_fonts_test {

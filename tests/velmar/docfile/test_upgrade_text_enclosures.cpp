@@ -25,7 +25,7 @@
 #include "velmar/records/repeat_conversions.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/text/text_style.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "document_fixture.h"
 
 namespace upgrade_text_enclosures_test {

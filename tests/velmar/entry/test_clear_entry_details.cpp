@@ -15,7 +15,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/records/mspec.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/eregion.h"

@@ -12,7 +12,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/entry/layer_frame.h"

@@ -8,7 +8,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/entry/layer_frame.h"
 
 namespace frame_reconcile_test {

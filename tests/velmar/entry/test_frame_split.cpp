@@ -11,7 +11,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_split.h"
 #include "velmar/entry/tie_flags.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/tablature_alter.h"

@@ -6,11 +6,11 @@
 
 #include "measure_items_document.h"
 #include "velmar/records/entryrec.h"
-#include "velmar/entry/measure_item_paste.h"
+#include "velmar/clip/measure_item_paste.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/layout/indep_sig_init.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/timesig.h"
 #include "velmar/entry/layer_frame.h"

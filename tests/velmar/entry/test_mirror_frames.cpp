@@ -11,7 +11,7 @@
 #include "velmar/entry/mirror_frames.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/entrydraw/dot_offset.h"
+#include "velmar/entry/dot_offset.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"

@@ -12,7 +12,7 @@
 #include "velmar/entry/note_detail_copy.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/dot_offset.h"
+#include "velmar/entry/dot_offset.h"
 #include "velmar/entry/layer_frame.h"
 
 namespace note_detail_copy_test {

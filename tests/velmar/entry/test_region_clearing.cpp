@@ -13,7 +13,7 @@
 #include "velmar/entry/beat_chart_cache.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/expressions/meas_expr_assign.h"
-#include "velmar/entry/region_clearing.h"
+#include "velmar/clip/region_clearing.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/gfhold.h"

@@ -8,7 +8,7 @@
 #include "note_pitches.h"
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/options/transposed_display.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/entry/tgraf.h"

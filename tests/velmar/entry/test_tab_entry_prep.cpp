@@ -7,7 +7,7 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/options/clef_and_tab_options.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tab_entry_prep.h"
 #include "velmar/entry/tgraf.h"

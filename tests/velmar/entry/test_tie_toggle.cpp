@@ -15,7 +15,7 @@
 #include "velmar/entry/tie_flags.h"
 #include "velmar/entry/tie_toggle.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/key_spec_holder.h"
+#include "velmar/entry/key_spec_holder.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/entry/layer_frame.h"

@@ -17,7 +17,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/entry_noteheads.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/element_color.h"

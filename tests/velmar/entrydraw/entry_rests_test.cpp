@@ -13,7 +13,7 @@
 #include "support/recorded_drawing.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/dot_offset.h"
+#include "velmar/entry/dot_offset.h"
 #include "velmar/entrydraw/entry_rests.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"

@@ -14,7 +14,7 @@
 #include "velmar/view/view_position.h"
 #include "support/recorded_drawing.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/beam_group.h"
+#include "velmar/entry/beam_group.h"
 #include "velmar/entrydraw/entry_stems.h"
 #include "velmar/entry/layer_frame.h"
 

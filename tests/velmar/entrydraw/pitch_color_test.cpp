@@ -3,7 +3,7 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/options/document_options.h"
-#include "velmar/entrydraw/pitch_color.h"
+#include "velmar/options/pitch_color.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
 

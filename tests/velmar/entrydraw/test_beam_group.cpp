@@ -12,7 +12,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/beam_group.h"
+#include "velmar/entry/beam_group.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/entry/layer_frame.h"
 

@@ -11,7 +11,7 @@
 #include "velmar/entrydraw/entry_accidentals.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/measuredraw/key_glyphs.h"
 #include "velmar/entry/pitch_words.h"

@@ -13,7 +13,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/beam_group.h"
+#include "velmar/entry/beam_group.h"
 #include "velmar/entrydraw/entry_beams.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/entry_frame_options.h"

@@ -8,7 +8,7 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/entrydraw/entry_detail_pairs.h"
+#include "velmar/entry/entry_detail_pairs.h"
 
 namespace entry_detail_pairs_test {
 

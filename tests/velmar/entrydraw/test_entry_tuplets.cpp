@@ -19,7 +19,7 @@
 #include "support/recorded_drawing.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/beam_group.h"
+#include "velmar/entry/beam_group.h"
 #include "velmar/entrydraw/entry_frame_options.h"
 #include "velmar/entrydraw/entry_tuplets.h"
 #include "velmar/graphics/draw_font.h"

@@ -17,7 +17,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/entry_widths.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/maps/loaded_percussion_map.h"

@@ -13,7 +13,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/chord_transpose.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_context.h"
 #include "velmar/entry/pitch_words.h"

@@ -10,7 +10,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/entrydraw/note_id_remap.h"
-#include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/note_keys.h"
 #include "velmar/entrydraw/note_map.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/perc_note_code.h"

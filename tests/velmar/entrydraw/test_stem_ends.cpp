@@ -9,7 +9,7 @@
 #include "velmar/entry/note_detail_copy.h"
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/beam_group.h"
+#include "velmar/entry/beam_group.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/entry/layer_frame.h"
 

@@ -4,8 +4,8 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/entrydraw/tie_alter.h"
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/entry/tie_alter.h"
+#include "velmar/options/tie_options.h"
 #include "support/packed_value.h"
 
 namespace tie_alter_test {

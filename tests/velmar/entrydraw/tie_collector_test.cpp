@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/entrydraw/tie_collector.h"
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/options/tie_options.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "support/tracker_cells.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/entrydraw/tie_curve.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"

@@ -9,9 +9,9 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/entrydraw/tie_marks.h"
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/options/tie_options.h"
 #include "velmar/entry/layer_frame.h"
 
 namespace tie_options_test {

@@ -3,9 +3,9 @@
 
 #include <initializer_list>
 
-#include "velmar/entrydraw/tie_alter.h"
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/entry/tie_alter.h"
 #include "velmar/entrydraw/tie_points.h"
+#include "velmar/options/tie_options.h"
 
 namespace tie_points_test {
 

@@ -13,7 +13,7 @@
 #include "velmar/expressions/default_marking_categories.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/options/default_fonts.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "win32/winbase.h"
 
 namespace default_marking_categories_test {

@@ -18,7 +18,7 @@
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/records/mspec.h"
 #include "velmar/placed/expression_text_drawing.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace expression_placement_test {
 

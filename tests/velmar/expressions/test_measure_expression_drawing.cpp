@@ -35,7 +35,7 @@
 #include "velmar/measuredraw/ossia_draw.h"
 #include "velmar/records/ossia_records.h"
 #include "velmar/records/typed_record.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/layers.h"
 
 namespace measure_expression_drawing_test {

@@ -21,7 +21,7 @@
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/meas_num_region.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "win32/winbase.h"
 
 namespace rehearsal_marks_test {

@@ -13,7 +13,7 @@
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/library/standard_expressions.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace standard_expressions_test {
 

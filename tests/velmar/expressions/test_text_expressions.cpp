@@ -18,11 +18,11 @@
 #include "velmar/playback/playback_data_change.h"
 #include "support/recorded_drawing.h"
 #include "support/screen_surface.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace text_expressions_test {
 

@@ -16,7 +16,7 @@
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace context_font_state_test {
 

@@ -29,7 +29,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/util/bounded_copy.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 

@@ -19,7 +19,7 @@
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "win32/wingdi.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "support/screen_surface.h"
 
 namespace font_services_test {

@@ -22,7 +22,7 @@
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/graphics/win_font_cache.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace postscript_fonts_test {
 

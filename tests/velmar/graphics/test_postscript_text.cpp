@@ -15,7 +15,7 @@
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/util/eangle.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace postscript_text_test {
 

@@ -15,7 +15,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 
 class LayoutDocument : public RecordAccessDocument {
 protected:

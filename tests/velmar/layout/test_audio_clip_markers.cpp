@@ -16,7 +16,7 @@
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
-#include "velmar/layout/audio_clip_markers.h"
+#include "velmar/measuredraw/audio_clip_markers.h"
 #include "velmar/records/mspec.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/repeat_play_list.h"

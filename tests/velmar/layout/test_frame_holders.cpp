@@ -15,7 +15,7 @@
 #include "velmar/layout/gfhold_pre98b5.h"
 #include "velmar/layout/gfhold_repair.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "win32/winuser.h"
 
 namespace frame_holders_test {

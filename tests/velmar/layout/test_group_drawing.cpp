@@ -16,11 +16,11 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/layout/group_drawer.h"
+#include "velmar/measuredraw/group_drawer.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/text/aligned_text_block.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace group_drawing_test {
 

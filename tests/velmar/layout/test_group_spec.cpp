@@ -16,10 +16,10 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/layout/page_drawer_staves.h"
+#include "velmar/measuredraw/page_drawer_staves.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/eregion.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace group_spec_test {
 

@@ -8,13 +8,13 @@
 
 #include "layout_document.h"
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/layout/old_staff_spec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/layout/staff_style_assign.h"
 #include "support/packed_value.h"
 

@@ -12,12 +12,12 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
-#include "velmar/layout/scroll_system.h"
+#include "velmar/measuredraw/scroll_system.h"
 #include "velmar/measuredraw/draw_barline.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/page_trackers.h"
 #include "velmar/util/music_window.h"
-#include "velmar/view/view_mode.h"
+#include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
 
 namespace page_drawer_scroll_test {

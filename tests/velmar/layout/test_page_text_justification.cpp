@@ -8,9 +8,9 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/records/text_block.h"
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/text/page_text_draw.h"
-#include "velmar/text/text_block.h"
 
 namespace page_text_justification_test {
 

@@ -16,7 +16,7 @@
 #include "velmar/shapes/shapedef.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/text/page_text_draw.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "win32/wingdi.h"
 
 namespace page_texts_test {

@@ -13,7 +13,7 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
-#include "velmar/layout/scroll_system.h"
+#include "velmar/measuredraw/scroll_system.h"
 
 namespace scroll_system_test {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../records/records_fixture.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/measure_staff_info.h"
@@ -19,7 +19,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/util/program_option_flags.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/util/platform_services.h"
 

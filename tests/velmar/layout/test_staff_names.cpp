@@ -13,10 +13,10 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/name_pos.h"
-#include "velmar/layout/staff_names.h"
+#include "velmar/measuredraw/staff_names.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/text/aligned_text_block.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace staff_names_test {
 

@@ -18,7 +18,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace staff_spec_test {
 

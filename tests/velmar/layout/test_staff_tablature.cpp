@@ -7,7 +7,7 @@
 #include "layout_document.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/note_shape_options.h"
-#include "velmar/chords/fret_instrument.h"
+#include "velmar/layout/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/win_font_cache.h"
@@ -15,7 +15,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/notehead_shapes.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace staff_tablature_test {
 

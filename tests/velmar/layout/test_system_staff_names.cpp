@@ -7,8 +7,8 @@
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/program_option_flags.h"
-#include "velmar/view/view_mode.h"
-#include "velmar/layout/page_drawer_staves.h"
+#include "velmar/layout/view_mode.h"
+#include "velmar/measuredraw/page_drawer_staves.h"
 #include "velmar/layout/staff_system_spec.h"
 
 namespace system_staff_names_test {

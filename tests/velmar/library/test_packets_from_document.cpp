@@ -21,8 +21,8 @@
 #include "velmar/library/detail_packets.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/layout_option_records.h"
-#include "velmar/text/text_block.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/text_block.h"
+#include "velmar/records/font_table.h"
 
 namespace packets_from_document_test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/maps/percussion_note_types.h"

@@ -7,7 +7,7 @@
 #include "clefs_document.h"
 #include "velmar/options/key_signature_options.h"
 #include "velmar/measuredraw/clef_shapes.h"
-#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/layout/shown_clef.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 #include "support/packed_value.h"

@@ -28,7 +28,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/options/default_font_table.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/measuredraw/ossia_draw.h"
 #include "velmar/records/ossia_records.h"
 

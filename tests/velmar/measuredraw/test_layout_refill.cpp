@@ -22,7 +22,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/measuredraw/layout_update.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 
 namespace layout_refill_test {
 

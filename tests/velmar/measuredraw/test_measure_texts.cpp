@@ -18,7 +18,7 @@
 #include "velmar/measuredraw/measure_texts.h"
 #include "velmar/records/ossia_assign.h"
 #include "velmar/text/meas_text_assign.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace measure_texts_test {
 

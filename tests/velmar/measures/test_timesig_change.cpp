@@ -9,8 +9,8 @@
 #include "measure_edit_document.h"
 #include "velmar/entry/beat_chart_record.h"
 #include "velmar/layout/indep_sig_rec.h"
-#include "velmar/layout/timesig_change.h"
 #include "velmar/measures/rebar_region.h"
+#include "velmar/measures/timesig_change.h"
 
 namespace timesig_change_test {
 

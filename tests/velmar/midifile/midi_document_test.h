@@ -11,7 +11,7 @@
 #include "midi_bytes.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/docload/document_open.h"
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "velmar/midifile/midi_import_options.h"

@@ -34,7 +34,7 @@
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/patch_spec.h"
 #include "velmar/playback/play_specs.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/options/playback_transport_options.h"
 #include "support/mido_reading.h"
 #include "support/outside_tools.h"

@@ -3,7 +3,7 @@
 #include "mixer_model_document.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/mixer/play_settings_snapshot.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 
 namespace mixer_model_test {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../velmar/db/undo_edit_document.h"
-#include "velmar/chords/chord_playback_switch.h"
+#include "velmar/options/chord_playback_switch.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/options/chord_options.h"
 #include "velmar/options/curve_resolution.h"
@@ -21,7 +21,7 @@
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/options/smart_shape_draw_options.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/records/layers.h"
 
 namespace document_option_words_test {

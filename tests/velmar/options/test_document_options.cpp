@@ -6,7 +6,7 @@
 
 #include "velmar/records/notehead_options.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/entrydraw/tie_options.h"
+#include "velmar/options/tie_options.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_document.h"
 #include "../../velmar/db/undo_edit_document.h"

@@ -13,7 +13,7 @@
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/text/text_block.h"
+#include "velmar/records/text_block.h"
 
 namespace part_definitions_test {
 

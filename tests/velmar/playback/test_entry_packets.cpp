@@ -13,7 +13,7 @@
 #include "velmar/playback/entry_packets.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/packet_placement.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 #include "velmar/playback/play_queue.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"

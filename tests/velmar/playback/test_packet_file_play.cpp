@@ -15,7 +15,7 @@
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/play_outputs.h"
 #include "velmar/playback/play_state.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/util/user_break.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/mmsystem.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "velmar/db/current_state.h"
-#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/layout/page_view_staff_list.h"
 
 namespace page_view_staff_list_test {
 

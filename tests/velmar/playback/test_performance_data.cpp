@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../db/record_access_document.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 
 namespace performance_data_test {
 

@@ -19,7 +19,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
-#include "velmar/playback/click_settings.h"
+#include "velmar/options/click_settings.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/patch_spec.h"

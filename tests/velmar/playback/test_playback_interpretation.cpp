@@ -17,7 +17,7 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/playback/performance_data.h"
+#include "velmar/entry/performance_data.h"
 
 namespace playback_interpretation_test {
 

@@ -2,8 +2,8 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/playback/click_settings.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/click_settings.h"
+#include "velmar/options/playback_options.h"
 
 namespace playback_options_test {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/playback/percussion_input_maps.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/stv_midi_binding.h"

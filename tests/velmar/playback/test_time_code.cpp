@@ -7,8 +7,8 @@
 #include "../db/record_access_document.h"
 #include "velmar/options/playback_document_options.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/playback/playback_options.h"
-#include "velmar/playback/time_code.h"
+#include "velmar/options/playback_options.h"
+#include "velmar/options/time_code.h"
 
 namespace time_code_test {
 

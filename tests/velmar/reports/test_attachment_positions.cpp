@@ -8,11 +8,11 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/layout/layout_document.h"
+#include "velmar/layout/view_list_ids.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/entry_report_queries.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/view/view_list_ids.h"
 
 namespace attachment_positions_test {
 

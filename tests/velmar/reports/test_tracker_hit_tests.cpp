@@ -5,13 +5,13 @@
 
 #include "support/graphics_state_guard.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_lists.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/view/handle_size.h"
-#include "velmar/view/view_mode.h"
 
 namespace tracker_hit_tests_test {
 

@@ -9,7 +9,7 @@
 #include "velmar/options/key_signature_options.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/shapes/music_font_option_block.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"
 
 namespace music_font_option_block_test {

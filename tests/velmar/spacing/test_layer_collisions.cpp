@@ -8,7 +8,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_alter.h"
+#include "velmar/entry/note_alter.h"
 #include "velmar/records/timesig.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/spacing/column_info.h"

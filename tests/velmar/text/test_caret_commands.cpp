@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "velmar/options/text_options.h"
 #include "velmar/text/caret_commands.h"
-#include "velmar/text/text_options.h"
 
 namespace caret_commands_test {
 

@@ -18,7 +18,7 @@
 #include "velmar/graphics/element_color.h"
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/text/formatted_text_block.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/util/engine_math.h"
 
 namespace formatted_text_block_test {

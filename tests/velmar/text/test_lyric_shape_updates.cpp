@@ -23,7 +23,7 @@
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_smart_shapes.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/view/selection_list.h"
 
 namespace lyric_shape_updates_test {

@@ -12,11 +12,11 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/options/text_options.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_syllable_text.h"
 #include "velmar/text/lyric_syllables.h"
-#include "velmar/text/text_options.h"
 
 namespace lyric_syllable_text_test {
 

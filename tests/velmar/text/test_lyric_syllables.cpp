@@ -15,7 +15,7 @@
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 
 namespace lyric_syllables_test {
 

@@ -16,13 +16,13 @@
 #include "velmar/records/mspec.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/graphics/dldata.h"
-#include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_options.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/text/measure_number_drawing.h"
 #include "velmar/text/measure_numbers.h"
 #include "velmar/text/number_drawing.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 #include "velmar/util/bounded_copy.h"
 
 namespace measure_number_texts_test {

@@ -9,10 +9,10 @@
 
 #include "../records/records_fixture.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/options/text_options.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/lyric_text.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/text/text_options.h"
 
 namespace raw_text_cache_test {
 

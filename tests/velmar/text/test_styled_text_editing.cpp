@@ -11,13 +11,13 @@
 #include "../records/records_fixture.h"
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/styled_text_stream.h"
-#include "velmar/text/text_options.h"
+#include "velmar/options/text_options.h"
 
 namespace styled_text_editing_test {
 

@@ -5,9 +5,9 @@
 
 #include "../records/records_fixture.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/options/text_options.h"
+#include "velmar/records/text_block.h"
 #include "velmar/text/raw_text.h"
-#include "velmar/text/text_block.h"
-#include "velmar/text/text_options.h"
 
 namespace text_block_records_test {
 

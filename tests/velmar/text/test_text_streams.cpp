@@ -9,11 +9,11 @@
 
 #include "../records/records_fixture.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/options/text_options.h"
+#include "velmar/records/text_block.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/raw_text_stream.h"
-#include "velmar/text/text_block.h"
-#include "velmar/text/text_options.h"
 #include "velmar/util/zalib/char_string.h"
 
 namespace text_streams_test {

@@ -10,7 +10,7 @@
 
 #include "velmar/graphics/double_byte_fonts.h"
 #include "velmar/options/default_font_table.h"
-#include "velmar/shapes/smart_shape_defaults.h"
+#include "velmar/options/smart_shape_defaults.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_document.h"
@@ -23,7 +23,7 @@
 #include "velmar/options/default_fonts.h"
 #include "velmar/graphics/font_descriptions.h"
 #include "velmar/util/font_file_kind.h"
-#include "velmar/graphics/font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "velmar/options/document_option_switches.h"
-#include "velmar/playback/time_code.h"
+#include "velmar/options/time_code.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/dialog_number_fields.h"
 #include "velmar/util/format_time_text.h"
