@@ -73,7 +73,6 @@
 #include "zalib/audio_file.h"
 #include "zalib/chunk_file.h"
 #include "zalib/ini_store.h"
-#include "zalib/za_file.h"
 #include "zalib/sample_format_converter.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/graphics/egraphics_context_postscript.h"

@@ -23,7 +23,6 @@
 #include "velmar/records/key_spec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
-#include "velmar/records/key_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"

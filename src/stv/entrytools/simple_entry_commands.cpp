@@ -23,7 +23,6 @@
 #include "velmar/entry/tie_toggle.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
 #include "velmar/parts/measure_pickup.h"

@@ -48,7 +48,6 @@
 #include "velmar/layout/view_list_ids.h"
 #include "velmar/layout/view_mode.h"
 #include "win32/winuser.h"
-#include "resources/resource_ids.h"
 
 namespace {
 

@@ -36,7 +36,6 @@
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "win32/winuser.h"
-#include "resources/resource_ids.h"
 
 namespace {
 

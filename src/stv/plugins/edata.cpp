@@ -18,7 +18,6 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/note_alter.h"
 #include "velmar/records/baseline_records.h"
-#include "velmar/text/raw_text.h"
 #include "velmar/layout/staff_style_assign.h"
 
 namespace {

@@ -65,7 +65,6 @@
 #include "velmar/records/key_spec.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/group_spec.h"
-#include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"

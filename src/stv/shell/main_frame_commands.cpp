@@ -10,7 +10,6 @@
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/mixer/playback_settings_dialog.h"
 #include "stv/clip/repeat_paste_dialog.h"
-#include "stv/dialogs/launch_window.h"
 #include "stv/dialogs/fit_music_dialogs.h"
 #include "stv/dialogs/staff_attributes_dialog.h"
 #include "stv/measuretools/staff_tool_operations.h"

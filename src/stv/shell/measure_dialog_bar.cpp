@@ -4,7 +4,6 @@
 
 #include "mfc/afxdoc.h"
 #include "mfc/afxwin.h"
-#include "mfc/afxdoc.h"
 #include "stv/shell/dialog_bar_scroll.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"

@@ -12,7 +12,6 @@
 #include "velmar/entry/note_keys.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_context.h"
 #include "velmar/records/tablature_alter.h"
 #include "velmar/shapes/smart_shape.h"

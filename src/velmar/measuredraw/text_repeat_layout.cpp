@@ -15,7 +15,6 @@
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/text/measure_number_drawing.h"
 #include "velmar/text/number_drawing.h"
-#include "velmar/text/caret_commands.h"
 
 namespace {
 

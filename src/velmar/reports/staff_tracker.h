@@ -34,7 +34,6 @@
 #include "velmar/reports/smart_shape_reports.h"
 #include "velmar/reports/page_report_lists.h"
 #include "velmar/reports/page_reports.h"
-#include "velmar/reports/staff_system_info.h"
 #include "velmar/layout/iulist.h"
 
 // A cell as a report: the staff measure under the mouse is an item of its

@@ -11,7 +11,6 @@
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/util/eangle.h"
 #include "velmar/util/engine_math.h"
-#include "velmar/records/articulation_def.h"
 
 namespace {
 

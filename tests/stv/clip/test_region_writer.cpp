@@ -64,7 +64,6 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/library/smart_shape_entry_mark_lib.h"
-#include "velmar/library/staff_style_packets.h"
 #include "velmar/maps/item_selection_flags.h"
 
 namespace region_writer_test {

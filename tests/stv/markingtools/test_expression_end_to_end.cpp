@@ -193,7 +193,6 @@ TEST_F(ExpressionEndToEnd, AnFPlacedFromItsKeyAndItsRaisedBaselineAreKeptThrough
 
 #include "stv/markingtools/expression_keys.h"
 #include "stv/markingtools/expression_selection.h"
-#include "velmar/db/undo_edit.h"
 
 namespace expression_end_to_end_test {
 

@@ -286,7 +286,6 @@ TEST_F(ExpressionRegions, CancelledShapeEditsChangeNoRecordAndANewExecutableShap
 // all-staves box; cancel or nothing highlighted answers nothing.
 #include "stv/markingtools/expression_select_dialog.h"
 #include "velmar/util/app_globals.h"
-#include "win32/winuser.h"
 
 namespace expression_region_test {
 

@@ -80,7 +80,6 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
-#include "velmar/db/record_access_other.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"

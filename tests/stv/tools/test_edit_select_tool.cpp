@@ -25,7 +25,6 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access.h"
-#include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/records/eregion.h"
@@ -43,7 +42,6 @@
 #include "stv/entrytools/simple_entry_caret.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
-#include "velmar/records/mspec.h"
 #include "velmar/services/region_highlight_services.h"
 #include "win32/winuser.h"
 

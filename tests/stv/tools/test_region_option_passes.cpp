@@ -14,7 +14,6 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/current_state.h"
-#include "velmar/db/document_switching.h"
 #include "velmar/util/music_point.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access.h"

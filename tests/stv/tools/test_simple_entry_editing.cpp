@@ -18,7 +18,6 @@
 #include "velmar/records/enote.h"
 #include "velmar/records/legaldur.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/records/staff_spec.h"
 #include "velmar/records/tablature_alter.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"

@@ -19,7 +19,6 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/playback_document_options.h"
 #include "velmar/options/playback_transport_options.h"
-#include "velmar/options/playback_transport_options.h"
 #include "velmar/options/smart_shape_draw_options.h"
 #include "velmar/options/text_options.h"
 #include "velmar/records/layers.h"
