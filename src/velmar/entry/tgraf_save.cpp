@@ -22,6 +22,8 @@
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/entry/pitch_words.h"
 #include "velmar/records/entry_flags.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_keys.h"
 
 namespace {
 
@@ -89,16 +91,28 @@ void GetNeighbourFrameEntries(int16_t staff, int16_t measure, int16_t layer, int
     }
     if (!later)
         return;
+    // Only measures with a frame holder can hold a frame: the staff's later
+    // holders are stepped through in key order. Asking measure by measure
+    // walked to the end of the score for a staff still empty there, once per
+    // measure saved, so an import filling new staves measure by measure cost
+    // the square of the measures.
     const int16_t count = GetMeasSpecCount();
-    for (int16_t m = int16_t(measure + 1); m <= count; ++m) {
+    const int16_t part = GetCurrentRecordPartID();
+    DetailRecKey key(kFrameHolderTag, uint16_t(staff), uint16_t(measure), part, kIncidentAfterLast);
+    while (key.NextFor(kFrameHolderTag, 0, 0) && key.tag == kFrameHolderTag && key.cmp1 == uint16_t(staff)) {
+        const int16_t m = int16_t(key.cmp2);
+        if (m < 1 || m > count)
+            break;
         int32_t first = 0;
-        if (GetFrameEntryRange(staff, m, layer, &first, nullptr)) {
+        if (m > measure && GetFrameEntryRange(staff, m, layer, &first, nullptr)) {
             if (nearestLaterFirst)
                 *nearestLaterFirst = first;
             if (m == measure + 1 && nextFirst)
                 *nextFirst = first;
             break;
         }
+        // On to the holder of a later measure, past this one's incidents.
+        key = DetailRecKey(kFrameHolderTag, uint16_t(staff), uint16_t(m), part, kIncidentAfterLast);
     }
 }
 

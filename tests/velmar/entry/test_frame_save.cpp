@@ -133,6 +133,45 @@ TEST_F(FrameSave, NewEntriesChainThroughTheNeighbouringFrames)
     EXPECT_EQ(next, d);
 }
 
+// The later neighbour is the staff's next frame of the layer, however far:
+// past a measure whose holder has a frame of another layer only, and never
+// another staff's frame (the staves' holders follow each other in the
+// record keys).
+TEST_F(FrameSave, TheLaterNeighbourIsTheStaffsNextFrameOfTheLayerAlone)
+{
+    AddMeasures(6);
+    TGRAF first = Frame({4096});
+    SaveTGF(&first, kStaff, 1, 0, nullptr, 0, false, false, 0);
+    TGRAF otherLayer = Frame({4096});
+    SaveTGF(&otherLayer, kStaff, 3, 1, nullptr, 0, false, false, 0);
+    TGRAF fifth = Frame({4096});
+    SaveTGF(&fifth, kStaff, 5, 0, nullptr, 0, false, false, 0);
+    TGRAF otherStaff = Frame({4096});
+    SaveTGF(&otherStaff, int16_t(kStaff + 1), 2, 0, nullptr, 0, false, false, 0);
+    const int32_t e = fifth.GetEntry(0)->entryNumber;
+
+    struct Case {
+        int16_t staff;
+        int16_t measure;
+        int32_t later;
+        int32_t next;
+    };
+    const Case cases[] = {
+        {kStaff, 1, e, 0},      // past measure 3's other layer and staff 2's frame
+        {kStaff, 4, e, e},      // the very next measure
+        {kStaff, 5, 0, 0},      // nothing later on this staff, staff 2's frame not taken
+        {kStaff, 6, 0, 0},      // the last measure
+        {int16_t(kStaff + 1), 1, otherStaff.GetEntry(0)->entryNumber, otherStaff.GetEntry(0)->entryNumber},
+        {int16_t(kStaff + 1), 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t earlier = 0, later = 0, previous = 0, next = 0;
+        GetNeighbourFrameEntries(c.staff, c.measure, 0, &earlier, &later, &previous, &next);
+        EXPECT_EQ(later, c.later) << "staff " << c.staff << " measure " << c.measure;
+        EXPECT_EQ(next, c.next) << "staff " << c.staff << " measure " << c.measure;
+    }
+}
+
 TEST_F(FrameSave, EmptyFrameRemovesTheLayerFrameAndTheLastHolder)
 {
     AddMeasures(1);
