@@ -2,9 +2,12 @@
 // several plug-ins: the test picks the next one by its unique id
 // (StvTestVstSelect) before the host loads the library, and reads back the
 // log of every request the host made (StvTestVstLog).
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -282,6 +285,27 @@ STV_TEST_VST_API intptr_t StvTestVstAskHost(AEffect* effect, int32_t opcode, int
 {
     return Of(effect)->host(effect, opcode, index, value, ptr, 0.0f);
 }
+
+#if defined(STV_TEST_VST_LOADS_SLOWLY)
+// A build whose loading takes as long as the test wants: while the file that
+// STV_TEST_VST_HOLD names exists (at most 20 s), the library's start-up
+// waits inside the loader, after making the file's ".entered" beside it.
+__attribute__((constructor)) void StvTestVstHoldTheLoader()
+{
+    const char* hold = std::getenv("STV_TEST_VST_HOLD");
+    if (!hold || !*hold)
+        return;
+    if (std::FILE* entered = std::fopen((std::string(hold) + ".entered").c_str(), "w"))
+        std::fclose(entered);
+    for (int waited = 0; waited < 2000; ++waited) {
+        if (std::FILE* still = std::fopen(hold, "r"))
+            std::fclose(still);
+        else
+            return;
+        usleep(10000);
+    }
+}
+#endif
 
 // Older libraries name their entry "main", newer ones "VSTPluginMain"; the
 // second build of this library has only the newer name. A third build

@@ -1,7 +1,9 @@
 #include "stv/vihost/audio_driver_engine.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +41,9 @@ constexpr size_t kPluginScratchSize = 4096;
 // How long a test load may take before its process is ended.
 constexpr int kTestLoadTimeoutMs = 30000;
 constexpr int32_t kVstSynthFlag = 0x100;
+// The probe's answer: one outcome byte, then the descriptor when it loaded.
+constexpr int kProbeAnswerFd = 3;
+constexpr const char* kProbeFileName = "StvPluginProbe";
 
 // The block callback's own state: not members, never reset by the engine.
 struct BlockCounters {
@@ -70,8 +75,9 @@ void CopyBounded(char* field, size_t room, const char* text)
     field[length] = 0;
 }
 
-// The test load itself, in the process that may die of it.
-int32_t TestLoadHere(const std::string& path, PluginDescriptor* descriptor)
+}  // namespace
+
+int32_t TestLoadPluginHere(const std::string& path, PluginDescriptor* descriptor)
 {
     auto* plugin = new (std::nothrow) CPlugin;
     if (!plugin)
@@ -106,6 +112,25 @@ int32_t TestLoadHere(const std::string& path, PluginDescriptor* descriptor)
     }
     delete plugin;
     return synth ? 1 : 2;
+}
+
+namespace {
+
+// The probe ships beside the running program (and beside every test
+// program of the build); empty when it is not there.
+std::string PluginProbePath()
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return {};
+    std::string path(self, size_t(length));
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    path.resize(slash + 1);
+    path += kProbeFileName;
+    return access(path.c_str(), X_OK) == 0 ? path : std::string();
 }
 
 bool ReadWhole(int fd, void* data, size_t size, int timeoutMs)
@@ -591,7 +616,10 @@ int32_t ScanPlugins(AudioEngineCallback listener, std::vector<std::string>* fail
         } else {
             if (failed)
                 failed->push_back(entry.filename);
-            manager->AddIgnored(entry);
+            // A library the probe could not be started for is not judged:
+            // it is tested again at the next scan.
+            if (outcome == 0)
+                manager->AddIgnored(entry);
         }
     }
     manager->SaveAll();
@@ -628,26 +656,31 @@ int32_t TestLoadPlugin(const std::string& folder, const std::string& fileName, P
     path += fileName;
     // The library runs its code in a process of its own: one that crashes,
     // hangs or ends the process takes only that process down, and the load
-    // counts as failed.
+    // counts as failed. That process is a fresh program (the probe beside
+    // this one), not a fork of this one: a fork copies locks that the
+    // program's other threads (audio, MIDI, the screen) may hold at that
+    // instant, and a child that meets one waits for ever.
+    const std::string probe = PluginProbePath();
+    if (probe.empty())
+        return -1;
     int channel[2];
-    if (pipe(channel) != 0)
-        return 0;
-    const pid_t child = fork();
-    if (child < 0) {
+    if (pipe2(channel, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The answer comes on descriptor 3; what the plug-in prints goes to
+    // standard error, never into the program's own standard output.
+    posix_spawn_file_actions_adddup2(&actions, channel[1], kProbeAnswerFd);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    std::string argument0 = probe;
+    char* arguments[] = {argument0.data(), path.data(), nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, probe.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         close(channel[0]);
         close(channel[1]);
-        return 0;
-    }
-    if (child == 0) {
-        close(channel[0]);
-        PluginDescriptor found;
-        const int32_t outcome = TestLoadHere(path, &found);
-        const uint8_t code = uint8_t(outcome);
-        ssize_t ignored = write(channel[1], &code, 1);
-        if (outcome != 0)
-            ignored = write(channel[1], &found, sizeof found);
-        (void)ignored;
-        _exit(0);
+        return -1;
     }
     close(channel[1]);
     uint8_t code = 0;

@@ -156,8 +156,12 @@ int32_t RescanPlugins();
 // offered. -1 plus the plug-ins reported.
 int32_t ScanPlugins(AudioEngineCallback listener, std::vector<std::string>* failed);
 std::vector<std::string> DefaultPluginFolders();
-// 0 not loaded, 1 an instrument, 2 an effect.
+// 0 not loaded, 1 an instrument, 2 an effect; -1 when the probe that loads
+// it (StvPluginProbe, beside the program) could not be started.
 int32_t TestLoadPlugin(const std::string& folder, const std::string& fileName, PluginDescriptor* descriptor);
+// The test load itself, in the process that may die of it: the probe's
+// whole work.
+int32_t TestLoadPluginHere(const std::string& path, PluginDescriptor* descriptor);
 // The real-time block callback.
 void AudioBlockCallback(AudioBufferSet* block, AudioDriverEngine* engine);
 // Tells the listener given to InitAudioEngine, while the engine is

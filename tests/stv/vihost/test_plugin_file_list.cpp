@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "stv/vihost/audio_driver_engine.h"
@@ -20,6 +21,7 @@
 #include "velmar/util/app_globals.h"
 #include "vst2/abi.h"
 #include "win32/dsound.h"
+#include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -264,6 +266,43 @@ TEST(PluginTestLoad, TheSystemPluginsReportThemselvesAndBrokenLibrariesFailSafel
     WriteText(folder.File("broken.so"), "no library at all");
     EXPECT_EQ(TestLoadPlugin(folder.path, "broken.so", nullptr), 0);
     EXPECT_EQ(TestLoadPlugin(folder.path, "missing.so", nullptr), 0);
+}
+
+// The test load starts a fresh process: another thread of the program that
+// is inside the loader at that moment (a library loading, the audio thread
+// looking up a symbol) holds locks a forked copy would find held for ever.
+TEST(PluginTestLoad, ALibraryIsTestedWhileAnotherThreadIsInsideTheLoader)
+{
+    TempFolder folder("plugin_test_load_held");
+    const std::string hold = folder.File("hold");
+    WriteText(hold, "held");
+    // The library reads the name as the system does.
+    const std::string held = StvPosixPath(hold.c_str());
+    setenv("STV_TEST_VST_HOLD", held.c_str(), 1);
+    std::thread loading([] {
+        if (HMODULE module = LoadLibraryA(STV_TEST_VST_SLOW_LOAD_PATH))
+            FreeLibrary(module);
+    });
+    bool entered = false;
+    for (int waited = 0; waited < 1000 && !entered; ++waited) {
+        entered = GetFileAttributesA((hold + ".entered").c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (!entered)
+            usleep(10000);
+    }
+    int32_t outcome = -2;
+    PluginDescriptor descriptor;
+    descriptor.Clear();
+    if (entered) {
+        const std::string library = STV_TEST_VST_PATH;
+        const size_t slash = library.rfind('/');
+        outcome = TestLoadPlugin(library.substr(0, slash), library.substr(slash + 1), &descriptor);
+    }
+    DeleteFileA(hold.c_str());
+    loading.join();
+    unsetenv("STV_TEST_VST_HOLD");
+    ASSERT_TRUE(entered) << "the held library never started loading";
+    EXPECT_GT(outcome, 0);
+    EXPECT_NE(std::string(descriptor.path).find("libstv_test_vst.so"), std::string::npos);
 }
 
 std::vector<std::pair<int32_t, std::string>> rescanReports;
