@@ -53,6 +53,9 @@ public:
     // its command line over as ever (m_handedOver then tells so).
     bool m_nothingToDo = false;
     bool m_handedOver = false;
+    // Whether the running instance took the command line handed over (it
+    // drops it while a dialog of its own is open).
+    bool m_handOverTaken = false;
     // Set while the movie window's movie runs, whether the window or score
     // playback started it; the MIDI driver's thread sets it when it starts
     // the movie.
