@@ -12,7 +12,7 @@
 
 #include "journeys/journey.h"
 #include "platform/screen/screen.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/lyric_text.h"

@@ -7,6 +7,9 @@
 #   foundation: velmar/util, velmar/services (strings, lists, regions,
 #               files, math, the error reporter, the service interfaces)
 #   zalib:      the utility and audio device library
+#   stvmidi, auvex: the MIDI driver and the audio library the program
+#               loads, over the foundation and zalib; the engine reads their
+#               headers (the MIDI packets), never links them
 #   settings:   velmar/settings, the program's settings and folders
 #   records:    velmar/db, velmar/records, the record database and the
 #               typed records kept in it
@@ -21,6 +24,7 @@
 set(layers
   "velmar/util|velmar/services"
   "zalib"
+  "stvmidi|auvex"
   "velmar/settings"
   "velmar/db|velmar/records"
   "velmar/docfile")

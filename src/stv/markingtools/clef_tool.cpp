@@ -26,7 +26,7 @@
 #include "velmar/reports/item_ref.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/spacing/auto_respace.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/view/cell_redraw.h"
 #include "velmar/layout/view_mode.h"
 #include "velmar/graphics/gstate.h"

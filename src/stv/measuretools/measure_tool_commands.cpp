@@ -10,7 +10,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/layout/page_view_staff_list.h"
 #include "velmar/reports/item_ref.h"

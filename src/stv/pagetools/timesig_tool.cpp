@@ -16,7 +16,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/measures/timesig_change.h"
 #include "velmar/layout/indep_sig_init.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/signature_reports.h"

@@ -34,7 +34,7 @@
 #include "velmar/text/file_info_strings.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/parts/part_definition_record.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"

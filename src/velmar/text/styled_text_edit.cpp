@@ -12,7 +12,7 @@
 
 #include "velmar/text/music_font_names.h"
 #include "velmar/datacheck/text_encoding.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/styled_text_stream.h"

@@ -24,7 +24,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 #include "support/menu_bar_layout.h"
 #include "support/program_on_screen.h"
 #include "velmar/util/app_globals.h"

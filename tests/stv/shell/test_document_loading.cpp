@@ -24,7 +24,7 @@
 #include "velmar/docfile/transport_file_writer.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/settings/file_kind_extensions.h"
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/records/font_table.h"
