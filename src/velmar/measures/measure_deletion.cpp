@@ -20,7 +20,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/measures/rebar_region.h"
 #include "velmar/measures/staff_style_clearing.h"
 #include "velmar/midifile/tempo_records.h"

@@ -16,7 +16,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/records/timesig.h"
 #include "velmar/measuredraw/layout_update.h"
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/midifile/instrument_list_refresh.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_progress.h"

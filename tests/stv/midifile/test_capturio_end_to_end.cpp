@@ -31,7 +31,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
-#include "velmar/shapes/interpretation_settings.h"
+#include "velmar/playback/interpretation_settings.h"
 #include "velmar/records/layers.h"
 
 namespace capturio_end_to_end_test {
