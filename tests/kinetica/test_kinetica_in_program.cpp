@@ -74,7 +74,7 @@
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/settings/folder_paths.h"
-#include "velmar/shapes/interpretation_settings.h"
+#include "velmar/playback/interpretation_settings.h"
 #include "velmar/records/text_block.h"
 #include "velmar/records/layers.h"
 #include "screen/screen.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "velmar/midifile/chromatic_spelling.h"
+#include "velmar/entry/chromatic_spelling.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "win32/winuser.h"
 

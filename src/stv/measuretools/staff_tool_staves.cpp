@@ -15,7 +15,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/midifile/instrument_list_refresh.h"
 #include "velmar/vihost/instrument_slot_sync.h"

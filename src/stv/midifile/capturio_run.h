@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "stvmidi/midi_packet.h"
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/records/play_specs.h"
 #include "velmar/playback/time_map_store.h"
 #include "velmar/util/stvlist.h"

@@ -19,7 +19,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/layout/shown_clef.h"
 #include "velmar/midifile/beat_grid.h"
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/options/quantize_settings.h"
 #include "velmar/midifile/transcription_split.h"
 #include "velmar/options/clef_and_tab_options.h"

@@ -12,7 +12,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/layout/shown_clef.h"
 #include "velmar/midifile/beat_grid.h"
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/options/quantize_settings.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/records/eregion.h"

@@ -9,7 +9,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/old_other_tags.h"
-#include "velmar/midifile/chromatic_spelling.h"
+#include "velmar/entry/chromatic_spelling.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/parts/new_part_preferences.h"
 #include "velmar/graphics/egraphics_context_hard.h"

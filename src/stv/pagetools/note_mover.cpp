@@ -22,7 +22,7 @@
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/layout/shown_clef.h"
 #include "velmar/midifile/beat_grid.h"
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/options/quantize_settings.h"
 #include "velmar/measures/rebar_region.h"
 #include "velmar/entry/layer_frame.h"

@@ -22,7 +22,7 @@
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/measures/rebar_region.h"
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/records/tempo_records.h"
 #include "velmar/options/document_options.h"
 #include "velmar/playback/midi_expression_range.h"

@@ -69,7 +69,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measures/page_operations.h"
-#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/measures/system_slot_refresh.h"
 #include "velmar/records/key_format.h"

@@ -31,7 +31,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/mixer/mixer_controller.h"
 #include "stv/movie/movie_window.h"
-#include "velmar/playback/playback_time_span.h"
+#include "velmar/text/playback_time_span.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_voicing.h"
 #include "velmar/services/view_services.h"

@@ -20,7 +20,6 @@
 #include "resources/resource_ids.h"
 
 class KeySpec;
-class VELMARFILE;
 struct ChordAssign;
 
 constexpr uint16_t kFretGroupTag = 148;
@@ -186,9 +185,6 @@ void AppendFretGroupsFrom(const ChordAssign& chord, int16_t from);
 // The groups of `from` join `to` (equal ones are shared) and are deleted
 // from `from`; with `repoint` the chords of `from` follow.
 void MergeFretGroups(int16_t to, int16_t from, bool repoint);
-// Every stored incidence of every diagram of the diagram group as a
-// detail-record packet; 0 or the first write error.
-int32_t WriteFretGroupDiagrams(VELMARFILE& file, int16_t diagramGroup);
 // Steps to the next stored group in key order (start at (0, -1)); false at
 // the end, and when a walk started at -2 leaves that diagram group.
 bool FindNextFretGroup(int16_t& diagramGroup, int16_t& groupNumber);

@@ -1,9 +1,7 @@
 // The fret groups of a document: counting, deleting with the chords
-// repaired, swapping, copying, duplicating, merging, writing to a library,
-// walking.
+// repaired, swapping, copying, duplicating, merging, walking.
 #include <cstring>
 
-#include "velmar/library/dtlib.h"
 #include "velmar/options/chord_options.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_group.h"
@@ -275,30 +273,6 @@ void MergeFretGroups(int16_t to, int16_t from, bool repoint)
     }
     for (int16_t i = int16_t(fromCount - 1); i >= 0; --i)
         DeleteFretGroup(from, i, false);
-}
-
-int32_t WriteFretGroupDiagrams(VELMARFILE& file, int16_t diagramGroup)
-{
-    int32_t firstError = 0;
-    const int16_t count = CountFretGroups(diagramGroup);
-    for (int16_t g = 0; g < count; ++g) {
-        for (int32_t s = 0; s < kFretGroupSlots; ++s) {
-            const int16_t key = FretGroupSlotKey(s, g);
-            for (int16_t k = 0;; ++k) {
-                uint8_t payload[kDtLibPayloadSize];
-                if (!LoadDetailRecord(kFretboardTag, uint16_t(diagramGroup), uint16_t(key), k, payload, nullptr))
-                    break;
-                const DTLIB packet(kFretboardTag, uint16_t(diagramGroup), uint16_t(key), payload);
-                const int32_t status = packet.Write(file);
-                if (status != 0) {
-                    if (firstError == 0)
-                        firstError = status;
-                    break;
-                }
-            }
-        }
-    }
-    return firstError;
 }
 
 bool FindNextFretGroup(int16_t& diagramGroup, int16_t& groupNumber)

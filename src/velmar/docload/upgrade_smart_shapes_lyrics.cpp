@@ -22,16 +22,13 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/entry/smart_shape.h"
+#include "velmar/text/lyric_assign.h"
 
 namespace {
 
-constexpr uint16_t kUpgradeOldVerseTag = 1050;
-constexpr uint16_t kUpgradeOldChorusTag = 1048;
-constexpr uint16_t kUpgradeOldSectionTag = 1049;
-
 bool UpgradeIsOldLyricTag(uint16_t tag)
 {
-    return tag == kUpgradeOldVerseTag || tag == kUpgradeOldChorusTag || tag == kUpgradeOldSectionTag;
+    return tag == kOldLyricVerseTag || tag == kOldLyricChorusTag || tag == kOldLyricSectionTag;
 }
 
 // Calls `visit` with every smart shape of the document loaded (older forms
@@ -55,15 +52,6 @@ bool UpgradeLoadOldLyric(uint16_t tag, int32_t entry, int16_t words[10])
 }
 
 }  // namespace
-
-uint16_t NewLyricAssignTag(uint16_t oldTag)
-{
-    if (oldTag == kUpgradeOldVerseTag)
-        return kLyricAssignVerseTag;
-    if (oldTag == kUpgradeOldChorusTag)
-        return kLyricAssignChorusTag;
-    return kLyricAssignSectionTag;
-}
 
 bool CleanSmartShapeLyricEnds(SMARTSHAPE& shape)
 {
@@ -146,7 +134,7 @@ void SetEntrySmartShapeFlags()
 void MoveLyricAssigns()
 {
     StepUpgradeProgress();
-    const uint16_t oldTags[] = {kUpgradeOldVerseTag, kUpgradeOldChorusTag, kUpgradeOldSectionTag};
+    const uint16_t oldTags[] = {kOldLyricVerseTag, kOldLyricChorusTag, kOldLyricSectionTag};
     for (const uint16_t oldTag : oldTags) {
         const uint16_t newTag = NewLyricAssignTag(oldTag);
         for (const UpgradeDetailPair& pair : CollectUpgradeDetailPairs(oldTag)) {

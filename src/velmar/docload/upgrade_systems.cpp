@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "velmar/measures/measure_insertion.h"
-#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/options/document_options.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/db/current_state.h"

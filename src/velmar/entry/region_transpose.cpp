@@ -4,7 +4,7 @@
 
 #include "velmar/entry/measure_staff_info.h"
 #include "velmar/maps/percussion_map.h"
-#include "velmar/midifile/key_table.h"
+#include "velmar/entry/key_table.h"
 #include "velmar/options/key_signature_options.h"
 #include "velmar/options/transposed_display.h"
 #include "velmar/db/record_access_other.h"

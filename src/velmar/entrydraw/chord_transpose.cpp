@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "velmar/midifile/key_table.h"
+#include "velmar/entry/key_table.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"

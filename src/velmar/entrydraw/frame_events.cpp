@@ -2,7 +2,7 @@
 // key, tie bits and identity, for transcription to merge new notes into.
 #include <climits>
 
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/entryrec.h"

@@ -15,7 +15,7 @@
 #include "velmar/graphics/object_marker.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/records/mspec.h"
-#include "velmar/placed/expression_text_drawing.h"
+#include "velmar/expressions/expression_text_drawing.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

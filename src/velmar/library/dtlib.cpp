@@ -3,6 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "velmar/chords/fret_group.h"
+#include "velmar/chords/fretboard.h"
+#include "velmar/db/record_access_detail.h"
 #include "velmar/docfile/byte_order.h"
 #include "velmar/util/velmarfile.h"
 
@@ -46,4 +49,28 @@ int32_t DTLIB::Write(VELMARFILE& file) const
 LIBPACKET* DTLIB::Clone() const
 {
     return new (std::nothrow) DTLIB(*this);
+}
+
+int32_t WriteFretGroupDiagrams(VELMARFILE& file, int16_t diagramGroup)
+{
+    int32_t firstError = 0;
+    const int16_t count = CountFretGroups(diagramGroup);
+    for (int16_t g = 0; g < count; ++g) {
+        for (int32_t s = 0; s < kFretGroupSlots; ++s) {
+            const int16_t key = FretGroupSlotKey(s, g);
+            for (int16_t k = 0;; ++k) {
+                uint8_t payload[kDtLibPayloadSize];
+                if (!LoadDetailRecord(kFretboardTag, uint16_t(diagramGroup), uint16_t(key), k, payload, nullptr))
+                    break;
+                const DTLIB packet(kFretboardTag, uint16_t(diagramGroup), uint16_t(key), payload);
+                const int32_t status = packet.Write(file);
+                if (status != 0) {
+                    if (firstError == 0)
+                        firstError = status;
+                    break;
+                }
+            }
+        }
+    }
+    return firstError;
 }

@@ -27,3 +27,7 @@ public:
     uint16_t cmp2 = 0;
     uint8_t payload[kDtLibPayloadSize] = {};
 };
+
+// Every stored incidence of every diagram of the diagram group as a
+// detail-record packet; 0 or the first write error.
+int32_t WriteFretGroupDiagrams(VELMARFILE& file, int16_t diagramGroup);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/util/program_option_flags.h"

@@ -5,7 +5,7 @@
 // so they agree with what is drawn.
 #include <algorithm>
 
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/measure_split_point.h"
 #include "velmar/records/mspec.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "velmar/graphics/draw_rect_outline.h"
-#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/options/page_format.h"
 #include "velmar/records/meas_spec_flags.h"
 #include "velmar/reports/page_reports.h"

@@ -8,7 +8,7 @@
 
 #include "velmar/options/repeat_spacing_options.h"
 #include "velmar/entrydraw/edit_handle_hooks.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/view/view_position.h"

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "velmar/midifile/key_table.h"
+#include "velmar/entry/key_table.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"

@@ -20,7 +20,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/layout_update.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/measures/rebar_region.h"
 #include "velmar/layout/staff_style_clearing.h"
 #include "velmar/records/tempo_records.h"

@@ -22,7 +22,7 @@
 #include "velmar/layout/indep_sig_init.h"
 #include "velmar/layout/layout_update.h"
 #include "velmar/measures/frame_filling.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/services/view_services.h"

@@ -23,7 +23,7 @@
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/layout/staff_style_commands.h"
 #include "velmar/layout/layout_update.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/parts/new_part_preferences.h"
 #include "velmar/parts/part_definition_record.h"

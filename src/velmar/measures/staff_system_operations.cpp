@@ -12,7 +12,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/layout_update.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/measures/page_operations.h"

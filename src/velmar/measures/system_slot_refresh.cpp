@@ -1,6 +1,6 @@
 #include "velmar/measures/system_slot_refresh.h"
 
-#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/layout/staff_system_spec.h"
 
 namespace {

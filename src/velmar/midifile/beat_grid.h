@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 
 constexpr int32_t kGridBeatCells = 128;
 constexpr int32_t kGridChopCells = 256;

@@ -37,7 +37,7 @@
 #include "velmar/options/time_code.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/plugins/internal_plugins.h"
-#include "velmar/shapes/interpretation_settings.h"
+#include "velmar/playback/interpretation_settings.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"

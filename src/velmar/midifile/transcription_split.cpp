@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 
 namespace {
 

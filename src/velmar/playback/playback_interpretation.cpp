@@ -3,7 +3,7 @@
 #include "velmar/mixer/play_settings_snapshot.h"
 #include "velmar/options/document_options.h"
 #include "velmar/plugins/internal_plugins.h"
-#include "velmar/shapes/interpretation_settings.h"
+#include "velmar/playback/interpretation_settings.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/services/progress_services.h"

@@ -78,6 +78,15 @@ uint16_t LyricTextTag(uint16_t tag)
     }
 }
 
+uint16_t NewLyricAssignTag(uint16_t oldTag)
+{
+    if (oldTag == kOldLyricVerseTag)
+        return kLyricAssignVerseTag;
+    if (oldTag == kOldLyricChorusTag)
+        return kLyricAssignChorusTag;
+    return kLyricAssignSectionTag;
+}
+
 int32_t LyricFontKind(uint16_t tag)
 {
     switch (tag) {

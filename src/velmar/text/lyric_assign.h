@@ -37,6 +37,13 @@ constexpr int16_t kLyricAssignAppend = int16_t(0x8000);
 // The raw-text kind of an assignment tag: 1108 2001, 1106 2002, 1107 2003;
 // 0 for any other tag.
 uint16_t LyricTextTag(uint16_t tag);
+// The one-incident lyric assignment tags of older documents.
+constexpr uint16_t kOldLyricVerseTag = 1050;
+constexpr uint16_t kOldLyricChorusTag = 1048;
+constexpr uint16_t kOldLyricSectionTag = 1049;
+// The current two-incident lyric tag of an older one: 1050 -> 1108 (verse),
+// 1048 -> 1106 (chorus), anything else -> 1107 (section).
+uint16_t NewLyricAssignTag(uint16_t oldTag);
 // The default-font entry of a lyric kind: 9 verse, 10 chorus, 11 section.
 int32_t LyricFontKind(uint16_t tag);
 

@@ -9,7 +9,6 @@
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/docload/upgrade_smart_shapes_lyrics.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/entry_lyrics.h"

@@ -10,7 +10,7 @@
 #include "velmar/options/playback_options.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/repeat_play_list.h"
-#include "velmar/playback/playback_time_span.h"
+#include "velmar/text/playback_time_span.h"
 #include "velmar/options/time_code.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"

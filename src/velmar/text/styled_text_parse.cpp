@@ -22,7 +22,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/playback/playback_time_map.h"
-#include "velmar/playback/playback_time_span.h"
+#include "velmar/text/playback_time_span.h"
 #include "velmar/options/accidental_insert_settings.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/file_info_strings.h"

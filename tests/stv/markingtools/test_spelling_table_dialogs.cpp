@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "stv/markingtools/spelling_table_dialogs.h"
-#include "velmar/midifile/chromatic_spelling.h"
+#include "velmar/entry/chromatic_spelling.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 

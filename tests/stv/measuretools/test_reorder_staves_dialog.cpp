@@ -9,7 +9,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "win32/windows.h"

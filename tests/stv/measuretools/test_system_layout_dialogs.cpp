@@ -9,7 +9,7 @@
 #include "velmar/layout/layout_document.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/layout_update.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_bool.h"

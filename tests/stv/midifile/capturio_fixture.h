@@ -17,7 +17,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/options/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/options/playback_transport_options.h"

@@ -21,7 +21,7 @@
 #include "support/page_view_window.h"
 #include "support/score_building.h"
 #include "velmar/records/mspec.h"
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/options/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/mixer/instrument_list_model.h"

@@ -29,9 +29,9 @@
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/timesig.h"
 #include "velmar/db/record_array_storage.h"
+#include "velmar/playback/interpretation_settings.h"
 #include "velmar/records/output_channel.h"
 #include "velmar/records/play_specs.h"
-#include "velmar/shapes/interpretation_settings.h"
 #include "velmar/records/layers.h"
 
 namespace capturio_end_to_end_test {

@@ -26,7 +26,7 @@
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/records/timesig.h"
 #include "velmar/midifile/beat_grid.h"
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/view/selection_list.h"
 

@@ -23,7 +23,7 @@
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/layout_update.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/parts/new_part_preferences.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/measures/part_list_processing.h"

@@ -48,7 +48,7 @@
 #include "stv/ui/mouse_drag.h"
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/options/document_option_switches.h"
-#include "velmar/playback/playback_time_span.h"
+#include "velmar/text/playback_time_span.h"
 #include "velmar/mixer/mixer_controller.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/records/staff_spec.h"

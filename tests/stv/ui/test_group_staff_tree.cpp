@@ -14,7 +14,7 @@
 #include "velmar/layout/layout_document.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/util/app_globals.h"
 #include "win32/commctrl.h"
 #include "win32/windows.h"

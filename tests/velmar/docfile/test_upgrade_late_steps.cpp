@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "velmar/measures/measure_insertion.h"
-#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/record_access_files.h"

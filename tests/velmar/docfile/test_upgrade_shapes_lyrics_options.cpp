@@ -18,6 +18,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docload/document_upgrade.h"
 #include "velmar/docload/upgrade_smart_shapes_lyrics.h"
+#include "velmar/text/lyric_assign.h"
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/docload/upgrade_steps_options.h"
 #include "velmar/records/entryrec.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../db/record_access_document.h"
-#include "velmar/midifile/key_table.h"
+#include "velmar/entry/key_table.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/key_respelling.h"

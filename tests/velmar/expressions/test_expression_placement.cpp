@@ -17,7 +17,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/records/mspec.h"
-#include "velmar/placed/expression_text_drawing.h"
+#include "velmar/expressions/expression_text_drawing.h"
 #include "velmar/records/font_table.h"
 
 namespace expression_placement_test {

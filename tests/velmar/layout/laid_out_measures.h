@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"

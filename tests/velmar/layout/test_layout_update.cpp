@@ -2,7 +2,7 @@
 
 #include "laid_out_measures.h"
 #include "layout_document.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/options/page_format.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/util/program_option_flags.h"

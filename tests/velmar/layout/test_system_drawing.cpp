@@ -5,7 +5,7 @@
 
 #include "drawing_document.h"
 #include "laid_out_measures.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/db/record_access_other.h"

@@ -4,7 +4,7 @@
 
 #include "laid_out_measures.h"
 #include "layout_document.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"

@@ -20,7 +20,7 @@
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/records/eregion.h"
 #include "velmar/layout/staff_style_assign.h"
 

@@ -12,7 +12,7 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/layout/staff_style_clearing.h"
 #include "velmar/parts/part_definition_record.h"

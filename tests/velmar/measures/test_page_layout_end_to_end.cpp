@@ -22,9 +22,9 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/layout_update.h"
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/measures/page_operations.h"
-#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/util/velmarfile.h"
 

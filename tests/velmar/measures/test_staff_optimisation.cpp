@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/measures/system_slot_refresh.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/entry/tgraf.h"

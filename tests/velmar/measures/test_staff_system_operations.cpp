@@ -9,7 +9,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/layout_update.h"
 #include "velmar/measures/staff_system_operations.h"
-#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/options/page_format.h"
 
 namespace staff_system_operations_test {

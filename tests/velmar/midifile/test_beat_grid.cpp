@@ -8,7 +8,7 @@
 
 #include "velmar/records/timesig.h"
 #include "velmar/midifile/beat_grid.h"
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/midifile/notatable_piece.h"
 #include "velmar/options/quantize_settings.h"
 

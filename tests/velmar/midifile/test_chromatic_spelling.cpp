@@ -8,8 +8,8 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/midifile/chromatic_spelling.h"
-#include "velmar/midifile/key_table.h"
+#include "velmar/entry/chromatic_spelling.h"
+#include "velmar/entry/key_table.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 
 namespace cptr_list_test {
 

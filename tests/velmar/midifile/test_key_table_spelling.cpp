@@ -10,7 +10,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/midifile/key_table.h"
+#include "velmar/entry/key_table.h"
 
 namespace key_table_spelling_test {
 

@@ -42,7 +42,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/plugins/internal_plugins.h"
-#include "velmar/shapes/interpretation_settings.h"
+#include "velmar/playback/interpretation_settings.h"
 #include "velmar/records/layers.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/util/music_window.h"

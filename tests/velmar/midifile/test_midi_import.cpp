@@ -31,7 +31,7 @@
 #include "velmar/placed/graphic_records.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/records/text_block.h"
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_progress.h"
 #include "velmar/midifile/midi_file_writer.h"

@@ -14,7 +14,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/options/quantize_settings.h"
 #include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"

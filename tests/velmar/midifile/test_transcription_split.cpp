@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 #include "velmar/midifile/transcription_split.h"
 
 namespace transcription_split_test {

@@ -11,7 +11,7 @@
 #include "../db/undo_edit_document.h"
 #include "velmar/mixer/play_settings_snapshot.h"
 #include "velmar/plugins/internal_plugins.h"
-#include "velmar/shapes/interpretation_settings.h"
+#include "velmar/playback/interpretation_settings.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/settings/settings_access.h"

@@ -12,7 +12,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/mspec.h"
-#include "velmar/playback/playback_time_span.h"
+#include "velmar/text/playback_time_span.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/text/measure_numbers.h"

@@ -1,4 +1,4 @@
-#include "velmar/shapes/interpretation_settings.h"
+#include "velmar/playback/interpretation_settings.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "velmar/measures/freeze_measures.h"
+#include "velmar/measuredraw/freeze_measures.h"
 
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access_other.h"

@@ -1,6 +1,6 @@
-#include "velmar/midifile/key_table.h"
+#include "velmar/entry/key_table.h"
 
-#include "velmar/midifile/chromatic_spelling.h"
+#include "velmar/entry/chromatic_spelling.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/key_respelling.h"
 #include "velmar/entry/tgraf.h"

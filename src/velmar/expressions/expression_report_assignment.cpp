@@ -1,3 +1,6 @@
+// What an expression report does with the assignment it stands for: filled
+// from it, loaded, moved and deleted through it. Kept with the assignments,
+// which stand above the page reports.
 #include "velmar/reports/expression_report.h"
 
 #include "velmar/records/meas_expr_assign.h"

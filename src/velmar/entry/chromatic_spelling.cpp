@@ -1,9 +1,9 @@
-#include "velmar/midifile/chromatic_spelling.h"
+#include "velmar/entry/chromatic_spelling.h"
 
 #include <cstring>
 
 #include "velmar/records/key_spec.h"
-#include "velmar/midifile/key_table.h"
+#include "velmar/entry/key_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "velmar/placed/expression_text_drawing.h"
+#include "velmar/expressions/expression_text_drawing.h"
 
 #include "velmar/expressions/text_expression.h"
 #include "velmar/util/engine_math.h"

@@ -1,4 +1,4 @@
-#include "velmar/midifile/cptr_record.h"
+#include "velmar/entrydraw/cptr_record.h"
 
 #include <algorithm>
 #include <cstring>

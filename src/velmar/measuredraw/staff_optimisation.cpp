@@ -1,4 +1,4 @@
-#include "velmar/measures/staff_optimisation.h"
+#include "velmar/measuredraw/staff_optimisation.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,3 +1,0 @@
-#include "velmar/playback/playback_time_span.h"
-
-uint8_t PlaybackPreparing = 0;
