@@ -21,7 +21,7 @@
 #include "stv/shell/app_services.h"
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/command_line_options.h"
-#include "stv/shell/document_loading.h"
+#include "velmar/docload/document_loading.h"
 #include "stv/shell/opened_document_summary.h"
 #include "stv/shell/stavio_app.h"
 #include "stv/shell/stv_multi_doc_template.h"

@@ -273,6 +273,11 @@ const MusicViewServices kShellMusicViews = {
     },
     []() { PlaybackFollowDisplay.Update(false); },
     []() { PlaybackFollowDisplay.Close(); },
+
+    &shell_view::DescribeMusicView,
+    &shell_view::GetActiveMusicView,
+    &shell_view::ActivateMusicView,
+    &shell_view::PrintMusicView,
 };
 
 }  // namespace

@@ -71,7 +71,6 @@
 #include "resources/resource_ids.h"
 
 int32_t ChordSymbolStyle = 0;
-int32_t ProgramMidiTimeResolution = 1000;
 
 namespace {
 

@@ -75,9 +75,6 @@ private:
 // The chord-symbol style that SetChordStyleFromLocale chose (3 for Germany,
 // else 0); the chord preferences take it when they exist.
 extern int32_t ChordSymbolStyle;
-// The MIDI driver's time resolution as the program stores it (1000 while the
-// driver is not loaded).
-extern int32_t ProgramMidiTimeResolution;
 
 bool IsWindowsNT();
 bool IsWindowsNT4OrOlder();

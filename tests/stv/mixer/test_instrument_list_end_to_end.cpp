@@ -27,7 +27,7 @@
 #include "../shell/saved_folders.h"
 #include "mfc/afxwin.h"
 #include "stv/mixer/instrument_list_window.h"
-#include "stv/shell/document_loading.h"
+#include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/main_frame_commands.h"
 #include "support/menu_bar_layout.h"

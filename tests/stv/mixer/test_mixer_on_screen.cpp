@@ -28,7 +28,7 @@
 #include "support/outside_tools.h"
 #include "support/screen_picture_png.h"
 #include "support/program_on_screen.h"
-#include "stv/shell/document_loading.h"
+#include "stv/shell/stv_multi_doc_template.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/layout/iulist.h"

@@ -19,7 +19,7 @@
 #include "stv/movie/movie_test_clip.h"
 #include "stv/movie/movie_window.h"
 #include "stv/shell/document_commands.h"
-#include "stv/shell/document_loading.h"
+#include "stv/shell/stv_multi_doc_template.h"
 #include "support/screen_picture_png.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "stv/shell/document_loading.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "velmar/docload/document_loading.h"
 #include "stv/plugins/notexio_commands.h"
 #include "stv/shell/opened_document_summary.h"
 #include "stv/tools/stv_tool_manager.h"
