@@ -23,10 +23,15 @@
 // lookups, its walk and its bytes a key; and a small score's save in
 // folders of more and more other files.
 //
+// Last of all, the open of an older single-file document, whose open road
+// runs the whole upgrade to today's records.
+//
 //   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map] [--saves]
+//            [--old-format]
 //
 // --map prints only the ordered map's table; --saves only the table of a
-// small score's save in folders of 0, 1,000 and 10,000 other files.
+// small score's save in folders of 0, 1,000 and 10,000 other files;
+// --old-format only the older document's open.
 // --keep leaves the score files in the folder for a profiler to open.
 //
 // It is a measuring tool, not a test: nothing here fails on a number.
@@ -1052,6 +1057,69 @@ void PrintSavesInFullFolders(const std::string& folder, int runs)
     CloseDocument(int16_t(document));
 }
 
+// An older single-file document (the fuzzers' seed of the old format): its
+// open road is the whole upgrade to today's records, step by step, with the
+// options loaded and stored between the steps. The engine's open (wall and
+// CPU, median) and the whole program's print of it (`-p`).
+void PrintOldFormatOpen(const std::string& folder, const std::string& self, int runs)
+{
+    const std::string source = std::string(STV_SOURCE_DIR) + "/tests/fuzz/corpus/old_format/old_format.stv";
+    stvtest::ScratchFolder scratch("stvbench", folder);
+    if (scratch.Path().empty())
+        return;
+    const std::filesystem::path root = scratch.Path();
+    const std::string score = (root / "older.stv").string();
+    std::error_code copied;
+    std::filesystem::copy_file(source, score, copied);
+    std::printf("\n| open of an older single-file document (%lld bytes) | engine open ms (median of %d) "
+                "| CPU ms of the open (median) | whole-program print `-p` s (median of %d) |\n",
+                static_cast<long long>(FileSize(source)), std::max(runs, 20), runs);
+    std::printf("|---|---|---|---|\n");
+    if (copied) {
+        std::printf("| %s | cannot be copied: %s | | |\n", source.c_str(), copied.message().c_str());
+        return;
+    }
+    std::vector<double> opens;
+    std::vector<double> cpu;
+    for (int i = 0; i < std::max(runs, 20); ++i) {
+        const double cpuStart = ProcessCpuSeconds();
+        const double seconds = TimeOpen(score);
+        if (seconds < 0) {
+            std::printf("| the upgrade | the open failed | | |\n");
+            return;
+        }
+        opens.push_back(seconds * 1000.0);
+        cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1000.0);
+    }
+    std::filesystem::create_directories(root / "prints");
+    std::filesystem::create_directories(root / "config");
+    std::filesystem::create_directories(root / "runtime");
+    std::vector<std::string> env = stvtest::EnvironmentWithout(
+        {"STV_PRINT_DIR=", "STV_HEADLESS=", "STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY="});
+    env.push_back("STV_PRINT_DIR=" + (root / "prints").string());
+    env.push_back("STV_HEADLESS=1");
+    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
+    const std::string program = Folder(self.c_str()) + "/StavioVistel";
+    std::vector<double> prints;
+    for (int i = 0; i < runs; ++i) {
+        const Clock::time_point start = Clock::now();
+        stvtest::SpawnedProgram run = stvtest::SpawnProgram(program, {"-p", score}, env, root);
+        std::string said;
+        stvtest::WaitForOutput(run.output, said, "printed to", 60000);
+        const int code = stvtest::WaitForExit(run.pid, 60000);
+        const double seconds = Seconds(start);
+        stvtest::EndSpawnedProgram(run);
+        if (code != 0) {
+            prints.clear();
+            break;
+        }
+        prints.push_back(seconds);
+    }
+    std::printf("| the upgrade | %.2f | %.2f | %s |\n", Median(opens), Median(cpu),
+                prints.empty() ? "the print failed" : std::to_string(Median(prints)).c_str());
+}
+
 bool ParseSizes(const char* text, std::vector<ScoreSize>& sizes)
 {
     sizes.clear();
@@ -1083,6 +1151,7 @@ int main(int argc, char** argv)
     int runs = kDefaultOpenRuns;
     bool mapOnly = false;
     bool savesOnly = false;
+    bool olderOnly = false;
     std::string folder = "/tmp";
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -1103,10 +1172,12 @@ int main(int argc, char** argv)
             mapOnly = true;
         } else if (argument == "--saves") {
             savesOnly = true;
+        } else if (argument == "--old-format") {
+            olderOnly = true;
         } else {
             std::fprintf(stderr,
                          "usage: stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map] "
-                         "[--saves]\n");
+                         "[--saves] [--old-format]\n");
             return 1;
         }
     }
@@ -1142,6 +1213,11 @@ int main(int argc, char** argv)
         FreeResourceLibrary();
         return 0;
     }
+    if (olderOnly) {
+        PrintOldFormatOpen(folder, self, runs);
+        FreeResourceLibrary();
+        return 0;
+    }
     std::vector<Row> rows;
     for (const ScoreSize& size : sizes) {
         rows.push_back(Measure(size, runs, folder, self));
@@ -1156,6 +1232,7 @@ int main(int argc, char** argv)
     PrintWindowStartUp(folder, self, runs);
     PrintRecordMap(runs);
     PrintSavesInFullFolders(folder, runs);
+    PrintOldFormatOpen(folder, self, runs);
     FreeResourceLibrary();
     return 0;
 }
