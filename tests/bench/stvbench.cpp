@@ -824,6 +824,33 @@ void PrintMidiImport(const std::string& folder, int runs)
 // one from the command line: `StavioVistel -p`, headless, the pages into one
 // PDF. The score is the bench's own, of four staves, long enough for about a
 // thousand pages.
+// The whole program's headless print (`-p`) of a score, run in `root` with
+// a settings and a runtime folder of its own there (so that no program
+// already running elsewhere is handed the print), the PDF going to
+// `prints`: the seconds until it ended, negative when it failed.
+double TimeHeadlessPrint(const std::string& self, const std::filesystem::path& root,
+                         const std::filesystem::path& prints, const std::string& score, int timeoutMs)
+{
+    std::filesystem::create_directories(prints);
+    std::filesystem::create_directories(root / "config");
+    std::filesystem::create_directories(root / "runtime");
+    std::vector<std::string> env = stvtest::EnvironmentWithout(
+        {"STV_PRINT_DIR=", "STV_HEADLESS=", "STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY="});
+    env.push_back("STV_PRINT_DIR=" + prints.string());
+    env.push_back("STV_HEADLESS=1");
+    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
+    const std::string program = Folder(self.c_str()) + "/StavioVistel";
+    const Clock::time_point start = Clock::now();
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program, {"-p", score}, env, root);
+    std::string said;
+    stvtest::WaitForOutput(run.output, said, "printed to", timeoutMs);
+    const int code = stvtest::WaitForExit(run.pid, timeoutMs);
+    const double seconds = Seconds(start);
+    stvtest::EndSpawnedProgram(run);
+    return code == 0 ? seconds : -1.0;
+}
+
 void PrintThousandPages(const std::string& folder, const std::string& self)
 {
     constexpr ScoreSize kLong{4, 22000};
@@ -842,31 +869,13 @@ void PrintThousandPages(const std::string& folder, const std::string& self)
     if (!saved)
         return;
     const std::filesystem::path prints = root / "prints";
-    std::filesystem::create_directories(prints);
-    std::filesystem::create_directories(root / "config");
-    std::filesystem::create_directories(root / "runtime");
-    // A runtime folder of its own, so that no program already running
-    // elsewhere is handed the print.
-    std::vector<std::string> env = stvtest::EnvironmentWithout(
-        {"STV_PRINT_DIR=", "STV_HEADLESS=", "STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY="});
-    env.push_back("STV_PRINT_DIR=" + prints.string());
-    env.push_back("STV_HEADLESS=1");
-    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
-    const std::string program = Folder(self.c_str()) + "/StavioVistel";
-    const Clock::time_point start = Clock::now();
-    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program, {"-p", score}, env, root);
-    std::string said;
-    stvtest::WaitForOutput(run.output, said, "printed to", 600000);
-    const int code = stvtest::WaitForExit(run.pid, 600000);
-    const double seconds = Seconds(start);
-    stvtest::EndSpawnedProgram(run);
+    const double seconds = TimeHeadlessPrint(self, root, prints, score, 600000);
     const int pages = PdfPageCount((prints / "stvbench_long.pdf").string());
     std::printf("\n| whole-program print (`-p`) of | pages (pdfinfo) | seconds | ms / page | goal |\n");
     std::printf("|---|---|---|---|---|\n");
     std::printf("| %dx%d staff measures | %d | %.2f | %.1f | under 10 s, no wait a user notices per page |\n",
-                kLong.staves, kLong.measures, pages, code == 0 ? seconds : -1.0,
-                pages > 0 && code == 0 ? seconds * 1e3 / pages : 0.0);
+                kLong.staves, kLong.measures, pages, seconds,
+                pages > 0 && seconds >= 0 ? seconds * 1e3 / pages : 0.0);
 }
 
 // The window's start-up on an X server of the bench's own (Xvfb): from the
@@ -1091,33 +1100,19 @@ void PrintOldFormatOpen(const std::string& folder, const std::string& self, int 
         opens.push_back(seconds * 1000.0);
         cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1000.0);
     }
-    std::filesystem::create_directories(root / "prints");
-    std::filesystem::create_directories(root / "config");
-    std::filesystem::create_directories(root / "runtime");
-    std::vector<std::string> env = stvtest::EnvironmentWithout(
-        {"STV_PRINT_DIR=", "STV_HEADLESS=", "STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY="});
-    env.push_back("STV_PRINT_DIR=" + (root / "prints").string());
-    env.push_back("STV_HEADLESS=1");
-    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
-    const std::string program = Folder(self.c_str()) + "/StavioVistel";
     std::vector<double> prints;
     for (int i = 0; i < runs; ++i) {
-        const Clock::time_point start = Clock::now();
-        stvtest::SpawnedProgram run = stvtest::SpawnProgram(program, {"-p", score}, env, root);
-        std::string said;
-        stvtest::WaitForOutput(run.output, said, "printed to", 60000);
-        const int code = stvtest::WaitForExit(run.pid, 60000);
-        const double seconds = Seconds(start);
-        stvtest::EndSpawnedProgram(run);
-        if (code != 0) {
+        const double seconds = TimeHeadlessPrint(self, root, root / "prints", score, 60000);
+        if (seconds < 0) {
             prints.clear();
             break;
         }
         prints.push_back(seconds);
     }
-    std::printf("| the upgrade | %.2f | %.2f | %s |\n", Median(opens), Median(cpu),
-                prints.empty() ? "the print failed" : std::to_string(Median(prints)).c_str());
+    char print[32] = "the print failed";
+    if (!prints.empty())
+        std::snprintf(print, sizeof print, "%.2f", Median(prints));
+    std::printf("| the upgrade | %.2f | %.2f | %s |\n", Median(opens), Median(cpu), print);
 }
 
 bool ParseSizes(const char* text, std::vector<ScoreSize>& sizes)

@@ -24,18 +24,25 @@ namespace file_journey {
 
 namespace fs = std::filesystem;
 
-class FileJourney : public journey::JourneyOnBothDesktops {};
+class FileJourney : public journey::JourneyOnBothDesktops {
+protected:
+    // Started without a score, the program offers its launch window first;
+    // its Close button sends it away.
+    void CloseLaunchWindow()
+    {
+        const auto launch = WaitFor("the launch window", [](const journey::Report& r) {
+            return !r.OtherTopWindows().empty();
+        });
+        ASSERT_FALSE(launch.Empty());
+        ASSERT_TRUE(PressButton(launch.OtherTopWindows()[0]->Get("hwnd"), "Close"));
+        WaitForNoDialog();
+    }
+};
 
 TEST_P(FileJourney, ANewScoreSavedUnderANameOpensAgain)
 {
     ASSERT_TRUE(StartProgram());
-    // Started without a score, the program offers its launch window first.
-    const auto launch = WaitFor("the launch window", [](const journey::Report& r) {
-        return !r.OtherTopWindows().empty();
-    });
-    ASSERT_FALSE(launch.Empty());
-    ASSERT_TRUE(PressButton(launch.OtherTopWindows()[0]->Get("hwnd"), "Close"));
-    WaitForNoDialog();
+    ASSERT_NO_FATAL_FAILURE(CloseLaunchWindow());
     Menu({"File", "New..."});
     ASSERT_FALSE(WaitFor("the new score's window", [](const journey::Report& r) { return r.First("cell"); }).Empty());
     const auto saved = WorkFolder() / "First Song.stv";
@@ -194,12 +201,7 @@ TEST_P(FileJourney, AnOlderSingleFileDocumentChosenInFileOpenOpensUpgradedAndSav
     // Chosen in File > Open; an empty score draws no staff measure, so its
     // view is what tells it is there.
     ASSERT_TRUE(StartProgram());
-    const auto launch = WaitFor("the launch window", [](const journey::Report& r) {
-        return !r.OtherTopWindows().empty();
-    });
-    ASSERT_FALSE(launch.Empty());
-    ASSERT_TRUE(PressButton(launch.OtherTopWindows()[0]->Get("hwnd"), "Close"));
-    WaitForNoDialog();
+    ASSERT_NO_FATAL_FAILURE(CloseLaunchWindow());
     {
         const journey::Report now = CurrentReport();
         ASSERT_EQ(now.First("view"), nullptr);
