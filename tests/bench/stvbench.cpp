@@ -23,10 +23,15 @@
 // lookups, its walk and its bytes a key; and a small score's save in
 // folders of more and more other files.
 //
+// Last of all, the open of an older single-file document, whose open road
+// runs the whole upgrade to today's records.
+//
 //   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map] [--saves]
+//            [--old-format]
 //
 // --map prints only the ordered map's table; --saves only the table of a
-// small score's save in folders of 0, 1,000 and 10,000 other files.
+// small score's save in folders of 0, 1,000 and 10,000 other files;
+// --old-format only the older document's open.
 // --keep leaves the score files in the folder for a profiler to open.
 //
 // It is a measuring tool, not a test: nothing here fails on a number.
@@ -819,6 +824,33 @@ void PrintMidiImport(const std::string& folder, int runs)
 // one from the command line: `StavioVistel -p`, headless, the pages into one
 // PDF. The score is the bench's own, of four staves, long enough for about a
 // thousand pages.
+// The whole program's headless print (`-p`) of a score, run in `root` with
+// a settings and a runtime folder of its own there (so that no program
+// already running elsewhere is handed the print), the PDF going to
+// `prints`: the seconds until it ended, negative when it failed.
+double TimeHeadlessPrint(const std::string& self, const std::filesystem::path& root,
+                         const std::filesystem::path& prints, const std::string& score, int timeoutMs)
+{
+    std::filesystem::create_directories(prints);
+    std::filesystem::create_directories(root / "config");
+    std::filesystem::create_directories(root / "runtime");
+    std::vector<std::string> env = stvtest::EnvironmentWithout(
+        {"STV_PRINT_DIR=", "STV_HEADLESS=", "STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY="});
+    env.push_back("STV_PRINT_DIR=" + prints.string());
+    env.push_back("STV_HEADLESS=1");
+    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
+    const std::string program = Folder(self.c_str()) + "/StavioVistel";
+    const Clock::time_point start = Clock::now();
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program, {"-p", score}, env, root);
+    std::string said;
+    stvtest::WaitForOutput(run.output, said, "printed to", timeoutMs);
+    const int code = stvtest::WaitForExit(run.pid, timeoutMs);
+    const double seconds = Seconds(start);
+    stvtest::EndSpawnedProgram(run);
+    return code == 0 ? seconds : -1.0;
+}
+
 void PrintThousandPages(const std::string& folder, const std::string& self)
 {
     constexpr ScoreSize kLong{4, 22000};
@@ -837,31 +869,13 @@ void PrintThousandPages(const std::string& folder, const std::string& self)
     if (!saved)
         return;
     const std::filesystem::path prints = root / "prints";
-    std::filesystem::create_directories(prints);
-    std::filesystem::create_directories(root / "config");
-    std::filesystem::create_directories(root / "runtime");
-    // A runtime folder of its own, so that no program already running
-    // elsewhere is handed the print.
-    std::vector<std::string> env = stvtest::EnvironmentWithout(
-        {"STV_PRINT_DIR=", "STV_HEADLESS=", "STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY="});
-    env.push_back("STV_PRINT_DIR=" + prints.string());
-    env.push_back("STV_HEADLESS=1");
-    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
-    const std::string program = Folder(self.c_str()) + "/StavioVistel";
-    const Clock::time_point start = Clock::now();
-    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program, {"-p", score}, env, root);
-    std::string said;
-    stvtest::WaitForOutput(run.output, said, "printed to", 600000);
-    const int code = stvtest::WaitForExit(run.pid, 600000);
-    const double seconds = Seconds(start);
-    stvtest::EndSpawnedProgram(run);
+    const double seconds = TimeHeadlessPrint(self, root, prints, score, 600000);
     const int pages = PdfPageCount((prints / "stvbench_long.pdf").string());
     std::printf("\n| whole-program print (`-p`) of | pages (pdfinfo) | seconds | ms / page | goal |\n");
     std::printf("|---|---|---|---|---|\n");
     std::printf("| %dx%d staff measures | %d | %.2f | %.1f | under 10 s, no wait a user notices per page |\n",
-                kLong.staves, kLong.measures, pages, code == 0 ? seconds : -1.0,
-                pages > 0 && code == 0 ? seconds * 1e3 / pages : 0.0);
+                kLong.staves, kLong.measures, pages, seconds,
+                pages > 0 && seconds >= 0 ? seconds * 1e3 / pages : 0.0);
 }
 
 // The window's start-up on an X server of the bench's own (Xvfb): from the
@@ -1052,6 +1066,55 @@ void PrintSavesInFullFolders(const std::string& folder, int runs)
     CloseDocument(int16_t(document));
 }
 
+// An older single-file document (the fuzzers' seed of the old format): its
+// open road is the whole upgrade to today's records, step by step, with the
+// options loaded and stored between the steps. The engine's open (wall and
+// CPU, median) and the whole program's print of it (`-p`).
+void PrintOldFormatOpen(const std::string& folder, const std::string& self, int runs)
+{
+    const std::string source = std::string(STV_SOURCE_DIR) + "/tests/fuzz/corpus/old_format/old_format.stv";
+    stvtest::ScratchFolder scratch("stvbench", folder);
+    if (scratch.Path().empty())
+        return;
+    const std::filesystem::path root = scratch.Path();
+    const std::string score = (root / "older.stv").string();
+    std::error_code copied;
+    std::filesystem::copy_file(source, score, copied);
+    std::printf("\n| open of an older single-file document (%lld bytes) | engine open ms (median of %d) "
+                "| CPU ms of the open (median) | whole-program print `-p` s (median of %d) |\n",
+                static_cast<long long>(FileSize(source)), std::max(runs, 20), runs);
+    std::printf("|---|---|---|---|\n");
+    if (copied) {
+        std::printf("| %s | cannot be copied: %s | | |\n", source.c_str(), copied.message().c_str());
+        return;
+    }
+    std::vector<double> opens;
+    std::vector<double> cpu;
+    for (int i = 0; i < std::max(runs, 20); ++i) {
+        const double cpuStart = ProcessCpuSeconds();
+        const double seconds = TimeOpen(score);
+        if (seconds < 0) {
+            std::printf("| the upgrade | the open failed | | |\n");
+            return;
+        }
+        opens.push_back(seconds * 1000.0);
+        cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1000.0);
+    }
+    std::vector<double> prints;
+    for (int i = 0; i < runs; ++i) {
+        const double seconds = TimeHeadlessPrint(self, root, root / "prints", score, 60000);
+        if (seconds < 0) {
+            prints.clear();
+            break;
+        }
+        prints.push_back(seconds);
+    }
+    char print[32] = "the print failed";
+    if (!prints.empty())
+        std::snprintf(print, sizeof print, "%.2f", Median(prints));
+    std::printf("| the upgrade | %.2f | %.2f | %s |\n", Median(opens), Median(cpu), print);
+}
+
 bool ParseSizes(const char* text, std::vector<ScoreSize>& sizes)
 {
     sizes.clear();
@@ -1083,6 +1146,7 @@ int main(int argc, char** argv)
     int runs = kDefaultOpenRuns;
     bool mapOnly = false;
     bool savesOnly = false;
+    bool olderOnly = false;
     std::string folder = "/tmp";
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -1103,10 +1167,12 @@ int main(int argc, char** argv)
             mapOnly = true;
         } else if (argument == "--saves") {
             savesOnly = true;
+        } else if (argument == "--old-format") {
+            olderOnly = true;
         } else {
             std::fprintf(stderr,
                          "usage: stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map] "
-                         "[--saves]\n");
+                         "[--saves] [--old-format]\n");
             return 1;
         }
     }
@@ -1142,6 +1208,11 @@ int main(int argc, char** argv)
         FreeResourceLibrary();
         return 0;
     }
+    if (olderOnly) {
+        PrintOldFormatOpen(folder, self, runs);
+        FreeResourceLibrary();
+        return 0;
+    }
     std::vector<Row> rows;
     for (const ScoreSize& size : sizes) {
         rows.push_back(Measure(size, runs, folder, self));
@@ -1156,6 +1227,7 @@ int main(int argc, char** argv)
     PrintWindowStartUp(folder, self, runs);
     PrintRecordMap(runs);
     PrintSavesInFullFolders(folder, runs);
+    PrintOldFormatOpen(folder, self, runs);
     FreeResourceLibrary();
     return 0;
 }

@@ -5,7 +5,8 @@
 // saved into a folder of thousands of files where a killed save left its
 // half-written files: those go, every other file stays. A score
 // written by an older version opens, upgraded, with all its music, and its
-// save is stamped with the current version. A score
+// save is stamped with the current version; so does a document of the
+// older single-file form chosen in File > Open. A score
 // closed and a new one made in its place holds nothing of the closed one.
 #include <algorithm>
 #include <cstring>
@@ -23,18 +24,25 @@ namespace file_journey {
 
 namespace fs = std::filesystem;
 
-class FileJourney : public journey::JourneyOnBothDesktops {};
+class FileJourney : public journey::JourneyOnBothDesktops {
+protected:
+    // Started without a score, the program offers its launch window first;
+    // its Close button sends it away.
+    void CloseLaunchWindow()
+    {
+        const auto launch = WaitFor("the launch window", [](const journey::Report& r) {
+            return !r.OtherTopWindows().empty();
+        });
+        ASSERT_FALSE(launch.Empty());
+        ASSERT_TRUE(PressButton(launch.OtherTopWindows()[0]->Get("hwnd"), "Close"));
+        WaitForNoDialog();
+    }
+};
 
 TEST_P(FileJourney, ANewScoreSavedUnderANameOpensAgain)
 {
     ASSERT_TRUE(StartProgram());
-    // Started without a score, the program offers its launch window first.
-    const auto launch = WaitFor("the launch window", [](const journey::Report& r) {
-        return !r.OtherTopWindows().empty();
-    });
-    ASSERT_FALSE(launch.Empty());
-    ASSERT_TRUE(PressButton(launch.OtherTopWindows()[0]->Get("hwnd"), "Close"));
-    WaitForNoDialog();
+    ASSERT_NO_FATAL_FAILURE(CloseLaunchWindow());
     Menu({"File", "New..."});
     ASSERT_FALSE(WaitFor("the new score's window", [](const journey::Report& r) { return r.First("cell"); }).Empty());
     const auto saved = WorkFolder() / "First Song.stv";
@@ -173,6 +181,54 @@ TEST_P(FileJourney, ANewScoreMadeAfterClosingOneHoldsNothingOfIt)
     // A new score's one empty measure, not the closed sample's eight.
     EXPECT_EQ(made.MeasureCount(), 1);
     EXPECT_EQ(made.NoteCount(1, 1), 0);
+}
+
+TEST_P(FileJourney, AnOlderSingleFileDocumentChosenInFileOpenOpensUpgradedAndSavesAsATodaysScore)
+{
+    // The fuzzers' seed of the older single-file form (an empty score with
+    // its page and texts): the whole upgrade runs on it when it opens.
+    const auto older = WorkFolder() / "older single file.stv";
+    fs::copy_file(SourceFolder() / "tests/fuzz/corpus/old_format/old_format.stv", older);
+    int measures = -1;
+    std::vector<int> staves;
+    {
+        journey::SavedScore original(older);
+        ASSERT_TRUE(original.Opened()) << original.Status();
+        measures = original.MeasureCount();
+        staves = original.Staves();
+    }
+
+    // Chosen in File > Open; an empty score draws no staff measure, so its
+    // view is what tells it is there.
+    ASSERT_TRUE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(CloseLaunchWindow());
+    {
+        const journey::Report now = CurrentReport();
+        ASSERT_EQ(now.First("view"), nullptr);
+    }
+    Menu({"File", "Open..."});
+    ASSERT_FALSE(WaitForDialog("Open").kind.empty());
+    Type(older.string());
+    Key("Return");
+    ASSERT_FALSE(WaitFor("the older document's view", [](const journey::Report& r) {
+                     return r.First("view") && r.OtherTopWindows().empty();
+                 }).Empty());
+    Screenshot("older-single-file-opened");
+    const auto saved = WorkFolder() / "Upgraded.stv";
+    ASSERT_TRUE(SaveAs(saved));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+
+    journey::SavedScore score(saved);
+    ASSERT_TRUE(score.Opened()) << score.Status();
+    EXPECT_EQ(score.MeasureCount(), measures);
+    EXPECT_EQ(score.Staves(), staves);
+    VELMARFILE file;
+    file.SetPathFrom(saved.c_str());
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    DocumentFileHeader header;
+    ASSERT_EQ(header.Read(file), 0);
+    file.Close();
+    EXPECT_EQ(header.stamps[1].fileVersion, kCurrentFileVersion);
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(FileJourney);

@@ -277,7 +277,7 @@ public:
 
     void Save(const OtherRecKey& key, const OTHERBLOCK* record, UndoTransactionList* undo) override
     {
-        if (!IsStorableIncident(key.incident))
+        if (!IsStorableIncident(key.incident) || HoldsAlready(key, 1, record))
             return;
         const auto tally = Measure(key.cmp1);
         if (OtherInciList* list = WriteList(key.cmp1, key.partId))
@@ -288,7 +288,7 @@ public:
     void SaveMultiple(const OtherRecKey& key, int16_t count, const OTHERBLOCK* records,
                       UndoTransactionList* undo) override
     {
-        if (count <= 0 || !IsStorableIncident(key.incident))
+        if (count <= 0 || !IsStorableIncident(key.incident) || HoldsAlready(key, count, records))
             return;
         const auto tally = Measure(key.cmp1);
         if (OtherInciList* list = WriteList(key.cmp1, key.partId))
@@ -462,6 +462,25 @@ protected:
     virtual bool NextPartImage(Value&, OtherCmperImage&) { return false; }
 
     static bool IsStorableIncident(int32_t incident) { return incident >= 0 && incident < kMaxIncidents; }
+
+    // True when the list a store of the key's part writes to exists and
+    // holds these `count` records from the key's incident on, byte for byte.
+    // Storing them again would change nothing: the list stores the same
+    // bytes, the document stays as clean as it was, and the undo history
+    // takes no image of an unchanged record. So the store ends before it
+    // reaches the list (the option rounds of an open store dozens of
+    // unchanged records each time). The partially shared manager, whose
+    // stores merge masks, has stores of its own.
+    bool HoldsAlready(const OtherRecKey& key, int32_t count, const OTHERBLOCK* records)
+    {
+        if (!records || count <= 0 || int32_t(key.incident) + count > kMaxIncidents)
+            return false;
+        const OtherInciList* list = Read(key.cmp1, key.partId);
+        if (!list || int32_t(key.incident) + count > list->CountIncidents())
+            return false;
+        const void* stored = list->GetRecordPointer(key.incident);
+        return stored && std::memcmp(stored, records, size_t(count) * sizeof(OTHERBLOCK)) == 0;
+    }
 
     // The key as the list stores it: its part id is the stored one, and a
     // negative incident (append) becomes the list's incident count.

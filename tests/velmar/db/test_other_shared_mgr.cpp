@@ -86,6 +86,41 @@ TEST_F(SharedMgr, AnEqualSaveRecordsNothingAndLeavesTheDocumentClean)
     EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
 }
 
+// A run stored again changes and records only when some record of it differs
+// from what the list holds or reaches past its end; with recording off, only
+// the dirty state tells.
+TEST_F(SharedMgr, ARunStoredAgainRecordsAndDirtiesOnlyWhenARecordDiffersOrIsNew)
+{
+    const struct {
+        const char* what;
+        std::vector<int16_t> run;
+        size_t recorded;
+        std::vector<int16_t> after;
+    } cases[] = {
+        {"the same three", {4, 5, 6}, 0, {4, 5, 6}},
+        {"the last differs", {4, 5, 9}, 1, {4, 5, 9}},
+        {"one past the end", {4, 5, 6, 7}, 1, {4, 5, 6, 7}},
+        {"the first two again", {4, 5}, 0, {4, 5, 6}},
+    };
+    for (const bool recording : {true, false}) {
+        for (const auto& c : cases) {
+            mgr.DeleteMultiple(OtherRecKey(kTag, 2, 0, 0), 0x7FFF, nullptr);
+            Hold(2, {4, 5, 6});
+            Forget();
+            const int32_t before = mgr.CountRecords();
+            std::vector<OTHERBLOCK> run;
+            for (int16_t v : c.run)
+                run.push_back(Rec(v));
+            mgr.SaveMultiple(OtherRecKey(kTag, 2, 0, 0), int16_t(run.size()), run.data(),
+                             recording ? &history : nullptr);
+            EXPECT_EQ(FirstWords(2), c.after) << c.what;
+            EXPECT_EQ(Recorded().size(), recording ? c.recorded : 0u) << c.what;
+            EXPECT_EQ(CurrentDocumentDirtyState, c.recorded ? kDocumentChanged : kDocumentUnchanged) << c.what;
+            EXPECT_EQ(mgr.CountRecords(), before + int32_t(c.after.size()) - 3) << c.what;
+        }
+    }
+}
+
 TEST_F(SharedMgr, InsertInTheMiddleMovesLaterIncidentsUpAndRecordsEachStep)
 {
     Hold(2, {'X', 'Y', 'Z'});

@@ -48,6 +48,21 @@ TEST_F(UnsharedMgr, ASaveInPartTwoMakesThreeElementsAndOnlyPartTwoSeesIt)
     EXPECT_EQ(Recorded()[0].key.partId, 2);
 }
 
+// A part that has no list of its own yet gets one from a store, even of the
+// bytes the score holds: only a list that exists can already hold a record.
+TEST_F(UnsharedMgr, TheScoresBytesStoredInAPartWithoutAListMakeThePartsOwn)
+{
+    Hold(4, 0, {7});
+    const OTHERBLOCK same = Rec(7);
+    mgr.Save(OtherRecKey(kTag, 4, 2, 0), &same, &history);
+    ASSERT_NE(mgr.Find(4), nullptr);
+    EXPECT_EQ(mgr.Find(4)->CountParts(), 3);
+    EXPECT_EQ(FirstWords(4, 2), (std::vector<int16_t>{7}));
+    EXPECT_EQ(Recorded().size(), 1u);
+    mgr.Save(OtherRecKey(kTag, 4, 2, 0), &same, &history);
+    EXPECT_EQ(Recorded().size(), 1u);
+}
+
 TEST_F(UnsharedMgr, InsertAtMinusOneAppendsToThePartWhateverTheScoreHolds)
 {
     Hold(4, 0, {1, 2, 3, 4});
