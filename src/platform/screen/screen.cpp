@@ -331,6 +331,10 @@ void StvUpdateScreen()
         state.arrangedActive = active;
     }
     screen->ShowPointerCursor(GetCursor(), StvCursorDisplayCount() < 0);
+    // What the report tells is on the screen before a reader of the report
+    // looks at the screen.
+    if (StvScreenReportWanted())
+        screen->Settle();
     StvWriteScreenReport();
     state.updating = false;
 }

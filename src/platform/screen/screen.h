@@ -76,6 +76,10 @@ public:
     // X11Screen, the last presented picture by HeadlessScreen); false without
     // a screen window or picture.
     virtual bool Capture(HWND window, StvScreenImage* out) = 0;
+    // Waits until the screen shows what was presented so far (X11Screen:
+    // a round trip, so that the server has drawn it before another program,
+    // told by the position report, reads the screen back).
+    virtual void Settle() {}
 
     // ---- Input ----
     // Turns the events waiting on the screen into messages; answers how many

@@ -346,6 +346,8 @@ public:
         Show(shown);
     }
 
+    void Settle() override { XSync(m_display, False); }
+
     bool Capture(HWND window, StvScreenImage* out) override
     {
         auto found = m_windows.find(window);
