@@ -368,6 +368,29 @@ std::vector<bool> KeysSurelyWritten(const MidiImportTrack& track, int32_t source
     return keys;
 }
 
+// The end tick of the measure from `startTick` in `timeSig`, or in the
+// signature the first track sets over it when `readSignature` (which then
+// becomes `timeSig`, its thirty-seconds a quarter taken too).
+int32_t MeasureEnd(MidiFile& midi, int32_t startTick, bool readSignature, TIMESIG* timeSig)
+{
+    int32_t end = startTick + midi.VduToTicks(timeSig->GetMeasureDuration());
+    TIMESIG read = *timeSig;
+    int16_t perQuarter = midi.thirtySecondsPerQuarter;
+    if (readSignature && midi.ReadTimeSignature(end, &read, &perQuarter)) {
+        const int16_t kept = midi.thirtySecondsPerQuarter;
+        midi.thirtySecondsPerQuarter = perQuarter;
+        const int32_t readEnd = startTick + midi.VduToTicks(read.GetMeasureDuration());
+        // A signature whose measure comes to no ticks would never end the loop.
+        if (readEnd > startTick) {
+            *timeSig = read;
+            end = readEnd;
+        } else {
+            midi.thirtySecondsPerQuarter = kept;
+        }
+    }
+    return end;
+}
+
 // A note of an import track from its first sounding tick to the first
 // release of its key (INT64_MAX: never released); written: it is sure to
 // give its staff a frame in each measure it sounds through.
@@ -513,24 +536,8 @@ int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
             made = readUntil[size_t(t)] >= start && (carried || lastEvent[size_t(t)] >= start);
         if (!made)
             break;
-        int32_t duration = timeSig.GetMeasureDuration();
-        int32_t end = start + VduToTicks(duration);
-        if (options.timeSigMode != kMidiTimeSigFixed) {
-            TIMESIG read = timeSig;
-            int16_t perQuarter = thirtySecondsPerQuarter;
-            if (ReadTimeSignature(end, &read, &perQuarter)) {
-                const int16_t before = thirtySecondsPerQuarter;
-                thirtySecondsPerQuarter = perQuarter;
-                const int32_t readEnd = start + VduToTicks(read.GetMeasureDuration());
-                if (readEnd > start) {
-                    timeSig = read;
-                    duration = timeSig.GetMeasureDuration();
-                    end = readEnd;
-                } else {
-                    thirtySecondsPerQuarter = before;
-                }
-            }
-        }
+        const int32_t end = MeasureEnd(*this, start, options.timeSigMode != kMidiTimeSigFixed, &timeSig);
+        const int32_t duration = timeSig.GetMeasureDuration();
         if (end <= start)
             break;
         ++frames;  // the scratch staff's
@@ -792,26 +799,11 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
                 }
             }
             ShowStep(kImportStepMeasure);
-            int32_t duration = timeSig.GetMeasureDuration();
-            measureEndTick = measureStartTick + VduToTicks(duration);
-            if (IsFileImport() && options.timeSigMode != kMidiTimeSigFixed) {
-                TIMESIG read = timeSig;
-                int16_t perQuarter = thirtySecondsPerQuarter;
-                if (ReadTimeSignature(measureEndTick, &read, &perQuarter)) {
-                    const int16_t kept = thirtySecondsPerQuarter;
-                    thirtySecondsPerQuarter = perQuarter;
-                    const int32_t end = measureStartTick + VduToTicks(read.GetMeasureDuration());
-                    // A signature whose measure comes to no ticks would never end the loop.
-                    if (end > measureStartTick) {
-                        timeSig = read;
-                        duration = timeSig.GetMeasureDuration();
-                        measureEndTick = end;
-                    } else {
-                        thirtySecondsPerQuarter = kept;
-                    }
-                }
+            const bool readSignature = IsFileImport() && options.timeSigMode != kMidiTimeSigFixed;
+            measureEndTick = MeasureEnd(*this, measureStartTick, readSignature, &timeSig);
+            const int32_t duration = timeSig.GetMeasureDuration();
+            if (readSignature)
                 progress.HandlePending();
-            }
             if (measureEndTick <= measureStartTick)
                 break;
             ShowStep(options.keyMode == kMidiKeyFromFile ? kImportStepKeyFromFile : kImportStepKeyAnalysed);
