@@ -348,7 +348,9 @@ bool IsNoteOff(const uint8_t* event)
 // staff, so those are left out.
 std::vector<bool> KeysSurelyWritten(const MidiImportTrack& track, int32_t source)
 {
-    std::vector<bool> keys(128, false);
+    // The bytes of a damaged file can make a key of 128 or more: none of
+    // those is sure to be written.
+    std::vector<bool> keys(256, false);
     for (int32_t key = 0; key < 128; ++key) {
         switch (track.mode) {
         case kImportOneStaff: keys[size_t(key)] = !track.percussion[0]; break;
@@ -363,8 +365,8 @@ std::vector<bool> KeysSurelyWritten(const MidiImportTrack& track, int32_t source
     }
     // Of the notes a measure carries over only a few are kept: with ranges
     // that leave a key out, such a note could take the place of one counted.
-    if (track.mode == kImportKeyRanges && std::find(keys.begin(), keys.end(), false) != keys.end())
-        keys.assign(128, false);
+    if (track.mode == kImportKeyRanges && std::find(keys.begin(), keys.begin() + 128, false) != keys.begin() + 128)
+        keys.assign(256, false);
     return keys;
 }
 
@@ -485,18 +487,18 @@ int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
         for (int32_t i = 0; i < kMidiMaxSourceTracks && track->sourceTracks[i] != kImportEmptySource; ++i) {
             const uint8_t filter = track->channelFilters[i];
             const std::vector<bool> written = KeysSurelyWritten(*track, i);
-            std::vector<int64_t> since(16 * 128, -1);
+            std::vector<int64_t> since(16 * 256, -1);
             int64_t readTo = -1;
             const bool read = ScanTrack(track->sourceTracks[i], 0, true, false, nullptr,
                                         [&](int32_t tick, const uint8_t* event) {
                 const uint8_t kind = event[0] & 0xF0;
                 const uint8_t channel = event[0] & 0x0F;
-                const int32_t key = event[1] & 0x7F;
+                const int32_t key = event[1];
                 readTo = tick;
                 if ((kind != 0x80 && kind != 0x90) || (filter != kImportAllChannels && channel != filter) ||
                     (track->mode == kImportOneStaffTrackRanges && !InKeyRange(track, i, key)))
                     return true;
-                int64_t& start = since[size_t(channel * 128 + key)];
+                int64_t& start = since[size_t(channel * 256 + key)];
                 if (!IsNoteOff(event)) {
                     if (start < 0)
                         start = tick;
@@ -509,7 +511,7 @@ int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
             // A damaged track's notes are taken to end where it can no longer be read.
             for (size_t n = 0; n < since.size(); ++n)
                 if (since[n] >= 0)
-                    own.push_back({since[n], read ? INT64_MAX : readTo, written[n % 128]});
+                    own.push_back({since[n], read ? INT64_MAX : readTo, written[n % 256]});
         }
         sweeps.emplace_back(std::move(own));
     }
