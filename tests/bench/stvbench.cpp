@@ -27,11 +27,13 @@
 // runs the whole upgrade to today's records.
 //
 //   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map] [--saves]
-//            [--old-format]
+//            [--old-format] [--imports]
 //
 // --map prints only the ordered map's table; --saves only the table of a
 // small score's save in folders of 0, 1,000 and 10,000 other files;
-// --old-format only the older document's open.
+// --old-format only the older document's open; --imports only the imports
+// of a few bytes of MIDI file asking for 16,000 measures (one held note
+// imported, three refused before their first measure).
 // --keep leaves the score files in the folder for a profiler to open.
 //
 // It is a measuring tool, not a test: nothing here fails on a number.
@@ -331,7 +333,16 @@ int64_t FileSize(const std::string& path)
 
 // Opens the file into a new current document through the engine's open road;
 // the seconds taken, negative on failure. The document is closed afterwards.
-double TimeOpen(const std::string& path)
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// With `cpuSeconds`, the open's processor time too; `refused`: the file is
+// one the open refuses, and the time of the refusal is what is asked for.
+double TimeOpen(const std::string& path, double* cpuSeconds = nullptr, bool refused = false)
 {
     const int32_t document = NewDocument();
     if (document <= 0)
@@ -339,12 +350,16 @@ double TimeOpen(const std::string& path)
     VELMARFILE file;
     file.SetPathFrom(path.c_str());
     int32_t kind = 0;
+    const double cpuStart = ProcessCpuSeconds();
     const Clock::time_point start = Clock::now();
     const int32_t status = OpenDocumentFile(nullptr, file, &kind, false, false, false);
     const double seconds = Seconds(start);
+    if (cpuSeconds)
+        *cpuSeconds = ProcessCpuSeconds() - cpuStart;
     CloseDocument(int16_t(document));
-    if (status != 0) {
-        std::fprintf(stderr, "stvbench: %s: open failed (%d)\n", path.c_str(), int(status));
+    if ((status != 0) != refused) {
+        std::fprintf(stderr, "stvbench: %s: %s (%d)\n", path.c_str(), refused ? "opened, not refused" : "open failed",
+                     int(status));
         return -1;
     }
     return seconds;
@@ -1014,11 +1029,66 @@ void PrintRecordMap(int runs)
     }
 }
 
-double ProcessCpuSeconds()
+// A few bytes of MIDI file asking for thousands of measures: one note held
+// 16,000 measures (imported whole), and three tracks of notes held as long,
+// which cannot fit in a document's staff measures (refused before the first
+// measure is made). Wall and processor time of the open, median of `runs`.
+void PrintLongMidiImports(const std::string& folder, int runs)
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    auto varLen = [](uint32_t value, std::vector<uint8_t>& out) {
+        std::vector<uint8_t> groups{uint8_t(value & 0x7F)};
+        while (value >>= 7)
+            groups.insert(groups.begin(), uint8_t(0x80 | (value & 0x7F)));
+        out.insert(out.end(), groups.begin(), groups.end());
+    };
+    auto write = [&](const std::string& path, int tracks, uint32_t measures) {
+        std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, uint8_t(tracks), 0x01, 0xE0};
+        for (int t = 0; t < tracks; ++t) {
+            // 1,200 quarters a minute on the first track: within the hour.
+            std::vector<uint8_t> track;
+            if (t == 0)
+                track = {0x00, 0xFF, 0x51, 0x03, 0x00, 0xC3, 0x50};
+            for (const uint8_t byte : {0x00, 0x90 | t, 48 + 12 * t, 80})
+                track.push_back(uint8_t(byte));
+            varLen(measures * 4 * 480, track);
+            for (const uint8_t byte : {0x80 | t, 48 + 12 * t, 0, 0x00, 0xFF, 0x2F, 0x00})
+                track.push_back(uint8_t(byte));
+            const char id[] = {'M', 'T', 'r', 'k'};
+            bytes.insert(bytes.end(), id, id + 4);
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.push_back(uint8_t(track.size() >> shift));
+            bytes.insert(bytes.end(), track.begin(), track.end());
+        }
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    struct Case {
+        const char* name;
+        int tracks;
+        uint32_t measures;
+        bool refused;
+    };
+    const Case cases[] = {{"one note held 16,000 measures (imported)", 1, 16000, false},
+                          {"three notes held 16,000 measures (refused: staff measures)", 3, 16000, true}};
+    std::printf("\n| MIDI file of a few bytes | import s (median of %d) | CPU s (median) |\n", runs);
+    std::printf("|---|---|---|\n");
+    const std::string path = folder + "/stvbench_held.mid";
+    for (const Case& c : cases) {
+        write(path, c.tracks, c.measures);
+        std::vector<double> wall;
+        std::vector<double> cpu;
+        for (int run = 0; run < runs; ++run) {
+            double processor = 0;
+            const double seconds = TimeOpen(path, &processor, c.refused);
+            if (seconds < 0)
+                break;
+            wall.push_back(seconds);
+            cpu.push_back(processor);
+        }
+        std::printf("| %s | %.3f | %.3f |\n", c.name, wall.size() == size_t(runs) ? Median(wall) : -1.0,
+                    cpu.size() == size_t(runs) ? Median(cpu) : -1.0);
+    }
+    if (!keepFiles)
+        std::remove(path.c_str());
 }
 
 // A small score saved over itself in a folder that holds other files: the
@@ -1147,6 +1217,7 @@ int main(int argc, char** argv)
     bool mapOnly = false;
     bool savesOnly = false;
     bool olderOnly = false;
+    bool importsOnly = false;
     std::string folder = "/tmp";
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -1169,10 +1240,12 @@ int main(int argc, char** argv)
             savesOnly = true;
         } else if (argument == "--old-format") {
             olderOnly = true;
+        } else if (argument == "--imports") {
+            importsOnly = true;
         } else {
             std::fprintf(stderr,
                          "usage: stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map] "
-                         "[--saves] [--old-format]\n");
+                         "[--saves] [--old-format] [--imports]\n");
             return 1;
         }
     }
@@ -1213,6 +1286,11 @@ int main(int argc, char** argv)
         FreeResourceLibrary();
         return 0;
     }
+    if (importsOnly) {
+        PrintLongMidiImports(folder, runs);
+        FreeResourceLibrary();
+        return 0;
+    }
     std::vector<Row> rows;
     for (const ScoreSize& size : sizes) {
         rows.push_back(Measure(size, runs, folder, self));
@@ -1223,6 +1301,7 @@ int main(int argc, char** argv)
     PrintPageRoad(rows);
     PrintDensePages(folder);
     PrintMidiImport(folder, runs);
+    PrintLongMidiImports(folder, runs);
     PrintThousandPages(folder, self);
     PrintWindowStartUp(folder, self, runs);
     PrintRecordMap(runs);

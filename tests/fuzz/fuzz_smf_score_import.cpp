@@ -24,6 +24,8 @@
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/options/quantize_settings.h"
 #include "velmar/records/eregion.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/records/frame_record.h"
 #include "velmar/layout/iulist.h"
 #include "win32/winuser.h"
 
@@ -54,6 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const stv_fuzz::UndoRecordingOff undoOff;
         MidiFile file(path.c_str());
         result = file.Read();
+    }
+    if (result == 1 && GetMeasureCount() > 0) {
+        // The frames the import counts as sure before its first measure are
+        // never more than a file that fits takes: its early refusal never
+        // turns away a file that fits.
+        MidiFile counted(path.c_str());
+        if (counted.Open(kFileOpenRead) == 0 && counted.ReadHeader()) {
+            counted.AutoSetupTracks(counted.trackCount, import.trackSetupMode == kMidiSetupPerChannel, true);
+            TIMESIG start;
+            TIMESIG::SetDefault(&start);
+            if (counted.CountLeastImportFrames(start, INT64_MAX) > CountOtherCmpers(kFrameRecordTag, 1, false))
+                __builtin_trap();
+        }
     }
     if ((options & 16) && result == 1 && GetMeasureCount() > 0) {
         const MiBACPart parts[kMiBACPartCount] = {{1, kMiBACPartNotes}, {1, kMiBACPartSlashes}, {0, kMiBACPartNotes}};

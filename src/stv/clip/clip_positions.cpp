@@ -1,5 +1,6 @@
 #include "stv/clip/clip_positions.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "velmar/entry/meas_pos_conversion.h"
@@ -45,4 +46,33 @@ int32_t ClipMeasureDuration(int16_t measure)
     if (measure < 1 || !spec.Load(measure))
         return 0;
     return spec.GetDuration(measure, true);
+}
+
+bool LandClipOffset(int64_t offset, bool atEnd, int16_t* measure, int32_t* position)
+{
+    const int16_t count = GetMeasureCount();
+    int64_t at = offset;
+    int64_t landed = *measure;
+    for (int32_t duration = ClipMeasureDuration(int16_t(landed)); duration > 0 && at >= duration;
+         duration = ClipMeasureDuration(int16_t(landed))) {
+        if (at == duration && atEnd)
+            break;
+        if (landed >= count) {
+            // Every later measure has this length: the rest at once, not a
+            // measure at a time for an offset the size of the file's number.
+            int64_t whole = at / duration;
+            if (atEnd && at % duration == 0)
+                --whole;
+            at -= whole * duration;
+            landed += whole;
+            break;
+        }
+        at -= duration;
+        ++landed;
+    }
+    if (landed > INT16_MAX || at > INT32_MAX)
+        return false;
+    *measure = int16_t(landed);
+    *position = int32_t(at);
+    return true;
 }

@@ -20,3 +20,10 @@ void ShiftClipMeasPosition(int32_t shift, int16_t staff, int32_t measureWidth, i
 // The measure's length in VDU as a paste counts it (a pickup in measure 1);
 // a measure past the document's end takes the last measure's length.
 int32_t ClipMeasureDuration(int16_t measure);
+// Where an offset from a start measure of the destination lands: whole
+// measures are taken off while it reaches past one (an item `atEnd`, at its
+// measure's very end, stays at the end of the measure it reaches); past the
+// document's last measure each measure takes the last one's length. The
+// offset is the file's and may be any size: false when it lands past the
+// measures a document can number.
+bool LandClipOffset(int64_t offset, bool atEnd, int16_t* measure, int32_t* position);

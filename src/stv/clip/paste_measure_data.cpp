@@ -457,15 +457,13 @@ bool PasteClipMeasureExprAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t d
             }
         }
         if (!wholeMeasures && clipPosition != -1) {
-            int32_t position = destination.GetStartVDU() + clipPosition;
+            int32_t position = 0;
             measure = destination.GetStartMeas();
-            for (int32_t duration = DurationOf(measure); duration > 0 && position >= duration;
-                 duration = DurationOf(measure)) {
-                if (position == duration && assign.GetMeasurePos() == DurationOf(sourceMeasure))
-                    break;
-                position -= duration;
-                ++measure;
-            }
+            // The clip's offset is outside bytes: added in 64 bits, and an
+            // assignment it would put past every measure is left out.
+            if (!LandClipOffset(int64_t(destination.GetStartVDU()) + clipPosition,
+                                assign.GetMeasurePos() == DurationOf(sourceMeasure), &measure, &position))
+                continue;
             if (assign.IsBeatPositioned())
                 assign.SetMeasurePos(position);
         }

@@ -454,16 +454,14 @@ bool PasteClipChordAssigns(LIBFILE& file, int16_t clipMeasure, int16_t destinati
         // From the destination's start, whole measures off the chord's
         // offset; a chord at its measure's very end stays at the end of the
         // measure it reaches.
-        int32_t position = destination.GetStartVDU() + (offset >= 0 ? offset : chord.horzDav);
+        // Added in 64 bits (the offset is the file's); a chord it would put
+        // past every measure is left out.
+        int32_t position = 0;
         int16_t measure = destination.GetStartMeas();
         const bool atClipEnd = chord.horzDav == ClipMeasureDuration(clipMeasure);
-        for (int32_t duration = ClipMeasureDuration(measure); duration > 0 && position >= duration;
-             duration = ClipMeasureDuration(measure)) {
-            if (position == duration && atClipEnd)
-                break;
-            position -= duration;
-            ++measure;
-        }
+        if (!LandClipOffset(int64_t(destination.GetStartVDU()) + (offset >= 0 ? offset : chord.horzDav), atClipEnd,
+                            &measure, &position))
+            continue;
         chord.horzDav = position;
         if (chord.Create(staff, measure) < 0)
             continue;

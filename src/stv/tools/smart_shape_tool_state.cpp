@@ -114,9 +114,10 @@ bool ActivateSmartShapeTool()
         return false;
     if (SelectionList* list = Selections())
         list->Clear(!SmartShapeTool.hosted);
-    // Back in the lyric window of another document, the shape to resume
-    // is no longer there.
-    if (SmartShapeTool.lyricWindow && SmartShapeTool.savedDocument != CurrentDocumentNumber)
+    // Back in the lyric window of another document (or of one given the
+    // number of the closed one it was left in), the shape to resume is no
+    // longer there.
+    if (SmartShapeTool.lyricWindow && SmartShapeTool.savedDocument != CurrentDocumentIdentity())
         SmartShapeTool.resume = SmartShapeResumeRecord();
     SetCurrentTracker(-1);
     SmartShapeTool.clientRect = RECT{0, 0, 0, 0};
@@ -131,7 +132,7 @@ bool DeactivateSmartShapeTool()
         return true;
     SmartShapeTool.state->EndEdit(true);
     if (SmartShapeTool.lyricWindow) {
-        SmartShapeTool.savedDocument = CurrentDocumentNumber;
+        SmartShapeTool.savedDocument = CurrentDocumentIdentity();
     } else if (SelectionList* list = Selections()) {
         list->Clear(!SmartShapeTool.hosted);
     }

@@ -7,6 +7,7 @@
 
 #include "stv/tools/smart_shape_edit.h"
 #include "stv/tools/stavio_tool.h"
+#include "velmar/db/current_state.h"
 
 #include "velmar/reports/smart_shape_reports.h"
 #include "win32/wintypes.h"
@@ -131,8 +132,9 @@ struct SmartShapeToolGlobals {
     uint8_t hosted = 0;       // quiet: no handles drawn
     uint8_t lyricWindow = 0;  // the tool runs for the lyric window
     SmartShapeResumeRecord resume;
-    // The document the lyric window's tool was left in.
-    int16_t savedDocument = 0;
+    // The document the lyric window's tool was left in: its number and
+    // opening, as a later document may be given a closed one's number.
+    DocumentIdentity savedDocument;
     // The music window's client rectangle when the tool was activated.
     RECT clientRect{0, 0, 0, 0};
 };

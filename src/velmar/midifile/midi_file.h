@@ -240,6 +240,17 @@ public:
     // Whether the track has an event other than note offs before its end,
     // from its cursor.
     bool TrackHasMoreEvents(int32_t track);
+    // The fewest frame numbers a whole file import is sure to take, read
+    // from the file with the measure loop's own readers and barlines before
+    // any measure is made: one a measure for the scratch staff, and one for
+    // each import track that carries a note over the measure's barline,
+    // over the measures the loop cannot stop before (up to the last event
+    // that keeps it going). Never more than the import takes; counting
+    // stops once past `enough`. The track cursors are left as they were.
+    int64_t CountLeastImportFrames(TIMESIG timeSig, int64_t enough);
+    // The ticks after a barline whose note offs still end the notes of the
+    // measure before, from the quantiser's unit at the file's division.
+    int32_t NoteOffWindow() const;
     // A tick's VDU position from the measure start, in 64 bits.
     int32_t TicksToVdu(int32_t ticksFromMeasureStart) const;
     // A VDU span's ticks at the current thirty-seconds per quarter.

@@ -323,23 +323,240 @@ void CPTRRECORD::InsertByStart() const
     records[at] = *this;
 }
 
+namespace {
+
+// Every meta event but the end of track (which ends the scan): each keeps
+// the measure loop going.
+const uint8_t* EveryMetaType()
+{
+    static uint8_t types[0x80] = {};
+    if (types[0] == 0)
+        for (int32_t type = 1; type < 0x7F; ++type)
+            types[type - 1] = uint8_t(type == 0x2F ? 0x7F : type);
+    return types;
+}
+
+bool IsNoteOff(const uint8_t* event)
+{
+    const uint8_t kind = event[0] & 0xF0;
+    return kind == 0x80 || (kind == 0x90 && event[2] == 0);
+}
+
+// The keys of a source track whose notes are written to a staff of the
+// import track in a measure they sound in, whatever else the measure holds:
+// a drum staff may find no note type for a key and a split may find it no
+// staff, so those are left out.
+std::vector<bool> KeysSurelyWritten(const MidiImportTrack& track, int32_t source)
+{
+    // The bytes of a damaged file can make a key of 128 or more: none of
+    // those is sure to be written.
+    std::vector<bool> keys(256, false);
+    for (int32_t key = 0; key < 128; ++key) {
+        switch (track.mode) {
+        case kImportOneStaff: keys[size_t(key)] = !track.percussion[0]; break;
+        case kImportOneStaffTrackRanges: keys[size_t(key)] = !track.percussion[0] && InKeyRange(&track, source, key); break;
+        case kImportKeyRanges:
+            for (int32_t s = 0; s < track.staffCount && s < kMidiMaxStavesPerTrack && !keys[size_t(key)]; ++s)
+                keys[size_t(key)] = !track.percussion[s] && InKeyRange(&track, s, key);
+            break;
+        case kImportHands: keys[size_t(key)] = track.staffCount > 1 && !track.percussion[0] && !track.percussion[1]; break;
+        default: break;
+        }
+    }
+    // Of the notes a measure carries over only a few are kept: with ranges
+    // that leave a key out, such a note could take the place of one counted.
+    if (track.mode == kImportKeyRanges && std::find(keys.begin(), keys.begin() + 128, false) != keys.begin() + 128)
+        keys.assign(256, false);
+    return keys;
+}
+
+// The end tick of the measure from `startTick` in `timeSig`, or in the
+// signature the first track sets over it when `readSignature` (which then
+// becomes `timeSig`, its thirty-seconds a quarter taken too).
+int32_t MeasureEnd(MidiFile& midi, int32_t startTick, bool readSignature, TIMESIG* timeSig)
+{
+    int32_t end = startTick + midi.VduToTicks(timeSig->GetMeasureDuration());
+    TIMESIG read = *timeSig;
+    int16_t perQuarter = midi.thirtySecondsPerQuarter;
+    if (readSignature && midi.ReadTimeSignature(end, &read, &perQuarter)) {
+        const int16_t kept = midi.thirtySecondsPerQuarter;
+        midi.thirtySecondsPerQuarter = perQuarter;
+        const int32_t readEnd = startTick + midi.VduToTicks(read.GetMeasureDuration());
+        // A signature whose measure comes to no ticks would never end the loop.
+        if (readEnd > startTick) {
+            *timeSig = read;
+            end = readEnd;
+        } else {
+            midi.thirtySecondsPerQuarter = kept;
+        }
+    }
+    return end;
+}
+
+// A note of an import track from its first sounding tick to the first
+// release of its key (INT64_MAX: never released); written: it is sure to
+// give its staff a frame in each measure it sounds through.
+struct SoundingSpan {
+    int64_t from;
+    int64_t until;
+    bool written;
+};
+
+// The latest release of the spans begun before a tick, the tick moving on.
+class SpanSweep {
+public:
+    explicit SpanSweep(std::vector<SoundingSpan> list) : spans(std::move(list))
+    {
+        std::sort(spans.begin(), spans.end(), [](const SoundingSpan& a, const SoundingSpan& b) { return a.from < b.from; });
+    }
+    // Moves to `tick`: spans begun before it are taken in.
+    void MoveTo(int64_t tick)
+    {
+        for (; next < spans.size() && spans[next].from < tick; ++next) {
+            latest = std::max(latest, spans[next].until);
+            if (spans[next].written)
+                latestWritten = std::max(latestWritten, spans[next].until);
+        }
+    }
+    int64_t latest = -1;
+    int64_t latestWritten = -1;
+
+private:
+    std::vector<SoundingSpan> spans;
+    size_t next = 0;
+};
+
+}  // namespace
+
 bool MidiFile::TrackHasMoreEvents(int32_t track)
 {
-    static uint8_t allMetaTypes[0x80] = {};
-    if (allMetaTypes[0] == 0)
-        for (int32_t type = 1; type < 0x7F; ++type)
-            allMetaTypes[type - 1] = uint8_t(type == 0x2F ? 0x7F : type);
     bool more = false;
     // Note offs at the barline end the notes of the measure before.
-    const bool read = ScanTrack(track, 0, true, true, allMetaTypes, [&more](int32_t, const uint8_t* event) {
-        const uint8_t kind = event[0] & 0xF0;
-        if (kind == 0x80 || (kind == 0x90 && event[2] == 0))
+    const bool read = ScanTrack(track, 0, true, true, EveryMetaType(), [&more](int32_t, const uint8_t* event) {
+        if (IsNoteOff(event))
             return true;
         more = true;
         return false;
     });
     // A track that cannot be read further is left to the readers to end.
     return more || !read;
+}
+
+int32_t MidiFile::NoteOffWindow() const
+{
+    const QuantizeSettings& settings = GetQuantizeSettings();
+    const int32_t unit = settings.fqMode != 0 ? settings.fqTemper : settings.resolution;
+    const int32_t perQuarter = thirtySecondsPerQuarter > 0 ? thirtySecondsPerQuarter : 8;
+    return int32_t(int64_t(unit) / 32 * division * 8 / perQuarter / 64);
+}
+
+int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
+{
+    const int32_t window = NoteOffWindow();
+    const int32_t tracks = std::min<int32_t>(trackCount, kMidiMaxTracks);
+    // For each track: its last event that keeps the loop going (all but note
+    // offs), and the last tick at which it is still read (its end, or the
+    // last event read before damage): the loop goes on while a track still
+    // read has such an event ahead, or a note is carried over the barline.
+    std::vector<int64_t> lastEvent(size_t(tracks), -1);
+    std::vector<int64_t> readUntil(size_t(tracks), -1);
+    for (int32_t t = 0; t < tracks; ++t) {
+        if (cursors[t].time == -1 || !SeekToTrack(t))
+            continue;
+        int32_t time = cursors[t].time;
+        uint8_t running = cursors[t].runningStatus;
+        uint8_t event[kMidiEventBufferBytes] = {};
+        for (bool ended = false; !ended;) {
+            if (!ReadEvent(&time, event, &running, true, true, false, EveryMetaType(), &ended, 0))
+                break;
+            readUntil[size_t(t)] = time;
+            if (!ended && event[0] != 0 && !IsNoteOff(event))
+                lastEvent[size_t(t)] = time;
+        }
+    }
+
+    // Each import track's notes as the loop collects them. Of several notes
+    // of one key the first release ends the span (a later one may sound on
+    // and counts for nothing): fewer measures and frames, never more.
+    std::vector<SpanSweep> sweeps;
+    for (int32_t k = 0; HasStaffFor(k) && k < kMidiMaxImportTracks; ++k) {
+        const MidiImportTrack* track = GetImportTrack(k);
+        if (!track || track->sourceTracks[0] == kImportEmptySource)
+            break;
+        std::vector<SoundingSpan> own;
+        for (int32_t i = 0; i < kMidiMaxSourceTracks && track->sourceTracks[i] != kImportEmptySource; ++i) {
+            const uint8_t filter = track->channelFilters[i];
+            const std::vector<bool> written = KeysSurelyWritten(*track, i);
+            std::vector<int64_t> since(16 * 256, -1);
+            int64_t readTo = -1;
+            const bool read = ScanTrack(track->sourceTracks[i], 0, true, false, nullptr,
+                                        [&](int32_t tick, const uint8_t* event) {
+                const uint8_t kind = event[0] & 0xF0;
+                const uint8_t channel = event[0] & 0x0F;
+                const int32_t key = event[1];
+                readTo = tick;
+                if ((kind != 0x80 && kind != 0x90) || (filter != kImportAllChannels && channel != filter) ||
+                    (track->mode == kImportOneStaffTrackRanges && !InKeyRange(track, i, key)))
+                    return true;
+                int64_t& start = since[size_t(channel * 256 + key)];
+                if (!IsNoteOff(event)) {
+                    if (start < 0)
+                        start = tick;
+                } else if (start >= 0) {
+                    own.push_back({start, tick, written[size_t(key)]});
+                    start = -1;
+                }
+                return true;
+            });
+            // A damaged track's notes are taken to end where it can no longer be read.
+            for (size_t n = 0; n < since.size(); ++n)
+                if (since[n] >= 0)
+                    own.push_back({since[n], read ? INT64_MAX : readTo, written[n % 256]});
+        }
+        sweeps.emplace_back(std::move(own));
+    }
+
+    // The barlines as the loop draws them, the track cursors moved on as it
+    // moves them, and put back after.
+    MidiTrackCursor kept[kMidiMaxTracks];
+    std::copy(cursors, cursors + kMidiMaxTracks, kept);
+    const int16_t keptPerQuarter = thirtySecondsPerQuarter;
+    const MidiImportOptions& options = GetMidiImportOptions();
+    const bool grid = GetQuantizeSettings().fqMode != 0;
+    int64_t frames = 0;
+    int32_t start = 0;
+    for (int64_t measure = 0; measure < kMidiImportMaxMeasures && frames <= enough; ++measure) {
+        bool carried = false;
+        for (SpanSweep& sweep : sweeps) {
+            sweep.MoveTo(start);
+            // A note begun before the barline and not released by the end
+            // of the note-off window over it is carried into the measure.
+            carried = carried || sweep.latest > int64_t(start) + window;
+        }
+        bool made = false;
+        for (int32_t t = 0; t < tracks && !made; ++t)
+            made = readUntil[size_t(t)] >= start && (carried || lastEvent[size_t(t)] >= start);
+        if (!made)
+            break;
+        const int32_t end = MeasureEnd(*this, start, options.timeSigMode != kMidiTimeSigFixed, &timeSig);
+        const int32_t duration = timeSig.GetMeasureDuration();
+        if (end <= start)
+            break;
+        ++frames;  // the scratch staff's
+        // A measure too finely beaten for the grid writes no staff.
+        const int32_t beat = timeSig.GetBeatDuration(0);
+        if (!grid || (beat > 0 && duration / beat + 2 <= kImportMaxGridBeats))
+            for (const SpanSweep& sweep : sweeps)
+                // Carried in and on over the next barline: a note through
+                // the whole measure, which no quantising can take away.
+                if (sweep.latestWritten > int64_t(end) + window)
+                    ++frames;
+        start = end;
+        AdvanceTracks(end);
+    }
+    std::copy(kept, kept + kMidiMaxTracks, cursors);
+    thirtySecondsPerQuarter = keptPerQuarter;
+    return frames;
 }
 
 int32_t MidiFile::TicksToVdu(int32_t ticks) const
@@ -532,8 +749,7 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
         int32_t position = 0;
         thirtySecondsPerQuarter = 8;
         bool firstMeasure = true;
-        const int32_t unit = settings.fqMode != 0 ? settings.fqTemper : settings.resolution;
-        const int32_t window = int32_t(int64_t(unit) / 32 * division * 8 / thirtySecondsPerQuarter / 64);
+        const int32_t window = NoteOffWindow();
         const bool tempoImport = options.importTempo || options.forceTempoImport;
         if (tempoImport && IsFileImport()) {
             tempo = 500000;
@@ -551,7 +767,15 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
         const int32_t framesPerMeasure =
             (IULIST(kScoreIUList).GetCount() + 1) * (settings.noVoice2 ? 1 : 2);
         bool outOfFrames = false;
-        while (cancel == 0 && measure <= lastMeasure) {
+        // A file that cannot fit is refused before its first measure, not
+        // after thousands. (With keys to confirm the user may end the
+        // import early, so then only the loop's own check refuses.)
+        if (IsFileImport() && options.keyMode != kMidiKeyAnalysedConfirmed) {
+            const uint16_t free = FindFreeFrameId();
+            const int64_t available = free == 0 ? 0 : int64_t(kLastFrameId) - free + 1;
+            outOfFrames = CountLeastImportFrames(timeSig, available) > available;
+        }
+        while (!outOfFrames && cancel == 0 && measure <= lastMeasure) {
             char number[16];
             std::snprintf(number, sizeof number, "%d", int(measure));
             progress.ShowText(kImportItemMeasure, number);
@@ -577,26 +801,11 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
                 }
             }
             ShowStep(kImportStepMeasure);
-            int32_t duration = timeSig.GetMeasureDuration();
-            measureEndTick = measureStartTick + VduToTicks(duration);
-            if (IsFileImport() && options.timeSigMode != kMidiTimeSigFixed) {
-                TIMESIG read = timeSig;
-                int16_t perQuarter = thirtySecondsPerQuarter;
-                if (ReadTimeSignature(measureEndTick, &read, &perQuarter)) {
-                    const int16_t kept = thirtySecondsPerQuarter;
-                    thirtySecondsPerQuarter = perQuarter;
-                    const int32_t end = measureStartTick + VduToTicks(read.GetMeasureDuration());
-                    // A signature whose measure comes to no ticks would never end the loop.
-                    if (end > measureStartTick) {
-                        timeSig = read;
-                        duration = timeSig.GetMeasureDuration();
-                        measureEndTick = end;
-                    } else {
-                        thirtySecondsPerQuarter = kept;
-                    }
-                }
+            const bool readSignature = IsFileImport() && options.timeSigMode != kMidiTimeSigFixed;
+            measureEndTick = MeasureEnd(*this, measureStartTick, readSignature, &timeSig);
+            const int32_t duration = timeSig.GetMeasureDuration();
+            if (readSignature)
                 progress.HandlePending();
-            }
             if (measureEndTick <= measureStartTick)
                 break;
             ShowStep(options.keyMode == kMidiKeyFromFile ? kImportStepKeyFromFile : kImportStepKeyAnalysed);

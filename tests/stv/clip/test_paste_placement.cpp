@@ -3,6 +3,7 @@
 // move on with it.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "stv/clip/clip_positions.h"
@@ -147,6 +148,47 @@ TEST_F(PasteDocument, ClipPositionsCarryIntoTheFollowingMeasures)
         ShiftClipPosition(c.shift, 1, 600, &measure, &position);
         EXPECT_EQ(measure, c.toMeasure) << c.shift << " from " << c.position;
         EXPECT_EQ(position, c.toPosition) << c.shift << " from " << c.position;
+    }
+}
+
+// A clip item's offset from the destination's start lands whole measures
+// on, within the eight 4/4 measures and past them (each later measure as
+// long as the last); one at its measure's very end stays at the end of the
+// measure it reaches. An offset of the file's largest number lands at once
+// (not a measure at a time) or, past the measures a document can number,
+// is refused.
+TEST_F(PasteDocument, AClipItemsOffsetLandsWholeMeasuresOnAndAHugeOneIsRefused)
+{
+    struct Case {
+        int64_t offset;
+        bool atEnd;
+        int16_t fromMeasure;
+        bool lands;
+        int16_t measure;
+        int32_t position;
+    } const cases[] = {
+        {0, false, 1, true, 1, 0},
+        {5000, false, 2, true, 3, 904},
+        {4096, false, 1, true, 2, 0},
+        {4096, true, 1, true, 1, 4096},
+        {8 * 4096 + 10, false, 1, true, 9, 10},
+        {100 * 4096, false, 1, true, 101, 0},
+        {100 * 4096, true, 1, true, 100, 4096},
+        {1024 + int64_t(INT32_MAX), false, 1, false, 0, 0},
+        {int64_t(32766) * 4096 + 7, false, 1, true, 32767, 7},
+        {int64_t(32767) * 4096, false, 1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        int16_t measure = c.fromMeasure;
+        int32_t position = -1;
+        ASSERT_EQ(LandClipOffset(c.offset, c.atEnd, &measure, &position), c.lands);
+        if (!c.lands) {
+            EXPECT_EQ(measure, c.fromMeasure) << "left as it was";
+            continue;
+        }
+        EXPECT_EQ(measure, c.measure);
+        EXPECT_EQ(position, c.position);
     }
 }
 

@@ -704,13 +704,20 @@ TEST_F(SmartShapeToolLifecycle, ActivationForgetsTheCurrentCellAndTheLyricWindow
     ASSERT_TRUE(SmartShapeToolProc(49, 0));
     SmartShapeTool.resume = SmartShapeResumeRecord{3, 0, 1};
     ASSERT_TRUE(SmartShapeToolProc(kToolMsgDeactivate, 0));
-    EXPECT_EQ(SmartShapeTool.savedDocument, CurrentDocumentNumber);
+    EXPECT_EQ(SmartShapeTool.savedDocument, CurrentDocumentIdentity());
     ASSERT_TRUE(SmartShapeToolProc(49, 0));
     EXPECT_EQ(SmartShapeTool.resume.shape, 3) << "the same document: the shape is resumed";
     ASSERT_TRUE(SmartShapeToolProc(kToolMsgDeactivate, 0));
-    SmartShapeTool.savedDocument = int16_t(CurrentDocumentNumber + 1);
+    const DocumentIdentity here = CurrentDocumentIdentity();
+    SmartShapeTool.savedDocument = DocumentIdentity{int16_t(here.number + 1), here.opening};
     ASSERT_TRUE(SmartShapeToolProc(49, 0));
     EXPECT_EQ(SmartShapeTool.resume, SmartShapeResumeRecord()) << "another document: nothing to resume";
+    // Left in a document since closed, whose number this one was given.
+    SmartShapeTool.resume = SmartShapeResumeRecord{3, 0, 1};
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgDeactivate, 0));
+    SmartShapeTool.savedDocument = DocumentIdentity{here.number, here.opening + 1};
+    ASSERT_TRUE(SmartShapeToolProc(49, 0));
+    EXPECT_EQ(SmartShapeTool.resume, SmartShapeResumeRecord()) << "another opening of the number: nothing to resume";
 }
 
 // At the end of an item redraw the shape being edited is drawn again with

@@ -13,6 +13,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_bounds.h"
+#include "velmar/records/frame_record.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
@@ -217,6 +218,151 @@ TEST_F(MidiFileLimits, ThousandsOfMeasuresImportAtACostLinearInTheMeasures)
         const double whole = importSeconds(shape.more);
         EXPECT_LT(whole, 8.0 * quarter) << shape.more << " measures took " << whole << " s, " << shape.fewer
                                         << " took " << quarter << " s";
+    }
+}
+
+// Three tracks of notes held over N measures take a frame number a staff
+// and the scratch staff in every measure: 8,191 measures are the most that
+// fit in a document's 32767. One held for 8,192 measures (8,193 with the
+// opening one) cannot fit and is refused before its first measure is made,
+// for the same reason and with the same message as when the numbers run
+// short during the import; the most that fits is imported whole.
+TEST_F(MidiFileLimits, AFileThatCannotFitItsStaffMeasuresIsRefusedBeforeItsFirstMeasure)
+{
+    WriteAll(SoundingNotesOnThreeTracks(kQuartersAt1200, 8190 * 4 * 480));
+    EXPECT_EQ(OpenAsDocument(), 0);
+    EXPECT_EQ(StvMessageBoxLogCount(), 0) << LastMessageText();
+    EXPECT_EQ(GetMeasureCount(), 8191);
+
+    CloseFreshDocuments({kDocument});
+    ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+    WriteAll(SoundingNotesOnThreeTracks(kQuartersAt1200, 8192 * 4 * 480));
+    StvClearMessageBoxLog();
+    EXPECT_NE(OpenAsDocument(), 0);
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+    const std::string text = LastMessageText();
+    EXPECT_NE(text.find("its staves and measures together need more than the 32767 staff measures"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(GetMeasureCount(), 0) << "refused after making measures";
+}
+
+namespace {
+
+int64_t FramesInUse()
+{
+    int64_t count = 0;
+    for (int32_t id = 1; id <= kLastFrameId; ++id)
+        count += FrameRecordExists(uint16_t(id)) ? 1 : 0;
+    return count;
+}
+
+struct FrameShape {
+    const char* name;
+    Bytes bytes;
+    bool perChannel = false;
+    bool fixedTwoFour = false;
+    bool grid = true;
+    int64_t leastAtLeast = 0;  // what the count must come to at least
+};
+
+}  // namespace
+
+// The count of frame numbers an import is sure to take, which refuses a
+// file before its first measure, never comes to more than the import of a
+// file that fits takes, over shapes that make it count fewer: notes
+// released just over a barline, drum notes (which may find no note type),
+// signatures changing (read or fixed), measures too finely beaten for the
+// grid, a track ending or damaged while its notes sound, one event far off
+// after everything has ended, channels split into import tracks.
+TEST_F(MidiFileLimits, TheFramesCountedBeforeTheImportAreNeverMoreThanItTakes)
+{
+    const Bytes tempo = kQuartersAt1200;
+    const uint32_t measure = 4 * 480;
+    auto held = [](uint8_t channel, int key, uint32_t ticks) {
+        return Join({{0x00, uint8_t(0x90 | channel), uint8_t(key), 80}, VarLen(ticks), {uint8_t(0x80 | channel), uint8_t(key), 0}});
+    };
+    const std::vector<FrameShape> shapes = {
+        {"three tracks held", SoundingNotesOnThreeTracks(tempo, 40 * measure), false, false, true, 4 * 39},
+        {"held, released just over each barline",
+         Join({Header(0, 1, 480),
+               Chunk("MTrk", Join({tempo, held(0, 60, measure + 2), held(0, 62, measure + 2), held(0, 64, measure + 2),
+                                   EndOfTrack()}))}),
+         false, false, true, 0},
+        {"drum notes held over a melody held",
+         Join({Header(1, 2, 480), Chunk("MTrk", Join({tempo, held(0, 60, 20 * measure), EndOfTrack()})),
+               Chunk("MTrk", Join({held(9, 38, 20 * measure), EndOfTrack()}))}),
+         false, false, true, 2 * 19},
+        {"signatures 3/4, 5/8 and 255/1",
+         Join({Header(0, 1, 480),
+               Chunk("MTrk", Join({tempo, {0x00, 0xFF, 0x58, 0x04, 3, 2, 24, 8}, {0x00, 0x90, 60, 80},
+                                   VarLen(6 * 3 * 480), {0xFF, 0x58, 0x04, 5, 3, 24, 8}, VarLen(6 * 5 * 240),
+                                   {0xFF, 0x58, 0x04, 255, 0, 24, 8}, VarLen(3 * 255 * 1920), {0x80, 60, 0},
+                                   EndOfTrack()}))}),
+         false, false, true, 12},
+        {"the same, the signature fixed at 2/4",
+         Join({Header(0, 1, 480),
+               Chunk("MTrk", Join({tempo, {0x00, 0xFF, 0x58, 0x04, 3, 2, 24, 8}, held(0, 60, 30 * measure),
+                                   EndOfTrack()}))}),
+         false, true, true, 2 * 59},
+        {"rounding instead of the grid",
+         Join({Header(0, 1, 480), Chunk("MTrk", Join({tempo, held(0, 60, 12 * measure + 100), EndOfTrack()}))}), false,
+         false, false, 2 * 11},
+        {"a track ending while its note sounds, another going on",
+         Join({Header(1, 2, 480), Chunk("MTrk", Join({tempo, {0x00, 0x90, 60, 80}, VarLen(5 * measure), {0xFF, 0x2F, 0x00}})),
+               Chunk("MTrk", Join({held(1, 40, 25 * measure), EndOfTrack()}))}),
+         false, false, true, 2 * 24},
+        {"a damaged track cut off in its held note",
+         Join({Header(1, 2, 480), Chunk("MTrk", Join({tempo, held(1, 40, 25 * measure), EndOfTrack()})),
+               Chunk("MTrk", Join({{0x00, 0x90, 60, 80}, VarLen(9 * measure), {0x90}}))}),
+         false, false, true, 24},
+        {"short notes, then one event far off",
+         Join({Header(1, 2, 480), Chunk("MTrk", Join({tempo, Notes({60, 62, 64, 65}), EndOfTrack()})),
+               Chunk("MTrk", Join({VarLen(30 * measure), {0xFF, 0x01, 0x01, 'x'}, EndOfTrack()}))}),
+         false, false, true, 31},
+        {"a note of a key past 127 (damaged bytes) held over two ranges",
+         Join({Header(0, 1, 480),
+               Chunk("MTrk", Join({tempo, {0x00, 0x90, 0xA7, 80, 0x00, 0x90, 30, 80, 0x00, 0x90, 90, 80},
+                                   VarLen(12 * measure), {0x80, 30, 0, 0x00, 0x80, 90, 0}, EndOfTrack()}))}),
+         false, false, true, 12},
+        {"two channels of one track held, split per channel",
+         Join({Header(0, 1, 480),
+               Chunk("MTrk", Join({tempo, {0x00, 0x90, 60, 80, 0x00, 0x91, 40, 80}, VarLen(16 * measure),
+                                   {0x80, 60, 0, 0x00, 0x81, 40, 0}, EndOfTrack()}))}),
+         true, false, true, 16 + 2 * 14},
+    };
+    for (const FrameShape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        GetMidiImportOptions() = MidiImportOptions();
+        MidiImportOptions& options = GetMidiImportOptions();
+        options.trackSetupMode = shape.perChannel ? kMidiSetupPerChannel : kMidiSetupAutomatic;
+        TIMESIG start;
+        TIMESIG::SetDefault(&start);
+        if (shape.fixedTwoFour) {
+            options.timeSigMode = kMidiTimeSigFixed;
+            options.fixedTimeSig.Set(2, 1024, false, false);
+            start = options.fixedTimeSig;
+        }
+        GetQuantizeSettings().fqMode = shape.grid ? 2 : 0;
+        WriteAll(shape.bytes);
+        int64_t least = 0;
+        {
+            MidiFile file(path.c_str());
+            ASSERT_EQ(file.Open(kFileOpenRead), 0);
+            ASSERT_TRUE(file.ReadHeader());
+            // As the import sets them up; a damaged track ends the set-up's reading, not the import.
+            file.AutoSetupTracks(file.trackCount, shape.perChannel, true);
+            least = file.CountLeastImportFrames(start, INT64_MAX);
+        }
+        StvClearMessageBoxLog();
+        EXPECT_EQ(OpenAsDocument(), 0) << LastMessageText();
+        const int64_t used = FramesInUse();
+        std::printf("%s: %d measures, %lld frames counted before, %lld used\n", shape.name, int(GetMeasureCount()),
+                    (long long)least, (long long)used);
+        EXPECT_LE(least, used);
+        EXPECT_GE(least, shape.leastAtLeast);
     }
 }
 
