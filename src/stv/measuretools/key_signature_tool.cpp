@@ -138,9 +138,9 @@ int32_t KeyWordForCommand(int32_t command)
 {
     static const int32_t words[] = {0,   1,   2,   3,   4,   255, 254, 253, 252,
                                     256, 257, 258, 259, 260, 511, 510, 509, 508};
-    if (command < 35422 || command > 35439)
+    if (command < CTX_KEY_C_MAJOR || command > CTX_KEY_F_MINOR)
         return -1;
-    return words[command - 35422];
+    return words[command - CTX_KEY_C_MAJOR];
 }
 
 KeySignatureTool* KeySignatureTool::Instance()
@@ -268,8 +268,10 @@ int32_t KeySignatureTool::ShowKeyContextMenu(HWND window, POINT point)
 
 bool KeySignatureTool::DoKeyCommand(int32_t command, const IMTRACKER& cell)
 {
-    if (command == 35421)
-        return EditTrackerKey(cell);
+    if (command == CTX_KEY_DIALOG) {
+        EditTrackerKey(cell);
+        return true;
+    }
     const int32_t word = KeyWordForCommand(command);
     if (word < 0)
         return false;
