@@ -7,7 +7,6 @@
 
 #include "stv/dialogs/quick_start_prompt.h"
 #include "stv/ui/help_topics.h"
-#include "stv/shell/main_frame_commands.h"
 #include "stv/plugins/notexio_commands.h"
 #include "stv/ui/music_view_services.h"
 #include "velmar/settings/settings_access.h"
