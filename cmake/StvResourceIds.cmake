@@ -1,8 +1,10 @@
 # The one table of ids the resource files and the code share (ids.txt,
 # "<name> <id>" a line, '#' starting a comment line). Names starting IDD_
-# are dialog templates, IDS_ texts of the string table; the others are
-# command and tool ids. An id has one name within its kind (a text and a
-# command may share a number, as a command's prompt does).
+# are dialog templates, IDS_ texts of the string table, CTX_<MENU>_ the
+# commands of one tool's own context menus (the family <MENU>); the others
+# are command and tool ids. An id has one name within its kind (a text and a
+# command may share a number, as a command's prompt does; one tool's context
+# command may have another tool's number, or a menu command's).
 #
 #   cmake -DIDS=<ids.txt> -DHEADER=<resource_ids.h> [-DDIALOGS=<folder>]
 #         [-DSTRINGS=<strings.txt>] -P StvResourceIds.cmake
@@ -66,6 +68,10 @@ foreach(line IN LISTS table_lines)
     set(kind dialog)
   elseif(name MATCHES "^IDS_")
     set(kind text)
+  elseif(name MATCHES "^CTX_([A-Z0-9]+)_[A-Z0-9_]+$")
+    set(kind "context_${CMAKE_MATCH_1}")
+  elseif(name MATCHES "^CTX_")
+    message(FATAL_ERROR "${IDS}:${line_number}: a context command is named CTX_<MENU>_<ITEM>: ${line}")
   else()
     set(kind command)
   endif()
@@ -101,7 +107,8 @@ if(HEADER)
     endforeach()
   endif()
   set(text "// Generated from src/resources/ids.txt by cmake/StvResourceIds.cmake: do not edit.\n")
-  string(APPEND text "// The command, tool, dialog and text ids the resource files name, one constant each.\n")
+  string(APPEND text "// The command, tool, context-menu, dialog and text ids the resource files name,\n")
+  string(APPEND text "// one constant each.\n")
   string(APPEND text "#pragma once\n\n#include <cstdint>\n\n")
   foreach(name IN LISTS names)
     string(APPEND text "inline constexpr int32_t ${name} = ${id_of_${name}};\n")

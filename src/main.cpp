@@ -21,7 +21,7 @@
 #include "stv/shell/app_services.h"
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/command_line_options.h"
-#include "stv/shell/document_loading.h"
+#include "velmar/docload/document_loading.h"
 #include "stv/shell/opened_document_summary.h"
 #include "stv/shell/stavio_app.h"
 #include "stv/shell/stv_multi_doc_template.h"
@@ -248,6 +248,17 @@ int main(int argc, char** argv)
                      "Give a score to open, or -p and a score to print it to PDF.\n",
                      WhyNoDisplay().c_str());
         return 2;
+    }
+    // The command line went to the program already running, which opens
+    // (and prints) its documents and tells of them itself.
+    if (theApp.m_handedOver) {
+        if (!theApp.m_handOverTaken) {
+            std::fprintf(stderr, "StavioVistel: the program already running did not take this command line "
+                                 "(a dialog of its own is open, or its window is gone); nothing was done.\n");
+            return 1;
+        }
+        std::printf("StavioVistel: handed over to the program already running.\n");
+        return 0;
     }
     // On a screen a document that did not open was told of and the program
     // ran on; its exit code is the loop's. A run that ends by itself

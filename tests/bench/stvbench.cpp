@@ -94,7 +94,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/records/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"

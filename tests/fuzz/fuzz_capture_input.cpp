@@ -33,7 +33,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/mixer/staff_layer_inputs.h"
 

@@ -42,7 +42,7 @@
 #include "record_section_blocks.h"
 #include "sample_conversion_input.h"
 #include "velmar/docfile/worksheet_data.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/library/clip_packets.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/detail_packets.h"

@@ -24,8 +24,8 @@
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/entry/layer_frame.h"
-#include "velmar/shapes/smart_shape.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape.h"
+#include "velmar/entry/smart_shape_marks.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_bounds.h"
 #include "velmar/midifile/midi_import_options.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/records/eregion.h"
 #include "velmar/layout/iulist.h"
 #include "win32/winuser.h"

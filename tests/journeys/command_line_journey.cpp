@@ -173,6 +173,30 @@ TEST_F(CommandLineJourney, ARunThatStaysTakesTheScoreOfALaterStart)
     stvtest::EndSpawnedProgram(staying);
 }
 
+// A later start asked to print hands the score over: the run that stays
+// prints it to PDF and closes it again, and the later start says where its
+// command line went.
+TEST_F(CommandLineJourney, ARunThatStaysPrintsTheScoreALaterStartAsksToPrint)
+{
+    const fs::path score = CopyOfSampleScore();
+    const fs::path prints = WorkFolder() / "prints";
+    fs::create_directories(prints);
+    stvtest::SpawnedProgram staying =
+        stvtest::SpawnProgram(ProgramPath().string(), {"-x"}, HeadlessEnvironment("single"), WorkFolder());
+    ASSERT_GT(staying.pid, 0);
+    std::string said;
+    ASSERT_TRUE(stvtest::WaitForOutput(staying.output, said, "running on as the single instance", kRunMs)) << said;
+    const Run later = RunHeadless({"-p", score.string()}, "single");
+    EXPECT_EQ(later.exitCode, 0) << later.output;
+    EXPECT_NE(later.output.find("handed over to the program already running"), std::string::npos) << later.output;
+    const std::string printed = score.string() + ": printed to " + (fs::canonical(prints) / "sample.pdf").string();
+    EXPECT_TRUE(stvtest::WaitForOutput(staying.output, said, printed, kRunMs)) << said;
+    EXPECT_EQ(PdfPageCount((prints / "sample.pdf").string()), 1);
+    EXPECT_EQ(kill(staying.pid, SIGTERM), 0);
+    EXPECT_EQ(stvtest::WaitForExit(staying.pid, kRunMs), 0) << said;
+    stvtest::EndSpawnedProgram(staying);
+}
+
 class MissingScoreJourney : public journey::JourneyOnBothDesktops {};
 
 TEST_P(MissingScoreJourney, OnAScreenAMissingScoreIsNamedInAMessageBoxAndTheProgramRunsOn)

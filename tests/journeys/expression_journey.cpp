@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "journeys/journey.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 
 namespace expression_journey {
 

@@ -12,7 +12,7 @@
 
 #include "journeys/journey.h"
 #include "platform/screen/screen.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/lyric_text.h"
@@ -33,6 +33,8 @@ struct SavedLyrics {
     std::vector<int> syllableOnNote;  // measure 1, staff 1: the verse 1 syllable of each note, 0 none
     std::vector<std::string> syllables;  // verse 1's syllables, in order
     int wordExtensions = 0;  // the drawn ones
+    // The hyphens' (start entry, end entry).
+    std::vector<std::pair<int32_t, int32_t>> hyphens;
     int32_t extensionFrom = 0;  // the entry the first drawn extension starts on
     int extensionToMeasure = 0;
     std::vector<int32_t> entries;  // measure 1's entry numbers
@@ -63,6 +65,8 @@ SavedLyrics ReadLyrics(const fs::path& file)
     }
     for (uint16_t id = 1; id < 200; ++id) {
         SMARTSHAPE shape;
+        if (SmartShapeExists(id) && shape.Load(id) && shape.GetShapeType() == kSmartShapeLyricHyphen)
+            lyrics.hyphens.push_back({shape.GetLeftEnd().davOrEntry, shape.GetRightEnd().davOrEntry});
         if (!SmartShapeExists(id) || !shape.Load(id) || shape.GetShapeType() != kSmartShapeWordExtension)
             continue;
         // A syllable sung on its note alone keeps an extension that ends
@@ -195,6 +199,59 @@ TEST_F(LyricJourney, LaLaLaTypedUnderMeasureOneIsSavedOnTheFirstThreeNotesAndPri
     EXPECT_LT(la[0].x, la[1].x);
     EXPECT_LT(la[1].x, la[2].x);
     EXPECT_NEAR(la[0].y, la[2].y, 2.0) << "on one line";
+}
+
+// A word of two syllables: "Dan", a hyphen, "ce" under the first two notes.
+// The second syllable shows as it is typed, the saved score holds the
+// hyphen from the first note to the second, and the printed page a hyphen
+// between the syllables.
+TEST_F(LyricJourney, AWordTypedWithAHyphenShowsItsSecondSyllableAndIsPrintedWithTheHyphen)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    Menu({"Tools", "Lyrics"});
+    WaitFor("the lyric tool", [](const Report& r) { return r.CurrentTool() == kLyricTool; });
+    Menu({"Lyrics", "Type Into Score"});
+    const Report report = CurrentReport();
+    const auto entries = report.Entries(1, 1);
+    ASSERT_GE(entries.size(), 3u);
+    const Rect first = entries.front()->Place();
+    ClickAt(report.MainWindow()->Get("hwnd"), first.CentreX(), first.bottom - 3);
+    ASSERT_FALSE(WaitFor("the lyric editor's caret", [](const Report& r) { return r.First("caret") != nullptr; })
+                     .Empty());
+    TypeAtCaret("Dan");
+    const int inkOfOne = InkBelowMeasureOne();
+    Key("minus");
+    const int x = entries[1]->Place().left;
+    ASSERT_FALSE(WaitFor("the editor at note 2", [x](const Report& r) {
+                     const ReportLine* caret = r.First("caret");
+                     return caret && caret->Place().left >= x - 12;
+                 }).Empty());
+    TypeAtCaret("ce");
+    Screenshot("typed");
+    EXPECT_GT(InkBelowMeasureOne(), inkOfOne + 10) << "the second syllable shows as it is typed";
+    Menu({"Tools", "Selection"});
+    WaitFor("the selection tool", [](const Report& r) { return r.CurrentTool() == 33000; });
+    ASSERT_TRUE(Save(score));
+    Screenshot("saved");
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    const SavedLyrics lyrics = ReadLyrics(score);
+    EXPECT_EQ(lyrics.syllables, (std::vector<std::string>{"Dan", "ce"}));
+    ASSERT_GE(lyrics.syllableOnNote.size(), 3u);
+    EXPECT_EQ(lyrics.syllableOnNote[0], 1);
+    EXPECT_EQ(lyrics.syllableOnNote[1], 2);
+    EXPECT_EQ(lyrics.syllableOnNote[2], 0);
+    ASSERT_EQ(lyrics.hyphens.size(), 1u);
+    EXPECT_EQ(lyrics.hyphens[0], std::make_pair(lyrics.entries[0], lyrics.entries[1]));
+
+    std::vector<PrintedWord> words;
+    for (const PrintedWord& w : journey::PrintedWords(PrintHeadless(score)))
+        if (w.text == "Dan" || w.text == "-" || w.text == "ce")
+            words.push_back(w);
+    ASSERT_EQ(words.size(), 3u) << "the two syllables and the hyphen are printed";
+    EXPECT_EQ(words[0].text + words[1].text + words[2].text, "Dan-ce");
+    EXPECT_LT(words[0].x, words[1].x);
+    EXPECT_LT(words[1].x, words[2].x);
 }
 
 }  // namespace lyric_journey

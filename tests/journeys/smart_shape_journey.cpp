@@ -11,7 +11,7 @@
 
 #include "journeys/journey.h"
 #include "support/page_ink.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 namespace smart_shape_journey {
 

@@ -28,15 +28,7 @@ endforeach()
 # The includes below have still to move behind the services; the list only
 # shrinks: any other include of a shell header from outside the shell fails.
 set(shell_not_yet_behind_interface
-    stv/dialogs/launch_window.cpp:stv/shell/main_frame_commands.h
-    stv/pagetools/region_duration_dialog.cpp:stv/shell/stavio_app.h
-    stv/plugins/plugin_documents.cpp:stv/shell/document_commands.h
-    stv/plugins/plugin_documents.cpp:stv/shell/document_loading.h
-    stv/plugins/plugin_documents.cpp:stv/shell/stavio_child_frame.h
-    stv/plugins/plugin_documents.cpp:stv/shell/stavio_view.h
-    stv/plugins/plugin_documents.cpp:stv/shell/stv_multi_doc_template.h
-    stv/plugins/plugin_documents.cpp:stv/shell/view_state.h
-    stv/wizards/setup/document_style_page.cpp:stv/shell/document_loading.h)
+    stv/dialogs/launch_window.cpp:stv/shell/main_frame_commands.h)
 file(GLOB_RECURSE app_files "${SOURCE_DIR}/src/stv/*.h" "${SOURCE_DIR}/src/stv/*.cpp")
 foreach(file ${app_files})
   if(file MATCHES "/src/stv/shell/")

@@ -34,12 +34,28 @@ if(NOT result EQUAL 0 OR NOT header MATCHES "inline constexpr int32_t ID_FILE_NE
   list(APPEND failures "the header: result ${result}, got:\n${header}")
 endif()
 
+# One tool's context commands are a family of their own: a number may name
+# a command of the menus and another tool's context command as well.
+file(WRITE "${dir}/ids_context.txt"
+     "ID_EDIT_CLEAR 35426\nCTX_KEY_E_MAJOR 35426\nCTX_ARTICULATION_DELETE 15001\nCTX_ENTRY_EDIT 15001\n")
+run_ids(result error -DIDS=${dir}/ids_context.txt -DHEADER=${dir}/context.h)
+file(READ "${dir}/context.h" header)
+if(NOT result EQUAL 0 OR NOT header MATCHES "inline constexpr int32_t CTX_KEY_E_MAJOR = 35426;\n"
+   OR NOT header MATCHES "inline constexpr int32_t ID_EDIT_CLEAR = 35426;\n"
+   OR NOT header MATCHES "inline constexpr int32_t CTX_ENTRY_EDIT = 15001;\n")
+  list(APPEND failures "context families: result ${result}, said: ${error}, got:\n${header}")
+endif()
+
 # Each refused input, and what the message must name.
 set(cases
   "bare number|MENU\nPOPUP &File\n57600 &New\n|ids.txt|menu.txt:3"
   "unknown name|MENU\nPOPUP &File\nID_FILE_OPEN &Open\n|ids.txt|ID_FILE_OPEN is not named"
   "name twice|MENU\n|ids_twice.txt|named twice"
-  "id twice|MENU\n|ids_id_twice.txt|command id 57600 has a second name")
+  "id twice|MENU\n|ids_id_twice.txt|command id 57600 has a second name"
+  "context id twice in one menu|MENU\n|ids_context_twice.txt|ids_context_twice.txt:2: context_KEY id 35426 has a second"
+  "context name without its menu|MENU\n|ids_context_bare.txt|ids_context_bare.txt:1: a context command is named")
+file(WRITE "${dir}/ids_context_twice.txt" "CTX_KEY_E_MAJOR 35426\nCTX_KEY_CLEAR 35426\n")
+file(WRITE "${dir}/ids_context_bare.txt" "CTX_DELETE 15001\n")
 file(WRITE "${dir}/ids_twice.txt" "ID_FILE_NEW 57600\nID_FILE_NEW 57601\n")
 file(WRITE "${dir}/ids_id_twice.txt" "ID_FILE_NEW 57600\nID_FILE_OPEN 57600\n")
 foreach(entry IN LISTS cases)

@@ -172,8 +172,12 @@ TEST_F(FileDialogWindow, EntersAFolderFromTheListAndTakesTheFileChosenThere)
 {
     initialDir_ = root_.string();
     std::vector<std::string> firstRows;
+    std::string firstLabel;
     g_drive = [&](HWND dialog) {
         firstRows = ListRows(dialog);
+        char label[MAX_PATH + 16] = {};
+        GetDlgItemTextA(dialog, stc1, label, int(sizeof label));
+        firstLabel = label;
         PostOpenRow(dialog, 1);
         Post(GetDlgItem(dialog, lst1), LB_SETCURSEL, 1);
         Post(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE));
@@ -182,6 +186,8 @@ TEST_F(FileDialogWindow, EntersAFolderFromTheListAndTakesTheFileChosenThere)
     OPENFILENAMEA info = Request(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
     ASSERT_TRUE(GetOpenFileNameA(&info));
     EXPECT_EQ(firstRows, (std::vector<std::string>{"[..]", "[sub]", "top.stv"}));
+    // The folder shown as the person knows it here, not in the kept form.
+    EXPECT_EQ(firstLabel, "Look in: " + root_.string());
     const std::string chosen = Kept(root_ / "sub" / "song.stv");
     EXPECT_EQ(std::string(file_), chosen);
     EXPECT_EQ(info.nFileOffset, chosen.size() - std::strlen("song.stv"));

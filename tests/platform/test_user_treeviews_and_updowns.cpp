@@ -310,6 +310,39 @@ TEST(UserControlPictures, ListAndTreeViewsShowTheirRows)
     DestroyWindow(dialog);
 }
 
+// A radio button is drawn round, a dot in the chosen one; a check box
+// square, its corner on the frame.
+TEST(UserControlPictures, RadioButtonsAreRoundAndCheckBoxesSquare)
+{
+    HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 40, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    const DWORD styles[] = {BS_AUTOCHECKBOX, BS_AUTORADIOBUTTON, BS_RADIOBUTTON};
+    for (int i = 0; i < 3; ++i) {
+        HWND button = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | styles[i], 10 + 100 * i, 10, 90, 20,
+                                      dialog, HMENU(INT_PTR(i + 1)), nullptr, nullptr);
+        ASSERT_NE(button, nullptr);
+        SendMessageA(button, BM_SETCHECK, i == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    HDC screen = GetDC(dialog);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 40);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    ASSERT_TRUE(StvPaintWindowPicture(dialog, dc));
+    // The 13-pixel box stands at the button's left, centred on its height.
+    const int top = 10 + (20 - 13) / 2;
+    const COLORREF frame = RGB(0x60, 0x60, 0x60);
+    EXPECT_EQ(GetPixel(dc, 10, top), frame) << "the check box's corner";
+    EXPECT_NE(GetPixel(dc, 110, top), frame) << "the radio button's corner";
+    EXPECT_NE(GetPixel(dc, 210, top), frame) << "the radio button's corner";
+    EXPECT_GT(DarkPixels(dc, RECT{114, top + 4, 119, top + 9}), 10) << "the chosen radio button's dot";
+    EXPECT_EQ(DarkPixels(dc, RECT{214, top + 4, 219, top + 9}), 0) << "no dot in the other";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(dialog, screen);
+    DestroyWindow(dialog);
+}
+
 TEST(UserControlPictures, AButtonWithAPictureShowsThePictureInsteadOfItsCaption)
 {
     HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 60, nullptr, nullptr, nullptr, nullptr);

@@ -22,7 +22,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/options/page_format.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/records/font_table.h"

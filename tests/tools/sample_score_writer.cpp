@@ -33,7 +33,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/options/document_options.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/records/text_block.h"

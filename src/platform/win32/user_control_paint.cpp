@@ -27,6 +27,7 @@ struct ControlPicture {
     std::vector<Text> rows;
     int selected = -1;
     bool checked = false;
+    bool radio = false;  // a check drawn as a round radio button
     bool enabled = true;
     HWND window = nullptr;
     HANDLE image = nullptr;  // a button's icon or bitmap, shown instead of its caption
@@ -105,6 +106,7 @@ std::vector<ControlPicture> Snapshot(HWND window)
                      : type == BS_GROUPBOX ? Kind::Group
                                            : Kind::Button;
             p.checked = c->check == BST_CHECKED;
+            p.radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
             p.image = c->image;
             p.imageType = c->imageType;
             if (c->pushed && c->pressedImage && p.kind == Kind::Button) {
@@ -148,17 +150,26 @@ std::vector<ControlPicture> Snapshot(HWND window)
     return pictures;
 }
 
-void Frame(HDC dc, const RECT& r, COLORREF fill)
+// A box (or the circle inside it) outlined in grey and filled.
+void Outline(HDC dc, const RECT& r, COLORREF fill, bool round)
 {
     HBRUSH brush = CreateSolidBrush(fill);
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(0x60, 0x60, 0x60));
     HGDIOBJ oldBrush = SelectObject(dc, brush);
     HGDIOBJ oldPen = SelectObject(dc, pen);
-    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    if (round)
+        Ellipse(dc, r.left, r.top, r.right, r.bottom);
+    else
+        Rectangle(dc, r.left, r.top, r.right, r.bottom);
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
     DeleteObject(brush);
     DeleteObject(pen);
+}
+
+void Frame(HDC dc, const RECT& r, COLORREF fill)
+{
+    Outline(dc, r, fill, false);
 }
 
 // A button's picture centred on its face, inside its frame; false without
@@ -409,8 +420,16 @@ BOOL PaintPictures(HWND window, HDC dc, bool whole)
             const int side = std::min<int>(13, p.rect.bottom - p.rect.top);
             const int top = (p.rect.top + p.rect.bottom - side) / 2;
             RECT box{p.rect.left, top, p.rect.left + side, top + side};
-            Frame(dc, box, RGB(0xFF, 0xFF, 0xFF));
-            if (p.checked) {
+            if (p.radio) {
+                // One of a group: a circle, a dot in the chosen one.
+                Outline(dc, box, RGB(0xFF, 0xFF, 0xFF), true);
+                if (p.checked)
+                    Outline(dc, RECT{box.left + 4, box.top + 4, box.right - 4, box.bottom - 4}, RGB(0x20, 0x20, 0x20),
+                            true);
+            } else {
+                Frame(dc, box, RGB(0xFF, 0xFF, 0xFF));
+            }
+            if (p.checked && !p.radio) {
                 MoveToEx(dc, box.left + 3, box.top + side / 2, nullptr);
                 LineTo(dc, box.left + side / 2, box.bottom - 3);
                 LineTo(dc, box.right - 3, box.top + 3);

@@ -324,11 +324,20 @@ void ShowRows(HWND dialog, DialogState& state)
     InvalidateRect(dialog, nullptr, FALSE);
 }
 
+// A folder as the person knows it on this system: "C:\\a\\b" is /a/b (in
+// the dialog's own 8-bit text).
+std::string FolderOnThisSystem(const std::string& folder)
+{
+    std::string shown = folder.size() >= 2 && folder[1] == ':' ? folder.substr(2) : folder;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return shown.empty() ? std::string("/") : shown;
+}
+
 void EnterFolder(HWND dialog, DialogState& state, const std::string& folder)
 {
     state.folder = folder;
     state.entries = ReadFolder(folder);
-    SetDlgItemTextA(dialog, stc1, ("Look in: " + folder).c_str());
+    SetDlgItemTextA(dialog, stc1, ("Look in: " + FolderOnThisSystem(folder)).c_str());
     ShowRows(dialog, state);
     if (state.child)
         Notify(state.child, dialog, CDN_FOLDERCHANGE, state.info);

@@ -20,7 +20,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/library/libfile.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"

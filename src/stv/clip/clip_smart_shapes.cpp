@@ -13,8 +13,8 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/custom_line_path.h"
-#include "velmar/shapes/smart_shape.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape.h"
+#include "velmar/entry/smart_shape_marks.h"
 #include "velmar/records/eregion.h"
 #include "velmar/util/stvlist.h"
 

@@ -6,7 +6,7 @@
 #include "stv/library/expression_groups.h"
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/staff_style_defs.h"

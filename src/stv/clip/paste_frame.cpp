@@ -2,7 +2,7 @@
 
 #include "stv/clip/match_definitions.h"
 #include "stv/clip/paste_smart_shapes.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape_marks.h"
 
 #include <cstring>
 #include <string>

@@ -18,8 +18,8 @@
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/custom_line_path.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/shapes/smart_shape.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape.h"
+#include "velmar/entry/smart_shape_marks.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/measure_position.h"
 

@@ -42,7 +42,7 @@
 #include "velmar/services/progress_services.h"
 #include "velmar/maps/item_selection_flags.h"
 #include "velmar/records/layers.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape_marks.h"
 #include "velmar/library/smart_shape_entry_mark_lib.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/layout/staff_style_assign.h"

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "stv/clip/clip_positions.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/records/mspec.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/records/ossia_assign.h"
-#include "velmar/shapes/smart_shape.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape.h"
+#include "velmar/entry/smart_shape_marks.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/layout/shown_clef.h"
 #include "velmar/records/measure_position.h"

@@ -15,7 +15,7 @@
 #include "stv/ui/dlg_combo.h"
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/sc_stavio_dialog.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "resources/resource_ids.h"
 

@@ -4,7 +4,7 @@
 
 #include "stv/dialogs/duration_dialog.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/stvlist.h"
 #include "win32/winuser.h"

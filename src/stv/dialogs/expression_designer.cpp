@@ -7,7 +7,7 @@
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/expressions/expression_def_store.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/expressions/rehearsal_mark_text.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/platform_services.h"

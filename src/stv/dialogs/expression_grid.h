@@ -15,7 +15,7 @@
 
 #include "stv/dialogs/select_dialog.h"
 #include "velmar/expressions/expression_order_list.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "resources/resource_ids.h"
 
 constexpr int32_t kExprSelectTemplate = IDD_EXPR_SELECT;

@@ -5,10 +5,10 @@
 #include "stv/dialogs/shape_select_dialog.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
-#include "velmar/playback/beat_units.h"
+#include "velmar/options/beat_units.h"
 #include "win32/winuser.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "stv/dialogs/category_designer.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/expressions/marking_category.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/marking_category.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/util/tutorix/char_string.h"

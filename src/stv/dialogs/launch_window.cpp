@@ -283,7 +283,7 @@ void DispatchLaunchChoice(int choice)
     switch (choice) {
     case kLaunchChoiceNew:
         if (MainWindowHandle)
-            ::SendMessageA(MainWindowHandle, WM_COMMAND, MAKEWPARAM(kCommandNewFromDefault, 0), 0);
+            ::SendMessageA(MainWindowHandle, WM_COMMAND, MAKEWPARAM(ID_FILE_NEW_FROM_DEFAULT, 0), 0);
         return;
     case kLaunchChoiceRecentFile: {
         CRecentFileList* list = g_launchRecentFiles.get();
@@ -299,7 +299,7 @@ void DispatchLaunchChoice(int choice)
         // The File menu's open command asks for the files and lets the
         // current tool rest while they open.
         if (MainWindowHandle)
-            ::SendMessageA(MainWindowHandle, WM_COMMAND, MAKEWPARAM(kCommandOpenFiles, 0), 0);
+            ::SendMessageA(MainWindowHandle, WM_COMMAND, MAKEWPARAM(ID_FILE_OPEN_FILES, 0), 0);
         return;
     case kLaunchChoiceNotexio:
         InvokeNotexioPlugin(nullptr);

@@ -12,7 +12,7 @@
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/artic_assign_refs.h"

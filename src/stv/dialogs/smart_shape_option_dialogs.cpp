@@ -12,7 +12,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/smart_shape_draw_options.h"
 #include "velmar/options/smart_shape_line_styles.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"

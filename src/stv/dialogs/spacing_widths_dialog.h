@@ -9,7 +9,7 @@
 
 #include "stv/dialogs/duration_allotment_dialog.h"
 #include "stv/ui/sc_stavio_dialog.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "resources/resource_ids.h"
 
 constexpr UINT kSpacingWidthsDialogTemplate = IDD_SPACING_WIDTHS;

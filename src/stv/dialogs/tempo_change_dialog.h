@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"

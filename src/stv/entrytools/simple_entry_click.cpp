@@ -22,7 +22,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/timesig.h"
 #include "velmar/records/mspec.h"

@@ -49,8 +49,8 @@ constexpr size_t kStatusSize = 256;
 constexpr int kStripClassString = 2006;
 constexpr int kBaselineMenu = 15000;
 constexpr int kBaselineSubmenu = 78;
-constexpr int kRelinkCommand = 54001;
-constexpr int kUnlinkCommand = 54002;
+constexpr int kRelinkCommand = CTX_BASELINE_RELINK;
+constexpr int kUnlinkCommand = CTX_BASELINE_UNLINK;
 
 const IMTRACKER* StripTracker(int32_t index)
 {

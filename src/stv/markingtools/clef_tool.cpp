@@ -26,7 +26,7 @@
 #include "velmar/reports/item_ref.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/spacing/auto_respace.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/view/cell_redraw.h"
 #include "velmar/layout/view_mode.h"
 #include "velmar/graphics/gstate.h"
@@ -53,9 +53,9 @@ constexpr uint32_t kClefToolFullUpdate = 4104;
 constexpr uint32_t kClefToolFullUpdateUnspaced = 4106;
 constexpr uint32_t kClefToolLocalUpdate = 16;
 constexpr uint32_t kClefToolPageUpdate = 4096;
-constexpr int32_t kClefToolCommandSetMeasureClef = 15051;
-constexpr int32_t kClefToolCommandDeleteClef = 15052;
-constexpr int32_t kClefToolCommandChangeClef = 15053;
+constexpr int32_t kClefToolCommandSetMeasureClef = CTX_CLEF_CHANGE_MEASURE_CLEF;
+constexpr int32_t kClefToolCommandDeleteClef = CTX_CLEF_DELETE;
+constexpr int32_t kClefToolCommandChangeClef = CTX_CLEF_CHANGE;
 
 bool theClefToolForItem = false;
 
@@ -696,8 +696,8 @@ bool ClefTool::DoClefContextCommand(int32_t command)
     const bool measureClef = IsMeasureClefItem(first);
     if (command >= 1 && command <= 18) {
         if (!first)
-            return ChangeClefAtRegionStart(int16_t(command - 1));
-        if (measureClef)
+            ChangeClefAtRegionStart(int16_t(command - 1));
+        else if (measureClef)
             SetClefOfItem(first, int16_t(command - 1));
         return true;
     }
@@ -713,8 +713,10 @@ bool ClefTool::DoClefContextCommand(int32_t command)
         }
         return true;
     }
-    if (command == kClefToolCommandChangeClef)
-        return ChangeClefAtRegionStart(-1);
+    if (command == kClefToolCommandChangeClef) {
+        ChangeClefAtRegionStart(-1);
+        return true;
+    }
     return false;
 }
 

@@ -5,7 +5,7 @@
 
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_placement.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/reports/expression_report.h"

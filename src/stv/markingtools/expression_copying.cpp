@@ -7,7 +7,7 @@
 #include "stv/markingtools/expression_staff_dialogs.h"
 #include "stv/markingtools/expression_selection.h"
 #include "velmar/entry/show_staff_list.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/reports/staff_tracker.h"

@@ -5,7 +5,7 @@
 #include "stv/markingtools/expression_selection.h"
 #include "stv/tools/stv_edit_scopes.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/records/mspec.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"

@@ -4,7 +4,7 @@
 #include "stv/markingtools/expression_selection.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/display_list_recording.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/staff_tracker.h"

@@ -6,7 +6,7 @@
 #include "stv/markingtools/expression_replacing.h"
 #include "stv/markingtools/expression_selection.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/graphics/update_rect_list.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/staff_tracker.h"

@@ -12,7 +12,7 @@
 #include "stv/markingtools/select_dialog_item_editing.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"

@@ -5,7 +5,7 @@
 #include "stv/markingtools/expression_attachment_line.h"
 #include "velmar/db/current_state.h"
 #include "velmar/entry/show_staff_list.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"

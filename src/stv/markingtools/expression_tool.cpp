@@ -24,7 +24,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/library/standard_expressions.h"

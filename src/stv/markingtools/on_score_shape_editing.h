@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/shapes/shapedef.h"
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"

@@ -650,7 +650,7 @@ int32_t ShowOssiaContextMenu(const SELECTIONS&, HWND window, POINT point)
     return menu.Track(kOssiaNoCommand);
 }
 
-void HandleOssiaCommand(int32_t command, const SELECTIONS& handle)
+bool HandleOssiaCommand(int32_t command, const SELECTIONS& handle)
 {
     switch (command) {
     case kOssiaCommandEditPosition:
@@ -662,17 +662,17 @@ void HandleOssiaCommand(int32_t command, const SELECTIONS& handle)
             MarkPageOssiaHandle(int16_t(handle.keyHigh), int16_t(handle.keyLow));
         DrawSelections();
         EditOssiaOfHandle(handle, command == kOssiaCommandEditPosition);
-        break;
+        return true;
     }
     case kOssiaCommandToolHook:
         OssiaEmptyToolHook(handle);
-        break;
+        return true;
     case kOssiaCommandDelete:
         DeleteOssiaOfHandle(handle);
-        break;
+        return true;
     default:
         // 54001, 54002 and the empty choice change nothing.
-        break;
+        return false;
     }
 }
 

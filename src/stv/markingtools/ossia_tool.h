@@ -47,10 +47,10 @@ constexpr int16_t kNewPageOssiaWidth = 600;
 // Commands of the ossia context menu (submenu 46) and of the tool's menu.
 enum : int32_t {
     kOssiaContextMenu = 46,
-    kOssiaCommandEditPosition = 54017,
-    kOssiaCommandEditAttributes = 54018,
+    kOssiaCommandEditPosition = CTX_OSSIA_EDIT_POSITION,
+    kOssiaCommandEditAttributes = CTX_OSSIA_EDIT_ATTRIBUTES,
     kOssiaCommandToolHook = 54003,
-    kOssiaCommandDelete = 62309,
+    kOssiaCommandDelete = CTX_OSSIA_DELETE,
     kOssiaMenuFirstAccepted = 53122,
     kOssiaMenuSecondAccepted = 53123,
     kOssiaMenuToolHook = 53124,
@@ -109,7 +109,7 @@ bool EditPageOssia(int16_t pageKey, int16_t incident, PageOssiaAssign& record, b
 bool EditOssiaAttributes(int16_t arbnum, bool measureKind, int16_t number);
 // Submenu 46 at the point: the command chosen, 83 when none.
 int32_t ShowOssiaContextMenu(const SELECTIONS& handle, HWND window, POINT point);
-void HandleOssiaCommand(int32_t command, const SELECTIONS& handle);
+bool HandleOssiaCommand(int32_t command, const SELECTIONS& handle);
 // Creates a measure ossia at the device point of the current cell after the
 // attributes and position dialogs; false when none was made.
 bool CreateMeasureOssiaAtPoint(POINT point);

@@ -17,7 +17,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/indep_sig_init.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
@@ -138,9 +138,9 @@ int32_t KeyWordForCommand(int32_t command)
 {
     static const int32_t words[] = {0,   1,   2,   3,   4,   255, 254, 253, 252,
                                     256, 257, 258, 259, 260, 511, 510, 509, 508};
-    if (command < 35422 || command > 35439)
+    if (command < CTX_KEY_C_MAJOR || command > CTX_KEY_F_MINOR)
         return -1;
-    return words[command - 35422];
+    return words[command - CTX_KEY_C_MAJOR];
 }
 
 KeySignatureTool* KeySignatureTool::Instance()
@@ -268,8 +268,10 @@ int32_t KeySignatureTool::ShowKeyContextMenu(HWND window, POINT point)
 
 bool KeySignatureTool::DoKeyCommand(int32_t command, const IMTRACKER& cell)
 {
-    if (command == 35421)
-        return EditTrackerKey(cell);
+    if (command == CTX_KEY_DIALOG) {
+        EditTrackerKey(cell);
+        return true;
+    }
     const int32_t word = KeyWordForCommand(command);
     if (word < 0)
         return false;

@@ -3,6 +3,7 @@
 // was drawn: the drawing reports every number it draws with its bounds and
 // display object, and the handles are built from those reports, so a handle
 // is on its number for every region setting, scale and view.
+#include "resources/resource_ids.h"
 #include "stv/measuretools/measure_tool.h"
 
 #include <cmath>
@@ -469,7 +470,7 @@ bool ClearMeasureNumberVisibility(int16_t staff, int16_t measure, int16_t region
 
 bool MeasureTool::SetMeasureNumberVisibility(int32_t command, bool applyFlag)
 {
-    if (command == 62304)
+    if (command == CTX_MEASURE_NUMBER_HIDE)
         return HideMarkedMeasureNumbers(applyFlag);
     StartUndoEdit(kUndoShowMeasureNumbers, 0, GetToolID(), nullptr, 0, nullptr);
     bool changed = false;
@@ -481,7 +482,7 @@ bool MeasureTool::SetMeasureNumberVisibility(int32_t command, bool applyFlag)
         if (!spec.Load(int16_t(item->keyHigh)) || !region.Load(int16_t(item->keyLow)))
             continue;
         const int16_t kindBit = ReadNumberHandle(*item).kindBit;
-        if (command == 62305)
+        if (command == CTX_MEASURE_NUMBER_SHOW)
             changed |= ShowMeasureNumberAt(item->staffWord, int16_t(item->keyHigh), region.region, kindBit, spec, false);
         else
             changed |=
@@ -497,7 +498,7 @@ bool MeasureTool::ShowRegionMeasureNumbers()
 {
     const EREGION selection = MnCurrentRegion();
     if (selection.GetStartMeas() <= 0)
-        return SetMeasureNumberVisibility(62305, true);
+        return SetMeasureNumberVisibility(CTX_MEASURE_NUMBER_SHOW, true);
     StartUndoEdit(kUndoShowMeasureNumbers, 0, GetToolID(), nullptr, 0, nullptr);
     bool ran = false;
     const IULIST staves(selection.GetIUList());

@@ -152,7 +152,10 @@ public:
     // ---- Commands (measure_tool_commands.cpp) ----
     void InsertMeasures(bool ask);
     int32_t RunMeasureNumberMenu(HWND window, POINT point, SELECTIONS* handle);
-    void DoMeasureNumberCommand(int32_t command);
+    // The measure-number menu's and the palette button's menu's commands:
+    // false for an id the menu does not carry.
+    bool DoMeasureNumberCommand(int32_t command);
+    bool DoPaletteCommand(int32_t command);
     // A handle given is marked first (and a region it lies outside of is
     // dropped); with measures selected their menu is shown at the point:
     // the command chosen, or the no-command answer.
@@ -197,8 +200,8 @@ bool MeasureToolItemDragEnd(TM_ITEM_DRAG_END_DATA& data);
 bool MeasureToolMouseMove(POINT point);
 
 // The barline kind (bits 4-7 of the measure's second flag word) a barline
-// command sets: 15066 single, 15067 double, 15068 final, 15069 thick,
-// 15071 none; any other single.
+// command (CTX_MEASURE_..._BARLINE) sets: single, double, final, thick or
+// none; any other command single.
 int16_t BarlineKindForCommand(int32_t command);
 
 // The handle a measure-number drag moves along: the numbers' and handles'

@@ -1,6 +1,7 @@
 // The measure tool's menu commands, the measures it appends, its context
 // menus (on a measure-number handle, on the music, on its palette button)
 // and its side of the two-step item context-menu protocol.
+#include "resources/resource_ids.h"
 #include "stv/measuretools/measure_tool.h"
 
 #include "stv/tools/edit_select_tool.h"
@@ -10,7 +11,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/layout/page_view_staff_list.h"
 #include "velmar/reports/item_ref.h"
@@ -67,7 +68,7 @@ void McForEachCommandHandle(SELECTIONS* given, Visit visit)
 // measure tool: activated for the edit only.
 void McEditSignatureThroughTool(int32_t command, int16_t measure, int32_t index)
 {
-    const bool key = command == 35356;
+    const bool key = command == CTX_MEASURE_KEY_SIGNATURE;
     Key_Sig_Object keyReport;
     Time_Sig_Object timeReport;
     Report_Object& report = key ? static_cast<Report_Object&>(keyReport) : timeReport;
@@ -89,15 +90,15 @@ void McEditSignatureThroughTool(int32_t command, int16_t measure, int32_t index)
 int16_t BarlineKindForCommand(int32_t command)
 {
     switch (command) {
-    case 15066:
+    case CTX_MEASURE_SINGLE_BARLINE:
         return 16;
-    case 15067:
+    case CTX_MEASURE_DOUBLE_BARLINE:
         return 32;
-    case 15068:
+    case CTX_MEASURE_FINAL_BARLINE:
         return 80;
-    case 15069:
+    case CTX_MEASURE_THICK_BARLINE:
         return 64;
-    case 15071:
+    case CTX_MEASURE_NO_BARLINE:
         return 0;
     default:
         return 16;
@@ -113,7 +114,7 @@ bool MeasureTool::OnMenuCommand(const TM_MENU_DATA& data)
     }
     bool handled = true;
     switch (data.command) {
-    case 10515:
+    case ID_EDIT_SELECT_ALL:
         MarkAllSelections(false);
         DrawSelections();
         handled = false;
@@ -125,7 +126,8 @@ bool MeasureTool::OnMenuCommand(const TM_MENU_DATA& data)
     case 53124:
         for (SELECTIONS* item = NextSelection(nullptr, true, false); item; item = NextSelection(item, true, false))
             if (IsMeasureNumberHandle(item)) {
-                SetMeasureNumberVisibility(GetMeasureNumberVisibility(*item) == 2 ? 62305 : 62304, false);
+                const bool hidden = GetMeasureNumberVisibility(*item) == 2;
+                SetMeasureNumberVisibility(hidden ? CTX_MEASURE_NUMBER_SHOW : CTX_MEASURE_NUMBER_HIDE, false);
                 break;
             }
         break;
@@ -176,11 +178,15 @@ void MeasureTool::InsertMeasures(bool ask)
 bool MeasureTool::OnPaletteContextMenu(int32_t value)
 {
     const POINT point{int16_t(value & 0xFFFF), int16_t((value >> 16) & 0xFFFF)};
-    const int32_t command = RunContextPopupMenu(nullptr, point, kMcPaletteSubmenu);
-    if (command == 15040)
-        InsertMeasures(false);
-    else if (command == 15041)
-        InsertMeasures(true);
+    DoPaletteCommand(RunContextPopupMenu(nullptr, point, kMcPaletteSubmenu));
+    return true;
+}
+
+bool MeasureTool::DoPaletteCommand(int32_t command)
+{
+    if (command != CTX_MEASURE_ADD_A_MEASURE && command != CTX_MEASURE_ADD_MEASURES)
+        return false;
+    InsertMeasures(command == CTX_MEASURE_ADD_MEASURES);
     return true;
 }
 
@@ -268,24 +274,24 @@ int32_t MeasureTool::RunMeasureNumberMenu(HWND window, POINT point, SELECTIONS* 
         return 0;
     menu.PrepareLinkItems(GetPartsLinkState());
     const int32_t visibility = GetMeasureNumberVisibility(*handle);
-    menu.EnableItemIf(62305, visibility != 1);
-    menu.EnableItemIf(62304, visibility != 2);
+    menu.EnableItemIf(CTX_MEASURE_NUMBER_SHOW, visibility != 1);
+    menu.EnableItemIf(CTX_MEASURE_NUMBER_HIDE, visibility != 2);
     return menu.Track(kItemContextMenuNone);
 }
 
-void MeasureTool::DoMeasureNumberCommand(int32_t command)
+bool MeasureTool::DoMeasureNumberCommand(int32_t command)
 {
     switch (command) {
-    case 15064:
+    case CTX_MEASURE_NUMBER_RESET_POSITION:
         ResetMarkedMeasureNumbers();
-        break;
+        return true;
     case 54008:
-    case 62304:
-    case 62305:
+    case CTX_MEASURE_NUMBER_HIDE:
+    case CTX_MEASURE_NUMBER_SHOW:
         SetMeasureNumberVisibility(command, true);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -309,9 +315,9 @@ int32_t MeasureTool::TrackerContextMenu(HWND window, POINT point, SELECTIONS* ha
     ContextPopupMenu menu;
     if (!menu.Init(window, point, kMcRegionSubmenu))
         return kItemContextMenuNone;
-    for (const int32_t command : {10504, 10505, 10506, 10507})
+    for (const int32_t command : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE_INSERTING, ID_EDIT_PASTE})
         menu.EnableItemIf(command, IsEditCommandEnabled(command));
-    menu.EnableItemIf(35426, IsToolCommandEnabled(35426));
+    menu.EnableItemIf(ID_EDIT_CLEAR, IsToolCommandEnabled(ID_EDIT_CLEAR));
     return menu.Track(kItemContextMenuNone);
 }
 
@@ -375,13 +381,13 @@ bool MeasureTool::DoRegionCommand(int32_t command, POINT point)
 {
     EREGION region = McCurrentRegion();
     switch (command) {
-    case 35332:
+    case CTX_MEASURE_DELETE_MEASURES:
         DeleteRegionMeasures(region);
         ClearSelections(true);
         InvalidateHandles();
         ClearCurERegion();
         return true;
-    case 35333: {
+    case CTX_MEASURE_INSERT_MEASURES: {
         IMTRACKER tracker;
         if (HitTestStaffTrackers(point, &tracker, 0, false, false) >= 0) {
             STVMUSICPOINT at;
@@ -390,7 +396,7 @@ bool MeasureTool::DoRegionCommand(int32_t command, POINT point)
         }
         return true;
     }
-    case 35335: {
+    case CTX_MEASURE_REMOVE_MULTIMEASURE_RESTS: {
         StartUndoEdit(kUndoDeleteMultiRests, 0, GetToolID(), nullptr, 0, nullptr);
         if (DeleteMultiMeasRestsInRange(region.GetStartMeas(), region.GetEndMeas(), nullptr, nullptr)) {
             McUpdateLayoutAfterRests();
@@ -399,8 +405,8 @@ bool MeasureTool::DoRegionCommand(int32_t command, POINT point)
         EndUndoEdit(0, 1);
         return true;
     }
-    case 35356:
-    case 35357: {
+    case CTX_MEASURE_KEY_SIGNATURE:
+    case CTX_MEASURE_TIME_SIGNATURE: {
         IMTRACKER tracker;
         const int32_t index = HitTestStaffTrackers(point, &tracker, 0, false, false);
         if (index >= 0) {
@@ -409,7 +415,7 @@ bool MeasureTool::DoRegionCommand(int32_t command, POINT point)
         }
         return true;
     }
-    case 35405: {
+    case CTX_MEASURE_CREATE_MULTIMEASURE_REST: {
         if (region.IsVelmarRegionEmpty())
             return true;
         for (int16_t measure = region.GetStartMeas(); measure <= region.GetEndMeas(); ++measure) {
@@ -431,7 +437,7 @@ bool MeasureTool::DoRegionCommand(int32_t command, POINT point)
         }
         return true;
     }
-    case 35406: {
+    case CTX_MEASURE_EDIT_MULTIMEASURE_REST: {
         MultiMeasRest rest;
         if (!region.IsVelmarRegionEmpty() && rest.Load(region.GetStartMeas())) {
             // The rest's settings are edited in a dialog of their own that is
@@ -441,11 +447,11 @@ bool MeasureTool::DoRegionCommand(int32_t command, POINT point)
         }
         return true;
     }
-    case 15066:
-    case 15067:
-    case 15068:
-    case 15069:
-    case 15071: {
+    case CTX_MEASURE_SINGLE_BARLINE:
+    case CTX_MEASURE_DOUBLE_BARLINE:
+    case CTX_MEASURE_FINAL_BARLINE:
+    case CTX_MEASURE_THICK_BARLINE:
+    case CTX_MEASURE_NO_BARLINE: {
         StartUndoEdit(kUndoBarline, 0, GetToolID(), nullptr, 0, nullptr);
         for (int16_t measure = region.GetStartMeas(); measure <= region.GetEndMeas() && measure > 0; ++measure) {
             int16_t target = measure;
@@ -459,10 +465,10 @@ bool MeasureTool::DoRegionCommand(int32_t command, POINT point)
         EndUndoEdit(0, 1);
         return true;
     }
-    case 54001:
-    case 54002:
+    case CTX_LINK_TO_PARTS:
+    case CTX_LINK_TO_SCORE:
         return true;
-    case 60008: {
+    case CTX_MEASURE_ADD_MEASURES_AT_END: {
         if (InsertMeasureRecordsDialog() > 0)
             UpdateDocumentViews(0);
         return true;
@@ -476,14 +482,14 @@ bool MeasureTool::DoMeasureHandleCommand(int32_t command, SELECTIONS* handle, in
                                          const IMTRACKER* tracker)
 {
     switch (command) {
-    case 35333:
+    case CTX_MEASURE_INSERT_MEASURES:
         if (IsMeasureHandle(handle)) {
             STVMUSICPOINT at;
             at.measure = int16_t(handle->keyHigh);
             InsertMeasuresAtPoint(at);
         }
         return true;
-    case 35335: {
+    case CTX_MEASURE_REMOVE_MULTIMEASURE_RESTS: {
         StartUndoEdit(kUndoDeleteMultiRests, 0, GetToolID(), nullptr, 0, nullptr);
         bool deleted = false;
         McForEachCommandHandle(handle, [&deleted](int32_t, SELECTIONS* item) {
@@ -497,16 +503,16 @@ bool MeasureTool::DoMeasureHandleCommand(int32_t command, SELECTIONS* handle, in
         EndUndoEdit(0, 1);
         return true;
     }
-    case 35356:
-    case 35357:
+    case CTX_MEASURE_KEY_SIGNATURE:
+    case CTX_MEASURE_TIME_SIGNATURE:
         if (handle) {
             McEditSignatureThroughTool(command, int16_t(handle->keyHigh), tracker ? index : -1);
             ResetFeedback(true);
         }
         return true;
-    case 35405:
+    case CTX_MEASURE_CREATE_MULTIMEASURE_REST:
         return DoRegionCommand(command, POINT{0, 0});
-    case 35406: {
+    case CTX_MEASURE_EDIT_MULTIMEASURE_REST: {
         MultiMeasRest rest;
         if (IsMeasureHandle(handle) && rest.Load(int16_t(handle->keyHigh))) {
             StartUndoEdit(kUndoEditMultiRest, 0, GetToolID(), nullptr, 0, nullptr);
@@ -514,7 +520,7 @@ bool MeasureTool::DoMeasureHandleCommand(int32_t command, SELECTIONS* handle, in
         }
         return true;
     }
-    case 35332: {
+    case CTX_MEASURE_DELETE_MEASURES: {
         StartUndoEdit(kUndoDeleteRegionMeasures, 0, GetToolID(), nullptr, 0, nullptr);
         for (int32_t i = 0; i < GetSelectionCount(); ++i) {
             SELECTIONS* item = GetSelectionAt(i);
@@ -544,18 +550,18 @@ bool MeasureTool::DoMeasureHandleCommand(int32_t command, SELECTIONS* handle, in
         ClearCurERegion();
         return true;
     }
-    case 15065:
+    case CTX_MEASURE_SELECT:
         if (IsMeasureHandle(handle)) {
             UnmarkAllSelections();
             if (!handle->locked)
                 handle->marked = true;
         }
         return true;
-    case 15066:
-    case 15067:
-    case 15068:
-    case 15069:
-    case 15071: {
+    case CTX_MEASURE_SINGLE_BARLINE:
+    case CTX_MEASURE_DOUBLE_BARLINE:
+    case CTX_MEASURE_FINAL_BARLINE:
+    case CTX_MEASURE_THICK_BARLINE:
+    case CTX_MEASURE_NO_BARLINE: {
         StartUndoEdit(kUndoBarline, 0, GetToolID(), nullptr, 0, nullptr);
         McForEachCommandHandle(handle, [this, command](int32_t, SELECTIONS* item) {
             const int16_t measure =

@@ -27,7 +27,7 @@ enum : int {
     kChooserEdit = 30,
 };
 // The context command and Enter key that add a mark over the selection.
-constexpr int32_t kRepeatAddAtSelectionCommand = 62310;
+constexpr int32_t kRepeatAddAtSelectionCommand = CTX_REPEAT_ADD_AT_SELECTION;
 
 struct RepeatChooser {
     // -2..-5 a built-in code, 0 or more the list row (definition id - 1),

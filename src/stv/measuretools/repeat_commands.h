@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "resources/resource_ids.h"
 #include "win32/wintypes.h"
 
 // Codes of the marks a chooser or metatool names (a positive code is a
@@ -71,14 +72,14 @@ int16_t CountEndingsSinceForwardRepeat(int16_t measure);
 // The repeat tool's context menu over the selected measures.
 enum : int32_t {
     kRepeatContextSubmenu = 58,
-    kRepeatSimpleCommand = 15081,
-    kRepeatEndingDialogCommand = 15082,
-    kRepeatFirstSecondCommand = 15083,
-    kRepeatForwardCommand = 15084,
-    kRepeatBackwardCommand = 15085,
-    kRepeatClearCommand = 15086,
-    kRepeatAlignCommand = 54012,
-    kRepeatResetCommand = 62303,
+    kRepeatSimpleCommand = CTX_REPEAT_SIMPLE_REPEAT,
+    kRepeatEndingDialogCommand = CTX_REPEAT_ENDING,
+    kRepeatFirstSecondCommand = CTX_REPEAT_FIRST_AND_SECOND_ENDINGS,
+    kRepeatForwardCommand = CTX_REPEAT_FORWARD_REPEAT_BAR,
+    kRepeatBackwardCommand = CTX_REPEAT_BACKWARD_REPEAT_BAR,
+    kRepeatClearCommand = CTX_REPEAT_DELETE,
+    kRepeatAlignCommand = CTX_REPEAT_ALIGN_BRACKETS,
+    kRepeatResetCommand = CTX_REPEAT_RESET_POSITIONS,
 };
 // Shows the menu (Clear greyed without a repeat in the selection); the
 // command chosen, 0 when none.

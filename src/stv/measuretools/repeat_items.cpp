@@ -728,21 +728,21 @@ int32_t ShowRepeatItemContextMenu(const SELECTIONS& item, HWND owner, POINT poin
     return menu.Track(0);
 }
 
-void DoRepeatItemContextCommand(SELECTIONS& item, int32_t command)
+bool DoRepeatItemContextCommand(SELECTIONS& item, int32_t command)
 {
     switch (command) {
     case kRepeatItemEditCommand:
     case kRepeatItemEditEndingCommand:
         EditRepeatItem(item);
-        break;
+        return true;
     case kRepeatItemDeleteCommand:
         DeleteSelectedRepeatItems();
-        break;
+        return true;
     case kRepeatItemIndividualCommand:
         SetIndividualPositioningOfSelection(!GetItemIndividualPositioning(item));
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "resources/resource_ids.h"
 #include "win32/wintypes.h"
 
 struct SELECTIONS;
@@ -107,9 +108,10 @@ int32_t ScaleRepeatHandleMoveX(int32_t x, float firstScale, float secondScale, i
 // The context menu of a clicked repeat item, by its kind (none for another
 // kind); per-staff placement greyed where it cannot be. The command chosen,
 // 0 when none.
-constexpr int32_t kRepeatItemEditCommand = 15079;
-constexpr int32_t kRepeatItemEditEndingCommand = 15080;
-constexpr int32_t kRepeatItemDeleteCommand = 15086;
-constexpr int32_t kRepeatItemIndividualCommand = 58500;
+constexpr int32_t kRepeatItemEditCommand = CTX_REPEAT_EDIT_REPEAT;
+constexpr int32_t kRepeatItemEditEndingCommand = CTX_REPEAT_EDIT_ENDING;
+constexpr int32_t kRepeatItemDeleteCommand = CTX_REPEAT_DELETE;
+constexpr int32_t kRepeatItemIndividualCommand = CTX_REPEAT_POSITION_ON_EACH_STAFF;
 int32_t ShowRepeatItemContextMenu(const SELECTIONS& item, HWND owner, POINT point);
-void DoRepeatItemContextCommand(SELECTIONS& item, int32_t command);
+// Runs a command of that menu on the item; false for an id it does not carry.
+bool DoRepeatItemContextCommand(SELECTIONS& item, int32_t command);

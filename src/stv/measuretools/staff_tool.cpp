@@ -31,7 +31,8 @@
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/measures/system_slot_refresh.h"
 #include "velmar/layout/staff_style_defs.h"
-#include "velmar/measures/staff_style_clearing.h"
+#include "velmar/layout/staff_style_clearing.h"
+#include "velmar/measures/staff_style_selection.h"
 #include "velmar/measuredraw/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/midifile/instrument_list_refresh.h"
@@ -59,7 +60,7 @@ constexpr int32_t kRestoreHiddenUndoId = IDS_RESTORE_HIDDEN_UNDO;
 constexpr int32_t kNoMenuChoice = 83;
 // A rubber band smaller than this (device units) is a plain click.
 constexpr int32_t kRubberBandSlack = 5;
-constexpr int32_t kShowHiddenStavesCommand = 54038;
+constexpr int32_t kShowHiddenStavesCommand = CTX_STAFF_SHOW_HIDDEN;
 constexpr int32_t kShowHiddenStaffString = IDS_SHOW_HIDDEN_STAFF;
 // Flag word A of a staff record: its staff menu leaves out the hiding
 // commands.
@@ -264,26 +265,26 @@ bool DeleteSelectedStaffItems(bool deleteStaves, bool spareRegionGroups)
 bool DoStaffStyleMenuCommand(int32_t command)
 {
     switch (command) {
-    case 54010: {
+    case CTX_STAFF_CLEAR_STYLES: {
         EREGION region;
         GetCurERegion(&region, false);
         if (RemoveStaffStylesInRegion(region, kStyleScopeScoreAndParts))
             UpdateDocumentViews(0);
         return true;
     }
-    case 54033:
-    case 54034:
-    case 15136:
+    case CTX_STAFF_STYLE_OF_SCORE:
+    case CTX_STAFF_STYLE_OF_PARTS:
+    case CTX_STAFF_DEFINE_STYLE:
     case 54036:
-    case 15132:
-    case 15134:
+    case CTX_STAFF_EDIT_STYLE:
+    case CTX_STAFF_SELECT_STYLE_ASSIGNMENT:
         // Accepted; what they are to do is not settled yet.
         return true;
-    case 54035:
-    case 15135:
-        ApplyStaffStyleToRegion(command == 54035, 0);
+    case CTX_STAFF_APPLY_STYLE_TO_PART:
+    case CTX_STAFF_APPLY_STYLE:
+        ApplyStaffStyleToRegion(command == CTX_STAFF_APPLY_STYLE_TO_PART, 0);
         return true;
-    case 15133: {
+    case CTX_STAFF_DELETE_STYLE_ASSIGNMENT: {
         StartUndoEdit(5952, 0, kStaffToolId, nullptr, 0, nullptr);
         const bool deleted = DeleteSelectedStyleAssignments(StaffScopeFromModifiers());
         EndUndoEdit(0, 0);
@@ -302,17 +303,17 @@ bool DoStaffStyleMenuCommand(int32_t command)
 bool DoStaffItemContextCommand(int32_t command, SELECTIONS& handle)
 {
     switch (command) {
-    case 15009:
-    case 15020: {
+    case CTX_STAFF_DELETE:
+    case CTX_STAFF_DELETE_AND_CLOSE_GAP: {
         StartUndoEdit(OneNonStaffSlotMarked() ? kDeleteNonStaffUndoId : kDeleteStavesUndoId, 0, kStaffToolId,
                       nullptr, 0, nullptr);
-        const bool removed = DeleteSelectedStaves(command == 15020);
+        const bool removed = DeleteSelectedStaves(command == CTX_STAFF_DELETE_AND_CLOSE_GAP);
         EndUndoEdit(0, 0);
         if (removed)
             AfterStavesRemoved();
         return true;
     }
-    case 15010: {
+    case CTX_STAFF_ATTRIBUTES: {
         bool rebuild = false;
         NAMESTUFF stuff;
         if (handle.CopyAuxDataTo(stuff))
@@ -321,27 +322,27 @@ bool DoStaffItemContextCommand(int32_t command, SELECTIONS& handle)
             EditStaffAttributes(nullptr, StaffHandleList(handle), StaffHandleSlot(handle), &rebuild);
         return true;
     }
-    case 15011:
-    case 15207: {
-        StartUndoEdit(command == 15011 ? 5278 : 5277, 0, kStaffToolId, nullptr, 0, nullptr);
-        const bool changed = DeleteSelectedGroups(command == 15207, true);
+    case CTX_STAFF_DELETE_GROUP:
+    case CTX_STAFF_REMOVE_BRACKET: {
+        StartUndoEdit(command == CTX_STAFF_DELETE_GROUP ? 5278 : 5277, 0, kStaffToolId, nullptr, 0, nullptr);
+        const bool changed = DeleteSelectedGroups(command == CTX_STAFF_REMOVE_BRACKET, true);
         EndUndoEdit(0, 0);
         if (changed)
             UpdateDocumentViews(4096);
         return true;
     }
-    case 15013:
+    case CTX_STAFF_EDIT_GROUP:
         UnmarkAllSelections();
         handle.marked = true;
         UpdateSelectionItemInList(handle);
         if (EditStaffGroup(int16_t(handle.keyHigh), int16_t(handle.keyLow)))
             UpdateDocumentViews(0);
         return true;
-    case 15012:
-    case 54001:
-    case 54002:
+    case CTX_STAFF_SHOW_IN_STUDIO_VIEW:
+    case CTX_STAFF_POSITION_FULL_NAME:
+    case CTX_STAFF_POSITION_ABBREVIATED_NAME:
     case 54003:
-    case 54037:
+    case CTX_STAFF_HIDE:
     case 58518:
     case 58521:
         return true;
@@ -404,20 +405,20 @@ int32_t ShowStaffItemContextMenu(const SELECTIONS& handle, HWND window, POINT po
     if (!menu.Init(window, point, submenu))
         return kNoMenuChoice;
     if (nonStaff) {
-        for (int32_t command : {15010, 58521, 15016, 15018})
+        for (int32_t command : {CTX_STAFF_ATTRIBUTES, 58521, 15016, 15018})
             menu.DisableItem(command);
     }
     if (CurrentPartID != 0) {
-        menu.RemoveItem(15009);
-        menu.RemoveItem(15020);
+        menu.RemoveItem(CTX_STAFF_DELETE);
+        menu.RemoveItem(CTX_STAFF_DELETE_AND_CLOSE_GAP);
     }
     EREGION region;
     GetCurERegion(&region, false);
     const bool regionUsable = region.IsValid() && !region.IsVelmarRegionEmpty();
     const int mode = GetCurrentViewMode();
     if (mode == kStudioViewMode)
-        menu.RemoveItem(15012);
-    for (int32_t command : {54037, 54038})
+        menu.RemoveItem(CTX_STAFF_SHOW_IN_STUDIO_VIEW);
+    for (int32_t command : {CTX_STAFF_HIDE, CTX_STAFF_SHOW_HIDDEN})
         menu.EnableItemIf(command, regionUsable && mode == kPageViewMode);
     return menu.Track(kNoMenuChoice);
 }
@@ -467,14 +468,14 @@ bool StaffTool::OnContextMenu(const TM_MOUSECLICK_DATA& click)
             // hand, so that no other character of the text is read as a
             // format.
             char format[97] = {};
-            menu.GetItemText(15132, format, sizeof format);
+            menu.GetItemText(CTX_STAFF_EDIT_STYLE, format, sizeof format);
             std::string text = format;
             const size_t at = text.find("%s");
             if (at != std::string::npos)
                 text.replace(at, 2, name);
             if (text.size() > 96)
                 text.resize(96);
-            menu.SetItemText(15132, text.c_str());
+            menu.SetItemText(CTX_STAFF_EDIT_STYLE, text.c_str());
         }
         DoStaffStyleMenuCommand(menu.Track(83));
         return true;
@@ -497,7 +498,8 @@ bool StaffTool::OnContextMenu(const TM_MOUSECLICK_DATA& click)
             styles.push_back({id, name});
     }
     if (styles.empty()) {
-        for (int32_t command : {15135, 54035, 15136, 54033, 54034})
+        for (int32_t command : {CTX_STAFF_APPLY_STYLE, CTX_STAFF_APPLY_STYLE_TO_PART, CTX_STAFF_DEFINE_STYLE,
+                                CTX_STAFF_STYLE_OF_SCORE, CTX_STAFF_STYLE_OF_PARTS})
             menu.DisableItem(command);
     } else {
         menu.AppendItem(0, nullptr);
@@ -516,13 +518,13 @@ bool StaffTool::OnContextMenu(const TM_MOUSECLICK_DATA& click)
                 if (c == '&')
                     text += '&';
             }
-            menu.AppendItem(int32_t(54011 + i), text.c_str());
+            menu.AppendItem(int32_t(CTX_STAFF_FIRST_STYLE + i), text.c_str());
         }
     }
     const int32_t chosen = menu.Track(83);
-    if (chosen >= 54011 && chosen < int32_t(54011 + styles.size()))
-        ApplyStaffStyleToRegion(IsCurrentPartOnlyModifierDown(), styles[size_t(chosen - 54011)].id);
-    else if (chosen < 54011)
+    if (chosen >= CTX_STAFF_FIRST_STYLE && chosen < int32_t(CTX_STAFF_FIRST_STYLE + styles.size()))
+        ApplyStaffStyleToRegion(IsCurrentPartOnlyModifierDown(), styles[size_t(chosen - CTX_STAFF_FIRST_STYLE)].id);
+    else if (chosen < CTX_STAFF_FIRST_STYLE)
         DoStaffStyleMenuCommand(chosen);
     return true;
 }

@@ -22,7 +22,7 @@
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/measures/new_part_layout.h"
 #include "velmar/parts/part_definitions.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/current_selection.h"

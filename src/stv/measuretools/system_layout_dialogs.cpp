@@ -5,7 +5,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measures/page_operations.h"
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/services/view_services.h"

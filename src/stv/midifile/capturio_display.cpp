@@ -11,7 +11,7 @@
 #include "stv/mixer/sc_playback_controls.h"
 #include "stv/ui/music_view_services.h"
 #include "velmar/services/view_services.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/reports/current_tracker.h"

@@ -6,7 +6,7 @@
 
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/capturio_run.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/options/click_settings.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "win32/wingdi.h"

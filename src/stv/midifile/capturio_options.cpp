@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "velmar/midifile/quantize_settings.h"
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/options/quantize_settings.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/util/pitch_name.h"

@@ -14,7 +14,7 @@
 
 #include "stvmidi/midi_packet.h"
 #include "velmar/entrydraw/cptr_record.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/playback/time_map_store.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"

@@ -13,7 +13,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/records/timesig.h"
 #include "velmar/measures/measure_walks.h"
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/records/meas_spec_flags.h"

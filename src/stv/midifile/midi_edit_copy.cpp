@@ -9,7 +9,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/entry/performance_data.h"
 #include "velmar/entry/layer_frame.h"

@@ -18,7 +18,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/timesig.h"
 #include "velmar/measuredraw/measure_draw_options.h"
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"

@@ -13,7 +13,7 @@
 #include "velmar/layout/shown_clef.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/entrydraw/cptr_record.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"

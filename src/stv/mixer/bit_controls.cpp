@@ -15,7 +15,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/playback/midi_naming.h"
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/fader_scale.h"

@@ -8,7 +8,7 @@
 #include "stv/mixer/midi_patch_group.h"
 #include "stv/percussion/sc_perc_midi_map_menu.h"
 #include "stv/ui/sc_stavio_dialog.h"
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 #include "resources/resource_ids.h"
 
 constexpr UINT kInstrumentDialog = IDD_INSTRUMENT;

@@ -11,7 +11,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"

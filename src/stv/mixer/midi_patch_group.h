@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "stv/ui/dlg_combo.h"
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 #include "win32/wintypes.h"
 #include "resources/resource_ids.h"
 

@@ -19,7 +19,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/mixer/play_settings_snapshot.h"
 #include "velmar/options/playback_transport_options.h"
-#include "velmar/playback/beat_units.h"
+#include "velmar/options/beat_units.h"
 #include "velmar/playback/play_state.h"
 #include "velmar/options/playback_options.h"
 #include "velmar/playback/playback_time_map.h"

@@ -8,8 +8,8 @@
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/playback/midi_naming.h"
-#include "velmar/playback/patch_spec.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/patch_spec.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
@@ -22,8 +22,8 @@ namespace strip_menus {
 
 constexpr int32_t kChoiceSubmenu = 75;
 constexpr int32_t kEnableSubmenu = 76;
-constexpr int32_t kOffCommand = 60005;
-constexpr int32_t kOnCommand = 60006;
+constexpr int32_t kOffCommand = CTX_MIXER_OFF;
+constexpr int32_t kOnCommand = CTX_MIXER_ON;
 constexpr int32_t kInstrumentCommand = 1;
 constexpr int32_t kDriverSetupCommand = 2;
 constexpr int32_t kFirstPatchCommand = 4;
@@ -211,13 +211,20 @@ bool RunStripEnableMenu(CBitCtrlBase& control, HWND window, POINT point)
         return false;
     menu.CheckItem(kOnCommand, setting == 1);
     menu.CheckItem(kOffCommand, setting == 0);
-    const int32_t chosen = menu.Track(0);
-    if (chosen == kOnCommand || chosen == kOffCommand) {
-        const int16_t wanted = chosen == kOnCommand ? 1 : 0;
-        if (wanted != setting)
-            WriteSetting(control, wanted == 1);
-    }
+    DoStripEnableCommand(control, menu.Track(0));
     ReturnFocusToMainWindow();
+    return true;
+}
+
+bool DoStripEnableCommand(CBitCtrlBase& control, int32_t command)
+{
+    using namespace strip_menus;
+    if (command != kOnCommand && command != kOffCommand)
+        return false;
+    const int16_t setting = ReadSetting(control);
+    const int16_t wanted = command == kOnCommand ? 1 : 0;
+    if (setting != -1 && wanted != setting)
+        WriteSetting(control, wanted == 1);
     return true;
 }
 

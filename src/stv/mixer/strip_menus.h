@@ -5,6 +5,8 @@
 // menu changes the model only when an item is chosen. UI thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "win32/wintypes.h"
 
 class CBitCtrlBase;
@@ -17,6 +19,9 @@ constexpr UINT kMixerStripMenuMessage = WM_APP + 0x317;
 // client coordinates); false, with no menu, for a type without a setting
 // or a setting that does not apply to the row.
 bool RunStripEnableMenu(CBitCtrlBase& control, HWND window, POINT point);
+// A command of that menu: On or Off switches the control's setting (when it
+// has one); false for an id the menu does not carry.
+bool DoStripEnableCommand(CBitCtrlBase& control, int32_t command);
 // The menu of a patch (23), channel (25) or reverb-room (31) button below
 // the button; false when none opens (another type, a row of mixed patches
 // or of mixed channels).

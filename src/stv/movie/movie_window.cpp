@@ -9,7 +9,7 @@
 #include "stv/movie/movie_kinds.h"
 #include "stv/movie/movie_sync.h"
 #include "velmar/db/current_state.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/playback/playback_time_map.h"

@@ -4,7 +4,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_preferences.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/dialogs/dialog_items.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "stv/pagetools/graphic_attributes_dialog.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/placed/xgraphic.h"

@@ -214,23 +214,21 @@ bool UndoKeptGraphicsEdit()
     return UndoToLevel(0);
 }
 
-void RunGraphicCommand(int32_t command, XGraphic* graphic, bool keepHandlesOff)
+bool RunGraphicCommand(int32_t command, XGraphic* graphic, bool keepHandlesOff)
 {
+    if (command != kGraphicCommandDelete && command != kGraphicCommandAttributes)
+        return false;
     GraphicToolState* state = GraphicToolStateNow();
     if (!state)
-        return;
-    switch (command) {
-    case kGraphicCommandDelete:
+        return true;
+    if (command == kGraphicCommandDelete) {
         state->DeleteSelected();
-        break;
-    case kGraphicCommandAttributes:
+    } else {
         state->DeselectAll();
         state->Select(graphic, false, false, keepHandlesOff, true);
         EditAttributesOfSelection();
-        break;
-    default:
-        break;
     }
+    return true;
 }
 
 bool GraphicDragHelper::BeginDrag(POINT)

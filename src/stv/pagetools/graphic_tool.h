@@ -21,8 +21,8 @@ constexpr int32_t kGraphicsToolProcId = STID_Graphics;
 // Commands of the graphic context menu (submenu 77) and of the tool's menu.
 enum : int32_t {
     kGraphicContextMenu = 77,
-    kGraphicCommandDelete = 60003,
-    kGraphicCommandAttributes = 60004,
+    kGraphicCommandDelete = CTX_GRAPHIC_DELETE,
+    kGraphicCommandAttributes = CTX_GRAPHIC_ATTRIBUTES,
     kGraphicMenuBase = 29500,
     kGraphicMenuAttachToMeasures = 60300,
     kGraphicMenuAttachToPages = 60301,
@@ -48,8 +48,9 @@ void RegisterGraphicsToolProc(SCStvToolManager& manager);
 bool SelectItemGraphic(const ITEMREF& item);
 // The nudge of the arrow key (device units); false for other keys.
 bool GraphicNudgeFromKey(uint32_t key, int32_t* dx, int32_t* dy);
-// The context-menu commands run on the graphic (already found).
-void RunGraphicCommand(int32_t command, XGraphic* graphic, bool keepHandlesOff);
+// The context-menu commands run on the graphic (already found) while the
+// tool is current; false for an id the menu does not carry.
+bool RunGraphicCommand(int32_t command, XGraphic* graphic, bool keepHandlesOff);
 // The attribute dialog for the one selected graphic.
 void EditAttributesOfSelection();
 // Takes back the edit level kept for an edit that was given up, through the

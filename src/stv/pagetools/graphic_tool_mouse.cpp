@@ -6,7 +6,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphic_tool_state.h"
 #include "velmar/placed/xgraphic.h"

@@ -1,6 +1,5 @@
 #include "stv/pagetools/region_duration_dialog.h"
 
-#include "stv/shell/stavio_app.h"
 #include "stv/ui/measure_number_fields.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/stv_midi_binding.h"

@@ -16,7 +16,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/measures/timesig_change.h"
 #include "velmar/layout/indep_sig_init.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/signature_reports.h"
@@ -102,21 +102,21 @@ void SetTimeSigDialogRunner(TimeSigDialogRunner runner)
 int16_t TimeSigPresetForCommand(int32_t command)
 {
     switch (command) {
-    case 35337: return 0;
-    case 35338: return 1;
-    case 35340: return 3;
-    case 35341: return 4;
-    case 35342: return 6;
-    case 35343: return 7;
-    case 35344: return 8;
-    case 35345: return 9;
-    case 35346: return 10;
-    case 35347: return 11;
-    case 35348: return 12;
-    case 35349: return 13;
-    case 35350: return 14;
-    case 58577: return 15;
-    case 35420: return 16;
+    case CTX_TIMESIG_2_2: return 0;
+    case CTX_TIMESIG_2_4: return 1;
+    case CTX_TIMESIG_3_4: return 3;
+    case CTX_TIMESIG_4_4: return 4;
+    case CTX_TIMESIG_5_4: return 6;
+    case CTX_TIMESIG_3_8: return 7;
+    case CTX_TIMESIG_2_3_8: return 8;
+    case CTX_TIMESIG_3_2_8: return 9;
+    case CTX_TIMESIG_6_8: return 10;
+    case CTX_TIMESIG_2_2_3_8: return 11;
+    case CTX_TIMESIG_3_2_2_8: return 12;
+    case CTX_TIMESIG_9_8: return 13;
+    case CTX_TIMESIG_12_8: return 14;
+    case CTX_TIMESIG_4_4_AS_2_2: return 15;
+    case CTX_TIMESIG_4_4_AS_CUT_TIME: return 16;
     default: return -1;
     }
 }
@@ -296,8 +296,10 @@ int32_t TimeSignatureTool::ShowTimeSigContextMenu(HWND window, POINT point)
 
 bool TimeSignatureTool::HandleTimeSigMenuCommand(int32_t command, const IMTRACKER& tracker)
 {
-    if (command == kTimeSigEditCommand)
-        return EditTimeSigAtTracker(tracker);
+    if (command == kTimeSigEditCommand) {
+        EditTimeSigAtTracker(tracker);
+        return true;
+    }
     const int16_t preset = TimeSigPresetForCommand(command);
     if (preset < 0)
         return false;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "resources/resource_ids.h"
 #include "stv/tools/tool_classes.h"
 #include "win32/wintypes.h"
 
@@ -26,7 +27,7 @@ enum : int16_t {
 };
 
 // The context-menu command that opens the dialog.
-constexpr int32_t kTimeSigEditCommand = 35336;
+constexpr int32_t kTimeSigEditCommand = CTX_TIMESIG_DIALOG;
 
 // The preset a context-menu command sets; -1 for a command that is none.
 int16_t TimeSigPresetForCommand(int32_t command);

@@ -1,5 +1,6 @@
 #include "stv/pagetools/tuplet_editing.h"
 
+#include "resources/resource_ids.h"
 #include "stv/tools/tuplet_tool_handlers.h"
 #include "stv/tools/tuplet_tool_proc.h"
 #include "velmar/db/record_access_entry.h"
@@ -102,15 +103,15 @@ bool SetTupletOption(int32_t command, int32_t entry, int16_t index, int16_t staf
             if (item.command == command)
                 SetTupletNumberStyle(&def, item.style);
         break;
-    case 54024: SetTupletFlagField(&def, 0); break;
-    case 54025: SetTupletFlagField(&def, 2); break;
-    case 54026: SetTupletFlagField(&def, 1); break;
-    case 54027:
-    case 54028:
-    case 54029:
-    case 54030:
-    case 54031:
-        SetTupletPlacementMode(&def, command - 54027);
+    case CTX_TUPLET_NO_BRACKET: SetTupletFlagField(&def, 0); break;
+    case CTX_TUPLET_BRACKET: SetTupletFlagField(&def, 2); break;
+    case CTX_TUPLET_SLUR: SetTupletFlagField(&def, 1); break;
+    case CTX_TUPLET_MANUAL_PLACEMENT:
+    case CTX_TUPLET_STEM_SIDE:
+    case CTX_TUPLET_NOTE_SIDE:
+    case CTX_TUPLET_ABOVE:
+    case CTX_TUPLET_BELOW:
+        SetTupletPlacementMode(&def, command - CTX_TUPLET_MANUAL_PLACEMENT);
         break;
     case kTupletMenuFlip: {
         if (!IsTupletPlacedBelow(def))

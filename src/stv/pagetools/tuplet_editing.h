@@ -19,18 +19,18 @@ constexpr int32_t kTupletChangeUndoId = IDS_TUPLET_CHANGE_UNDO;
 
 // Context-menu commands of a tuplet.
 enum : int32_t {
-    kTupletMenuDelete = 15095,
-    kTupletMenuEdit = 15096,
-    kTupletMenuFlip = 15097,
-    kTupletMenuFirstOption = 54020,
+    kTupletMenuDelete = CTX_TUPLET_DELETE,
+    kTupletMenuEdit = CTX_TUPLET_EDIT,
+    kTupletMenuFlip = CTX_TUPLET_FLIP,
+    kTupletMenuFirstOption = CTX_TUPLET_REFERENCE_VALUE,
     // The number's style: the ratio with both note values, the ratio, the
     // number with its note value, the number alone.
-    kTupletMenuReferenceValue = 54020,
-    kTupletMenuRatio = 54021,
-    kTupletMenuNoteValue = 54022,
-    kTupletMenuNumber = 54023,
-    kTupletMenuLastOption = 54031,
-    kTupletMenuReset = 54032,
+    kTupletMenuReferenceValue = CTX_TUPLET_REFERENCE_VALUE,
+    kTupletMenuRatio = CTX_TUPLET_RATIO,
+    kTupletMenuNoteValue = CTX_TUPLET_NOTE_VALUE,
+    kTupletMenuNumber = CTX_TUPLET_NUMBER,
+    kTupletMenuLastOption = CTX_TUPLET_BELOW,
+    kTupletMenuReset = CTX_TUPLET_RESET,
 };
 
 // The context-menu item of each number style; the menu ticks the item of

@@ -12,7 +12,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/parts/part_definitions.h"
-#include "velmar/parts/part_list_processing.h"
+#include "velmar/measures/part_list_processing.h"
 #include "velmar/parts/part_voicing.h"
 #include "velmar/util/platform_services.h"
 #include "win32/commctrl.h"

@@ -9,10 +9,10 @@
 #include "velmar/entry/beat_chart_record.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/options/music_spacing_options.h"
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/records/eregion.h"
 #include "win32/winuser.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "stv/wizards/practice_instruments.h"
-#include "velmar/parts/part_list_processing.h"
+#include "velmar/measures/part_list_processing.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
 

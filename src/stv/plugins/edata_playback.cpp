@@ -12,7 +12,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/entry/performance_data.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/records/key_format.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/measures/timesig_change.h"
 #include "velmar/midifile/midi_import_options.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/options/chord_options.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/entry_draw_options.h"

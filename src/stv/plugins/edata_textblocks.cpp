@@ -12,7 +12,7 @@
 #include "velmar/db/old_detail_tags.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/records/articulation_assign.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/records/text_block.h"

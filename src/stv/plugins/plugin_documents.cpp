@@ -10,16 +10,12 @@
 
 #include "stv/dialogs/print_settings.h"
 #include "stv/midifile/capturio_run.h"
-#include "stv/shell/document_commands.h"
-#include "stv/shell/stavio_child_frame.h"
-#include "stv/shell/view_state.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/tool_table.h"
-#include "stv/shell/document_loading.h"
 #include "stv/options/program_options.h"
-#include "stv/shell/stavio_view.h"
-#include "stv/shell/stv_multi_doc_template.h"
-#include "mfc/afxdoc.h"
+#include "stv/ui/document_save.h"
+#include "stv/ui/music_view_services.h"
+#include "velmar/docload/document_loading.h"
 #include "velmar/util/music_window.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/plugins/plugin_call_guard.h"
@@ -34,7 +30,7 @@
 #include "velmar/text/file_info_strings.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/parts/part_definition_record.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"
@@ -98,18 +94,6 @@ void RefreshFileHeader(int16_t document)
     EndUndoEdit(0, 0);
 }
 
-// The score view whose window this is; null when none.
-CStavioView* FindScoreView(HWND window)
-{
-    if (!window)
-        return nullptr;
-    SCViewList views;
-    while (CStavioView* view = views.Next())
-        if (view->GetSafeHwnd() == window)
-            return view;
-    return nullptr;
-}
-
 // The windows given out to plug-ins by number: number n is entry n - 1.
 std::vector<HWND>& NumberedWindows()
 {
@@ -129,34 +113,34 @@ uint32_t NumberOfWindow(HWND window)
     return uint32_t(windows.size());
 }
 
-CStavioView* ActiveScoreView()
-{
-    auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-    auto* child = dynamic_cast<CStavioChildFrame*>(frame ? frame->MDIGetActive() : nullptr);
-    return child ? child->GetStavioView() : nullptr;
-}
-
-EXDocWindow2009 DescribeWindow(CStavioView* view)
+// The record of a score view as DescribeMusicView tells it.
+EXDocWindow2009 DescribeWindow(HWND view, const MusicViewDescription& shown)
 {
     EXDocWindow2009 info{};
-    const int16_t document = view->GetStavioDocument() ? view->GetStavioDocument()->GetEngineDocument() : 0;
     EDOCREC row;
-    if (IsOpenDocument(document, &row)) {
+    if (IsOpenDocument(shown.document, &row)) {
         const char* path = row.file.GetPath();
         std::memcpy(info.path, path, std::min<size_t>(std::strlen(path), sizeof info.path - 1));
     }
-    info.window = NumberOfWindow(view->GetSafeHwnd());
-    info.document = document;
-    info.isCurrent = view->GetSafeHwnd() == GetMusicWindowItem(kMusicViewItem) ? 1 : 0;
-    if (const ViewState* state = view->GetViewState()) {
-        info.isPageView = state->viewMode == 0 ? 1 : 0;
-        info.zoom = state->Zoom();
-    }
-    if (auto* child = dynamic_cast<CStavioChildFrame*>(GetViewChildFrame(view))) {
-        info.pageControl = child->GetPageBarPage();
-        info.measureBar = child->GetMeasureBarMeasure();
-    }
+    info.window = NumberOfWindow(view);
+    info.document = shown.document;
+    info.isCurrent = view == GetMusicWindowItem(kMusicViewItem) ? 1 : 0;
+    info.isPageView = shown.pageView ? 1 : 0;
+    info.zoom = shown.zoom;
+    info.pageControl = shown.pageBarPage;
+    info.measureBar = shown.measureBarMeasure;
     return info;
+}
+
+// The document's first score view; null when it has none.
+HWND FirstViewOfDocument(int16_t document)
+{
+    for (HWND view : GetMusicViewWindows()) {
+        MusicViewDescription shown;
+        if (DescribeMusicView(view, &shown) && shown.document == document)
+            return view;
+    }
+    return nullptr;
 }
 
 // Prints the document's first score window with the record's settings for
@@ -166,8 +150,7 @@ int16_t PrintDocumentWithRecord(int16_t document, const PrintSettingsRecord& rec
     EDOCREC row;
     if (!IsOpenDocument(document, &row))
         return 0;
-    SCViewList views(document);
-    CStavioView* view = views.Next();
+    const HWND view = FirstViewOfDocument(document);
     if (!view)
         return 0;
     PrintSettings settings = CurrentPrintSettings;
@@ -177,7 +160,7 @@ int16_t PrintDocumentWithRecord(int16_t document, const PrintSettingsRecord& rec
     const CurrentDocument current{document};
     if (StavioTool* tool = ToolTable::FindTool(GetCurrentToolID()))
         tool->SendDeactivate(0);
-    const int32_t copies = view->PrintView(&settings, 1);
+    const int32_t copies = PrintMusicView(view, &settings);
     if (StavioTool* tool = ToolTable::FindTool(GetCurrentToolID()))
         tool->SendActivate(0);
     return copies > 0 ? 1 : 0;
@@ -411,13 +394,10 @@ STVHOST_API int16_t SX_OpenDocument(const char* path, int16_t olderAsUntitled, i
     if (!name || !name[0])
         return 0;
     if (inWindow) {
-        SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
-        if (!documents)
-            return 0;
         const bool confirm = SetConfirmConversion(confirmConversion != 0);
         SetOpenOlderDocsAsUntitled(olderAsUntitled != 0);
         const bool templates = SetOpenTemplatesAsUntitled(templatesAsUntitled != 0);
-        const bool opened = documents->OpenDocumentFile(name) != nullptr;
+        const bool opened = OpenDocumentInWindow(name);
         SetConfirmConversion(confirm);
         SetOpenTemplatesAsUntitled(templates);
         // Older documents open with their own path again afterwards.
@@ -533,11 +513,7 @@ STVHOST_API int16_t SX_CreatePercMapRefData(const char* path, const char* name, 
 
 STVHOST_API int16_t SX_GetWindowCount(uint32_t)
 {
-    int16_t count = 0;
-    SCViewList views;
-    while (views.Next())
-        ++count;
-    return count;
+    return int16_t(GetMusicViewWindows().size());
 }
 
 STVHOST_API HWND SX_GetCurrentWindow(uint32_t)
@@ -550,17 +526,12 @@ STVHOST_API HWND SX_GetCurrentWindow(uint32_t)
 
 STVHOST_API int16_t SX_SetCurrentWindow(HWND window, uint32_t)
 {
-    CStavioView* view = FindScoreView(PlugInWindowOfNumber(window));
-    if (!view)
-        return 0;
-    if (auto* child = dynamic_cast<CMDIChildWnd*>(GetViewChildFrame(view)))
-        child->MDIActivate();
-    return 1;
+    return ActivateMusicView(PlugInWindowOfNumber(window)) ? 1 : 0;
 }
 
 STVHOST_API int16_t SX_CloseCurrentDocumentWindow(uint32_t interfaceVersion)
 {
-    return FindScoreView(SX_GetCurrentWindow(interfaceVersion)) ? 1 : 0;
+    return DescribeMusicView(SX_GetCurrentWindow(interfaceVersion), nullptr) ? 1 : 0;
 }
 
 STVHOST_API void SX_GetPrintSettings(PrintSettingsRecord* settings, uint32_t)
@@ -594,23 +565,24 @@ STVHOST_API int16_t SX_GetWindowInfoList(EXDocWindow2009* windows, int16_t capac
 {
     if (!windows || capacity <= 0)
         return 0;
-    SCViewList views;
     int16_t copied = 0;
-    while (copied < capacity) {
-        CStavioView* view = views.Next();
-        if (!view)
+    for (HWND view : GetMusicViewWindows()) {
+        MusicViewDescription shown;
+        if (copied >= capacity)
             break;
-        windows[copied++] = DescribeWindow(view);
+        if (DescribeMusicView(view, &shown))
+            windows[copied++] = DescribeWindow(view, shown);
     }
     return 0;
 }
 
 STVHOST_API int16_t SX_GetCurrentWindowInfo(EXDocWindow2009* window, uint32_t)
 {
-    CStavioView* view = ActiveScoreView();
-    if (!window || !view)
+    const HWND view = GetActiveMusicView();
+    MusicViewDescription shown;
+    if (!window || !view || !DescribeMusicView(view, &shown))
         return 0;
-    *window = DescribeWindow(view);
+    *window = DescribeWindow(view, shown);
     return 1;
 }
 

@@ -19,7 +19,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/records/eregion.h"

@@ -6,7 +6,7 @@
 #include "stv/shapetools/smart_shape_handles.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape_marks.h"
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/records/staff_spec.h"
 

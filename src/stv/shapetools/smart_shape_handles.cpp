@@ -6,7 +6,7 @@
 #include "stv/tools/smart_shape_tool.h"
 #include "stv/tools/smart_shape_tool_state.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "stv/shapetools/smart_shape_edit_drawing.h"
 #include "velmar/shapes/smart_shape_list.h"
 #include "velmar/shapes/smart_shape_placement.h"

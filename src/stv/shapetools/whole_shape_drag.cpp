@@ -11,7 +11,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/options/smart_shape_edit_options.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape_marks.h"
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/util/music_window.h"

@@ -49,7 +49,7 @@
 #include "stv/ui/document_views.h"
 #include "stv/ui/music_view_services.h"
 #include "stv/ui/sc_stv_property_page.h"
-#include "velmar/measures/staff_style_clearing.h"
+#include "velmar/layout/staff_style_clearing.h"
 #include "velmar/graphics/update_rect_list.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/services/attachment_line_services.h"
@@ -273,6 +273,11 @@ const MusicViewServices kShellMusicViews = {
     },
     []() { PlaybackFollowDisplay.Update(false); },
     []() { PlaybackFollowDisplay.Close(); },
+
+    &shell_view::DescribeMusicView,
+    &shell_view::GetActiveMusicView,
+    &shell_view::ActivateMusicView,
+    &shell_view::PrintMusicView,
 };
 
 }  // namespace

@@ -580,10 +580,12 @@ LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* data)
         SCCommandLineInfo info;
         SplitForwardedCommandLine(text, info);
         ReportMissingCommandLineFiles(info, false);
+        // A print switch prints each document it opens, as the other start
+        // would have, and closes it again.
         char path[260];
         for (int32_t i = 0; i < info.CountFileNames(); ++i) {
-            if (info.GetFileName(i, path))
-                OpenDocumentByRoad(path);
+            if (info.GetFileName(i, path) && OpenDocumentByRoad(path) && info.m_print)
+                PrintAndCloseActiveDocument(path, info.m_printOption != 0, info.m_printPart);
         }
     }
     return TRUE;

@@ -54,7 +54,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/graphics/element_color.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "stv/percussion/percussion_input_maps_dialog.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/playback/stv_midi_binding.h"

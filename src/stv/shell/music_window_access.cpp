@@ -164,6 +164,67 @@ std::vector<HWND> shell_view::GetMusicViewWindows()
     return windows;
 }
 
+namespace {
+
+// The score view of an open document whose window this is; null when none.
+CStavioView* OpenDocumentView(HWND window)
+{
+    if (!window)
+        return nullptr;
+    SCViewList views;
+    while (CStavioView* view = views.Next())
+        if (view->GetSafeHwnd() == window)
+            return view;
+    return nullptr;
+}
+
+}  // namespace
+
+bool shell_view::DescribeMusicView(HWND window, MusicViewDescription* out)
+{
+    CStavioView* view = OpenDocumentView(window);
+    if (!view)
+        return false;
+    if (!out)
+        return true;
+    MusicViewDescription shown;
+    shown.document = view->GetStavioDocument() ? view->GetStavioDocument()->GetEngineDocument() : int16_t(0);
+    if (const ViewState* state = view->GetViewState()) {
+        shown.pageView = state->viewMode == 0;
+        shown.zoom = state->Zoom();
+    }
+    if (auto* frame = dynamic_cast<CStavioChildFrame*>(GetViewChildFrame(view))) {
+        shown.pageBarPage = frame->GetPageBarPage();
+        shown.measureBarMeasure = frame->GetMeasureBarMeasure();
+    }
+    *out = shown;
+    return true;
+}
+
+HWND shell_view::GetActiveMusicView()
+{
+    auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    auto* frame = dynamic_cast<CStavioChildFrame*>(main ? main->MDIGetActive() : nullptr);
+    CStavioView* view = frame ? frame->GetStavioView() : nullptr;
+    return view ? view->GetSafeHwnd() : nullptr;
+}
+
+bool shell_view::ActivateMusicView(HWND window)
+{
+    CStavioView* view = OpenDocumentView(window);
+    if (!view)
+        return false;
+    if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetViewChildFrame(view)))
+        frame->MDIActivate();
+    return true;
+}
+
+int32_t shell_view::PrintMusicView(HWND window, const PrintSettings* settings)
+{
+    CStavioView* view = OpenDocumentView(window);
+    return view ? view->PrintView(settings, 1) : 0;
+}
+
 bool shell_view::SwapMusicViewCursor(HWND window, HCURSOR cursor, HCURSOR* previous)
 {
     // A score window keeps its cursor in its view, which shows it while the

@@ -80,4 +80,8 @@ bool SwapMusicViewCursor(HWND window, HCURSOR cursor, HCURSOR* previous);
 bool GetCurrentViewModeAndZoom(int32_t* mode, int16_t* zoom);
 void SetCurrentViewModeAt(int32_t mode, bool redraw, int32_t pageOrMeasure);
 void ApplyCurrentWindowScroll();
+bool DescribeMusicView(HWND view, MusicViewDescription* out);
+HWND GetActiveMusicView();
+bool ActivateMusicView(HWND view);
+int32_t PrintMusicView(HWND view, const PrintSettings* settings);
 }  // namespace shell_view

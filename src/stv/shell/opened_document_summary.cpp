@@ -5,7 +5,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 #include "velmar/text/file_info_strings.h"
 
 namespace {

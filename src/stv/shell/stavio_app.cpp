@@ -71,7 +71,6 @@
 #include "resources/resource_ids.h"
 
 int32_t ChordSymbolStyle = 0;
-int32_t ProgramMidiTimeResolution = 1000;
 
 namespace {
 
@@ -249,7 +248,7 @@ bool SCStavioApp::CheckSingleInstance(const char* commandLine)
         data.dwData = 0;
         data.cbData = DWORD(std::strlen(text) + 1);
         data.lpData = const_cast<char*>(text);
-        SendMessageA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+        m_handOverTaken = SendMessageA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)) != 0;
     }
     EndShutdown();
     ReleaseMutex(m_mainMutex);

@@ -53,6 +53,9 @@ public:
     // its command line over as ever (m_handedOver then tells so).
     bool m_nothingToDo = false;
     bool m_handedOver = false;
+    // Whether the running instance took the command line handed over (it
+    // drops it while a dialog of its own is open).
+    bool m_handOverTaken = false;
     // Set while the movie window's movie runs, whether the window or score
     // playback started it; the MIDI driver's thread sets it when it starts
     // the movie.
@@ -72,9 +75,6 @@ private:
 // The chord-symbol style that SetChordStyleFromLocale chose (3 for Germany,
 // else 0); the chord preferences take it when they exist.
 extern int32_t ChordSymbolStyle;
-// The MIDI driver's time resolution as the program stores it (1000 while the
-// driver is not loaded).
-extern int32_t ProgramMidiTimeResolution;
 
 bool IsWindowsNT();
 bool IsWindowsNT4OrOlder();

@@ -37,7 +37,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/records/text_block.h"
 #include "velmar/text/lyric_smart_shapes.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/graphics/gstate.h"

@@ -23,7 +23,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/print_job.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"

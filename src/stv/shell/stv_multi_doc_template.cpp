@@ -8,13 +8,15 @@
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/movie/movie_window.h"
 #include "stv/shell/document_commands.h"
-#include "stv/shell/document_loading.h"
 #include "stv/options/program_options.h"
+#include "stv/plugins/notexio_commands.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
+#include "velmar/docfile/file_kind.h"
+#include "velmar/docload/document_loading.h"
 #include "velmar/settings/file_kind_extensions.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"
@@ -160,6 +162,26 @@ BOOL CStavioDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 }
 
 // ---- SCStvMultiDocTemplate -----------------------------------------------
+
+int32_t OpenDocumentPath(const char* path, int16_t* document, int32_t* outKind)
+{
+    if (document)
+        *document = 0;
+    VELMARFILE file;
+    file.SetPathFrom(path ? path : "");
+    int32_t kind = kFileKindUnknown;
+    if (file.Open(kFileOpenRead) == 0) {
+        DetectDocumentFileType(file, &kind);
+        file.Close();
+    }
+    if (outKind)
+        *outKind = kind;
+    if (kind == kNotexioFileKind) {
+        // The plug-in has said why when it could not import the file.
+        return OpenXmlDocumentFile(file) ? 0 : kFileErrorRead;
+    }
+    return LoadDocumentFile(nullptr, file, document, false, true, false, false, true, outKind, false);
+}
 
 SCStvMultiDocTemplate::SCStvMultiDocTemplate()
     : CMultiDocTemplate(

@@ -1,5 +1,5 @@
 // The program's document template and its document, frame and view: any path
-// becomes an engine document (document_loading.h) with a document object and
+// becomes an engine document (velmar/docload/document_loading.h) with a document object and
 // its MDI window; untitled documents are numbered, and a new one is made from
 // the default file when there is one.
 // UI thread only.
@@ -44,6 +44,13 @@ public:
 private:
     int16_t m_engineDocument = 0;
 };
+
+// The template's open road for a path: the kind is detected first; a
+// Notexio file (kind 32) goes to the MusicXML plug-in and makes no document
+// here; any other file is loaded with the settings' flags (templates open
+// untitled). Answers 0 or the engine error; *document the new document or 0,
+// *kind the detected kind.
+int32_t OpenDocumentPath(const char* path, int16_t* document, int32_t* kind);
 
 class SCStvMultiDocTemplate : public CMultiDocTemplate {
 public:

@@ -27,7 +27,7 @@
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/placed/offscreen_bitmap.h"
 #include "velmar/options/click_settings.h"

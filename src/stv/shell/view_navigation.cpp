@@ -9,7 +9,7 @@
 #include "stv/shell/view_refresh.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/records/mspec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/options/document_option_switches.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/reports/staff_tracker.h"

@@ -14,7 +14,7 @@
 #include "velmar/records/baseline_records.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/services/view_services.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/text/lyric_syllables.h"

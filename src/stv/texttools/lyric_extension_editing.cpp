@@ -11,7 +11,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/services/view_services.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_smart_shapes.h"

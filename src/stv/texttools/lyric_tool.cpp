@@ -34,7 +34,7 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/services/view_services.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_smart_shapes.h"

@@ -20,7 +20,9 @@ enum LyricToolMode : int32_t {
     kLyricModeExtensions = 4,
     kLyricModeShift = 5,
 };
-constexpr int32_t kLyricModeCommands[6] = {58546, 18003, 18005, 18004, 18006, 58547};
+constexpr int32_t kLyricModeCommands[6] = {
+    ID_LYRICS_CLICK_ASSIGNMENT, ID_LYRICS_TYPE_INTO_SCORE,        ID_LYRICS_CLONE_LYRICS,
+    ID_LYRICS_ADJUST_SYLLABLES, ID_LYRICS_ADJUST_WORD_EXTENSIONS, ID_LYRICS_SHIFT_LYRICS};
 // The mode a command chooses; -1 for any other command.
 int32_t LyricModeOfCommand(int32_t command);
 

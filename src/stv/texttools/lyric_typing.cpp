@@ -27,7 +27,7 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/program_option_flags.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_smart_shapes.h"

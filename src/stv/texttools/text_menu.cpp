@@ -20,7 +20,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/document_options.h"
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/text/raw_text.h"

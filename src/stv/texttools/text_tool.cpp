@@ -431,31 +431,32 @@ int32_t TrackTextContextMenu(SELECTIONS* handle, HWND window, POINT point)
     return menu.Track(kItemContextMenuNone);
 }
 
-void DoTextContextCommand(int32_t command, SELECTIONS* handle)
+bool DoTextContextCommand(int32_t command, SELECTIONS* handle)
 {
     if (command == kContextDeleteText) {
         DeleteSelectedTexts();
-        return;
+        return true;
     }
     if (command == kContextTextFrame) {
         EditFrameOfTextHandle(handle);
-        return;
+        return true;
     }
-    if (!handle || (command != kContextEditText && command != kContextSelectText))
-        return;
-    if (!HandleAssignmentLoads(*handle))
-        return;
+    if (command != kContextEditText && command != kContextSelectText)
+        return false;
+    if (!handle || !HandleAssignmentLoads(*handle))
+        return true;
     const SELECTIONS target = *handle;
     EndTextEditSession(true);
     // The session's end may rebuild the handles: the text's handle again.
     SELECTIONS* found = MatchSelection(target);
     if (!found)
-        return;
+        return true;
     UnmarkAllSelections();
     SelectSelectionItem(found, false);
     DrawSelections();
     if (command == kContextEditText)
         BeginTextEditSession(found, IsPageTextHandle(found), false);
+    return true;
 }
 
 bool ShowTextContextMenuAt(const TM_MOUSECLICK_DATA& click)

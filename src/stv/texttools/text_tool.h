@@ -55,18 +55,19 @@ bool ClickTextHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS* hit);
 // studio view, or in page view as the attachment preference says (Shift
 // turns it round); on the page when no staff cell is under the click.
 bool CreateTextAtClick(const TM_MOUSECLICK_DATA& click);
-// The text context menu: 15139 edits the text, 15141 selects it alone,
-// 15142 opens its frame dialog (none of them for a text no longer stored);
-// other commands do nothing here.
+// The text context menu: Edit Text edits the text, Select selects it alone,
+// Text Frame... opens its frame dialog, Delete deletes the selected texts
+// (none of them for a text no longer stored); other commands do nothing here.
 enum : int32_t {
-    kContextEditText = 15139,
-    kContextDeleteText = 15140,
-    kContextSelectText = 15141,
-    kContextTextFrame = 15142,
+    kContextEditText = CTX_TEXT_EDIT,
+    kContextDeleteText = CTX_TEXT_DELETE,
+    kContextSelectText = CTX_TEXT_SELECT,
+    kContextTextFrame = CTX_TEXT_FRAME,
 };
 // The handle marked, the menu shown at the point: the command, 83 for none.
 int32_t TrackTextContextMenu(SELECTIONS* handle, HWND window, POINT point);
-void DoTextContextCommand(int32_t command, SELECTIONS* handle);
+// Runs a command of the menu: false for an id it does not carry.
+bool DoTextContextCommand(int32_t command, SELECTIONS* handle);
 // At a handle under the click, or at the first marked one for the
 // keyboard: whether a command was chosen.
 bool ShowTextContextMenuAt(const TM_MOUSECLICK_DATA& click);

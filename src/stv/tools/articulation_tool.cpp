@@ -1026,7 +1026,8 @@ bool DoArticulationContextCommand(int32_t command, const SELECTIONS& item)
         return true;
     }
     case kArticContextEdit:
-        return EditArticulationAssignment(item);
+        EditArticulationAssignment(item);
+        return true;
     default:
         return false;
     }

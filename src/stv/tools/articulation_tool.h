@@ -78,9 +78,9 @@ void SetZandrelOption(bool on);
 constexpr int32_t kArticContextSubmenu = 31;
 constexpr int32_t kArticContextSubmenuZandrel = 32;
 constexpr int32_t kArticMenuNone = 83;
-constexpr int32_t kArticContextDelete = 15001;
-constexpr int32_t kArticContextSelect = 15002;
-constexpr int32_t kArticContextEdit = 54013;
+constexpr int32_t kArticContextDelete = CTX_ARTICULATION_DELETE;
+constexpr int32_t kArticContextSelect = CTX_ARTICULATION_SELECT;
+constexpr int32_t kArticContextEdit = CTX_ARTICULATION_EDIT_ASSIGNMENT;
 
 // The assignment dialog and its items.
 constexpr int32_t kArticAssignDialog = IDD_ARTIC_ASSIGN;

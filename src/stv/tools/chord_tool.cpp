@@ -749,9 +749,23 @@ bool ChordToolContextMenu(const TM_MOUSECLICK_DATA& data)
     menu.AddPartsSubmenu(GetMarkedChordsLinkState());
     const int32_t command = menu.Track(83);
     menu.Release();
-    if (command == kChordContextDelete)
-        DeleteSelectedChords();
+    DoChordContextCommand(command);
     return true;
+}
+
+bool DoChordContextCommand(int32_t command)
+{
+    switch (command) {
+    case kChordContextDelete:
+        DeleteSelectedChords();
+        return true;
+    case kChordContextFretboardStyle:
+        return ChordToolMenuCommand(TM_MENU_DATA(kChordCmdFretboardStyle, true));
+    case kChordContextEditFretboard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool ChordToolKeyDown(const TM_KEYDOWN_DATA& key)

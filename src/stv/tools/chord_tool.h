@@ -51,8 +51,9 @@ enum : int32_t {
 // The chord submenu of the context menus and its commands.
 constexpr uint32_t kContextMenuResource = 15000;
 constexpr int32_t kChordContextSubmenu = 47;
-constexpr int32_t kChordContextDelete = 15047;
-constexpr int32_t kChordContextEditFretboard = 35288;
+constexpr int32_t kChordContextDelete = CTX_CHORD_DELETE;
+constexpr int32_t kChordContextEditFretboard = CTX_CHORD_EDIT_FRETBOARD;
+constexpr int32_t kChordContextFretboardStyle = CTX_CHORD_FRETBOARD_STYLE;
 
 class ChordTool : public StavioTool {
 public:
@@ -89,6 +90,11 @@ bool ChordToolKeyDown(const TM_KEYDOWN_DATA& key);
 bool ChordToolPreTranslateKey(const TM_KEYDOWN_DATA& key);
 bool ChordToolMouseMove(POINT point);
 bool ChordToolMenuCommand(const TM_MENU_DATA& data);
+// A command of the chord context menu on the selected chords: Delete
+// deletes them, Fretboard Style... runs the tool menu's fretboard style
+// step; Edit Fretboard... is taken and changes nothing yet. False for an id
+// the menu does not carry.
+bool DoChordContextCommand(int32_t command);
 bool ChordToolAdjustMenus(HMENU menu);
 bool ChordToolAfterPaint();
 bool ChordToolActivate();

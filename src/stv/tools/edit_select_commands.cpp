@@ -12,7 +12,7 @@
 #include "stv/clip/scrap_clip.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/multi_meas_rest.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/current_selection.h"

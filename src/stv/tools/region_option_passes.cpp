@@ -30,7 +30,7 @@
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/entry/region_transpose.h"
 #include "velmar/parts/measure_pickup.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/records/eregion.h"
 #include "velmar/maps/item_selection_flags.h"

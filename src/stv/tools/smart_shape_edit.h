@@ -11,8 +11,8 @@
 
 #include "velmar/reports/smart_shape_reports.h"
 #include "velmar/shapes/poly_curve.h"
-#include "velmar/shapes/smart_shape.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape.h"
+#include "velmar/entry/smart_shape_marks.h"
 #include "velmar/util/stvlist.h"
 #include "resources/resource_ids.h"
 

@@ -14,7 +14,7 @@
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/entry_report_list.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/shapes/smart_shape_attach.h"
 #include "velmar/shapes/smart_shape_context.h"
 #include "velmar/shapes/smart_shape_placement.h"

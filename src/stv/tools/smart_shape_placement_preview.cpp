@@ -26,7 +26,7 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_words.h"
 #include "velmar/shapes/slur_drawing.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/shapes/smart_shape_attach.h"
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/options/default_fonts.h"

@@ -4,7 +4,7 @@
 
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/options/slur_options.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/util/tool_key_messages.h"
 #include "resources/resource_ids.h"
 

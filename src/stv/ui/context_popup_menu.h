@@ -12,7 +12,7 @@ class CMenu;
 
 constexpr uint32_t kContextPopupMenuResource = 15000;
 // The parts submenu: the score, then one command per linked part.
-constexpr int32_t kContextPartsFirstCommand = 54001;
+constexpr int32_t kContextPartsFirstCommand = CTX_PARTS_SCORE;
 
 // Registers the program's context menu resource (once).
 void RegisterContextMenuResource();
@@ -74,7 +74,7 @@ private:
 int32_t RunContextPopupMenu(HWND owner, POINT point, int32_t submenu);
 
 // The two link commands and the texts put in front of their shortcuts.
-constexpr int32_t kLinkToPartsCommand = 54001;
-constexpr int32_t kLinkToScoreCommand = 54002;
+constexpr int32_t kLinkToPartsCommand = CTX_LINK_TO_PARTS;
+constexpr int32_t kLinkToScoreCommand = CTX_LINK_TO_SCORE;
 constexpr int kLinkScoreTextId = IDS_LINK_SCORE;
 constexpr int kLinkPartTextId = IDS_LINK_PART;

@@ -76,6 +76,11 @@ const MusicViewServices kNoMusicWindow = {
     [](int16_t, int16_t) {},
     []() {},
     []() {},
+
+    [](HWND, MusicViewDescription*) { return false; },
+    []() { return HWND(nullptr); },
+    [](HWND) { return false; },
+    [](HWND, const PrintSettings*) { return int32_t(0); },
 };
 
 const MusicViewServices* g_musicViews = &kNoMusicWindow;
@@ -172,3 +177,8 @@ bool OpenTemplateInWindow(const char* path) { return g_musicViews->openTemplateI
 void StartPlaybackFollow(int16_t measure, int16_t pass) { g_musicViews->startPlaybackFollow(measure, pass); }
 void UpdatePlaybackFollow() { g_musicViews->updatePlaybackFollow(); }
 void ClosePlaybackFollow() { g_musicViews->closePlaybackFollow(); }
+
+bool DescribeMusicView(HWND view, MusicViewDescription* out) { return g_musicViews->describeMusicView(view, out); }
+HWND GetActiveMusicView() { return g_musicViews->activeMusicView(); }
+bool ActivateMusicView(HWND view) { return g_musicViews->activateMusicView(view); }
+int32_t PrintMusicView(HWND view, const PrintSettings* settings) { return g_musicViews->printMusicView(view, settings); }

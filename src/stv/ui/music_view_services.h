@@ -19,6 +19,7 @@ class CWnd;
 class SelectionList;
 class CStavioChildFrame;
 class CStavioView;
+struct PrintSettings;
 
 // Update modes of the scroll setters.
 enum : int32_t {
@@ -39,6 +40,15 @@ struct MusicViewScrollState {
     int16_t scrollViewMeasure = 1;  // the first measure the scroll views show
     int32_t scrollViewTopOffset = 288;  // VVPU above the first staff in scroll view: one inch
     int32_t redrawCount = 0;        // redraws the setters asked for
+};
+
+// What a score view shows, as a plug-in's window list tells it.
+struct MusicViewDescription {
+    int16_t document = 0;    // its engine document; 0 without one
+    bool pageView = false;   // page view (view mode 0)
+    int16_t zoom = 0;        // percent, of the part or the score as the view shows; 0 without a view state
+    int16_t pageBarPage = 0;  // the page of its frame's page bar; 0 outside a score frame
+    int16_t measureBarMeasure = 0;  // the measure of its frame's measure bar; likewise
 };
 
 // The hint a document's views get from UpdateViewsOfDocument.
@@ -104,6 +114,11 @@ struct MusicViewServices {
     void (*startPlaybackFollow)(int16_t measure, int16_t pass);
     void (*updatePlaybackFollow)();
     void (*closePlaybackFollow)();
+
+    bool (*describeMusicView)(HWND view, MusicViewDescription* out);
+    HWND (*activeMusicView)();
+    bool (*activateMusicView)(HWND view);
+    int32_t (*printMusicView)(HWND view, const PrintSettings* settings);
 };
 // Null restores the answers without a music window.
 void SetMusicViewServices(const MusicViewServices* services);
@@ -260,3 +275,17 @@ bool OpenTemplateInWindow(const char* path);
 void StartPlaybackFollow(int16_t measure, int16_t pass);
 void UpdatePlaybackFollow();
 void ClosePlaybackFollow();
+
+// Whether the window is the view of an open document's score window; with
+// `out` what it shows. False (out untouched) for any other window or null.
+bool DescribeMusicView(HWND view, MusicViewDescription* out);
+// The score view of the main window's active child; null when that is no
+// score window.
+HWND GetActiveMusicView();
+// The score view's window becomes the active child of the main window;
+// false when the window is no score view.
+bool ActivateMusicView(HWND view);
+// Prints the score view at once with the settings (for this print only,
+// without the print dialog); the copies printed, 0 when nothing printed or
+// the window is no score view.
+int32_t PrintMusicView(HWND view, const PrintSettings* settings);

@@ -5,7 +5,7 @@
 #include "mfc/afxwin.h"
 #include "stv/dialogs/key_signature_dialog.h"
 #include "stv/ui/sc_bitmap_menu.h"
-#include "velmar/playback/beat_units.h"
+#include "velmar/options/beat_units.h"
 #include "velmar/settings/program_files.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/graphics/font_helpers.h"

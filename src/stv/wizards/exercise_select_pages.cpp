@@ -16,7 +16,7 @@
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/platform_text.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/reports/saved_draw_state.h"

@@ -12,8 +12,8 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 #include "win32/winuser.h"
 #include "velmar/util/zalib/ptr_array.h"
 

@@ -12,7 +12,7 @@
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/util/platform_services.h"
 #include "win32/commctrl.h"

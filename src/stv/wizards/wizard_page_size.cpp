@@ -8,7 +8,7 @@
 #include "stv/wizards/page_sizes.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measures/page_operations.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"

@@ -3,7 +3,7 @@
 #include "stv/ui/sc_bitmap_menu.h"
 #include "stv/ui/sc_stv_property_page.h"
 #include "stv/wizards/wizard_settings.h"
-#include "velmar/playback/beat_units.h"
+#include "velmar/options/beat_units.h"
 
 namespace {
 

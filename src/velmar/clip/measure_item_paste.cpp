@@ -12,7 +12,7 @@
 #include "velmar/entry/separates.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/instused.h"
@@ -26,7 +26,7 @@
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/records/ossia_assign.h"
 #include "velmar/records/repeat_records.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/records/eregion.h"
 #include "velmar/maps/item_selection_flags.h"
 

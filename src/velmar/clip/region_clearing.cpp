@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "velmar/measures/frame_filling.h"
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/chords/chord_range_deletion.h"
 #include "velmar/placed/measure_graphic_range.h"
@@ -15,7 +15,7 @@
 #include "velmar/text/meas_text_span.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/beat_chart_record.h"
 #include "velmar/entry/entry_detail_kinds.h"
@@ -33,7 +33,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/entry/layer_frame.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/records/eregion.h"
 #include "velmar/maps/item_selection_flags.h"
 #include "velmar/records/layers.h"

@@ -20,7 +20,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/chords/chord_suffix.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/shapes/custom_line.h"

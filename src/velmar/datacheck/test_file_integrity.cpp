@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "velmar/datacheck/entry_detail_check.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/gfhold_repair.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"

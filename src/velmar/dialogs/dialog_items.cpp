@@ -9,7 +9,7 @@
 #include <string>
 
 #include "velmar/util/format_measurement.h"
-#include "velmar/playback/beat_units.h"
+#include "velmar/options/beat_units.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/locale_helpers.h"
 #include "velmar/util/platform_services.h"

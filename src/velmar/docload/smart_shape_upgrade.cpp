@@ -3,7 +3,7 @@
 #include "velmar/docload/upgrade_notice.h"
 #include "velmar/docload/upgrade_options_baselines.h"
 #include "velmar/docload/upgrade_steps.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 // Shapes stored before note ids, line styles and flag2 existed.
 void ClearSmartShapeExtraWords()

@@ -18,7 +18,7 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/docload/upgrade_notice.h"

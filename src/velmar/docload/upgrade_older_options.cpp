@@ -13,7 +13,7 @@
 #include "velmar/docload/upgrade_older_steps.h"
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/docload/upgrade_steps_options.h"
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/records/layers.h"
 

@@ -20,8 +20,8 @@
 #include "velmar/docload/upgrade_steps_options.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/text_expression.h"
-#include "velmar/shapes/smart_shape.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape.h"
+#include "velmar/entry/smart_shape_marks.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "velmar/docload/upgrade_step_records.h"
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"

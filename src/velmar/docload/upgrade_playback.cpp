@@ -15,7 +15,7 @@
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/docload/upgrade_steps_options.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/options/playback_options.h"
 #include "velmar/util/velmarfile.h"
 

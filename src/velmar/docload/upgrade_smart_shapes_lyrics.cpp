@@ -21,7 +21,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/text/lyric_assign.h"
 
 namespace {

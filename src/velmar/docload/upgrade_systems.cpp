@@ -26,7 +26,7 @@
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/layout/page_view_staff_list.h"
 #include "velmar/layout/staff_style_assign.h"
 #include "velmar/records/staff_style_masks.h"

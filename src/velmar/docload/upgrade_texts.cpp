@@ -20,7 +20,7 @@
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/records/enclosure.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"

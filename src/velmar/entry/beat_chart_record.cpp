@@ -6,7 +6,7 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/records/timesig.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

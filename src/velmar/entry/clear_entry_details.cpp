@@ -11,7 +11,7 @@
 #include "velmar/entry/note_alter.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 #include "velmar/records/entry_flags.h"

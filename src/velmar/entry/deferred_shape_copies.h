@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/util/stvlist.h"
 
 class LTGRAF;

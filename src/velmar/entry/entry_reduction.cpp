@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "velmar/midifile/notatable_piece.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/entry/entry_layout_hooks.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/options/beaming_options.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/records/entryrec.h"
@@ -317,7 +317,7 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                     ((entries.GetItems()[next].flags & kEntryIsNote) != 0) != isNote)
                     next = -1;
                 const int32_t piece =
-                    FirstNotatablePiece(cur->elapsed, cur->elapsed + total, measureDuration, request.timeSig, dots,
+                    NotatablePieceOfSpan(cur->elapsed, cur->elapsed + total, measureDuration, request.timeSig, dots,
                                         isNote ? 0 : 1);
                 if (piece > 0 && piece < total) {
                     cur->notatedDuration = int16_t(piece);

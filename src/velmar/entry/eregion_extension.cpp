@@ -8,7 +8,8 @@
 #include <set>
 
 #include "velmar/parts/measure_pickup.h"
-#include "velmar/reports/entry_report_queries.h"
+#include "velmar/entry/entry_layout_hooks.h"
+#include "velmar/records/layers.h"
 #include "velmar/layout/view_mode.h"
 #include "velmar/entry/first_staff_slot.h"
 #include "velmar/layout/iulist.h"
@@ -67,7 +68,7 @@ std::set<int32_t> ProbeEntries(const EREGION& region, int16_t measure, int32_t p
 STVLIST<int32_t> DrawnEntryPositions(const STVMUSICPOINT& point)
 {
     STVLIST<int32_t> positions;
-    GetEntryVDUsInMeasure(point, positions, kEveryLayer);
+    GetDrawnEntryVDUs(point, positions, kEveryLayer);
     return positions;
 }
 

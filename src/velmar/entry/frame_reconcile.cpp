@@ -3,7 +3,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/stored_entries.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/entrydraw/note_id_remap.h"
+#include "velmar/entry/note_id_remap.h"
 #include "velmar/records/entryrec.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "velmar/entry/stored_entries.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/eregion.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "velmar/parts/measure_pickup.h"
-#include "velmar/reports/staff_tracker.h"
+#include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/beat_chart_build.h"
 #include "velmar/layout/meas_spacing_opts.h"
@@ -58,9 +58,7 @@ int32_t VduToMeasPos(int16_t staff, int16_t measure, int32_t vdu, int16_t system
     const int16_t mode = (flags & kMeasPosLinear) ? int16_t(1) : int16_t(spec.record.auxflag & kPositioningModeMask);
     // Justification may have stretched the measure on screen: its tracker knows.
     int32_t width = spec.record.measpace;
-    IMTRACKER tracker;
-    if (FindNearestStaffTracker(system, measure, &tracker))
-        width = tracker.width;
+    GetDrawnMeasureWidth(system, measure, &width);
     const int32_t front = GetMeasSpacingOpts().GetFrontSpaceOfMSPEC(spec.record);
     const int32_t back = GetMeasSpacingOpts().GetBackSpaceOfMSPEC(spec.record);
     const int32_t duration = MeasureDuration(staff, measure, spec, minDuration);

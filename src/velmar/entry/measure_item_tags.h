@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 
 // Staff-measure items (detail records keyed by staff and measure).
 constexpr uint16_t kMeasureGraphicAssignTag = 1053;

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "velmar/text/lyric_smart_shapes.h"
+#include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entry_detail_kinds.h"
@@ -149,5 +149,5 @@ void EREGION::CopySharedFrames() const
         }
     }
     // The music now owns new entries: the lyric shapes follow them.
-    UpdateLyricSmartShapes(true, true, 0, false, false);
+    UpdateLyricExtensionsAndHyphens(true, true, 0, false, false);
 }

@@ -9,7 +9,7 @@
 #include "velmar/entry/performance_data.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/tablature_alter.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 namespace {
 

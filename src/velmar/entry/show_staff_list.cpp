@@ -11,7 +11,7 @@
 #include "velmar/entry/first_staff_slot.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/entry/tgraf_save.h"
-#include "velmar/expressions/expression_assign_update.h"
+#include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/page_view_staff_list.h"
@@ -680,7 +680,7 @@ void AddStaffToCategoryLists(int16_t staff)
         }
     }
     if (anyChanged)
-        UpdateAllExprAssigns();
+        UpdateExpressionCopiesForStaffLists();
 }
 
 void EnsureDefaultStaffList(int16_t listNumber)

@@ -14,7 +14,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/entry/pitch_context.h"
 #include "velmar/records/tablature_alter.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 namespace {
 

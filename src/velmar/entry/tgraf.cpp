@@ -1,6 +1,6 @@
 #include "velmar/entry/tgraf.h"
 
-#include "velmar/measures/deferred_entry_deletion.h"
+#include "velmar/entry/deferred_entry_deletion.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/records/entryrec.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "velmar/text/lyric_smart_shapes.h"
-#include "velmar/measures/frame_filling.h"
+#include "velmar/entry/entry_layout_hooks.h"
+#include "velmar/entry/filler_rests.h"
 #include "velmar/options/key_signature_options.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/entry/entry_detail_kinds.h"
@@ -317,5 +317,5 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
         frame->hasSplitSources = false;
     }
     if (updateLyrics)
-        UpdateLyricSmartShapes(true, true, uint16_t(staff), true, false);
+        UpdateLyricExtensionsAndHyphens(true, true, uint16_t(staff), true, false);
 }

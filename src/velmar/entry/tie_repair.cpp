@@ -13,7 +13,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_context.h"
-#include "velmar/view/busy_progress.h"
+#include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 #include "velmar/util/stvlist.h"
@@ -108,7 +108,7 @@ bool RepairTiesInRegion(const EREGION& region, BUSYPROGRESS* progress)
         ForEachRegionStaff(region, [&](int16_t staff) {
             pending.SetCount(0);
             for (int16_t measure = region.GetStartMeas(); measure <= region.GetEndMeas(); ++measure) {
-                if (progress && !progress->Update(kBreakOnMouseClick | kBreakOnKey, 1, staff, measure, layer)) {
+                if (!UpdateBusyProgress(progress, kBreakOnMouseClick | kBreakOnKey, 1, staff, measure, layer)) {
                     broken = true;
                     return false;
                 }

@@ -13,8 +13,7 @@
 #include "velmar/records/frame_record.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_context.h"
-#include "velmar/reports/report_objects.h"
-#include "velmar/reports/smart_shape_reports.h"
+#include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/records/layers.h"
 
 void ENOTE::ToggleTieStart()
@@ -120,9 +119,8 @@ int32_t ToggleTieBetweenEntries(TENTRY* entry, TENTRY* partner, int16_t pitch, c
             const TENTRY* first = direction > 0 ? entry : partner;
             const TENTRY* second = direction > 0 ? partner : entry;
             const ENOTE* ending = direction > 0 ? other : &entry->notes[index];
-            const Tie_Object report(staff, first ? first->entryNumber : 0, GetNoteId(*starting), staff,
-                                    second ? second->entryNumber : 0, ending ? GetNoteId(*ending) : int16_t(0));
-            GetMultiReportLists().Remove(report);
+            RemoveTieReport(staff, first ? first->entryNumber : 0, GetNoteId(*starting), staff,
+                            second ? second->entryNumber : 0, ending ? GetNoteId(*ending) : int16_t(0));
         }
         return result;
     }

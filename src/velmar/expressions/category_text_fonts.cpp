@@ -4,7 +4,7 @@
 // the texts.
 #include <cstring>
 
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/records/font_table.h"
 #include "velmar/text/music_font_names.h"
 #include "velmar/text/styled_text_stream.h"

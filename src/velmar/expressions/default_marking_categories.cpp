@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/records/font_table.h"
 #include "velmar/util/tutorix/char_string.h"

@@ -7,8 +7,8 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/first_staff_slot.h"
 #include "velmar/entry/show_staff_list.h"
-#include "velmar/expressions/marking_category.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/marking_category.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 

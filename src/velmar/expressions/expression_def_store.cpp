@@ -6,8 +6,8 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/expressions/marking_category.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/marking_category.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/util/stvlist.h"
 
 namespace {

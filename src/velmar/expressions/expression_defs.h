@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "velmar/expressions/meas_expr_assign.h"
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/meas_expr_assign.h"
+#include "velmar/records/patch_spec.h"
 
 // Words 5 (flag) and 13 (category).
 enum : uint16_t {

@@ -7,7 +7,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entrydraw/entry_lyrics.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/graphics/egraphics_context.h"

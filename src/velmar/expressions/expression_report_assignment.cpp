@@ -3,7 +3,7 @@
 // which stand above the page reports.
 #include "velmar/reports/expression_report.h"
 
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 
 void Expression_Object::FillFromAssignment(int16_t measureNumber, int16_t index, const MEASEXPRASSIGN& assign)

@@ -1,4 +1,4 @@
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 
 #include <cstring>
 

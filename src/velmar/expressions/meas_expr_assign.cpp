@@ -1,4 +1,4 @@
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 
 #include <cstring>
 
@@ -8,7 +8,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"

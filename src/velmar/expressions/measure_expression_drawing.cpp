@@ -10,7 +10,7 @@
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/db/current_state.h"
 #include "velmar/expressions/expression_placement.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/graphics/draw_bounds.h"

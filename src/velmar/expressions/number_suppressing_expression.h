@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 
 class IULIST;
 

@@ -1,6 +1,6 @@
 #include "velmar/expressions/rehearsal_mark_sequence.h"
 
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/rehearsal_mark_text.h"
 
 namespace {

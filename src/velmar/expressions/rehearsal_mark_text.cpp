@@ -4,7 +4,7 @@
 #include <string>
 
 #include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/text/measure_numbers.h"
 #include "velmar/util/platform_services.h"
 

@@ -5,7 +5,7 @@
 #include "velmar/graphics/dsc_comment.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 
 namespace {
 

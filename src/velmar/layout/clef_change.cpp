@@ -14,7 +14,7 @@
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/eregion.h"
-#include "velmar/view/selection_list.h"
+#include "velmar/entry/entry_layout_hooks.h"
 
 namespace {
 
@@ -368,7 +368,7 @@ bool CollapseSingleClefList(int16_t staff, int16_t measure)
     else
         holder.DeleteClefList();
     holder.Save(uint16_t(staff), uint16_t(measure));
-    ClearSelections(true);
+    ClearHandleSelections(true);
     return true;
 }
 

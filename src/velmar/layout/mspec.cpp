@@ -9,7 +9,7 @@
 #include "velmar/docfile/byte_order.h"
 #include "velmar/db/current_document_records.h"
 #include "velmar/records/timesig.h"
-#include "velmar/playback/playback_data_change.h"
+#include "velmar/db/document_hooks.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 
 namespace {
@@ -37,7 +37,7 @@ void SetDisplayMode(MeasSpecData* record, uint16_t offBit, uint16_t onBit, int16
 
 void SignalPlaybackChange()
 {
-    PlaybackDataChanged(0, 0);
+    NotifyPlaybackDataChanged(0, 0);
 }
 
 void MSPEC::SwapBytes(MeasSpecData* data)

@@ -4,7 +4,7 @@
 
 #include "velmar/options/page_format.h"
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/reports/page_placement.h"
+#include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"
@@ -131,7 +131,7 @@ void MoveToPagePlacement(ERECT* rect, int16_t page)
 {
     int32_t x = 0;
     int32_t y = 0;
-    if (page == 0 || !FindPageObjectPlacement(page, &x, &y))
+    if (page == 0 || !FindPagePlacement(page, &x, &y))
         return;
     rect->left += x;
     rect->right += x;

@@ -8,14 +8,12 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/placeholder_names.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/text/caret_commands.h"
 #include "velmar/records/text_block.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/util/platform_services.h"
 
 namespace {
 
-constexpr int32_t kNameTextBytes = 352;
 constexpr int32_t kSuffixBytes = 33;
 
 // The block's plain text with its line breaks as blanks, cut to the buffer.
@@ -56,39 +54,6 @@ void AppendNameSuffix(char* buffer, int32_t size)
 }
 
 }  // namespace
-
-uint16_t CreateNameText(const char* text, int32_t fontEntry)
-{
-    if (!text || !*text)
-        return 0;
-    int16_t font = 0;
-    int16_t size = 0;
-    uint16_t effects = 0;
-    GetDefaultFontSpec(fontEntry, &font, &size, &effects);
-    char caret[kNameTextBytes] = {};
-    int32_t length = FormatFontCommand(font, caret, kNameTextBytes, 0);
-    length += FormatSizeCommand(size, caret + length, kNameTextBytes - length);
-    length += FormatNfxCommand(effects, caret + length, kNameTextBytes - length);
-    if (std::strlen(text) < size_t(kNameTextBytes - length))
-        std::strcat(caret, text);
-    const uint16_t textNumber = CreateText(caret, kTextBlockTextTag);
-    if (textNumber == 0)
-        return 0;
-    const uint16_t id = TEXTBLOCK(textNumber, kTextBlockTextTag).Save(0);
-    if (id == 0)
-        DeleteText(kTextBlockTextTag, textNumber);
-    return id;
-}
-
-uint16_t CreateStaffNameText(const char* text, bool fullName)
-{
-    return CreateNameText(text, fullName ? kFullStaffNameFontEntry : kAbbreviatedStaffNameFontEntry);
-}
-
-uint16_t CreateGroupNameText(const char* text, bool fullName)
-{
-    return CreateNameText(text, fullName ? kFullGroupNameFontEntry : kAbbreviatedGroupNameFontEntry);
-}
 
 int32_t StaffSpec::GetStaffName(int16_t staff, char* buffer, int32_t size, int32_t defaultKind, bool fullName,
                                 bool useDefault) const

@@ -1,6 +1,6 @@
 // The small reads and writes of a staff's record: notation info, rest and
 // dot steps, line spacing, lines, stems, flags and the transposition word.
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/alternate_notation.h"
 #include "velmar/util/engine_math.h"

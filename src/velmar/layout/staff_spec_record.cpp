@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "velmar/layout/staff_name_text.h"
-#include "velmar/measures/system_slot_refresh.h"
+#include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -39,7 +39,7 @@ void RefreshStaffSlotInParts(int16_t staff, bool score, bool parts)
         SetCurrentPartID(part, false);
         const int16_t slot = GetSlotFromInst(uint16_t(kStaffListZero), staff);
         if (slot > 0)
-            RestoreHiddenStavesInSystems(1, 0, true, slot, slot);
+            RestoreHiddenStavesOfSystems(1, 0, true, slot, slot);
         if (!parts)
             break;
     }

@@ -1,6 +1,6 @@
 // Normalising and storing a staff's style assignments, adding one with the
 // rules for conflicting styles, and cutting the timeline at their ends.
-#include "velmar/measures/staff_style_clearing.h"
+#include "velmar/layout/staff_style_clearing.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/records/mspec.h"

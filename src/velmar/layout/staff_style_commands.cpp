@@ -1,6 +1,6 @@
 #include "velmar/layout/staff_style_commands.h"
 
-#include "velmar/measures/staff_style_clearing.h"
+#include "velmar/layout/staff_style_clearing.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/dialogs/dialog_bool.h"

@@ -17,7 +17,7 @@
 
 #include "velmar/records/duration_dots.h"
 #include "velmar/records/timesig.h"
-#include "velmar/playback/stv_midi_binding.h"
+#include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/records/composite_time_sig.h"
 #include "velmar/util/engine_math.h"
 
@@ -319,7 +319,7 @@ private:
 // R, the playback clock's ticks per second.
 double TimeSigClockResolution()
 {
-    return double(StvMidiBinding::StvResoMIDI());
+    return double(PlaybackClockResolution());
 }
 
 }  // namespace

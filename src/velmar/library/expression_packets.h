@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/library/packet_fields.h"
 
 enum : uint16_t {

@@ -8,8 +8,8 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/library/packet_fields.h"
 #include "velmar/shapes/custom_line.h"
-#include "velmar/shapes/smart_shape.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape.h"
+#include "velmar/entry/smart_shape_marks.h"
 #include "velmar/layout/staff_style_assign.h"
 
 enum : uint16_t {

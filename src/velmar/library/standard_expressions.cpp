@@ -3,7 +3,7 @@
 #include "velmar/expressions/default_marking_categories.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/expressions/text_expression.h"
 
 namespace {

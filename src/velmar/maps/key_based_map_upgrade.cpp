@@ -15,7 +15,7 @@
 #include "velmar/maps/percussion_map.h"
 #include "velmar/maps/percussion_transpose_info.h"
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/old_percussion_note_def.h"

@@ -6,7 +6,7 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/view/busy_progress.h"
+#include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 #include "velmar/util/music_point.h"
@@ -84,8 +84,7 @@ IterateEntries::IterateEntries(const EREGION& region, BUSYPROGRESS* progress) : 
 
 bool IterateEntries::Run()
 {
-    if (progress)
-        progress->Begin(&region, 0);
+    BeginBusyProgress(progress, &region, 0);
     uint16_t list = 0;
     int16_t top = 0;
     int16_t bottom = 0;
@@ -103,7 +102,7 @@ bool IterateEntries::Run()
                 break;
             if (record.slotKind != kInstSlotStaff || staff < 0)
                 continue;
-            if (progress && !progress->Update(kBreakOnKey | kBreakOnMouseClick, 4, staff, measure, -1)) {
+            if (!UpdateBusyProgress(progress, kBreakOnKey | kBreakOnMouseClick, 4, staff, measure, -1)) {
                 finished = false;
                 break;
             }
@@ -132,7 +131,6 @@ bool IterateEntries::Run()
         if (!finished)
             break;
     }
-    if (progress)
-        progress->End(finished);
+    EndBusyProgress(progress, finished);
     return finished;
 }

@@ -5,6 +5,7 @@
 #include "velmar/records/typed_record.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/records/font_table.h"
 #include "win32/winbase.h"
@@ -84,4 +85,17 @@ uint16_t BuildDefaultClefShape(int16_t clef)
             break;
     }
     return built.Save(0);
+}
+
+// Declared with the clef definitions; the tablature clefs take their
+// built-in shape, which is built here.
+bool ClefDef::ResetToDefault(int32_t index)
+{
+    const ClefDef* builtIn = GetBuiltInClefDef(index);
+    if (!builtIn)
+        return false;
+    *this = *builtIn;
+    if (index == kFirstTabClef || index == kSecondTabClef)
+        shapeID = int16_t(BuildDefaultClefShape(int16_t(index)));
+    return !ClefDefsEqual(*this, *builtIn);
 }

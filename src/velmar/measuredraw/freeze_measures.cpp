@@ -5,7 +5,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/records/eregion.h"
 #include "velmar/util/stvlist.h"

@@ -1,5 +1,5 @@
 // The layout pass and the operations that keep the stored layout current.
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 
 #include "win32/winuser.h"
 

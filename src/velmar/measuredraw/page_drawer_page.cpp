@@ -25,7 +25,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/staff_names.h"
 #include "velmar/placed/graphic_group.h"

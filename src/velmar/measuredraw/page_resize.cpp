@@ -8,7 +8,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 
 namespace {

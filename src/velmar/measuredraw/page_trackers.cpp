@@ -8,7 +8,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "win32/wingdi.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/measuredraw/page_drawer.h"

@@ -16,7 +16,7 @@
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/records/timesig.h"
 #include "velmar/entry/layer_frame.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

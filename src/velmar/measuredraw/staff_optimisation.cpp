@@ -15,7 +15,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/page_view_staff_list.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/entry/layer_frame.h"

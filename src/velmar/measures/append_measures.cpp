@@ -11,7 +11,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/indep_sig_init.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "velmar/chords/chord_assign.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"

@@ -4,7 +4,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measures/page_operations.h"
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/options/document_options.h"

@@ -20,7 +20,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
 #include "velmar/layout/indep_sig_init.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/parts/part_id_walk.h"

@@ -20,7 +20,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/layout/shown_clef.h"
 #include "velmar/measures/beat_items.h"
-#include "velmar/measures/deferred_entry_deletion.h"
+#include "velmar/entry/deferred_entry_deletion.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/parts/measure_pickup.h"

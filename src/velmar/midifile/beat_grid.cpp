@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 
 namespace {
 

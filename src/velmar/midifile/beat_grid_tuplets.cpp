@@ -11,7 +11,7 @@
 #include "velmar/entry/tie_flags.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/midifile/beat_grid.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/entry/layer_frame.h"
 
 namespace {

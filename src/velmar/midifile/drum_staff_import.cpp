@@ -7,7 +7,7 @@
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/records/notehead_options.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/maps/loaded_percussion_map.h"
 

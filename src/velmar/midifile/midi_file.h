@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "velmar/records/timesig.h"
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/velmarfile.h"
 #include "resources/resource_ids.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 
 class VELMARFILE;
 

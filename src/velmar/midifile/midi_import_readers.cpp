@@ -11,7 +11,7 @@
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_progress.h"
 #include "velmar/midifile/midi_import_options.h"
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/midi_logger.h"
 #include "velmar/playback/stv_midi_binding.h"

@@ -1,7 +1,7 @@
 #include "velmar/midifile/notatable_piece.h"
 
 #include "velmar/midifile/beat_grid.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/records/legaldur.h"
 #include "velmar/records/duration_dots.h"
 #include "velmar/records/timesig.h"

@@ -18,7 +18,7 @@
 #include "velmar/entrydraw/cptr_record.h"
 #include "velmar/entry/key_table.h"
 #include "velmar/midifile/notatable_piece.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/entry/performance_data.h"
 #include "velmar/playback/staff_playback_value.h"
 #include "velmar/records/perc_note_code.h"

@@ -1,4 +1,4 @@
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 
 #include <algorithm>
 #include <climits>

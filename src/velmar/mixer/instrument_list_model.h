@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "velmar/mixer/staff_info.h"
-#include "velmar/playback/patch_spec.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/patch_spec.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/playback/play_state.h"
 #include "velmar/util/stvlist.h"
 #include "resources/resource_ids.h"

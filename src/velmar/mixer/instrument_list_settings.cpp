@@ -8,7 +8,7 @@
 #include "velmar/mixer/instrument_list_listener.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/mixer_controller.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/util/stvlist.h"
 #include "resources/resource_ids.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "velmar/options/option_storage_forms.h"
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include "velmar/options/document_options.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/measuredraw/clef_shapes.h"
 
 namespace {
 
@@ -49,17 +48,6 @@ ClefDef* GetClefDefToChange(int32_t clef)
 const ClefDef* GetBuiltInClefDef(int32_t clef)
 {
     return clef >= 0 && clef < kClefDefinitionCount ? &kBuiltInClefs[clef] : nullptr;
-}
-
-bool ClefDef::ResetToDefault(int32_t index)
-{
-    const ClefDef* builtIn = GetBuiltInClefDef(index);
-    if (!builtIn)
-        return false;
-    *this = *builtIn;
-    if (index == kFirstTabClef || index == kSecondTabClef)
-        shapeID = int16_t(BuildDefaultClefShape(int16_t(index)));
-    return !ClefDefsEqual(*this, *builtIn);
 }
 
 void ResetClefDefinitions()

@@ -32,7 +32,8 @@ struct ClefDef {
     // Takes the built-in definition of the index; clefs 16 and 17 also get
     // their built-in shape (BuildDefaultClefShape). True when the definition
     // afterwards differs from the built-in table's entry (a built shape).
-    // Nothing for an index outside 0 to 17 (false).
+    // Nothing for an index outside 0 to 17 (false). Defined with the clef
+    // shapes (measuredraw/clef_shapes.cpp), which it builds.
     bool ResetToDefault(int32_t index);
 };
 #pragma pack(pop)

@@ -7,7 +7,7 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/smart_shape_defaults.h"
 #include "velmar/settings/settings_access.h"
-#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/records/font_table.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
@@ -128,7 +128,7 @@ void DefineMenuFont(FONTINFO& definition)
     face[LF_FACESIZE - 1] = '\0';
     definition.pitchAndFamily = 0;
     MenuFont = definition.FindOrAddName(face, 1);
-    const int32_t pixelsPerInch = ScreenPixelsPerInch();
+    const int32_t pixelsPerInch = GetScreenPixelsPerInch();
     if (pixelsPerInch > 0)
         MenuFontSize = int16_t(metrics.lfMenuFont.lfHeight * -kPointsPerInch / pixelsPerInch);
 }

@@ -13,7 +13,6 @@
 #include "velmar/options/bracket_name_options.h"
 #include "velmar/options/key_signature_options.h"
 #include "velmar/options/layout_option_records.h"
-#include "velmar/library/definition_packets.h"
 #include "velmar/options/multi_meas_rest_options.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/options/music_spacing_options.h"
@@ -22,7 +21,6 @@
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/options/repeat_bar_options.h"
 #include "velmar/options/text_draw_options.h"
-#include "velmar/text/raw_text.h"
 #include "velmar/options/text_options.h"
 #include "velmar/options/slur_options.h"
 #include "velmar/options/slur_span_table.h"
@@ -31,7 +29,7 @@
 #include "velmar/options/smart_shape_line_styles.h"
 #include "velmar/options/stem_beam_options.h"
 #include "velmar/db/current_state.h"
-#include "velmar/view/grid_and_guides.h"
+#include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_array_storage.h"
@@ -225,7 +223,7 @@ bool SaveDocumentOptions()
     SaveMultiMeasRestOptions();
     SaveTieOptions();
     SaveStemBeamOptions();
-    GridAndGuides::Get().SaveToDocument();
+    SaveGridAndGuidesOptions();
     SavePitchColors();
     SaveChordOptions();
     ClickSettings::SaveToDocument();
@@ -262,7 +260,7 @@ void SetDefaultDocumentOptions()
     ties.SetDefaults(0);
     ties.ApplyToGlobals();
     Float111b = kDefaultFloat111b;
-    GridAndGuides::Get().SetDefaults();
+    ResetGridAndGuidesOptions();
     DocPitchColors.ResetToDefaults();
     ResetLayoutOptions();
     ResetClefAndTabOptions();
@@ -274,7 +272,7 @@ void SetDefaultDocumentOptions()
     ResetTextDrawOptions();
     ResetTextDocumentOptions();
     // Cached positions inside texts belong to the document that was current.
-    ResetRawTextCache();
+    ResetRawTextPositions();
     ResetStemBeamOptions();
     ResetEntryDrawOptions();
     ResetEntryPositionOptions();
@@ -307,12 +305,12 @@ void LoadDocumentOptions()
     LoadClefDefinitions();
     LoadNoteheadOptions();
     LoadTieOptions();
-    GridAndGuides::Get().LoadFromDocument();
+    LoadGridAndGuidesOptions();
     LoadPitchColors();
     LoadLayoutOptions();
     // Layout packets of older library files take the fields their files
     // lack from this document's page layout options.
-    SetLayoutOptionsSource(LoadPageLayoutOptionsForm);
+    TakeLibraryLayoutFieldsFromDocument();
     LoadClefAndTabOptions();
     LoadBracketAndNameOptions();
     LoadMusicSpacingOptions();

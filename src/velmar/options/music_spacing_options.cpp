@@ -8,7 +8,7 @@
 #include "velmar/docfile/byte_order.h"
 #include "velmar/options/document_options.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 
 namespace {
 

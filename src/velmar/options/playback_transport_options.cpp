@@ -1,7 +1,5 @@
 #include "velmar/options/playback_transport_options.h"
 
-#include "velmar/playback/tempo_conversions.h"
-
 namespace {
 constexpr int16_t kDefaultPlaybackTempo = 96;
 constexpr int32_t kDefaultTempoBeatUnit = 1024;
@@ -55,4 +53,33 @@ void ResetPlaybackTransportOptions()
     BaseKeyVelocity = kDefaultBaseKeyVelocity;
     PlaybackBaseKeyVelocity = kDefaultBaseKeyVelocity;
     PlaybackSwing = 0;
+}
+
+namespace {
+
+struct DocumentBaseTempo {
+    int16_t tempo = kDefaultPlaybackTempo;
+    int32_t beatUnit = kDefaultTempoBeatUnit;
+};
+
+DocumentBaseTempo& TheDocumentBaseTempo()
+{
+    static DocumentBaseTempo base;
+    return base;
+}
+
+}  // namespace
+
+void SetDocumentBaseTempo(int16_t tempo, int32_t beatUnit)
+{
+    TheDocumentBaseTempo().tempo = tempo;
+    TheDocumentBaseTempo().beatUnit = beatUnit;
+}
+
+void GetDocumentBaseTempo(int16_t* tempo, int32_t* beatUnit)
+{
+    if (tempo)
+        *tempo = TheDocumentBaseTempo().tempo;
+    if (beatUnit)
+        *beatUnit = TheDocumentBaseTempo().beatUnit;
 }

@@ -41,3 +41,10 @@ void SetPlaybackTempoBeatUnit(int32_t beatUnit);
 // last measure pass 0 with play-to-end, velocity 64. The tempo is the
 // playback engine's and stays as it is.
 void ResetPlaybackTransportOptions();
+
+// The document's initial tempo, used when a run starts without a tempo and
+// when a tempo change would leave the rate at 0 or below: beats per minute
+// and the beat unit in engine units. No option record holds it yet, so it
+// starts at 96 quarter notes a minute and a caller may set it.
+void SetDocumentBaseTempo(int16_t tempo, int32_t beatUnit);
+void GetDocumentBaseTempo(int16_t* tempo, int32_t* beatUnit);

@@ -2,7 +2,7 @@
 
 #include "velmar/options/document_options.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 int16_t GlissandoLineStyle = 0;
 int16_t TabSlideLineStyle = 0;

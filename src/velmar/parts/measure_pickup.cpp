@@ -16,7 +16,7 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/staff_notation_kind.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/records/eregion.h"
 
 namespace {

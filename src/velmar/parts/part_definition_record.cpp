@@ -8,13 +8,9 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/parts/part_definitions.h"
-#include "velmar/text/raw_text_stream.h"
-#include "velmar/text/styled_text_stream.h"
 #include "velmar/records/text_block.h"
-#include "velmar/text/text_style.h"
-#include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 
 namespace {
@@ -23,10 +19,6 @@ constexpr char kFallbackScoreName[] = "Score";
 constexpr char kFallbackPartNameFormat[] = "Part %d";
 // The resource format is read into a buffer of this size.
 constexpr int kPartNameFormatBuffer = 118;
-// Names are answered in at most this many characters.
-constexpr size_t kPartNameLimit = 128;
-// Default-font entry of part names.
-constexpr int32_t kPartNameDefaultFont = 8;
 // The highest part id a document can hold.
 constexpr uint16_t kPartIdLimit = 0xFFFF;
 
@@ -201,34 +193,6 @@ std::string SCPartDefinition::GetPartName() const
     return name.empty() ? DefaultScoreName() : name;
 }
 
-std::string SCPartDefinition::GetPartName(bool useDefault, bool keepCaretCommands) const
-{
-    std::string name;
-    if (nameTextID != 0) {
-        if (keepCaretCommands) {
-            TEXTBLOCK block;
-            if (block.Load(nameTextID)) {
-                if (const char* stored = GetTextData(block.textTag, block.textID))
-                    name = stored;
-            }
-        } else {
-            STRIPPED_TEXT_STREAM stream;
-            if (stream.LoadTextBlockText(nameTextID) > 0)
-                stream.GetRangeBytes(name, 0, stream.GetCount(), false);
-            for (char& c : name) {
-                if (c == '\r' || c == '\n')
-                    c = ' ';
-            }
-        }
-        name = name.c_str();  // up to the terminating zero
-    }
-    if (name.empty() && useDefault)
-        name = DefaultPartName(partID);
-    if (name.size() > kPartNameLimit)
-        name.resize(kPartNameLimit);
-    return name;
-}
-
 bool SCPartDefinition::SetPartName(const char* name)
 {
     const std::string fallback = DefaultScoreName();
@@ -243,21 +207,6 @@ bool SCPartDefinition::SetPartName(const char* name)
         return false;
     nameTextID = blockId;
     return Save();
-}
-
-bool SCPartDefinition::ApplyPartNameFont(uint16_t textBlock)
-{
-    STYLED_TEXT_STREAM stream;
-    if (stream.LoadTextBlockText(textBlock) == 0)
-        return false;
-    FONTSPEC font;
-    font.SetFromDefault(kPartNameDefaultFont);
-    const TEXTSTYLE style(font, 0);
-    TEXT_STYLE_MASK mask;
-    for (int32_t bit : {0, 1, 2, 3, 4, 7})
-        mask.Set(bit);
-    stream.ApplyStyle(style, mask, false);
-    return stream.SaveTextBlockText(textBlock);
 }
 
 bool SCPartDefinition::UpdateLayoutForPart(int16_t part)

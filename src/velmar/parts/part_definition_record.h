@@ -3,6 +3,7 @@
 // The score's definition has cmper 0; linked parts run from 1 upward.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include "resources/resource_ids.h"
@@ -27,6 +28,8 @@ constexpr int kDefaultPartNameFormatId = 33634;
 constexpr int kDefaultScoreNameId = IDS_DEFAULT_SCORE_NAME;
 // The raw-text kind of part names (text blocks).
 constexpr uint16_t kPartNameTextKind = 2004;
+// Names are answered in at most this many characters.
+constexpr size_t kPartNameLimit = 128;
 
 class SCPartDefinition {
 public:

@@ -5,7 +5,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/measuredraw/measure_draw_options.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/placed/xgraphic.h"
 

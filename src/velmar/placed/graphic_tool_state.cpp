@@ -12,7 +12,7 @@
 #include "velmar/db/document_hooks.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/update_rect_list.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/placed/xgraphic.h"

@@ -8,7 +8,7 @@
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 #include "velmar/placed/offscreen_bitmap.h"
 #include "velmar/placed/save_bitmap_as_image.h"
 #include "velmar/util/bounded_copy.h"

@@ -13,7 +13,7 @@
 
 #include "velmar/reports/report_objects.h"
 #include "velmar/placed/attacher.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 #include "velmar/placed/graphic_id.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/util/erect.h"

@@ -7,7 +7,7 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/shapes/shapedef.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/expression_def_store.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/playback/exec_shape_record.h"
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 #include "velmar/playback/run_state.h"
 #include "velmar/playback/tempo_conversions.h"
 #include "velmar/shapes/shapedef.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/parts/measure_pickup.h"
 #include "stvmidi/midi_packet.h"
 #include "velmar/chords/chord_assign.h"
@@ -17,7 +17,7 @@
 #include "velmar/playback/marking_packets.h"
 #include "velmar/playback/note_packets.h"
 #include "velmar/playback/packet_placement.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/playback/play_state.h"
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/playback/run_state.h"

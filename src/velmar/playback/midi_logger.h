@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "velmar/playback/midi_event_record.h"
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 
 constexpr int16_t kMidiLoggerMaxPending = 3;
 

@@ -12,7 +12,7 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/playback/staff_playback_value.h"
 #include "velmar/playback/stv_midi_binding.h"
 

@@ -1,4 +1,4 @@
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 
 #include <cstring>
 #include <functional>
@@ -7,7 +7,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/util/bounded_copy.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 #include "velmar/records/measure_position.h"
 #include "resources/resource_ids.h"
 

@@ -1,4 +1,4 @@
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 
 #include <cstdio>
 

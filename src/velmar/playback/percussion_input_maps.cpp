@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "velmar/maps/percussion_midi_maps.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/settings/folder_paths.h"

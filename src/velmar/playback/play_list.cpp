@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/playback/tempo_conversions.h"
 #include "velmar/util/velmarfile.h"

@@ -1,10 +1,10 @@
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 
 #include <cstring>
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/playback/stv_midi_binding.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/playback/tempo_conversions.h"
 #include "win32/winbase.h"

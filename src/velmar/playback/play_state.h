@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "velmar/playback/patch_spec.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/patch_spec.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/util/stvlist.h"
 
 constexpr int32_t kPlayRouteCount = 128;

@@ -10,7 +10,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 
 namespace {
 

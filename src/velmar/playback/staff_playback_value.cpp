@@ -1,7 +1,7 @@
 #include "velmar/playback/staff_playback_value.h"
 
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 
 namespace {
 

@@ -36,6 +36,8 @@ void FreeMidiModule()
 
 }  // namespace
 
+int32_t ProgramMidiTimeResolution = 1000;
+
 bool StvMidiProcTable::IsComplete() const
 {
     const void* required[] = {

@@ -190,3 +190,8 @@ public:
 
 // Writes the value with "%d" as a profile string of the INI file.
 bool WritePrivateProfileInt(const char* section, const char* key, int32_t value, const char* path);
+
+// The MIDI driver's time resolution as the program stores it (1000 while the
+// driver is not loaded): set when the driver starts, and again by the
+// dialogs that show times in it.
+extern int32_t ProgramMidiTimeResolution;

@@ -50,36 +50,10 @@ int32_t TempoToTickRate(int16_t tempo, int32_t beatUnit, double* exact)
     return TempoToTickRateAt(tempo, beatUnit, StvMidiBinding::StvResoMIDI(), exact);
 }
 
-namespace {
-
-struct DocumentBaseTempo {
-    int16_t tempo = 96;
-    int32_t beatUnit = 1024;
-};
-
-DocumentBaseTempo& TheDocumentBaseTempo()
-{
-    static DocumentBaseTempo base;
-    return base;
-}
-
-}  // namespace
-
-void SetDocumentBaseTempo(int16_t tempo, int32_t beatUnit)
-{
-    TheDocumentBaseTempo().tempo = tempo;
-    TheDocumentBaseTempo().beatUnit = beatUnit;
-}
-
-void GetDocumentBaseTempo(int16_t* tempo, int32_t* beatUnit)
-{
-    if (tempo)
-        *tempo = TheDocumentBaseTempo().tempo;
-    if (beatUnit)
-        *beatUnit = TheDocumentBaseTempo().beatUnit;
-}
-
 int32_t GetDocumentBaseTempoRate(double* exact)
 {
-    return TempoToTickRate(TheDocumentBaseTempo().tempo, TheDocumentBaseTempo().beatUnit, exact);
+    int16_t tempo = 0;
+    int32_t beatUnit = 0;
+    GetDocumentBaseTempo(&tempo, &beatUnit);
+    return TempoToTickRate(tempo, beatUnit, exact);
 }

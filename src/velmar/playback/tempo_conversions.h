@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "velmar/options/playback_transport_options.h"
+
 // value x multiplier / divisor to the nearest integer, halves away from
 // zero, held inside the 32-bit range. The end marker 0x7FFFFFFF and a
 // divisor of 0 give the value unchanged.
@@ -26,11 +28,7 @@ int32_t TempoToTickRateAt(int16_t tempo, int32_t beatUnit, uint32_t resolution, 
 // a driver).
 int32_t TempoToTickRate(int16_t tempo, int32_t beatUnit, double* exact = nullptr);
 
-// The document's initial tempo, used when a run starts without a tempo and
-// when a tempo change would leave the rate at 0 or below: beats per minute
-// and the beat unit in engine units. No option record holds it yet, so it
-// starts at 96 quarter notes a minute and a caller may set it.
-void SetDocumentBaseTempo(int16_t tempo, int32_t beatUnit);
-void GetDocumentBaseTempo(int16_t* tempo, int32_t* beatUnit);
+// The document's initial tempo (Set/GetDocumentBaseTempo) is kept with the
+// playback transport options.
 // The base tempo as a playback rate at the loaded driver's resolution.
 int32_t GetDocumentBaseTempoRate(double* exact = nullptr);

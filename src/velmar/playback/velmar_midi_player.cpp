@@ -2,9 +2,9 @@
 
 #include "stvmidi/midi_packet.h"
 #include "velmar/options/playback_options.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/patch_spec.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/patch_spec.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/playback/stv_midi_binding.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 constexpr int16_t kLayerCount = 4;
+// A layer filter with bit 0x8000 set (e.g. -1) passes every layer.
+constexpr int16_t kEveryLayer = -1;
 // The layer options records: other record 163, cmper = layer, incident 0.
 constexpr uint16_t kLayerPrefsTag = 163;
 // The flag word of a layer's options (LayerPrefs::flag, the sixth word).

@@ -8,13 +8,13 @@
 
 #include <cstdint>
 
+#include "velmar/records/layers.h"
 #include "velmar/util/music_point.h"
 #include "velmar/util/stvlist.h"
 
 class UpdateRectList;
 
-// A layer filter with bit 0x8000 set (e.g. -1) passes every layer.
-constexpr int16_t kEveryLayer = -1;
+// kEveryLayer (records/layers.h) passes every layer.
 
 // Appends to `out` the VDU positions of the drawn entries of one staff in one
 // measure that pass the layer filter; false, nothing appended, when the staff

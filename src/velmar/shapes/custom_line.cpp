@@ -9,7 +9,7 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/db/text_tag_list.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/util/zalib/char_string.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "velmar/shapes/poly_curve.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 class SSDRAWCONTEXT;
 

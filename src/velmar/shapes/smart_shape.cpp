@@ -1,4 +1,4 @@
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 #include <bit>
 #include <cstring>

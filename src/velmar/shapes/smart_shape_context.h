@@ -14,7 +14,7 @@
 #include "velmar/reports/lyric_report.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/shapes/poly_curve.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"
 

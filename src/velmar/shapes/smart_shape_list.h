@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "velmar/reports/smart_shape_reports.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/util/stvlist.h"
 
 struct IMTRACKER;

@@ -1,4 +1,4 @@
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape_marks.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -13,9 +13,9 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/db/detail_array_storage.h"
 #include "velmar/records/entryrec.h"
-#include "velmar/entrydraw/note_id_remap.h"
+#include "velmar/entry/note_id_remap.h"
 #include "velmar/records/mspec.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/shapes/slur_drawing.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape_marks.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

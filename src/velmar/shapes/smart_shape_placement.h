@@ -12,7 +12,7 @@
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/lyric_report.h"
 #include "velmar/reports/smart_shape_reports.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/shapes/smart_shape_attach.h"
 #include "velmar/shapes/smart_shape_context.h"
 

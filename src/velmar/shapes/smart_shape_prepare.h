@@ -8,7 +8,7 @@
 
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/smart_shape_reports.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/shapes/smart_shape_context.h"
 
 // The report of an end's entry: 1 on the drawn page, 2 built off the page,

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/util/stvlist.h"
 
 struct EREGION;

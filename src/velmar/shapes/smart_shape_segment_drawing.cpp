@@ -16,7 +16,7 @@
 #include "velmar/shapes/custom_line_path.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/shapes/slur_drawing.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/raw_text.h"

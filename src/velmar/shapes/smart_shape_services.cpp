@@ -14,7 +14,7 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/placed/position_helpers.h"
 #include "velmar/records/staff_notation_kind.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 

@@ -33,7 +33,7 @@
 #include "velmar/spacing/column_spacing.h"
 #include "velmar/spacing/layer_collisions.h"
 #include "velmar/spacing/mid_measure_clefs.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"

@@ -7,7 +7,7 @@
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/records/mspec.h"
 #include "velmar/spacing/column_info.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 
 void FinishMeasureColumns(const MusicSpacer& spacer, ColInfoList& list, bool byDurations)
 {

@@ -9,7 +9,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/spacing/layer_collisions.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/util/engine_math.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/spacing/column_spacing.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/spacing/stored_beat_chart.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/records/eregion.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 #include "velmar/text/text_style.h"
 
 // The visible text of the first `length` bytes (to a terminator before

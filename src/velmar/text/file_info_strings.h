@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 
 class DocumentFileHeader;
 

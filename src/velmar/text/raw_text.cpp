@@ -6,7 +6,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/text_number_list.h"
 #include "velmar/graphics/platform_text.h"
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"

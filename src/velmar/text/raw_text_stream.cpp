@@ -7,7 +7,7 @@
 #include "velmar/graphics/platform_text.h"
 #include "velmar/text/unit_bytes.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/records/text_block.h"

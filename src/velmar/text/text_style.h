@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 #include "velmar/util/bit_vector.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/stvlist.h"

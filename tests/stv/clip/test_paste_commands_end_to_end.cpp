@@ -24,7 +24,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/app_globals.h"

@@ -42,7 +42,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
 #include "velmar/chords/chord_assign.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/repeat_tempo_packets.h"

@@ -12,14 +12,14 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/current_state.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/records/ossia_assign.h"
-#include "velmar/shapes/smart_shape.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape.h"
+#include "velmar/entry/smart_shape_marks.h"
 #include "velmar/text/meas_text_assign.h"
 
 namespace paste_placement_test {

@@ -24,7 +24,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docload/document_open.h"
 #include "velmar/settings/settings_access.h"
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/records/text_block.h"

@@ -14,7 +14,7 @@
 #include "velmar/util/format_measurement.h"
 #include "stv/ui/symbol_preview.h"
 #include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/records/font_table.h"
 #include "velmar/util/platform_services.h"

@@ -13,7 +13,7 @@
 #include "mfc/afxdlgs.h"
 #include "stv/dialogs/expression_designer.h"
 #include "velmar/dialogs/dialog_items.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/records/font_table.h"
 #include "support/screen_surface.h"
 

@@ -21,7 +21,7 @@
 #include "stv/markingtools/expression_tool.h"
 #include "stv/markingtools/select_dialog_item_editing.h"
 #include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"

@@ -5,7 +5,7 @@
 // was.
 #include <gtest/gtest.h>
 
-#include "velmar/playback/beat_units.h"
+#include "velmar/options/beat_units.h"
 
 #include <vector>
 

@@ -18,8 +18,8 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
-#include "velmar/expressions/marking_category.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/marking_category.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 

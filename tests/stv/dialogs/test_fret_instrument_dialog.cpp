@@ -12,8 +12,8 @@
 #include "support/fake_midi_input.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/layout/fret_instrument.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 
 namespace fret_instrument_dialog_test {
 

@@ -14,8 +14,8 @@
 #include "stv/ui/mouse_drag.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/chords/fret_group.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 
 namespace fretboard_edit_dialog_test {
 

@@ -13,7 +13,7 @@
 #include "support/score_building.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measures/page_operations.h"
 #include "velmar/options/document_option_words.h"
 #include "velmar/options/page_format.h"

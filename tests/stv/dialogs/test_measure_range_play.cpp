@@ -31,7 +31,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/options/click_settings.h"
 #include "velmar/playback/fake_midi_procs.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/playback/placement_driver_harness.h"
 #include "velmar/playback/play_queue.h"
 #include "velmar/playback/play_run.h"

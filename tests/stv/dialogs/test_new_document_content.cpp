@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "stv/dialogs/layer_setting_record.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "support/page_ink.h"
 #include "support/recorded_drawing.h"
 #include "velmar/measuredraw/page_drawer.h"
@@ -24,11 +24,11 @@
 #include "velmar/expressions/metatools.h"
 #include "velmar/options/multi_meas_rest_options.h"
 #include "velmar/parts/part_definition_record.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/records/baseline_records.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/records/layers.h"

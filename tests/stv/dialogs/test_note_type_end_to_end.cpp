@@ -34,7 +34,7 @@
 #include "velmar/maps/percussion_map.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_types.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"

@@ -23,7 +23,7 @@
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/options/page_format.h"
 #include "velmar/graphics/graphic_export.h"
 #include "velmar/placed/image_export.h"

@@ -21,7 +21,7 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_words.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/view/current_selection.h"
 #include "win32/winuser.h"
 

@@ -31,7 +31,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "win32/windows.h"

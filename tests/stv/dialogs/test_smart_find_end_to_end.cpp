@@ -32,7 +32,7 @@
 #include "velmar/graphics/dldata.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/artic_assign_refs.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/records/articulation_assign.h"

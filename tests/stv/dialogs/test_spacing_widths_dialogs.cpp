@@ -13,7 +13,7 @@
 #include "stv/dialogs/duration_allotment_dialog.h"
 #include "stv/dialogs/spacing_widths_dialog.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/util/platform_services.h"
 
 namespace spacing_widths_dialogs_test {

@@ -17,7 +17,7 @@
 #include "velmar/docfile/document_fixture.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/drum_staff_rec.h"

@@ -47,7 +47,7 @@
 #include "velmar/options/page_format.h"
 #include "velmar/options/page_layout_options_record.h"
 #include "velmar/records/font_table.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/maps/percussion_maps.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/util/app_globals.h"

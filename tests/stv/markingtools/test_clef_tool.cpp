@@ -18,7 +18,7 @@
 #include "stv/tools/articulation_tool.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/spacing/auto_respace.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/entry/meas_pos_conversion.h"

@@ -21,7 +21,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/placed/offscreen_bitmap.h"

@@ -18,7 +18,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/entry/meas_pos_conversion.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/measure_expression_drawing.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/graphics/gstate.h"

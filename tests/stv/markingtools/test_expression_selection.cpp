@@ -13,7 +13,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/entry/show_staff_list.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/db/record_access.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/reports/expression_report.h"

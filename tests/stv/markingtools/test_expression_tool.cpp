@@ -9,7 +9,7 @@
 #include "stv/markingtools/expression_selection.h"
 #include "stv/markingtools/expression_tool.h"
 #include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"

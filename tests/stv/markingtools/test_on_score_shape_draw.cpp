@@ -12,7 +12,7 @@
 #include "stv/markingtools/on_score_shape_editing.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/record_access.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/dldata.h"

@@ -37,7 +37,7 @@
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/records/mspec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"

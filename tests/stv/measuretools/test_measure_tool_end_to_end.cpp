@@ -31,7 +31,7 @@
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/music_font_document.h"
 #include "velmar/options/page_format.h"
 #include "velmar/reports/staff_tracker.h"

@@ -23,7 +23,7 @@
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docload/document_open.h"
 #include "velmar/records/mspec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/util/app_globals.h"

@@ -22,7 +22,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/layout/group_spec.h"
-#include "velmar/measures/staff_style_clearing.h"
+#include "velmar/layout/staff_style_clearing.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"

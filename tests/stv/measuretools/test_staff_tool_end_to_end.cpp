@@ -47,7 +47,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/records/eregion.h"

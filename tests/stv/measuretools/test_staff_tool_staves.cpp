@@ -16,7 +16,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/midifile/instrument_list_refresh.h"
 #include "velmar/vihost/instrument_slot_sync.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/staff_tool_marks.h"
 #include "velmar/parts/part_definition_record.h"

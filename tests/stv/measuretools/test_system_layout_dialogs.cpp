@@ -8,7 +8,7 @@
 #include "stv/measuretools/system_layout_dialogs.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/records/mspec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/util/app_globals.h"

@@ -18,7 +18,7 @@
 #include "velmar/entry/tie_flags.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/entrydraw/cptr_record.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/options/playback_transport_options.h"
 #include "win32/winuser.h"

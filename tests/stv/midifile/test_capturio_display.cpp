@@ -22,7 +22,7 @@
 #include "support/score_building.h"
 #include "velmar/records/mspec.h"
 #include "velmar/entrydraw/cptr_record.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/staff_layer_inputs.h"

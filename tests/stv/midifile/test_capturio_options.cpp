@@ -10,7 +10,7 @@
 
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/capturio_support.h"
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/util/program_option_flags.h"
 #include "win32/winbase.h"
 
@@ -208,7 +208,7 @@ TEST(InstrumentListNotices, TheMixerHearsPlaybackRunningAndNothingHappensWithout
 
 #include "../markingtools/scripted_dialogs.h"
 #include "stv/midifile/capto_split_point.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
 
 namespace capturio_options_test {

@@ -6,7 +6,7 @@
 
 #include "velmar/layout/iulist.h"
 #include "velmar/mixer/staff_layer_inputs.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 
 namespace capturio_playback_test {
 namespace {

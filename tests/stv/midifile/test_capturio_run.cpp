@@ -187,12 +187,12 @@ TEST_F(CapturioRunTest, InPageViewTheAutomaticLayoutIsOffDuringTheRunAndBackAfte
 
 }  // namespace capturio_run_test
 
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/playback/midi_thru.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/playback/tempo_conversions.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/text/lyric_smart_shapes.h"
 
 namespace capturio_run_test {

@@ -205,7 +205,7 @@ TEST_F(CapturioWriter, CapturedControllersReplaceTheMeasuresOldDataOfThatKind)
 
 }  // namespace capturio_writer_test
 
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 
 namespace capturio_writer_test {
 

@@ -13,7 +13,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/timesig.h"
 #include "velmar/midifile/beat_grid.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/clef_change.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"

@@ -20,7 +20,7 @@
 #include "velmar/midifile/midi_export.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_import_options.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 

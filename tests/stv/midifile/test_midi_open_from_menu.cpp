@@ -28,7 +28,7 @@
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_writer.h"
 #include "velmar/midifile/midi_import_options.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/shapes/custom_line.h"

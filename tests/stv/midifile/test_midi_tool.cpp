@@ -27,7 +27,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/records/timesig.h"
 #include "velmar/midifile/midi_window_options.h"
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/options/playback_transport_options.h"

@@ -30,7 +30,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/midifile/midi_export.h"
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/view/current_selection.h"

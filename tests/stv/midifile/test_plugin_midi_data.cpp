@@ -19,7 +19,7 @@
 #include "velmar/entrydraw/cptr_record.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_import_options.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/records/eregion.h"
 
 namespace plugin_midi_data_test {

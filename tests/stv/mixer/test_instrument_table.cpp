@@ -10,7 +10,7 @@
 #include "stv/mixer/instrument_table.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "win32/winuser.h"
 
 namespace instrument_table_test {

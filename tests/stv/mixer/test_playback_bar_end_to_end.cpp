@@ -26,7 +26,7 @@
 #include "stv/mixer/mixer_dlg.h"
 #include "stv/mixer/mixer_window_controller.h"
 #include "stv/mixer/sc_playback_controls.h"
-#include "stv/shell/document_loading.h"
+#include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/main_frame.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/mixer/instrument_list_model.h"

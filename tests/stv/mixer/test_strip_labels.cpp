@@ -8,7 +8,7 @@
 #include "../../velmar/mixer/mixer_model_document.h"
 #include "stv/mixer/bit_controls.h"
 #include "stv/mixer/track_layout.h"
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 

@@ -15,7 +15,7 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/records/mspec.h"
 #include "velmar/options/playback_transport_options.h"
-#include "velmar/playback/beat_units.h"
+#include "velmar/options/beat_units.h"
 #include "velmar/util/app_globals.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

@@ -11,7 +11,7 @@
 #include "stv/movie/movie_stand_in_player.h"
 #include "stv/movie/movie_test_clip.h"
 #include "stv/shell/document_commands.h"
-#include "stv/shell/document_loading.h"
+#include "stv/shell/stv_multi_doc_template.h"
 #include "stv/movie/movie_sync.h"
 #include "stv/movie/movie_window.h"
 #include "support/screen_surface.h"

@@ -14,7 +14,7 @@
 #include "stv/options/preferences_sheet.h"
 #include "stv/options/save_options_page.h"
 #include "stv/shell/auto_save.h"
-#include "stv/shell/document_loading.h"
+#include "stv/shell/stv_multi_doc_template.h"
 #include "stv/options/program_options.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"

@@ -29,7 +29,7 @@
 #include "velmar/docload/document_open.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"

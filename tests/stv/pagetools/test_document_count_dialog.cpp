@@ -26,7 +26,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/music_window.h"
 #include "win32/windows.h"

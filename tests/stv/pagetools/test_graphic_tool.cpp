@@ -38,7 +38,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphic_tool_state.h"
 #include "velmar/placed/xgraphic.h"

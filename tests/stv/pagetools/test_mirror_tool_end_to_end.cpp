@@ -53,7 +53,7 @@
 #include "velmar/records/frame_record.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/records/layers.h"
 #include "velmar/util/tool_key_messages.h"

@@ -21,7 +21,7 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "support/score_building.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "win32/windows.h"

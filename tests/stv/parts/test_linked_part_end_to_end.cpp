@@ -22,11 +22,11 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/parts/new_part_preferences.h"
 #include "velmar/parts/part_definition_record.h"
-#include "velmar/parts/part_list_processing.h"
+#include "velmar/measures/part_list_processing.h"
 #include "velmar/parts/part_definitions.h"
 
 namespace linked_part_end_to_end_test {

@@ -26,7 +26,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/parts/part_list_processing.h"
+#include "velmar/measures/part_list_processing.h"
 #include "velmar/parts/part_voicing.h"
 
 namespace manage_parts_dialog_test {

@@ -36,7 +36,7 @@
 #include "velmar/docload/document_open.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/commctrl.h"

@@ -19,7 +19,7 @@
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/parts/part_voicing.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 
 namespace new_part_layout_test {
 

@@ -14,7 +14,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_definitions.h"
-#include "velmar/parts/part_list_processing.h"
+#include "velmar/measures/part_list_processing.h"
 #include "velmar/parts/part_voicing.h"
 
 namespace part_list_processing_test {

@@ -14,7 +14,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/records/mspec.h"
 #include "velmar/options/music_spacing_options.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 
 namespace part_spacing_dialog_test {
 

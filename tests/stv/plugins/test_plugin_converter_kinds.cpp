@@ -19,9 +19,9 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/playback/midi_event_record.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/records/articulation_assign.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/records/text_block.h"
 

@@ -17,7 +17,7 @@
 #include "support/tracker_cells.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/smart_shape_reports.h"

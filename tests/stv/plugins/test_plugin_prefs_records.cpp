@@ -15,7 +15,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/measures/timesig_change.h"
 #include "velmar/midifile/midi_import_options.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/options/chord_options.h"
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/options/key_signature_options.h"

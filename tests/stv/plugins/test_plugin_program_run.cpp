@@ -27,7 +27,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/options/document_options.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/wingdi.h"

@@ -8,7 +8,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/old_detail_tags.h"
 #include "velmar/db/old_other_tags.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 namespace plugin_records_test {
 

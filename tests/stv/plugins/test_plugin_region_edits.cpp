@@ -22,7 +22,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/mspec.h"
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/view/selection_list.h"
 

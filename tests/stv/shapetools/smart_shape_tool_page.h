@@ -30,7 +30,7 @@
 #include "velmar/options/smart_shape_edit_options.h"
 #include "velmar/reports/smart_shape_reports.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/util/music_window.h"
 #include "stv/shell/music_window.h"
 #include "velmar/view/selection_list.h"

@@ -8,7 +8,7 @@
 #include "stv/shapetools/smart_shape_trackers.h"
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/reports/entry_report.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape_marks.h"
 #include "support/tracker_cells.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/reports/tracker_hit_tests.h"

@@ -27,7 +27,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/view/bookmark.h"
 #include "win32/winuser.h"

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "stv/shell/document_loading.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "velmar/docload/document_loading.h"
 #include "stv/plugins/notexio_commands.h"
 #include "stv/shell/opened_document_summary.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -24,7 +25,7 @@
 #include "velmar/docfile/transport_file_writer.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/settings/file_kind_extensions.h"
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/records/font_table.h"

@@ -15,7 +15,7 @@
 #include "saved_folders.h"
 #include "stv/shell/current_music_view.h"
 #include "stv/shell/document_commands.h"
-#include "stv/shell/document_loading.h"
+#include "velmar/docload/document_loading.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/status_bar.h"

@@ -36,7 +36,7 @@
 #include "stv/shell/stavio_view.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/file_dialogs.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/mixer/mixer_controller.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/playback/stv_midi_binding.h"

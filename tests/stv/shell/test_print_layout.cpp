@@ -27,7 +27,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measures/page_operations.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"

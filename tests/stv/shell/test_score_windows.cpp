@@ -82,7 +82,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/settings/texture_settings.h"
 #include "velmar/util/app_globals.h"

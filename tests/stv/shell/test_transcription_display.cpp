@@ -31,7 +31,7 @@
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/options/click_settings.h"
 #include "velmar/playback/run_state.h"
 #include "velmar/view/current_selection.h"

@@ -15,7 +15,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/view_list_ids.h"
 #include "velmar/layout/view_mode.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/options/page_format.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/reports/staff_tracker.h"

@@ -12,7 +12,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/options/smart_shape_edit_options.h"
 #include "velmar/util/program_option_flags.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/options/text_options.h"
 #include "velmar/util/tool_key_messages.h"

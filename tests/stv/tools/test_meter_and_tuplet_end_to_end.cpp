@@ -51,7 +51,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/measures/timesig_change.h"
 #include "velmar/layout/tuplet_def.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measures/rebar_region.h"
 #include "velmar/reports/current_tracker.h"

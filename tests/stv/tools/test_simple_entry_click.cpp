@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "simple_entry_document.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "stv/entrytools/simple_entry_click.h"
 #include "velmar/records/timesig.h"
 #include "velmar/layout/tuplet_def.h"

@@ -18,7 +18,7 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/options/slur_options.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "win32/keyboard_layout.h"
 #include "win32/winuser.h"
 

@@ -47,6 +47,18 @@ TEST_F(MusicViewServicesTest, WithoutTheShellThereIsNoMusicWindow)
     EXPECT_EQ(ScrollToMeasure(1, 2, kShowMeasure, nullptr, true, false, -1), -1);
 }
 
+TEST_F(MusicViewServicesTest, WithoutTheShellNoWindowIsAScoreViewToDescribeActivateOrPrint)
+{
+    SetMusicViewServices(nullptr);
+    MusicViewDescription shown;
+    shown.document = 7;
+    EXPECT_FALSE(DescribeMusicView(reinterpret_cast<HWND>(1), &shown));
+    EXPECT_EQ(shown.document, 7) << "the description is left alone";
+    EXPECT_EQ(GetActiveMusicView(), nullptr);
+    EXPECT_FALSE(ActivateMusicView(reinterpret_cast<HWND>(1)));
+    EXPECT_EQ(PrintMusicView(reinterpret_cast<HWND>(1), nullptr), 0);
+}
+
 TEST_F(MusicViewServicesTest, TheInstalledServicesTakeTheCalls)
 {
     MusicViewServices services = GetMusicViewServices();

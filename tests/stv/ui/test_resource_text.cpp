@@ -5,7 +5,7 @@
 
 #include <unicode/unistr.h>
 
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/resource_text.h"
 #include "velmar/util/resource_text_wide.h"

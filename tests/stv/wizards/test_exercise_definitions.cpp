@@ -18,7 +18,7 @@
 #include "support/score_building.h"
 #include "velmar/records/text_block.h"
 #include "velmar/settings/folder_paths.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/text/meas_text_assign.h"
 #include "zalib/ini_store.h"
 

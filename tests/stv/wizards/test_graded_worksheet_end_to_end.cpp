@@ -26,7 +26,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/records/mspec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/options/document_options.h"
 
 namespace graded_worksheet_end_to_end_test {

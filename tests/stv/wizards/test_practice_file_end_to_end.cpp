@@ -31,9 +31,9 @@
 #include "velmar/midifile/midi_export.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_import_options.h"
-#include "velmar/midifile/quantize_settings.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/options/quantize_settings.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/util/velmarfile.h"
 
 namespace practice_file_end_to_end_test {

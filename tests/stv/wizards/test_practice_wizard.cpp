@@ -14,7 +14,7 @@
 #include "stv/wizards/accompaniment_table.h"
 #include "stv/wizards/practice_wizard.h"
 #include "velmar/playback/practice_settings.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/platform_services.h"

@@ -16,7 +16,7 @@
 #include "stv/wizards/wizard_settings.h"
 #include "support/score_building.h"
 #include "support/screen_picture_png.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/iulist.h"

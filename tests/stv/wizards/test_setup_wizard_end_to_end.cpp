@@ -19,7 +19,7 @@
 #include "support/spawned_program.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/records/mspec.h"
 #include "velmar/util/app_globals.h"
 #include "win32/windows.h"

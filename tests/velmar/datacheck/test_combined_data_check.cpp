@@ -20,7 +20,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/parts/part_id_walk.h"

@@ -19,8 +19,8 @@
 #include "velmar/entry/tie_alter.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/frame_record.h"
-#include "velmar/shapes/smart_shape.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape.h"
+#include "velmar/entry/smart_shape_marks.h"
 #include "velmar/util/platform_services.h"
 
 namespace file_integrity_repairs_test {

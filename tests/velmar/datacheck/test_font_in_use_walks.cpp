@@ -10,7 +10,7 @@
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/datacheck/font_replacement.h"
 #include "velmar/datacheck/font_table_upkeep.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/meas_num_region.h"

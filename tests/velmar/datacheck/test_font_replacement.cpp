@@ -17,7 +17,7 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/meas_num_region.h"
 

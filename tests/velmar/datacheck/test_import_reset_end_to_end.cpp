@@ -28,7 +28,7 @@
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_writer.h"
 #include "velmar/midifile/midi_import_options.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/parts/part_id_walk.h"

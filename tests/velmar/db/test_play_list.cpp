@@ -9,7 +9,7 @@
 #include "record_access_document.h"
 #include "velmar/playback/play_list.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/playback/fake_midi_procs.h"

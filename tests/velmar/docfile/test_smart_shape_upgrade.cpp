@@ -11,7 +11,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docload/document_upgrade.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "win32/winuser.h"
 #include "support/packed_value.h"
 

@@ -38,7 +38,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/old_staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/ossia_assign.h"

@@ -19,13 +19,13 @@
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/entry_expr_assign.h"
 #include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/typed_record.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape_marks.h"
 
 namespace upgrade_note_expressions_test {
 

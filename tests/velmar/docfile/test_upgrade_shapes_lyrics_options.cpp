@@ -24,7 +24,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/separates.h"
 #include "velmar/records/repeat_records.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "win32/winuser.h"
 
 namespace upgrade_shapes_lyrics_options_test {

@@ -14,7 +14,7 @@
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/docload/upgrade_steps_options.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/timesig.h"
 #include "velmar/records/meas_num_region.h"

@@ -12,7 +12,7 @@
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/entry/beat_chart_record.h"
 #include "velmar/records/mspec.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 
 class MeasuresDocument : public RecordAccessDocument {
 protected:

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../db/record_access_document.h"
-#include "velmar/measures/deferred_entry_deletion.h"
+#include "velmar/entry/deferred_entry_deletion.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"

@@ -6,7 +6,7 @@
 
 #include "../db/record_access_document.h"
 #include "tuplet_defs.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/options/beaming_options.h"
 #include "velmar/entry/entry_reduction.h"
 #include "velmar/records/entryrec.h"

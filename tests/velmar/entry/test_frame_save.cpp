@@ -31,7 +31,7 @@
 #include "velmar/records/frame_record.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_words.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "support/packed_value.h"
 

@@ -17,7 +17,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/dot_offset.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/eregion.h"

@@ -17,7 +17,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/eregion.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/text/lyric_smart_shapes.h"
 
 namespace mirror_frames_test {

@@ -15,7 +15,7 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 namespace tab_entry_prep_test {
 

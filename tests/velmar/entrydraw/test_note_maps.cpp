@@ -9,7 +9,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/entrydraw/note_id_remap.h"
+#include "velmar/entry/note_id_remap.h"
 #include "velmar/entry/note_keys.h"
 #include "velmar/entrydraw/note_map.h"
 #include "velmar/entry/layer_frame.h"

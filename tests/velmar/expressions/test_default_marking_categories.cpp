@@ -11,7 +11,7 @@
 #include "support/resource_text.h"
 #include "velmar/db/record_access.h"
 #include "velmar/expressions/default_marking_categories.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/records/font_table.h"
 #include "win32/winbase.h"

@@ -10,8 +10,8 @@
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/expressions/expression_assign_update.h"
-#include "velmar/expressions/marking_category.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/marking_category.h"
+#include "velmar/records/meas_expr_assign.h"
 
 namespace expression_assign_update_test {
 

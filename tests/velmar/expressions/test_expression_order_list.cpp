@@ -11,7 +11,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 
 namespace expression_order_list_test {
 

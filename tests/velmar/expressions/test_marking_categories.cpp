@@ -18,7 +18,7 @@
 #include "velmar/expressions/expression_def_store.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_holder.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/util/velmarfile.h"

@@ -15,7 +15,7 @@
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/shapes/shape_path_tags.h"

@@ -10,7 +10,7 @@
 #include "velmar/records/enclosure.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/library/standard_expressions.h"
 #include "velmar/records/text_block.h"

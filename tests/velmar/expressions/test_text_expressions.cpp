@@ -13,7 +13,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/playback/playback_data_change.h"
 #include "support/recorded_drawing.h"

@@ -20,7 +20,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/gdiplus_flat.h"
 

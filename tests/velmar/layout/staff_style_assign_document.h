@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "layout_document.h"
-#include "velmar/measures/staff_style_clearing.h"
+#include "velmar/layout/staff_style_clearing.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/settings/settings_access.h"

@@ -14,7 +14,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/text/page_text_assign.h"
 #include "win32/winuser.h"

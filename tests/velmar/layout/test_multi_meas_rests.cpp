@@ -19,7 +19,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"

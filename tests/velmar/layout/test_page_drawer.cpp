@@ -23,7 +23,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/text/page_text_assign.h"

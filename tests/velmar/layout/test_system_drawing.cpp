@@ -19,7 +19,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/reports/smart_shape_reports.h"
 #include "win32/winuser.h"
 

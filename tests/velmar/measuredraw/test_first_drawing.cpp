@@ -15,7 +15,7 @@
 #include "clefs_document.h"
 #include "music_font_document.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/options/page_format.h"
 #include "velmar/records/ossia_assign.h"

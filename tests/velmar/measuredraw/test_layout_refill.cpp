@@ -21,7 +21,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/graphics/win_font_cache.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/records/font_table.h"
 
 namespace layout_refill_test {

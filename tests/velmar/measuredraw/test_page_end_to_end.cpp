@@ -36,7 +36,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/staff_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/page_trackers.h"
 #include "velmar/graphics/display_list_recording.h"

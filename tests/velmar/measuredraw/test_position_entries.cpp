@@ -11,7 +11,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/timesig.h"
 #include "velmar/entry/layer_frame.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 
 namespace position_entries_test {
 

@@ -14,7 +14,7 @@
 #include "support/score_building.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/records/notehead_options.h"

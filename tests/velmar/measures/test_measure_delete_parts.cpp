@@ -14,7 +14,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/measures/measure_deletion.h"
-#include "velmar/measures/staff_style_clearing.h"
+#include "velmar/layout/staff_style_clearing.h"
 #include "velmar/parts/part_definition_record.h"
 
 namespace measure_delete_parts_test {

@@ -21,7 +21,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/measures/page_operations.h"
 #include "velmar/measuredraw/staff_optimisation.h"

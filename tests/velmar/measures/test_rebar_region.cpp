@@ -15,13 +15,13 @@
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/entry/tgraf_split.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/measures/beat_items.h"
-#include "velmar/measures/deferred_entry_deletion.h"
+#include "velmar/entry/deferred_entry_deletion.h"
 #include "velmar/measures/rebar_region.h"
 #include "velmar/reports/expression_report.h"
-#include "velmar/shapes/smart_shape.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape.h"
+#include "velmar/entry/smart_shape_marks.h"
 
 namespace rebar_region_test {
 

@@ -8,7 +8,8 @@
 #include "measure_edit_document.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/measures/frame_filling.h"
-#include "velmar/measures/staff_style_clearing.h"
+#include "velmar/layout/staff_style_clearing.h"
+#include "velmar/measures/staff_style_selection.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/records/layers.h"
 

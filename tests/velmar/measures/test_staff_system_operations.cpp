@@ -7,7 +7,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/options/page_format.h"

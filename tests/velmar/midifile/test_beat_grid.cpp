@@ -10,7 +10,7 @@
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/entrydraw/cptr_record.h"
 #include "velmar/midifile/notatable_piece.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 
 namespace beat_grid_test {
 

@@ -16,7 +16,7 @@
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/entrydraw/cptr_record.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/entry/layer_frame.h"
 
 namespace beat_grid_tuplets_test {

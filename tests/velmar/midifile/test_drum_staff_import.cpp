@@ -25,7 +25,7 @@
 #include "velmar/layout/shown_clef.h"
 #include "velmar/midifile/drum_staff_import.h"
 #include "velmar/midifile/midi_export.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/maps/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 

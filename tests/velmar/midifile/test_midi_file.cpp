@@ -17,8 +17,8 @@
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/playback/midi_naming.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 #include "win32/winuser.h"
 
 namespace midi_file_test {

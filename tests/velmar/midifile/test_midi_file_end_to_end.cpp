@@ -24,8 +24,8 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_writer.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 

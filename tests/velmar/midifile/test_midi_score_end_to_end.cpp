@@ -30,11 +30,11 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/midifile/midi_export.h"
 #include "velmar/midifile/midi_file_writer.h"
 #include "velmar/midifile/midi_import_options.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/util/velmarfile.h"
 
 namespace midi_score_end_to_end_test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "velmar/midifile/notatable_piece.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/records/timesig.h"
 
 namespace notatable_piece_test {

@@ -15,7 +15,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
 #include "velmar/entrydraw/cptr_record.h"
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 #include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_info.h"

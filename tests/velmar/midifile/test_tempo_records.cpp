@@ -7,7 +7,7 @@
 
 #include "velmar/db/fresh_documents.h"
 #include "velmar/records/timesig.h"
-#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/measure_position.h"
 

@@ -16,8 +16,8 @@
 #include "velmar/mixer/instrument_list_listener.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/mixer_controller.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 
 namespace mixer_model_test {
 

@@ -7,8 +7,8 @@
 #include "../playback/placement_driver_harness.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/mixer/instrument_list_model.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/playback/play_state.h"
 
 namespace instrument_list_live_test {

@@ -26,7 +26,7 @@
 #include "velmar/options/curve_resolution.h"
 #include "velmar/options/playback_transport_options.h"
 #include <string>
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 
 namespace document_options_test {
 

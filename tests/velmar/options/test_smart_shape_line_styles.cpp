@@ -7,7 +7,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 namespace smart_shape_line_styles_test {
 

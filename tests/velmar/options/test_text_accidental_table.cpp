@@ -9,7 +9,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/options/accidental_insert_settings.h"
 #include "velmar/options/document_options.h"
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 
 namespace text_accidental_table_test {
 

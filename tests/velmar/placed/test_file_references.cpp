@@ -2,7 +2,7 @@
 // relative paths joined to their base folder, the search for a moved file,
 // the movie's fixed number, sections of a file and the line search that the
 // EPS reader uses.
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 
 #include <gtest/gtest.h>
 

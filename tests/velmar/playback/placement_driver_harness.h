@@ -17,7 +17,7 @@
 #include "velmar/settings/folder_paths.h"
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/play_queue.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/playback/play_state.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/playback/time_map_store.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "velmar/playback/beat_units.h"
+#include "velmar/options/beat_units.h"
 
 namespace beat_units_test {
 

@@ -20,8 +20,8 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/records/mspec.h"
-#include "velmar/shapes/smart_shape.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape.h"
+#include "velmar/entry/smart_shape_marks.h"
 
 // What entries play: beat classes, swing, grace placement, articulation
 // effects, swing changes and the staff's stored MIDI events as packets.

@@ -8,8 +8,8 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/playback/midi_thru.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 
 namespace midi_thru_test {
 

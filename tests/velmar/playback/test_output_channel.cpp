@@ -4,7 +4,7 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 
 namespace output_channel_test {
 
@@ -91,7 +91,7 @@ TEST_F(InstPlayRecords, PatchesGoToTheChannelsTheRecordsPlayOn)
 }  // namespace output_channel_test
 
 #include "velmar/layout/iulist.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 
 namespace output_channel_staff_order_test {
 

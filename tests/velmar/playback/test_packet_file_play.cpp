@@ -10,7 +10,7 @@
 #include "../db/record_access_document.h"
 #include "fake_midi_procs.h"
 #include "velmar/playback/play_list.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/playback/packet_file_play.h"
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/play_outputs.h"

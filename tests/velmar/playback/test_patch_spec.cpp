@@ -6,7 +6,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/playback/fake_midi_procs.h"
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 #include "win32/windows.h"
 #include "support/packed_value.h"
 

@@ -8,8 +8,8 @@
 #include "../db/record_access_document.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_types.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 
 namespace percussion_layer_maps_test {
 

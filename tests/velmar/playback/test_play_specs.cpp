@@ -6,8 +6,8 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/playback/fake_midi_procs.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/playback/staff_playback_value.h"
 #include "support/packed_value.h"
 

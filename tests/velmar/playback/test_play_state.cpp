@@ -10,7 +10,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/fake_midi_procs.h"
-#include "velmar/playback/output_channel.h"
+#include "velmar/records/output_channel.h"
 #include "velmar/playback/play_state.h"
 #include "support/packed_value.h"
 

@@ -9,7 +9,7 @@
 #include "placement_driver_harness.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/mixer/instrument_list_model.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/playback/row_meter.h"
 
 namespace row_meter_test {

@@ -22,8 +22,8 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/playback/midi_naming.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/output_channel.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 

@@ -13,7 +13,7 @@
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/packet_placement.h"
 #include "velmar/playback/play_queue.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/records/layers.h"
 

@@ -9,7 +9,7 @@
 
 #include "../entry/measures_document.h"
 #include "velmar/chords/chord_assign.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/records/mspec.h"
 #include "velmar/options/chord_options.h"
 #include "velmar/reports/chord_reports.h"

@@ -10,7 +10,7 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/records/mspec.h"
 #include "velmar/entry/layer_frame.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 class SmartShapeDocument : public MeasuresDocument {
 protected:

@@ -11,7 +11,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/text_tag_list.h"
 #include "velmar/shapes/custom_line.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 namespace custom_lines_test {
 

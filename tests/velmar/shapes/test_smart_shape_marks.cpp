@@ -10,7 +10,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/detail_array_storage.h"
-#include "velmar/entrydraw/note_id_remap.h"
+#include "velmar/entry/note_id_remap.h"
 
 namespace smart_shape_marks_test {
 

@@ -15,7 +15,7 @@
 #include "velmar/shapes/custom_smart_shape.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/shapes/smart_shape_paths.h"
 #include "velmar/shapes/smart_shape_placement.h"
 #include "support/packed_value.h"

@@ -12,7 +12,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/shapes/custom_line.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "support/packed_value.h"
 
 namespace smart_shape_record_test {

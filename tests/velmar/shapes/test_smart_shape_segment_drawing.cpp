@@ -23,7 +23,7 @@
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/shapes/smart_shape_segment_drawing.h"
 #include "velmar/text/lyric_assign.h"

@@ -20,7 +20,7 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/spacing/column_info.h"
 #include "velmar/records/tablature_alter.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/text/lyric_text.h"
 
 namespace column_build_test {

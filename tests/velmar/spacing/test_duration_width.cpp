@@ -7,7 +7,7 @@
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 
 namespace duration_width_test {
 

@@ -18,7 +18,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/timesig.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/spacing/music_spacer.h"
+#include "velmar/options/music_spacer.h"
 #include "velmar/spacing/stored_beat_chart.h"
 #include "velmar/records/eregion.h"
 

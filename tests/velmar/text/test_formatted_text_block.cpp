@@ -13,7 +13,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/text/aligned_text_block.h"

@@ -6,7 +6,7 @@
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_entry_detail.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 namespace lyric_smart_shapes_test {
 

@@ -12,7 +12,7 @@
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/records/font_table.h"
-#include "velmar/expressions/marking_category.h"
+#include "velmar/records/marking_category.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/text/raw_text.h"

@@ -8,7 +8,7 @@
 
 #include "support/screen_surface.h"
 #include "velmar/text/aligned_text_block.h"
-#include "velmar/text/caret_codes.h"
+#include "velmar/records/caret_codes.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/graphics/rect_list.h"
 

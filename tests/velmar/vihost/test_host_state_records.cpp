@@ -21,7 +21,7 @@
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/mixer_controller.h"
 #include "velmar/playback/fake_midi_procs.h"
-#include "velmar/playback/play_specs.h"
+#include "velmar/records/play_specs.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/db/document_vi_presets.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "stv/shell/document_loading.h"
+#include "velmar/docload/document_loading.h"
 #include "stv/ui/directory_contents_list.h"
 #include "stv/wizards/config_files.h"
 #include "stv/wizards/instrument_files.h"

@@ -4,7 +4,7 @@
 
 #include "velmar/db/undo_edit.h"
 #include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/iulist.h"

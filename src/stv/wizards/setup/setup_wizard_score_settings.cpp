@@ -5,7 +5,7 @@
 #include "mfc/afxwin.h"
 #include "stv/dialogs/key_signature_dialog.h"
 #include "stv/ui/sc_bitmap_menu.h"
-#include "velmar/playback/beat_units.h"
+#include "velmar/options/beat_units.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/dialogs/dialog_items.h"
 

@@ -1,4 +1,4 @@
-#include "velmar/parts/part_list_processing.h"
+#include "velmar/measures/part_list_processing.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "velmar/playback/beat_units.h"
+#include "velmar/options/beat_units.h"
 
 #include <cmath>
 

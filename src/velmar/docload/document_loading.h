@@ -38,10 +38,3 @@ bool IsKnownDocumentKind(int32_t kind);
 int32_t LoadDocumentFile(HWND parent, VELMARFILE& file, int16_t* document, bool isTemplate, bool showNotice,
                          bool waitForOk, bool olderAsUntitled, bool templatesAsUntitled, int32_t* kind,
                          bool skipRefresh);
-
-// The template's open road for a path: the kind is detected first; a
-// Notexio file (kind 32) goes to the MusicXML plug-in and makes no document
-// here; any other file is loaded with the settings' flags (templates open
-// untitled). Answers 0 or the engine error; *document the new document or 0,
-// *kind the detected kind.
-int32_t OpenDocumentPath(const char* path, int16_t* document, int32_t* kind);

@@ -1,10 +1,9 @@
-#include "stv/shell/document_loading.h"
+#include "velmar/docload/document_loading.h"
 
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
-#include "stv/plugins/notexio_commands.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
@@ -137,24 +136,4 @@ int32_t LoadDocumentFile(HWND parent, VELMARFILE& file, int16_t* document, bool 
     if (outKind)
         *outKind = kind;
     return result;
-}
-
-int32_t OpenDocumentPath(const char* path, int16_t* document, int32_t* outKind)
-{
-    if (document)
-        *document = 0;
-    VELMARFILE file;
-    file.SetPathFrom(path ? path : "");
-    int32_t kind = kFileKindUnknown;
-    if (file.Open(kFileOpenRead) == 0) {
-        DetectDocumentFileType(file, &kind);
-        file.Close();
-    }
-    if (outKind)
-        *outKind = kind;
-    if (kind == kNotexioFileKind) {
-        // The plug-in has said why when it could not import the file.
-        return OpenXmlDocumentFile(file) ? 0 : kFileErrorRead;
-    }
-    return LoadDocumentFile(nullptr, file, document, false, true, false, false, true, outKind, false);
 }

@@ -1,4 +1,4 @@
-#include "velmar/placed/graphic_file_open.h"
+#include "velmar/docfile/graphic_file_open.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "velmar/entrydraw/note_id_remap.h"
+#include "velmar/entry/note_id_remap.h"
 
 #include <initializer_list>
 
@@ -7,7 +7,7 @@
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/note_alter.h"
 #include "velmar/entry/tie_alter.h"
-#include "velmar/shapes/smart_shape.h"
+#include "velmar/entry/smart_shape.h"
 
 namespace {
 

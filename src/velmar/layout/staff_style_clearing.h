@@ -41,11 +41,6 @@ bool RemoveStaffStylesInRegion(const EREGION& region, int16_t scope);
 // Every assignment of every staff of list 0, in the score and every part.
 bool ClearAllStaffStyles();
 
-// Assigns a style to every staff of the current selection (scope 4 with
-// `currentPartOnly`, else 3); style 0 asks with the chooser, which may
-// answer 0 (nothing is done). Whether any assignment was made.
-bool ApplyStaffStyleToRegion(bool currentPartOnly, uint16_t styleId);
-
 // The staff-style chooser the application installs (owner, current style,
 // mode); the chosen style, 0 when cancelled. Without one installed it
 // answers 0.

@@ -9,8 +9,12 @@
 
 #include <cstdint>
 
-#include "velmar/shapes/poly_curve.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape_marks.h"
+#include "velmar/util/stvlist.h"
+#include "win32/wintypes.h"
+
+// A page point of two 32-bit VVPU values (the drawing members' handles).
+using EPOINT = POINT;
 
 struct StaffSpec;
 struct SmartShapeSystemSpan;
@@ -21,6 +25,7 @@ class SSDRAWCONTEXT;
 class SHAPEDEF;
 class TENTRY;
 class OtherCmperMapPartialSharedMgr;
+class FBezier;
 
 constexpr uint16_t kSmartShapeTag = 217;  // other record, cmper = shape id
 constexpr int16_t kSmartShapeIncidents = 8;

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "velmar/playback/patch_spec.h"
+#include "velmar/records/patch_spec.h"
 
 constexpr uint16_t kOutputChannelTag = 185;
 constexpr uint16_t kInstPlayNameTag = 186;

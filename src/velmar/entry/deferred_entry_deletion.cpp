@@ -1,4 +1,4 @@
-#include "velmar/measures/deferred_entry_deletion.h"
+#include "velmar/entry/deferred_entry_deletion.h"
 
 #include <algorithm>
 #include <utility>
@@ -10,8 +10,8 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/shapes/smart_shape.h"
-#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/entry/smart_shape.h"
+#include "velmar/entry/smart_shape_marks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "velmar/midifile/quantize_settings.h"
+#include "velmar/options/quantize_settings.h"
 
 QuantizeSettings& GetQuantizeSettings()
 {
