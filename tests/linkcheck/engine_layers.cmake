@@ -18,6 +18,21 @@
 #               file, the old single-file format, file kinds); what a read
 #               hands up (the upgrade, texts and fonts) goes through the
 #               hooks of docfile/document_read_hooks.h
+#   entries and layout: velmar/entry, velmar/layout, velmar/parts,
+#               velmar/maps, velmar/options, velmar/dialogs (entries and
+#               notes, part definitions, the percussion and notation maps,
+#               the document options, the layout of pages, systems and
+#               staves, the dialog layer); what they hand up goes through
+#               the hooks of entry/entry_layout_hooks.h
+#   graphics and drawing: velmar/graphics, velmar/entrydraw,
+#               velmar/measuredraw, velmar/shapes, velmar/text,
+#               velmar/chords, velmar/placed, velmar/spacing,
+#               velmar/reports, velmar/view (the drawing context and
+#               fonts, what draws entries, measures, shapes, texts, chords
+#               and placed graphics, spacing, the reports of what was
+#               drawn, the view's drawing state); what drawing asks of the
+#               layers above goes through the hooks of
+#               graphics/drawing_hooks.h
 # The other engine folders are not ordered yet: their files are not checked,
 # and a file of an ordered layer may not include them.
 # One item per layer, its folders separated by "|".
@@ -27,8 +42,10 @@ set(layers
   "stvmidi|auvex"
   "velmar/settings"
   "velmar/db|velmar/records"
-  "velmar/docfile")
-# -DNEXT="velmar/entry|velmar/layout;velmar/graphics|..." tries layers above
+  "velmar/docfile"
+  "velmar/entry|velmar/layout|velmar/parts|velmar/maps|velmar/options|velmar/dialogs"
+  "velmar/graphics|velmar/entrydraw|velmar/measuredraw|velmar/shapes|velmar/text|velmar/chords|velmar/placed|velmar/spacing|velmar/reports|velmar/view")
+# -DNEXT="velmar/playback|velmar/midifile;..." tries layers above
 # these, from the lowest up, before they are added (scripts/layer_includes):
 # the includes that would run against the order are named and counted, in
 # all and from each folder to each folder.

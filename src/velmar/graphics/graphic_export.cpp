@@ -10,11 +10,11 @@
 #include "velmar/graphics/output_progress_hook.h"
 #include "velmar/layout/view_mode.h"
 #include "velmar/services/view_services.h"
-#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/owner_windows.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/context_font_state.h"
+#include "velmar/graphics/drawing_hooks.h"
 #include "velmar/util/current_date_time.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/gstate.h"
@@ -516,7 +516,7 @@ INT_PTR ExportProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 bool RunExportProgressDialog(ExportGraphic& exporter)
 {
-    return RunDialogBoxBool(kExportProgressDialog, ExportProgressDialogProc, MainWindowHandle, &exporter, nullptr);
+    return RunDrawnDialogBox(kExportProgressDialog, ExportProgressDialogProc, MainWindowHandle, &exporter);
 }
 
 void UpdateExportProgress(int32_t stage, int32_t value1, int32_t value2, int32_t value3, int16_t page,

@@ -2,15 +2,16 @@
 
 #include <string>
 
+#include "velmar/graphics/drawing_hooks.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/reports/audio_clip_report.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/vihost/audio_engine.h"
+#include "velmar/measuredraw/audio_engine.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
-#include "velmar/playback/repeat_play_list.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
@@ -20,7 +21,6 @@
 #include "velmar/records/timesig.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/util/velmarfile.h"
-#include "velmar/playback/playback_time_map.h"
 #include "velmar/text/audio_clip_records.h"
 #include "velmar/util/engine_math.h"
 
@@ -57,7 +57,7 @@ int32_t EdgeVdu(int16_t measure, int32_t duration, int32_t ms, const MeasPos* gi
     MeasPos position;
     if (given)
         position = *given;
-    else if (!GetMeasPosAtPlaybackTime(ms, &position, nullptr))
+    else if (!DrawnMeasPosAtPlaybackTime(ms, &position, nullptr))
         return fallback;
     if (position.measure == measure + 1 && position.position == 0)
         return duration;
@@ -129,7 +129,7 @@ void DrawAudioTrack(int32_t y, int32_t left, int32_t right, int16_t system, int1
         file.Load(clip.clipDataKey);
         int32_t startMs = -1;
         int32_t endMs = -1;
-        if (GetPlaybackTimeAtMeasPos(MeasPos(measure, clip.position), clip.pass, &startMs))
+        if (DrawnPlaybackTimeAtMeasPos(MeasPos(measure, clip.position), clip.pass, &startMs))
             endMs = startMs + file.GetLengthMs();
         else
             startMs = -1;
@@ -143,12 +143,12 @@ void DrawAudioClip(int32_t y, int16_t system, int16_t track, int16_t clipMeasure
 {
     for (int16_t m = first; m < end; ++m) {
         const int32_t duration = MeasureDuration(m);
-        const int passes = GetPlayCount(MeasPos(m, 0));
+        const int passes = DrawnPlayCount(MeasPos(m, 0));
         for (int16_t n = 1; n <= passes && n < INT16_MAX; ++n) {
             int32_t t0 = 0;
             int32_t t1 = 0;
-            if (!GetPlaybackTimeAtMeasPos(MeasPos(m, 0), n, &t0) ||
-                !GetPlaybackTimeAtMeasPos(MeasPos(m, duration), n, &t1))
+            if (!DrawnPlaybackTimeAtMeasPos(MeasPos(m, 0), n, &t0) ||
+                !DrawnPlaybackTimeAtMeasPos(MeasPos(m, duration), n, &t1))
                 continue;
             const bool startsInside = clipStartMs >= t0 && clipStartMs < t1;
             const bool endsInside = clipEndMs > t0 && clipEndMs <= t1;

@@ -3,9 +3,9 @@
 // neither for a staff in a measure.
 #include <cstring>
 
+#include "velmar/graphics/drawing_hooks.h"
 #include "velmar/reports/system_tracker.h"
 #include "velmar/layout/view_mode.h"
-#include "velmar/expressions/number_suppressing_expression.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
@@ -130,7 +130,7 @@ int32_t MeasNumbRegion::ComputeNumberDisplay(const IULIST& list, int16_t staff, 
     // Individual numbers and number-suppressing expressions adjust each
     // result; a result is judged by its value before the adjustment.
     const bool lookUpIndividual = staff != 0 && (mspec->record.auxflag & kAuxflagHasIndivMeasNumbers);
-    bool suppressing = staff != 0 && StaffMeasureHidesNumber(staff, measure, &list);
+    bool suppressing = staff != 0 && DrawnStaffMeasureHidesNumber(staff, measure, &list);
     if (mmRestStarts && (half.flags & kMeasNumbOnMmRests))
         suppressing = false;
     bool* results[2] = {&regular, &mmRest};

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdlib>
 
+#include "velmar/graphics/drawing_hooks.h"
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/records/meas_spec_flags.h"
 #include "velmar/view/view_position.h"
@@ -12,7 +13,6 @@
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/entrydraw/tie_collector.h"
-#include "velmar/expressions/measure_expression_drawing.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/draw_font.h"
@@ -382,7 +382,7 @@ void DrawOssiaStaff(const OssiaStaffPlan& plan, int32_t expressionWidth)
         DrawOssiaClefChanges(plan, spec, holder, plan.origin);
     }
     if (!(flag & kOssiaMusicNoExpressions))
-        DrawMeasureExpressionsAt(staff, measure, plan.top, plan.origin, expressionWidth);
+        DrawStaffMeasureExpressionsAt(staff, measure, plan.top, plan.origin, expressionWidth);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "velmar/graphics/drawing_hooks.h"
 #include "velmar/options/repeat_spacing_options.h"
 #include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/measuredraw/freeze_measures.h"
@@ -15,7 +16,6 @@
 #include "velmar/chords/measure_chord_drawing.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/entrydraw/tie_collector.h"
-#include "velmar/expressions/measure_expression_drawing.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/page_lines.h"
 #include "velmar/records/mspec.h"
@@ -197,10 +197,8 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         if (shown && (spec.record.newflag & kNewflagChords))
             DrawMeasureChords(element, m);
         if (shown && (spec.record.meflag & kMeflagExpressions))
-            DrawMeasureExpressions(element,
-                                   MeasureExprValuesFromTracker(tracker, top, piece, from, to,
-                                                                RoundHalfAwayToInt32(stretch * 100.0)),
-                                   nullptr);
+            DrawTrackerMeasureExpressions(element, tracker, top, piece, from, to,
+                                          RoundHalfAwayToInt32(stretch * 100.0), nullptr);
     };
 
     int32_t x = DrawSystemStartBarline(element, element.left, first, draw);

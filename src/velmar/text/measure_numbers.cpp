@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "velmar/graphics/drawing_hooks.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/records/mspec.h"
 #include "velmar/options/playback_options.h"
-#include "velmar/playback/playback_time_map.h"
-#include "velmar/playback/repeat_play_list.h"
 #include "velmar/text/playback_time_span.h"
 #include "velmar/options/time_code.h"
 #include "velmar/records/meas_num_region.h"
@@ -119,7 +119,7 @@ void FormatElapsedTime(const MeasNumbRegion& region, int32_t ms, char* out, size
 // The elapsed times of every pass of the measure, one line each.
 void AppendElapsedTimes(const MeasNumbRegion& region, int measure, char* buffer, int size, int& length)
 {
-    int passes = IsPlaybackPreparing() ? 1 : GetPlayCount(MeasPos(int16_t(measure), 0));
+    int passes = IsPlaybackPreparing() ? 1 : DrawnPlayCount(MeasPos(int16_t(measure), 0));
     if (passes < 1)
         passes = 1;
     for (int pass = 1; pass <= passes; ++pass) {
@@ -129,7 +129,7 @@ void AppendElapsedTimes(const MeasNumbRegion& region, int measure, char* buffer,
         MeasPos position;
         position.measure = int16_t(measure);
         position.position = 0;
-        if (!IsPlaybackPreparing() && GetPlaybackTimeAtMeasPos(position, int16_t(pass), &ms)) {
+        if (!IsPlaybackPreparing() && DrawnPlaybackTimeAtMeasPos(position, int16_t(pass), &ms)) {
             char text[40];
             FormatElapsedTime(region, ms, text, sizeof text);
             AppendBounded(buffer, size, length, text, int(sizeof text));

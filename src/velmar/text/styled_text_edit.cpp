@@ -1,8 +1,9 @@
 // Editing and querying a filled styled stream in place: ranges replaced by
 // new caret text, streams spliced in, inserts placed, page-insert arguments
 // read and changed, common styles found, styles applied, fonts replaced,
-// sizes scaled, category fonts applied, encodings converted, and the runs of
-// a range walked piece by piece.
+// sizes scaled, and the runs of a range walked piece by piece. The category
+// fonts are applied with the marking categories, the encodings converted with
+// the data checks.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,18 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "velmar/text/music_font_names.h"
-#include "velmar/datacheck/text_encoding.h"
-#include "velmar/records/marking_category.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/styled_text_stream.h"
 #include "velmar/records/font_table.h"
 
 namespace {
-
-// A font name that is a music font's text companion and is set as text.
-constexpr const char* kEditTextCompanionFontName = "BoplineText";
 
 int16_t EditRoundedScale(int16_t size, int16_t numerator, int16_t denominator)
 {
@@ -40,30 +35,7 @@ bool EditFontSpecMatches(const TEXTSTYLE& style, const FONTSPEC& match, const FO
     return (style.efx & mask.effects) == (match.effects & mask.effects);
 }
 
-void EditSetFontPart(TEXTSTYLE& style, const FONTSPEC& font)
-{
-    style.font = font.fontId;
-    style.size = font.size;
-    style.efx = font.effects;
-    style.UpdateDBCSCache();
-}
-
-bool EditConvertRunForFont(int16_t font, const char* text, std::string* result, int32_t sourceWord,
-                           int32_t targetWord)
-{
-    return ConvertTextEncodingForFont(font, text, result, sourceWord, targetWord, nullptr);
-}
-
-TextRunEncodingConverter g_textRunEncodingConverter = EditConvertRunForFont;
-
 }  // namespace
-
-TextRunEncodingConverter SetTextRunEncodingConverter(TextRunEncodingConverter converter)
-{
-    const TextRunEncodingConverter previous = g_textRunEncodingConverter;
-    g_textRunEncodingConverter = converter ? converter : EditConvertRunForFont;
-    return previous;
-}
 
 int32_t STYLED_TEXT_STREAM::ReplaceRange(int32_t start, int32_t end, const TEXTSTYLE_LISTELEM* element,
                                          const char* text, bool parse)
@@ -382,96 +354,6 @@ bool STYLED_TEXT_STREAM::ScaleSizes(const FONTSPEC& match, const FONTSPEC& match
     if (result)
         runs.MergeRangeByPos(0, GetCount());
     return result;
-}
-
-void STYLED_TEXT_STREAM::ResolveCategoryFontKinds(int16_t categoryId)
-{
-    const MarkingCategory category(categoryId);
-    for (int32_t i = 0; i < styles.GetCount(); ++i) {
-        TEXTSTYLE& style = styles.GetItems()[i].style;
-        if (style.fontKind != 0)
-            continue;
-        char name[256] = {};
-        FontNumToName(style.font, name, int32_t(sizeof name), nullptr);
-        const bool music = category.HasMusicFont() && IsKnownMusicFont(name) &&
-                           std::strcmp(name, kEditTextCompanionFontName) != 0;
-        style.fontKind = music ? 2 : 1;
-    }
-    ApplyCategoryFonts(categoryId);
-}
-
-void STYLED_TEXT_STREAM::ApplyCategoryFonts(int16_t categoryId)
-{
-    const MarkingCategory category(categoryId);
-    if (category.GetCategoryType() == kMarkingCategoryMiscellaneous)
-        return;
-    for (int32_t i = 0; i < styles.GetCount(); ++i) {
-        TEXTSTYLE& style = styles.GetItems()[i].style;
-        switch (style.fontKind) {
-        case 1:
-            EditSetFontPart(style, category.GetTextFont());
-            break;
-        case 2:
-            if (category.HasMusicFont()) {
-                EditSetFontPart(style, category.GetMusicFont());
-            } else {
-                style.fontKind = 1;
-                EditSetFontPart(style, category.GetTextFont());
-            }
-            break;
-        case 3:
-            if (category.HasNumberFont()) {
-                EditSetFontPart(style, category.GetNumberFont());
-            } else {
-                style.fontKind = 1;
-                EditSetFontPart(style, category.GetTextFont());
-            }
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-STYLED_TEXT_STREAM* STYLED_TEXT_STREAM::ConvertEncoding(FileConversionState& state)
-{
-    std::unique_ptr<STYLED_TEXT_STREAM> converted(new STYLED_TEXT_STREAM);
-    bool failed = false;
-    uint32_t failedCode = 0;
-    for (int32_t i = 0; i < runs.GetCount() && !failed; ++i) {
-        const STYLERUN run = runs.GetItems()[i];
-        TEXTSTYLE_LISTELEM* element = ElementOfRun(run);
-        if (!element)
-            continue;
-        int32_t spanEnd = GetCount();
-        if (run.styleRef.kind == kStyleElemEnvelope)
-            spanEnd = run.end;
-        else if (i + 1 < runs.GetCount())
-            spanEnd = runs.GetItems()[i + 1].start;
-        std::string bytes;
-        if (GetRangeBytes(bytes, run.start, spanEnd, true) <= 0)
-            continue;
-        std::string text = bytes;
-        if (element->kind == kStyleElemInsert || element->kind == kStyleElemEnvelope) {
-            state.insertFonts.emplace(uint16_t(element->insert.code), element->style.font);
-        } else if (FontExists(element->style.font) &&
-                   (state.onlyFont == -1 || state.onlyFont == element->style.font)) {
-            try {
-                std::string result;
-                if (g_textRunEncodingConverter(element->style.font, bytes.c_str(), &result, state.mode, state.target))
-                    text = result;
-            } catch (const CharEncodeException& error) {
-                failed = true;
-                failedCode = error.GetCode();
-            }
-        }
-        if (element->style.dbcsCache == -1)
-            element->style.UpdateDBCSCache();
-        converted->AppendStyledText(*element, text.c_str(), int32_t(text.size()), element->style.dbcsCache != 0);
-    }
-    if (failed)
-        throw CharEncodeException(failedCode);
-    return converted.release();
 }
 
 int32_t STYLED_TEXT_STREAM::ForEachPiece(int32_t x, int32_t y, int32_t start, int32_t end, bool boxFlag,

@@ -10,18 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "velmar/datacheck/text_encoding.h"
+#include "velmar/graphics/drawing_hooks.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/graphics/platform_text.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/expressions/rehearsal_mark_text.h"
 #include "velmar/util/current_date_time.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
-#include "velmar/playback/playback_time_map.h"
 #include "velmar/text/playback_time_span.h"
 #include "velmar/options/accidental_insert_settings.h"
 #include "velmar/text/caret_commands.h"
@@ -87,7 +86,7 @@ std::string ParsePlayingTimeText(int32_t format)
 {
     int32_t startMs = 0;
     int32_t endMs = 0;
-    if (!GetPlaybackTimesOfMeasures(1, int16_t(GetMeasureCount() + 1), &startMs, &endMs, false))
+    if (!DrawnPlaybackTimesOfMeasures(1, int16_t(GetMeasureCount() + 1), &startMs, &endMs, false))
         return "[#]";
     char buffer[64];
     const int32_t seconds = (endMs - startMs + 500) / 1000;
@@ -210,7 +209,7 @@ void STYLED_TEXT_STREAM::AppendStyledText(const TEXTSTYLE_LISTELEM& element, con
 
 void STYLED_TEXT_STREAM::ExpandInsert(const TEXTSTYLE_LISTELEM& element)
 {
-    const uint16_t block = IsTextEncodingConversionRunning() ? 0 : GetInsertTextBlockID(element);
+    const uint16_t block = IsDrawnTextEncodingConversionRunning() ? 0 : GetInsertTextBlockID(element);
     if (block != 0) {
         if (g_styledTextInsertDepth >= kStyledTextInsertDepthLimit)
             return;
@@ -326,7 +325,7 @@ char* STYLED_TEXT_STREAM::ExpandInsertText(const TEXTINSERT& insert, char* buffe
         text = ParsePartNamePlainText();
         break;
     case tti_exprRehearsalMark:
-        GetRehearsalMarkText(text, insertContext.rehearsalStyle, insertContext.rehearsalNumber);
+        DrawnRehearsalMarkText(text, insertContext.rehearsalStyle, insertContext.rehearsalNumber);
         break;
     case kCaretCodeIv:
         text = std::to_string(int16_t(insertContext.ivValue & 0xFFFF));

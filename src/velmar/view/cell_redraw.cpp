@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "velmar/graphics/drawing_hooks.h"
 #include "velmar/chords/measure_chord_drawing.h"
 #include "velmar/entrydraw/tie_collector.h"
-#include "velmar/expressions/measure_expression_drawing.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/egraphics_context.h"
@@ -157,10 +157,8 @@ void DrawCellCore(const CellDrawRequest& request, ViewPosition position, int16_t
         if (mspec.record.newflag & kNewflagChords)
             DrawMeasureChords(*element, measure);
         if (mspec.record.meflag & kMeflagExpressions)
-            DrawMeasureExpressions(*element,
-                                   MeasureExprValuesFromTracker(tracker, top, range, from, to,
-                                                                int32_t(element->spec.GetHorzPercent())),
-                                   nullptr);
+            DrawTrackerMeasureExpressions(*element, tracker, top, range, from, to,
+                                          int32_t(element->spec.GetHorzPercent()), nullptr);
     }
     ties.DrawAllTies();
 }

@@ -10,7 +10,7 @@
 #include "drawing_document.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/vihost/audio_engine.h"
+#include "velmar/measuredraw/audio_engine.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/entry/meas_pos_conversion.h"

@@ -9,7 +9,7 @@
 
 #include "velmar/playback/play_state.h"
 #include "velmar/util/temp_folder.h"
-#include "velmar/vihost/audio_engine.h"
+#include "velmar/measuredraw/audio_engine.h"
 #include "velmar/vihost/audio_file_schema.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/audio_file.h"

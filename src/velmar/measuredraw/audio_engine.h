@@ -1,6 +1,7 @@
-// The audio engine of the virtual-instrument host as the page drawer sees it:
-// it knows the audio files that clips play and answers their channel count
-// and the peak values that draw a clip's waveform.
+// The audio engine as the page drawer sees it: it knows the audio files that
+// clips play and answers their channel count and the peak values that draw a
+// clip's waveform. The virtual-instrument host gives its audio track as one
+// through the drawing hooks (graphics/drawing_hooks.h).
 #pragma once
 
 #include <cstdint>

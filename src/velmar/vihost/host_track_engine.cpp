@@ -1,5 +1,6 @@
-#include "velmar/vihost/audio_engine.h"
+#include "velmar/vihost/host_track_engine.h"
 
+#include "velmar/measuredraw/audio_engine.h"
 #include "velmar/vihost/audio_file_schema.h"
 
 namespace {
@@ -28,23 +29,10 @@ public:
     }
 };
 
-AudioEngine*& CurrentEngine()
-{
-    static AudioEngine* engine = nullptr;
-    return engine;
-}
-
 }  // namespace
 
-AudioEngine* GetAudioEngineState()
+AudioEngine* GetHostTrackEngine()
 {
-    if (CurrentEngine())
-        return CurrentEngine();
     static HostTrackEngine trackView;
     return GetHostAudioTrack() ? &trackView : nullptr;
-}
-
-void SetAudioEngineState(AudioEngine* engine)
-{
-    CurrentEngine() = engine;
 }
