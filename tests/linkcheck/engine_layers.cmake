@@ -18,6 +18,12 @@
 #               file, the old single-file format, file kinds); what a read
 #               hands up (the upgrade, texts and fonts) goes through the
 #               hooks of docfile/document_read_hooks.h
+#   entries and layout: velmar/entry, velmar/layout, velmar/parts,
+#               velmar/maps, velmar/options, velmar/dialogs (entries and notes,
+#               part definitions, percussion and notation maps, the document
+#               options, the layout of pages, systems and staves, the dialog
+#               layer); what they hand up goes through the hooks of
+#               entry/entry_layout_hooks.h
 # The other engine folders are not ordered yet: their files are not checked,
 # and a file of an ordered layer may not include them.
 # One item per layer, its folders separated by "|".
@@ -27,7 +33,8 @@ set(layers
   "stvmidi|auvex"
   "velmar/settings"
   "velmar/db|velmar/records"
-  "velmar/docfile")
+  "velmar/docfile"
+  "velmar/entry|velmar/layout|velmar/parts|velmar/maps|velmar/options|velmar/dialogs")
 # -DNEXT="velmar/entry|velmar/layout;velmar/graphics|..." tries layers above
 # these, from the lowest up, before they are added (scripts/layer_includes):
 # the includes that would run against the order are named and counted, in
