@@ -51,7 +51,7 @@
 #include "velmar/docload/document_open.h"
 #include "velmar/records/enote.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/iulist.h"

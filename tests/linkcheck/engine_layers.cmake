@@ -33,8 +33,25 @@
 #               drawn, the view's drawing state); what drawing asks of the
 #               layers above goes through the hooks of
 #               graphics/drawing_hooks.h
-# The other engine folders are not ordered yet: their files are not checked,
-# and a file of an ordered layer may not include them.
+#   hosting and playback: velmar/playback, velmar/mixer, velmar/vihost,
+#               velmar/plugins (the playback of the score and its MIDI
+#               packets, the mixer and the instrument list, the instrument
+#               host, the plug-in records)
+#   editing steps: velmar/expressions, velmar/measures, velmar/clip (the
+#               expressions and their assignments, the operations on
+#               measures, the clips of the edit commands)
+#   checks:     velmar/datacheck (the data check, fonts and text encodings)
+#   file imports: velmar/midifile (MIDI files read and written,
+#               transcription); the default file an import starts from is
+#               read through SetImportDefaultFileReader (midi_file.h)
+#   document and library load: velmar/docload, velmar/library (the document
+#               load road and the upgrade of older records, the library
+#               files that use it); at the top, this layer installs the
+#               hooks the layers below hand work up through:
+#               docload/document_read_steps.cpp, entry_layout_steps.cpp
+#               and drawing_steps.cpp
+# Every folder of the engine belongs to a layer: a folder (or a file directly
+# under src/velmar) given none fails the check until it is given one.
 # One item per layer, its folders separated by "|".
 set(layers
   "velmar/util|velmar/services"
@@ -44,9 +61,14 @@ set(layers
   "velmar/db|velmar/records"
   "velmar/docfile"
   "velmar/entry|velmar/layout|velmar/parts|velmar/maps|velmar/options|velmar/dialogs"
-  "velmar/graphics|velmar/entrydraw|velmar/measuredraw|velmar/shapes|velmar/text|velmar/chords|velmar/placed|velmar/spacing|velmar/reports|velmar/view")
-# -DNEXT="velmar/playback|velmar/midifile;..." tries layers above
-# these, from the lowest up, before they are added (scripts/layer_includes):
+  "velmar/graphics|velmar/entrydraw|velmar/measuredraw|velmar/shapes|velmar/text|velmar/chords|velmar/placed|velmar/spacing|velmar/reports|velmar/view"
+  "velmar/playback|velmar/mixer|velmar/vihost|velmar/plugins"
+  "velmar/expressions|velmar/measures|velmar/clip"
+  "velmar/datacheck"
+  "velmar/midifile"
+  "velmar/docload|velmar/library")
+# -DNEXT="velmar/a|velmar/b;..." tries layers above these, from the lowest
+# up, before they are added (scripts/layer_includes):
 # the includes that would run against the order are named and counted, in
 # all and from each folder to each folder.
 if(DEFINED NEXT)
@@ -94,6 +116,22 @@ foreach(entry ${layers})
     endforeach()
   endforeach()
 endforeach()
+# What lies under src/velmar outside every layer: a folder or file that is
+# not checked, so nothing would stop its includes running either way.
+set(unlayered "")
+file(GLOB items LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/velmar/*")
+foreach(item ${items})
+  list(FIND below "${item}" found)
+  if(found EQUAL -1)
+    list(APPEND unlayered "${item}")
+  endif()
+endforeach()
+if(unlayered)
+  list(LENGTH unlayered count)
+  list(JOIN unlayered "\n  " text)
+  message(FATAL_ERROR "Engine folders and files given no layer (${count}); add each to a layer here:\n  ${text}")
+endif()
+
 if(offenders)
   list(LENGTH offenders count)
   list(JOIN offenders "\n  " text)

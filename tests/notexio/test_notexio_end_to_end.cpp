@@ -65,7 +65,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/tie_marks.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/entry/smart_shape.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/text/lyric_assign.h"

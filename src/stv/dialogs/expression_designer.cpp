@@ -6,7 +6,7 @@
 #include "stv/dialogs/draw_shape_in_rect.h"
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/expressions/expression_def_store.h"
+#include "velmar/records/expression_def_store.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/expressions/rehearsal_mark_text.h"
 #include "velmar/util/erect.h"

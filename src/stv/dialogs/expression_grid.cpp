@@ -16,7 +16,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/expressions/expression_assign_update.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/metatools.h"

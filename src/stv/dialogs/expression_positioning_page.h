@@ -16,7 +16,7 @@
 #include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "stv/ui/sc_stv_property_page.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "resources/resource_ids.h"
 
 class TextExpression;

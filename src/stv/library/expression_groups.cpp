@@ -12,7 +12,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/records/enclosure.h"
-#include "velmar/expressions/expression_def_store.h"
+#include "velmar/records/expression_def_store.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"

@@ -26,7 +26,7 @@
 #include "velmar/library/library_record_upgrade.h"
 #include "velmar/library/libpacket.h"
 #include "velmar/library/staff_style_packets.h"
-#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/mixer/instrument_list_refresh.h"
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/text_repeat_def.h"

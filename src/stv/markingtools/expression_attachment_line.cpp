@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/expression_placement.h"
+#include "velmar/records/expression_defs.h"
+#include "velmar/measuredraw/expression_placement.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/st_draw_context.h"

@@ -8,7 +8,7 @@
 #include "stv/markingtools/expression_tool.h"
 #include "stv/parts/rehearsal_mark_dialog.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/rehearsal_mark_sequence.h"

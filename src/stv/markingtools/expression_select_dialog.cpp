@@ -10,7 +10,7 @@
 #include "stv/markingtools/expression_region.h"
 #include "stv/markingtools/expression_tool.h"
 #include "stv/markingtools/select_dialog_item_editing.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"

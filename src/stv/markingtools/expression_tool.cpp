@@ -23,7 +23,7 @@
 #include "stv/markingtools/on_score_shape_editing.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/shape_expression.h"

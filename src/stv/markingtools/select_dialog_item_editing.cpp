@@ -9,7 +9,7 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_edit.h"
-#include "velmar/expressions/expression_def_store.h"
+#include "velmar/records/expression_def_store.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"

@@ -35,7 +35,7 @@
 #include "velmar/measures/staff_style_selection.h"
 #include "velmar/measuredraw/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"
-#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/mixer/instrument_list_refresh.h"
 #include "velmar/layout/page_view_staff_list.h"
 #include "velmar/reports/report_objects.h"
 #include "velmar/services/view_services.h"

@@ -17,7 +17,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/measures/staff_system_operations.h"
-#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/mixer/instrument_list_refresh.h"
 #include "velmar/vihost/instrument_slot_sync.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/measures/new_part_layout.h"

@@ -3,7 +3,7 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/midifile/capturio_options.h"
 #include "velmar/options/quantize_settings.h"
-#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/options/transcription_record_mode.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/pitch_name.h"
 #include "win32/winuser.h"

@@ -12,7 +12,7 @@
 #include "stv/ui/music_view_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/options/quantize_settings.h"
-#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/options/transcription_record_mode.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"

@@ -15,7 +15,7 @@
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/capturio_run.h"
 #include "velmar/records/mspec.h"
-#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/options/transcription_record_mode.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/options/click_settings.h"
 #include "velmar/playback/measure_generation.h"

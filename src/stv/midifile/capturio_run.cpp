@@ -15,7 +15,7 @@
 #include "velmar/layout/layout_update.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/options/quantize_settings.h"
-#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/options/transcription_record_mode.h"
 #include "velmar/midifile/transcription_split.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/staff_layer_inputs.h"

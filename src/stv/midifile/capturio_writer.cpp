@@ -18,7 +18,7 @@
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/options/quantize_settings.h"
 #include "velmar/records/tempo_records.h"
-#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/options/transcription_record_mode.h"
 #include "velmar/midifile/transcription_split.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/midi_logger.h"

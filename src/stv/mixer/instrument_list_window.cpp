@@ -22,7 +22,7 @@
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/graphics/fit_text_with_ellipsis.h"
 #include "win32/wingdi.h"
-#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/options/transcription_record_mode.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/mixer_controller.h"

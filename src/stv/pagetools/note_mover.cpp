@@ -13,7 +13,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/key_spec.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"

@@ -10,7 +10,7 @@
 #include "velmar/entry/separates.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"

@@ -11,7 +11,7 @@
 #include "stv/tools/articulation_tool.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/docfile/document_file_header.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/expressions/rehearsal_mark_sequence.h"
 #include "velmar/expressions/rehearsal_mark_text.h"
 #include "velmar/graphics/gstate_scales.h"

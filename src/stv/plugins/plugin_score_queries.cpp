@@ -13,7 +13,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/timesig.h"
-#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/mixer/instrument_list_refresh.h"
 #include "velmar/options/document_options.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/maps/loaded_percussion_map.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "stv/dialogs/key_signature_dialog.h"
-#include "velmar/expressions/expression_def_store.h"
+#include "velmar/records/expression_def_store.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"

@@ -3,7 +3,7 @@
 #include "velmar/datacheck/caret_text_scan.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/parts/part_id_walk.h"

@@ -8,9 +8,11 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/smart_shape_defaults.h"
+#include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/graphics/font_helpers.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
 #include "velmar/docfile/binary_document_body.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"
@@ -223,4 +225,29 @@ void CheckDocumentFontsAfterLoad()
     LoadResString(kSonataFontNameId, sonata, kFontNameBufferSize);
     SetSmartShapeDefaultsForFontKind(sonata[0] != '\0' && FontNameStartsWith(preferred, sonata));
     SaveDocumentOptions();
+}
+
+MidiFile::StartDocument ReadDefaultFileForImport()
+{
+    char path[kVelmarPathSize] = {};
+    GetDefaultFilePath(path, sizeof path);
+    if (!path[0])
+        return MidiFile::StartDocument::kDefaultMissing;
+    VELMARFILE file(path);
+    if (!file.Exists() || file.Open(kFileOpenRead) != 0)
+        return MidiFile::StartDocument::kDefaultMissing;
+    int32_t kind = kFileKindUnknown;
+    int32_t status = DetectDocumentFileType(file, &kind);
+    bool read = false;
+    if (status == 0 && kind != kFileKindMidi) {
+        status = ReadDocumentFile(nullptr, file, &kind, false, false);
+        read = true;
+    }
+    file.Close();
+    if (read && status == 0 && IsOpenableKind(kind))
+        return MidiFile::StartDocument::kFromDefaultFile;
+    // A reader that ran may have emptied the document and stopped part way.
+    if (read && IsOpenableKind(kind))
+        ClearCurrentDocumentRecords();
+    return MidiFile::StartDocument::kDefaultUnread;
 }

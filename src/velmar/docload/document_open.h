@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "velmar/midifile/midi_file.h"
 #include "win32/wintypes.h"
 
 class VELMARFILE;
@@ -27,6 +28,11 @@ int32_t ReadDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
 // The kinds the open road delivers as documents (a kind read without a
 // reader, or kind 8, is not among them).
 bool IsOpenableKind(int32_t kind);
+// The default file read into the current document for a file import to
+// start from (SetImportDefaultFileReader); anything else it is (a MIDI file)
+// or a read that fails part way leaves the document empty, for a new
+// document's content to fill.
+MidiFile::StartDocument ReadDefaultFileForImport();
 // When the current document's default music font is not installed and is
 // not the program's own music font, offers to replace it by the preferred
 // music font of the settings.

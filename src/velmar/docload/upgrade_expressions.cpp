@@ -24,9 +24,9 @@
 #include "velmar/docload/upgrade_notice.h"
 #include "velmar/docload/upgrade_step_records.h"
 #include "velmar/docload/upgrade_steps.h"
-#include "velmar/expressions/expression_def_store.h"
+#include "velmar/records/expression_def_store.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/entry_flags.h"
 
 namespace {

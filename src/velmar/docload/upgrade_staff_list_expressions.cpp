@@ -18,7 +18,7 @@
 #include "velmar/entry/separates.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/entry/tgraf.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/instused.h"

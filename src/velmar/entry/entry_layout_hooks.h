@@ -5,8 +5,8 @@
 // lists, the hidden staves of the systems, the progress of long edits, the
 // written values of a span as transcription cuts them, the option groups
 // kept above the options and the playback clock. Entries and layout stay
-// below drawing and playback; the measure
-// operations install these from one file (measures/entry_layout_steps.cpp),
+// below drawing and playback; the engine's top
+// layer installs these from one file (docload/entry_layout_steps.cpp),
 // which the engine's link names, so every program and test that links the
 // engine has them. A hook left empty does nothing (or answers as noted).
 // UI thread only.

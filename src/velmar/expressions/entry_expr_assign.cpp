@@ -8,7 +8,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/playback/playback_data_change.h"

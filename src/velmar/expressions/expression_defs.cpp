@@ -1,4 +1,4 @@
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "velmar/expressions/expression_holder.h"
 
-#include "velmar/expressions/expression_def_store.h"
+#include "velmar/records/expression_def_store.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 
 class TextExpression;
 class ShapeExpression;

@@ -7,7 +7,7 @@
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "velmar/midifile/midi_export_options.h"
+#include "velmar/options/midi_export_options.h"
 #include "velmar/util/key_code_normalize.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/util/tool_key_messages.h"

@@ -1,6 +1,6 @@
 #include "velmar/expressions/number_suppressing_expression.h"
 
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/layout/iulist.h"
 
 bool StaffMeasureHidesNumber(int16_t staff, int32_t measure, const IULIST* system)

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/meas_expr_assign.h"
 
 class IULIST;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/text/measure_numbers.h"
 #include "velmar/util/platform_services.h"

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "velmar/expressions/expression_def_store.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_def_store.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/shapes/shapedef.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "velmar/records/enclosure.h"
-#include "velmar/expressions/expression_def_store.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_def_store.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/text/aligned_text_block.h"
 

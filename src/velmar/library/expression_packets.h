@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/library/packet_fields.h"
 

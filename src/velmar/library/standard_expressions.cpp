@@ -1,7 +1,7 @@
 #include "velmar/library/standard_expressions.h"
 
 #include "velmar/expressions/default_marking_categories.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/expressions/text_expression.h"

@@ -27,7 +27,7 @@ constexpr int32_t kGroupFullNameFont = 33;
 constexpr int32_t kGroupAbbrNameFont = 39;
 constexpr int32_t kNameVerticalAlign = kAnchorMiddleY;
 
-int32_t Vvpu64ToVvpu(int32_t value)
+int32_t GroupVvpu64ToVvpu(int32_t value)
 {
     return RoundHalfAwayToInt32(double(value) / 64.0);
 }
@@ -98,7 +98,7 @@ GroupNamePosition ComputeGroupNamePosition(const GroupSpec& group, int32_t x, in
         pos.option = fallback.GetFlagBit15();
     }
     pos.x = x + h;
-    pos.y = Vvpu64ToVvpu((topY + bottomY) / 2) + v;
+    pos.y = GroupVvpu64ToVvpu((topY + bottomY) / 2) + v;
     return pos;
 }
 
@@ -242,7 +242,7 @@ bool GroupDrawer::DrawBracket(Report_Object* owner)
     auto report = MakeGroupReport<Group_Bracket_Object>(group, groupId, system);
     DrawGroupPart(kObjectMarkerBracket, owner, report, [&] {
         const ShapeListItem bracket{group.bracID, group.bracPos, group.bracTop, group.bracBot, group.bracFlag};
-        bracket.Draw(Vvpu64ToVvpu(topY), Vvpu64ToVvpu(bottomY), left, 1);
+        bracket.Draw(GroupVvpu64ToVvpu(topY), GroupVvpu64ToVvpu(bottomY), left, 1);
     });
     AddGroupBracketReport(report);
     return true;

@@ -17,7 +17,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/entrydraw/cptr_record.h"
 #include "velmar/layout/layout_update.h"
-#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/mixer/instrument_list_refresh.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_progress.h"
 #include "velmar/midifile/midi_import_options.h"

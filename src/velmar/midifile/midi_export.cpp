@@ -18,7 +18,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/records/timesig.h"
-#include "velmar/midifile/midi_export_options.h"
+#include "velmar/options/midi_export_options.h"
 #include "velmar/midifile/midi_file_progress.h"
 #include "velmar/midifile/midi_file_writer.h"
 #include "velmar/midifile/notatable_piece.h"

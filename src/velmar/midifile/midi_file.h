@@ -296,6 +296,14 @@ private:
     bool SkipBytes(uint32_t count);
 };
 
+// Reads the program's default file into the current document for a file
+// import to start from, and tells how that went: a MIDI file would import
+// into itself, and a read that fails part way leaves the document empty.
+// The layer that loads documents owns the readers and installs it; without
+// one an import starts as it does without a default file.
+using ImportDefaultFileReader = MidiFile::StartDocument (*)();
+void SetImportDefaultFileReader(ImportDefaultFileReader read);
+
 template <typename OnEvent>
 bool MidiFile::ScanTrack(int32_t track, int32_t limit, bool notes, bool channel, const uint8_t* metaTypes,
                          OnEvent onEvent)

@@ -16,7 +16,6 @@
 #include "velmar/text/page_text_assign.h"
 #include "velmar/records/text_block.h"
 #include "velmar/db/meas_spec_list_mgr.h"
-#include "velmar/docload/document_open.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/entry/tgraf.h"
@@ -31,7 +30,7 @@
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/entrydraw/cptr_record.h"
-#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/mixer/instrument_list_refresh.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_bounds.h"
 #include "velmar/midifile/midi_file_progress.h"
@@ -48,7 +47,6 @@
 #include "velmar/records/layers.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/services/dialog_services.h"
-#include "velmar/settings/derived_file_names.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/util/platform_services.h"
 
@@ -57,6 +55,7 @@ namespace {
 bool g_fileImportBusy = false;
 bool g_clipImportBusy = false;
 void (*g_newDocumentContent)() = nullptr;
+ImportDefaultFileReader g_defaultFileReader = nullptr;
 
 constexpr uint32_t kImportNoteWord = 0x80000000u;
 constexpr uint32_t kImportCarriedWord = 0xA0000000u;
@@ -205,34 +204,6 @@ void PrepareImportDocument()
             prefs.Save(layer);
         }
     }
-}
-
-// The default file read into the current document; anything else it is
-// (a MIDI file would import into itself) or a read that fails part way
-// leaves the document empty, for a new document's content to fill.
-MidiFile::StartDocument LoadDefaultFileForImport()
-{
-    char path[kVelmarPathSize] = {};
-    GetDefaultFilePath(path, sizeof path);
-    if (!path[0])
-        return MidiFile::StartDocument::kDefaultMissing;
-    VELMARFILE file(path);
-    if (!file.Exists() || file.Open(kFileOpenRead) != 0)
-        return MidiFile::StartDocument::kDefaultMissing;
-    int32_t kind = kFileKindUnknown;
-    int32_t status = DetectDocumentFileType(file, &kind);
-    bool read = false;
-    if (status == 0 && kind != kFileKindMidi) {
-        status = ReadDocumentFile(nullptr, file, &kind, false, false);
-        read = true;
-    }
-    file.Close();
-    if (read && status == 0 && IsOpenableKind(kind))
-        return MidiFile::StartDocument::kFromDefaultFile;
-    // A reader that ran may have emptied the document and stopped part way.
-    if (read && IsOpenableKind(kind))
-        ClearCurrentDocumentRecords();
-    return MidiFile::StartDocument::kDefaultUnread;
 }
 
 // A staff outside the score's list keeps its frames and staff-measure items
@@ -887,6 +858,11 @@ void SetImportNewDocumentContent(void (*fill)())
     g_newDocumentContent = fill;
 }
 
+void SetImportDefaultFileReader(ImportDefaultFileReader read)
+{
+    g_defaultFileReader = read;
+}
+
 int32_t MidiFile::Read()
 {
     if (g_fileImportBusy)
@@ -900,7 +876,7 @@ int32_t MidiFile::Read()
         return 0;
     if (!WeighForImport() || !ReadHeader())
         return 0;
-    startDocument = LoadDefaultFileForImport();
+    startDocument = g_defaultFileReader ? g_defaultFileReader() : StartDocument::kDefaultMissing;
     // Without a default file to read the import starts from a new
     // document's content, emptied of its music as the default file is.
     if (startDocument != StartDocument::kFromDefaultFile && g_newDocumentContent)

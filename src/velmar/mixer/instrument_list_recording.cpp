@@ -1,7 +1,7 @@
 // The recording targets of the model: by-channel recording (record mode 6)
 // keeps armed bits and input channels per staff and layer; every other mode
 // records into one target kept under cmper 0 of the inputs record.
-#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/options/transcription_record_mode.h"
 #include "velmar/mixer/instrument_list_listener.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/mixer_controller.h"

@@ -5,8 +5,8 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
-#include "velmar/expressions/expression_def_store.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_def_store.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/shapes/shapedef.h"
 

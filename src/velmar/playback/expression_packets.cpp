@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "velmar/db/record_array_storage.h"
-#include "velmar/expressions/expression_def_store.h"
+#include "velmar/records/expression_def_store.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/records/patch_spec.h"

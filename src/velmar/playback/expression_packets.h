@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/playback/note_packets.h"
 #include "velmar/playback/play_packet.h"
 #include "velmar/util/stvlist.h"

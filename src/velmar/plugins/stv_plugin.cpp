@@ -6,7 +6,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/entry/beat_chart_cache.h"
-#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/mixer/instrument_list_refresh.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/services/view_services.h"

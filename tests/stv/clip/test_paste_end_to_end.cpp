@@ -29,7 +29,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docload/document_open.h"
 #include "velmar/docfile/file_kind.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/gfhold.h"

@@ -24,7 +24,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/expressions/text_expression.h"

@@ -13,7 +13,7 @@
 #include "velmar/dialogs/dialog_items.h"
 #include "velmar/util/format_measurement.h"
 #include "stv/ui/symbol_preview.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/records/font_table.h"

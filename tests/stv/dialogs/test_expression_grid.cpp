@@ -20,7 +20,7 @@
 #include "velmar/dialogs/dialog_bool.h"
 #include "stv/markingtools/expression_tool.h"
 #include "stv/markingtools/select_dialog_item_editing.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/shape_expression.h"

@@ -15,7 +15,7 @@
 #include "velmar/chords/fret_group.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_fixture.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"

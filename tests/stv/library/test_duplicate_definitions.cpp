@@ -13,7 +13,7 @@
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_fixture.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/shape_expression.h"

@@ -20,7 +20,7 @@
 #include "velmar/docfile/document_fixture.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/expressions/expression_def_store.h"
+#include "velmar/records/expression_def_store.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"

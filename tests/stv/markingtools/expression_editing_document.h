@@ -13,7 +13,7 @@
 #include "../tools/chord_tool_document.h"
 #include "stv/markingtools/expression_selection.h"
 #include "velmar/entry/show_staff_list.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/instused.h"

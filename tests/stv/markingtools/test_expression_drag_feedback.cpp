@@ -19,7 +19,7 @@
 #include "support/screen_surface.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/metatools.h"

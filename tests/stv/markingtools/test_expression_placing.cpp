@@ -11,7 +11,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/entry/show_staff_list.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"

@@ -8,7 +8,7 @@
 #include "stv/markingtools/expression_copying.h"
 #include "stv/markingtools/expression_selection.h"
 #include "stv/markingtools/expression_tool.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/layout/instused.h"

@@ -14,7 +14,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
-#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/mixer/instrument_list_refresh.h"
 #include "velmar/vihost/instrument_slot_sync.h"
 #include "velmar/records/play_specs.h"
 #include "velmar/records/staff_spec.h"

@@ -19,7 +19,7 @@
 #include "velmar/records/key_spec.h"
 #include "velmar/entrydraw/cptr_record.h"
 #include "velmar/options/quantize_settings.h"
-#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/options/transcription_record_mode.h"
 #include "velmar/options/playback_transport_options.h"
 #include "win32/winuser.h"
 

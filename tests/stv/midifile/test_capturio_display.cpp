@@ -23,7 +23,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/entrydraw/cptr_record.h"
 #include "velmar/options/quantize_settings.h"
-#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/options/transcription_record_mode.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/staff_layer_inputs.h"
 #include "velmar/layout/iulist.h"

@@ -209,7 +209,7 @@ TEST(InstrumentListNotices, TheMixerHearsPlaybackRunningAndNothingHappensWithout
 #include "../markingtools/scripted_dialogs.h"
 #include "stv/midifile/capto_split_point.h"
 #include "velmar/options/quantize_settings.h"
-#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/options/transcription_record_mode.h"
 
 namespace capturio_options_test {
 

@@ -13,7 +13,7 @@
 #include "stv/plugins/plugin_pickers.h"
 #include "stv/tools/articulation_tool.h"
 #include "stv/ui/font_dialog_fields.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/text_block.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/old_detail_tags.h"

@@ -53,7 +53,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/binary_document_writer.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/records/mspec.h"

@@ -6,7 +6,7 @@
 #include "support/score_building.h"
 #include "velmar/datacheck/text_block_cleanup.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/db/current_state.h"
 #include "velmar/layout/group_spec.h"

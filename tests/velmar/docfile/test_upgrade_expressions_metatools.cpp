@@ -13,8 +13,8 @@
 #include "velmar/docload/upgrade_metatools.h"
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/expressions/expression_def_store.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_def_store.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/expressions/metatools.h"
 
 namespace upgrade_expressions_metatools_test {

@@ -11,7 +11,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/expressions/entry_expr_assign.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/records/typed_record.h"
 

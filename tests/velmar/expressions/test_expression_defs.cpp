@@ -5,7 +5,7 @@
 #include "../db/record_access_document.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 
 namespace expression_defs_test {
 

@@ -9,7 +9,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
 #include "velmar/records/meas_expr_assign.h"
 

@@ -12,7 +12,7 @@
 #include "support/screen_surface.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
-#include "velmar/expressions/expression_placement.h"
+#include "velmar/measuredraw/expression_placement.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/meas_spacing_opts.h"

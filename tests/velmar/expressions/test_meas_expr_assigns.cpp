@@ -16,7 +16,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/entry/tentry.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "../db/undo_edit_document.h"
-#include "velmar/midifile/midi_export_options.h"
+#include "velmar/options/midi_export_options.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/db/record_access_other.h"

@@ -8,7 +8,7 @@
 
 #include "../db/record_access_document.h"
 #include "velmar/records/enclosure.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/expressions/text_expression.h"

@@ -18,7 +18,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/mspec.h"

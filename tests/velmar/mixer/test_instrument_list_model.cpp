@@ -4,7 +4,7 @@
 #include <string>
 
 #include "mixer_model_document.h"
-#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/options/transcription_record_mode.h"
 #include "velmar/mixer/staff_layer_inputs.h"
 #include "velmar/records/layers.h"
 

@@ -3,7 +3,7 @@
 #include "stv/wizards/page_sizes.h"
 
 #include "velmar/db/undo_edit.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"

@@ -1,4 +1,4 @@
-#include "velmar/expressions/expression_def_store.h"
+#include "velmar/records/expression_def_store.h"
 
 #include <cstring>
 

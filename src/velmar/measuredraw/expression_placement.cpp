@@ -1,36 +1,17 @@
-#include "velmar/expressions/expression_placement.h"
+#include "velmar/measuredraw/expression_placement.h"
 
 #include <algorithm>
 #include <climits>
 
+#include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
-#include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entrydraw/entry_lyrics.h"
-#include "velmar/records/meas_expr_assign.h"
-#include "velmar/expressions/shape_expression.h"
-#include "velmar/expressions/text_expression.h"
-#include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/graphics/object_marker.h"
 #include "velmar/layout/meas_spacing_opts.h"
-#include "velmar/records/mspec.h"
-#include "velmar/expressions/expression_text_drawing.h"
 #include "velmar/util/engine_math.h"
 
 namespace {
-
-// A staff percent of 0 or below would divide by nothing: it reads 100.
-double ExprPlaceSafePercent(float percent)
-{
-    return percent > 0.0f ? double(percent) : 100.0;
-}
-
-// v x 100 / percent, rounded half away from zero.
-int32_t ExprPlaceUnscale(int32_t value, double percent)
-{
-    return RoundHalfAwayToInt32(double(value) * 100.0 / percent);
-}
 
 // A rectangle edge in 1/64 VVPU as whole VVPU (rounded half away from
 // zero), taken back from the graphics state's scale.
@@ -43,21 +24,17 @@ int32_t ExprPlaceEdgeVvpu(int32_t edge64)
     return RoundHalfAwayToInt32(double(vvpu) * 100.0 / double(scale));
 }
 
-// Whether an item at x (from the music start) falls outside the measure:
-// before it while nothing may reach to the left, or at or past its stored
-// width while the right limit reaches that width.
-bool ExprPlaceOutsideMeasure(int16_t measure, int32_t x, int32_t leftAllowance, int32_t rightLimit)
+}  // namespace
+
+double ExprPlaceSafePercent(float percent)
 {
-    MSPEC spec;
-    if (!spec.Load(measure))
-        return false;
-    const int32_t width = spec.record.measpace;
-    if (x < 0 && leftAllowance == 0)
-        return true;
-    return x >= width && rightLimit >= width;
+    return percent > 0.0f ? double(percent) : 100.0;
 }
 
-}  // namespace
+int32_t ExprPlaceUnscale(int32_t value, double percent)
+{
+    return RoundHalfAwayToInt32(double(value) * 100.0 / percent);
+}
 
 bool IsBeatPlacementMode(int32_t mode)
 {
@@ -261,83 +238,4 @@ std::vector<ENTREPORT> CollectEntryReports(int16_t staff, int16_t measure, int16
         break;
     }
     return collected;
-}
-
-bool PlaceAssignment(const MEASEXPRASSIGN& assign, ShapeExpression* shape, TextExpression* text,
-                     const ExprPlaceContext& context, ExprPlacedGeometry* out, Report_Object* owner)
-{
-    const int16_t staff = context.staffOverride != 0 ? context.staffOverride : assign.GetStaff(context.listId, false);
-    if (staff != context.staff || (!text && !shape))
-        return false;
-    const ExprPlacement placement = text ? GetPlacement(*text) : GetPlacement(*shape);
-    const int16_t layerBits = int16_t(assign.flag & kExprAssignLayerMask);
-    const int32_t position = assign.GetMeasurePos();
-    const std::vector<ENTREPORT> entries =
-        CollectEntryReports(staff, context.measure, context.system, position, int16_t(layerBits - 1),
-                            assign.graceNoteIndex, (assign.flag & kExprAssignVoice2) != 0);
-    const double percent = ExprPlaceSafePercent(context.staffPercent);
-    const int32_t musicStart = RoundHalfAwayToInt32(double(context.musicStartX) * percent / 100.0);
-    const int32_t x = CalcXPos(placement, musicStart, context.leftEdgeX, float(percent), context.timeSigX,
-                               context.measure, context.measureWidth, entries);
-    const int32_t y = CalcYPos(placement, context.system, staff, context.topLineY, context.refLineY, entries);
-
-    const int32_t mode = placement.horizontalMode;
-    int32_t dx = assign.horzVvpuOff;
-    if (mode == kExprHorzBeat || mode == kExprHorzManual ||
-        (mode >= kExprHorzEntryLeft && mode <= kExprHorzEntryRight && entries.empty()))
-        dx += VduToMeasPos(staff, context.measure, position, context.system, kMeasPosMusicArea, 0);
-
-    if (context.clip) {
-        const int32_t r = x + dx - context.musicStartX;
-        if (ExprPlaceOutsideMeasure(context.measure, r, context.leftAllowance, context.rightLimit))
-            return false;
-    }
-
-    StGStateScales keptScales;
-    GState& state = GlobalGState;
-    int32_t scaledWidth = RoundHalfAwayToInt32(double(context.storedWidth) * context.horzScalePercent / 100.0);
-    if (percent != 100.0) {
-        dx = ExprPlaceUnscale(dx, percent);
-        scaledWidth = ExprPlaceUnscale(scaledWidth, percent);
-        const float scale = float(percent * double(context.baseScale) / 100.0);
-        state.SetScale(scale, false, true);
-        state.SetFontScaling(scale, false);
-    }
-    if (context.clip && context.leftAllowance != 0 && context.storedWidth != 0) {
-        EGraphicsContext* device = state.GetCurrentContext();
-        const int32_t symbol = device ? RoundHalfAwayToInt32(device->GetCachedSymbolWidth()) : 0;
-        scaledWidth -= 2 * symbol;
-        const int32_t shift = RoundHalfAwayToInt32(double(context.leftAllowance) * double(scaledWidth) /
-                                                   double(context.storedWidth));
-        dx -= shift + symbol;
-    }
-    const int32_t finalX = dx + x;
-    const int32_t finalY = y + assign.vertOff;
-
-    const bool followsEntry = (assign.flag & kExprAssignNotScaled) == 0 && !entries.empty() &&
-                              ExprModeIsBeatPositioned(mode);
-    const float entrySize = entries.empty() ? 100.0f : entries.front().drawScale;
-    if (followsEntry)
-        state.SetFontScaling(entrySize * state.GetFontScaling() / 100.0f, false);
-
-    {
-        StObjectMarker marker(kObjectMarkerMeasExpression, owner);
-        if ((assign.flag & kExprAssignShape) != 0 || !text) {
-            if (shape) {
-                SHAPEDEF* drawn = shape->textOrShapeId != 0 ? &shape->shape : nullptr;
-                shape->Draw(nullptr, finalX, finalY, RoundHalfAwayToInt32(context.baseScale), drawn,
-                            shape->measExprAlign);
-            }
-        } else {
-            DrawJustifiedExpressionText(*text, finalX, finalY, placement.textAlignment,
-                                        (assign.flag & kExprAssignNotScaled) == 0, nullptr,
-                                        ExprModeIsBeatPositioned(mode) && !entries.empty() ? entrySize : 100.0f);
-        }
-        if (out) {
-            out->scales.CaptureCurrent();
-            out->x64 = finalX * 64;
-            out->y64 = finalY * 64;
-        }
-    }
-    return true;
 }

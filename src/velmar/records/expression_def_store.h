@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 
 
 // The 34 bytes of the words under the id; what the definition keeps after

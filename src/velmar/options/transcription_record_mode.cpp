@@ -1,4 +1,4 @@
-#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/options/transcription_record_mode.h"
 
 namespace {
 int32_t TranscriptionRecordMode = 0;

@@ -1,4 +1,4 @@
-#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/mixer/instrument_list_refresh.h"
 
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/db/current_state.h"

@@ -1,7 +1,9 @@
 // Where a measure expression is drawn: the horizontal position from one of
-// the placement's horizontal modes, the vertical position from one of its
-// vertical modes, and the placing of one assignment on one staff of one
-// system that hands the result to the text or shape drawing.
+// the placement's horizontal modes and the vertical position from one of its
+// vertical modes, from the laid-out staff and the entries drawn there. The
+// placing of one assignment that hands the result to the text or shape
+// drawing is the expressions' own (measure_expression_drawing.h); playback
+// reads the same positions for markings that play where they are drawn.
 //
 // Values are VVPU unless a name says otherwise; the positions the page
 // drawer hands in are page VVPU at 100 % staff size, y up.
@@ -10,15 +12,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "velmar/graphics/gstate_scales.h"
-#include "velmar/expressions/expression_defs.h"
+#include "velmar/records/expression_defs.h"
 
 class ENTREPORT;
-class Report_Object;
-class ShapeExpression;
-class TextExpression;
 struct IMTRACKER;
-struct MEASEXPRASSIGN;
 
 // Horizontal modes with names of their own.
 enum : int32_t {
@@ -52,6 +49,11 @@ constexpr uint16_t kExprBelowStaffBaseline = 1012;
 // Text alignment 1 centres the text on its x.
 constexpr int32_t kExprAlignCenter = 1;
 
+// A staff percent of 0 or below would divide by nothing: it reads 100.
+double ExprPlaceSafePercent(float percent);
+// v x 100 / percent, rounded half away from zero.
+int32_t ExprPlaceUnscale(int32_t value, double percent);
+
 // True for modes 3 and 7 and every mode above 8 taken as unsigned. (Modes
 // 3 and 9..14 sit at the stored position: ExprModeIsBeatPositioned.)
 bool IsBeatPlacementMode(int32_t mode);
@@ -79,41 +81,3 @@ int32_t CalcYPos(const ExprPlacement& placement, int16_t system, int16_t staff, 
 // unless `graceIndex` n > 0 asks for the n-th entry from the first match.
 std::vector<ENTREPORT> CollectEntryReports(int16_t staff, int16_t measure, int16_t system, int32_t position,
                                            int16_t layer, int16_t graceIndex, bool voiceTwo);
-
-// The measure values an assignment is placed with.
-struct ExprPlaceContext {
-    int16_t staff = 0;          // the staff being drawn
-    int16_t measure = 0;
-    int16_t system = 0;
-    uint16_t listId = 0;        // the system's instruments-used list
-    int32_t topLineY = 0;
-    int32_t refLineY = 0;
-    bool clip = false;
-    int32_t leftAllowance = 0;
-    int32_t rightLimit = 0;
-    int32_t storedWidth = 0;    // the measure's stored width
-    float staffPercent = 100.0f;
-    float baseScale = 100.0f;
-    int32_t musicStartX = 0;
-    int32_t horzScalePercent = 100;
-    int32_t measureWidth = 0;
-    int32_t leftEdgeX = 0;
-    int32_t timeSigX = 0;
-    int16_t staffOverride = 0;  // 0: the assignment's own staff
-};
-
-// Where an assignment was drawn: the graphics state's scales and the final
-// position in 1/64 VVPU.
-struct ExprPlacedGeometry {
-    GSTATE_SCALES scales;
-    int32_t x64 = 0;
-    int32_t y64 = 0;
-};
-
-// Places and draws one assignment on the context's staff inside a marker of
-// kind 44 that `owner` (may be null) is told about. The text expression or,
-// when it is null, the shape expression is drawn. False when nothing was
-// placed (another staff, clipped, or nothing to draw); the graphics state's
-// scales are as they were afterwards either way.
-bool PlaceAssignment(const MEASEXPRASSIGN& assign, ShapeExpression* shape, TextExpression* text,
-                     const ExprPlaceContext& context, ExprPlacedGeometry* out, Report_Object* owner);
