@@ -3,7 +3,7 @@
 # given a layer, which counts as above every ordered one). Each layer may
 # include its own folders and those of the layers below it.
 #
-# Ordered so far, from the bottom:
+# The layers, from the bottom:
 #   foundation: velmar/util, velmar/services (strings, lists, regions,
 #               files, math, the error reporter, the service interfaces)
 #   zalib:      the utility and audio device library

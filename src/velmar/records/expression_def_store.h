@@ -1,5 +1,7 @@
 // Storing expression definitions, stepping over their ids, renumbering the
-// assignments that name them and changing their marking category.
+// assignments that name them and changing their marking category. Defined
+// with the expressions (expressions/expression_def_store.cpp), which own
+// the assignments and categories it changes.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,10 @@
 // definitions that may name their targets by different ids.
 //
 // The whole expressions (text, enclosure, description, playback list) are in
-// text_expression.h and shape_expression.h.
+// expressions/text_expression.h and shape_expression.h. What is declared
+// here is defined with them (expressions/expression_defs.cpp), where the
+// loading and saving reach the percussion maps and playback; playback and
+// the layers below read the definitions through this header.
 #pragma once
 
 #include <cstdint>

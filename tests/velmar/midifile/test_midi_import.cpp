@@ -20,6 +20,7 @@
 #include "midi_bytes.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docload/document_open.h"
 #include "velmar/options/curve_resolution.h"
 #include "velmar/options/document_options.h"
 #include "velmar/settings/derived_file_names.h"
@@ -869,6 +870,35 @@ TEST_F(ImportStartDocument, TheDefaultFilesOptionsStayAndOnlyTheImportedMusicIsT
     ASSERT_EQ(midi.Read(), 1);
     EXPECT_EQ(midi.GetStartDocument(), MidiFile::StartDocument::kFromDefaultFile);
     ExpectOnlyTheTune();
+    LoadDocumentOptions();
+    EXPECT_EQ(GetCurveResolution(), kDefaultFileCurveResolution);
+}
+
+// The default file is read by the layer that loads documents, through the
+// reader it installs: without one the import starts as with no default
+// file, however good the file is, and the reader put back reads it again.
+TEST_F(ImportStartDocument, WithoutTheDefaultFileReaderTheImportStartsAsWithNoDefaultFile)
+{
+    WriteDefaultFile();
+    {
+        struct ReaderPutBack {
+            ~ReaderPutBack() { SetImportDefaultFileReader(ReadDefaultFileForImport); }
+        } putBack;
+        SetImportDefaultFileReader(nullptr);
+        WriteTune();
+        MidiFile midi(path.c_str());
+        ASSERT_EQ(midi.Read(), 1);
+        EXPECT_EQ(midi.GetStartDocument(), MidiFile::StartDocument::kDefaultMissing);
+        ExpectOnlyTheTune();
+        LoadDocumentOptions();
+        EXPECT_NE(GetCurveResolution(), kDefaultFileCurveResolution);
+    }
+    CloseFreshDocuments({kDocument});
+    ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+
+    MidiFile again(path.c_str());
+    ASSERT_EQ(again.Read(), 1);
+    EXPECT_EQ(again.GetStartDocument(), MidiFile::StartDocument::kFromDefaultFile);
     LoadDocumentOptions();
     EXPECT_EQ(GetCurveResolution(), kDefaultFileCurveResolution);
 }
