@@ -26,14 +26,21 @@
 // Last of all, the open of an older single-file document, whose open road
 // runs the whole upgrade to today's records.
 //
+// Then the small opens: a new empty document made and closed, and the
+// small documents of each kind (binary, transport, older single-file)
+// opened as File > Open opens them, each in microseconds: what a user waits
+// for before a small score shows, and what every input of the fuzzers that
+// open a whole document pays.
+//
 //   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map] [--saves]
-//            [--old-format] [--imports]
+//            [--old-format] [--imports] [--small-opens]
 //
 // --map prints only the ordered map's table; --saves only the table of a
 // small score's save in folders of 0, 1,000 and 10,000 other files;
 // --old-format only the older document's open; --imports only the imports
 // of a few bytes of MIDI file asking for 16,000 measures (one held note
-// imported, three refused before their first measure).
+// imported, three refused before their first measure); --small-opens only
+// the new document and the small opens.
 // --keep leaves the score files in the folder for a profiler to open.
 //
 // It is a measuring tool, not a test: nothing here fails on a number.
@@ -74,6 +81,7 @@
 #include "velmar/db/text_tag_list.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docload/document_loading.h"
 #include "velmar/docload/document_open.h"
 #include "velmar/docfile/transport_file_reader.h"
 #include "velmar/docfile/transport_file_writer.h"
@@ -1185,6 +1193,67 @@ void PrintOldFormatOpen(const std::string& folder, const std::string& self, int 
     std::printf("| the upgrade | %.2f | %.2f | %s |\n", Median(opens), Median(cpu), print);
 }
 
+// A new document made and closed, and the small documents of the fuzzers'
+// seeds opened as File > Open opens a file (a new document, the open road
+// with undo recording off, the document row filled) and closed: median and
+// CPU microseconds of many runs.
+void PrintSmallOpens(int runs)
+{
+    const int count = std::max(runs, 200);
+    std::printf("\n| small document | open us (median of %d) | CPU us (median) |\n", count);
+    std::printf("|---|---|---|\n");
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (int i = 0; i < count; ++i) {
+        const double cpuStart = ProcessCpuSeconds();
+        const Clock::time_point start = Clock::now();
+        const int32_t document = NewDocument();
+        if (document <= 0) {
+            std::printf("| a new empty document | none could be made | |\n");
+            return;
+        }
+        CloseDocument(int16_t(document));
+        wall.push_back(Seconds(start) * 1e6);
+        cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1e6);
+    }
+    std::printf("| a new empty document, made and closed | %.0f | %.0f |\n", Median(wall), Median(cpu));
+    const std::string corpus = std::string(STV_SOURCE_DIR) + "/tests/fuzz/corpus/document_open/";
+    const struct {
+        const char* file;
+        const char* label;
+    } kSmall[] = {{"binary_document.stv", "binary document"},
+                  {"binary_document_with_part.stv", "binary document with a part"},
+                  {"transport.txt", "transport file"},
+                  {"old_format.stv", "older single-file document"}};
+    for (const auto& small : kSmall) {
+        const std::string path = corpus + small.file;
+        wall.clear();
+        cpu.clear();
+        for (int i = 0; i < count; ++i) {
+            VELMARFILE file;
+            file.SetPathFrom(path.c_str());
+            int16_t document = 0;
+            const double cpuStart = ProcessCpuSeconds();
+            const Clock::time_point start = Clock::now();
+            const int32_t status = LoadDocumentFile(nullptr, file, &document, false, false, false, false, true,
+                                                    nullptr, false);
+            if (status != 0 || document <= 0) {
+                wall.clear();
+                break;
+            }
+            CloseDocument(document);
+            wall.push_back(Seconds(start) * 1e6);
+            cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1e6);
+        }
+        if (wall.empty())
+            std::printf("| %s (%lld bytes) | the open failed | |\n", small.label,
+                        static_cast<long long>(FileSize(path)));
+        else
+            std::printf("| %s (%lld bytes), opened and closed | %.0f | %.0f |\n", small.label,
+                        static_cast<long long>(FileSize(path)), Median(wall), Median(cpu));
+    }
+}
+
 bool ParseSizes(const char* text, std::vector<ScoreSize>& sizes)
 {
     sizes.clear();
@@ -1218,6 +1287,7 @@ int main(int argc, char** argv)
     bool savesOnly = false;
     bool olderOnly = false;
     bool importsOnly = false;
+    bool smallOpensOnly = false;
     std::string folder = "/tmp";
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -1242,10 +1312,12 @@ int main(int argc, char** argv)
             olderOnly = true;
         } else if (argument == "--imports") {
             importsOnly = true;
+        } else if (argument == "--small-opens") {
+            smallOpensOnly = true;
         } else {
             std::fprintf(stderr,
                          "usage: stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map] "
-                         "[--saves] [--old-format] [--imports]\n");
+                         "[--saves] [--old-format] [--imports] [--small-opens]\n");
             return 1;
         }
     }
@@ -1291,6 +1363,11 @@ int main(int argc, char** argv)
         FreeResourceLibrary();
         return 0;
     }
+    if (smallOpensOnly) {
+        PrintSmallOpens(runs);
+        FreeResourceLibrary();
+        return 0;
+    }
     std::vector<Row> rows;
     for (const ScoreSize& size : sizes) {
         rows.push_back(Measure(size, runs, folder, self));
@@ -1307,6 +1384,7 @@ int main(int argc, char** argv)
     PrintRecordMap(runs);
     PrintSavesInFullFolders(folder, runs);
     PrintOldFormatOpen(folder, self, runs);
+    PrintSmallOpens(runs);
     FreeResourceLibrary();
     return 0;
 }

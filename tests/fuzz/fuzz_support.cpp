@@ -92,7 +92,12 @@ ScratchDocument::ScratchDocument()
     PrepareProcess();
     StvClearMessageBoxLog();
     StvClearMessageBoxScript();
-    document = NewDocument();
+    {
+        // Made as the program's open makes the document it reads into: with
+        // undo recording off, so that no history of its default records is kept.
+        const UndoRecordingOff undoOff;
+        document = NewDocument();
+    }
     // Without its document every input would run as nothing at all: a run
     // that goes on like that finds nothing and says nothing, so it stops here.
     if (document <= 0) {

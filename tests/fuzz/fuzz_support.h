@@ -30,7 +30,7 @@ std::string WriteInputFile(const char* name, const uint8_t* data, size_t size);
 bool OpenInputFile(const char* name, const uint8_t* data, size_t size, VELMARFILE& file);
 
 // A new current document for one input, made as the shell makes one before
-// opening a file; the process stops with a message when none can be made.
+// opening a file (with undo recording off); the process stops with a message when none can be made.
 // Closing it deletes the graphic and preset files it kept and forgets the
 // message boxes shown.
 class ScratchDocument {

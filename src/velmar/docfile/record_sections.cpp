@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "velmar/services/progress_services.h"
 #include "velmar/db/current_state.h"
@@ -82,18 +83,25 @@ bool RunIncidentsFit(uint16_t firstIncident, int32_t count)
     return firstIncident < uint16_t(kIncidentAfterLast) && int32_t(firstIncident) + count <= kIncidentAfterLast;
 }
 
-// One inflate or deflate call into the whole output buffer; what it
-// produced goes to the output callback. Answers zlib's result.
-int RunStreamStep(z_stream& stream, int (*step)(z_streamp, int), int flush, std::vector<uint8_t>& out,
+// One inflate or deflate call into the whole output buffer of `capacity`
+// bytes; what it produced goes to the output callback. Answers zlib's result.
+int RunStreamStep(z_stream& stream, int (*step)(z_streamp, int), int flush, uint8_t* out, int32_t capacity,
                   SectionOutputProc output, void* state)
 {
-    stream.next_out = out.data();
-    stream.avail_out = uInt(kSectionIoChunkSize);
+    stream.next_out = out;
+    stream.avail_out = uInt(capacity);
     const int result = step(&stream, flush);
-    const int32_t produced = kSectionIoChunkSize - int32_t(stream.avail_out);
+    const int32_t produced = capacity - int32_t(stream.avail_out);
     if (produced > 0)
-        output(state, out.data(), produced);
+        output(state, out, produced);
     return result;
+}
+
+// The stream buffers are written before they are read: left unfilled, so
+// that a small section does not pay for clearing bytes it never reaches.
+std::unique_ptr<uint8_t[]> StreamBuffer(int32_t size)
+{
+    return std::make_unique_for_overwrite<uint8_t[]>(size_t(size));
 }
 
 }  // namespace
@@ -115,18 +123,18 @@ int32_t InflateSection(SectionInputProc input, SectionOutputProc output, void* s
     int result = inflateInit(&stream);
     if (result != Z_OK)
         return result;
-    std::vector<uint8_t> in(static_cast<size_t>(kSectionIoChunkSize));
-    std::vector<uint8_t> out(static_cast<size_t>(kSectionIoChunkSize));
+    const std::unique_ptr<uint8_t[]> in = StreamBuffer(kSectionInflateInputSize);
+    const std::unique_ptr<uint8_t[]> out = StreamBuffer(kSectionInflateOutputSize);
     bool ended = false;
     int32_t failure = 0;
     while (!ended && failure == 0) {
-        const int32_t given = input(state, in.data(), kSectionIoChunkSize);
+        const int32_t given = input(state, in.get(), kSectionInflateInputSize);
         if (given <= 0)
             break;
-        stream.next_in = in.data();
-        stream.avail_in = uInt(std::min(given, kSectionIoChunkSize));
+        stream.next_in = in.get();
+        stream.avail_in = uInt(std::min(given, kSectionInflateInputSize));
         do {
-            result = RunStreamStep(stream, inflate, Z_NO_FLUSH, out, output, state);
+            result = RunStreamStep(stream, inflate, Z_NO_FLUSH, out.get(), kSectionInflateOutputSize, output, state);
             if (result == Z_NEED_DICT) {
                 failure = Z_DATA_ERROR;
             } else if (result == Z_DATA_ERROR || result == Z_MEM_ERROR) {
@@ -151,21 +159,21 @@ int32_t DeflateSection(SectionInputProc producer, SectionOutputProc writer, Sect
     const int initialised = deflateInit(&stream, level);
     if (initialised != Z_OK)
         return initialised;
-    std::vector<uint8_t> input(static_cast<size_t>(kSectionIoChunkSize));
-    std::vector<uint8_t> output(static_cast<size_t>(kSectionIoChunkSize));
+    const std::unique_ptr<uint8_t[]> input = StreamBuffer(kSectionIoChunkSize);
+    const std::unique_ptr<uint8_t[]> output = StreamBuffer(kSectionIoChunkSize);
     int32_t failure = 0;
     for (bool first = true;; first = false) {
-        const int32_t given = std::clamp(producer(state, input.data(), kSectionIoChunkSize), 0, kSectionIoChunkSize);
+        const int32_t given = std::clamp(producer(state, input.get(), kSectionIoChunkSize), 0, kSectionIoChunkSize);
         if (first && given == 0)
             break;  // nothing at all: no stream is written
         // A producer that runs dry without saying so would otherwise be asked
         // for ever: the stream is finished then too.
         const int flush = finished(state) || given == 0 ? Z_FINISH : Z_NO_FLUSH;
-        stream.next_in = input.data();
+        stream.next_in = input.get();
         stream.avail_in = uInt(given);
         int result = Z_OK;
         do {
-            result = RunStreamStep(stream, deflate, flush, output, writer, state);
+            result = RunStreamStep(stream, deflate, flush, output.get(), kSectionIoChunkSize, writer, state);
         } while (stream.avail_out == 0 && result == Z_OK);
         // A full output buffer may leave deflate nothing to do on the next
         // call: that answer (no progress) is not a failure.

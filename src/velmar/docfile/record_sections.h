@@ -78,6 +78,10 @@ constexpr int32_t kMaxDetailRunData = 327670;
 // Buffers of the compressed sections.
 constexpr int32_t kSectionInputBufferSize = 12596;
 constexpr int32_t kSectionIoChunkSize = 131072;
+// The inflate loop's buffers: its input never comes in pieces larger than
+// the input buffer above, and what it produces is handed on piece by piece.
+constexpr int32_t kSectionInflateInputSize = 16384;
+constexpr int32_t kSectionInflateOutputSize = 65536;
 // The most text one tagged-text section may collect before it is imported;
 // more is taken for a damaged (or hostile) stream.
 constexpr int32_t kMaxSectionTextSize = 64 * 1024 * 1024;
@@ -93,7 +97,8 @@ typedef int32_t (*SectionInputProc)(void* state, uint8_t* buffer, int32_t capaci
 typedef void (*SectionOutputProc)(void* state, const uint8_t* bytes, int32_t count);
 
 // Inflates one zlib stream (zlib format, deflate method), pulling input in
-// pieces of up to 128 KB and handing out what each inflate call produced. 0
+// pieces of up to 16 KB and handing out what each inflate call produced (up
+// to 64 KB at a time). 0
 // when the stream end was reached, -3 for a damaged or truncated stream (or a
 // dictionary request), zlib's error code for a failed start or lack of memory.
 int32_t InflateSection(SectionInputProc input, SectionOutputProc output, void* state);

@@ -163,6 +163,9 @@ int32_t ReadDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
 int32_t OpenDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showNotice, bool waitForOk,
                          bool skipRefresh)
 {
+    // The option rounds after the read store records as well: an open
+    // records nothing a user could undo, and builds no history to throw away.
+    UndoRecordingPause pause;
     int32_t found = kFileKindUnknown;
     int32_t status = file.Open(kFileOpenRead);
     if (status != 0) {

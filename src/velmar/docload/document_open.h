@@ -17,7 +17,8 @@ class VELMARFILE;
 // The open road. The kind read comes back through `kind`; the notice flags
 // go to the readers and the upgrade unchanged; with `skipRefresh` the font
 // annotations and the instrument list are not rebuilt. The file is closed on
-// every path. The status: 0, or the code reported.
+// every path. Undo recording is off for the whole open, the option rounds
+// after the read included. The status: 0, or the code reported.
 int32_t OpenDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showNotice, bool waitForOk,
                          bool skipRefresh);
 // Detects and reads an open file into the current document with undo

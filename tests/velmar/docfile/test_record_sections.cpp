@@ -783,6 +783,7 @@ struct InflateProbe {
     int32_t largestRequest = 0;
     std::vector<uint8_t> output;
     int calls = 0;
+    int32_t largestPiece = 0;
 };
 
 int32_t ProbeInput(void* state, uint8_t* buffer, int32_t capacity)
@@ -800,11 +801,12 @@ void ProbeOutput(void* state, const uint8_t* bytes, int32_t count)
     auto* probe = static_cast<InflateProbe*>(state);
     probe->output.insert(probe->output.end(), bytes, bytes + count);
     ++probe->calls;
+    probe->largestPiece = std::max(probe->largestPiece, count);
 }
 
 }  // namespace
 
-TEST(InflateSection, DeliversTheWholeStreamInChunksOfAtMost128KB)
+TEST(InflateSection, DeliversTheWholeStreamInPiecesOfAtMost64KBFromInputOfAtMost16KB)
 {
     std::vector<uint8_t> plain(300000);
     for (size_t i = 0; i < plain.size(); ++i)
@@ -813,8 +815,9 @@ TEST(InflateSection, DeliversTheWholeStreamInChunksOfAtMost128KB)
     probe.input = Deflated(plain);
     EXPECT_EQ(InflateSection(&ProbeInput, &ProbeOutput, &probe), 0);
     EXPECT_EQ(probe.output, plain);
-    EXPECT_EQ(probe.largestRequest, 131072);
-    EXPECT_GE(probe.calls, 3);
+    EXPECT_EQ(probe.largestRequest, 16384);
+    EXPECT_EQ(probe.largestPiece, 65536);
+    EXPECT_GE(probe.calls, 5);
 }
 
 TEST(InflateSection, DamagedOrTruncatedStreamsAnswerDataError)
