@@ -39,7 +39,8 @@
 // small score's save in folders of 0, 1,000 and 10,000 other files;
 // --old-format only the older document's open; --imports only the imports
 // of a few bytes of MIDI file asking for 16,000 measures (one held note
-// imported, three refused before their first measure); --small-opens only
+// imported, three refused before their first measure) and 22,510 and
+// 32,000 measures (two staves of rests after a note each); --small-opens only
 // the new document and the small opens.
 // --keep leaves the score files in the folder for a profiler to open.
 //
@@ -1038,9 +1039,12 @@ void PrintRecordMap(int runs)
 }
 
 // A few bytes of MIDI file asking for thousands of measures: one note held
-// 16,000 measures (imported whole), and three tracks of notes held as long,
+// 16,000 measures (imported whole), three tracks of notes held as long,
 // which cannot fit in a document's staff measures (refused before the first
-// measure is made). Wall and processor time of the open, median of `runs`.
+// measure is made), and two tracks of a note each whose last event lies
+// 22,510 or 32,000 measures on (the import's own limit): measures of rests
+// on two staves, as fuzzed files ask for. Wall and processor time of the
+// open, median of `runs`.
 void PrintLongMidiImports(const std::string& folder, int runs)
 {
     auto varLen = [](uint32_t value, std::vector<uint8_t>& out) {
@@ -1049,17 +1053,30 @@ void PrintLongMidiImports(const std::string& folder, int runs)
             groups.insert(groups.begin(), uint8_t(0x80 | (value & 0x7F)));
         out.insert(out.end(), groups.begin(), groups.end());
     };
-    auto write = [&](const std::string& path, int tracks, uint32_t measures) {
+    // Held: each track's note sounds to the end; otherwise each track's
+    // note lasts a quarter and a controller change ends the file.
+    auto write = [&](const std::string& path, int tracks, uint32_t measures, bool held) {
         std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, uint8_t(tracks), 0x01, 0xE0};
         for (int t = 0; t < tracks; ++t) {
-            // 1,200 quarters a minute on the first track: within the hour.
+            // 1,200 quarters a minute on the first track (2,400 for the
+            // longest files): within the hour.
             std::vector<uint8_t> track;
-            if (t == 0)
+            if (t == 0 && measures > 16000)
+                track = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x61, 0xA8};
+            else if (t == 0)
                 track = {0x00, 0xFF, 0x51, 0x03, 0x00, 0xC3, 0x50};
             for (const uint8_t byte : {0x00, 0x90 | t, 48 + 12 * t, 80})
                 track.push_back(uint8_t(byte));
-            varLen(measures * 4 * 480, track);
-            for (const uint8_t byte : {0x80 | t, 48 + 12 * t, 0, 0x00, 0xFF, 0x2F, 0x00})
+            const uint32_t ticks = measures * 4 * 480;
+            varLen(held ? ticks : 480, track);
+            for (const uint8_t byte : {0x80 | t, 48 + 12 * t, 0})
+                track.push_back(uint8_t(byte));
+            if (!held) {
+                varLen(ticks - 480 - 1, track);
+                for (const uint8_t byte : {0xB0 | t, 7, 100})
+                    track.push_back(uint8_t(byte));
+            }
+            for (const uint8_t byte : {0x00, 0xFF, 0x2F, 0x00})
                 track.push_back(uint8_t(byte));
             const char id[] = {'M', 'T', 'r', 'k'};
             bytes.insert(bytes.end(), id, id + 4);
@@ -1073,15 +1090,18 @@ void PrintLongMidiImports(const std::string& folder, int runs)
         const char* name;
         int tracks;
         uint32_t measures;
+        bool held;
         bool refused;
     };
-    const Case cases[] = {{"one note held 16,000 measures (imported)", 1, 16000, false},
-                          {"three notes held 16,000 measures (refused: staff measures)", 3, 16000, true}};
+    const Case cases[] = {{"one note held 16,000 measures (imported)", 1, 16000, true, false},
+                          {"three notes held 16,000 measures (refused: staff measures)", 3, 16000, true, true},
+                          {"two staves, last event 22,510 measures on (imported)", 2, 22510, false, false},
+                          {"two staves, last event 32,000 measures on (imported)", 2, 32000, false, false}};
     std::printf("\n| MIDI file of a few bytes | import s (median of %d) | CPU s (median) |\n", runs);
     std::printf("|---|---|---|\n");
     const std::string path = folder + "/stvbench_held.mid";
     for (const Case& c : cases) {
-        write(path, c.tracks, c.measures);
+        write(path, c.tracks, c.measures, c.held);
         std::vector<double> wall;
         std::vector<double> cpu;
         for (int run = 0; run < runs; ++run) {

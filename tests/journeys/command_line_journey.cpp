@@ -331,4 +331,39 @@ TEST_F(CommandLineJourney, AMidiFileNeedingMoreStaffMeasuresThanADocumentHoldsIs
     EXPECT_FALSE(fs::exists(WorkFolder() / "sixteen-thousand-measures.pdf")) << printed.output;
 }
 
+// A file of a few bytes whose last event lies as far on as the import
+// reads (two staves of a note each, then a controller change 32,000
+// measures on) opens whole, to its last measure, as a score of rests.
+TEST_F(CommandLineJourney, AMidiFileWhoseLastEventLiesThirtyTwoThousandMeasuresOnOpensWhole)
+{
+    auto varLen = [](uint32_t value, std::vector<uint8_t>& out) {
+        std::vector<uint8_t> groups{uint8_t(value & 0x7F)};
+        while (value >>= 7)
+            groups.insert(groups.begin(), uint8_t(0x80 | (value & 0x7F)));
+        out.insert(out.end(), groups.begin(), groups.end());
+    };
+    std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xE0};
+    constexpr uint32_t kTicks = 32000u * 4 * 480;
+    for (uint8_t channel = 0; channel < 2; ++channel) {
+        std::vector<uint8_t> track;
+        if (channel == 0)
+            track = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x61, 0xA8};  // 2,400 quarters a minute: within the hour
+        const uint8_t key = uint8_t(60 - 24 * channel);
+        for (const uint8_t byte : {0x00, 0x90 | channel, int(key), 80, 0x83, 0x60, 0x80 | channel, int(key), 0})
+            track.push_back(uint8_t(byte));
+        varLen(kTicks - 480 - 1, track);
+        for (const uint8_t byte : {0xB0 | channel, 7, 100, 0x00, 0xFF, 0x2F, 0x00})
+            track.push_back(uint8_t(byte));
+        bytes.insert(bytes.end(), {'M', 'T', 'r', 'k'});
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(uint8_t(track.size() >> shift));
+        bytes.insert(bytes.end(), track.begin(), track.end());
+    }
+    const fs::path song = WorkFolder() / "thirty-two-thousand-measures.mid";
+    std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const Run opened = RunHeadless({song.string()});
+    EXPECT_EQ(opened.exitCode, 0) << opened.output;
+    EXPECT_NE(opened.output.find("2 staves, 32000 measures"), std::string::npos) << opened.output;
+}
+
 }  // namespace command_line_journey

@@ -64,6 +64,7 @@ INT_PTR KeyConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, vo
 bool MidiImportDialogs::Open()
 {
     cancel_ = 0;
+    shown_.clear();
     window_ = CreateModelessDialog(MainWindowHandle, kImportProgressDialog, StoreCommandCallback, &cancel_, nullptr);
     if (!window_)
         return false;
@@ -79,8 +80,14 @@ bool MidiImportDialogs::Open()
 
 void MidiImportDialogs::ShowText(int item, const char* text)
 {
-    if (window_)
-        SetDlgItemTextA(window_, item, text ? text : "");
+    if (!window_)
+        return;
+    const char* shown = text ? text : "";
+    const auto found = shown_.find(item);
+    if (found != shown_.end() && found->second == shown)
+        return;
+    shown_[item] = shown;
+    SetDlgItemTextA(window_, item, shown);
 }
 
 int MidiImportDialogs::HandlePending()
@@ -99,6 +106,7 @@ void MidiImportDialogs::Close()
     if (window_)
         DestroyModelessDialog(window_);
     window_ = nullptr;
+    shown_.clear();
 }
 
 bool MidiImportDialogs::ConfirmKey(bool firstMeasure, int16_t measure, uint16_t* keyCode)

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "velmar/midifile/midi_file_progress.h"
 #include "win32/wintypes.h"
@@ -42,6 +44,9 @@ private:
     HWND disabled_ = nullptr;
     HCURSOR keptCursor_ = nullptr;
     int cancel_ = 0;
+    // What each item shows: a text it shows already is not set again (the
+    // import names the staff and step several times a measure).
+    std::map<int, std::string> shown_;
 };
 
 class MidiExportDialog : public MidiExportProgress {

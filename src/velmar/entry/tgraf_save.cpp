@@ -53,6 +53,30 @@ void WriteFrameRecord(uint16_t frameId, int32_t start, const FrameRecord& range)
     range.Save(frameId, 1);
 }
 
+// True when a save of `rebuilt` would store exactly what the save of
+// `saved` just stored: the same entries, numbers and words, no note shown
+// in another spelling (its stored pitch is made again on saving) and no
+// split details to copy. `rebuilt` gets the note ids its save would give.
+bool StoresAsSaved(LTGRAF& rebuilt, const LTGRAF& saved, int16_t staff, int16_t measure)
+{
+    if (rebuilt.hasSplitSources || saved.hasSplitSources || rebuilt.GetEntryCount() != saved.GetEntryCount())
+        return false;
+    rebuilt.RevertEnharmonics(uint16_t(staff), uint16_t(measure));
+    if (rebuilt.GetEntryCount() > 0 && (rebuilt.GetEntry(0)->flags & kEntryValid))
+        rebuilt.AssignNoteIds(false, nullptr);
+    for (int32_t i = 0; i < rebuilt.GetEntryCount(); ++i) {
+        const TENTRY& a = *rebuilt.GetEntry(i);
+        const TENTRY& b = *saved.GetEntry(i);
+        if (a.entryNumber != b.entryNumber || a.entryNumber == 0 || a.flags != b.flags || a.flags2 != b.flags2 ||
+            a.notatedDuration != b.notatedDuration || a.posOffset != b.posOffset || a.noteCount != b.noteCount)
+            return false;
+        for (int16_t n = 0; n < a.noteCount && n < kMaxEntryNotes; ++n)
+            if (!(a.notes[n] == b.notes[n]) || a.IsNoteEnharmonic(n) || b.IsNoteEnharmonic(n))
+                return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool GetFrameEntryRange(int16_t staff, int16_t measure, int16_t layer, int32_t* first, int32_t* last)
@@ -304,6 +328,11 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
         TGRAF copy;
         copy.Assign(*frame);
         copy.RebuildPlaceholderFrame(measure, uint16_t(holder->frames[layer]), placeholderMode == 1);
+        // A frame built as the scratch staff's already (every measure an
+        // import makes) comes out of the rebuild as it was stored: saving
+        // it again would write the same entries, links and frame record.
+        if (tieOptions == 0 && !trimPickup && !updateLyrics && StoresAsSaved(copy, *frame, staff, measure))
+            return;
         // Only this measure changed, so what the caller knew of the later
         // frames still holds for the second save.
         SaveTGF(&copy, staff, measure, layer, holder, tieOptions, trimPickup, updateLyrics, 0, later);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 #include "velmar/records/duration_dots.h"
 #include "velmar/records/timesig.h"
@@ -121,25 +122,31 @@ class TimeSigBeatWalk {
 public:
     explicit TimeSigBeatWalk(const TIMESIG& value) : timeSig(value)
     {
-        composite = value.IsComposite() && groups.LoadFor(value);
+        // A plain signature's beats need no walk: its groups and runs are
+        // made only for a composite one (a walk is made for every question
+        // asked of a signature, thousands a measure when laying out).
+        if (!value.IsComposite())
+            return;
+        state.emplace();
+        composite = state->groups.LoadFor(value);
         if (!composite)
             return;
-        const int32_t paired = std::min(groups.CountUpperGroups(), groups.CountLowerGroups());
+        const int32_t paired = std::min(state->groups.CountUpperGroups(), state->groups.CountLowerGroups());
         for (int32_t g = 0; g < paired; ++g)
             AddGroupRuns(g);
     }
 
     bool IsComposite() const { return composite; }
-    const CompositeTimeSig& Groups() const { return groups; }
+    const CompositeTimeSig& Groups() const { return state->groups; }
     int32_t RunCount() const { return runCount; }
-    const TimeSigBeatRun& Run(int32_t i) const { return runs[i]; }
+    const TimeSigBeatRun& Run(int32_t i) const { return state->runs[i]; }
 
     // The sum of the lower durations of group g.
     int64_t LowerSum(int32_t g) const
     {
         int64_t sum = 0;
         CompositeTimeLowerElement element{};
-        for (int32_t i = 0; groups.GetLowerElement(g, i, &element); ++i)
+        for (int32_t i = 0; state->groups.GetLowerElement(g, i, &element); ++i)
             sum += element.main;
         return sum;
     }
@@ -148,7 +155,7 @@ public:
     {
         int64_t total = 0;
         for (int32_t i = 0; i < runCount; ++i)
-            total += runs[i].count;
+            total += state->runs[i].count;
         return total;
     }
 
@@ -157,9 +164,9 @@ public:
     {
         int64_t passed = 0;
         for (int32_t i = 0; i < runCount; ++i) {
-            passed += runs[i].count;
+            passed += state->runs[i].count;
             if (n < passed)
-                return &runs[i];
+                return &state->runs[i];
         }
         return nullptr;
     }
@@ -175,9 +182,9 @@ public:
     {
         int64_t start = 0;
         for (int32_t i = 0; i < runCount && n > 0; ++i) {
-            const int64_t taken = std::min(n, runs[i].count);
+            const int64_t taken = std::min(n, state->runs[i].count);
             if (taken > 0)
-                start += taken * runs[i].duration;
+                start += taken * state->runs[i].duration;
             n -= std::max<int64_t>(taken, 0);
         }
         return start;
@@ -186,7 +193,7 @@ public:
     int64_t MeasureDuration() const
     {
         int64_t total = 0;
-        const int32_t paired = std::min(groups.CountUpperGroups(), groups.CountLowerGroups());
+        const int32_t paired = std::min(state->groups.CountUpperGroups(), state->groups.CountLowerGroups());
         for (int32_t g = 0; g < paired; ++g) {
             int64_t sum = LowerSum(g);
             if (sum == 0)
@@ -194,7 +201,7 @@ public:
             int64_t counts = 0;
             TimeSigFractionSum fraction;
             CompositeTimeUpperElement element{};
-            for (int32_t i = 0; groups.GetUpperElement(g, i, &element); ++i) {
+            for (int32_t i = 0; state->groups.GetUpperElement(g, i, &element); ++i) {
                 counts += element.main;
                 int32_t n = 0;
                 int32_t d = 0;
@@ -214,7 +221,7 @@ public:
         int64_t start = 0;
         int64_t beat = 0;
         for (int32_t i = 0; i < runCount; ++i) {
-            const TimeSigBeatRun& run = runs[i];
+            const TimeSigBeatRun& run = state->runs[i];
             if (run.count <= 0)
                 continue;
             if (run.duration > 0) {
@@ -237,11 +244,11 @@ public:
         const TimeSigBeatRun* run = Locate(n);
         if (!run)
             return 1;
-        const int64_t lower = groups.CountLowerElements(run->group);
+        const int64_t lower = state->groups.CountLowerElements(run->group);
         if (run->single)
             return lower;
         CompositeTimeUpperElement element{};
-        groups.GetUpperElement(run->group, run->element, &element);
+        state->groups.GetUpperElement(run->group, run->element, &element);
         return lower * (int64_t(element.main) + (run->hasFraction ? 1 : 0));
     }
 
@@ -251,7 +258,7 @@ public:
         const TimeSigBeatRun* run = Locate(n);
         if (!run)
             return 0;
-        const int64_t lower = groups.CountLowerElements(run->group);
+        const int64_t lower = state->groups.CountLowerElements(run->group);
         const int64_t sum = LowerSum(run->group);
         if (lower == 1)
             return m * sum;
@@ -263,7 +270,7 @@ public:
             return result;
         const bool scaled = run->hasFraction && (run->single ? run->fractional : m + lower >= p);
         CompositeTimeLowerElement element{};
-        for (int32_t i = 0; i < rest && groups.GetLowerElement(run->group, i, &element); ++i)
+        for (int32_t i = 0; i < rest && state->groups.GetLowerElement(run->group, i, &element); ++i)
             result += scaled ? TimeSigScale(element.main, run->numerator, run->denominator) : element.main;
         return result;
     }
@@ -272,16 +279,16 @@ private:
     void AddRun(const TimeSigBeatRun& run)
     {
         if (runCount < kMaxRuns)
-            runs[runCount++] = run;
+            state->runs[runCount++] = run;
     }
 
     void AddGroupRuns(int32_t g)
     {
         const int64_t sum = LowerSum(g);
-        const int32_t elements = groups.CountUpperElements(g);
+        const int32_t elements = state->groups.CountUpperElements(g);
         for (int32_t j = 0; j < elements; ++j) {
             CompositeTimeUpperElement element{};
-            groups.GetUpperElement(g, j, &element);
+            state->groups.GetUpperElement(g, j, &element);
             TimeSigBeatRun run;
             run.group = g;
             run.element = j;
@@ -309,10 +316,14 @@ private:
     // Two runs per group of one element, one per element otherwise.
     static constexpr int32_t kMaxRuns = 2 * kCompositeUpperMaxElements;
 
+    struct Beats {
+        CompositeTimeSig groups;
+        TimeSigBeatRun runs[kMaxRuns];
+    };
+
     const TIMESIG& timeSig;
-    CompositeTimeSig groups;
+    std::optional<Beats> state;
     bool composite = false;
-    TimeSigBeatRun runs[kMaxRuns];
     int32_t runCount = 0;
 };
 

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
+#include "velmar/db/record_access_other.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
@@ -691,9 +693,13 @@ void AppendImportStavesToScore(const MidiNewStaff* made, int32_t count)
         slot.separ = made[i].position;
         score.AppendSlot(slot);
     }
-    // Every system shows the score's list from now on.
-    for (int16_t system = 0; NextSystemNum(&system);) {
-        StaffSystemSpec spec(system);
+    // Every system shows the score's list from now on. The systems are
+    // listed once: asking for each next one listed all the later ones, a
+    // cost growing with the square of the systems of a long score.
+    STVLIST<uint16_t> systems;
+    CollectOtherCmpers(kStaffSystemSpecTag, 1, uint16_t(INT16_MAX), systems);
+    for (int32_t i = 0; i < systems.GetCount(); ++i) {
+        StaffSystemSpec spec(int16_t(systems.GetItems()[i]));
         if (spec.HasOwnInstList())
             DeleteInstList(spec.GetInstListId(), false);
     }

@@ -70,12 +70,27 @@ struct ImportBusy {
     ~ImportBusy() { flag = false; }
 };
 
-void ShowStep(int stringId)
-{
-    char text[128] = {};
-    LoadResString(stringId, text, sizeof text);
-    GetMidiImportProgress().ShowText(kImportItemStep, text);
-}
+// The step texts of the progress display, each loaded from the resources
+// once for an import instead of once a measure.
+class ImportStepTexts {
+public:
+    void Show(int stringId)
+    {
+        const int slot = stringId - kImportStepMeasure;
+        if (slot < 0 || slot >= kSteps)
+            return;
+        if (!loaded[slot]) {
+            LoadResString(stringId, texts[slot], sizeof texts[slot]);
+            loaded[slot] = true;
+        }
+        GetMidiImportProgress().ShowText(kImportItemStep, texts[slot]);
+    }
+
+private:
+    static constexpr int kSteps = kImportStepNotes - kImportStepMeasure + 1;
+    char texts[kSteps][128] = {};
+    bool loaded[kSteps] = {};
+};
 
 void SetImportRecord(CPTRRECORD& record, int32_t start, int32_t end, int16_t key, uint8_t track, uint8_t velocity,
                      uint8_t channel, uint32_t noteWord, const uint8_t* lyric)
@@ -727,6 +742,7 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
             AddImportTempo(0, tempo, measure);
         }
         STVLIST<LYRICINFO> lyrics;
+        ImportStepTexts steps;
         int cancel = progress.HandlePending();
         // The file's bounds were weighed before: the limit ends the loop well
         // before the measure counter could wrap.
@@ -771,7 +787,7 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
                     break;
                 }
             }
-            ShowStep(kImportStepMeasure);
+            steps.Show(kImportStepMeasure);
             const bool readSignature = IsFileImport() && options.timeSigMode != kMidiTimeSigFixed;
             measureEndTick = MeasureEnd(*this, measureStartTick, readSignature, &timeSig);
             const int32_t duration = timeSig.GetMeasureDuration();
@@ -779,13 +795,13 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
                 progress.HandlePending();
             if (measureEndTick <= measureStartTick)
                 break;
-            ShowStep(options.keyMode == kMidiKeyFromFile ? kImportStepKeyFromFile : kImportStepKeyAnalysed);
+            steps.Show(options.keyMode == kMidiKeyFromFile ? kImportStepKeyFromFile : kImportStepKeyAnalysed);
             if (IsFileImport() && !ReadKey(measureEndTick, &keyCode, firstMeasure, measure))
                 break;
             if (options.importMarkers)
                 ReadMarkers(measureStartTick, measureEndTick, measure);
             if (tempoImport) {
-                ShowStep(kImportStepTempo);
+                steps.Show(kImportStepTempo);
                 ReadTempos(measureStartTick, measureEndTick, &tempo, measure);
             }
             if (IsFileImport()) {
@@ -815,12 +831,12 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
                     trackTimeSig = TIMESIG(track->staves[0].staffId, measure);
                 }
                 if (options.importControllerData) {
-                    ShowStep(kImportStepControllers);
+                    steps.Show(kImportStepControllers);
                     ReadControllerData(measureStartTick, measureEndTick, track, measure);
                 }
                 if (IsFileImport() && options.importLyrics)
                     ReadLyrics(measureEndTick, track, &lyrics);
-                ShowStep(kImportStepNotes);
+                steps.Show(kImportStepNotes);
                 CollectMeasureNotes(window, measureStartTick, measureEndTick, track,
                                     trackTimeSig.GetMeasureDuration(), &lyrics);
                 TranscribeImportTrack(track, measure, IsFileImport() ? 0 : importLayer, position,
