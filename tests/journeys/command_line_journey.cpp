@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "journeys/journey.h"
+#include "screen/screen.h"
 #include "support/general_midi_song.h"
 #include "support/mido_reading.h"
 #include "support/outside_tools.h"
@@ -195,6 +196,57 @@ TEST_F(CommandLineJourney, ARunThatStaysPrintsTheScoreALaterStartAsksToPrint)
     EXPECT_EQ(kill(staying.pid, SIGTERM), 0);
     EXPECT_EQ(stvtest::WaitForExit(staying.pid, kRunMs), 0) << said;
     stvtest::EndSpawnedProgram(staying);
+}
+
+// A person's window asks whether to save the tune it imported while, in a
+// terminal of the same session, a script exports a score and opens another
+// without a display: neither waits on the question, each ends on its own
+// with its work done, and the window still closes when it is answered.
+TEST_F(CommandLineJourney, AnExportAndAHeadlessOpenEndWhileTheWindowAsksWhetherToSave)
+{
+    const fs::path tune = WorkFolder() / "tune.mid";
+    WriteThreeNotes(tune);
+    ASSERT_TRUE(StartProgram({tune.string()}));
+    const Report shown = WaitFor("the main window on the screen", [](const Report& r) {
+        return r.MainWindow() && std::strtoul(r.MainWindow()->Get("xid").c_str(), nullptr, 10) != 0;
+    });
+    ASSERT_NE(shown.MainWindow(), nullptr);
+    // The title bar's close: the imported tune is a changed untitled score.
+    ASSERT_TRUE(StvRequestXWindowClose(display_.c_str(), std::strtoul(shown.MainWindow()->Get("xid").c_str(), nullptr, 10)));
+    const ReportLine question = WaitForDialog("Stavio Vistel");
+    ASSERT_FALSE(question.Get("hwnd").empty()) << ProgramOutput();
+    Screenshot("asking whether to save");
+
+    // The terminal: the session's runtime folder, no display.
+    std::vector<std::string> terminal;
+    for (const std::string& entry : Environment())
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("STV_JOURNEY_REPORT=", 0) != 0)
+            terminal.push_back(entry);
+    const auto runInTerminal = [&](const std::vector<std::string>& args) {
+        stvtest::SpawnedProgram started = stvtest::SpawnProgram(ProgramPath().string(), args, terminal, WorkFolder());
+        Run run;
+        if (started.pid <= 0)
+            return run;
+        stvtest::WaitForOutput(started.output, run.output, "\x01never said\x01", kRunMs);
+        run.exitCode = stvtest::WaitForExit(started.pid, kRunMs);
+        stvtest::EndSpawnedProgram(started);
+        return run;
+    };
+    const fs::path out = WorkFolder() / "sample-out.mid";
+    const Run exported = runInTerminal({"--export-midi", out.string(), CopyOfSampleScore().string()});
+    EXPECT_EQ(exported.exitCode, 0) << exported.output;
+    if (MidoAvailable()) {
+        const MidoReading back = ReadWithMido(out.string(), 1 << 30);
+        EXPECT_GT(back.pitches.size(), 20u) << back.text;
+    }
+    const Run opened = runInTerminal({CopyOfSampleScore().string()});
+    EXPECT_EQ(opened.exitCode, 0) << opened.output;
+    EXPECT_NE(opened.output.find("sample.stv: opened"), std::string::npos) << opened.output;
+
+    // The question is still there; No closes the window.
+    EXPECT_TRUE(ProgramRuns());
+    EXPECT_TRUE(PressButton(question.Get("hwnd"), "No"));
+    EXPECT_EQ(WaitForProgramExit(), 0) << ProgramOutput();
 }
 
 class MissingScoreJourney : public journey::JourneyOnBothDesktops {};

@@ -236,8 +236,18 @@ bool SCStavioApp::CheckSingleInstance(const char* commandLine)
     }
     m_shutdownMutex = CreateMutexA(nullptr, TRUE, kShutdownMutexName);
     if (m_shutdownMutex && GetLastError() == ERROR_ALREADY_EXISTS) {
-        // The running instance is closing: start anew once it has gone.
-        WaitForSingleObject(m_shutdownMutex, INFINITE);
+        // The running instance is closing: start anew once it has gone. Its
+        // close may be asking its person whether to save, for as long as
+        // they take; a run without a screen does not wait on that and goes
+        // on alone after a while.
+        if (WaitForSingleObject(m_shutdownMutex, m_endAfterCommandLineDocuments ? kHeadlessHandOverWaitMs : INFINITE) !=
+            WAIT_OBJECT_0) {
+            CloseHandle(m_shutdownMutex);
+            m_shutdownMutex = nullptr;
+            ReleaseMutex(m_mainMutex);
+            m_runAlone = true;
+            return false;
+        }
         EndShutdown();
         return false;
     }
@@ -257,6 +267,11 @@ bool SCStavioApp::CheckSingleInstance(const char* commandLine)
 
 bool SCStavioApp::BeginShutdown()
 {
+    // Nothing is handed over to a run alone, so its close waits for no
+    // hand-over; the shutdown lock it would find is another instance's,
+    // held while that one asks its own questions.
+    if (m_runAlone)
+        return true;
     HANDLE mutex = CreateMutexA(nullptr, TRUE, kShutdownMutexName);
     if (!mutex || GetLastError() != ERROR_ALREADY_EXISTS) {
         if (m_shutdownMutex && m_shutdownMutex != mutex)
