@@ -33,7 +33,7 @@
 // open a whole document pays.
 //
 //   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map] [--saves]
-//            [--old-format] [--imports] [--small-opens]
+//            [--old-format] [--imports] [--small-opens] [--paste]
 //
 // --map prints only the ordered map's table; --saves only the table of a
 // small score's save in folders of 0, 1,000 and 10,000 other files;
@@ -41,7 +41,8 @@
 // of a few bytes of MIDI file asking for 16,000 measures (one held note
 // imported, three refused before their first measure) and 22,510 and
 // 32,000 measures (two staves of rests after a note each); --small-opens only
-// the new document and the small opens.
+// the new document and the small opens; --paste only the paste of a clip of
+// many measures and a plug-in's measure saves far past the score's end.
 // --keep leaves the score files in the folder for a profiler to open.
 //
 // It is a measuring tool, not a test: nothing here fails on a number.
@@ -64,6 +65,9 @@
 #include <string>
 #include <vector>
 
+#include "stv/clip/scrap_clip.h"
+#include "stv/shell/app_services.h"
+#include "stv/plugins/plugin_records.h"
 #include "support/general_midi_song.h"
 #include "support/scratch_folder.h"
 #include "support/spawned_program.h"
@@ -111,6 +115,9 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/layout_update.h"
+#include "velmar/plugins/plugin_call_guard.h"
+#include "velmar/records/eregion.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/records/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
@@ -1274,6 +1281,92 @@ void PrintSmallOpens(int runs)
     }
 }
 
+// Edit > Paste of a big clip: 4 staves of 200 measures copied from a built
+// score and pasted over its first measures, as one undo step; then a
+// plug-in's measure record saved far past the end of a new document, which
+// appends every measure up to it, each with the plug-in's record (4/4 up to
+// measure 2,000; measures of 26,994 beats up to measure 38). Medians of the
+// wall time.
+double TimePlugInMeasureSave(uint16_t measure, int16_t beats, int16_t beatDuration)
+{
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return -1.0;
+    uint8_t key[8] = {};
+    std::memcpy(key, &measure, sizeof measure);
+    MSPEC spec;
+    spec.ResetToDefaults();
+    spec.record.beats = beats;
+    spec.record.divBeat = beatDuration;
+    MeasSpecData record = spec.record;
+    const Clock::time_point start = Clock::now();
+    int16_t answer = 0;
+    {
+        PlugInCallScope scope(nullptr, 0);
+        answer = SX_SaveEData(0x534F4D53, key, &record, sizeof record, 0x10000000);
+    }
+    const double seconds = Seconds(start);
+    const bool made = GetMeasSpecCount() >= measure;
+    CloseDocument(int16_t(document));
+    return answer == 1 && made ? seconds : -1.0;
+}
+
+void PrintPasteAndPlugInSaves(int runs)
+{
+    // As the program has them at start: the paste and the plug-in calls go
+    // through the application's tool and view services.
+    InstallApplicationServices();
+    std::printf("\n| edit | ms (median of %d) |\n", runs);
+    std::printf("|---|---|\n");
+    constexpr int kStaves = 4;
+    constexpr int kMeasures = 200;
+    std::vector<double> pastes;
+    bool pasted = CreateScrapClipFiles();
+    for (int i = 0; pasted && i < runs; ++i) {
+        const int32_t document = NewDocument();
+        if (document <= 0)
+            break;
+        BuildScore({kStaves, kMeasures});
+        EREGION region;
+        region.SetIUList(0);
+        region.SetStart(1, 1, 0);
+        region.SetEnd(kStaves, kMeasures, kEndOfMeasure);
+        CopyRegionToScrapClip(region, false, 0, 0);
+        EREGION destination = region;
+        const Clock::time_point start = Clock::now();
+        pasted = PasteScrapClip(destination, 1, 0, 0, 0) == 0;
+        pastes.push_back(Seconds(start) * 1000.0);
+        CloseDocument(int16_t(document));
+    }
+    DeleteScrapClipFiles();
+    if (pasted && !pastes.empty())
+        std::printf("| paste of %d staves x %d measures over the first measures | %.1f |\n", kStaves, kMeasures,
+                    Median(pastes));
+    else
+        std::printf("| paste of %d staves x %d measures | the paste failed |\n", kStaves, kMeasures);
+    struct Save {
+        uint16_t measure;
+        int16_t beats;
+        int16_t beatDuration;
+    };
+    constexpr Save kSaves[] = {{2000, 4, 1024}, {38, 26994, 700}};
+    for (const Save& save : kSaves) {
+        std::vector<double> times;
+        bool saved = true;
+        for (int i = 0; saved && i < std::min(runs, 3); ++i) {
+            const double seconds = TimePlugInMeasureSave(save.measure, save.beats, save.beatDuration);
+            saved = seconds >= 0.0;
+            times.push_back(seconds * 1000.0);
+        }
+        if (saved)
+            std::printf("| plug-in save of measure %u (%d beats of %d) in a new score | %.1f |\n",
+                        unsigned(save.measure), save.beats, save.beatDuration, Median(times));
+        else
+            std::printf("| plug-in save of measure %u (%d beats of %d) | the save failed |\n",
+                        unsigned(save.measure), save.beats, save.beatDuration);
+    }
+}
+
 bool ParseSizes(const char* text, std::vector<ScoreSize>& sizes)
 {
     sizes.clear();
@@ -1308,6 +1401,7 @@ int main(int argc, char** argv)
     bool olderOnly = false;
     bool importsOnly = false;
     bool smallOpensOnly = false;
+    bool pasteOnly = false;
     std::string folder = "/tmp";
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -1334,10 +1428,12 @@ int main(int argc, char** argv)
             importsOnly = true;
         } else if (argument == "--small-opens") {
             smallOpensOnly = true;
+        } else if (argument == "--paste") {
+            pasteOnly = true;
         } else {
             std::fprintf(stderr,
                          "usage: stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map] "
-                         "[--saves] [--old-format] [--imports] [--small-opens]\n");
+                         "[--saves] [--old-format] [--imports] [--small-opens] [--paste]\n");
             return 1;
         }
     }
@@ -1388,6 +1484,11 @@ int main(int argc, char** argv)
         FreeResourceLibrary();
         return 0;
     }
+    if (pasteOnly) {
+        PrintPasteAndPlugInSaves(runs);
+        FreeResourceLibrary();
+        return 0;
+    }
     std::vector<Row> rows;
     for (const ScoreSize& size : sizes) {
         rows.push_back(Measure(size, runs, folder, self));
@@ -1405,6 +1506,7 @@ int main(int argc, char** argv)
     PrintSavesInFullFolders(folder, runs);
     PrintOldFormatOpen(folder, self, runs);
     PrintSmallOpens(runs);
+    PrintPasteAndPlugInSaves(runs);
     FreeResourceLibrary();
     return 0;
 }

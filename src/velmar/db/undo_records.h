@@ -213,6 +213,10 @@ protected:
     // The image with the key the comparison finds, made (kind none, empty)
     // at its place when missing; null when the list cannot grow.
     Image* FindOrAdd(StvSearchCompare compare, const void* key);
+    // Where the key is or goes in the sorted list. A long edit mostly files
+    // images of the newest records, whose keys sort last: those are found
+    // against the last two images without a search of the whole list.
+    int32_t Locate(StvSearchCompare compare, const void* key, bool* found) const;
     // Folds a whole image into the one with its key, or adds a copy.
     void InsertImage(StvSearchCompare compare, const void* key, const Image& incoming);
 };
@@ -334,10 +338,30 @@ void UndoImageList<Image>::DropEmptyImages()
 }
 
 template <typename Image>
+int32_t UndoImageList<Image>::Locate(StvSearchCompare compare, const void* key, bool* found) const
+{
+    *found = false;
+    // The newest image, then the one before it (a new record's neighbour
+    // is filed with it).
+    for (int32_t at = this->count - 1; at >= 0 && at >= this->count - 2 && this->GetItems(); --at) {
+        const int order = compare(key, &this->GetItems()[at], nullptr);
+        if (order > 0)
+            return at + 1;
+        if (order == 0) {
+            *found = true;
+            return at;
+        }
+    }
+    if (this->count <= 2)
+        return 0;
+    return this->SearchSorted(compare, key, nullptr, found);
+}
+
+template <typename Image>
 Image* UndoImageList<Image>::FindOrAdd(StvSearchCompare compare, const void* key)
 {
     bool found = false;
-    const int32_t at = this->SearchSorted(compare, key, nullptr, &found);
+    const int32_t at = Locate(compare, key, &found);
     if (found)
         return this->GetItems()[at].Get();
     if (!this->InsertAt(at, 1, nullptr))
@@ -349,7 +373,7 @@ template <typename Image>
 void UndoImageList<Image>::InsertImage(StvSearchCompare compare, const void* key, const Image& incoming)
 {
     bool found = false;
-    const int32_t at = this->SearchSorted(compare, key, nullptr, &found);
+    const int32_t at = Locate(compare, key, &found);
     if (found) {
         this->GetItems()[at]->MergeImage(incoming);
         return;

@@ -114,18 +114,21 @@ int32_t TENTRY::StoreEntry(int32_t entryNumber, int32_t prevEntry, int32_t nextE
     const bool linked = stored.prevEntry == p && stored.nextEntry == n && (p == 0 || before.nextEntry == e) &&
                         (n == 0 || after.prevEntry == e);
     if (!linked) {
-        if (stored.prevEntry != 0 || stored.nextEntry != 0)
+        // The neighbours as loaded above stand until something is saved: a
+        // new entry (no links of its own) reads them only once.
+        const bool unlinked = stored.prevEntry != 0 || stored.nextEntry != 0;
+        if (unlinked)
             UnlinkStoredEntry(e);
         stored.prevEntry = p;
         stored.nextEntry = n;
         int32_t oldNext = 0;
         int32_t oldPrev = 0;
-        if (p != 0 && LoadEntry(p, &before)) {
+        if (p != 0 && (!unlinked || LoadEntry(p, &before))) {
             oldNext = before.nextEntry;
             before.nextEntry = e;
             SaveEntry(&before);
         }
-        if (n != 0 && LoadEntry(n, &after)) {
+        if (n != 0 && ((!unlinked && n != p) || LoadEntry(n, &after))) {
             oldPrev = after.prevEntry;
             after.prevEntry = e;
             SaveEntry(&after);

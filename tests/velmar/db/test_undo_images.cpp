@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -294,6 +295,41 @@ TEST_F(UndoImages, ACreatedRecordChangedTwiceUndoesToNothingAndRedoesToItsLastSt
     history.Redo(&doc);
     EXPECT_EQ(CountIncidents(40, 5), 1);
     EXPECT_EQ(Word(40, 5, 0), 3);
+}
+
+TEST_F(UndoImages, EntryChangesInAnyOrderLeaveOneImagePerEntryInNumberOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> numbers;  // the entries changed, in turn
+    };
+    const Case cases[] = {
+        {"a new entry after its neighbour, as a frame is stored", {1, 2, 1, 3, 2, 4, 3, 9, 4}},
+        {"the newest and the one before it again", {5, 6, 6, 5, 6, 5}},
+        {"falling numbers", {9, 8, 7, 6, 5}},
+        {"between the last two and before them all", {10, 20, 15, 12, 18, 1, 20, 15}},
+        {"one entry", {3, 3, 3}},
+    };
+    StvEntry before;
+    before.Clear();
+    StvEntry after = before;
+    after.notatedDuration = 512;
+    for (const Case& c : cases) {
+        history.Clear();
+        history.Begin(1, 0, nullptr, 0, nullptr);
+        for (const int32_t number : c.numbers)
+            ASSERT_TRUE(history.RecordEntryChange(kUndoChangeChanged, number, &before, &after)) << c.name;
+        history.End(false);
+        ASSERT_EQ(history.GetCount(), 1) << c.name;
+        std::vector<int32_t> expected = c.numbers;
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        const EntryUndoRecordList& images = history.GetItems()[0].entryImages;
+        std::vector<int32_t> filed;
+        for (int32_t i = 0; i < images.GetCount(); ++i)
+            filed.push_back(images.ImageAt(i)->entryNumber);
+        EXPECT_EQ(filed, expected) << c.name;
+    }
 }
 
 }  // namespace undo_images_test
