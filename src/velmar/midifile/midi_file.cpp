@@ -362,6 +362,8 @@ bool MidiFile::ReadEvent(int32_t* time, uint8_t* event, uint8_t* runningStatus, 
                          int32_t timeLimit)
 {
     event[0] = 0;
+    firstEventRead = false;
+    bool first = true;
     for (;;) {
         if (timeLimit != 0 && *time >= timeLimit)
             return true;
@@ -452,7 +454,29 @@ bool MidiFile::ReadEvent(int32_t* time, uint8_t* event, uint8_t* runningStatus, 
             if (Seek(-1, 1) < 0)
                 return false;
         }
+        if (first) {
+            firstEventTime = *time;
+            firstEventRead = true;
+            first = false;
+        }
     }
+}
+
+void MidiFile::NoteNextEvent(int32_t track, int32_t position, int32_t from)
+{
+    if (track < 0 || track >= kMidiMaxTracks || !firstEventRead)
+        return;
+    nextEvents[track] = NextEvent{position, from, firstEventTime};
+}
+
+bool MidiFile::NextEventKnownAtOrAfter(int32_t track, int32_t limit) const
+{
+    if (limit == 0 || track < 0 || track >= kMidiMaxTracks)
+        return false;
+    const MidiTrackCursor& cursor = cursors[track];
+    const NextEvent& next = nextEvents[track];
+    return cursor.time >= 0 && cursor.position >= 0 && next.position == cursor.position && next.from == cursor.time &&
+           next.time >= limit;
 }
 
 // ---- Sweeping and advancing -----------------------------------------------------------------
@@ -484,7 +508,7 @@ void MidiFile::AdvanceTracks(int32_t endTick)
     uint8_t event[kMidiEventBufferBytes] = {};
     for (int32_t t = 0; t < trackCount && t < kMidiMaxTracks; ++t) {
         MidiTrackCursor& cursor = cursors[t];
-        if (cursor.time == -1 || cursor.time >= endTick)
+        if (cursor.time == -1 || cursor.time >= endTick || NextEventKnownAtOrAfter(t, endTick))
             continue;
         if (!SeekToTrack(t)) {
             cursor.time = -1;
@@ -494,10 +518,15 @@ void MidiFile::AdvanceTracks(int32_t endTick)
         uint8_t running = cursor.runningStatus;
         for (;;) {
             bool ended = false;
+            // Each read starts at the cursor: the event it finds first is
+            // the one after the cursor's place.
+            const int32_t from = cursor.position;
+            const int32_t fromTime = cursor.time;
             if (!ReadEvent(&time, event, &running, true, true, false, kReaderAdvanceMetaTypes, &ended, endTick)) {
                 cursor.time = -1;  // nothing more can be read of a damaged track
                 break;
             }
+            NoteNextEvent(t, from, fromTime);
             if (time >= endTick)
                 break;
             cursor.position = VELMARFILE::Tell();

@@ -192,6 +192,13 @@ public:
                    bool stopAtOtherChannel, bool stopAtSysEx, const uint8_t* metaTypes, bool* endOfTrack,
                    int32_t timeLimit);
 
+    // True when the track's next event is known to lie at `limit` (not 0)
+    // or later, so that a read of the track up to `limit` finds nothing:
+    // known from an earlier read from the same place. A measure loop asks
+    // each track once a measure; a track silent for thousands of measures
+    // is then not read again for each of them.
+    bool NextEventKnownAtOrAfter(int32_t track, int32_t limit) const;
+
     int32_t GetTrackPosition(int32_t track) const;
     int32_t GetTrackTime(int32_t track) const;
     uint8_t GetTrackRunningStatus(int32_t track) const;
@@ -292,6 +299,22 @@ protected:
     bool refused = false;
 
 private:
+    // The time of the first event a read found after a track's place (its
+    // file position and time), for NextEventKnownAtOrAfter.
+    struct NextEvent {
+        int32_t position = -1;
+        int32_t from = 0;
+        int32_t time = 0;
+    };
+    // Keeps what the last ReadEvent found first for the track read from
+    // `position` at `from`.
+    void NoteNextEvent(int32_t track, int32_t position, int32_t from);
+    NextEvent nextEvents[kMidiMaxTracks];
+    // Set by ReadEvent: the time of the first event whose delta and status
+    // it read (firstEventRead false when it read none whole).
+    int32_t firstEventTime = 0;
+    bool firstEventRead = false;
+
     bool ReadDataBytes(uint8_t* out, int32_t count);
     bool SkipBytes(uint32_t count);
 };
@@ -311,15 +334,19 @@ bool MidiFile::ScanTrack(int32_t track, int32_t limit, bool notes, bool channel,
     const MidiTrackCursor* cursor = GetTrackCursor(track);
     if (!cursor || cursor->time == -1)
         return true;
+    if (NextEventKnownAtOrAfter(track, limit))
+        return true;
     if (!SeekToTrack(track))
         return false;
     int32_t time = cursor->time;
     uint8_t running = cursor->runningStatus;
     uint8_t event[kMidiEventBufferBytes] = {};
     bool ended = false;
-    while (!ended) {
+    for (bool first = true; !ended; first = false) {
         if (!ReadEvent(&time, event, &running, notes, channel, false, metaTypes, &ended, limit))
             return false;
+        if (first)
+            NoteNextEvent(track, cursor->position, cursor->time);
         if (ended || (limit != 0 && time >= limit))
             break;
         if (event[0] != 0 && !onEvent(time, event))
