@@ -84,6 +84,9 @@ bool FileKeptFile(VELMARFILE& kept, KeptFileRegistrar keep, uint16_t* id)
 // empty kept file needs no file on disk.
 int32_t KeepCopyOfFile(VELMARFILE* file, bool markSource, KeptFileRegistrar keep, uint16_t* id)
 {
+    uint16_t unwanted = 0;
+    if (!id)
+        id = &unwanted;
     *id = 0;
     if (!file)
         return kKeptFileNotStored;
@@ -110,6 +113,9 @@ int32_t KeepCopyOfFile(VELMARFILE* file, bool markSource, KeptFileRegistrar keep
 // its bytes need no second file. It is deleted when it cannot be kept.
 int32_t KeepWrittenFile(VELMARFILE* file, KeptFileRegistrar keep, uint16_t* id)
 {
+    uint16_t unwanted = 0;
+    if (!id)
+        id = &unwanted;
     *id = 0;
     if (!file)
         return kKeptFileNotStored;
@@ -177,20 +183,12 @@ bool NameKeptFile(VELMARFILE kept, VELMARFILE* destination)
 
 int32_t KeepGraphicFile(VELMARFILE* file, bool markSource, uint16_t* id)
 {
-    uint16_t added = 0;
-    const int32_t status = KeepCopyOfFile(file, markSource, &AddGraphicToDocument, &added);
-    if (id)
-        *id = added;
-    return status;
+    return KeepCopyOfFile(file, markSource, &AddGraphicToDocument, id);
 }
 
 int32_t KeepWrittenGraphicFile(VELMARFILE* file, uint16_t* id)
 {
-    uint16_t added = 0;
-    const int32_t status = KeepWrittenFile(file, &AddGraphicToDocument, &added);
-    if (id)
-        *id = added;
-    return status;
+    return KeepWrittenFile(file, &AddGraphicToDocument, id);
 }
 
 uint16_t AddGraphicFileToDocument(VELMARFILE* file, bool markSource)
@@ -247,20 +245,12 @@ uint16_t NextFreeGraphicId()
 
 int32_t KeepPresetFile(VELMARFILE* file, bool markSource, uint16_t* id)
 {
-    uint16_t added = 0;
-    const int32_t status = KeepCopyOfFile(file, markSource, &AddPresetToDocument, &added);
-    if (id)
-        *id = added;
-    return status;
+    return KeepCopyOfFile(file, markSource, &AddPresetToDocument, id);
 }
 
 int32_t KeepWrittenPresetFile(VELMARFILE* file, uint16_t* id)
 {
-    uint16_t added = 0;
-    const int32_t status = KeepWrittenFile(file, &AddPresetToDocument, &added);
-    if (id)
-        *id = added;
-    return status;
+    return KeepWrittenFile(file, &AddPresetToDocument, id);
 }
 
 uint16_t AddPresetFileToDocument(VELMARFILE* file, bool markSource)
