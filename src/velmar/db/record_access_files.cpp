@@ -66,6 +66,17 @@ void MarkCopied(VELMARFILE& source, VELMARFILE& destination, bool markSource)
 // cannot take it; `id` receives its id.
 using KeptFileRegistrar = bool (*)(const VELMARFILE& kept, uint16_t* id);
 
+// Files `kept` (a file of the document's own, or one naming no file) with
+// the current document, which owns it from then on; false when it cannot.
+bool FileKeptFile(VELMARFILE& kept, KeptFileRegistrar keep, uint16_t* id)
+{
+    if (!keep(kept, id))
+        return false;
+    if (kept.GetPathLength() != 0)
+        NoteKeptFile(kept.GetPath(), CurrentDocumentNumber);
+    return true;
+}
+
 // The adding both kept-file kinds share: a new temporary file receives the
 // bytes (it is a new name, so they are always copied), then `keep` files it
 // with the current document, which owns it from then on. A file object that
@@ -73,6 +84,9 @@ using KeptFileRegistrar = bool (*)(const VELMARFILE& kept, uint16_t* id);
 // empty kept file needs no file on disk.
 int32_t KeepCopyOfFile(VELMARFILE* file, bool markSource, KeptFileRegistrar keep, uint16_t* id)
 {
+    uint16_t unwanted = 0;
+    if (!id)
+        id = &unwanted;
     *id = 0;
     if (!file)
         return kKeptFileNotStored;
@@ -85,8 +99,7 @@ int32_t KeepCopyOfFile(VELMARFILE* file, bool markSource, KeptFileRegistrar keep
     status = CopyBytes(*file, kept);
     if (status == 0) {
         MarkCopied(*file, kept, false);
-        if (keep(kept, id)) {
-            NoteKeptFile(kept.GetPath(), CurrentDocumentNumber);
+        if (FileKeptFile(kept, keep, id)) {
             MarkCopied(*file, kept, markSource);
             return 0;
         }
@@ -94,6 +107,41 @@ int32_t KeepCopyOfFile(VELMARFILE* file, bool markSource, KeptFileRegistrar keep
     }
     kept.Delete();  // the temporary file would stay behind
     return status;
+}
+
+// A temporary file written for the current document is filed as it stands:
+// its bytes need no second file. It is deleted when it cannot be kept.
+int32_t KeepWrittenFile(VELMARFILE* file, KeptFileRegistrar keep, uint16_t* id)
+{
+    uint16_t unwanted = 0;
+    if (!id)
+        id = &unwanted;
+    *id = 0;
+    if (!file)
+        return kKeptFileNotStored;
+    VELMARFILE kept(*file);
+    if (kept.GetPathLength() != 0)
+        kept.copied = 1;
+    if (FileKeptFile(kept, keep, id))
+        return 0;
+    if (file->GetPathLength() != 0)
+        file->Delete();
+    return kKeptFileNotStored;
+}
+
+bool AddGraphicToDocument(const VELMARFILE& kept, uint16_t* at)
+{
+    *at = GetDocumentList().AddGraphic(kept);
+    return *at != 0;
+}
+
+bool AddPresetToDocument(const VELMARFILE& kept, uint16_t* at)
+{
+    eDocList& documents = GetDocumentList();
+    if (!documents.GetCurrentDocRec())
+        return false;
+    *at = documents.AddPresetFromFile(kept);
+    return true;
 }
 
 }  // namespace
@@ -135,16 +183,12 @@ bool NameKeptFile(VELMARFILE kept, VELMARFILE* destination)
 
 int32_t KeepGraphicFile(VELMARFILE* file, bool markSource, uint16_t* id)
 {
-    uint16_t added = 0;
-    const int32_t status = KeepCopyOfFile(file, markSource,
-                                          [](const VELMARFILE& kept, uint16_t* at) {
-                                              *at = GetDocumentList().AddGraphic(kept);
-                                              return *at != 0;
-                                          },
-                                          &added);
-    if (id)
-        *id = added;
-    return status;
+    return KeepCopyOfFile(file, markSource, &AddGraphicToDocument, id);
+}
+
+int32_t KeepWrittenGraphicFile(VELMARFILE* file, uint16_t* id)
+{
+    return KeepWrittenFile(file, &AddGraphicToDocument, id);
 }
 
 uint16_t AddGraphicFileToDocument(VELMARFILE* file, bool markSource)
@@ -201,19 +245,12 @@ uint16_t NextFreeGraphicId()
 
 int32_t KeepPresetFile(VELMARFILE* file, bool markSource, uint16_t* id)
 {
-    uint16_t added = 0;
-    const int32_t status = KeepCopyOfFile(file, markSource,
-                                          [](const VELMARFILE& kept, uint16_t* at) {
-                                              eDocList& documents = GetDocumentList();
-                                              if (!documents.GetCurrentDocRec())
-                                                  return false;
-                                              *at = documents.AddPresetFromFile(kept);
-                                              return true;
-                                          },
-                                          &added);
-    if (id)
-        *id = added;
-    return status;
+    return KeepCopyOfFile(file, markSource, &AddPresetToDocument, id);
+}
+
+int32_t KeepWrittenPresetFile(VELMARFILE* file, uint16_t* id)
+{
+    return KeepWrittenFile(file, &AddPresetToDocument, id);
 }
 
 uint16_t AddPresetFileToDocument(VELMARFILE* file, bool markSource)

@@ -39,6 +39,10 @@ constexpr int32_t kKeptFileNotStored = -13;
 int32_t KeepGraphicFile(VELMARFILE* file, bool markSource, uint16_t* id);
 // The same, answering the new graphic id, 0 after a failure.
 uint16_t AddGraphicFileToDocument(VELMARFILE* file, bool markSource);
+// A temporary file written for the current document (a graphic of a file
+// being read) kept as it stands, without a copy; `id` receives the new
+// graphic id. Answers 0 or kKeptFileNotStored, after which the file is deleted.
+int32_t KeepWrittenGraphicFile(VELMARFILE* file, uint16_t* id);
 // `destination` names the kept file (and is marked copied); false when the id
 // is not held.
 bool ExportGraphicFile(VELMARFILE* destination, uint16_t id);
@@ -56,6 +60,8 @@ uint16_t NextFreeGraphicId();
 // As KeepGraphicFile for a preset; its id is the file's first 16-bit word
 // (a number already held is replaced, see PresetList::CreateWithUndo).
 int32_t KeepPresetFile(VELMARFILE* file, bool markSource, uint16_t* id);
+// As KeepWrittenGraphicFile for a preset.
+int32_t KeepWrittenPresetFile(VELMARFILE* file, uint16_t* id);
 // The same, answering the preset id, 0 after a failure (and for a preset
 // numbered 0).
 uint16_t AddPresetFileToDocument(VELMARFILE* file, bool markSource);

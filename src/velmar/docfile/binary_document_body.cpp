@@ -85,12 +85,11 @@ FileRecord ReadRecordLength(VELMARFILE& file, int32_t* remaining, int32_t* lengt
 }
 
 // One file record of the first form: type word, length, bytes. The bytes go
-// into the temporary file, with the type word as its kind; a failed write is
-// Failed with its status. An empty record writes nothing: `temporary` then
-// names no file (only its kind is set), and the block's temporary file is
-// made when the first record with bytes comes.
-FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& temporary, VELMARFILE& blockFile,
-                          int32_t* status)
+// into a new temporary file of their own, `record`, with the type word as its
+// kind; a failed write is Failed with its status, and the file goes again. An
+// empty record writes nothing: `record` then names no file (only its kind is
+// set), so it costs no file on disk.
+FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& record, int32_t* status)
 {
     int32_t type = 0;
     *status = ReadBlockField(file, remaining, 2, &type);
@@ -100,24 +99,24 @@ FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& temp
     const FileRecord header = ReadRecordLength(file, remaining, &length, status);
     if (header != FileRecord::Read)
         return header;
-    if (length == 0) {
-        temporary = VELMARFILE();
-        temporary.fileKind = type;
+    record = VELMARFILE();
+    record.fileKind = type;
+    if (length == 0)
         return FileRecord::Read;
-    }
-    if (blockFile.GetPathLength() == 0 && (*status = blockFile.CreateTempFile()) != 0)
+    if ((*status = record.CreateTempFile()) != 0)
         return FileRecord::Failed;
-    temporary = blockFile;
-    temporary.fileKind = type;
-    *status = temporary.Open(kFileOpenWrite);
+    *status = record.Open(kFileOpenWrite);
     if (*status == 0) {
-        *status = CopyBlockBytes(file, length, &temporary);
-        const int32_t closed = temporary.Close();
+        *status = CopyBlockBytes(file, length, &record);
+        const int32_t closed = record.Close();
         if (*status == 0)
             *status = closed;
     }
     *remaining -= length;
-    return *status == 0 ? FileRecord::Read : FileRecord::Failed;
+    if (*status == 0)
+        return FileRecord::Read;
+    record.Delete();
+    return FileRecord::Failed;
 }
 
 // One record of the second form: a length and bytes that are passed over.
@@ -132,38 +131,37 @@ FileRecord SkipSecondForm(VELMARFILE& file, int32_t* remaining, int32_t* status)
     return *status == 0 ? FileRecord::Read : FileRecord::Failed;
 }
 
-typedef int32_t (*KeepFile)(VELMARFILE* file, bool markSource, uint16_t* id);
+typedef int32_t (*KeepFile)(VELMARFILE* file, uint16_t* id);
 
 // The graphic and preset blocks: records of the first form, and in the
 // graphic block each followed by one of the second form, whose bytes are
-// passed over. Each record read whole is kept with the document (a copy of
-// the one temporary file every record with bytes is written to; an empty
+// passed over. Each record read whole is kept with the document (the
+// temporary file its bytes were written to, kept as it stands; an empty
 // record is kept as a file object naming no file, so it costs no file on
 // disk), even when the block ends or fails right after it. The first failure
-// (a read, the temporary file, keeping the copy, or -23 for a length beyond
-// the block) ends the block and is its status; what was kept before stays.
+// (a read, the temporary file, keeping it, or -23 for a length beyond the
+// block) ends the block and is its status; what was kept before stays, and
+// no file of a record that was not kept is left behind.
 int32_t ReadFileBlock(VELMARFILE& file, int32_t dataLength, bool withSecondForm, KeepFile keep)
 {
     if (dataLength <= 0)
         return 0;
-    VELMARFILE blockFile;
-    VELMARFILE temporary;
     int32_t status = 0;
     int32_t remaining = dataLength;
     while (remaining > 0) {
-        if (ReadFileRecord(file, &remaining, temporary, blockFile, &status) != FileRecord::Read)
+        VELMARFILE record;
+        if (ReadFileRecord(file, &remaining, record, &status) != FileRecord::Read)
             break;
         const FileRecord skipped = withSecondForm && remaining > 0 ? SkipSecondForm(file, &remaining, &status)
                                                                    : FileRecord::Read;
         uint16_t id = 0;
-        const int32_t kept = keep(&temporary, false, &id);
+        const int32_t kept = keep(&record, &id);
         if (status == 0)
             status = kept;
         if (status != 0 || skipped != FileRecord::Read)
             break;
     }
-    const int32_t deleted = blockFile.GetPathLength() != 0 ? blockFile.Delete() : 0;
-    return status != 0 ? status : deleted;
+    return status;
 }
 
 // The block types whose readers read the block's data.
@@ -250,12 +248,12 @@ bool ReadBlockChain(SectionReadContext& context, int32_t firstBlock, int32_t* st
 
 int32_t ReadGraphicFilesBlock(VELMARFILE& file, int32_t dataLength)
 {
-    return ReadFileBlock(file, dataLength, true, &KeepGraphicFile);
+    return ReadFileBlock(file, dataLength, true, &KeepWrittenGraphicFile);
 }
 
 int32_t ReadPresetFilesBlock(VELMARFILE& file, int32_t dataLength)
 {
-    return ReadFileBlock(file, dataLength, false, &KeepPresetFile);
+    return ReadFileBlock(file, dataLength, false, &KeepWrittenPresetFile);
 }
 
 int32_t ReadWorksheetBlock(VELMARFILE& file, int32_t dataLength)

@@ -635,7 +635,8 @@ TEST_F(DocumentWriter, AnEmptyGraphicKeptWithoutAFileIsWrittenAsAnEmptyRecord)
     PlacePageGraphic(1, 1);
     PlacePageGraphic(2, 2);
 
-    const FileBlock* graphics = FindBlock(BlocksOf(Write()), 19);
+    const std::vector<FileBlock> blocks = BlocksOf(Write());
+    const FileBlock* graphics = FindBlock(blocks, 19);
     ASSERT_NE(graphics, nullptr);
     const Bytes expected = {67, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 68, 0, 1, 0, 0, 0, 'a', 1, 0, 0, 0, 0};
     EXPECT_EQ(graphics->data, expected);

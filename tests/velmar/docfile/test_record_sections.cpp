@@ -791,7 +791,8 @@ int32_t ProbeInput(void* state, uint8_t* buffer, int32_t capacity)
     auto* probe = static_cast<InflateProbe*>(state);
     probe->largestRequest = std::max(probe->largestRequest, capacity);
     const int32_t count = std::min<int32_t>(capacity, int32_t(probe->input.size() - probe->at));
-    std::memcpy(buffer, probe->input.data() + probe->at, size_t(count));
+    if (count > 0)
+        std::memcpy(buffer, probe->input.data() + probe->at, size_t(count));
     probe->at += size_t(count);
     return count;
 }
