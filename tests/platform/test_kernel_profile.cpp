@@ -221,6 +221,47 @@ TEST_F(ProfileFiles, EveryCallReadsTheFileAfresh)
     EXPECT_EQ(Read("S", "k", file.c_str()), "changed outside");
 }
 
+// What a read keeps is used again only for the very file it read: a change
+// of any kind, however soon after the read, shows in the next one.
+TEST_F(ProfileFiles, EveryKindOfChangeIsSeenByTheNextRead)
+{
+    const fs::path path = root_ / "changes.ini";
+    const std::string file = path.string();
+    struct Change {
+        const char* what;
+        void (*make)(const fs::path&);
+        const char* expected;
+    };
+    const Change changes[] = {
+        {"rewritten in place, same size",
+         [](const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::in | std::ios::out) << "[S]\r\nk=bbbbb\r\n"; },
+         "bbbbb"},
+        {"rewritten longer", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "[S]\r\nk=a longer value\r\n"; },
+         "a longer value"},
+        {"replaced by a rename",
+         [](const fs::path& p) {
+             std::ofstream(p.string() + ".new", std::ios::binary) << "[S]\r\nk=renamed\r\n";
+             fs::rename(p.string() + ".new", p);
+         },
+         "renamed"},
+        {"removed", [](const fs::path& p) { fs::remove(p); }, "<default>"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        SetFileText(path, "[S]\r\nk=aaaaa\r\n");
+        EXPECT_EQ(Read("S", "k", file.c_str()), "aaaaa");
+        EXPECT_EQ(Read("S", "k", file.c_str()), "aaaaa") << "a second read of the untouched file";
+        change.make(path);
+        EXPECT_EQ(Read("S", "k", file.c_str()), change.expected);
+        EXPECT_EQ(GetPrivateProfileIntA("S", "missing", 7, file.c_str()), 7u);
+    }
+    // The platform's "flush" call lets every kept read go, and the file is
+    // read again.
+    SetFileText(path, "[S]\r\nk=after flush\r\n");
+    EXPECT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str()));
+    EXPECT_EQ(Read("S", "k", file.c_str()), "after flush");
+}
+
 TEST_F(ProfileFiles, WindowsPathsMapOntoPosixPaths)
 {
     std::string windowsPath = "C:" + root_.string() + "/Sub.ini";

@@ -1,5 +1,13 @@
-// Profile (INI) files. Each call reads the file afresh, since callers count on
-// seeing what another call (or another program) wrote just before. A write
+// Profile (INI) files. Callers count on seeing what another call (or another
+// program) wrote just before, so each call looks at the file itself; the
+// lines of its last read are kept and used again only while the file is the
+// same one, untouched since (same inode, size, change and modification
+// times), and only once its last change lies clearly before that read, since
+// a change within the file system's timestamp step would leave the times as
+// they were; the lines a write of this process renamed into place are kept
+// for the new file it made (only a rewrite of that very file in place, to the
+// same size and within the same timestamp step, would go unseen). A start
+// reads its settings file a few hundred times and writes it a hundred. A write
 // builds the whole new text and renames it over the old file, so that a crash
 // leaves either the old file or the new one, never a half-written one.
 #include "win32/files_internal.h"
@@ -17,8 +25,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -66,14 +77,10 @@ bool InSettingsFolder(const char* fileName)
     return StvPosixPath(fileName).find('/') == std::string::npos;
 }
 
-// The lines of the file, their ends (LF or CR LF) removed; none when it is missing.
-Lines ReadLines(const std::string& path)
+// The lines of the file's text, their ends (LF or CR LF) removed.
+Lines SplitLines(const std::string& text)
 {
     Lines lines;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return lines;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -85,6 +92,98 @@ Lines ReadLines(const std::string& path)
         lines.push_back(std::move(line));
         start = end + 1;
     }
+    return lines;
+}
+
+// What tells that a file is still the one whose lines were kept.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+FileStamp StampOf(const struct stat& status)
+{
+    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
+struct KeptLines {
+    FileStamp stamp;
+    std::shared_ptr<const Lines> lines;
+};
+
+// The kept reads, by path; under g_profileMutex.
+std::map<std::string, KeptLines>& KeptReads()
+{
+    static std::map<std::string, KeptLines> kept;
+    return kept;
+}
+
+// A program reads a handful of settings files over and over; one that walks
+// many (a folder of plug-in descriptions) keeps no more than this many.
+constexpr size_t kMostKeptReads = 64;
+
+void Keep(const std::string& path, const FileStamp& stamp, std::shared_ptr<const Lines> lines)
+{
+    std::map<std::string, KeptLines>& kept = KeptReads();
+    if (kept.size() >= kMostKeptReads && kept.find(path) == kept.end())
+        kept.clear();
+    kept[path] = {stamp, std::move(lines)};
+}
+
+// A change this close to a read may share its timestamp with a later one.
+constexpr long kTimestampStepSeconds = 2;
+
+bool ChangedLongBefore(const FileStamp& stamp, const timespec& readAt)
+{
+    const timespec& last =
+        (stamp.changed.tv_sec > stamp.modified.tv_sec ||
+         (stamp.changed.tv_sec == stamp.modified.tv_sec && stamp.changed.tv_nsec > stamp.modified.tv_nsec))
+            ? stamp.changed
+            : stamp.modified;
+    return readAt.tv_sec - last.tv_sec > kTimestampStepSeconds;
+}
+
+// The lines of the file, their ends (LF or CR LF) removed; none when it is
+// missing. Called under g_profileMutex.
+std::shared_ptr<const Lines> ReadLines(const std::string& path)
+{
+    static const std::shared_ptr<const Lines> none = std::make_shared<const Lines>();
+    std::map<std::string, KeptLines>& kept = KeptReads();
+    struct stat before;
+    if (stat(path.c_str(), &before) != 0) {
+        kept.erase(path);
+        return none;
+    }
+    const FileStamp stamp = StampOf(before);
+    const auto found = kept.find(path);
+    if (found != kept.end() && found->second.stamp == stamp)
+        return found->second.lines;
+    timespec readAt{};
+    clock_gettime(CLOCK_REALTIME, &readAt);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        kept.erase(path);
+        return none;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto lines = std::make_shared<const Lines>(SplitLines(text));
+    // Kept only when nothing changed it while it was read and its last
+    // change is old enough that a next one must show in its times.
+    struct stat after;
+    if (stat(path.c_str(), &after) == 0 && StampOf(after) == stamp && ChangedLongBefore(stamp, readAt))
+        Keep(path, stamp, lines);
+    else
+        kept.erase(path);
     return lines;
 }
 
@@ -116,9 +215,11 @@ bool WriteAll(int fd, const std::string& text)
 }
 
 // Writes the lines with CR LF ends into a new file beside the old one, then
-// renames it over the old one.
-bool WriteLines(const std::string& requestedPath, const Lines& lines)
+// renames it over the old one. `written` is the new file's stamp, taken after
+// the rename; left empty when the path no longer names the file written.
+bool WriteLines(const std::string& requestedPath, const Lines& lines, std::optional<FileStamp>& written)
 {
+    written.reset();
     // Through a link, the file it points at is replaced, not the link.
     std::string path = requestedPath;
     if (char* full = realpath(requestedPath.c_str(), nullptr)) {
@@ -144,13 +245,19 @@ bool WriteLines(const std::string& requestedPath, const Lines& lines)
         umask(mask);
         fchmod(fd, 0666 & ~mask);
     }
-    const bool written = WriteAll(fd, text) && fsync(fd) == 0;
+    const bool complete = WriteAll(fd, text) && fsync(fd) == 0;
     const int writeError = errno;
-    if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
-        SetLastError(ErrorOf(written ? errno : writeError));
+    struct stat made{};
+    const bool madeKnown = fstat(fd, &made) == 0;
+    if (close(fd) != 0 || !complete || rename(temp.c_str(), path.c_str()) != 0) {
+        SetLastError(ErrorOf(complete ? errno : writeError));
         unlink(temp.c_str());
         return false;
     }
+    struct stat now;
+    if (madeKnown && stat(requestedPath.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino &&
+        now.st_size == off_t(text.size()))
+        written = StampOf(now);
     // The rename itself reaches the disk with the folder.
     StvSyncPath(StvFolderOf(path), O_RDONLY | O_DIRECTORY);
     return true;
@@ -342,11 +449,13 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
         return 0;
     }
     const std::string path = ProfilePath(fileName);
-    Lines lines;
+    std::shared_ptr<const Lines> read;
     if (!path.empty()) {
         std::lock_guard<std::mutex> lock(g_profileMutex);
-        lines = ReadLines(path);
+        read = ReadLines(path);
     }
+    static const Lines noLines;
+    const Lines& lines = read ? *read : noLines;
     if (!section)
         return CopyList(SectionNames(lines), buffer, size);
     if (!key)
@@ -366,12 +475,12 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, 
     const std::string path = ProfilePath(fileName);
     if (!section || !key || path.empty())
         return UINT(defaultValue);
-    Lines lines;
+    std::shared_ptr<const Lines> lines;
     {
         std::lock_guard<std::mutex> lock(g_profileMutex);
         lines = ReadLines(path);
     }
-    const std::optional<std::string> value = LookUp(lines, section, key);
+    const std::optional<std::string> value = LookUp(*lines, section, key);
     if (!value || value->empty())
         return UINT(defaultValue);
     return ParseProfileInt(*value);
@@ -394,15 +503,20 @@ BOOL WINAPI WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text)
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName)
 {
-    if (!section && !key && !text)
-        return TRUE;  // "flush the cache": nothing is cached here
+    if (!section && !key && !text) {
+        // "Flush the cache": every write is on disk already; the kept reads
+        // are let go, so the next calls read their files again.
+        std::lock_guard<std::mutex> lock(g_profileMutex);
+        KeptReads().clear();
+        return TRUE;
+    }
     const std::string path = ProfilePath(fileName);
     if (!section || path.empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::lock_guard<std::mutex> lock(g_profileMutex);
-    Lines lines = ReadLines(path);
+    Lines lines = *ReadLines(path);
     const size_t header = FindSection(lines, section);
     const bool sectionFound = header < lines.size();
     const size_t end = sectionFound ? SectionEnd(lines, header) : lines.size();
@@ -441,7 +555,18 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, 
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    return WriteLines(path, lines) ? TRUE : FALSE;
+    std::optional<FileStamp> written;
+    if (!WriteLines(path, lines, written)) {
+        KeptReads().erase(path);
+        return FALSE;
+    }
+    // The lines just written are what the file holds while it stays the file
+    // this write made.
+    if (written)
+        Keep(path, *written, std::make_shared<const Lines>(std::move(lines)));
+    else
+        KeptReads().erase(path);
+    return TRUE;
 }
 
 }  // extern "C"
