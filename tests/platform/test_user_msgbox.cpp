@@ -100,6 +100,22 @@ TEST_F(UserMessageBox, LogKeepsTextCaptionTypeOwnerAndAnswer)
     DestroyWindow(owner);
 }
 
+// A process that shows boxes without end keeps the newest in its log, not
+// every one it ever showed.
+TEST_F(UserMessageBox, TheLogKeepsTheNewestBoxesOfAnEndlessRun)
+{
+    constexpr int kShown = 5000;
+    for (int i = 0; i < kShown; ++i)
+        MessageBoxA(nullptr, ("box " + std::to_string(i)).c_str(), "Endless", MB_OK);
+    const int kept = StvMessageBoxLogCount();
+    EXPECT_GT(kept, 500);
+    EXPECT_LE(kept, 1024);
+    EXPECT_STREQ(Last().text, ("box " + std::to_string(kShown - 1)).c_str());
+    StvMessageBoxRecord first{};
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &first));
+    EXPECT_STREQ(first.text, ("box " + std::to_string(kShown - kept)).c_str()) << "the kept ones are the newest, in order";
+}
+
 TEST_F(UserMessageBox, LongTextIsCutAtACharacterBoundary)
 {
     // Two UTF-8 bytes each: the last whole character ends one byte before

@@ -23,6 +23,12 @@ struct MessageBoxState {
     StvMessageBoxPresenter presenter = nullptr;
 };
 
+// The log is there to look back at the boxes shown lately. A process that
+// shows boxes without end (a headless run told of every bad file it meets, a
+// fuzzing run) keeps only the newest: each record holds its whole text.
+constexpr size_t kMostLoggedBoxes = 1024;
+constexpr size_t kMostLoggedBeeps = 4096;
+
 MessageBoxState& State()
 {
     static MessageBoxState* state = new MessageBoxState;  // outlives static destruction
@@ -139,7 +145,10 @@ int RunBox(HWND owner, const Char* text, const Char* caption, UINT type)
     {
         std::lock_guard<std::mutex> lock(State().mutex);
         record->answer = answer;
-        State().log.push_back(*record);
+        std::vector<StvMessageBoxRecord>& log = State().log;
+        if (log.size() >= kMostLoggedBoxes)
+            log.erase(log.begin(), log.begin() + std::ptrdiff_t(kMostLoggedBoxes / 4));
+        log.push_back(*record);
     }
     for (HWND w : disabled)
         if (IsWindow(w))
@@ -183,7 +192,10 @@ int WINAPI MessageBoxExA(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WOR
 BOOL WINAPI MessageBeep(UINT type)
 {
     std::lock_guard<std::mutex> lock(State().mutex);
-    State().beeps.push_back(type);
+    std::vector<UINT>& beeps = State().beeps;
+    if (beeps.size() >= kMostLoggedBeeps)
+        beeps.erase(beeps.begin(), beeps.begin() + std::ptrdiff_t(kMostLoggedBeeps / 4));
+    beeps.push_back(type);
     return TRUE;
 }
 
