@@ -545,8 +545,19 @@ void CTTtoT1::WriteEncryptedPart()
     std::snprintf(line, sizeof line, "2 index /CharStrings %d dict dup begin", int32_t(numGlyphs) + 1);
     PutLine(line);
     bool notdefWritten = false;
+    // Which glyphs have a code, from one walk of the map: asking the map
+    // glyph by glyph walked all of it for each of up to 65,535 glyphs.
+    std::vector<bool> coded(numGlyphs, false);
+    if (glyphMap.empty()) {
+        for (uint32_t glyph = 0; glyph < numGlyphs && glyph < 256; ++glyph)
+            coded[glyph] = true;
+    } else {
+        for (const auto glyph : glyphMap)
+            if (uint32_t(glyph) < numGlyphs)
+                coded[glyph] = true;
+    }
     for (uint32_t glyph = 0; glyph < numGlyphs; ++glyph) {
-        if (GetCodeOfGlyph(uint16_t(glyph)) == -1)
+        if (!coded[glyph])
             continue;
         const std::string name = GetGlyphName(uint16_t(glyph));
         if (name.empty())
