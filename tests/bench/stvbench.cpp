@@ -42,7 +42,8 @@
 // imported, three refused before their first measure) and 22,510 and
 // 32,000 measures (two staves of rests after a note each); --small-opens only
 // the new document and the small opens; --paste only the paste of a clip of
-// many measures and a plug-in's measure saves far past the score's end.
+// many measures, a plug-in's measure saves far past the score's end and a
+// plug-in's reduction of a measure of many split entries.
 // --keep leaves the score files in the folder for a profiler to open.
 //
 // It is a measuring tool, not a test: nothing here fails on a number.
@@ -67,6 +68,7 @@
 
 #include "stv/clip/scrap_clip.h"
 #include "stv/shell/app_services.h"
+#include "stv/plugins/plugin_frames.h"
 #include "stv/plugins/plugin_records.h"
 #include "support/general_midi_song.h"
 #include "support/scratch_folder.h"
@@ -120,6 +122,7 @@
 #include "velmar/records/measure_position.h"
 #include "velmar/records/font_table.h"
 #include "velmar/util/velmarfile.h"
+#include "win32/low_heap.h"
 #include "win32/windows.h"
 
 extern char** environ;
@@ -1311,6 +1314,58 @@ double TimePlugInMeasureSave(uint16_t measure, int16_t beats, int16_t beatDurati
     return answer == 1 && made ? seconds : -1.0;
 }
 
+// A plug-in's reduction of a measure of 1,000 beats holding 400 pairs of a
+// 1024th note and a long note just short of eight beats, each of which is
+// split into notatable pieces (about 4,400 entries come out).
+double TimePlugInReduction()
+{
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return -1.0;
+    BuildScore({1, 1});
+    uint8_t key[8] = {};
+    const uint16_t measure = 1;
+    std::memcpy(key, &measure, sizeof measure);
+    MSPEC spec;
+    spec.ResetToDefaults();
+    spec.record.beats = 1000;
+    spec.record.divBeat = 1024;
+    MeasSpecData record = spec.record;
+    constexpr uint32_t kVersion = 0x10000000;
+    constexpr int16_t kPairs = 400;
+    double seconds = -1.0;
+    {
+        PlugInCallScope scope(nullptr, 0);
+        TGF* frame = SX_SaveEData(0x534F4D53, key, &record, sizeof record, kVersion) == 1
+                         ? SX_LoadTGF(0, 1, 1, 0, 0, kVersion)
+                         : nullptr;
+        if (frame && SX_InsertEXENTRY(frame, 0, int16_t(2 * kPairs), kVersion) == 1) {
+            auto* entries = static_cast<EXENTRY*>(LowHeapPointer(frame->pent));
+            int32_t elapsed = 0;
+            for (int32_t i = 0; i < 2 * kPairs; ++i) {
+                EXENTRY& entry = entries[i];
+                entry = EXENTRY();
+                entry.dura = int16_t(i % 2 == 0 ? 1 : 8 * 1024 - 1);
+                entry.actdur = entry.dura;
+                entry.elldur = elapsed;
+                entry.ef = kEntryValid | kEntryIsNote;
+                entry.numNotes = 1;
+                entry.notes[0].tcd = 4;
+                entry.notes[0].noteID = 1;
+                entry.notes[0].flag = 0x80000000u;
+                elapsed += entry.dura;
+            }
+            const Clock::time_point start = Clock::now();
+            SX_ReduceEntries(frame, kVersion);
+            seconds = frame->numEntries > 2 * kPairs ? Seconds(start) : -1.0;
+        }
+        if (frame)
+            SX_FreeTGF(frame, kVersion);
+    }
+    CloseDocument(int16_t(document));
+    return seconds;
+}
+
 void PrintPasteAndPlugInSaves(int runs)
 {
     // As the program has them at start: the paste and the plug-in calls go
@@ -1365,6 +1420,20 @@ void PrintPasteAndPlugInSaves(int runs)
             std::printf("| plug-in save of measure %u (%d beats of %d) | the save failed |\n",
                         unsigned(save.measure), save.beats, save.beatDuration);
     }
+    std::vector<double> reductions;
+    for (int i = 0; i < std::min(runs, 3); ++i) {
+        const double seconds = TimePlugInReduction();
+        if (seconds < 0.0) {
+            reductions.clear();
+            break;
+        }
+        reductions.push_back(seconds * 1000.0);
+    }
+    if (!reductions.empty())
+        std::printf("| plug-in reduction of 800 entries split into notatable pieces in a measure of 1,000 beats | %.1f |\n",
+                    Median(reductions));
+    else
+        std::printf("| plug-in reduction of 800 entries in a measure of 1,000 beats | the reduction failed |\n");
 }
 
 bool ParseSizes(const char* text, std::vector<ScoreSize>& sizes)

@@ -239,8 +239,23 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
     const int32_t measureDuration = request.timeSig.GetMeasureDuration();
     const bool dottedMeter = CountDurationDots(request.timeSig.beatDuration) != 0;
     const QuantizeSettings& settings = GetQuantizeSettings();
+    // Without tuplets or a second voice, the positions a recount gives are
+    // the running sum of the notated durations (grace notes take none), so a
+    // split of an entry that ends where its notated duration says moves no
+    // other entry: the two pieces can be placed in place of a whole-frame
+    // recount per piece, which made a long run of pieces cost pieces x entries.
+    const bool plainPositions = std::none_of(
+        entries.GetItems(), entries.GetItems() + GetEntryCount(),
+        [](const TENTRY& entry) { return (entry.flags & (kEntryStartsTuplet | kEntryInVoice2)) != 0; });
     for (int32_t guard = 0; guard < 64; ++guard) {
         const LTGRAF before(*this);
+        // True while every position and actual duration is what a recount
+        // of the frame would give.
+        bool counted = false;
+        const auto recount = [&] {
+            CalcElapsedForFrame(request.frameId);
+            counted = true;
+        };
         for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid);) {
             TENTRY* cur = entries.GetItems() + i;
             if (cur->elapsed > request.to)
@@ -320,12 +335,14 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                     NotatablePieceOfSpan(cur->elapsed, cur->elapsed + total, measureDuration, request.timeSig, dots,
                                         isNote ? 0 : 1);
                 if (piece > 0 && piece < total) {
+                    const bool wholeSpan = cur->notatedDuration == total && !(cur->flags & kEntryGraceNote);
                     cur->notatedDuration = int16_t(piece);
                     cur->actualDuration = piece;
                     if (next >= 0) {
                         TENTRY& following = entries.GetItems()[next];
                         following.elapsed = cur->elapsed + piece;
                         following.notatedDuration = int16_t(total - piece);
+                        counted = false;
                         --pieces;
                     } else {
                         const TENTRY source(*cur);
@@ -364,7 +381,13 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                                     added->carriedDetails[n] = source.carriedDetails[n];
                             }
                         }
-                        CalcElapsedForFrame(request.frameId);
+                        if (counted && plainPositions && wholeSpan) {
+                            cur->flags2 = uint16_t(cur->flags2 & ~kEntryFlags2TupletScaled);
+                            added->flags2 = uint16_t(added->flags2 & ~kEntryFlags2TupletScaled);
+                            added->actualDuration = added->notatedDuration;
+                        } else {
+                            recount();
+                        }
                         next = i + 1;
                     }
                     total -= piece;
@@ -379,14 +402,23 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                         cur->notes[n].noteWord |= lastEntry.notes[n].noteWord;
                     }
                 }
+                // The last piece already spanning its whole notated
+                // duration, with nothing to delete, leaves every position
+                // where it is.
+                const bool keeps = counted && plainPositions && (pieces == 0 || next < 0) &&
+                                   cur->notatedDuration == total && cur->actualDuration == total &&
+                                   !(cur->flags & kEntryGraceNote);
                 for (; pieces > 0 && next >= 0; --pieces)
                     DeleteEntry(next, request.deleteStored, request.deleteStored, false);
                 pieces = 0;
                 cur = entries.GetItems() + i;
                 cur->notatedDuration = int16_t(total);
-                CalcElapsedForFrame(request.frameId);
+                if (!keeps)
+                    recount();
             }
             cur = entries.GetItems() + i;
+            if (cur->notatedDuration != total || cur->actualDuration != total)
+                counted = false;
             cur->notatedDuration = int16_t(total);
             cur->actualDuration = total;
             // Every piece of the run now ends at or before entry i.

@@ -2,6 +2,7 @@
 // note snapshots that move notes between entries.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "../db/record_access_document.h"
@@ -322,6 +323,72 @@ TEST_F(EntryReduction, RebeamingDropsSecondaryBreaksAndKeepsBeamExtensions)
         EXPECT_NE(entry.flags & kEntryHasBeamExtension, 0u);
         EXPECT_TRUE(EntryDetailRecordExists(kExtensionDown, number, 0));
         EXPECT_TRUE(EntryDetailRecordExists(kExtensionUp, number, 0));
+    }
+}
+
+// Every entry as "elapsed/notated/actual" with n for a note, g for a grace
+// note, s and e for a tie's start and end on its first note.
+std::string FrameShape(const TGRAF& frame)
+{
+    std::string out;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        out += std::to_string(entry.elapsed) + "/" + std::to_string(entry.notatedDuration) + "/" +
+               std::to_string(entry.actualDuration);
+        if (entry.flags & kEntryIsNote)
+            out += "n";
+        if (entry.flags & kEntryGraceNote)
+            out += "g";
+        if (entry.noteCount > 0 && (entry.notes[0].noteWord & kNoteTieStart))
+            out += "s";
+        if (entry.noteCount > 0 && (entry.notes[0].noteWord & kNoteTieEnd))
+            out += "e";
+        out += " ";
+    }
+    return out;
+}
+
+// Splitting places each new piece without recounting the whole frame; what
+// comes out is what a recount after every piece gave.
+TEST_F(EntryReduction, SplitsGiveTheFramesTheyGaveWithARecountPerPiece)
+{
+    const struct {
+        const char* what;
+        std::vector<Spec> in;
+        bool triplet;  // the first three entries are a triplet of eighths
+        const char* out;
+    } cases[] = {
+        {"a note from the second eighth to the end", {{512, true}, {3584, true}}, false,
+         "0/512/512n 512/512/512ns 1024/3072/3072n "},
+        {"long rests", {{512, false}, {3072, false}, {512, true}}, false,
+         "0/2048/2048 2048/1024/1024 3072/512/512 3584/512/512n "},
+        {"a tied run across the beats", {{512, true}, {1536, true, kNoteTieStart}, {1536, true, kNoteTieEnd}, {512, true}},
+         false,
+         "0/512/512n 512/512/512ns 1024/1024/1024ns 2048/1536/1536n 3584/512/512n "},
+        {"a grace note before a long note", {{256, true, 0, kEntryGraceNote}, {512, true}, {3584, true}}, false,
+         "0/256/0ng 0/512/512n 512/512/512ns 1024/3072/3072n "},
+        {"many pieces from a 1024th", {{1, true}, {4095, true}}, false,
+         "0/1/1n 1/1/1ns 2/2/2ns 4/4/4ns 8/8/8ns 16/16/16ns 32/32/32ns 64/64/64ns 128/128/128ns 256/768/768ns 1024/3072/3072n "},
+        {"many pieces of rest", {{1, true}, {4095, false}}, false,
+         "0/1/1n 1/1/1 2/2/2 4/4/4 8/8/8 16/16/16 32/32/32 64/64/64 128/128/128 256/256/256 512/512/512 1024/1024/1024 2048/2048/2048 "},
+        {"two long notes in a row", {{256, true}, {1792, true}, {2048, true}}, false,
+         "0/256/256n 256/768/768ns 1024/1024/1024n 2048/2048/2048n "},
+        {"a triplet then a long note", {{512, true}, {512, true}, {512, true}, {256, true}, {2816, true}}, true,
+         "0/512/341n 341/512/342n 683/512/341n 1024/256/256n 1280/768/768ns 2048/2048/2048n "},
+        {"a tie into a long note", {{256, true, kNoteTieStart}, {3840, true, kNoteTieEnd}}, false,
+         "0/4096/4096n "},
+    };
+    for (const auto& c : cases) {
+        frame.Empty();
+        Build(c.in);
+        if (c.triplet) {
+            const TupletDef def = MakeTupletDef(3, 512, 2, 512);
+            ASSERT_GE(def.CreateForEntry(frame.GetEntry(0)->entryNumber), 0);
+            frame.GetEntry(0)->flags |= kEntryStartsTuplet;
+            frame.CalcElapsedAndDurations(0);
+        }
+        Reduce();
+        EXPECT_EQ(FrameShape(frame), c.out) << c.what;
     }
 }
 
