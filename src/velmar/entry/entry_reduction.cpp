@@ -15,6 +15,7 @@
 #include "velmar/records/duration_dots.h"
 #include "velmar/records/timesig.h"
 #include "velmar/entry/layer_frame.h"
+#include "velmar/layout/tuplet_def.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/entry/pitch_context.h"
 #include "velmar/records/tablature_alter.h"
@@ -244,9 +245,13 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
     // split of an entry that ends where its notated duration says moves no
     // other entry: the two pieces can be placed in place of a whole-frame
     // recount per piece, which made a long run of pieces cost pieces x entries.
-    const bool plainPositions = std::none_of(
-        entries.GetItems(), entries.GetItems() + GetEntryCount(),
-        [](const TENTRY& entry) { return (entry.flags & (kEntryStartsTuplet | kEntryInVoice2)) != 0; });
+    // A tuplet flag without a tuplet stored for the entry counts as none, as
+    // in the recount.
+    const bool plainPositions =
+        std::none_of(entries.GetItems(), entries.GetItems() + GetEntryCount(), [](const TENTRY& entry) {
+            return (entry.flags & kEntryInVoice2) ||
+                   ((entry.flags & kEntryStartsTuplet) && TupletExists(entry.entryNumber, 0));
+        });
     for (int32_t guard = 0; guard < 64; ++guard) {
         const LTGRAF before(*this);
         // True while every position and actual duration is what a recount
