@@ -57,8 +57,13 @@ protected:
     // Runs the program to its end and answers what it said and its exit code.
     Run RunHeadless(const std::vector<std::string>& args, const std::string& name = "runs")
     {
+        return RunToItsEnd(args, HeadlessEnvironment(name));
+    }
+
+    Run RunToItsEnd(const std::vector<std::string>& args, const std::vector<std::string>& environment)
+    {
         stvtest::SpawnedProgram started =
-            stvtest::SpawnProgram(ProgramPath().string(), args, HeadlessEnvironment(name), WorkFolder());
+            stvtest::SpawnProgram(ProgramPath().string(), args, environment, WorkFolder());
         Run run;
         if (started.pid <= 0)
             return run;
@@ -222,24 +227,14 @@ TEST_F(CommandLineJourney, AnExportAndAHeadlessOpenEndWhileTheWindowAsksWhetherT
     for (const std::string& entry : Environment())
         if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("STV_JOURNEY_REPORT=", 0) != 0)
             terminal.push_back(entry);
-    const auto runInTerminal = [&](const std::vector<std::string>& args) {
-        stvtest::SpawnedProgram started = stvtest::SpawnProgram(ProgramPath().string(), args, terminal, WorkFolder());
-        Run run;
-        if (started.pid <= 0)
-            return run;
-        stvtest::WaitForOutput(started.output, run.output, "\x01never said\x01", kRunMs);
-        run.exitCode = stvtest::WaitForExit(started.pid, kRunMs);
-        stvtest::EndSpawnedProgram(started);
-        return run;
-    };
     const fs::path out = WorkFolder() / "sample-out.mid";
-    const Run exported = runInTerminal({"--export-midi", out.string(), CopyOfSampleScore().string()});
+    const Run exported = RunToItsEnd({"--export-midi", out.string(), CopyOfSampleScore().string()}, terminal);
     EXPECT_EQ(exported.exitCode, 0) << exported.output;
     if (MidoAvailable()) {
         const MidoReading back = ReadWithMido(out.string(), 1 << 30);
         EXPECT_GT(back.pitches.size(), 20u) << back.text;
     }
-    const Run opened = runInTerminal({CopyOfSampleScore().string()});
+    const Run opened = RunToItsEnd({CopyOfSampleScore().string()}, terminal);
     EXPECT_EQ(opened.exitCode, 0) << opened.output;
     EXPECT_NE(opened.output.find("sample.stv: opened"), std::string::npos) << opened.output;
 
