@@ -666,8 +666,19 @@ Report Journey::ReportWithin(const std::function<bool(const Report&)>& ready, in
 
 Report Journey::WaitForNoDialog(int timeoutMs)
 {
-    return WaitFor("no window besides the main window",
-                   [](const Report& r) { return r.MainWindow() && r.OtherTopWindows().empty(); }, timeoutMs);
+    const Report gone = WaitFor("no window besides the main window",
+                                [](const Report& r) { return r.MainWindow() && r.OtherTopWindows().empty(); }, timeoutMs);
+    if (gone.Empty())
+        return gone;
+    // A window manager gives the keyboard back to the main window a moment
+    // after the dialog went; keys pressed before that go nowhere. A main
+    // window that does not take it is left as it is.
+    const Report back = ReportWithin([](const Report& r) {
+        const ReportLine* focus = r.First("focus");
+        return r.MainWindow() && r.OtherTopWindows().empty() && focus &&
+               focus->Get("active") == r.MainWindow()->Get("hwnd");
+    }, 5000);
+    return back.Empty() ? gone : back;
 }
 
 ReportLine Journey::WaitForDialog(const std::string& title, int timeoutMs)
