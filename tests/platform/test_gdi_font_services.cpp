@@ -580,10 +580,14 @@ std::vector<std::vector<unsigned char>> Segments(const std::vector<unsigned char
 
 TEST(FontResources, OnlyPrivateFontFilesThatExistAreAdded)
 {
+    // What was learnt of the fonts at hand holds until a font file is added.
+    const DWORD before = StvFontSetGeneration();
     EXPECT_EQ(AddFontResourceExA(Fixture("LongNameFace.ttf").c_str(), 0, nullptr), 0);
     EXPECT_EQ(AddFontResourceExA(Fixture("NoSuchFace.ttf").c_str(), FR_PRIVATE, nullptr), 0);
     EXPECT_EQ(AddFontResourceExA(nullptr, FR_PRIVATE, nullptr), 0);
+    EXPECT_EQ(StvFontSetGeneration(), before);
     EXPECT_EQ(AddFontResourceExA(Fixture("LongNameFace.ttf").c_str(), FR_PRIVATE, nullptr), 1);
+    EXPECT_NE(StvFontSetGeneration(), before);
 }
 
 TEST(FontNames, ALongFamilyNameIsCutToThirtyOneCharacters)

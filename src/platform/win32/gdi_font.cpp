@@ -24,6 +24,7 @@
 #include FT_TRUETYPE_IDS_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -684,6 +685,12 @@ void FillTextMetrics(const FontObject& object, const RealizedFont& font, TEXTMET
 
 using namespace stvgdi;
 
+namespace {
+
+std::atomic<DWORD> fontSetGeneration{0};
+
+}  // namespace
+
 extern "C" {
 
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font)
@@ -759,6 +766,11 @@ BOOL WINAPI StvFontFamilyInstalled(LPCSTR name)
                                                                                                          : FALSE;
 }
 
+DWORD WINAPI StvFontSetGeneration(void)
+{
+    return fontSetGeneration.load();
+}
+
 int WINAPI AddFontResourceExA(LPCSTR name, DWORD flags, LPVOID)
 {
     if (!name || !*name || !(flags & FR_PRIVATE))
@@ -781,6 +793,7 @@ int WINAPI AddFontResourceExA(LPCSTR name, DWORD flags, LPVOID)
         return 0;
     // Names resolved before may now have a face of their own.
     cache.resolutions.clear();
+    ++fontSetGeneration;
     return faces;
 }
 

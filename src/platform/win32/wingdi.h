@@ -205,6 +205,10 @@ static_assert(sizeof(TEXTMETRICA) == 56 && sizeof(TEXTMETRICW) == 60);
 // Whether fontconfig knows a family of exactly this name (a name it would
 // only substitute answers FALSE).
 STVPLATFORM_API BOOL WINAPI StvFontFamilyInstalled(LPCSTR name);
+// A count that grows each time the set of fonts a name can resolve to
+// changes (a font file added): what was learnt by realising a font holds
+// while it stays the same.
+STVPLATFORM_API DWORD WINAPI StvFontSetGeneration(void);
 STVPLATFORM_API HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
 STVPLATFORM_API HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font);
 STVPLATFORM_API HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,

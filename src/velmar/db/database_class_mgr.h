@@ -36,6 +36,12 @@ public:
     virtual LIBPACKET* CreateLibPacket() const;
     // A new plug-in record object of the tag; null when the tag has none.
     virtual EData* CreateEData(uint32_t tag, const void* recordKey, uint32_t version) const;
+    // This manager as the manager of an other tag; null for every other kind.
+    // Asked for every tag a document's record list reaches, where a cast
+    // that fails would cost more than the list row.
+    virtual const class OthersMgr* AsOthersMgr() const { return nullptr; }
+    // The same as the manager of a detail tag.
+    virtual const class DetailsMgr* AsDetailsMgr() const { return nullptr; }
 };
 
 // Class managers of other tags. No other tag has one yet; the tag list and
@@ -47,6 +53,7 @@ public:
                                             int32_t applicationVersion) const;
     // kClassMgrKind...; kClassMgrKindNoPreference leaves it to the tag table.
     virtual int32_t GetOtherMgrKind() const = 0;
+    const OthersMgr* AsOthersMgr() const override { return this; }
 };
 
 // Class managers of detail tags.
@@ -56,6 +63,7 @@ public:
     virtual const SwapLayout* GetSwapLayout(int16_t incident, int32_t fileVersion, int32_t applicationVersion) const;
     // kClassMgrKind...; kClassMgrKindNoPreference leaves it to the tag table.
     virtual int32_t GetDetailMgrKind() const = 0;
+    const DetailsMgr* AsDetailsMgr() const override { return this; }
 };
 
 // Detail tags attached to entries.

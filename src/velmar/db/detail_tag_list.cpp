@@ -34,7 +34,7 @@ int32_t RowOf(uint16_t tag)
 int32_t GetDetailTagMgrKind(uint16_t tag)
 {
     int32_t kind = kClassMgrKindNoPreference;
-    if (const auto* details = dynamic_cast<const DetailsMgr*>(GetDatabaseClassMgr(tag)))
+    if (const DetailsMgr* details = GetDatabaseClassMgr(tag)->AsDetailsMgr())
         kind = details->GetDetailMgrKind();
     switch (kind) {
     case kClassMgrKindShared:

@@ -41,7 +41,7 @@ int32_t OtherTableKind(uint16_t tag)
 
 int32_t GetOtherTagMgrKind(uint16_t tag)
 {
-    if (const auto* others = dynamic_cast<const OthersMgr*>(GetDatabaseClassMgr(tag))) {
+    if (const OthersMgr* others = GetDatabaseClassMgr(tag)->AsOthersMgr()) {
         const int32_t kind = others->GetOtherMgrKind();
         if (kind >= kClassMgrKindShared && kind < kClassMgrKindNoPreference)
             return kind;

@@ -1,7 +1,9 @@
 #include "velmar/db/record_array_storage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/other_rec_mgr.h"
@@ -23,13 +25,25 @@ int16_t SaveOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, const vo
                            bool deleteRest)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
-    const int32_t wholeIncidents = length / kIncidentBytes;
-    // An aligned array from incident 0 goes in one call.
-    if (bytes && first == 0 && deleteRest && length > 0 && length % kIncidentBytes == 0 &&
-        wholeIncidents < kIncidentAfterLast) {
-        SaveOtherRecords(tag, cmper, 0, int16_t(wholeIncidents), bytes);
-        DeleteOtherRecords(tag, cmper, int16_t(wholeIncidents), kDeleteToEnd);
-        return int16_t(wholeIncidents);
+    // The incidents go in one call, the last one padded with zeros: a text
+    // or an array of many incidents costs one search of the record list,
+    // not one for each incident.
+    if (bytes && first >= 0 && first < kIncidentAfterLast && length > 0) {
+        const int32_t incidents =
+            std::min((length + kIncidentBytes - 1) / kIncidentBytes, int32_t(kIncidentAfterLast) - first);
+        const int32_t stored = std::min(length, incidents * kIncidentBytes);
+        const int16_t end = int16_t(first + incidents);
+        const bool aligned = reinterpret_cast<uintptr_t>(bytes) % alignof(OTHERBLOCK) == 0;
+        if (stored == incidents * kIncidentBytes && aligned) {
+            SaveOtherRecords(tag, cmper, first, int16_t(incidents), bytes);
+        } else {
+            std::vector<OTHERBLOCK> blocks(size_t(incidents), OTHERBLOCK{});
+            std::memcpy(blocks.data(), bytes, size_t(stored));
+            SaveOtherRecords(tag, cmper, first, int16_t(incidents), blocks.data());
+        }
+        if (deleteRest)
+            DeleteOtherRecords(tag, cmper, end, kDeleteToEnd);
+        return end;
     }
     int16_t incident = first;
     int32_t remaining = length;

@@ -262,7 +262,7 @@ const SwapLayout* DetailTableLayout(uint16_t tag, int16_t i, uint32_t v)
 const SwapLayout* GetOtherSwapLayout(uint16_t tag, uint16_t cmper, int16_t incident, int32_t fileVersion,
                                      int32_t applicationVersion)
 {
-    if (auto* others = dynamic_cast<OthersMgr*>(GetDatabaseClassMgr(tag))) {
+    if (const OthersMgr* others = GetDatabaseClassMgr(tag)->AsOthersMgr()) {
         if (const SwapLayout* own = others->GetSwapLayout(cmper, incident, fileVersion, applicationVersion))
             return own;
     }
@@ -272,7 +272,7 @@ const SwapLayout* GetOtherSwapLayout(uint16_t tag, uint16_t cmper, int16_t incid
 const SwapLayout* GetDetailSwapLayout(uint16_t tag, int16_t incident, int32_t fileVersion,
                                       int32_t applicationVersion)
 {
-    if (auto* details = dynamic_cast<DetailsMgr*>(GetDatabaseClassMgr(tag))) {
+    if (const DetailsMgr* details = GetDatabaseClassMgr(tag)->AsDetailsMgr()) {
         if (const SwapLayout* own = details->GetSwapLayout(incident, fileVersion, applicationVersion))
             return own;
     }

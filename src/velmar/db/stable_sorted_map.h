@@ -145,7 +145,9 @@ public:
         }
         return *this;
     }
-    ~StableSortedMap() { clear(); }
+    // The members free their own storage: only the values need destroying
+    // (a document drops a map of every tag it reached when it closes).
+    ~StableSortedMap() { DestroyValues(); }
 
     bool empty() const { return held == 0; }
     size_t size() const { return held; }
@@ -231,9 +233,7 @@ public:
 
     void clear()
     {
-        for (const Block& block : blocks)
-            for (const Entry& entry : block)
-                ValueAt(entry.slot).~Value();
+        DestroyValues();
         blocks.clear();
         blocks.shrink_to_fit();
         lasts.clear();
@@ -248,6 +248,13 @@ public:
 
 private:
     Place End() const { return Place{blocks.size(), 0}; }
+
+    void DestroyValues()
+    {
+        for (const Block& block : blocks)
+            for (const Entry& entry : block)
+                ValueAt(entry.slot).~Value();
+    }
 
     // A block taking keys in its middle grows by a quarter at a time (a
     // vector's doubling would leave a third of the room of such blocks empty

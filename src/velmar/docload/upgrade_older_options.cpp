@@ -2,6 +2,7 @@
 // documents: option words moved between records, new options filled with
 // fixed values, arrays widened, the channel program table turned into patch
 // settings, and the clef definitions gathered into one array.
+#include <algorithm>
 #include <cstring>
 
 #include "velmar/options/clef_definitions.h"
@@ -77,6 +78,9 @@ void UpgradeChannelPatchTable()
 {
     int16_t table[kUpgradeChannelCount] = {};
     LoadUpgradeOptionArray(kUpgradeChannelTableTag, 0, table, sizeof table);
+    // The incidents below the one written are made where missing; those below
+    // an incident written before are there already.
+    int16_t present = 0;
     for (int32_t k = 0; k < kUpgradeChannelCount; ++k) {
         PatchSpec patch;
         patch.kindProgram = int16_t(uint16_t(table[k]) & 0xFF);
@@ -86,10 +90,11 @@ void UpgradeChannelPatchTable()
         LoadOtherRecord(kUpgradeChannelTableTag, 0, incident, record, nullptr);
         std::memcpy(record + (k % 3) * 4, &patch, sizeof patch);
         const uint8_t empty[12] = {};
-        for (int16_t lower = 0; lower < incident; ++lower)
+        for (int16_t lower = present; lower < incident; ++lower)
             if (!OtherRecordExists(kUpgradeChannelTableTag, 0, lower))
                 SaveOtherRecord(kUpgradeChannelTableTag, 0, lower, empty);
         SaveOtherRecord(kUpgradeChannelTableTag, 0, incident, record);
+        present = std::max<int16_t>(present, int16_t(incident + 1));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "velmar/records/font_table.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/other_rec_mgr.h"
@@ -10,6 +12,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/records/fontspec.h"
 #include "win32/wingdi.h"
@@ -22,6 +25,23 @@ constexpr int16_t kDeleteFontsToEnd = 0x7FFF;
 constexpr uint16_t kDefaultEncoding = kEncodingKindCharSet | DEFAULT_CHARSET;
 // RefreshFromFont measures the font at this size.
 constexpr int16_t kRefreshPointSize = 12;
+
+// The character set and pitch a realised definition showed, by the
+// definition's bytes and name, for the machine's set of fonts at the time.
+struct RealisedTraits {
+    uint8_t charSet;
+    uint8_t pitchAndFamily;
+};
+struct RealisedDefinitions {
+    DWORD fontSet = 0;
+    std::unordered_map<std::string, RealisedTraits> traits;
+};
+
+RealisedDefinitions& KnownRealisedDefinitions()
+{
+    static RealisedDefinitions known;
+    return known;
+}
 
 // Script codes of documents from the other platform and the character sets
 // they stand for.
@@ -157,13 +177,33 @@ bool FONTINFO::RefreshFromFont(int16_t font)
 {
     if (GetCharSet() != DEFAULT_CHARSET || !IsFontNumber(font))
         return false;
-    // A font that could not be realised (no device, no definition) leaves the
+    // A font that cannot be realised (no device, no definition) leaves the
     // stored definition as it is.
-    TEXTMETRICA metrics{};
-    if (!QueryRealisedFontMetrics(font, kRefreshPointSize, &metrics))
+    FONTINFO stored;
+    char name[kFontNameBufferSize] = {};
+    if (!GlobalGState.GetCurrentContext() || !LoadFontInfoAndName(&stored, font, name, kFontNameBufferSize))
         return false;
-    SetEncoding(MakeEncoding(metrics.tmCharSet), false);
-    pitchAndFamily = (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) ? kFontPitchVariable : kFontPitchFixed;
+    // What realising the stored definition tells depends on it and its name
+    // alone while the machine's fonts stay the same; realising sets up a
+    // device each time, and a new document defines its standard fonts on
+    // every open, so each definition is realised once.
+    std::string key(reinterpret_cast<const char*>(&stored), sizeof stored);
+    key += name;
+    RealisedDefinitions& known = KnownRealisedDefinitions();
+    if (known.fontSet != StvFontSetGeneration()) {
+        known.traits.clear();
+        known.fontSet = StvFontSetGeneration();
+    }
+    auto found = known.traits.find(key);
+    if (found == known.traits.end()) {
+        // One that could not be realised is tried again next time.
+        TEXTMETRICA metrics{};
+        if (!QueryRealisedFontMetrics(font, kRefreshPointSize, &metrics))
+            return false;
+        found = known.traits.emplace(std::move(key), RealisedTraits{metrics.tmCharSet, metrics.tmPitchAndFamily}).first;
+    }
+    SetEncoding(MakeEncoding(found->second.charSet), false);
+    pitchAndFamily = (found->second.pitchAndFamily & TMPF_FIXED_PITCH) ? kFontPitchVariable : kFontPitchFixed;
     return true;
 }
 

@@ -393,8 +393,12 @@ public:
 protected:
     void ConstructItems(int32_t from, int32_t to)
     {
-        for (int32_t i = from; i < to; ++i)
-            new (GetItems() + i) T;
+        // Default-initialising a trivial item leaves its bytes as they are:
+        // a byte list grown by a block does no work per byte.
+        if constexpr (!std::is_trivially_default_constructible_v<T>) {
+            for (int32_t i = from; i < to; ++i)
+                new (GetItems() + i) T;
+        }
     }
     void DestroyItems(int32_t from, int32_t to)
     {

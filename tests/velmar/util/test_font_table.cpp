@@ -296,6 +296,32 @@ TEST_F(FontTable, RefreshRefusesFontsOfAnotherCharacterSet)
     EXPECT_EQ(Info(5).encoding, 0x2000);
 }
 
+TEST_F(FontTable, RefreshAnswersEveryDefinitionByItsOwnNameAndStoredWords)
+{
+    // Each definition is realised once and answered from then on: a name
+    // learnt before answers as it did, and another name, or the same name
+    // stored with other words, never takes its answer.
+    for (int round = 0; round < 2; ++round) {
+        Store(5, "DejaVu Sans Mono");
+        Store(6, "DejaVu Sans");
+        FONTINFO mono = Info(5);
+        FONTINFO sans = Info(6);
+        ASSERT_TRUE(mono.RefreshFromFont(5)) << round;
+        ASSERT_TRUE(sans.RefreshFromFont(6)) << round;
+        EXPECT_EQ(mono.pitchAndFamily, kFontPitchFixed) << round;
+        EXPECT_EQ(sans.pitchAndFamily, kFontPitchVariable) << round;
+        EXPECT_EQ(mono.encoding, 0x2000) << round;
+        EXPECT_EQ(sans.encoding, 0x2000) << round;
+    }
+    Store(7, "DejaVu Sans Mono", 0x2001, kFontPitchVariable);
+    FONTINFO other = Info(7);
+    ASSERT_TRUE(other.RefreshFromFont(7));
+    EXPECT_EQ(other.pitchAndFamily, kFontPitchFixed);
+    // A number without a definition is never answered.
+    FONTINFO none;
+    EXPECT_FALSE(none.RefreshFromFont(9));
+}
+
 // ---- A full table -----------------------------------------------------------
 
 TEST_F(FontTable, AFullTableRefusesNewFontsAndKeepsTheMusicFont)
