@@ -259,8 +259,8 @@ bool MidiFile::ReadDataBytes(uint8_t* out, int32_t count)
 bool MidiFile::SkipBytes(uint32_t count)
 {
     const int32_t here = VELMARFILE::Tell();
-    int32_t size = 0;
-    if (here < 0 || GetSize(&size) != 0)
+    int32_t size = readSize;
+    if (here < 0 || (size < 0 && GetSize(&size) != 0))
         return false;
     const int32_t limit = readEnd >= 0 ? std::min(readEnd, size) : size;
     if (count > uint32_t(std::max(limit - here, 0)))
@@ -288,6 +288,7 @@ bool MidiFile::ReadHeader()
     int32_t readDivision = 0;
     bool good = false;
     readEnd = -1;
+    readSize = -1;
 
     char id[4] = {};
     if (Seek(0, 0) == 0 && Read(id, 4) == 0 && std::memcmp(id, "MThd", 4) == 0) {
@@ -316,6 +317,8 @@ bool MidiFile::ReadHeader()
         cursor = MidiTrackCursor{};
     int32_t size = 0;
     const bool sized = GetSize(&size) == 0;
+    if (sized)
+        readSize = size;
     int32_t next = 0;  // the start of the next chunk
     for (int32_t t = 0; t < count; ++t) {
         bool found = false;

@@ -296,6 +296,9 @@ protected:
     MidiImportTrack* importTracks[kMidiMaxImportTracks] = {};
     // The end of the chunk being read (-1: the end of the file).
     int32_t readEnd = -1;
+    // The file's size as the header reader found it (-1: not known): the
+    // file is only read, and a skip asked the system for it every time.
+    int32_t readSize = -1;
     bool refused = false;
 
 private:

@@ -474,6 +474,9 @@ int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
             const uint8_t filter = track->channelFilters[i];
             const std::vector<bool> written = KeysSurelyWritten(*track, i);
             std::vector<int64_t> since(16 * 256, -1);
+            // The channel and key places a note was begun in: the notes left
+            // sounding are looked for there, not in all 4096 places.
+            std::vector<uint16_t> begun;
             int64_t readTo = -1;
             const bool read = ScanTrack(track->sourceTracks[i], 0, true, false, nullptr,
                                         [&](int32_t tick, const uint8_t* event) {
@@ -486,8 +489,10 @@ int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
                     return true;
                 int64_t& start = since[size_t(channel * 256 + key)];
                 if (!IsNoteOff(event)) {
-                    if (start < 0)
+                    if (start < 0) {
                         start = tick;
+                        begun.push_back(uint16_t(channel * 256 + key));
+                    }
                 } else if (start >= 0) {
                     own.push_back({start, tick, written[size_t(key)]});
                     start = -1;
@@ -495,9 +500,11 @@ int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
                 return true;
             });
             // A damaged track's notes are taken to end where it can no longer be read.
-            for (size_t n = 0; n < since.size(); ++n)
-                if (since[n] >= 0)
+            for (const uint16_t n : begun)
+                if (since[n] >= 0) {
                     own.push_back({since[n], read ? INT64_MAX : readTo, written[n % 256]});
+                    since[n] = -1;
+                }
         }
         sweeps.emplace_back(std::move(own));
     }
