@@ -8,7 +8,9 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "stv/clip/clip_commands.h"
 #include "stv/clip/read_clip.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"
@@ -82,7 +84,11 @@ void PasteOnce(const std::string& path, const EREGION& at, bool replace, bool en
         EREGION destination = at;
         bool cancelled = false;
         bool changed = false;
+        StartUndoEdit(replace ? kUndoPasteReplace : kUndoPasteInsert, 1, 0, nullptr, 0, nullptr);
         ReadClipIntoRegion(file, &destination, replace, &cancelled, options, &changed);
+        // Kept even when cancelled, so that the next paste meets what this
+        // one left.
+        EndUndoEdit(1, 0);
         file.usedRecords = nullptr;
         file.usedRecords2 = nullptr;
     }
@@ -109,7 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = stv_fuzz::WriteInputFile("paste_clip.clip", data, size);
     if (path.empty())
         return 0;
-    MakeScore();
+    {
+        const stv_fuzz::UndoRecordingOff undoOff;
+        MakeScore();
+    }
     PasteOnce(path, SlotSpan(1, 1, 0, 3, 1, kEndOfMeasure), true, true);
     PasteOnce(path, SlotSpan(1, 2, 1024, 2, 2, kEndOfMeasure), false, true);
     PasteOnce(path, SlotSpan(1, 2, 0, 3, 2, kEndOfMeasure), true, false);

@@ -64,6 +64,7 @@ constexpr uint16_t kNewflagTravelsWithTime = 0x0004;
 constexpr uint32_t kFillerRestFlags = kEntryValid | kEntryRestAtLayerPosition;
 constexpr uint16_t kFillerRestFlags2 = 16;
 constexpr int32_t kBreakFlags = 4;
+constexpr int32_t kPacketsPerBreakCheck = 64;
 
 // The measure option indexes.
 enum : int32_t {
@@ -835,8 +836,12 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
         }
     };
     bool ok = true;
+    // The walk goes over the whole clip for every staff and layer: the queue
+    // is looked at every so many packets, often enough for a key press to
+    // stop it at once, not at every packet.
+    int32_t walked = 0;
     while (file.cursor.packet && file.cursor.packet->packetType != 0) {
-        if (IsUserBreak(kBreakFlags)) {
+        if (walked++ % kPacketsPerBreakCheck == 0 && IsUserBreak(kBreakFlags)) {
             if (cancelled)
                 *cancelled = true;
             ok = false;

@@ -298,16 +298,24 @@ bool PasteClipMeasureSmartShape(LIBFILE& file, int16_t destinationMeasure, const
     const bool afterEnd = right.meas > clipRegion.GetEndMeas() ||
                           (right.meas == clipRegion.GetEndMeas() && right.davOrEntry > clipRegion.GetEndVDU());
     const int16_t staff = FindClipDestinationStaff(destination, left.inst);
-    const bool store = keep && newId != 0 && !beforeStart && !afterEnd && staff != 0;
+    bool store = keep && newId != 0 && !beforeStart && !afterEnd && staff != 0;
     int16_t firstMeasure = int16_t(left.meas + offset);
+    MeasPos start(int16_t(left.meas + offset), left.davOrEntry);
+    MeasPos end(int16_t(right.meas + offset), right.davOrEntry);
     if (store) {
         const int32_t shift = destination.GetStartVDU() - clipRegion.GetStartVDU();
-        MeasPos start(int16_t(left.meas + offset), left.davOrEntry);
-        MeasPos end(int16_t(right.meas + offset), right.davOrEntry);
         if (shift != 0) {
             start.Advance(shift, false);
             end.Advance(shift, false);
         }
+        // A shape of the clip ends within the music pasted, or where the
+        // measure after it starts. One that lands further on, however far
+        // its position was written, is not the clip's: measures made for it
+        // one by one, each laid out, would be music that is not there.
+        if (end.measure > destination.GetEndMeas() + 1)
+            store = false;
+    }
+    if (store) {
         while (GetMeasureCount() < end.measure) {
             if (AppendMeasures(1, true, 0) <= 0)
                 break;

@@ -645,9 +645,10 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
     int16_t sourceBottom = 0;
     if (!source.GetSlotRange(&sourceTop, &sourceBottom))
         return kLibErrorMalformed;
-    // A header that names no measures, or a duration below nothing, cannot
-    // have come from a copied region.
-    if (source.GetStartMeas() < 1 || source.GetEndMeas() < source.GetStartMeas() || sourceDuration < 0)
+    // A header that names no measures, or a duration or a start position
+    // below nothing, cannot have come from a copied region.
+    if (source.GetStartMeas() < 1 || source.GetEndMeas() < source.GetStartMeas() || sourceDuration < 0 ||
+        source.GetStartVDU() < 0)
         return kLibErrorMalformed;
     if ((status = ReadNextLibPacket(file.cursor)) != 0)
         return status;

@@ -182,11 +182,25 @@ void TIMESIG::SetFromMeasSpecData(const MeasSpecData& record)
     MSPEC(record).GetTimeSig(this);
 }
 
+// A staff's own time signature for the measure: the record is looked for
+// first, and the staff's spec with its styles (much dearer to build, and
+// asked for at every measure an edit walks) only when there is one.
+static bool LoadStaffOwnTime(int16_t staff, int16_t measure, IndepSigRec* own)
+{
+    return own->Load(staff, measure) && (own->flags & kIndepSigHasTime) != 0 &&
+           TimeSigStaffAllowsOwnTime(TimeSigStaffSpecAtMeasure(staff, measure));
+}
+
 bool TIMESIG::SetForStaffMeasure(int16_t staff, int16_t measure)
 {
     if (staff == 0)
         return LoadForMeasure(measure);
-    return LoadForStaff(staff, measure, TimeSigStaffSpecAtMeasure(staff, measure));
+    IndepSigRec own;
+    if (LoadStaffOwnTime(staff, measure, &own)) {
+        own.GetTimeSig(this);
+        return true;
+    }
+    return LoadForMeasure(measure);
 }
 
 void TIMESIG::SetForStaffMeasure(int16_t staff, int16_t measure, const MSPEC& spec)
@@ -195,7 +209,12 @@ void TIMESIG::SetForStaffMeasure(int16_t staff, int16_t measure, const MSPEC& sp
         SetFromMSPEC(spec);
         return;
     }
-    SetForStaffMeas(staff, measure, spec, TimeSigStaffSpecAtMeasure(staff, measure));
+    IndepSigRec own;
+    if (LoadStaffOwnTime(staff, measure, &own)) {
+        own.GetTimeSig(this);
+        return;
+    }
+    SetFromMSPEC(spec);
 }
 
 void TIMESIG::SetForStaffMeasure(int16_t staff, int16_t measure, const MeasSpecData& record)

@@ -993,6 +993,23 @@ TEST_F(PasteEngine, AClipAskingForMoreMeasuresThanItHoldsIsRefusedBeforeTheScore
     EXPECT_EQ(GetMeasureCount(), 8);
 }
 
+TEST_F(PasteEngine, AClipStartingBeforeItsFirstMeasureIsRefusedAndTheScoreStaysAsItWas)
+{
+    for (const int32_t start : {-1, INT32_MIN}) {
+        SCOPED_TRACE(start);
+        WriteClip(path, Slots(1, 2, start, 2, 3, kEnd), 3, 6144);
+        const std::vector<Played> before = Layer(1, 6);
+        EREGION destination = Slots(1, 6, 1024, 2, 6, kEnd);
+        bool cancelled = false;
+        bool changed = false;
+        EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), kLibErrorMalformed);
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(GetMeasureCount(), 8);
+        EXPECT_EQ(Layer(1, 6), before);
+        EXPECT_EQ(CountInstSlots(kClipStaffListId), 0);
+    }
+}
+
 // The paste's own OK/Cancel question while a test runs, whatever fret
 // dialog the application has installed.
 struct PlainTablatureQuestion {

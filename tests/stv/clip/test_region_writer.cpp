@@ -921,6 +921,25 @@ TEST_F(RegionWriter, AHairpinStartingBeforeAPartialClipIsNotPasted)
     EXPECT_TRUE(ShapesFrom(1, 5).empty());
 }
 
+TEST_F(RegionWriter, AHairpinEndingFarPastItsMeasureIsNotPastedAndMakesNoMeasuresForIt)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    StoreScoreLayer(1, 3, {{4096, {{1}}}});
+    // Its end stands a quarter of a million measures after measure 3 starts.
+    ASSERT_NE(MeasureShape(kSmartShapeCrescendo, 2, 1024, 3, 1000000000), 0);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 3, kEnd)));
+    ItemSelectionFlags options = EntriesOptions();
+    for (uint8_t& flag : options.measureItemFlags)
+        flag = 1;
+    ASSERT_EQ(GetMeasureCount(), 6);
+    EXPECT_EQ(PasteClip(Slots(1, 5, 1024, 1, 6, kEnd), true, options), 0);
+    // Two measures of music from beat 2 of measure 5 reach into measure 7,
+    // and no measure is made past them.
+    EXPECT_EQ(GetMeasureCount(), 7);
+    EXPECT_TRUE(ShapesFrom(1, 5).empty());
+    EXPECT_TRUE(ShapesFrom(1, 6).empty());
+}
+
 TEST_F(RegionWriter, AnAngledBendPastedOntoTablatureBecomesCurvedWithTheDocumentsLine)
 {
     StoreScoreLayer(1, 2, {{4096, {{0}}}});
