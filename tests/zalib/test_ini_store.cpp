@@ -16,6 +16,7 @@ namespace test_ini_store {
 
 using zaLib::CharString;
 using zaLib::IniEntry;
+using zaLib::IniSection;
 using zaLib::IniStore;
 
 class IniStoreFiles : public TempFolderTest {
@@ -101,6 +102,27 @@ TEST_F(IniStoreFiles, TheFirstSectionOfANameAnswersAndSetValueUpdatesThemAll)
     EXPECT_EQ(Entries(*store, 0), (std::vector<std::string>{"x|1", "K|v"}));
     EXPECT_EQ(Entries(*store, 1), (std::vector<std::string>{"K|v"}));
     EXPECT_TRUE(store->IsModified());
+}
+
+TEST_F(IniStoreFiles, ALookupByNameFollowsAddedAndRemovedSections)
+{
+    auto store = StoreOf("follow.ini", "[Mix]\nk=1\n[B]\n[MIX]\nk=2\n[mix]\nk=3\n");
+    EXPECT_EQ(store->GetIntValue("mIx", "k", 0), 1);
+    EXPECT_TRUE(store->RemoveSection("mix"));
+    EXPECT_EQ(store->GetIntValue("Mix", "k", 0), 2) << "the next section of the name answers";
+    EXPECT_TRUE(store->RemoveSection("Mix"));
+    EXPECT_EQ(store->GetIntValue("MIX", "k", 0), 3);
+    EXPECT_TRUE(store->RemoveSection("MIX"));
+    EXPECT_EQ(store->GetIntValue("Mix", "k", 0), 0);
+    EXPECT_TRUE(store->SetValue("Added", "k", "4"));
+    EXPECT_EQ(store->GetIntValue("ADDED", "k", 0), 4);
+    EXPECT_EQ(store->GetIntValue("Adde", "k", 0), 0) << "a shorter name is another name";
+    EXPECT_EQ(Names(*store), (std::vector<std::string>{"B", "Added"}));
+    const IniSection* added = store->GetSectionAt(1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_STREQ(added->name.GetText(), "Added");
+    EXPECT_EQ(store->GetSectionAt(2), nullptr);
+    EXPECT_EQ(store->GetSectionAt(-1), nullptr);
 }
 
 TEST_F(IniStoreFiles, AnEmptyValueRemovesAKeyAndCreatesNothing)
