@@ -179,7 +179,11 @@ void IniStore::TakeLine(const char* text, size_t length, bool equalsIsComment)
         return;
     if (text[0] == '\\' || text[0] == '!' || text[0] == '\'' || (equalsIsComment && text[0] == '='))
         return;
-    sections.back()->entries.push_back(EntryOfLine(text, length));
+    std::vector<IniEntry>& entries = sections.back()->entries;
+    // Room for a few at once: most sections hold only a few entries.
+    if (entries.capacity() == 0)
+        entries.reserve(4);
+    entries.push_back(EntryOfLine(text, length));
 }
 
 void IniStore::Load()
@@ -309,8 +313,12 @@ const IniEntry* IniStore::FindEntryNamed(std::string_view section, std::string_v
     if (found == nullptr)
         return nullptr;
     const SameNameAs same;
+    const int first = key.empty() ? 0 : std::tolower(static_cast<unsigned char>(key[0]));
     for (const IniEntry& entry : found->entries) {
-        if (same(std::string_view(entry.key.GetText(), size_t(entry.key.GetLength())), key))
+        // The first byte tells most keys apart without a whole comparison.
+        const char* text = entry.key.GetText();
+        if (std::tolower(static_cast<unsigned char>(text[0])) == first &&
+            same(std::string_view(text, size_t(entry.key.GetLength())), key))
             return &entry;
     }
     return nullptr;
