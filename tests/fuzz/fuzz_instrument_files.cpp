@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,8 +59,8 @@ void Walk(const zaLib::IniStore& catalogue, const zaLib::IniStore& orderFile, co
     const std::vector<zaLib::IniEntry> order = GetScoreOrder(orderFile);
     const ScoreOrderPlaces places(order);
     // The score list holds indices of the parts kept aside, so that putting
-    // a part into the list moves no strings.
-    std::vector<TGroupPart> parts;
+    // a part into the list moves no strings (nor does keeping one more).
+    std::deque<TGroupPart> parts;
     std::vector<size_t> score;
     const auto itemAt = [&](int32_t n) { return &parts[score[size_t(n)]]; };
     for (int32_t g = 0; g < groups.GetCount() && g < kMostGroups; ++g) {

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,13 +20,17 @@ constexpr int kPrefixLength = 4;
 // Keys of a group section that describe the group, not an instrument.
 bool IsGroupPropertyKey(const zaLib::CharString& key)
 {
-    // Told apart by length first: most keys are ids of other lengths.
-    const std::string_view text(key.GetText(), size_t(key.GetLength()));
-    switch (text.size()) {
-    case 4:
-        return text == "Name" || text == "Abbr";
-    case 9:
-        return text == "GroupBars" || text == "ExWizDisp";
+    // Told apart by the first byte: most keys are ids that start otherwise.
+    const char* text = key.GetText();
+    switch (text[0]) {
+    case 'N':
+        return std::strcmp(text, "Name") == 0;
+    case 'A':
+        return std::strcmp(text, "Abbr") == 0;
+    case 'G':
+        return std::strcmp(text, "GroupBars") == 0;
+    case 'E':
+        return std::strcmp(text, "ExWizDisp") == 0;
     default:
         return false;
     }
@@ -35,8 +40,11 @@ bool IsGroupPropertyKey(const zaLib::CharString& key)
 // the first of that name.
 const zaLib::IniEntry* FindEntry(const std::vector<zaLib::IniEntry>& entries, const char* key)
 {
+    const int first = std::tolower(static_cast<unsigned char>(key[0]));
     for (const zaLib::IniEntry& entry : entries) {
-        if (strcasecmp(entry.key.GetText(), key) == 0)
+        // The first byte tells most keys apart without a whole comparison.
+        const char* text = entry.key.GetText();
+        if (std::tolower(static_cast<unsigned char>(text[0])) == first && strcasecmp(text, key) == 0)
             return &entry;
     }
     return nullptr;
@@ -95,7 +103,14 @@ bool ShowsAsItIs(const zaLib::CharString& text, bool allowAllChars)
 
 bool HasSectionPrefix(const zaLib::CharString& sectionName, const char* prefix)
 {
-    return std::strncmp(sectionName.GetText(), prefix, std::strlen(prefix)) == 0;
+    // Byte by byte: the prefixes are a few bytes, and most names differ at
+    // the first.
+    const char* name = sectionName.GetText();
+    for (size_t i = 0; prefix[i] != '\0'; ++i) {
+        if (name[i] != prefix[i])
+            return false;
+    }
+    return true;
 }
 
 zaLib::CharString ShownCatalogueText(const zaLib::CharString& text, bool allowAllChars)
