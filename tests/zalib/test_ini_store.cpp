@@ -227,6 +227,43 @@ TEST(IniStoreText, ParsesABufferAndNeverSaves)
     EXPECT_STREQ(out.GetText(), "[S]\nk=2\n=whole=\nlast=[x\n\n");
 }
 
+// A text buffer reads as its lines cleaned one byte at a time: CR and LF end
+// a line, blanks before its first other byte and every NUL are dropped.
+TEST(IniStoreText, ReadsAsItsLinesCleanedByteByByte)
+{
+    const char alphabet[] = {'[', ']', '=', ' ', '\t', '\r', '\n', '\0', '!', 'k', 'v', 'x'};
+    uint32_t state = 99;
+    for (int t = 0; t < 200; ++t) {
+        state = state * 1103515245u + 12345u;
+        std::string text(size_t((state >> 8) % 300), ' ');
+        for (char& c : text) {
+            state = state * 1103515245u + 12345u;
+            c = alphabet[(state >> 16) % sizeof alphabet];
+        }
+        std::string clean;
+        std::string line;
+        for (const char c : text) {
+            if (c == '\r' || c == '\n') {
+                if (!line.empty())
+                    clean += line + "\n";
+                line.clear();
+            } else if ((c == ' ' || c == '\t') && line.empty()) {
+            } else if (c != '\0') {
+                line += c;
+            }
+        }
+        clean += line;
+        const IniStore read(text.data(), int32_t(text.size()));
+        const IniStore cleaned(clean.data(), int32_t(clean.size()));
+        CharString fromText;
+        CharString fromClean;
+        read.ToText(fromText);
+        cleaned.ToText(fromClean);
+        EXPECT_STREQ(fromText.GetText(), fromClean.GetText()) << "text " << t;
+        EXPECT_EQ(Names(read), Names(cleaned)) << "text " << t;
+    }
+}
+
 TEST(IniStoreText, AStoreOnAMemoryFileSavesInPlace)
 {
     zaLib::zaMemFile file("ini_store_memory");

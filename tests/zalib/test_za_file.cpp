@@ -334,7 +334,7 @@ TEST_F(Handles, ReadLinesHandsOverWhatReadLineReadsLineByLine)
 {
     const std::string nulInSecondBlock = std::string(700, 'a') + std::string(1, '\0') + "cut" +
                                          std::string(400, 'b') + "kept";
-    const std::vector<std::string> texts = {
+    std::vector<std::string> texts = {
         "a\r\rb\n\rc\r\n" + std::string(600, 'q') + "\n\rlast",
         std::string(511, 'x') + "\r\nnext\n",
         std::string(512, 'x') + "\n\r\n\rend\r",
@@ -342,6 +342,19 @@ TEST_F(Handles, ReadLinesHandsOverWhatReadLineReadsLineByLine)
         "",
         "\n",
     };
+    // Texts of line ends, NULs and long lines, the same every run.
+    uint32_t state = 12345;
+    for (int t = 0; t < 40; ++t) {
+        state = state * 1103515245u + 12345u;
+        std::string text(size_t((state >> 8) % 4000), 'r');
+        for (char& c : text) {
+            state = state * 1103515245u + 12345u;
+            // Lines of some 500 bytes, a NUL in every 200.
+            const uint32_t pick = (state >> 16) % 1000;
+            c = pick < 5 ? '\0' : pick == 5 ? '\r' : pick == 6 ? '\n' : char('a' + pick % 26);
+        }
+        texts.push_back(text);
+    }
     for (size_t t = 0; t < texts.size(); ++t) {
         SCOPED_TRACE("text " + std::to_string(t));
         WriteFile("all.txt", texts[t]);
