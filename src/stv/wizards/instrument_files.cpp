@@ -59,7 +59,10 @@ bool ReadFlag(const zaLib::IniEntry* entry, bool def)
 
 bool AllowsAllChars(const zaLib::IniStore& catalogue)
 {
-    return catalogue.GetBoolValue("CMDS", "AllowAllChars", false);
+    // Read as GetBoolValue reads it (strtol's number as an int32_t, an empty
+    // value false), without strings made for the names.
+    const zaLib::IniEntry* flag = catalogue.FindEntryNamed("CMDS", "AllowAllChars");
+    return flag != nullptr && !flag->value.IsEmpty() && int32_t(std::strtol(flag->value.GetText(), nullptr, 0)) != 0;
 }
 
 zaLib::CharString SectionSuffix(const zaLib::CharString& sectionName)

@@ -109,6 +109,11 @@ TEST(InstrumentCatalogue, ShownNamesFallBackToNameAndLoseCaretCommandsUnlessAllo
     TextStore allowed(std::string("[CMDS]\nAllowAllChars=0x1\n") + kCatalogue);
     EXPECT_TRUE(GetInstrumentDisplayName(allowed.store, "Oboe", name));
     EXPECT_EQ(Texts(GetGroupListNames(allowed.store))[0], "Wind ^size(12)Group");
+    // The flag is read as the store reads a number: as 32 bits, so this is 0.
+    TextStore wide(std::string("[CMDS]\nAllowAllChars=0x100000000\n") + kCatalogue);
+    EXPECT_FALSE(GetInstrumentDisplayName(wide.store, "Oboe", name));
+    EXPECT_EQ(wide.store.GetBoolValue("CMDS", "AllowAllChars", true), false);
+    EXPECT_EQ(Texts(GetGroupListNames(wide.store))[0], "Wind Group");
 }
 
 TEST(InstrumentCatalogue, APartIsBuiltFromTheGroupAndItsPosition)
