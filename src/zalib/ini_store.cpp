@@ -115,6 +115,12 @@ IniStore::IniStore(const char* text, int32_t length)
         const void* found = std::memchr(from, c, size_t(end - from));
         return found != nullptr ? static_cast<const char*>(found) : end;
     };
+    // Room in the index for every "[" of the text, so that it is not made
+    // again as the sections come.
+    size_t brackets = 0;
+    for (const char* open = next(text, '['); open != end; open = next(open + 1, '['))
+        ++brackets;
+    firstOfName.reserve(brackets);
     // Each CR and LF is searched for once, not every byte compared with both.
     const char* nextCr = next(text, '\r');
     const char* nextLf = next(text, '\n');
@@ -213,7 +219,8 @@ bool IniStore::SameNameAs::operator()(std::string_view a, std::string_view b) co
 void IniStore::AddSection(std::unique_ptr<IniSection> section)
 {
     const CharString& name = section->name;
-    firstOfName.emplace(std::string_view(name.GetText(), size_t(name.GetLength())), section.get());
+    // A name already held keeps its first section, and costs no new node.
+    firstOfName.try_emplace(std::string_view(name.GetText(), size_t(name.GetLength())), section.get());
     sections.push_back(std::move(section));
 }
 
@@ -222,7 +229,7 @@ void IniStore::IndexSections()
     firstOfName.clear();
     for (const auto& section : sections) {
         const CharString& name = section->name;
-        firstOfName.emplace(std::string_view(name.GetText(), size_t(name.GetLength())), section.get());
+        firstOfName.try_emplace(std::string_view(name.GetText(), size_t(name.GetLength())), section.get());
     }
 }
 
