@@ -2,8 +2,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "velmar/util/zalib/ptr_array.h"
 #include "win32/winbase.h"
@@ -28,21 +31,35 @@ bool SameName(const CharString& a, const CharString& b)
     return strcasecmp(a.GetText(), b.GetText()) == 0;
 }
 
-IniEntry* FindEntry(IniSection& section, const CharString& key)
-{
-    for (IniEntry& entry : section.entries) {
-        if (SameName(entry.key, key))
-            return &entry;
-    }
-    return nullptr;
-}
-
 IniEntry TrimmedEntry(const CharString& key, const CharString& value)
 {
     IniEntry entry{key, value};
     TrimInPlace(entry.key);
     TrimInPlace(entry.value);
     return entry;
+}
+
+// The bytes without the white space that Trim removes, as a new string.
+CharString TrimmedText(const char* text, size_t length)
+{
+    size_t begin = 0;
+    while (begin < length && CharText::IsRuntimeSpace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    size_t end = length;
+    while (end > begin && CharText::IsRuntimeSpace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return CharString(text + begin, int(end - begin));
+}
+
+// An entry line (no NUL in it): "key = value" trimmed when an "=" follows
+// the first byte, else the whole trimmed line as a key with an empty value.
+IniEntry EntryOfLine(const char* text, size_t length)
+{
+    const auto* equals = static_cast<const char*>(std::memchr(text, '=', length));
+    if (equals == nullptr || equals == text)
+        return IniEntry{TrimmedText(text, length), CharString()};
+    const size_t keyLength = size_t(equals - text);
+    return IniEntry{TrimmedText(text, keyLength), TrimmedText(equals + 1, length - keyLength - 1)};
 }
 
 void AppendSectionText(CharString& out, const IniSection& section, bool emptyKeys, bool blankAfter)
@@ -91,33 +108,58 @@ IniStore::IniStore(const CharString& path) : zaFile(path)
 
 IniStore::IniStore(const char* text, int32_t length)
 {
-    CharString line;
-    for (int32_t i = 0; text != nullptr && i < length; ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (!line.IsEmpty())
-                TakeLine(line, false);
-            line = "";
-        } else if (c == ' ' || c == '\t') {
-            if (!line.IsEmpty())
-                line += c;
-        } else if (c != '\0') {
-            // A NUL cannot be held in a line; it is dropped.
-            line += c;
+    if (text == nullptr || length <= 0)
+        return;
+    const char* const end = text + length;
+    const auto next = [end](const char* from, char c) {
+        const void* found = std::memchr(from, c, size_t(end - from));
+        return found != nullptr ? static_cast<const char*>(found) : end;
+    };
+    // Room in the index for every "[" of the text, so that it is not made
+    // again as the sections come.
+    size_t brackets = 0;
+    for (const char* open = next(text, '['); open != end; open = next(open + 1, '['))
+        ++brackets;
+    firstOfName.reserve(brackets);
+    // Each CR and LF is searched for once, not every byte compared with both.
+    const char* nextCr = next(text, '\r');
+    const char* nextLf = next(text, '\n');
+    std::string withoutNuls;
+    for (const char* p = text;;) {
+        const char* lineEnd = std::min(nextCr, nextLf);
+        // Blanks before the first other byte are dropped, and a NUL anywhere:
+        // it cannot be held in a line.
+        const char* lineText = p;
+        while (lineText < lineEnd && (*lineText == ' ' || *lineText == '\t' || *lineText == '\0'))
+            ++lineText;
+        size_t lineLength = size_t(lineEnd - lineText);
+        if (lineLength > 0 && std::memchr(lineText, '\0', lineLength) != nullptr) {
+            withoutNuls.clear();
+            for (const char* c = lineText; c < lineEnd; ++c) {
+                if (*c != '\0')
+                    withoutNuls += *c;
+            }
+            lineText = withoutNuls.data();
+            lineLength = withoutNuls.size();
         }
+        if (lineEnd == end) {
+            if (lineLength == 0 || sections.empty())
+                return;
+            // The unended last line is an entry even when it starts with "[".
+            const char first = lineText[0];
+            if (first == '\\' || first == '!' || first == '\'')
+                return;
+            sections.back()->entries.push_back(EntryOfLine(lineText, lineLength));
+            return;
+        }
+        if (lineLength > 0)
+            TakeLine(lineText, lineLength, false);
+        p = lineEnd + 1;
+        if (lineEnd == nextCr)
+            nextCr = next(p, '\r');
+        else
+            nextLf = next(p, '\n');
     }
-    if (line.IsEmpty() || sections.empty())
-        return;
-    // The unended last line is an entry even when it starts with "[".
-    const char first = line.GetText()[0];
-    if (first == '\\' || first == '!' || first == '\'')
-        return;
-    const int equals = line.Find("=");
-    if (equals > 0)
-        sections.back()->entries.push_back(
-            TrimmedEntry(CharString(line.GetText(), equals), CharString(line.GetText() + equals + 1)));
-    else
-        sections.back()->entries.push_back(TrimmedEntry(line, CharString()));
 }
 
 IniStore::~IniStore()
@@ -125,42 +167,70 @@ IniStore::~IniStore()
     Save();
 }
 
-void IniStore::TakeLine(const CharString& line, bool equalsIsComment)
+void IniStore::TakeLine(const char* text, size_t length, bool equalsIsComment)
 {
-    const char* text = line.GetText();
-    if (text[0] == '\0')
+    if (length == 0)
         return;
     if (text[0] == '[') {
         auto section = std::make_unique<IniSection>();
-        const char* close = strrchr(text, ']');
-        if (close != nullptr && close > text + 1)
+        const char* close = text + length;
+        while (close > text && *--close != ']') {
+        }
+        if (*close == ']' && close > text + 1)
             section->name = CharString(text + 1, int(close - text - 1));
-        sections.push_back(std::move(section));
+        AddSection(std::move(section));
         return;
     }
     if (sections.empty())
         return;
     if (text[0] == '\\' || text[0] == '!' || text[0] == '\'' || (equalsIsComment && text[0] == '='))
         return;
-    const int equals = line.Find("=");
-    if (equals > 0)
-        sections.back()->entries.push_back(TrimmedEntry(CharString(text, equals), CharString(text + equals + 1)));
-    else
-        sections.back()->entries.push_back(TrimmedEntry(line, CharString()));
+    std::vector<IniEntry>& entries = sections.back()->entries;
+    // Room for a few at once: most sections hold only a few entries.
+    if (entries.capacity() == 0)
+        entries.reserve(4);
+    entries.push_back(EntryOfLine(text, length));
 }
 
 void IniStore::Load()
 {
     if (!IsFile(true) || !OpenRead())
         return;
-    CharString line;
-    for (;;) {
-        line = "";
-        if (!ReadLine(line))
-            break;
-        TakeLine(line, true);
-    }
+    ReadLines([this](std::string_view line) { TakeLine(line.data(), line.size(), true); });
     Close();
+}
+
+size_t IniStore::NameHash::operator()(std::string_view name) const
+{
+    // FNV-1a over the bytes as strcasecmp compares them.
+    size_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        hash ^= size_t(std::tolower(static_cast<unsigned char>(c)));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool IniStore::SameNameAs::operator()(std::string_view a, std::string_view b) const
+{
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+void IniStore::AddSection(std::unique_ptr<IniSection> section)
+{
+    const CharString& name = section->name;
+    // A name already held keeps its first section, and costs no new node.
+    firstOfName.try_emplace(std::string_view(name.GetText(), size_t(name.GetLength())), section.get());
+    sections.push_back(std::move(section));
+}
+
+void IniStore::IndexSections()
+{
+    firstOfName.clear();
+    for (const auto& section : sections) {
+        const CharString& name = section->name;
+        firstOfName.try_emplace(std::string_view(name.GetText(), size_t(name.GetLength())), section.get());
+    }
 }
 
 CharString IniStore::SavedText() const
@@ -234,9 +304,29 @@ int32_t IniStore::ToText(CharString& out) const
 
 IniSection* IniStore::FindSection(const CharString& name) const
 {
-    for (const auto& section : sections) {
-        if (SameName(section->name, name))
-            return section.get();
+    const auto found = firstOfName.find(std::string_view(name.GetText(), size_t(name.GetLength())));
+    return found != firstOfName.end() ? found->second : nullptr;
+}
+
+const IniSection* IniStore::FindSectionNamed(std::string_view section) const
+{
+    const auto found = firstOfName.find(section);
+    return found != firstOfName.end() ? found->second : nullptr;
+}
+
+const IniEntry* IniStore::FindEntryNamed(std::string_view section, std::string_view key) const
+{
+    const IniSection* found = FindSectionNamed(section);
+    if (found == nullptr)
+        return nullptr;
+    const SameNameAs same;
+    const int first = key.empty() ? 0 : std::tolower(static_cast<unsigned char>(key[0]));
+    for (const IniEntry& entry : found->entries) {
+        // The first byte tells most keys apart without a whole comparison.
+        const char* text = entry.key.GetText();
+        if (std::tolower(static_cast<unsigned char>(text[0])) == first &&
+            same(std::string_view(text, size_t(entry.key.GetLength())), key))
+            return &entry;
     }
     return nullptr;
 }
@@ -251,8 +341,8 @@ CharString IniStore::GetValue(const CharString& section, const CharString& key, 
 void IniStore::GetString(CharString& out, const CharString& section, const CharString& key,
                          const CharString& def) const
 {
-    IniSection* found = FindSection(section);
-    const IniEntry* entry = found != nullptr ? FindEntry(*found, key) : nullptr;
+    const IniEntry* entry = FindEntryNamed(std::string_view(section.GetText(), size_t(section.GetLength())),
+                                           std::string_view(key.GetText(), size_t(key.GetLength())));
     out = entry != nullptr ? entry->value : def;
 }
 
@@ -312,7 +402,7 @@ bool IniStore::SetValue(const CharString& section, const CharString& key, const 
         auto added = std::make_unique<IniSection>();
         added->name = section;
         added->entries.push_back(TrimmedEntry(key, value));
-        sections.push_back(std::move(added));
+        AddSection(std::move(added));
         modified = true;
     }
     return true;
@@ -338,6 +428,8 @@ bool IniStore::RemoveSection(const CharString& section)
     for (auto it = sections.begin(); it != sections.end(); ++it) {
         if (SameName((*it)->name, section)) {
             sections.erase(it);
+            // A later section of the name, if any, is now the first.
+            IndexSections();
             modified = true;
             return true;
         }

@@ -18,7 +18,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "velmar/util/zalib/char_string.h"
@@ -66,6 +69,13 @@ public:
     // "key=value", an empty line after each section; the text's length.
     int32_t ToText(CharString& out) const;
 
+    // The first section of that name as the store holds it, and the first
+    // entry of the key in it: what GetValue reads, found without a string
+    // made for the names. Null when there is none; good until the store
+    // changes.
+    const IniSection* FindSectionNamed(std::string_view section) const;
+    const IniEntry* FindEntryNamed(std::string_view section, std::string_view key) const;
+
     // The first section of that name decides; later ones are not searched.
     CharString GetValue(const CharString& section, const CharString& key, const CharString& def) const;
     void GetString(CharString& out, const CharString& section, const CharString& key,
@@ -98,6 +108,12 @@ public:
     int32_t GetSectionEntriesAt(int32_t index, std::vector<IniEntry>& list) const;
 
     int32_t GetSectionCount() const { return int32_t(sections.size()); }
+    // The section at the 0-based index as the store holds it, for reading
+    // without copies; null past the end. Good until the sections change.
+    const IniSection* GetSectionAt(int32_t index) const
+    {
+        return index >= 0 && index < GetSectionCount() ? sections[size_t(index)].get() : nullptr;
+    }
     // The name of the section at the 0-based index; empty past the end.
     CharString GetSectionNameAt(int32_t index) const
     {
@@ -105,15 +121,33 @@ public:
     }
 
 private:
-    // One line of text: a section line, a comment or an entry of the current
-    // section. Lines before the first section are dropped.
-    void TakeLine(const CharString& line, bool equalsIsComment);
+    // Section names compared as the store compares them, without regard to
+    // case: the hash folds case as strcasecmp does.
+    struct NameHash {
+        size_t operator()(std::string_view name) const;
+    };
+    struct SameNameAs {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
+    // One line of text (no NUL in its `length` bytes): a section line, a
+    // comment or an entry of the current section. Lines before the first
+    // section are dropped.
+    void TakeLine(const char* text, size_t length, bool equalsIsComment);
+    // Appends the section, indexing it when it is the first of its name.
+    void AddSection(std::unique_ptr<IniSection> section);
+    // The index made again from the sections, after one was removed.
+    void IndexSections();
     IniSection* FindSection(const CharString& name) const;
     CharString SavedText() const;
     bool WriteReplacement();
 
     bool modified = false;
     std::vector<std::unique_ptr<IniSection>> sections;
+    // The first section of each name, so that a lookup by name does not
+    // compare every section's name. The keys view the sections' own names,
+    // which never change once a section is held.
+    std::unordered_map<std::string_view, IniSection*, NameHash, SameNameAs> firstOfName;
 };
 
 // Leading and trailing white space removed in place.

@@ -1,5 +1,7 @@
 #include "zalib/za_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -300,6 +302,58 @@ bool zaFile::ReadLine(CharString& line)
         break;
     }
     return ending != 0 || !line.IsEmpty();
+}
+
+void zaFile::ReadLines(const std::function<void(std::string_view line)>& take)
+{
+    if (!IsOpen())
+        return;
+    std::string rest;
+    std::vector<char> block(static_cast<size_t>(kAppendCopyBlock));
+    for (;;) {
+        const int32_t got = Read(block.data(), kAppendCopyBlock);
+        if (got <= 0)
+            break;
+        rest.append(block.data(), size_t(got));
+    }
+    const auto next = [&rest](size_t from, char c) {
+        const void* found = std::memchr(rest.data() + from, c, rest.size() - from);
+        return found != nullptr ? size_t(static_cast<const char*>(found) - rest.data()) : rest.size();
+    };
+    // Each CR and LF is searched for once, not every byte compared with both.
+    size_t nextCr = next(0, '\r');
+    size_t nextLf = next(0, '\n');
+    std::string cut;
+    size_t start = 0;
+    while (start < rest.size()) {
+        const size_t end = std::min(nextCr, nextLf);
+        std::string_view line(rest.data() + start, end - start);
+        if (std::memchr(line.data(), '\0', line.size()) != nullptr) {
+            // ReadLine takes a line a block at a time and keeps each block's
+            // bytes before a NUL: the same pieces are cut here.
+            cut.clear();
+            for (size_t piece = start; piece < end; piece += size_t(kLineBlock)) {
+                const size_t length = std::min(end - piece, size_t(kLineBlock));
+                const void* nul = std::memchr(rest.data() + piece, '\0', length);
+                cut.append(rest.data() + piece,
+                           nul ? size_t(static_cast<const char*>(nul) - (rest.data() + piece)) : length);
+            }
+            line = cut;
+        }
+        if (end == rest.size()) {
+            // An unended last line counts when it holds something.
+            if (!line.empty())
+                take(line);
+            break;
+        }
+        take(line);
+        const char pair = rest[end] == '\r' ? '\n' : '\r';
+        start = end + 1 < rest.size() && rest[end + 1] == pair ? end + 2 : end + 1;
+        if (nextCr < start)
+            nextCr = next(start, '\r');
+        if (nextLf < start)
+            nextLf = next(start, '\n');
+    }
 }
 
 int32_t zaFile::WriteString(const CharString& text)

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string_view>
 
 #include "velmar/util/zalib/char_string.h"
 #include "zalib/za_file_impl.h"
@@ -93,6 +95,10 @@ public:
     // line ending was read or the line is not empty. A closed handle leaves
     // the string as it was and answers whether it is not empty.
     bool ReadLine(CharString& line);
+    // Every line from the position to the end, each handed over as ReadLine
+    // would have read it, from one read of the rest of the file instead of a
+    // read and a seek per line. Nothing on a closed handle.
+    void ReadLines(const std::function<void(std::string_view line)>& take);
     int32_t WriteString(const CharString& text);
     bool WriteChar(char c);
     // The text and "\n"; true when every byte was written.

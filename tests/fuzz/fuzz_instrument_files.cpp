@@ -6,12 +6,14 @@
 // lands before a later instrument or at the end, never before a divider.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "stv/wizards/instrument_files.h"
-#include "velmar/util/zalib/ptr_array.h"
 
 namespace {
 
@@ -19,15 +21,21 @@ namespace {
 constexpr int32_t kMostGroups = 32;
 constexpr int32_t kMostInstruments = 48;
 
-std::vector<std::string> SplitAtFormFeeds(const std::string& text)
+// The first two form feeds end the first two texts; the third text keeps
+// any later ones.
+std::vector<std::string> SplitAtFormFeeds(const char* text, size_t size)
 {
-    std::vector<std::string> pieces(1);
-    for (char c : text) {
-        if (c == '\f' && pieces.size() < 3)
-            pieces.emplace_back();
-        else
-            pieces.back() += c;
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (pieces.size() < 2) {
+        const void* feed = std::memchr(text + start, '\f', size - start);
+        if (feed == nullptr)
+            break;
+        const size_t end = size_t(static_cast<const char*>(feed) - text);
+        pieces.emplace_back(text + start, end - start);
+        start = end + 1;
     }
+    pieces.emplace_back(text + start, size - start);
     pieces.resize(3);
     return pieces;
 }
@@ -42,16 +50,19 @@ void Walk(const zaLib::IniStore& catalogue, const zaLib::IniStore& orderFile, co
           uint8_t dividerPattern)
 {
     const STVLIST<zaLib::CharString> groups = GetGroupListNames(catalogue);
-    PtrArray sections(true);
-    catalogue.GetSectionNames(sections);
     int32_t groupSections = 0;
-    for (int32_t i = 0; i < sections.GetCount(); ++i) {
-        if (HasSectionPrefix(*sections.At(i), "GRP:"))
+    for (int32_t i = 0; i < catalogue.GetSectionCount(); ++i) {
+        if (HasSectionPrefix(catalogue.GetSectionAt(i)->name, "GRP:"))
             ++groupSections;
     }
     Check(groups.GetCount() == groupSections);
     const std::vector<zaLib::IniEntry> order = GetScoreOrder(orderFile);
-    std::vector<TGroupPart> score;
+    const ScoreOrderPlaces places(order);
+    // The score list holds indices of the parts kept aside, so that putting
+    // a part into the list moves no strings (nor does keeping one more).
+    std::deque<TGroupPart> parts;
+    std::vector<size_t> score;
+    const auto itemAt = [&](int32_t n) { return &parts[score[size_t(n)]]; };
     for (int32_t g = 0; g < groups.GetCount() && g < kMostGroups; ++g) {
         const int32_t section = FindGroupSection(catalogue, g);
         Check(section >= 0 && section < catalogue.GetSectionCount());
@@ -59,25 +70,27 @@ void Walk(const zaLib::IniStore& catalogue, const zaLib::IniStore& orderFile, co
         const STVLIST<zaLib::CharString> names = GetGroupInstrumentNames(catalogue, section);
         Check(ids.GetCount() == names.GetCount());
         for (int32_t i = 0; i < ids.GetCount() && i < kMostInstruments; ++i) {
-            const TGroupPart part = BuildGroupPart(catalogue, section, i);
+            TGroupPart part = BuildGroupPart(catalogue, section, i);
             Check(CharStringsEqual(part.orderKey, part.instrumentId) && !part.divider);
             const int32_t staves = GetPartStaffCount(orderFile, part);
             Check(staves >= 1 && staves <= 3);
             if ((dividerPattern >> (i % 8)) & 1) {
                 TGroupPart divider;
                 divider.divider = 1;
-                score.push_back(divider);
+                score.push_back(parts.size());
+                parts.push_back(divider);
             }
-            const int32_t at = FindScoreOrderPosition(order, int32_t(score.size()),
-                                                      [&](int32_t n) { return score[size_t(n)]; }, part);
+            const int32_t at = FindScoreOrderPosition(places, int32_t(score.size()), itemAt, part);
             if (at >= 0) {
                 Check(at < int32_t(score.size()));
-                Check(!score[size_t(at)].divider);
-                Check(GetScoreOrderIndex(score[size_t(at)], order) > GetScoreOrderIndex(part, order));
-                score.insert(score.begin() + at, part);
+                const TGroupPart& later = *itemAt(at);
+                Check(!later.divider);
+                Check(GetScoreOrderIndex(later, order) > GetScoreOrderIndex(part, order));
+                score.insert(score.begin() + at, parts.size());
             } else {
-                score.push_back(part);
+                score.push_back(parts.size());
             }
+            parts.push_back(std::move(part));
         }
         zaLib::CharString text;
         FindEnsembleComboText(ensembles, groups.GetItems()[g], text);
@@ -95,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > (1u << 16))
         return 0;
     const uint8_t dividerPattern = data[0];
-    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::vector<std::string> pieces = SplitAtFormFeeds(text);
+    const std::vector<std::string> pieces = SplitAtFormFeeds(reinterpret_cast<const char*>(data + 1), size - 1);
     const zaLib::IniStore catalogue(pieces[0].c_str(), int32_t(pieces[0].size()));
     const zaLib::IniStore orderFile(pieces[1].c_str(), int32_t(pieces[1].size()));
     const zaLib::IniStore ensembles(pieces[2].c_str(), int32_t(pieces[2].size()));

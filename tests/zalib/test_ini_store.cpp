@@ -16,6 +16,7 @@ namespace test_ini_store {
 
 using zaLib::CharString;
 using zaLib::IniEntry;
+using zaLib::IniSection;
 using zaLib::IniStore;
 
 class IniStoreFiles : public TempFolderTest {
@@ -101,6 +102,27 @@ TEST_F(IniStoreFiles, TheFirstSectionOfANameAnswersAndSetValueUpdatesThemAll)
     EXPECT_EQ(Entries(*store, 0), (std::vector<std::string>{"x|1", "K|v"}));
     EXPECT_EQ(Entries(*store, 1), (std::vector<std::string>{"K|v"}));
     EXPECT_TRUE(store->IsModified());
+}
+
+TEST_F(IniStoreFiles, ALookupByNameFollowsAddedAndRemovedSections)
+{
+    auto store = StoreOf("follow.ini", "[Mix]\nk=1\n[B]\n[MIX]\nk=2\n[mix]\nk=3\n");
+    EXPECT_EQ(store->GetIntValue("mIx", "k", 0), 1);
+    EXPECT_TRUE(store->RemoveSection("mix"));
+    EXPECT_EQ(store->GetIntValue("Mix", "k", 0), 2) << "the next section of the name answers";
+    EXPECT_TRUE(store->RemoveSection("Mix"));
+    EXPECT_EQ(store->GetIntValue("MIX", "k", 0), 3);
+    EXPECT_TRUE(store->RemoveSection("MIX"));
+    EXPECT_EQ(store->GetIntValue("Mix", "k", 0), 0);
+    EXPECT_TRUE(store->SetValue("Added", "k", "4"));
+    EXPECT_EQ(store->GetIntValue("ADDED", "k", 0), 4);
+    EXPECT_EQ(store->GetIntValue("Adde", "k", 0), 0) << "a shorter name is another name";
+    EXPECT_EQ(Names(*store), (std::vector<std::string>{"B", "Added"}));
+    const IniSection* added = store->GetSectionAt(1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_STREQ(added->name.GetText(), "Added");
+    EXPECT_EQ(store->GetSectionAt(2), nullptr);
+    EXPECT_EQ(store->GetSectionAt(-1), nullptr);
 }
 
 TEST_F(IniStoreFiles, AnEmptyValueRemovesAKeyAndCreatesNothing)
@@ -203,6 +225,43 @@ TEST(IniStoreText, ParsesABufferAndNeverSaves)
     const int32_t length = store.ToText(out);
     EXPECT_EQ(length, out.GetLength());
     EXPECT_STREQ(out.GetText(), "[S]\nk=2\n=whole=\nlast=[x\n\n");
+}
+
+// A text buffer reads as its lines cleaned one byte at a time: CR and LF end
+// a line, blanks before its first other byte and every NUL are dropped.
+TEST(IniStoreText, ReadsAsItsLinesCleanedByteByByte)
+{
+    const char alphabet[] = {'[', ']', '=', ' ', '\t', '\r', '\n', '\0', '!', 'k', 'v', 'x'};
+    uint32_t state = 99;
+    for (int t = 0; t < 200; ++t) {
+        state = state * 1103515245u + 12345u;
+        std::string text(size_t((state >> 8) % 300), ' ');
+        for (char& c : text) {
+            state = state * 1103515245u + 12345u;
+            c = alphabet[(state >> 16) % sizeof alphabet];
+        }
+        std::string clean;
+        std::string line;
+        for (const char c : text) {
+            if (c == '\r' || c == '\n') {
+                if (!line.empty())
+                    clean += line + "\n";
+                line.clear();
+            } else if ((c == ' ' || c == '\t') && line.empty()) {
+            } else if (c != '\0') {
+                line += c;
+            }
+        }
+        clean += line;
+        const IniStore read(text.data(), int32_t(text.size()));
+        const IniStore cleaned(clean.data(), int32_t(clean.size()));
+        CharString fromText;
+        CharString fromClean;
+        read.ToText(fromText);
+        cleaned.ToText(fromClean);
+        EXPECT_STREQ(fromText.GetText(), fromClean.GetText()) << "text " << t;
+        EXPECT_EQ(Names(read), Names(cleaned)) << "text " << t;
+    }
 }
 
 TEST(IniStoreText, AStoreOnAMemoryFileSavesInPlace)

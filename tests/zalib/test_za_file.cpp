@@ -327,6 +327,57 @@ TEST_F(Handles, ReadLineLeavesTheFileJustPastTheLineEndWhereverABlockEnds)
     }
 }
 
+// Reading all lines at once gives the lines ReadLine gives one by one: every
+// line ending, line ends on block edges, and a NUL that ends only the block's
+// piece of its line.
+TEST_F(Handles, ReadLinesHandsOverWhatReadLineReadsLineByLine)
+{
+    const std::string nulInSecondBlock = std::string(700, 'a') + std::string(1, '\0') + "cut" +
+                                         std::string(400, 'b') + "kept";
+    std::vector<std::string> texts = {
+        "a\r\rb\n\rc\r\n" + std::string(600, 'q') + "\n\rlast",
+        std::string(511, 'x') + "\r\nnext\n",
+        std::string(512, 'x') + "\n\r\n\rend\r",
+        "be" + std::string(1, '\0') + "fore\nafter\n" + nulInSecondBlock + "\r\n" + std::string(1, '\0'),
+        "",
+        "\n",
+    };
+    // Texts of line ends, NULs and long lines, the same every run.
+    uint32_t state = 12345;
+    for (int t = 0; t < 40; ++t) {
+        state = state * 1103515245u + 12345u;
+        std::string text(size_t((state >> 8) % 4000), 'r');
+        for (char& c : text) {
+            state = state * 1103515245u + 12345u;
+            // Lines of some 500 bytes, a NUL in every 200.
+            const uint32_t pick = (state >> 16) % 1000;
+            c = pick < 5 ? '\0' : pick == 5 ? '\r' : pick == 6 ? '\n' : char('a' + pick % 26);
+        }
+        texts.push_back(text);
+    }
+    for (size_t t = 0; t < texts.size(); ++t) {
+        SCOPED_TRACE("text " + std::to_string(t));
+        WriteFile("all.txt", texts[t]);
+        std::vector<std::string> oneByOne;
+        {
+            zaFile file(WinPath("all.txt").c_str());
+            ASSERT_TRUE(file.OpenRead());
+            CharString line;
+            while (file.ReadLine(line))
+                oneByOne.emplace_back(line.GetText());
+        }
+        std::vector<std::string> atOnce;
+        zaFile file(WinPath("all.txt").c_str());
+        ASSERT_TRUE(file.OpenRead());
+        file.ReadLines([&](std::string_view line) { atOnce.emplace_back(line); });
+        EXPECT_EQ(atOnce, oneByOne);
+        if (t == 3) {
+            const std::vector<std::string> cut = {"be", "after", std::string(700, 'a') + std::string(80, 'b') + "kept"};
+            EXPECT_EQ(atOnce, cut);
+        }
+    }
+}
+
 TEST_F(Handles, AnEmptyHandleAnswersWithoutAFile)
 {
     const zaFile noPath("");

@@ -152,10 +152,16 @@ int32_t WizardChooseInstrumentsPage::InsertScoreListItem(int32_t position, const
 
 TGroupPart WizardChooseInstrumentsPage::GetScoreListItem(int32_t index) const
 {
+    const TGroupPart* part = FindScoreListPart(index);
+    return part ? *part : TGroupPart();
+}
+
+const TGroupPart* WizardChooseInstrumentsPage::FindScoreListPart(int32_t index) const
+{
     const LRESULT data = scoreList ? ::SendMessageA(scoreList, LB_GETITEMDATA, WPARAM(index), 0) : LB_ERR;
     if (data == LB_ERR || data == 0)
-        return TGroupPart();
-    return *reinterpret_cast<const TGroupPart*>(data);
+        return nullptr;
+    return reinterpret_cast<const TGroupPart*>(data);
 }
 
 void WizardChooseInstrumentsPage::DeleteScoreListItem(int32_t index)
@@ -208,9 +214,9 @@ int32_t WizardChooseInstrumentsPage::CountScoreListInstruments() const
 int32_t WizardChooseInstrumentsPage::InsertGroupPart(const TGroupPart& part, bool byOrder, int32_t position)
 {
     if (byOrder) {
-        const std::vector<zaLib::IniEntry> order = GetScoreOrder(orderFile);
+        const ScoreOrderPlaces order(GetScoreOrder(orderFile));
         position = FindScoreOrderPosition(order, GetScoreListCount(),
-                                          [this](int32_t i) { return GetScoreListItem(i); }, part);
+                                          [this](int32_t i) { return FindScoreListPart(i); }, part);
     }
     InsertScoreListItem(position, part, catalogue);
     return position;

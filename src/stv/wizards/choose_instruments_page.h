@@ -58,6 +58,8 @@ public:
     int32_t InsertScoreListItem(int32_t position, const TGroupPart& part, const zaLib::IniStore& catalogue);
     // A copy of the item's part; an empty part when it has none.
     TGroupPart GetScoreListItem(int32_t index) const;
+    // The item's own part, null when it has none.
+    const TGroupPart* FindScoreListPart(int32_t index) const;
     void DeleteScoreListItem(int32_t index);
     void ClearScoreList();
     int32_t CountScoreListInstruments() const;

@@ -9,8 +9,11 @@
 // "ORD:" prefix tests and the key tests inside a group do not.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "velmar/util/stvlist.h"
@@ -27,7 +30,9 @@ class TGroupPart {
 public:
     TGroupPart() = default;
     TGroupPart(const TGroupPart& other) = default;
+    TGroupPart(TGroupPart&& other) noexcept = default;
     TGroupPart& operator=(const TGroupPart& other) = default;
+    TGroupPart& operator=(TGroupPart&& other) noexcept = default;
     virtual ~TGroupPart() = default;
 
     // The group section it was picked from, without "GRP:".
@@ -88,11 +93,38 @@ std::vector<zaLib::IniEntry> GetScoreOrder(const zaLib::IniStore& orderFile);
 // The index of the first order entry whose key equals the part's order key
 // (case counting); the number of entries when none does.
 int32_t GetScoreOrderIndex(const TGroupPart& part, const std::vector<zaLib::IniEntry>& order);
+// The places of a score order's ids, made once for many lookups: placing
+// parts one after another asks for the place of every item of the list.
+class ScoreOrderPlaces {
+public:
+    explicit ScoreOrderPlaces(const std::vector<zaLib::IniEntry>& order);
+    // GetScoreOrderIndex's answer for a part of this order key.
+    int32_t PlaceOf(const zaLib::CharString& orderKey) const;
+    // The number of entries: the place of an id the order does not know.
+    int32_t Count() const { return count; }
+
+private:
+    // An open-addressed table, at most half full, of each id's first place;
+    // the ids' bytes are kept one after another in `ids`.
+    struct Slot {
+        size_t hash = 0;
+        size_t offset = 0;
+        size_t length = 0;
+        int32_t place = -1;
+    };
+    // The index of the id's slot, or of the empty one where it would go.
+    size_t SlotFor(std::string_view id, size_t hash) const;
+
+    std::string ids;
+    std::vector<Slot> slots;
+    int32_t count = 0;
+};
 // Where a new part goes in a score list of `count` items in score order:
 // before the first instrument (dividers skipped) that stands later in the
-// order than the part; -1 (the end) when none does.
-int32_t FindScoreOrderPosition(const std::vector<zaLib::IniEntry>& order, int32_t count,
-                               const std::function<TGroupPart(int32_t)>& itemAt, const TGroupPart& part);
+// order than the part; -1 (the end) when none does. `itemAt` shows the
+// list's items where they are; a null item counts as an empty part.
+int32_t FindScoreOrderPosition(const ScoreOrderPlaces& order, int32_t count,
+                               const std::function<const TGroupPart*(int32_t)>& itemAt, const TGroupPart& part);
 
 // What an order file's "VSTINFO" section says. `listed` only with a name.
 struct InstrumentSetInfo {

@@ -330,6 +330,10 @@ int32_t STRIPPED_TEXT_STREAM::SetText(const char* text)
 {
     if (!text)
         return GetCount();
+    // The units are gathered first and appended at once: a unit at a time
+    // grew the list once per byte.
+    std::vector<uint16_t> units;
+    units.reserve(std::strlen(text));
     TEXTSTYLE working;
     working.font = kCurrentFontNumber;
     int16_t readingFont = kCurrentFontNumber;
@@ -337,16 +341,16 @@ int32_t STRIPPED_TEXT_STREAM::SetText(const char* text)
     while (*p) {
         if (*p == '^') {
             if (p[1] == '^') {
-                Add(uint16_t('^'));
+                units.push_back(uint16_t('^'));
                 p += 2;
                 continue;
             }
             TEXTINSERT insert;
             const char* after = working.ProcessCaretCommand(p, false, &insert);
             if (insert.code == tti_flat)
-                Add(uint16_t('b'));
+                units.push_back(uint16_t('b'));
             else if (insert.code == tti_sharp)
-                Add(uint16_t('#'));
+                units.push_back(uint16_t('#'));
             readingFont = working.font;
             p = after > p ? after : p + 1;
             continue;
@@ -360,13 +364,15 @@ int32_t STRIPPED_TEXT_STREAM::SetText(const char* text)
         if (working.dbcsCache != 0) {
             uint16_t character = 0;
             const int next = ReadTextChar(p, 0, readingFont, &character, 1);
-            Add(character);
+            units.push_back(character);
             p += next > 0 ? next : 1;
         } else {
-            Add(uint16_t(static_cast<unsigned char>(*p)));
+            units.push_back(uint16_t(static_cast<unsigned char>(*p)));
             ++p;
         }
     }
+    if (!units.empty())
+        InsertAt(-1, int32_t(units.size()), units.data());
     return GetCount();
 }
 

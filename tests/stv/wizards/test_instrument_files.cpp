@@ -45,8 +45,8 @@ TGroupPart Part(const char* id, bool divider = false)
 // Inserts each part where the score order puts it.
 void InsertInOrder(std::vector<TGroupPart>& list, const std::vector<zaLib::IniEntry>& order, const TGroupPart& part)
 {
-    const int32_t at = FindScoreOrderPosition(order, int32_t(list.size()),
-                                              [&](int32_t i) { return list[size_t(i)]; }, part);
+    const int32_t at = FindScoreOrderPosition(ScoreOrderPlaces(order), int32_t(list.size()),
+                                              [&](int32_t i) { return &list[size_t(i)]; }, part);
     list.insert(at < 0 ? list.end() : list.begin() + at, part);
 }
 
@@ -109,6 +109,11 @@ TEST(InstrumentCatalogue, ShownNamesFallBackToNameAndLoseCaretCommandsUnlessAllo
     TextStore allowed(std::string("[CMDS]\nAllowAllChars=0x1\n") + kCatalogue);
     EXPECT_TRUE(GetInstrumentDisplayName(allowed.store, "Oboe", name));
     EXPECT_EQ(Texts(GetGroupListNames(allowed.store))[0], "Wind ^size(12)Group");
+    // The flag is read as the store reads a number: as 32 bits, so this is 0.
+    TextStore wide(std::string("[CMDS]\nAllowAllChars=0x100000000\n") + kCatalogue);
+    EXPECT_FALSE(GetInstrumentDisplayName(wide.store, "Oboe", name));
+    EXPECT_EQ(wide.store.GetBoolValue("CMDS", "AllowAllChars", true), false);
+    EXPECT_EQ(Texts(GetGroupListNames(wide.store))[0], "Wind Group");
 }
 
 TEST(InstrumentCatalogue, APartIsBuiltFromTheGroupAndItsPosition)
@@ -191,6 +196,25 @@ TEST(ScoreOrder, NewPartsGoBeforeTheFirstLaterInstrumentAndNeverBeforeADivider)
 
     TextStore none("[GRP:x]\nFlute=\n");
     EXPECT_TRUE(GetScoreOrder(none.store).empty());
+}
+
+TEST(ScoreOrder, PlacesMadeOnceAnswerAsTheOrderIndexAndAMissingItemIsAnEmptyPart)
+{
+    // "\v" is no blank that starts a line, but trimmed from the key: an empty id.
+    TextStore orderFile("[ORD:x]\nFlute=\nOboe=\nflute=\nOboe=\n\v=x\nHorn\n");
+    const std::vector<zaLib::IniEntry> order = GetScoreOrder(orderFile.store);
+    const ScoreOrderPlaces places(order);
+    for (const char* id : {"Flute", "Oboe", "flute", "", "Horn", "Kazoo", "Hor", "Horns"}) {
+        EXPECT_EQ(places.PlaceOf(id), GetScoreOrderIndex(Part(id), order)) << id;
+    }
+    EXPECT_EQ(places.PlaceOf("Oboe"), 1) << "a repeated id keeps its first place";
+
+    const std::vector<TGroupPart> list{Part("Flute"), Part("Horn")};
+    const auto withGap = [&](int32_t i) { return i == 1 ? nullptr : &list[size_t(i)]; };
+    EXPECT_EQ(places.PlaceOf(""), 4);
+    EXPECT_EQ(FindScoreOrderPosition(places, 2, withGap, Part("Oboe")), 1) << "the empty id stands after the oboe";
+    EXPECT_EQ(FindScoreOrderPosition(places, 2, withGap, Part("Horn")), -1);
+    EXPECT_EQ(FindScoreOrderPosition(places, 2, withGap, Part("Kazoo")), -1);
 }
 
 TEST(InstrumentSets, OnlyANamedSetIsListedWithItsCodeAndLibrary)
