@@ -5,9 +5,10 @@
 // (bit 5); bytes 1-2 the position or first index, 3-4 the count, 5-6 the
 // record's entry count, 7 the layer, 8 the measure (little-endian words);
 // the rest fills entry records (146 bytes each) of a host array of that
-// many. The document holds four 4/4 measures of one staff. Nothing may be
-// read or written outside the record and the arrays, the answers are truth
-// values and every export ends its edit session with the plug-in's call.
+// many. The document holds four 4/4 measures of one staff and its option
+// records. Nothing may be read or written outside the record and the
+// arrays, the answers are truth values and every export ends its edit
+// session with the plug-in's call.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/instused.h"
+#include "velmar/options/document_options.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "win32/low_heap.h"
@@ -61,7 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stv_fuzz::ScratchDocument document;
     if (!document.IsOpen())
         return 0;
-    MakeOneStaffOfFourMeasures();
+    {
+        // The measures are there before the plug-in runs, as those of a
+        // file opened: the open keeps no history of them. A document holds
+        // its option records, as the program's new document stores them.
+        const stv_fuzz::UndoRecordingOff undoOff;
+        MakeOneStaffOfFourMeasures();
+        SaveDocumentOptions();
+    }
     const uint8_t operation = data[0] & 0x07;
     const uint32_t version = (data[0] & 0x08) ? 0x0A000000 : 0x10000000;
     const size_t records = (size - kHeaderBytes) / sizeof(EXENTRY);

@@ -4,7 +4,8 @@
 // 5-12 the key, 13-16 the interface version (little-endian); the rest is the
 // plug-in's buffer, of exactly that size. The document holds a few records
 // of the plain kinds, one of each converted kind and of the kinds with
-// layouts of their own for the exports to find. Nothing may be read or
+// layouts of their own for the exports to find, and the option records the
+// program's new document stores. Nothing may be read or
 // written outside the key and the buffer, and a failed call leaves the key
 // alone.
 #include <cstddef>
@@ -29,6 +30,7 @@
 #include "velmar/records/expression_defs.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/options/document_options.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/records/mspec.h"
@@ -192,7 +194,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stv_fuzz::ScratchDocument document;
     if (!document.IsOpen())
         return 0;
-    StoreFewRecords();
+    {
+        // The records are there before the plug-in runs, as those of a file
+        // opened: the open keeps no history of them. A document holds its
+        // option records, as the program's new document stores them.
+        const stv_fuzz::UndoRecordingOff undoOff;
+        StoreFewRecords();
+        SaveDocumentOptions();
+    }
     const uint8_t operation = data[0] & 0x07;
     const bool nullBuffer = (data[0] & 0x80) != 0;
     const uint32_t tag = (uint32_t(data[1]) << 24) | (uint32_t(data[2]) << 16) | (uint32_t(data[3]) << 8) | data[4];

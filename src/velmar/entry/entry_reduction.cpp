@@ -347,7 +347,19 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                         TENTRY& following = entries.GetItems()[next];
                         following.elapsed = cur->elapsed + piece;
                         following.notatedDuration = int16_t(total - piece);
-                        counted = false;
+                        // With plain positions the next piece of the run
+                        // starts where this one ends and lasts what it is
+                        // notated, as a recount would say; the entries after
+                        // the run keep their places while the run's span
+                        // stays whole, so its end needs no recount either.
+                        if (counted && plainPositions && !(cur->flags & kEntryGraceNote) &&
+                            !(following.flags & kEntryGraceNote)) {
+                            cur->flags2 = uint16_t(cur->flags2 & ~kEntryFlags2TupletScaled);
+                            following.flags2 = uint16_t(following.flags2 & ~kEntryFlags2TupletScaled);
+                            following.actualDuration = following.notatedDuration;
+                        } else {
+                            counted = false;
+                        }
                         --pieces;
                     } else {
                         const TENTRY source(*cur);

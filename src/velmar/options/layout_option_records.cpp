@@ -1,6 +1,8 @@
 #include "velmar/options/layout_option_records.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"
@@ -43,17 +45,6 @@ bool LoadLayoutOptionWords(uint16_t tag, int16_t incidence, int16_t words[kWords
         return false;
     std::memcpy(words, &block, sizeof(block));
     return true;
-}
-
-// Rewrites the words `change` sets in incidence `incidence` of option record
-// `tag`, keeping the words of the other option groups.
-template <typename Change>
-void SaveWords(uint16_t tag, int16_t incidence, Change change)
-{
-    int16_t words[kWords] = {};
-    PrepareOptionWordsForUpdate(tag, incidence, words);
-    change(words);
-    SaveOtherRecord(tag, kOptionRecordCmper, incidence, words);
 }
 
 // One option word of an option record. A rule says how a stored value loads.
@@ -188,31 +179,70 @@ void LoadOptionWords()
     }
 }
 
-void SaveOptionWords()
+// The words outside the table that a record of these tags holds: the page
+// sizes, the abbreviated times, the courtesy switch, the staff distances and
+// the parts' system percent and staff height (`parts` the parts' format
+// block).
+void SetOtherOptionWords(uint16_t tag, int16_t incidence, int16_t* w, const int16_t* parts)
 {
-    for (const OptionWord& option : kOptionWords)
-        SaveWords(option.tag, option.incidence, [&option](int16_t* w) { w[option.word] = *option.field(); });
-    SaveWords(28, 0, [](int16_t* w) {
+    if (incidence == 0 && tag == 28) {
         w[0] = HighWordOf(ScorePageFormat.PageHeight);
         w[1] = LowWordOf(ScorePageFormat.PageHeight);
-    });
-    SaveWords(29, 0, [](int16_t* w) {
+    } else if (incidence == 0 && tag == 29) {
         w[2] = HighWordOf(ScorePageFormat.PageWidth);
         w[3] = LowWordOf(ScorePageFormat.PageWidth);
-    });
-    SaveWords(33, 0, [](int16_t* w) {
+    } else if (incidence == 0 && tag == 33) {
         w[2] = AbbreviateCommonTime ? 1 : 0;
         w[3] = AbbreviateCutTime ? 1 : 0;
-    });
-    SaveWords(kCourtesyFlagsTag, 0, [](int16_t* w) {
+    } else if (incidence == 0 && tag == kCourtesyFlagsTag) {
         const uint16_t others = uint16_t(w[3]) & uint16_t(~kCourtesyTimeSigBit);
         w[3] = int16_t(others | (CourtesyTimeSig ? kCourtesyTimeSigBit : 0));
-    });
-    SaveWords(111, 2, [](int16_t* w) {
+    } else if (incidence == 2 && tag == 111) {
         w[0] = GetDefaultStaffDistance();
         w[1] = GetStaffOption2();
         w[2] = GetStaffOption3();
-    });
+    } else if (incidence == 0 && tag == 90) {
+        w[4] = parts[25];
+    } else if (incidence == 0 && tag == 107) {
+        w[4] = parts[26];
+    }
+}
+
+// Each option record that holds layout options is read and stored once with
+// all of its words (a word at a time read, compared and stored a record of
+// six options six times in every option round), in tag and incidence order,
+// so that an incidence is stored before a later one of its record is read.
+void SaveOptionWords(const int16_t* parts)
+{
+    struct RecordKey {
+        uint16_t tag;
+        int16_t incidence;
+        bool operator<(const RecordKey& other) const
+        {
+            return tag != other.tag ? tag < other.tag : incidence < other.incidence;
+        }
+        bool operator==(const RecordKey& other) const = default;
+    };
+    constexpr RecordKey kOtherWordRecords[] = {{28, 0}, {29, 0}, {33, 0}, {kCourtesyFlagsTag, 0},
+                                               {111, 2}, {90, 0},  {107, 0}};
+    RecordKey records[std::size(kOptionWords) + std::size(kOtherWordRecords)];
+    size_t count = 0;
+    for (const OptionWord& option : kOptionWords)
+        records[count++] = {option.tag, option.incidence};
+    for (const RecordKey& key : kOtherWordRecords)
+        records[count++] = key;
+    std::sort(records, records + count);
+    count = size_t(std::unique(records, records + count) - records);
+    for (size_t r = 0; r < count; ++r) {
+        const RecordKey& key = records[r];
+        int16_t words[kWords] = {};
+        PrepareOptionWordsForUpdate(key.tag, key.incidence, words);
+        for (const OptionWord& option : kOptionWords)
+            if (option.tag == key.tag && option.incidence == key.incidence)
+                words[option.word] = *option.field();
+        SetOtherOptionWords(key.tag, key.incidence, words, parts);
+        SaveOtherRecord(key.tag, kOptionRecordCmper, key.incidence, words);
+    }
 }
 
 void LoadPartsPageFormat()
@@ -264,10 +294,8 @@ void LoadLayoutOptions()
 
 void SaveLayoutOptions()
 {
-    SaveOptionWords();
     const int16_t* block = BlockWords(PartsPageFormat);
-    SaveWords(90, 0, [block](int16_t* w) { w[4] = block[25]; });
-    SaveWords(107, 0, [block](int16_t* w) { w[4] = block[26]; });
+    SaveOptionWords(block);
     int16_t stored[kPartsStoredWords] = {};
     std::memcpy(stored, block, 25 * sizeof(int16_t));
     stored[25] = block[28];

@@ -392,6 +392,32 @@ TEST_F(EntryReduction, SplitsGiveTheFramesTheyGaveWithARecountPerPiece)
     }
 }
 
+// Notes of several measures each are cut into notatable pieces; the next
+// pass joins each note's tied pieces and cuts them again into the same
+// entries. Every entry then stands where a recount of the frame puts it and
+// lasts what a recount says, though no run was recounted whole.
+TEST_F(EntryReduction, LongNotesCutAgainIntoTheirOwnPiecesStandWhereARecountPutsThem)
+{
+    Build({{7000, true}, {32767, true}, {5000, true}, {9000, true}, {3000, true}, {12000, true}});
+    Reduce();
+    ASSERT_GT(frame.GetEntryCount(), 6);
+    int32_t ties = 0;
+    int32_t at = 0;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        EXPECT_EQ(entry.elapsed, at) << "entry " << i;
+        EXPECT_EQ(entry.actualDuration, entry.notatedDuration) << "entry " << i;
+        at += entry.notatedDuration;
+        if (entry.notes[0].noteWord & kNoteTieStart)
+            ++ties;
+    }
+    EXPECT_EQ(at, 7000 + 32767 + 5000 + 9000 + 3000 + 12000);
+    EXPECT_EQ(ties, frame.GetEntryCount() - 6) << "each piece but a note's last is tied on";
+    TGRAF recounted(frame);
+    recounted.CalcElapsedAndDurations(0);
+    EXPECT_EQ(FrameShape(recounted), FrameShape(frame));
+}
+
 TEST(NoteSnapshots, NoteTwoSetAsNoteZeroCarriesEverything)
 {
     TENTRY from;
