@@ -111,9 +111,9 @@ private:
 
 }  // namespace
 
-zaAudioFileFormat_MPEG::zaAudioFileFormat_MPEG()
-    : encoder(NewEncoder()), decoder(NewDecoder()), info(std::make_unique<StreamInfo>()),
-      output(size_t(kEncodeBufferBytes))
+// The encoder, the decoder and the output buffer are made when a file is
+// made or opened: probing a file of another kind makes none of them.
+zaAudioFileFormat_MPEG::zaAudioFileFormat_MPEG() : info(std::make_unique<StreamInfo>())
 {
     std::memset(&info->data, 0, sizeof info->data);
 }
@@ -186,6 +186,7 @@ bool zaAudioFileFormat_MPEG::Create(zaFile* target, int32_t channelCount, float 
     encoderUsed = true;
     if (lame_init_params(encoder) < 0)
         return false;
+    output.resize(size_t(kEncodeBufferBytes));
     file = target;
     channels = channelCount;
     sampleRate = rate;

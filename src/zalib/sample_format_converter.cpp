@@ -39,6 +39,50 @@ int64_t TruncateToInt64(double v)
     return int64_t(v);
 }
 
+enum class SampleForm { Integer, OffsetBinary, Float };
+
+// One sample as DecodeSample answers it, for a form and size known when
+// compiling, so that a run of samples decodes without a test per sample.
+template <int32_t Size, bool Little, SampleForm Form>
+float DecodeOne(const uint8_t* bytes, double scale)
+{
+    const uint64_t bits = ReadSampleBits(bytes, Size, Little);
+    double value;
+    if constexpr (Form == SampleForm::Float) {
+        if constexpr (Size == 4) {
+            float f;
+            const uint32_t word = uint32_t(bits);
+            std::memcpy(&f, &word, sizeof f);
+            value = f;
+        } else {
+            std::memcpy(&value, &bits, sizeof value);
+        }
+    } else if constexpr (Form == SampleForm::OffsetBinary) {
+        value = double(int32_t(bits) - 128);
+    } else {
+        // Sign-extend from the sample's size.
+        constexpr int shift = 64 - 8 * Size;
+        value = double(int64_t(bits << shift) >> shift);
+    }
+    return float(value / scale);
+}
+
+template <int32_t Size, bool Little, SampleForm Form>
+void DecodeRunOf(const uint8_t* bytes, int32_t stride, int32_t count, double scale, float* out)
+{
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = DecodeOne<Size, Little, Form>(bytes + int64_t(i) * stride, scale);
+}
+
+template <int32_t Size, SampleForm Form>
+void DecodeRunIn(bool little, const uint8_t* bytes, int32_t stride, int32_t count, double scale, float* out)
+{
+    if (little)
+        DecodeRunOf<Size, true, Form>(bytes, stride, count, scale, out);
+    else
+        DecodeRunOf<Size, false, Form>(bytes, stride, count, scale, out);
+}
+
 }  // namespace
 
 void SampleFormatConverter::Init(int32_t flags, int32_t channelCount, float fromRate, float toRate)
@@ -66,29 +110,35 @@ bool SampleFormatConverter::Converts() const
     return bytesPerSample == 1 || bytesPerSample == 2 || bytesPerSample == 4 || bytesPerSample == 8;
 }
 
+void SampleFormatConverter::DecodeRun(const uint8_t* bytes, int32_t count, float* out) const
+{
+    const bool little = IsLittleEndian();
+    if (IsFloat()) {
+        if (bytesPerSample == 4)
+            DecodeRunIn<4, SampleForm::Float>(little, bytes, frameBytes, count, scale, out);
+        else if (bytesPerSample == 8)
+            DecodeRunIn<8, SampleForm::Float>(little, bytes, frameBytes, count, scale, out);
+    } else if (IsOffsetBinary()) {
+        if (bytesPerSample == 1)
+            DecodeRunIn<1, SampleForm::OffsetBinary>(little, bytes, frameBytes, count, scale, out);
+    } else if (bytesPerSample == 1) {
+        DecodeRunIn<1, SampleForm::Integer>(little, bytes, frameBytes, count, scale, out);
+    } else if (bytesPerSample == 2) {
+        DecodeRunIn<2, SampleForm::Integer>(little, bytes, frameBytes, count, scale, out);
+    } else if (bytesPerSample == 4) {
+        DecodeRunIn<4, SampleForm::Integer>(little, bytes, frameBytes, count, scale, out);
+    } else if (bytesPerSample == 8) {
+        DecodeRunIn<8, SampleForm::Integer>(little, bytes, frameBytes, count, scale, out);
+    }
+}
+
 float SampleFormatConverter::DecodeSample(const uint8_t* bytes) const
 {
     if (!Converts())
         return 0.0f;
-    const uint64_t bits = ReadSampleBits(bytes, bytesPerSample, IsLittleEndian());
-    double value;
-    if (IsFloat()) {
-        if (bytesPerSample == 4) {
-            float f;
-            const uint32_t word = uint32_t(bits);
-            std::memcpy(&f, &word, sizeof f);
-            value = f;
-        } else {
-            std::memcpy(&value, &bits, sizeof value);
-        }
-    } else if (IsOffsetBinary()) {
-        value = double(int32_t(bits) - 128);
-    } else {
-        // Sign-extend from the sample's size.
-        const int shift = 64 - 8 * bytesPerSample;
-        value = double(int64_t(bits << shift) >> shift);
-    }
-    return float(value / scale);
+    float value = 0.0f;
+    DecodeRun(bytes, 1, &value);
+    return value;
 }
 
 void SampleFormatConverter::EncodeSample(float x, bool limit, uint8_t* out) const
@@ -133,8 +183,8 @@ void SampleFormatConverter::DecodeChannel(SampleBuffer& channel, const uint8_t* 
     if (!Converts() || first < 0)
         return;
     count = std::min(count, channel.GetCount() - first);
-    for (int32_t i = 0; i < count; ++i)
-        channel[first + i] = DecodeSample(bytes + int64_t(i) * frameBytes);
+    if (count > 0)
+        DecodeRun(bytes, count, channel.GetData() + first);
 }
 
 void SampleFormatConverter::ConvertBlock(const SampleBuffer& channel, uint8_t* out, int32_t first,
@@ -167,24 +217,39 @@ int32_t SampleFormatConverter::DecodeFrames(AudioBufferSet& set, const uint8_t* 
         written = frames;
     } else {
         const float step = sourceRate / destRate;
+        const float last = float(srcFrames - 1);
+        // Each input sample is decoded once, after the previous block's last
+        // one, however many output frames lie between two of them (a low
+        // file rate gives many).
+        decoded.resize(size_t(srcFrames) + 1);
+        float* const in = decoded.data();
         float p = position;
         for (int32_t c = 0; c < n; ++c) {
-            const uint8_t* channelBytes = bytes + c * bytesPerSample;
-            const auto input = [&](int32_t k) { return DecodeSample(channelBytes + int64_t(k) * frameBytes); };
-            SampleBuffer& out = set.GetChannel(c);
+            in[0] = history[size_t(c)];
+            DecodeRun(bytes + c * bytesPerSample, srcFrames, in + 1);
+            float* const out = set.GetChannel(c).GetData() + first;
+            float* o = out;
+            float* const end = out + frames;
             p = position;
-            int32_t i = 0;
-            while (p < float(srcFrames - 1) && i < frames) {
-                const int32_t k = int32_t(std::floor(p));
-                const float f = p - float(k);
-                const float s0 = k < 0 ? history[size_t(c)] : input(k);
-                const float s1 = input(k + 1);
-                out[first + i] = s0 + (s1 - s0) * f;
-                ++i;
-                p += step;
+            while (p < last && o != end) {
+                // Input frame k = floor(p) (p runs from -1 to the block's
+                // length) and the next one, for every output frame up to the
+                // next input frame.
+                int32_t k = int32_t(p);
+                if (float(k) > p)
+                    --k;
+                const float from = float(k);
+                const float next = float(k + 1);
+                const float s0 = in[k + 1];
+                const float rise = in[k + 2] - s0;
+                do {
+                    *o = s0 + rise * (p - from);
+                    ++o;
+                    p += step;
+                } while (p < next && o != end);
             }
-            history[size_t(c)] = input(srcFrames - 1);
-            written = i;
+            history[size_t(c)] = in[srcFrames];
+            written = int32_t(o - out);
         }
         // The next block goes on from here. A block stopped early (the set
         // was full) leaves input behind that the next block does not carry;
@@ -193,10 +258,8 @@ int32_t SampleFormatConverter::DecodeFrames(AudioBufferSet& set, const uint8_t* 
         position = std::max(p - float(srcFrames), -1.0f);
     }
     for (int32_t c = n; c < set.GetChannelCount(); ++c) {
-        const SampleBuffer& source = set.GetChannel(0);
-        SampleBuffer& copy = set.GetChannel(c);
-        for (int32_t i = 0; i < written; ++i)
-            copy[first + i] = source[first + i];
+        const float* source = set.GetChannel(0).GetData() + first;
+        std::copy(source, source + written, set.GetChannel(c).GetData() + first);
     }
     return written;
 }

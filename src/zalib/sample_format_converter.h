@@ -68,6 +68,9 @@ private:
     bool IsLittleEndian() const { return (kind & kSampleFormatLittleEndian) != 0; }
     // Whether samples of this kind and size are converted at all.
     bool Converts() const;
+    // count samples of one channel, frames apart from `bytes` on, into out;
+    // samples of a kind that is not converted are left as they are.
+    void DecodeRun(const uint8_t* bytes, int32_t count, float* out) const;
     // One sample in the file form; `limit` keeps integers within their range.
     void EncodeSample(float x, bool limit, uint8_t* out) const;
 
@@ -81,4 +84,7 @@ private:
     float position = 1.0f;
     // The last input sample of every channel of the previous block.
     std::vector<float> history;
+    // One channel of a block decoded for a rate change, after the channel's
+    // history sample.
+    std::vector<float> decoded;
 };

@@ -18,9 +18,10 @@ constexpr int32_t kBlockFrames = 4096;
 // Enough blocks for every seed; a low file rate reads many frames per byte.
 constexpr int32_t kMaxBlocks = 48;
 
-void ReadAll(zaLib::AudioFile& audio)
+// Into one set per input, as a player reads a file block after block into
+// the same buffers.
+void ReadAll(zaLib::AudioFile& audio, AudioBufferSet& set)
 {
-    AudioBufferSet set(0, 2, 44100.0f);
     for (int32_t i = 0; i < kMaxBlocks; ++i) {
         const int32_t got = audio.ReadFrames(set, kBlockFrames);
         if (got < 0 || got > kBlockFrames || set.validFrames != got)
@@ -32,7 +33,7 @@ void ReadAll(zaLib::AudioFile& audio)
 
 // Appends frames at the file's own rate; a WAVE or AIFF file that took them
 // reads back with its frames and those.
-void AppendAndCount(zaLib::zaFile& file)
+void AppendAndCount(zaLib::zaFile& file, AudioBufferSet& blocks)
 {
     constexpr int32_t kAppended = 5;
     zaLib::AudioFile audio(file);
@@ -50,7 +51,7 @@ void AppendAndCount(zaLib::zaFile& file)
         return;
     if (!audio.OpenRead() || audio.GetKind() != kind || audio.GetFrameCount() != before + kAppended)
         __builtin_trap();
-    ReadAll(audio);
+    ReadAll(audio, blocks);
     audio.Close();
 }
 
@@ -70,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t kind = file.GetAudioKind();
     if (kind != zaLib::AUDIOFILE_UNKNOWN && (kind < zaLib::AUDIOFILE_RAW || kind > zaLib::AUDIOFILE_MPEG))
         __builtin_trap();
+    AudioBufferSet blocks(0, 2, 44100.0f);
     {
         zaLib::AudioFile audio(file);
         if (audio.OpenRead()) {
@@ -80,27 +82,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
             audio.GetFrameCountAt(44100.0f);
             audio.GetDurationMs();
-            ReadAll(audio);
+            ReadAll(audio, blocks);
             audio.SeekFrame(0);
-            ReadAll(audio);
+            ReadAll(audio, blocks);
             audio.SeekFrameRelative(-1);
             audio.SeekMs(10);
-            ReadAll(audio);
+            ReadAll(audio, blocks);
         }
         audio.Close();
         if (choice & 4) {
             const int32_t channels = 1 + ((choice >> 3) & 3);
             const uint32_t flags = (choice & 0x20) ? 0x0001 : 0x1002;
             if (audio.OpenHeaderless(channels, 22050.0f, flags)) {
-                ReadAll(audio);
+                ReadAll(audio, blocks);
                 audio.SeekFrame(1);
-                ReadAll(audio);
+                ReadAll(audio, blocks);
             }
             audio.Close();
         }
     }
     if (choice & 0x40)
-        AppendAndCount(file);
+        AppendAndCount(file, blocks);
     file.Delete();
     return 0;
 }

@@ -2,6 +2,7 @@
 // audio: the table of sample forms, channel spreading and rate change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -151,6 +152,41 @@ TEST(SampleFormatConverter, DoublingTheRateGivesTwiceTheFramesAndCarriesThePosit
     ASSERT_GT(decoded.size(), size_t(3 * kBlock));
     for (size_t i = 1; i < decoded.size(); ++i)
         ASSERT_NEAR(decoded[i] - decoded[i - 1], 0.0005f, 1e-6f) << "at " << i;
+}
+
+TEST(SampleFormatConverter, ALowSourceRateFillsEveryFrameBetweenTwoSamplesByTheStepItTook)
+{
+    // 68 Hz to 44100 Hz: hundreds of output frames between two input frames,
+    // each where the position stepped to, across two blocks and for both
+    // channels of 16-bit stereo.
+    constexpr float kStep = 68.0f / 44100.0f;
+    SampleFormatConverter converter;
+    converter.Init(k16Le, 2, 68.0f, 44100.0f);
+    AudioBufferSet set(4096, 2);
+    const Bytes block = {0x00, 0x40, 0x00, 0xC0, 0x00, 0x10, 0x00, 0x20, 0x00, 0xA0, 0x00, 0x00};
+    const float left[] = {0.5f, 0.125f, -0.75f};
+    const float right[] = {-0.5f, 0.25f, 0.0f};
+    float p = 1.0f;
+    float lastLeft = 0.0f;
+    float lastRight = 0.0f;
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        const int32_t frames = converter.DecodeFrames(set, block.data(), int32_t(block.size()), 0, -1);
+        const auto sample = [&](const float* samples, float last, int32_t k) { return k < 0 ? last : samples[k]; };
+        int32_t expected = 0;
+        for (; p < 2.0f && expected < 4096; ++expected, p += kStep) {
+            const int32_t k = int32_t(std::floor(p));
+            const float f = p - float(k);
+            const float l0 = sample(left, lastLeft, k), l1 = sample(left, lastLeft, k + 1);
+            const float r0 = sample(right, lastRight, k), r1 = sample(right, lastRight, k + 1);
+            ASSERT_EQ(set.GetChannel(0)[expected], l0 + (l1 - l0) * f) << "pass " << pass << " frame " << expected;
+            ASSERT_EQ(set.GetChannel(1)[expected], r0 + (r1 - r0) * f) << "pass " << pass << " frame " << expected;
+        }
+        EXPECT_EQ(frames, expected) << "pass " << pass;
+        EXPECT_GT(frames, 600);
+        p = std::max(p - 3.0f, -1.0f);
+        lastLeft = left[2];
+        lastRight = right[2];
+    }
 }
 
 TEST(SampleFormatConverter, RateChangeKeepsTheLastSampleOfEveryChannel)
