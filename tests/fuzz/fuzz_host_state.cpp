@@ -2,7 +2,8 @@
 // bytes stand as a slot's plug-in data (tag 276), its two descriptions (277,
 // 278) and its gain, bypass and send-back records, and as a preset stream
 // file. A preset never holds more than the bytes stored, a description's
-// texts are terminated, and the missing-plug-in check only warns.
+// texts are terminated, and the missing-plug-in check only warns. The
+// records are stored as a read stores them, with undo recording off.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,14 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int16_t code = kCodes[data[0] % (sizeof(kCodes) / sizeof(kCodes[0]))];
     const uint8_t* rest = data + 1;
     const int32_t length = int32_t(size - 1);
-    SaveOtherArrayData(kSlotPresetDataTag, uint16_t(code), 0, rest, length, true);
-    SaveOtherArrayData(kSlotInfoTag, uint16_t(code), 0, rest, length, true);
-    SaveOtherArrayData(kSavedSlotInfoTag, uint16_t(code), 0, rest + length / 2, length - length / 2, true);
-    uint8_t record[12] = {};
-    std::memcpy(record, rest, size_t(length < 12 ? length : 12));
-    SaveOtherRecord(kSendBackModeTag, 0, 0, record);
-    SaveOtherRecord(kSlotGainTag, uint16_t(code), 0, record);
-    SaveOtherRecord(kSlotBypassTag, uint16_t(code), 0, record);
+    {
+        // Stored as the score reader stores them, with undo recording off:
+        // each record saved outside an edit would otherwise be an undo step
+        // of its own, which a read never makes and which costs more than the
+        // reading the harness is for.
+        const stv_fuzz::UndoRecordingOff undoOff;
+        SaveOtherArrayData(kSlotPresetDataTag, uint16_t(code), 0, rest, length, true);
+        SaveOtherArrayData(kSlotInfoTag, uint16_t(code), 0, rest, length, true);
+        SaveOtherArrayData(kSavedSlotInfoTag, uint16_t(code), 0, rest + length / 2, length - length / 2, true);
+        uint8_t record[12] = {};
+        std::memcpy(record, rest, size_t(length < 12 ? length : 12));
+        SaveOtherRecord(kSendBackModeTag, 0, 0, record);
+        SaveOtherRecord(kSlotGainTag, uint16_t(code), 0, record);
+        SaveOtherRecord(kSlotBypassTag, uint16_t(code), 0, record);
+    }
 
     const int32_t stored = (length + 11) / 12 * 12;
     PresetGlob preset;

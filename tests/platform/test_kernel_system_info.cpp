@@ -152,6 +152,36 @@ TEST_F(SystemInfoRegistry, TheProcessorKeysComeFromTheKernelsInformation)
               ERROR_FILE_NOT_FOUND);
 }
 
+// The processor keys stand in every key above them as well, and only there:
+// a name that merely begins like theirs is another key.
+TEST_F(SystemInfoRegistry, TheKeysAboveTheProcessorKeysHoldThem)
+{
+    const ScopedCpuInfo cpu("processor : 0\nmodel name : Cambrel Duo\nprocessor : 1\nprocessor : 2\n");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System", 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD subKeys = 0, longestSubKey = 0;
+    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, &longestSubKey, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 1u);
+    EXPECT_EQ(longestSubKey, std::strlen("CentralProcessor"));
+    RegCloseKey(key);
+    subKeys = 0;
+    ASSERT_EQ(RegQueryInfoKeyA(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 1u);  // HARDWARE
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "hardware\\description\\system\\centralprocessor\\2", 0, KEY_READ,
+                            &key),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessors", 0, KEY_READ,
+                            &key),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\Sys", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(SystemInfoRegistry, KeyFiguresCountSubKeysOnceAndMeasureNamesAndData)
 {
     HKEY key = nullptr;

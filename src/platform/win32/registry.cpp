@@ -335,12 +335,28 @@ void AddSystemKeys(Registry& registry)
     }
 }
 
-// What the registry reads: the file and the keys the system answers. Changes
-// go to the file alone (LoadRegistry).
-Registry ReadRegistry()
+// Whether the keys the system answers can bear on a question about the key
+// at this path: it is one of them, lies below them or holds them below it.
+bool ReachesSystemKeys(const std::string& path)
+{
+    static const std::string system = Folded(kProcessorKeyPath);
+    const std::string folded = Folded(path);
+    const auto within = [](const std::string& inner, const std::string& outer) {
+        return inner.size() >= outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
+               (inner.size() == outer.size() || inner[outer.size()] == '\\');
+    };
+    return within(folded, system) || within(system, folded);
+}
+
+// What the registry reads about the key at this path: the file and the keys
+// the system answers, which are made only where they can bear on the answer
+// (a key per processor for every question about any other key is wasted
+// work). Changes go to the file alone (LoadRegistry).
+Registry ReadRegistry(const std::string& path)
 {
     Registry registry = LoadRegistry();
-    AddSystemKeys(registry);
+    if (ReachesSystemKeys(path))
+        AddSystemKeys(registry);
     return registry;
 }
 
@@ -507,7 +523,7 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY resul
     if (const LSTATUS status = SubKeyPath(key, subKey, &path))
         return status;
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    if (!KeyExists(ReadRegistry(), path))
+    if (!KeyExists(ReadRegistry(path), path))
         return ERROR_FILE_NOT_FOUND;
     *result = NewKeyHandle(path);
     return ERROR_SUCCESS;
@@ -524,7 +540,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REG
         return status;
     std::lock_guard<std::mutex> lock(RegistryMutex());
     Registry registry = LoadRegistry();
-    const bool existed = KeyExists(registry, path) || KeyExists(ReadRegistry(), path);
+    const bool existed = KeyExists(registry, path) || KeyExists(ReadRegistry(path), path);
     if (!existed) {
         registry[Folded(path)].path = path;
         if (const LSTATUS status = SaveRegistry(registry))
@@ -542,7 +558,7 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LP
     if (!PathOfKey(key, &path))
         return ERROR_INVALID_HANDLE;
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry registry = ReadRegistry();
+    Registry registry = ReadRegistry(path);
     const Value* value = FindValue(registry, path, name ? name : "");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
@@ -579,7 +595,7 @@ LSTATUS WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize
     if (!name || !nameSize)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    const Registry registry = ReadRegistry();
+    const Registry registry = ReadRegistry(path);
     const auto found = registry.find(Folded(path));
     if (found == registry.end() || index >= found->second.values.size())
         return ERROR_NO_MORE_ITEMS;
@@ -602,7 +618,7 @@ LSTATUS WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classSize, LPD
     if (keyClass && !classSize)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    const Registry registry = ReadRegistry();
+    const Registry registry = ReadRegistry(path);
     const std::string folded = Folded(path);
     if (!KeyExists(registry, path))
         return ERROR_FILE_NOT_FOUND;

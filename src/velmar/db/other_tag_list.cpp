@@ -1,6 +1,7 @@
 #include "velmar/db/other_tag_list.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "velmar/db/current_state.h"
@@ -37,9 +38,7 @@ int32_t OtherTableKind(uint16_t tag)
     return kOtherMgrKindShared;
 }
 
-}  // namespace
-
-int32_t GetOtherTagMgrKind(uint16_t tag)
+int32_t WorkOutOtherTagMgrKind(uint16_t tag)
 {
     if (const OthersMgr* others = GetDatabaseClassMgr(tag)->AsOthersMgr()) {
         const int32_t kind = others->GetOtherMgrKind();
@@ -47,6 +46,21 @@ int32_t GetOtherTagMgrKind(uint16_t tag)
             return kind;
     }
     return OtherTableKind(tag);
+}
+
+}  // namespace
+
+int32_t GetOtherTagMgrKind(uint16_t tag)
+{
+    // The class managers and the tables are fixed, so each tag's kind is
+    // worked out once: every new or opened document asks it of every tag.
+    static const auto kinds = [] {
+        std::array<int8_t, kLastOtherTag + 1> table{};
+        for (uint16_t t = 0; t <= kLastOtherTag; ++t)
+            table[t] = int8_t(WorkOutOtherTagMgrKind(t));
+        return table;
+    }();
+    return tag <= kLastOtherTag ? kinds[tag] : WorkOutOtherTagMgrKind(tag);
 }
 
 // ---- OtherTagRecord ----

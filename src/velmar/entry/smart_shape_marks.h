@@ -51,6 +51,9 @@ int16_t FindMeasMarkInci(int16_t shape, int16_t measure, SmartShapeMeasMark* out
 // starts at the first. False at the end.
 bool NextSmartShapeMeasMark(int16_t* measure, int16_t* incident);
 bool MeasureHasSmartShapeMarks(int16_t measure);
+// The first measure at or after `from` (at least 1) that holds a mark; 0
+// when none does.
+int16_t NextMeasureWithSmartShapeMarks(int16_t from);
 bool DeleteSmartShapeMeasMark(int16_t measure, int16_t incident);
 // Deletes every mark of the shape in the measure, then sets the measure's
 // flag by whether marks remain.

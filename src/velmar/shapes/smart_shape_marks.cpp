@@ -164,6 +164,15 @@ bool NextSmartShapeMeasMark(int16_t* measure, int16_t* incident)
     return true;
 }
 
+int16_t NextMeasureWithSmartShapeMarks(int16_t from)
+{
+    OtherRecKey key(kSmartShapeMeasMarkTag, uint16_t(std::max<int16_t>(from, 1)), GetCurrentRecordPartID(),
+                    kIncidentBeforeFirst);
+    if (!key.Next(kSmartShapeMeasMarkTag) || key.tag != kSmartShapeMeasMarkTag)
+        return 0;
+    return int16_t(key.cmp1);
+}
+
 bool MeasureHasSmartShapeMarks(int16_t measure)
 {
     return measure > 0 && OtherRecordExists(kSmartShapeMeasMarkTag, uint16_t(measure), 0);

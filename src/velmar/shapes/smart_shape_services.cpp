@@ -175,8 +175,14 @@ bool DeleteSmartShape(uint16_t id)
     const SsEndPt& left = shape.startTermSeg.endPt;
     const SsEndPt& right = shape.endTermSeg.endPt;
     // The measures keep their smart-shape flag: the flag only says marks may
-    // exist, and the next update of the measure settles it.
+    // exist, and the next update of the measure settles it. Only the
+    // measures that hold marks are visited: the ends may name measures far
+    // past the last one with marks, and a lookup for each measure named
+    // would cost more than the rest of the delete.
     for (int32_t m = left.meas; m > 0 && m <= right.meas; ++m) {
+        m = NextMeasureWithSmartShapeMarks(int16_t(m));
+        if (m <= 0 || m > right.meas)
+            break;
         SmartShapeMeasMark mark;
         const int16_t at = mark.Create(int16_t(id), int16_t(m));
         if (at == int16_t(kNoSmartShapeMark))

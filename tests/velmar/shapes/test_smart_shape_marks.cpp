@@ -142,6 +142,21 @@ TEST_F(SmartShapeMarksTest, MeasureMarkCreateAnswersNoneAndKeepsOnlyTheShapeId)
     EXPECT_FALSE(MeasureHasSmartShapeMarks(40));
 }
 
+TEST_F(SmartShapeMarksTest, TheNextMarkedMeasureSkipsMeasuresWithoutMarks)
+{
+    SmartShapeMeasMark mark;
+    mark.shapeNum = 4;
+    ASSERT_GE(AddMeasMark(mark, 2), 0);
+    ASSERT_GE(AddMeasMark(mark, 5), 0);
+    EXPECT_EQ(NextMeasureWithSmartShapeMarks(0), 2);
+    EXPECT_EQ(NextMeasureWithSmartShapeMarks(2), 2);
+    EXPECT_EQ(NextMeasureWithSmartShapeMarks(3), 5);
+    EXPECT_EQ(NextMeasureWithSmartShapeMarks(6), 0);
+    EXPECT_EQ(NextMeasureWithSmartShapeMarks(32767), 0);
+    DeleteSmartShapeMeasMarks(4, 2);
+    EXPECT_EQ(NextMeasureWithSmartShapeMarks(1), 5);
+}
+
 TEST_F(SmartShapeMarksTest, MarkWalksVisitEveryMark)
 {
     SmartShapeMeasMark mark;
