@@ -2,8 +2,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "velmar/util/zalib/ptr_array.h"
 #include "win32/winbase.h"
@@ -22,6 +24,22 @@ constexpr bool kBlankLineAfterSection = false;
 
 // Beside the file, so the rename stays on one file system.
 constexpr const char* kTempSuffix = ".saving";
+constexpr int32_t kLoadBlock = 4096;
+// A line's text is kept in pieces of this many bytes from its start, each
+// ending at its first zero byte, as a line read from the file one line at a
+// time keeps it.
+constexpr size_t kLinePiece = 512;
+
+// The bytes up to the line end, taken as zaFile::ReadLine takes them.
+CharString LineText(const char* bytes, size_t length)
+{
+    std::string text;
+    for (size_t at = 0; at < length; at += kLinePiece) {
+        const size_t piece = std::min(kLinePiece, length - at);
+        text.append(bytes + at, strnlen(bytes + at, piece));
+    }
+    return CharString(text.data(), int(text.size()));
+}
 
 bool SameName(const CharString& a, const CharString& b)
 {
@@ -153,14 +171,34 @@ void IniStore::Load()
 {
     if (!IsFile(true) || !OpenRead())
         return;
-    CharString line;
+    // The whole file in one go, then split as ReadLine splits it: reading it
+    // line by line cost a read and a seek for every line.
+    std::string bytes;
+    char block[kLoadBlock];
     for (;;) {
-        line = "";
-        if (!ReadLine(line))
+        const int32_t got = Read(block, kLoadBlock);
+        if (got <= 0)
             break;
-        TakeLine(line, true);
+        bytes.append(block, size_t(got));
     }
     Close();
+    // A line ends at CR, LF, CR LF or LF CR.
+    const size_t size = bytes.size();
+    size_t at = 0;
+    while (at < size) {
+        size_t end = at;
+        while (end < size && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const CharString line = LineText(bytes.data() + at, end - at);
+        at = end;
+        if (at < size) {
+            const char pair = bytes[at] == '\r' ? '\n' : '\r';
+            ++at;
+            if (at < size && bytes[at] == pair)
+                ++at;
+        }
+        TakeLine(line, true);
+    }
 }
 
 CharString IniStore::SavedText() const
