@@ -112,8 +112,7 @@ private:
 }  // namespace
 
 zaAudioFileFormat_MPEG::zaAudioFileFormat_MPEG()
-    : encoder(NewEncoder()), decoder(NewDecoder()), info(std::make_unique<StreamInfo>()),
-      output(size_t(kEncodeBufferBytes))
+    : encoder(NewEncoder()), decoder(NewDecoder()), info(std::make_unique<StreamInfo>())
 {
     std::memset(&info->data, 0, sizeof info->data);
 }
@@ -186,6 +185,9 @@ bool zaAudioFileFormat_MPEG::Create(zaFile* target, int32_t channelCount, float 
     encoderUsed = true;
     if (lame_init_params(encoder) < 0)
         return false;
+    // Only writing needs room for an encoded block: a file opened to be read
+    // never clears it.
+    output.resize(size_t(kEncodeBufferBytes));
     file = target;
     channels = channelCount;
     sampleRate = rate;
