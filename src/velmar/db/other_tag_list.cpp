@@ -1,6 +1,7 @@
 #include "velmar/db/other_tag_list.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "velmar/db/current_state.h"
@@ -21,12 +22,12 @@ constexpr uint16_t kPartiallySharedTags[] = {177, 179, 180, 181, 182, 188, 189, 
                                              204, 207, 209, 210, 211, 212, 217, 243};
 
 template <size_t N>
-bool InTable(const uint16_t (&table)[N], uint16_t tag)
+constexpr bool InTable(const uint16_t (&table)[N], uint16_t tag)
 {
     return std::find(std::begin(table), std::end(table), tag) != std::end(table);
 }
 
-int32_t OtherTableKind(uint16_t tag)
+constexpr int32_t OtherTableKind(uint16_t tag)
 {
     if (tag == kMeasureSpecTag)
         return kOtherMgrKindMeasureSpec;
@@ -37,6 +38,15 @@ int32_t OtherTableKind(uint16_t tag)
     return kOtherMgrKindShared;
 }
 
+// The kinds of every other tag, worked out when compiling: a new document
+// asks for every tag's kind while it makes its rows.
+constexpr std::array<int32_t, kLastOtherTag + 1> kTableKinds = [] {
+    std::array<int32_t, kLastOtherTag + 1> kinds{};
+    for (uint16_t tag = 0; tag <= kLastOtherTag; ++tag)
+        kinds[tag] = OtherTableKind(tag);
+    return kinds;
+}();
+
 }  // namespace
 
 int32_t GetOtherTagMgrKind(uint16_t tag)
@@ -46,7 +56,7 @@ int32_t GetOtherTagMgrKind(uint16_t tag)
         if (kind >= kClassMgrKindShared && kind < kClassMgrKindNoPreference)
             return kind;
     }
-    return OtherTableKind(tag);
+    return tag <= kLastOtherTag ? kTableKinds[tag] : OtherTableKind(tag);
 }
 
 // ---- OtherTagRecord ----
