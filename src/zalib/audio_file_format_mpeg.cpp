@@ -186,6 +186,8 @@ bool zaAudioFileFormat_MPEG::Create(zaFile* target, int32_t channelCount, float 
     encoderUsed = true;
     if (lame_init_params(encoder) < 0)
         return false;
+    // Only writing needs room for an encoded block: a file opened to be read
+    // never clears it.
     output.resize(size_t(kEncodeBufferBytes));
     file = target;
     channels = channelCount;
@@ -329,20 +331,17 @@ int32_t zaAudioFileFormat_MPEG::ScanMp3Stream()
 bool zaAudioFileFormat_MPEG::OpenRead(zaFile* target)
 {
     Close();
-    if (target == nullptr || !target->IsOpen() || !FreshEncoder())
+    if (target == nullptr || !target->IsOpen())
         return false;
-    encoderUsed = true;
-    if (lame_init_params(encoder) < 0)
-        return false;
+    // Reading needs no encoder: setting one up computes its whole
+    // psychoacoustic model, far more work than opening a short file takes.
+    // What the stream information gives is taken as it is.
     file = target;
     if (ScanMp3Stream() < 0) {
         Close();
         return false;
     }
     const mp3data_struct& data = info->data;
-    lame_set_num_channels(encoder, data.stereo);
-    lame_set_in_samplerate(encoder, data.samplerate);
-    lame_set_num_samples(encoder, data.nsamp);
     uint32_t frames = 0;
     if (data.nsamp == kUnknownSamples) {
         // Estimated from the size at the first frame's bit rate; without a
@@ -352,19 +351,20 @@ bool zaAudioFileFormat_MPEG::OpenRead(zaFile* target)
             const double estimate = double(data.samplerate) * double(size) * kKbitToBytes / double(data.bitrate);
             frames = uint32_t(std::clamp(RoundHalfAwayToInt32(estimate), 0, INT32_MAX));
             info->data.nsamp = frames;
-            lame_set_num_samples(encoder, frames);
         }
     } else {
-        frames = uint32_t(std::min<unsigned long>(lame_get_num_samples(encoder), 0xFFFFFFFFul));
+        frames = uint32_t(std::min<unsigned long>(data.nsamp, 0xFFFFFFFFul));
     }
-    channels = lame_get_num_channels(encoder);
-    sampleRate = float(lame_get_in_samplerate(encoder));
+    channels = data.stereo;
+    sampleRate = float(data.samplerate);
     if (channels < 1 || channels > 2 || !(sampleRate > 0.0f)) {
         Close();
         return false;
     }
     frameCount = frames;
-    frameBytes = std::clamp(lame_get_framesize(encoder), 1, kPcmSamples);
+    // A read stream reports the samples of an MPEG-1 Layer III frame,
+    // whatever its own rate.
+    frameBytes = kPcmSamples;
     formatFlags = SAMPLE_LITTLE_ENDIAN | 2;
     position = 0;
     dataStart = file->Tell();

@@ -80,6 +80,17 @@ TEST_F(IniStoreFiles, ReadsLinesByTheTable)
     }
 }
 
+TEST_F(IniStoreFiles, LongLinesCrEndingsAndAZeroByteReadAsLineByLine)
+{
+    const std::string longValue(1500, 'a');
+    std::string text = "[S]\rk=" + longValue + "\r\nj=1";
+    text += '\0';
+    text += "hidden\n\r\rm=2";
+    auto store = StoreOf("long.ini", text);
+    EXPECT_EQ(Names(*store), std::vector<std::string>{"S"});
+    EXPECT_EQ(Entries(*store, 0), (std::vector<std::string>{"k|" + longValue, "j|1", "m|2"}));
+}
+
 TEST_F(IniStoreFiles, LookupsIgnoreCaseAndReadNumbersAsC)
 {
     auto store = StoreOf("numbers.ini", "[Audio]\nRate = 44100\nHex=0x10\nOct=010\nF=2.5\nText=12ab\nOn=1\n");

@@ -15,7 +15,6 @@
 #include "velmar/records/output_channel.h"
 #include "velmar/records/play_specs.h"
 #include "win32/winuser.h"
-#include "velmar/util/zalib/ptr_array.h"
 
 namespace {
 
@@ -58,14 +57,10 @@ bool IsNumericName(const zaLib::CharString& section)
 
 std::vector<zaLib::CharString> SectionNames(const zaLib::IniStore& store)
 {
-    PtrArray names(true);
-    store.GetSectionNames(names);
     std::vector<zaLib::CharString> out;
-    out.reserve(size_t(names.GetCount()));
-    for (int32_t i = 0; i < names.GetCount(); ++i) {
-        if (const zaLib::CharString* name = names.At(i))
-            out.push_back(*name);
-    }
+    out.reserve(size_t(store.GetSectionCount()));
+    for (int32_t i = 0; i < store.GetSectionCount(); ++i)
+        out.push_back(store.GetSectionNameAt(i));
     return out;
 }
 
@@ -165,8 +160,10 @@ TXPInstrumentPopup::~TXPInstrumentPopup() = default;
 
 const zaLib::IniStore& TXPInstrumentPopup::Store()
 {
-    if (!store)
+    if (!store) {
         store = std::make_unique<zaLib::IniStore>(file);
+        listedKnown = false;
+    }
     return *store;
 }
 
@@ -182,14 +179,19 @@ bool TXPInstrumentPopup::Listed(const zaLib::CharString& section) const
     return true;
 }
 
-std::vector<zaLib::CharString> TXPInstrumentPopup::ListedSections()
+const std::vector<zaLib::CharString>& TXPInstrumentPopup::ListedSections()
 {
     Store();
-    std::vector<zaLib::CharString> listed;
+    if (listedKnown && listedSkipSpecial == SkipSpecial && listedKey == key.GetText())
+        return listed;
+    listed.clear();
     for (const zaLib::CharString& section : SectionNames(*store)) {
         if (Listed(section))
             listed.push_back(section);
     }
+    listedKnown = true;
+    listedSkipSpecial = SkipSpecial;
+    listedKey = key.GetText();
     return listed;
 }
 
@@ -199,6 +201,7 @@ bool TXPInstrumentPopup::Fill(HWND dialog, int item, int16_t instrumentId)
         return false;
     // The file is read afresh each time: the user may have edited it.
     store = std::make_unique<zaLib::IniStore>(file);
+    listedKnown = false;
     combo = ::GetDlgItem(dialog, item);
     ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     for (const zaLib::CharString& section : ListedSections()) {
@@ -215,9 +218,9 @@ bool TXPInstrumentPopup::Fill(HWND dialog, int item, int16_t instrumentId)
 void TXPInstrumentPopup::SelectInstrument(int16_t instrumentId)
 {
     int selected = 0;
-    const std::vector<zaLib::CharString> listed = ListedSections();
-    for (size_t i = 0; i < listed.size(); ++i) {
-        if (SectionNumber(listed[i]) == instrumentId) {
+    const std::vector<zaLib::CharString>& sections = ListedSections();
+    for (size_t i = 0; i < sections.size(); ++i) {
+        if (SectionNumber(sections[i]) == instrumentId) {
             selected = int(i);
             break;
         }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "stv/wizards/config_files.h"
@@ -62,13 +63,19 @@ public:
 
 private:
     // The sections Fill lists, in file order.
-    std::vector<zaLib::CharString> ListedSections();
+    const std::vector<zaLib::CharString>& ListedSections();
     bool Listed(const zaLib::CharString& section) const;
     const zaLib::IniStore& Store();
 
     ConfigFile file;
     std::unique_ptr<zaLib::IniStore> store;
     HWND combo = nullptr;
+    // The listed sections of the present store, worked out again only when
+    // the store, the list key or SkipSpecial changes: every selection asks.
+    std::vector<zaLib::CharString> listed;
+    bool listedKnown = false;
+    std::string listedKey;
+    bool listedSkipSpecial = false;
 };
 
 // One entry of the table that recognises an instrument from a staff.
