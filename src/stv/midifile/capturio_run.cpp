@@ -290,7 +290,8 @@ bool AllocateCaptureBuffers()
     }
     try {
         g_run.beats.assign(kCaptureRingSize, CaptureBeat{});
-        g_run.held.assign(size_t(kCaptureChannels) * kCaptureChannels, int16_t(-1));
+        g_run.held.resize(size_t(kCaptureChannels) * kCaptureChannels);
+        g_run.ClearHeld();
         g_run.heldCount.assign(kCaptureChannels, int16_t(0));
         g_run.channelFilter.assign(kCaptureChannels, uint8_t(0));
         g_run.packets.assign(kCaptureRingSize, MIDIPACKET{});

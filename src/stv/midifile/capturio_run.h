@@ -9,6 +9,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -195,6 +196,13 @@ struct CapturioRun {
     int32_t pendingCarryCount = 0;
 
     int16_t& Held(int32_t channel, int32_t key) { return held[size_t(channel) * kCaptureChannels + size_t(key)]; }
+    // No key of any channel has an open record: every entry -1, whose bytes
+    // are all 0xFF, set in one go (the table has 16,384 entries).
+    void ClearHeld()
+    {
+        if (!held.empty())
+            std::memset(held.data(), 0xFF, held.size() * sizeof(int16_t));
+    }
     CaptureBeat& Beat(int32_t index) { return beats[size_t(index)]; }
     static int32_t NextIndex(int32_t index) { return index + 1 >= kCaptureRingSize ? 0 : index + 1; }
 };
