@@ -21,12 +21,12 @@ constexpr uint16_t kPartiallySharedTags[] = {177, 179, 180, 181, 182, 188, 189, 
                                              204, 207, 209, 210, 211, 212, 217, 243};
 
 template <size_t N>
-bool InTable(const uint16_t (&table)[N], uint16_t tag)
+constexpr bool InTable(const uint16_t (&table)[N], uint16_t tag)
 {
     return std::find(std::begin(table), std::end(table), tag) != std::end(table);
 }
 
-int32_t OtherTableKind(uint16_t tag)
+constexpr int32_t SearchedTableKind(uint16_t tag)
 {
     if (tag == kMeasureSpecTag)
         return kOtherMgrKindMeasureSpec;
@@ -35,6 +35,27 @@ int32_t OtherTableKind(uint16_t tag)
     if (InTable(kPartiallySharedTags, tag))
         return kOtherMgrKindPartiallyShared;
     return kOtherMgrKindShared;
+}
+
+// The kinds of the other tags, looked up: a document makes the managers of
+// all its tags as they are first reached.
+struct OtherTagKinds {
+    uint8_t kinds[kLastOtherTag + 1] = {};
+};
+
+constexpr OtherTagKinds MakeOtherTagKinds()
+{
+    OtherTagKinds table;
+    for (uint16_t tag = 0; tag <= kLastOtherTag; ++tag)
+        table.kinds[tag] = uint8_t(SearchedTableKind(tag));
+    return table;
+}
+
+constexpr OtherTagKinds kOtherTagKinds = MakeOtherTagKinds();
+
+int32_t OtherTableKind(uint16_t tag)
+{
+    return tag <= kLastOtherTag ? int32_t(kOtherTagKinds.kinds[tag]) : SearchedTableKind(tag);
 }
 
 }  // namespace
