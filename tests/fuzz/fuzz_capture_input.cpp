@@ -100,8 +100,11 @@ size_t ReadStoredTriggers(const uint8_t* data, size_t size)
     return at;
 }
 
+// The score stands for one the user opened: made, as a read is, with undo
+// recording off, so that no history of its set-up is kept.
 void MakeCaptureScore()
 {
+    const stv_fuzz::UndoRecordingOff undoOff;
     for (int16_t staff = 1; staff <= 2; ++staff) {
         StaffRecord record;
         record.Save(staff);

@@ -578,6 +578,18 @@ std::vector<std::vector<unsigned char>> Segments(const std::vector<unsigned char
     return segments;
 }
 
+TEST(FontResources, AFamilyAddedAfterItWasAskedForIsInstalledFromThen)
+{
+    // Answers are kept between questions; adding a font file must renew them.
+    const char* family = "Cambrel Fixture Face With A Family Name Of Fifty";
+    for (int ask = 0; ask < 2; ++ask)
+        EXPECT_FALSE(StvFontFamilyInstalled(family));
+    ASSERT_EQ(AddFontResourceExA(Fixture("LongNameFace.ttf").c_str(), FR_PRIVATE, nullptr), 1);
+    EXPECT_TRUE(StvFontFamilyInstalled(family));
+    EXPECT_TRUE(StvFontFamilyInstalled("cambrel fixture face with a family name of fifty"));
+    EXPECT_FALSE(StvFontFamilyInstalled("Cambrel Fixture Face"));
+}
+
 TEST(FontResources, OnlyPrivateFontFilesThatExistAreAdded)
 {
     // What was learnt of the fonts at hand holds until a font file is added.

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -58,6 +59,13 @@ struct FontCache {
     std::map<std::pair<std::string, int>, std::unique_ptr<FaceEntry>> faces;
     std::map<std::tuple<std::string, bool, bool>, Resolution> resolutions;
     std::map<std::tuple<FaceEntry*, long long, bool, bool>, std::unique_ptr<RealizedFontData>> sizes;
+    // Every family name that some font carries (lowered), listed once: a
+    // name outside it cannot be installed, whatever fontconfig would match
+    // for it. Answers for the names inside are kept as asked. Both are
+    // forgotten when a font file is added.
+    std::set<std::string> listedFamilies;
+    bool familiesListed = false;
+    std::map<std::string, bool> installedAnswers;
 };
 
 FontCache& Cache()
@@ -299,6 +307,29 @@ bool HasFamily(const Match& match, const std::string& lowered)
         if (Lower(family) == lowered)
             return true;
     return false;
+}
+
+// The lowered names of every family of every font fontconfig lists.
+std::set<std::string> ListedFamilies()
+{
+    std::set<std::string> families;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (pattern && objects) {
+        if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+            for (int i = 0; i < set->nfont; ++i) {
+                FcChar8* name = nullptr;
+                for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n)
+                    families.insert(Lower(reinterpret_cast<const char*>(name)));
+            }
+            FcFontSetDestroy(set);
+        }
+    }
+    if (objects)
+        FcObjectSetDestroy(objects);
+    if (pattern)
+        FcPatternDestroy(pattern);
+    return families;
 }
 
 Resolution Accept(FontCache& cache, const Match& match, const std::string& lowered)
@@ -758,12 +789,26 @@ BOOL WINAPI StvFontFamilyInstalled(LPCSTR name)
 {
     if (!name || !*name)
         return FALSE;
-    std::lock_guard<std::mutex> lock(stvgdi::FontLock());
+    stvgdi::FontCache& cache = stvgdi::Cache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
     if (!stvgdi::ReadyFontconfig())
         return FALSE;
-    stvgdi::Match match;
-    return stvgdi::MatchFamily(name, false, false, match) && stvgdi::HasFamily(match, stvgdi::Lower(name)) ? TRUE
-                                                                                                         : FALSE;
+    const std::string lowered = stvgdi::Lower(name);
+    if (!cache.familiesListed) {
+        cache.listedFamilies = stvgdi::ListedFamilies();
+        cache.familiesListed = true;
+    }
+    // The matched font's families are among the listed ones, so a name that
+    // none carries is answered without a match (texts ask for many names).
+    if (!cache.listedFamilies.count(lowered))
+        return FALSE;
+    auto known = cache.installedAnswers.find(lowered);
+    if (known == cache.installedAnswers.end()) {
+        stvgdi::Match match;
+        const bool installed = stvgdi::MatchFamily(name, false, false, match) && stvgdi::HasFamily(match, lowered);
+        known = cache.installedAnswers.emplace(lowered, installed).first;
+    }
+    return known->second ? TRUE : FALSE;
 }
 
 DWORD WINAPI StvFontSetGeneration(void)
@@ -793,6 +838,9 @@ int WINAPI AddFontResourceExA(LPCSTR name, DWORD flags, LPVOID)
         return 0;
     // Names resolved before may now have a face of their own.
     cache.resolutions.clear();
+    cache.listedFamilies.clear();
+    cache.familiesListed = false;
+    cache.installedAnswers.clear();
     ++fontSetGeneration;
     return faces;
 }

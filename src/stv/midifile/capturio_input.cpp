@@ -152,7 +152,7 @@ void StorePacket(const MIDIPACKET& p)
 void ResetCaptureInput()
 {
     CapturioRun& run = GetCapturioRun();
-    std::fill(run.held.begin(), run.held.end(), int16_t(-1));
+    run.ClearHeld();
     std::fill(run.heldCount.begin(), run.heldCount.end(), int16_t(0));
     run.beatRead = run.beatWrite = 0;
     if (!run.beats.empty())

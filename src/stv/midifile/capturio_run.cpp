@@ -290,7 +290,8 @@ bool AllocateCaptureBuffers()
     }
     try {
         g_run.beats.assign(kCaptureRingSize, CaptureBeat{});
-        g_run.held.assign(size_t(kCaptureChannels) * kCaptureChannels, int16_t(-1));
+        g_run.held.reset(new int16_t[CapturioRun::kHeldEntries]);
+        g_run.ClearHeld();
         g_run.heldCount.assign(kCaptureChannels, int16_t(0));
         g_run.channelFilter.assign(kCaptureChannels, uint8_t(0));
         g_run.packets.assign(kCaptureRingSize, MIDIPACKET{});
@@ -309,7 +310,7 @@ void FreeCaptureBuffers()
 {
     g_run.beats.clear();
     g_run.beats.shrink_to_fit();
-    g_run.held.clear();
+    g_run.held.reset();
     g_run.heldCount.clear();
     g_run.channelFilter.clear();
     g_run.packets.clear();

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "stvmidi/midi_packet.h"
@@ -180,7 +182,9 @@ struct CapturioRun {
     std::vector<MIDIPACKET> packets;
     int32_t packetRead = 0;
     int32_t packetWrite = 0;
-    std::vector<int16_t> held;       // channel x key: open record, -1 none
+    // Channel x key: the open record, -1 none. Allocated without a first
+    // fill, since ClearHeld sets every entry.
+    std::unique_ptr<int16_t[]> held;
     std::vector<int16_t> heldCount;  // per channel
     std::vector<uint8_t> channelFilter;
     STVLIST<MIDIPACKET> continuousData;  // times are VDU in the measure
@@ -195,6 +199,14 @@ struct CapturioRun {
     int32_t pendingCarryCount = 0;
 
     int16_t& Held(int32_t channel, int32_t key) { return held[size_t(channel) * kCaptureChannels + size_t(key)]; }
+    static constexpr size_t kHeldEntries = size_t(kCaptureChannels) * kCaptureChannels;
+    // No key of any channel has an open record: every entry -1, whose bytes
+    // are all 0xFF, set in one go.
+    void ClearHeld()
+    {
+        if (held)
+            std::memset(held.get(), 0xFF, kHeldEntries * sizeof(int16_t));
+    }
     CaptureBeat& Beat(int32_t index) { return beats[size_t(index)]; }
     static int32_t NextIndex(int32_t index) { return index + 1 >= kCaptureRingSize ? 0 : index + 1; }
 };

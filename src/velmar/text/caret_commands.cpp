@@ -54,31 +54,28 @@ const char* CaretAfterCloseParen(const char* text)
     return *p ? p + 1 : p;
 }
 
-// The start of the arguments (after "(" and white space), null when the
-// command has none.
-const char* CaretArguments(const char* text)
-{
-    const char* p = text + 1;
-    while (*p) {
-        if (*p == '(')
-            return p + 1;
-        if (CaretIsSpace(static_cast<unsigned char>(*p))) {
-            while (CaretIsSpace(static_cast<unsigned char>(*p)))
-                ++p;
-            if (*p != '(')
-                return nullptr;
-            continue;
-        }
-        ++p;
-    }
-    return nullptr;
-}
-
 const char* CaretSkipSpaces(const char* p)
 {
     while (CaretIsSpace(static_cast<unsigned char>(*p)))
         ++p;
     return p;
+}
+
+// The start of the arguments (after "(" and white space), null when the
+// command has none. The word before the arguments may run on over later
+// carets, so the scan can cross the rest of a long text: it goes through
+// the C library's byte search rather than byte by byte.
+const char* CaretArguments(const char* text)
+{
+    static constexpr char kWordEnds[] = "(\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10"
+                                        "\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F ";
+    const char* p = text + 1;
+    p += std::strcspn(p, kWordEnds);
+    if (*p == 0)
+        return nullptr;
+    if (*p != '(')
+        p = CaretSkipSpaces(p);
+    return *p == '(' ? p + 1 : nullptr;
 }
 
 // Reads decimal digits; false when there is none. A value too large to

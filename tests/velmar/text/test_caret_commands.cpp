@@ -118,6 +118,25 @@ TEST(CaretArguments, ParsersFollowTheArgumentRules)
     EXPECT_EQ(color, 0x123456u);
 }
 
+TEST(CaretArguments, TheWordBeforeTheArgumentsRunsOnToTheFirstParenthesisOrBlank)
+{
+    EXPECT_EQ(ParseSizeArgument("^size^x(12)", 10), 12);
+    EXPECT_EQ(ParseSizeArgument("^size^x \t (13)", 10), 13);
+    EXPECT_EQ(ParseSizeArgument("^size^x \n^y(14)", 10), 10);
+    EXPECT_EQ(ParseSizeArgument("^size\x1F(15)", 10), 15);
+    EXPECT_EQ(ParseSizeArgument("^size\x7F(16)", 10), 16);
+    EXPECT_EQ(ParseSizeArgument("^size ", 10), 10);
+    // From every caret of a long run of words, the arguments at its end.
+    const std::string carets = [] {
+        std::string text;
+        for (int i = 0; i < 2000; ++i)
+            text += "^x";
+        return text + "(17)";
+    }();
+    for (size_t at = 0; at + 4 < carets.size(); at += 2)
+        ASSERT_EQ(ParseSizeArgument(carets.c_str() + at, 10), 17) << at;
+}
+
 TEST(CaretArguments, FontZeroAndEmptyNamesNeedNoDocument)
 {
     EXPECT_EQ(ParseFontArgument("^font(Font0,0)", 7), 0);
