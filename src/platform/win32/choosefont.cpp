@@ -1,9 +1,6 @@
 // ChooseFontA over fontconfig's families with scripted answers.
 #include "win32/choosefont.h"
 
-#include <fontconfig/fontconfig.h>
-#include <strings.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,34 +37,11 @@ ChooseFontState& State()
     return state;
 }
 
-// Whether fontconfig lists the family under one of its names; false when
-// fontconfig cannot be used.
+// Whether fontconfig lists the family under one of its names (the program's
+// own fonts are families too); false when fontconfig cannot be used.
 bool FamilyInstalled(const char* family)
 {
-    // The program's own fonts are families too.
-    if (!family || !*family || !stvgdi::ReadyFontconfig())
-        return false;
-    bool found = false;
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    if (pattern && objects) {
-        if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
-            for (int i = 0; i < set->nfont && !found; ++i) {
-                FcChar8* name = nullptr;
-                for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n)
-                    if (strcasecmp(reinterpret_cast<const char*>(name), family) == 0) {
-                        found = true;
-                        break;
-                    }
-            }
-            FcFontSetDestroy(set);
-        }
-    }
-    if (objects)
-        FcObjectSetDestroy(objects);
-    if (pattern)
-        FcPatternDestroy(pattern);
-    return found;
+    return stvgdi::FamilyListed(family);
 }
 
 

@@ -466,6 +466,13 @@ LogFont LogFontOf(int height, int width, int escapement, int orientation, int we
 
 }  // namespace
 
+bool FamilyListed(const char* family)
+{
+    if (!family || !*family || !ReadyFontconfig())
+        return false;
+    return ListedFamilies().count(Lower(family)) > 0;
+}
+
 RealizedFont* Realize(FontObject& object)
 {
     if (object.realizeTried)

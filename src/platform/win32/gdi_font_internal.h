@@ -60,6 +60,10 @@ struct FaceEntry {
 // font among them). False when fontconfig cannot start.
 bool ReadyFontconfig();
 
+// Whether fontconfig lists a font of that family under one of its names
+// (ignoring case); false when fontconfig cannot be used.
+bool FamilyListed(const char* family);
+
 // The face of a font file, loaded once; null when FreeType cannot read it.
 // The caller holds FontLock().
 FaceEntry* LoadFaceFile(const std::string& file, int index);
