@@ -378,7 +378,7 @@ void Click(HWND dialog, int item)
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
 }
 
-class TablatureFretQuestion : public ::testing::Test {
+class TablatureFretDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -409,7 +409,7 @@ private:
 
 }  // namespace notation_style_changes_test
 
-using notation_style_changes_test::TablatureFretQuestion;
+using notation_style_changes_test::TablatureFretDialog;
 
 TEST_F(NotationStyleChanges, TablatureStavesGetStringsNoFretBelowTheLowestAndOtherStavesNothing)
 {
@@ -433,7 +433,7 @@ TEST_F(NotationStyleChanges, TablatureStavesGetStringsNoFretBelowTheLowestAndOth
     EXPECT_EQ(StringOf(open), lowestString);
 }
 
-TEST_F(TablatureFretQuestion, TheLowestFretTypedIsAnsweredAndRememberedAutomaticGivesMinusOne)
+TEST_F(TablatureFretDialog, TheLowestFretTypedIsAnsweredAndRememberedAutomaticGivesMinusOne)
 {
     using namespace notation_style_changes_test;
     SetRememberedTablatureFret(0);
