@@ -546,17 +546,22 @@ void CTTtoT1::WriteEncryptedPart()
     PutLine(line);
     bool notdefWritten = false;
     // Which glyphs have a code, from one walk of the map: asking the map
-    // glyph by glyph walked all of it for each of up to 65,535 glyphs.
-    std::vector<bool> coded(numGlyphs, false);
+    // glyph by glyph walked all of it for each of up to 65,535 glyphs. A
+    // code reaches glyphs below 256 only (the map holds one byte a code), so
+    // the glyphs from 256 on are not walked at all.
+    static_assert(sizeof(decltype(glyphMap)::value_type) == 1);
+    constexpr uint32_t kCodedGlyphLimit = 256;
+    bool coded[kCodedGlyphLimit] = {};
+    const uint32_t codedEnd = numGlyphs < kCodedGlyphLimit ? numGlyphs : kCodedGlyphLimit;
     if (glyphMap.empty()) {
-        for (uint32_t glyph = 0; glyph < numGlyphs && glyph < 256; ++glyph)
+        for (uint32_t glyph = 0; glyph < codedEnd; ++glyph)
             coded[glyph] = true;
     } else {
         for (const auto glyph : glyphMap)
-            if (uint32_t(glyph) < numGlyphs)
+            if (uint32_t(glyph) < codedEnd)
                 coded[glyph] = true;
     }
-    for (uint32_t glyph = 0; glyph < numGlyphs; ++glyph) {
+    for (uint32_t glyph = 0; glyph < codedEnd; ++glyph) {
         if (!coded[glyph])
             continue;
         const std::string name = GetGlyphName(uint16_t(glyph));
@@ -580,8 +585,8 @@ void CTTtoT1::WriteEncryptedPart()
     PutLine("dup /FontName get exch definefont pop");
     PutLine("mark currentfile closefile");
     output->SetMode(Type1Writer::kPlain);
-    for (int i = 0; i < 512; ++i)
-        output->PutByte('0');
+    // The 512 zeros that end an eexec section, in one run.
+    output->PutText(std::string(512, '0').c_str());
     output->PutByte('\n');
     PutLine("cleartomark");
 }
@@ -726,6 +731,10 @@ void CTTtoT1::ConvertGlyph(uint16_t glyph, const TTPoint* offset, int32_t depth)
 void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours, const TTPoint& offset)
 {
     if (contours == 0)
+        return;
+    // Each end point takes two bytes: a count the glyph cannot hold is
+    // damage, found before the list is made rather than read to its end.
+    if (uint32_t(contours) * 2 > glyphCursor.Remaining())
         return;
     std::vector<uint16_t> endPoints(static_cast<size_t>(contours));
     for (int16_t i = 0; i < contours; ++i)

@@ -494,4 +494,70 @@ TEST(TrueTypeToType1, CompoundPartsAreDrawnAtTheirOffsetsAndPointMatchedPartsKee
     EXPECT_EQ(DecryptCharString(writer.GetCharStringBuffer()), expected);
 }
 
+TEST(TrueTypeToType1, AContourCountTheGlyphCannotHoldDrawsOnlyTheWidth)
+{
+    // 30,000 contours claimed by a glyph of a few bytes.
+    TestGlyph damaged = Square();
+    TestFont font = MakeFont({TestGlyph{}, damaged, Square()});
+    Bytes& glyf = font.tables["glyf"];
+    glyf[0] = 0x75;
+    glyf[1] = 0x30;
+    uint8_t map[256] = {};
+    map[65] = 1;
+    font.tables["cmap"] = Cmap(1, 0, Format0(map));
+    CTTtoT1 converter;
+    converter.SetTableSource(font.Source());
+    ASSERT_TRUE(converter.ReadTables());
+    std::string unused;
+    Type1Writer writer(&unused);
+    converter.SetOutputStream(&writer);
+    writer.SetMode(Type1Writer::kCharString);
+    converter.ConvertGlyph(1, nullptr);
+    EXPECT_EQ(DecryptCharString(writer.GetCharStringBuffer()), (std::vector<uint8_t>{139, 247, 92, 13}));
+    // The glyph after it is whole.
+    writer.SetMode(Type1Writer::kCharString);
+    converter.ConvertGlyph(2, nullptr);
+    const std::vector<uint8_t> square = {139, 247, 92, 13, 139, 4, 239, 6, 239, 7, 39, 6, 9};
+    EXPECT_EQ(DecryptCharString(writer.GetCharStringBuffer()), square);
+    const std::string plain = EexecPlain(Convert(font));
+    EXPECT_EQ(CountOf(plain, "/.null "), 1);
+    EXPECT_NE(plain.find("mark currentfile closefile\n"), std::string::npos);
+}
+
+TEST(TrueTypeToType1, WithoutAMapOnlyTheFirst256GlyphsAreWritten)
+{
+    std::vector<TestGlyph> glyphs(300, Square());
+    TestFont font = MakeFont(glyphs);
+    font.tables["cmap"] = Cmap(7, 7, Format0(std::vector<uint8_t>(256, 0).data()));
+    const std::string plain = EexecPlain(Convert(font));
+    // Names from the Macintosh order: glyphs 0 to 255 (each name once).
+    EXPECT_EQ(CountOf(plain, " RD "), 256);
+    EXPECT_EQ(CountOf(plain, "/.notdef "), 1);
+    EXPECT_EQ(CountOf(plain, "/Ccaron "), 1);  // glyph 255
+    EXPECT_EQ(CountOf(plain, "/ccaron "), 0);  // glyph 256
+    EXPECT_NE(plain.find("2 index /CharStrings 301 dict dup begin\n"), std::string::npos);
+}
+
+TEST(TrueTypeToType1, AMapReachesItsGlyphsInGlyphOrder)
+{
+    std::vector<TestGlyph> glyphs(300, Square());
+    TestFont font = MakeFont(glyphs);
+    uint8_t map[256] = {};
+    map[65] = 200;
+    map[66] = 7;
+    map[67] = 200;
+    map[68] = 255;
+    font.tables["cmap"] = Cmap(1, 0, Format0(map));
+    const std::string plain = EexecPlain(Convert(font));
+    EXPECT_EQ(CountOf(plain, " RD "), 4);
+    const size_t notdef = plain.find("/.notdef ");
+    const size_t seven = plain.find("/dollar ");
+    const size_t twoHundred = plain.find("/Ecircumflex ");
+    const size_t last = plain.find("/Ccaron ");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_LT(notdef, seven);
+    EXPECT_LT(seven, twoHundred);
+    EXPECT_LT(twoHundred, last);
+}
+
 }  // namespace ttto_t1_test
