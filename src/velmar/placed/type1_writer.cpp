@@ -88,11 +88,22 @@ void Type1Writer::PutBytes(const uint8_t* bytes, size_t count)
     sink->resize(at + 2 * count);
     char* out = sink->data() + at;
     uint16_t key = eexecKey;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t cipher = Type1Encrypt(bytes[i], key);
-        out[2 * i] = kType1HexDigits[cipher >> 4];
-        out[2 * i + 1] = kType1HexDigits[cipher & 0x0F];
+    const auto put = [&key](uint8_t plain, char* hex) {
+        const uint8_t cipher = Type1Encrypt(plain, key);
+        hex[0] = kType1HexDigits[cipher >> 4];
+        hex[1] = kType1HexDigits[cipher & 0x0F];
+    };
+    // Four bytes a step: the loop's own test costs as much as a byte's
+    // encryption in an instrumented build.
+    size_t i = 0;
+    for (; count - i >= 4; i += 4, out += 8) {
+        put(bytes[i], out);
+        put(bytes[i + 1], out + 2);
+        put(bytes[i + 2], out + 4);
+        put(bytes[i + 3], out + 6);
     }
+    for (; i < count; ++i, out += 2)
+        put(bytes[i], out);
     eexecKey = key;
 }
 
