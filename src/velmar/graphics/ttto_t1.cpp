@@ -412,7 +412,7 @@ void CTTtoT1::ReadGlyf()
 {
     glyf.clear();
     if (LoadTable("glyf"))
-        glyf = table;
+        glyf = std::move(table);
     table.clear();
     cursor = BigEndianCursor();
 }
@@ -472,7 +472,9 @@ void CTTtoT1::WriteClearPart()
 {
     char line[512];
     output->SetMode(Type1Writer::kPlain);
-    ReadNameTable();
+    // The PostScript name of /FontName below comes from this reading too:
+    // only a table read whole gives it.
+    const bool namesWhole = ReadNameTable();
     TTNameRecord psName;
     TTNameRecord version;
     if (FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTPostScriptNameId, &psName) && !psName.text.empty() &&
@@ -493,9 +495,8 @@ void CTTtoT1::WriteClearPart()
     PutLine("/ItalicAngle 0 def");
     PutLine("/FSType 1 def");
     PutLine("end def");
-    std::string name;
-    if (GetPostScriptName(&name)) {
-        std::snprintf(line, sizeof line, "/FontName /%s def", name.c_str());
+    if (namesWhole && !psName.text.empty()) {
+        std::snprintf(line, sizeof line, "/FontName /%s def", psName.text.c_str());
         PutLine(line);
     }
     PutLine("/PaintType 0 def");
@@ -546,17 +547,22 @@ void CTTtoT1::WriteEncryptedPart()
     PutLine(line);
     bool notdefWritten = false;
     // Which glyphs have a code, from one walk of the map: asking the map
-    // glyph by glyph walked all of it for each of up to 65,535 glyphs.
-    std::vector<bool> coded(numGlyphs, false);
+    // glyph by glyph walked all of it for each of up to 65,535 glyphs. A
+    // code reaches glyphs below 256 only (the map holds one byte a code), so
+    // the glyphs from 256 on are not walked at all.
+    static_assert(sizeof(decltype(glyphMap)::value_type) == 1);
+    constexpr uint32_t kCodedGlyphLimit = 256;
+    bool coded[kCodedGlyphLimit] = {};
+    const uint32_t codedEnd = numGlyphs < kCodedGlyphLimit ? numGlyphs : kCodedGlyphLimit;
     if (glyphMap.empty()) {
-        for (uint32_t glyph = 0; glyph < numGlyphs && glyph < 256; ++glyph)
+        for (uint32_t glyph = 0; glyph < codedEnd; ++glyph)
             coded[glyph] = true;
     } else {
         for (const auto glyph : glyphMap)
-            if (uint32_t(glyph) < numGlyphs)
+            if (uint32_t(glyph) < codedEnd)
                 coded[glyph] = true;
     }
-    for (uint32_t glyph = 0; glyph < numGlyphs; ++glyph) {
+    for (uint32_t glyph = 0; glyph < codedEnd; ++glyph) {
         if (!coded[glyph])
             continue;
         const std::string name = GetGlyphName(uint16_t(glyph));
@@ -580,8 +586,8 @@ void CTTtoT1::WriteEncryptedPart()
     PutLine("dup /FontName get exch definefont pop");
     PutLine("mark currentfile closefile");
     output->SetMode(Type1Writer::kPlain);
-    for (int i = 0; i < 512; ++i)
-        output->PutByte('0');
+    // The 512 zeros that end an eexec section, in one run.
+    output->PutText(std::string(512, '0').c_str());
     output->PutByte('\n');
     PutLine("cleartomark");
 }
@@ -727,6 +733,10 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
 {
     if (contours == 0)
         return;
+    // Each end point takes two bytes: a count the glyph cannot hold is
+    // damage, found before the list is made rather than read to its end.
+    if (uint32_t(contours) * 2 > glyphCursor.Remaining())
+        return;
     std::vector<uint16_t> endPoints(static_cast<size_t>(contours));
     for (int16_t i = 0; i < contours; ++i)
         endPoints[size_t(i)] = glyphCursor.ReadU16();
@@ -738,40 +748,48 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
         return;
     const uint16_t instructionLength = glyphCursor.ReadU16();
     glyphCursor.Skip(instructionLength);
+    if (!glyphCursor.IsGood())
+        return;
+    // The flags and coordinates are read straight from the glyph's bytes: a
+    // read past them is damage, and a damaged glyph draws nothing.
+    const uint8_t* data = glyphCursor.GetCurrent();
+    const uint8_t* const dataEnd = data + glyphCursor.Remaining();
     std::vector<uint8_t> flags;
     flags.reserve(pointCount);
-    while (flags.size() < pointCount && glyphCursor.IsGood()) {
-        uint8_t flag = 0;
-        if (!glyphCursor.ReadBytes(&flag, 1))
-            break;
+    while (flags.size() < pointCount) {
+        if (data == dataEnd)
+            return;
+        const uint8_t flag = *data++;
         flags.push_back(flag);
         if (flag & kTTRepeat) {
-            uint8_t repeat = 0;
-            glyphCursor.ReadBytes(&repeat, 1);
-            for (uint32_t r = 0; r < repeat && flags.size() < pointCount; ++r)
-                flags.push_back(flag);
+            if (data == dataEnd)
+                return;
+            const uint32_t repeat = *data++;
+            const uint32_t room = pointCount - uint32_t(flags.size());
+            flags.insert(flags.end(), repeat < room ? repeat : room, flag);
         }
     }
-    if (!glyphCursor.IsGood() || flags.size() < pointCount)
-        return;
     std::vector<TTPoint> points(pointCount);
     const auto readCoordinates = [&](uint8_t shortBit, uint8_t sameBit, bool isX) {
         int32_t value = 0;
         for (uint32_t i = 0; i < pointCount; ++i) {
             const uint8_t flag = flags[i];
             if (flag & shortBit) {
-                uint8_t delta = 0;
-                glyphCursor.ReadBytes(&delta, 1);
+                if (data == dataEnd)
+                    return false;
+                const uint8_t delta = *data++;
                 value += (flag & sameBit) ? delta : -int32_t(delta);
             } else if (!(flag & sameBit)) {
-                value += glyphCursor.ReadS16();
+                if (dataEnd - data < 2)
+                    return false;
+                value += int16_t(uint16_t(data[0] << 8 | data[1]));
+                data += 2;
             }
             (isX ? points[i].x : points[i].y) = double(value) + (isX ? offset.x : offset.y);
         }
+        return true;
     };
-    readCoordinates(kTTXShort, kTTXSame, true);
-    readCoordinates(kTTYShort, kTTYSame, false);
-    if (!glyphCursor.IsGood())
+    if (!readCoordinates(kTTXShort, kTTXSame, true) || !readCoordinates(kTTYShort, kTTYSame, false))
         return;
 
     uint32_t first = 0;

@@ -34,6 +34,8 @@ public:
     uint32_t GetPosition() const { return position_; }
     uint32_t GetSize() const { return size_; }
     uint32_t Remaining() const { return size_ - position_; }
+    // The bytes from the position on (Remaining() of them).
+    const uint8_t* GetCurrent() const { return data_ ? data_ + position_ : nullptr; }
     // Whether every read so far stayed inside the table.
     bool IsGood() const { return good_; }
 

@@ -5,6 +5,7 @@
 // into the font is the converter's business; this class fixes the bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ public:
 
 private:
     void Emit(uint8_t byte);
+    // The bytes as PutByte takes them one by one, in the current mode.
+    void PutBytes(const uint8_t* bytes, size_t count);
 
     VELMARFILE* file = nullptr;
     std::string* sink = nullptr;

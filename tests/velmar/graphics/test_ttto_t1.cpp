@@ -248,7 +248,118 @@ std::string Convert(const TestFont& font)
     return out;
 }
 
+// A 'name' table of Macintosh Roman English records (id, text). A count of
+// `extra` records more than it holds is damage: the list runs on into the
+// texts and past the end of the table.
+Bytes NameTable(const std::vector<std::pair<uint16_t, std::string>>& records, uint16_t extra = 0)
+{
+    Bytes b;
+    PutU16(b, 0);
+    PutU16(b, uint16_t(records.size() + extra));
+    PutU16(b, uint16_t(6 + 12 * records.size()));
+    std::string texts;
+    for (const auto& record : records) {
+        PutU16(b, 1);
+        PutU16(b, 0);
+        PutU16(b, 0);
+        PutU16(b, record.first);
+        PutU16(b, uint16_t(record.second.size()));
+        PutU16(b, uint16_t(texts.size()));
+        texts += record.second;
+    }
+    b.insert(b.end(), texts.begin(), texts.end());
+    return b;
+}
+
+// A glyph of packed points: a repeated flag, short
+// deltas of both signs and coordinates kept the same as the point before.
+Bytes PackedGlyph()
+{
+    Bytes b;
+    PutU16(b, 1);  // one contour
+    for (int i = 0; i < 4; ++i)
+        PutU16(b, 0);
+    PutU16(b, 3);  // end point
+    PutU16(b, 2);  // two bytes of instructions
+    b.push_back(0xAA);
+    b.push_back(0xBB);
+    // Point 0 at (0, 0): x and y the same; points 1, 2 from a repeated flag.
+    b.push_back(0x01 | 0x10 | 0x20);
+    b.push_back(0x01 | 0x02 | 0x10 | 0x08 | 0x20);  // x short positive, y same
+    b.push_back(0);                                 // ... not repeated: point 1 only
+    b.push_back(0x01 | 0x04 | 0x10 | 0x08 | 0x20);  // x same, y short positive
+    b.push_back(1);                                 // ... for points 2 and 3
+    b.push_back(100);                               // x of point 1: +100
+    b.push_back(90);                                // y of point 2: +90
+    b.push_back(10);                                // y of point 3: +10
+    return b;
+}
+
 }  // namespace
+
+TEST(TrueTypeToType1, PackedFlagsAndShortCoordinatesAreReadAndATruncatedGlyphDrawsNothing)
+{
+    TestFont font = MakeFont({TestGlyph{}, TestGlyph{}});
+    const Bytes packed = PackedGlyph();
+    font.tables["glyf"] = packed;
+    Bytes loca;
+    for (uint32_t offset : {0u, 0u, uint32_t(packed.size())})
+        PutU32(loca, offset);
+    font.tables["loca"] = loca;
+    uint8_t map[256] = {};
+    map[65] = 1;
+    font.tables["cmap"] = Cmap(1, 0, Format0(map));
+    const auto charString = [](const TestFont& f) {
+        CTTtoT1 converter;
+        converter.SetTableSource(f.Source());
+        EXPECT_TRUE(converter.ReadTables());
+        std::string unused;
+        Type1Writer writer(&unused);
+        converter.SetOutputStream(&writer);
+        writer.SetMode(Type1Writer::kCharString);
+        converter.ConvertGlyph(1, nullptr);
+        return DecryptCharString(writer.GetCharStringBuffer());
+    };
+    // (0, 0) (100, 0) (100, 90) (100, 100): a move, a horizontal line, two vertical ones.
+    const std::vector<uint8_t> whole = {139, 247, 92, 13, 139, 4, 239, 6, 229, 7, 149, 7, 9};
+    EXPECT_EQ(charString(font), whole);
+    const std::vector<uint8_t> widthOnly = {139, 247, 92, 13};
+    for (size_t length = 0; length < packed.size(); ++length) {
+        TestFont cut = font;
+        Bytes& glyf = cut.tables["glyf"];
+        glyf.resize(length);
+        Bytes& cutLoca = cut.tables["loca"];
+        cutLoca.resize(8);
+        PutU32(cutLoca, uint32_t(length));
+        EXPECT_EQ(charString(cut), widthOnly) << length;
+    }
+}
+
+TEST(TrueTypeToType1, TheFontNameNeedsANameTableReadWhole)
+{
+    const std::vector<std::pair<uint16_t, std::string>> records = {
+        {6, "CambrelMusic"}, {5, "Version 1.0"}, {0, "Free"}};
+    TestFont font = MakeFont({TestGlyph{}, Square()});
+    uint8_t map[256] = {};
+    map[65] = 1;
+    font.tables["cmap"] = Cmap(1, 0, Format0(map));
+    font.tables["name"] = NameTable(records);
+    std::string out = Convert(font);
+    EXPECT_EQ(out.rfind("%!FontType1-1.1: CambrelMusic Version 1.0\n", 0), 0u);
+    EXPECT_NE(out.find("%%Copyright: Free\n"), std::string::npos);
+    EXPECT_NE(out.find("\n/FontName /CambrelMusic def\n"), std::string::npos);
+    // A count past the table's end: the records read still describe the
+    // font, but a table that is not whole gives no font name.
+    font.tables["name"] = NameTable(records, 3);
+    out = Convert(font);
+    EXPECT_EQ(out.rfind("%!FontType1-1.1: CambrelMusic Version 1.0\n", 0), 0u);
+    EXPECT_NE(out.find("%%Copyright: Free\n"), std::string::npos);
+    EXPECT_EQ(out.find("/FontName"), std::string::npos);
+    CTTtoT1 named;
+    named.SetTableSource(font.Source());
+    std::string name;
+    EXPECT_FALSE(named.GetPostScriptName(&name));
+}
 
 TEST(TrueTypeToType1, OnlyAWindowsUnicodeFormat4MapIsRefused)
 {
@@ -492,6 +603,72 @@ TEST(TrueTypeToType1, CompoundPartsAreDrawnAtTheirOffsetsAndPointMatchedPartsKee
         239, 6, 239, 7, 39, 6, 9,                   // the square again at the same offset
     };
     EXPECT_EQ(DecryptCharString(writer.GetCharStringBuffer()), expected);
+}
+
+TEST(TrueTypeToType1, AContourCountTheGlyphCannotHoldDrawsOnlyTheWidth)
+{
+    // 30,000 contours claimed by a glyph of a few bytes.
+    TestGlyph damaged = Square();
+    TestFont font = MakeFont({TestGlyph{}, damaged, Square()});
+    Bytes& glyf = font.tables["glyf"];
+    glyf[0] = 0x75;
+    glyf[1] = 0x30;
+    uint8_t map[256] = {};
+    map[65] = 1;
+    font.tables["cmap"] = Cmap(1, 0, Format0(map));
+    CTTtoT1 converter;
+    converter.SetTableSource(font.Source());
+    ASSERT_TRUE(converter.ReadTables());
+    std::string unused;
+    Type1Writer writer(&unused);
+    converter.SetOutputStream(&writer);
+    writer.SetMode(Type1Writer::kCharString);
+    converter.ConvertGlyph(1, nullptr);
+    EXPECT_EQ(DecryptCharString(writer.GetCharStringBuffer()), (std::vector<uint8_t>{139, 247, 92, 13}));
+    // The glyph after it is whole.
+    writer.SetMode(Type1Writer::kCharString);
+    converter.ConvertGlyph(2, nullptr);
+    const std::vector<uint8_t> square = {139, 247, 92, 13, 139, 4, 239, 6, 239, 7, 39, 6, 9};
+    EXPECT_EQ(DecryptCharString(writer.GetCharStringBuffer()), square);
+    const std::string plain = EexecPlain(Convert(font));
+    EXPECT_EQ(CountOf(plain, "/.null "), 1);
+    EXPECT_NE(plain.find("mark currentfile closefile\n"), std::string::npos);
+}
+
+TEST(TrueTypeToType1, WithoutAMapOnlyTheFirst256GlyphsAreWritten)
+{
+    std::vector<TestGlyph> glyphs(300, Square());
+    TestFont font = MakeFont(glyphs);
+    font.tables["cmap"] = Cmap(7, 7, Format0(std::vector<uint8_t>(256, 0).data()));
+    const std::string plain = EexecPlain(Convert(font));
+    // Names from the Macintosh order: glyphs 0 to 255 (each name once).
+    EXPECT_EQ(CountOf(plain, " RD "), 256);
+    EXPECT_EQ(CountOf(plain, "/.notdef "), 1);
+    EXPECT_EQ(CountOf(plain, "/Ccaron "), 1);  // glyph 255
+    EXPECT_EQ(CountOf(plain, "/ccaron "), 0);  // glyph 256
+    EXPECT_NE(plain.find("2 index /CharStrings 301 dict dup begin\n"), std::string::npos);
+}
+
+TEST(TrueTypeToType1, AMapReachesItsGlyphsInGlyphOrder)
+{
+    std::vector<TestGlyph> glyphs(300, Square());
+    TestFont font = MakeFont(glyphs);
+    uint8_t map[256] = {};
+    map[65] = 200;
+    map[66] = 7;
+    map[67] = 200;
+    map[68] = 255;
+    font.tables["cmap"] = Cmap(1, 0, Format0(map));
+    const std::string plain = EexecPlain(Convert(font));
+    EXPECT_EQ(CountOf(plain, " RD "), 4);
+    const size_t notdef = plain.find("/.notdef ");
+    const size_t seven = plain.find("/dollar ");
+    const size_t twoHundred = plain.find("/Ecircumflex ");
+    const size_t last = plain.find("/Ccaron ");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_LT(notdef, seven);
+    EXPECT_LT(seven, twoHundred);
+    EXPECT_LT(twoHundred, last);
 }
 
 }  // namespace ttto_t1_test

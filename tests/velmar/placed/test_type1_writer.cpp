@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ std::vector<uint8_t> DecryptEexecHex(const std::string& hex)
         key = uint16_t((c + key) * 52845u + 22719u);
     }
     return plain;
+}
+
+int CountOf(const std::string& text, const std::string& piece)
+{
+    int n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
+    return n;
 }
 
 struct NumberCase {
@@ -172,6 +181,95 @@ TEST(Type1Writer, WritesIntoTheOutputFile)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, "%!\nD9");
     file.Delete();
+}
+
+TEST(Type1Writer, RealNumbersWrapAsSixteenBitsAtAnySize)
+{
+    std::string unused;
+    Type1Writer writer(&unused);
+    writer.SetMode(Type1Writer::kCharString);
+    writer.PutNumberReal(65536.0 + 5.7);  // 5
+    writer.PutNumberReal(-65537.2);       // -1
+    writer.PutNumberReal(40000.0);        // -25536, the five-byte form
+    // Beyond every whole number a double holds exactly, the wrap is kept.
+    writer.PutNumberReal(9007199254740994.0);   // 2^53 + 2: 2
+    writer.PutNumberReal(-9007199254740994.0);  // -2
+    writer.PutNumberReal(std::numeric_limits<double>::infinity());  // 0
+    const std::vector<uint8_t> expected = {144, 138, 255, 0xFF, 0xFF, 0x9C, 0x40, 141, 137, 139};
+    EXPECT_EQ(DecryptCharString(writer.GetCharStringBuffer()), expected);
+}
+
+TEST(Type1Writer, EexecTextAndSingleBytesRunOnOneKey)
+{
+    std::string byBytes;
+    {
+        Type1Writer writer(&byBytes);
+        writer.SetMode(Type1Writer::kEexec);
+        for (const char c : std::string("dup /Private 6 dict"))
+            writer.PutByte(uint8_t(c));
+    }
+    std::string mixed;
+    {
+        Type1Writer writer(&mixed);
+        writer.SetMode(Type1Writer::kEexec);
+        writer.PutText("dup ");
+        writer.PutByte('/');
+        writer.PutText("Private 6 dictionary", 13);
+        writer.PutText("");
+        writer.PutByte('t');
+    }
+    EXPECT_EQ(mixed, byBytes);
+    EXPECT_EQ(mixed.size(), 38u);
+}
+
+TEST(Type1Writer, AFileAndAStringGetTheSameProgram)
+{
+    // Every mode and every kind of write, once into each output.
+    const auto write = [](Type1Writer& writer) {
+        writer.PutText("%!FontType1\n");
+        writer.PutByte('x');
+        writer.SetMode(Type1Writer::kEexec);
+        writer.PutText("GGGG");
+        writer.PutByte('\n');
+        for (int glyph = 0; glyph < 3; ++glyph) {
+            writer.SetMode(Type1Writer::kCharString);
+            writer.PutText("9603");
+            writer.PutNumber(int16_t(100 * glyph - 1200));
+            writer.PutNumberReal(77.5 * glyph);
+            writer.PutByte(14);
+            writer.WriteCharString(glyph == 1 ? "" : "g");
+        }
+        writer.PutText("end\n");
+        writer.SetMode(Type1Writer::kPlain);
+        writer.PutText("0000\ncleartomark\n");
+    };
+    std::string inString;
+    {
+        Type1Writer writer(&inString);
+        write(writer);
+    }
+    VELMARFILE file;
+    ASSERT_EQ(file.CreateTempFile(), 0);
+    ASSERT_EQ(file.Open(kFileOpenWrite), 0);
+    {
+        Type1Writer writer(&file);
+        write(writer);
+    }
+    file.Close();
+    std::ifstream in(file.GetPath(), std::ios::binary);
+    const std::string inFile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    file.Delete();
+    EXPECT_EQ(inString, inFile);
+    ASSERT_GT(inString.size(), 12u);
+    EXPECT_EQ(inString.substr(0, 13), "%!FontType1\nx");
+    const std::string tail = "0000\ncleartomark\n";
+    EXPECT_EQ(inString.substr(inString.size() - tail.size()), tail);
+    const std::string hex = inString.substr(13, inString.size() - 13 - tail.size());
+    const std::vector<uint8_t> plain = DecryptEexecHex(hex);
+    const std::string text(plain.begin(), plain.end());
+    EXPECT_EQ(text.substr(0, 5), "GGGG\n");
+    EXPECT_EQ(CountOf(text, " RD "), 3);
+    EXPECT_EQ(text.substr(text.size() - 4), "end\n");
 }
 
 }  // namespace type1_writer_test
