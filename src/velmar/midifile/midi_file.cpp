@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "velmar/db/current_state.h"
+#include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"
@@ -694,8 +696,19 @@ void InstPlayChannelTable::Read(int32_t number)
 int32_t InstPlayChannelTable::Find(int16_t channel)
 {
     if (!read) {
-        for (int32_t number = 1; number <= kRecords; ++number)
-            Read(number);
+        // The records in use are asked of their store, looked up once: a
+        // look-up costs far more than the question.
+        OtherRecClassicMgr* names = GetOtherClassicMgr(kInstPlayNameTag);
+        for (int32_t number = 1; number <= kRecords; ++number) {
+            OUTPUTCHANNEL record;
+            if (!names)
+                Read(number);
+            else
+                channels[number - 1] = names->Exists(uint16_t(number), int16_t(CurrentPartID), 0) &&
+                                               LoadInstPlayRecord(&record, number)
+                                           ? int32_t(record.channel)
+                                           : kNotInUse;
+        }
         read = true;
     }
     for (int32_t i = 0; i < kRecords; ++i)
