@@ -940,10 +940,11 @@ int32_t MidiTrackChannelSweeper::CountUsedChannels(int16_t* firstChannel) const
 {
     int32_t used = 0;
     for (int16_t c = 15; c >= 0; --c) {
-        bool any = false;
+        // Counts only grow from 0: a channel is used when any is not 0.
+        uint32_t any = 0;
         for (const auto& kind : counts)
-            any = any || kind[c] > 0;
-        if (any) {
+            any |= uint32_t(kind[c]);
+        if (any != 0) {
             ++used;
             if (firstChannel)
                 *firstChannel = c;
