@@ -3,7 +3,8 @@
 // sweeper, the automatic set-up of the import tracks (bit 0 of the
 // input's last byte chooses split channels, bit 1 the piano split) and the
 // staves, groups and instruments made from them in a new document, then
-// the track cursors advanced measure by measure.
+// the track cursors advanced measure by measure, all with undo recording
+// off as the program's open keeps it.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     StvClearMessageBoxLog();
     const uint8_t options = size > 0 ? data[size - 1] : 0;
+    // The program opens a MIDI file as it opens any document, with undo
+    // recording off for the whole read: the staves and instruments are made
+    // as the import makes them, with no history kept of them.
+    const stv_fuzz::UndoRecordingOff undoOff;
     MidiFile file(path.c_str());
     if (file.Open(kFileOpenRead) != 0 || !file.ReadHeader())
         return 0;

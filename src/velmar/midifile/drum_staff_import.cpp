@@ -90,6 +90,15 @@ uint16_t FreePercussionMapId()
     return id < 0x7FFF ? id : 0;
 }
 
+// An instrument record (its number; -1 for none) that plays through a
+// percussion MIDI map of the library.
+bool PlaysThroughPercussionMap(int32_t number)
+{
+    OUTPUTCHANNEL record;
+    return number >= 0 && LoadInstPlayRecord(&record, number) && record.percussionMap != 0 &&
+           HasPercMapRefLibraryIndex(record.percussionMap);
+}
+
 }  // namespace
 
 bool DrumKitPlace(int32_t key, int16_t* level, DrumHead* head)
@@ -111,10 +120,24 @@ bool IsPercussionImportChannel(int16_t channel)
     if (channel == kGeneralMidiDrumChannel)
         return true;
     int16_t staff = 0;
-    const int32_t number = FindInstrumentForChannel(channel, &staff);
-    OUTPUTCHANNEL record;
-    return number >= 0 && LoadInstPlayRecord(&record, number) && record.percussionMap != 0 &&
-           HasPercMapRefLibraryIndex(record.percussionMap);
+    return PlaysThroughPercussionMap(FindInstrumentForChannel(channel, &staff));
+}
+
+bool PercussionImportChannels::Is(int16_t channel)
+{
+    if (channel == kGeneralMidiDrumChannel)
+        return true;
+    if (channel < 0 || channel >= kChannels)
+        return IsPercussionImportChannel(channel);
+    if (!walked) {
+        // One walk finds what FindInstrumentForChannel finds for each channel.
+        int16_t staves[kChannels] = {};
+        FindInstrumentsForChannels(kChannels, instruments, staves);
+        walked = true;
+    }
+    if (answers[channel] == 0)
+        answers[channel] = PlaysThroughPercussionMap(instruments[channel]) ? 1 : 2;
+    return answers[channel] == 1;
 }
 
 void SetUpPercussionImportTrack(MidiImportTrack* track)

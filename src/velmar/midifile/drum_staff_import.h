@@ -13,6 +13,22 @@ struct MidiImportTrack;
 // document names a percussion MIDI map.
 bool IsPercussionImportChannel(int16_t channel);
 
+// What IsPercussionImportChannel answers, for a set-up that asks about one
+// channel after another of a document it leaves unchanged meanwhile: the
+// instrument records are walked once, when a channel other than the tenth is
+// first asked about, and each channel's instrument is read once.
+class PercussionImportChannels {
+public:
+    bool Is(int16_t channel);
+
+private:
+    static constexpr int16_t kChannels = 16;
+    bool walked = false;
+    int32_t instruments[kChannels] = {};
+    // 0 not yet read, 1 percussion, 2 not.
+    uint8_t answers[kChannels] = {};
+};
+
 // The track goes onto one percussion staff with the percussion clef; its
 // notes keep their keys (no key ranges, no hand split).
 void SetUpPercussionImportTrack(MidiImportTrack* track);

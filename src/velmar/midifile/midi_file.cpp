@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "velmar/db/current_state.h"
+#include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"
@@ -586,6 +588,8 @@ bool MidiFile::AutoSetupTracks(int32_t count, bool splitChannels, bool pianoSpli
     char unnamed[kMidiTrackNameChars] = {};
     LoadResString(kUnnamedTrackString, unnamed, sizeof unnamed);
     count = std::min(count, int32_t(kMidiMaxTracks));
+    // The set-up reads the document without changing it.
+    PercussionImportChannels percussionChannels;
     for (int32_t t = 0; t < count && n < kMidiMaxImportTracks; ++t) {
         MidiTrackAutoSetupSweeper sweeper(splitChannels);
         if (!SweepTrack(sweeper, t)) {
@@ -622,7 +626,7 @@ bool MidiFile::AutoSetupTracks(int32_t count, bool splitChannels, bool pianoSpli
                     }
                     std::strcpy(track->staves[0].name, named);
                     DecideStaffLayout(track, sweeper.channelOctaves[c], pianoSplitAllowed);
-                    if (IsPercussionImportChannel(int16_t(c)))
+                    if (percussionChannels.Is(int16_t(c)))
                         SetUpPercussionImportTrack(track);
                 }
                 ++n;
@@ -641,7 +645,7 @@ bool MidiFile::AutoSetupTracks(int32_t count, bool splitChannels, bool pianoSpli
                 int32_t channelsUsed = 0;
                 for (const uint8_t used1 : sweeper.channelUsed)
                     channelsUsed += used1 ? 1 : 0;
-                if (first >= 0 && channelsUsed == 1 && IsPercussionImportChannel(first))
+                if (first >= 0 && channelsUsed == 1 && percussionChannels.Is(first))
                     SetUpPercussionImportTrack(track);
             }
             ++n;
@@ -679,6 +683,44 @@ int32_t FindInstPlayRecordForChannel(int16_t channel)
             return number - 1;
     }
     return -1;
+}
+
+void InstPlayChannelTable::Read(int32_t number)
+{
+    OUTPUTCHANNEL record;
+    channels[number - 1] = InstPlayRecordExists(number) && LoadInstPlayRecord(&record, number)
+                               ? int32_t(record.channel)
+                               : kNotInUse;
+}
+
+int32_t InstPlayChannelTable::Find(int16_t channel)
+{
+    if (!read) {
+        // The records in use are asked of their store, looked up once: a
+        // look-up costs far more than the question.
+        OtherRecClassicMgr* names = GetOtherClassicMgr(kInstPlayNameTag);
+        for (int32_t number = 1; number <= kRecords; ++number) {
+            OUTPUTCHANNEL record;
+            if (!names)
+                Read(number);
+            else
+                channels[number - 1] = names->Exists(uint16_t(number), int16_t(CurrentPartID), 0) &&
+                                               LoadInstPlayRecord(&record, number)
+                                           ? int32_t(record.channel)
+                                           : kNotInUse;
+        }
+        read = true;
+    }
+    for (int32_t i = 0; i < kRecords; ++i)
+        if (channels[i] == channel)
+            return i;
+    return -1;
+}
+
+void InstPlayChannelTable::Reread(int32_t number)
+{
+    if (read && number >= 1 && number <= kRecords)
+        Read(number);
 }
 
 int16_t CreateImportStaff(MidiImportStaff& entry)
@@ -745,6 +787,8 @@ int32_t MidiFile::CreateStaves()
     const MidiImportOptions& options = GetMidiImportOptions();
     // Instruments this import made or gave the file's patch.
     bool madeHere[kInstPlayRecordCount] = {};
+    // Only this loop saves instrument records while it runs; it rereads each.
+    InstPlayChannelTable channelInstruments;
 
     for (int32_t i = 0; i < kMidiMaxImportTracks && importTracks[i] && madeCount < kMidiMaxImportTracks; ++i) {
         MidiImportTrack* track = importTracks[i];
@@ -756,6 +800,10 @@ int32_t MidiFile::CreateStaves()
         int16_t last = 0;
         if (options.createInstruments)
             ReadInitialPatches(track);
+        // The channel the track's instruments play on, the same for each of
+        // its staves: found for the first.
+        bool channelFound = false;
+        int16_t channel = 0;
         for (int16_t s = 0; s < staves && madeCount < kMidiMaxImportTracks; ++s) {
             MidiImportStaff& entry = track->staves[s];
             const int16_t staff = CreateImportStaff(entry);
@@ -767,15 +815,21 @@ int32_t MidiFile::CreateStaves()
             int32_t staffInstrument = -1;
 
             if (options.createInstruments) {
-                MidiTrackChannelSweeper channels;
-                for (int32_t k = 0; k < kMidiMaxSourceTracks && track->sourceTracks[k] != kImportEmptySource; ++k)
-                    SweepTrack(channels, track->sourceTracks[k]);
-                int16_t channel = 0;
-                if (track->channelFilters[0] != kImportAllChannels)
-                    channel = track->channelFilters[0];
-                else if (channels.CountUsedChannels(&channel) == 0)
-                    channel = 0;
-                int32_t instrument = FindInstPlayRecordForChannel(channel);
+                if (!channelFound) {
+                    if (track->channelFilters[0] != kImportAllChannels) {
+                        channel = track->channelFilters[0];
+                    } else {
+                        // The first channel the sources play on; 0 when none.
+                        MidiTrackChannelSweeper channels;
+                        for (int32_t k = 0;
+                             k < kMidiMaxSourceTracks && track->sourceTracks[k] != kImportEmptySource; ++k)
+                            SweepTrack(channels, track->sourceTracks[k]);
+                        if (channels.CountUsedChannels(&channel) == 0)
+                            channel = 0;
+                    }
+                    channelFound = true;
+                }
+                int32_t instrument = channelInstruments.Find(channel);
                 // An instrument the start document brings for the channel
                 // takes the patch the file opens the channel with.
                 const MidiTrackCursor* source = GetTrackCursor(track->sourceTracks[0]);
@@ -784,12 +838,14 @@ int32_t MidiFile::CreateStaves()
                     if (existing.Load(instrument + 1)) {
                         existing.SetPatch(source->initialPatch);
                         existing.Save(instrument + 1);
+                        channelInstruments.Reread(instrument + 1);
                     }
                 }
                 if (instrument < 0) {
                     while (nextInstrument <= 128 && InstPlayRecordExists(nextInstrument))
                         ++nextInstrument;
                     instrument = CreateImportInstrument(nextInstrument, channel, source);
+                    channelInstruments.Reread(nextInstrument);
                     ++nextInstrument;
                 }
                 if (instrument >= 0 && instrument < kInstPlayRecordCount)
@@ -884,10 +940,11 @@ int32_t MidiTrackChannelSweeper::CountUsedChannels(int16_t* firstChannel) const
 {
     int32_t used = 0;
     for (int16_t c = 15; c >= 0; --c) {
-        bool any = false;
+        // Counts only grow from 0: a channel is used when any is not 0.
+        uint32_t any = 0;
         for (const auto& kind : counts)
-            any = any || kind[c] > 0;
-        if (any) {
+            any |= uint32_t(kind[c]);
+        if (any != 0) {
             ++used;
             if (firstChannel)
                 *firstChannel = c;

@@ -452,6 +452,24 @@ void DecideStaffLayout(MidiImportTrack* track, const uint8_t* octaves, bool pian
 // -1 when none.
 int32_t FindInstPlayRecordForChannel(int16_t channel);
 
+// What FindInstPlayRecordForChannel answers, for an import that asks for
+// staff after staff: the channels of the records in use are read once, when
+// first asked for, and a record saved since is read again by Reread.
+class InstPlayChannelTable {
+public:
+    int32_t Find(int16_t channel);
+    // The record of that number (1-128) has been saved or removed.
+    void Reread(int32_t number);
+
+private:
+    static constexpr int32_t kRecords = 128;
+    // A record not in use: no channel matches it.
+    static constexpr int32_t kNotInUse = INT32_MIN;
+    void Read(int32_t number);
+    bool read = false;
+    int32_t channels[kRecords] = {};
+};
+
 // ---- Staves and instruments of an import (midi_file.cpp) ----
 // A staff made by an import and its vertical position in the score's list.
 struct MidiNewStaff {

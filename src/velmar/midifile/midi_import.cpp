@@ -465,6 +465,13 @@ int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
     // of one key the first release ends the span (a later one may sound on
     // and counts for nothing): fewer measures and frames, never more.
     std::vector<SpanSweep> sweeps;
+    // The tick each channel and key place began sounding at (-1: silent),
+    // for one source track at a time: a scan leaves every place silent
+    // again, so that the table is filled once for all the sources.
+    std::vector<int64_t> since(16 * 256, -1);
+    // The places a note was begun in: the notes left sounding are looked
+    // for there, not in all 4096 places.
+    std::vector<uint16_t> begun;
     for (int32_t k = 0; HasStaffFor(k) && k < kMidiMaxImportTracks; ++k) {
         const MidiImportTrack* track = GetImportTrack(k);
         if (!track || track->sourceTracks[0] == kImportEmptySource)
@@ -473,10 +480,7 @@ int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
         for (int32_t i = 0; i < kMidiMaxSourceTracks && track->sourceTracks[i] != kImportEmptySource; ++i) {
             const uint8_t filter = track->channelFilters[i];
             const std::vector<bool> written = KeysSurelyWritten(*track, i);
-            std::vector<int64_t> since(16 * 256, -1);
-            // The channel and key places a note was begun in: the notes left
-            // sounding are looked for there, not in all 4096 places.
-            std::vector<uint16_t> begun;
+            begun.clear();
             int64_t readTo = -1;
             const bool read = ScanTrack(track->sourceTracks[i], 0, true, false, nullptr,
                                         [&](int32_t tick, const uint8_t* event) {

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/layout/iulist.h"
@@ -191,8 +193,11 @@ void VisitChannelRecords(const std::function<bool(int16_t staff, int32_t number,
         stopped = visit(staff, number, record);
         return stopped;
     });
+    // The records in use are asked of their store, looked up once for the
+    // walk: a look-up costs far more than the question, and no visit writes.
+    OtherRecClassicMgr* names = GetOtherClassicMgr(kInstPlayNameTag);
     for (int32_t number = 1; !stopped && number <= kInstPlayRecordCount; ++number) {
-        if (!InstPlayRecordExists(number))
+        if (names ? !names->Exists(uint16_t(number), int16_t(CurrentPartID), 0) : !InstPlayRecordExists(number))
             continue;
         OUTPUTCHANNEL record;
         LoadInstPlayRecord(&record, number);

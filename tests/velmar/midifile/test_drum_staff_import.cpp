@@ -215,4 +215,43 @@ TEST_F(DrumStaffImport, AChannelThatAPercussionMidiMapClaimsOpensAsADrumStaff)
     EXPECT_EQ(keys, (std::vector<int>{2060, 2061, 2060, 2061})) << "channel 3, the kit's keys";
 }
 
+// The answers a set-up keeps for the channels it asks about are those asked
+// one at a time: the tenth channel, a kit's channel whose first instrument
+// plays through a map of its own, a channel whose first instrument is
+// pitched though a later one plays the kit, and the channels without one.
+TEST_F(DrumStaffImport, TheAnswersKeptForAllChannelsAreTheAnswersOfEachChannel)
+{
+    const uint16_t snare = LibraryTypeForKey(0, 38);
+    const PercussionMidiKeyPair kit[] = {{snare, 60}};
+    const int32_t index = AddLoadedPercussionMidiMap(kit, 1, "Kit of our own");
+    ASSERT_GT(index, 0);
+    const auto save = [index](int32_t number, int16_t channel, bool drums) {
+        InstPlayRecordExt instrument;
+        instrument.Clear();
+        instrument.record.channel = channel;
+        if (drums)
+            instrument.record.percussionMap = PercMapRefData::CreateFromLibrary(index);
+        instrument.SetName("Ours");
+        return instrument.Save(number);
+    };
+    ASSERT_TRUE(save(1, 2, true));
+    ASSERT_TRUE(save(2, 5, false));
+    ASSERT_TRUE(save(3, 5, true));
+    ASSERT_TRUE(save(4, 7, true));
+
+    PercussionImportChannels kept;
+    // Asked in an order of their own, some twice.
+    for (const int16_t channel : {5, 9, 2, 0, 15, 7, 2, 11, 5, 1, 3, 4, 6, 8, 10, 12, 13, 14})
+        EXPECT_EQ(kept.Is(channel), IsPercussionImportChannel(channel)) << "channel " << channel + 1;
+    EXPECT_TRUE(kept.Is(2));
+    EXPECT_FALSE(kept.Is(5)) << "the channel's first instrument decides";
+    EXPECT_TRUE(kept.Is(7));
+    EXPECT_TRUE(kept.Is(9));
+    EXPECT_FALSE(kept.Is(0));
+    // Beyond the sixteen channels of a file the question is asked directly.
+    PercussionImportChannels beyond;
+    EXPECT_EQ(beyond.Is(40), IsPercussionImportChannel(40));
+    EXPECT_EQ(beyond.Is(-1), IsPercussionImportChannel(-1));
+}
+
 }  // namespace drum_staff_import_test

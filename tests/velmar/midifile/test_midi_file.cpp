@@ -547,4 +547,44 @@ TEST_F(MidiFileTest, AdvanceLeavesEachCursorOnTheLastEventBeforeTheEnd)
     EXPECT_EQ(file.GetTrackTime(0), -1);
 }
 
+// The table an import keeps of the instruments' channels answers what the
+// search of the records answers, for every channel, and sees a record saved
+// once it is told of it; a record without a name is not in use and plays
+// on no channel.
+TEST_F(MidiFileTest, TheChannelTableAnswersWhatTheSearchOfTheRecordsAnswers)
+{
+    const auto save = [](int32_t number, int16_t channel) {
+        InstPlayRecordExt instrument;
+        instrument.Clear();
+        instrument.record.channel = channel;
+        instrument.SetName("Ours");
+        return instrument.Save(number);
+    };
+    ASSERT_TRUE(save(3, 4));
+    ASSERT_TRUE(save(7, 4));
+    ASSERT_TRUE(save(9, 0));
+    OUTPUTCHANNEL unnamed;
+    unnamed.channel = 6;
+    ASSERT_TRUE(SaveInstPlayRecord(&unnamed, 2));
+
+    InstPlayChannelTable table;
+    for (int16_t channel = 0; channel < 16; ++channel)
+        EXPECT_EQ(table.Find(channel), FindInstPlayRecordForChannel(channel)) << "channel " << channel;
+    EXPECT_EQ(table.Find(4), 2) << "the lowest number of the channel";
+    EXPECT_EQ(table.Find(6), -1) << "a record without its name is not in use";
+
+    ASSERT_TRUE(save(1, 6));
+    table.Reread(1);
+    EXPECT_EQ(table.Find(6), 0);
+    ASSERT_TRUE(save(2, 4));
+    table.Reread(2);
+    EXPECT_EQ(table.Find(4), 1) << "the named record now comes first";
+    for (int16_t channel = 0; channel < 16; ++channel)
+        EXPECT_EQ(table.Find(channel), FindInstPlayRecordForChannel(channel)) << "channel " << channel;
+    // Numbers outside the records are ignored.
+    table.Reread(0);
+    table.Reread(129);
+    EXPECT_EQ(table.Find(0), 8);
+}
+
 }  // namespace midi_file_test
