@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "new_document_option_records.h"
 #include "stv/plugins/plugin_frames.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/iulist.h"
@@ -69,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // its option records, as the program's new document stores them.
         const stv_fuzz::UndoRecordingOff undoOff;
         MakeOneStaffOfFourMeasures();
-        SaveDocumentOptions();
+        static stv_fuzz::NewDocumentOptionRecords optionRecords;
+        optionRecords.StoreIntoCurrentDocument();
     }
     const uint8_t operation = data[0] & 0x07;
     const uint32_t version = (data[0] & 0x08) ? 0x0A000000 : 0x10000000;

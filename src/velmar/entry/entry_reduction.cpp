@@ -60,6 +60,30 @@ PitchContext ContextFor(const TENTRY& entry, const ReduceRequest& request)
     return context;
 }
 
+// How many pieces in a row are split off the end of a run one from the
+// other without a recount, the first `piece` of `total` from `last`: while
+// each further piece is notatable and the span it leaves still fits the
+// notated duration of the entry it goes into (that of every piece added),
+// the piece after it is split from it alone. 1 when the first is recounted.
+template <typename Piece>
+int32_t PiecesSplitOffInPlace(const TENTRY& last, int32_t piece, int32_t total, bool inPlace, Piece pieceOf)
+{
+    constexpr uint32_t kAddedFlags = kEntryValid | kEntryMarked | kEntryIsNote | kEntryRestAtLayerPosition;
+    if (!inPlace || (kAddedFlags & kEntryGraceNote))
+        return 1;
+    int32_t room = 1;
+    int32_t start = last.elapsed + piece;
+    int32_t left = total - piece;
+    for (;;) {
+        const int32_t further = pieceOf(start, start + left);
+        if (further <= 0 || further >= left || int16_t(left) != left)
+            return room;
+        ++room;
+        start += further;
+        left -= further;
+    }
+}
+
 bool HasDetail(uint16_t tag, const TENTRY& entry)
 {
     const int32_t number = DetailNumber(entry);
@@ -336,11 +360,11 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                 if (next < 0 || next > last ||
                     ((entries.GetItems()[next].flags & kEntryIsNote) != 0) != isNote)
                     next = -1;
-                const int32_t piece =
+                int32_t piece =
                     NotatablePieceOfSpan(cur->elapsed, cur->elapsed + total, measureDuration, request.timeSig, dots,
                                         isNote ? 0 : 1);
                 if (piece > 0 && piece < total) {
-                    const bool wholeSpan = cur->notatedDuration == total && !(cur->flags & kEntryGraceNote);
+                    bool wholeSpan = cur->notatedDuration == total && !(cur->flags & kEntryGraceNote);
                     cur->notatedDuration = int16_t(piece);
                     cur->actualDuration = piece;
                     if (next >= 0) {
@@ -362,50 +386,78 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                         }
                         --pieces;
                     } else {
-                        const TENTRY source(*cur);
-                        TENTRY* added = InsertEntryAt(i + 1);
-                        if (!added)
+                        // A piece split off the end of the run that needs no
+                        // recount leaves the next one to split off the new
+                        // piece alone, and so on while none needs a recount:
+                        // their entries are made room for at once, so that a
+                        // span of many pieces moves the entries after it once
+                        // instead of once per piece.
+                        const int32_t room = PiecesSplitOffInPlace(
+                            *cur, piece, total,
+                            counted && plainPositions && wholeSpan && i == last,
+                            [&](int32_t start, int32_t end) {
+                                return NotatablePieceOfSpan(start, end, measureDuration, request.timeSig, dots,
+                                                            isNote ? 0 : 1);
+                            });
+                        if (!InsertEntriesAt(i + 1, room))
                             break;
-                        ++last;
-                        added->Reset();
-                        added->flags = kEntryValid | (source.flags & kEntryMarked);
-                        added->flags2 = uint16_t(source.flags2 & kEntryFlags2CopiedToPieces);
                         cur = entries.GetItems() + i;
-                        if (isNote) {
-                            added->flags |= kEntryIsNote;
-                            added->SetNoteCount(source.noteCount);
-                            for (int16_t n = 0; n < source.noteCount && n < kMaxEntryNotes; ++n) {
-                                NoteSnapshot snapshot;
-                                source.GetNoteInfo(n, &snapshot);
-                                added->SetNoteInfo(n, snapshot);
-                                cur->notes[n].noteWord |= kNoteTieStart;
-                                added->notes[n].noteWord |= kNoteTieEnd;
+                        for (int32_t made = 0;;) {
+                            const TENTRY source(*cur);
+                            TENTRY* added = entries.GetItems() + i + 1;
+                            ++last;
+                            added->Reset();
+                            added->flags = kEntryValid | (source.flags & kEntryMarked);
+                            added->flags2 = uint16_t(source.flags2 & kEntryFlags2CopiedToPieces);
+                            cur = entries.GetItems() + i;
+                            if (isNote) {
+                                added->flags |= kEntryIsNote;
+                                added->SetNoteCount(source.noteCount);
+                                for (int16_t n = 0; n < source.noteCount && n < kMaxEntryNotes; ++n) {
+                                    NoteSnapshot snapshot;
+                                    source.GetNoteInfo(n, &snapshot);
+                                    added->SetNoteInfo(n, snapshot);
+                                    cur->notes[n].noteWord |= kNoteTieStart;
+                                    added->notes[n].noteWord |= kNoteTieEnd;
+                                }
+                            } else {
+                                added->flags |= kEntryRestAtLayerPosition;
                             }
-                        } else {
-                            added->flags |= kEntryRestAtLayerPosition;
-                        }
-                        added->elapsed = source.elapsed + piece;
-                        added->notatedDuration = int16_t(total - piece);
-                        added->clef = source.clef;
-                        const int32_t origin = source.splitSource != 0 ? source.splitSource : source.entryNumber;
-                        if (origin != 0) {
-                            added->SetSplitSource(origin);
-                            hasSplitSources = true;
-                            if (source.carriedDetails && added->EnsureCarriedDetails()) {
-                                for (int16_t n = 0; n < source.noteCount && n < added->GetCarriedDetailCapacity() &&
-                                                    n < source.GetCarriedDetailCapacity();
-                                     ++n)
-                                    added->carriedDetails[n] = source.carriedDetails[n];
+                            added->elapsed = source.elapsed + piece;
+                            added->notatedDuration = int16_t(total - piece);
+                            added->clef = source.clef;
+                            const int32_t origin = source.splitSource != 0 ? source.splitSource : source.entryNumber;
+                            if (origin != 0) {
+                                added->SetSplitSource(origin);
+                                hasSplitSources = true;
+                                if (source.carriedDetails && added->EnsureCarriedDetails()) {
+                                    for (int16_t n = 0; n < source.noteCount && n < added->GetCarriedDetailCapacity() &&
+                                                        n < source.GetCarriedDetailCapacity();
+                                         ++n)
+                                        added->carriedDetails[n] = source.carriedDetails[n];
+                                }
                             }
+                            if (counted && plainPositions && wholeSpan) {
+                                cur->flags2 = uint16_t(cur->flags2 & ~kEntryFlags2TupletScaled);
+                                added->flags2 = uint16_t(added->flags2 & ~kEntryFlags2TupletScaled);
+                                added->actualDuration = added->notatedDuration;
+                            } else {
+                                recount();
+                            }
+                            next = i + 1;
+                            if (++made == room)
+                                break;
+                            // The next piece, split from this one as the
+                            // next round of the loop would split it.
+                            total -= piece;
+                            i = next;
+                            cur = entries.GetItems() + i;
+                            piece = NotatablePieceOfSpan(cur->elapsed, cur->elapsed + total, measureDuration,
+                                                         request.timeSig, dots, isNote ? 0 : 1);
+                            wholeSpan = cur->notatedDuration == total && !(cur->flags & kEntryGraceNote);
+                            cur->notatedDuration = int16_t(piece);
+                            cur->actualDuration = piece;
                         }
-                        if (counted && plainPositions && wholeSpan) {
-                            cur->flags2 = uint16_t(cur->flags2 & ~kEntryFlags2TupletScaled);
-                            added->flags2 = uint16_t(added->flags2 & ~kEntryFlags2TupletScaled);
-                            added->actualDuration = added->notatedDuration;
-                        } else {
-                            recount();
-                        }
-                        next = i + 1;
                     }
                     total -= piece;
                     i = next;

@@ -82,6 +82,15 @@ TENTRY* LTGRAF::InsertEntryAt(int32_t index)
     return entries.GetItems() + index;
 }
 
+TENTRY* LTGRAF::InsertEntriesAt(int32_t index, int32_t count)
+{
+    if (index < 0 || count <= 0 || !entries.InsertAt(index, count, nullptr, false))
+        return nullptr;
+    if (index + count - 1 >= entries.GetCount() - 1 && !entries.InsertAt(entries.GetCount(), 1, nullptr, false))
+        return nullptr;
+    return entries.GetItems() + index;
+}
+
 TENTRY* LTGRAF::InsertEntryCopyAt(int32_t index, const TENTRY& entry)
 {
     // The source may live in this list, which the insertion moves.

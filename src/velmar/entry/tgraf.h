@@ -115,6 +115,10 @@ public:
     // negative or the list cannot grow.
     TENTRY* InsertEntryAt(int32_t index);
     TENTRY* InsertEntryCopyAt(int32_t index, const TENTRY& entry);
+    // `count` empty entries inserted at once at the index, as that many
+    // insertions of one at the index would leave them, moving the entries
+    // after them once; the first of them, null as InsertEntryAt.
+    TENTRY* InsertEntriesAt(int32_t index, int32_t count);
     // Removes entry `index`: with fixVoice2 a launching entry's voice-2 run
     // becomes voice 1 first; with deleteStored its stored entry is unlinked
     // and deleted (with its details under deleteDetails) unless the deletion

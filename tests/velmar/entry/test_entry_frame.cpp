@@ -97,6 +97,37 @@ TEST(EntryFrame, InsertingInsideMovesLaterEntriesUp)
     EXPECT_EQ(frame.GetEntry(2)->entryNumber, 7);
 }
 
+// Room made for several entries at once, inside, at the end or past it,
+// leaves the frame that as many insertions of one at the index leave.
+TEST(EntryFrame, InsertingSeveralAtOnceLeavesWhatOneAtATimeLeaves)
+{
+    for (const int32_t index : {0, 1, 2, 4}) {
+        TGRAF once = MakeFrame({kNote, kNote});
+        once.GetEntry(0)->entryNumber = 5;
+        once.GetEntry(1)->entryNumber = 6;
+        TGRAF oneByOne(once);
+        TENTRY* first = once.InsertEntriesAt(index, 3);
+        ASSERT_NE(first, nullptr) << "at " << index;
+        EXPECT_EQ(first, once.GetEntry(index)) << "at " << index;
+        for (int n = 0; n < 3; ++n)
+            ASSERT_NE(oneByOne.InsertEntryAt(index), nullptr) << "at " << index;
+        ASSERT_EQ(once.GetEntryCount(), oneByOne.GetEntryCount()) << "at " << index;
+        // The end entry after the real ones is there in both.
+        for (int32_t i = 0; i <= once.GetEntryCount(); ++i) {
+            EXPECT_EQ(once.GetEntry(0)[i].flags, oneByOne.GetEntry(0)[i].flags) << "at " << index << " entry " << i;
+            EXPECT_EQ(once.GetEntry(0)[i].entryNumber, oneByOne.GetEntry(0)[i].entryNumber)
+                << "at " << index << " entry " << i;
+            EXPECT_EQ(once.GetEntry(0)[i].notatedDuration, oneByOne.GetEntry(0)[i].notatedDuration)
+                << "at " << index << " entry " << i;
+        }
+        EXPECT_EQ(once.GetEntry(0)[once.GetEntryCount()].flags, 0u) << "at " << index;
+    }
+    TGRAF frame = MakeFrame({kNote, kNote});
+    EXPECT_EQ(frame.InsertEntriesAt(-1, 2), nullptr);
+    EXPECT_EQ(frame.InsertEntriesAt(1, 0), nullptr);
+    EXPECT_EQ(frame.GetEntryCount(), 2);
+}
+
 TEST(EntryFrame, DeleteEntryWithVoiceFixTurnsTheRunIntoVoiceOne)
 {
     TGRAF frame = MakeFrame({kNote | kEntryLaunchesVoice2, kNote | kEntryInVoice2, kNote | kEntryInVoice2, kNote});

@@ -418,6 +418,44 @@ TEST_F(EntryReduction, LongNotesCutAgainIntoTheirOwnPiecesStandWhereARecountPuts
     EXPECT_EQ(FrameShape(recounted), FrameShape(frame));
 }
 
+// A note of many pieces followed by other entries: its pieces, made room
+// for together, stand tied one after the other before the entries that came
+// after it, which keep their order, and every position is a recount's.
+TEST_F(EntryReduction, PiecesOfALongNoteComeBeforeTheEntriesAfterItInTheirOrder)
+{
+    Build({{1, true}, {16383, true}, {1024, true}, {1024, false}, {2048, true}});
+    const int32_t first = frame.GetEntry(1)->entryNumber;
+    const std::vector<int32_t> after{frame.GetEntry(2)->entryNumber, frame.GetEntry(3)->entryNumber,
+                                     frame.GetEntry(4)->entryNumber};
+    Reduce();
+    ASSERT_GT(frame.GetEntryCount(), 8);
+    int32_t at = 0;
+    std::vector<int32_t> stored;
+    int32_t pieces = 0;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        EXPECT_EQ(entry.elapsed, at) << "entry " << i;
+        EXPECT_EQ(entry.actualDuration, entry.notatedDuration) << "entry " << i;
+        at += entry.notatedDuration;
+        if (i > 0 && entry.elapsed < 1 + 16383) {
+            // A piece of the long note: tied on unless it is the last.
+            const bool tiedOn = (entry.notes[0].noteWord & kNoteTieStart) != 0;
+            EXPECT_EQ(tiedOn, at != 1 + 16383) << "entry " << i;
+            EXPECT_TRUE(entry.entryNumber == first || entry.splitSource == first) << "entry " << i;
+            ++pieces;
+        } else if (i > 0) {
+            EXPECT_EQ(entry.noteCount > 0 && (entry.notes[0].noteWord & kNoteTieEnd), false) << "entry " << i;
+            stored.push_back(entry.entryNumber);
+        }
+    }
+    EXPECT_GT(pieces, 3);
+    EXPECT_EQ(at, 1 + 16383 + 1024 + 1024 + 2048);
+    EXPECT_EQ(stored, after);
+    TGRAF recounted(frame);
+    recounted.CalcElapsedAndDurations(0);
+    EXPECT_EQ(FrameShape(recounted), FrameShape(frame));
+}
+
 TEST(NoteSnapshots, NoteTwoSetAsNoteZeroCarriesEverything)
 {
     TENTRY from;
