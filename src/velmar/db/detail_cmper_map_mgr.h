@@ -215,8 +215,7 @@ protected:
     // most edits work on it.
     Value* FindPair(uint16_t cmp1, uint16_t cmp2)
     {
-        auto it = m_map.find(CmperPair(cmp1, cmp2));
-        return it == m_map.end() ? nullptr : &it->second;
+        return m_map.find_value(CmperPair(cmp1, cmp2));
     }
     const Value* FindPair(uint16_t cmp1, uint16_t cmp2) const
     {

@@ -30,7 +30,12 @@ bool eDocList::GrowToDocument(int16_t document)
 
 eDocRec* eDocList::ReachCurrentDocRec()
 {
-    if (!GrowToDocument(CurrentDocumentNumber))
+    // Every record access passes here: a current document the list already
+    // holds is answered with the fewest tests.
+    const int16_t current = CurrentDocumentNumber;
+    if (current >= 1 && current < GetCount())
+        return GetItems()[current].Get();
+    if (!GrowToDocument(current))
         return nullptr;
     return GetCurrentDocRec();
 }

@@ -394,8 +394,7 @@ public:
     // search.
     Value* Find(uint16_t cmper)
     {
-        auto it = m_map.find(cmper);
-        return it == m_map.end() ? nullptr : &it->second;
+        return m_map.find_value(cmper);
     }
     const Value* Find(uint16_t cmper) const { return const_cast<OtherCmperMapMgr*>(this)->Find(cmper); }
 

@@ -158,6 +158,19 @@ OtherTagRecord* OtherTagList::ReachRow(int16_t tag, UndoTransactionList* undoLis
     return &row;
 }
 
+OtherTagRecord* OtherTagList::MadeRow(int16_t tag)
+{
+    // Rows only ever exist for other tags (ReachRow never grows past the
+    // last one), so a row in the list with its manager is what ReachRow
+    // would answer, without growing or making anything.
+    if (tag > 0 && tag < GetCount()) {
+        OtherTagRecord& row = GetItems()[tag];
+        if (row.mgr)
+            return &row;
+    }
+    return nullptr;
+}
+
 const OtherTagRecord* OtherTagList::Row(int16_t tag) const
 {
     return tag > 0 && tag < GetCount() ? GetItems() + tag : nullptr;
@@ -165,18 +178,24 @@ const OtherTagRecord* OtherTagList::Row(int16_t tag) const
 
 OtherRecMgr* OtherTagList::GetMgr(int16_t tag, UndoTransactionList* undoList)
 {
+    if (OtherTagRecord* row = MadeRow(tag))
+        return row->mgr;
     OtherTagRecord* row = ReachRow(tag, undoList);
     return row ? row->mgr : nullptr;
 }
 
 OtherRecClassicMgr* OtherTagList::GetClassicMgr(int16_t tag, UndoTransactionList* undoList)
 {
+    if (OtherTagRecord* row = MadeRow(tag))
+        return row->classicMgr;
     OtherTagRecord* row = ReachRow(tag, undoList);
     return row ? row->classicMgr : nullptr;
 }
 
 MeasSpecListMgr* OtherTagList::GetMeasSpecListMgr(UndoTransactionList* undoList)
 {
+    if (OtherTagRecord* row = MadeRow(int16_t(kMeasureSpecTag)))
+        return row->measSpecMgr;
     OtherTagRecord* row = ReachRow(int16_t(kMeasureSpecTag), undoList);
     return row ? row->measSpecMgr : nullptr;
 }

@@ -102,4 +102,6 @@ private:
     // Grows to tag + 1 rows and makes the missing managers; the row, or null.
     OtherTagRecord* ReachRow(int16_t tag, UndoTransactionList* undoList);
     const OtherTagRecord* Row(int16_t tag) const;
+    // The row of the tag when it exists and holds its manager; null otherwise.
+    OtherTagRecord* MadeRow(int16_t tag);
 };

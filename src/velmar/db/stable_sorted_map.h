@@ -166,6 +166,15 @@ public:
     iterator find(const Key& key) { return iterator(this, Find(key)); }
     const_iterator find(const Key& key) const { return const_iterator(this, Find(key)); }
     size_t count(const Key& key) const { return Find(key) == End() ? 0 : 1; }
+    // The key's value, or null when the key is not held: what find answers,
+    // without making and comparing iterators, for the lookups every record
+    // read and write makes.
+    Value* find_value(const Key& key)
+    {
+        const Place place = Find(key);
+        return place.block == blocks.size() ? nullptr : &ValueAt(blocks[place.block][place.at].slot);
+    }
+    const Value* find_value(const Key& key) const { return const_cast<StableSortedMap*>(this)->find_value(key); }
 
     // The value of the key, made empty when the key is new.
     Value& operator[](const Key& key) { return *try_emplace(key).first; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"
@@ -152,14 +153,24 @@ int16_t* BlockWords(PartsPAGEFORMAT& parts)
 
 void LoadOptionWords()
 {
-    for (const OptionWord& option : kOptionWords) {
+    // The table lists the words of a record together: each run of words is
+    // read from one load of its record (loading changes no record, so the
+    // words and the order they are set in are those of a load per word).
+    const OptionWord* const end = std::end(kOptionWords);
+    for (const OptionWord* run = std::begin(kOptionWords); run != end;) {
+        const OptionWord* runEnd = run + 1;
+        while (runEnd != end && runEnd->tag == run->tag && runEnd->incidence == run->incidence)
+            ++runEnd;
         int16_t w[kWords];
-        if (!LoadLayoutOptionWords(option.tag, option.incidence, w))
-            continue;
-        const int16_t value = w[option.word];
-        if (option.rule == kTakeNonZero && value == 0)
-            continue;
-        *option.field() = option.rule == kZeroIsStaffHeight && value == 0 ? kDefaultStaffHeight : value;
+        if (LoadLayoutOptionWords(run->tag, run->incidence, w)) {
+            for (const OptionWord* option = run; option != runEnd; ++option) {
+                const int16_t value = w[option->word];
+                if (option->rule == kTakeNonZero && value == 0)
+                    continue;
+                *option->field() = option->rule == kZeroIsStaffHeight && value == 0 ? kDefaultStaffHeight : value;
+            }
+        }
+        run = runEnd;
     }
     int16_t w[kWords];
     if (LoadLayoutOptionWords(28, 0, w))
@@ -212,36 +223,58 @@ void SetOtherOptionWords(uint16_t tag, int16_t incidence, int16_t* w, const int1
 // all of its words (a word at a time read, compared and stored a record of
 // six options six times in every option round), in tag and incidence order,
 // so that an incidence is stored before a later one of its record is read.
+struct SavedOptionRecord {
+    uint16_t tag;
+    int16_t incidence;
+    // The options of kOptionWords held in the record, in the table's order.
+    std::vector<const OptionWord*> options;
+};
+
+// The records and their options come from fixed tables, so the list is made
+// once: every option round of every document walks it.
+const std::vector<SavedOptionRecord>& SavedOptionRecords()
+{
+    static const std::vector<SavedOptionRecord> records = [] {
+        struct RecordKey {
+            uint16_t tag;
+            int16_t incidence;
+            bool operator<(const RecordKey& other) const
+            {
+                return tag != other.tag ? tag < other.tag : incidence < other.incidence;
+            }
+            bool operator==(const RecordKey& other) const = default;
+        };
+        constexpr RecordKey kOtherWordRecords[] = {{28, 0}, {29, 0}, {33, 0}, {kCourtesyFlagsTag, 0},
+                                                   {111, 2}, {90, 0},  {107, 0}};
+        std::vector<RecordKey> keys;
+        for (const OptionWord& option : kOptionWords)
+            keys.push_back({option.tag, option.incidence});
+        for (const RecordKey& key : kOtherWordRecords)
+            keys.push_back(key);
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        std::vector<SavedOptionRecord> list;
+        for (const RecordKey& key : keys) {
+            SavedOptionRecord record{key.tag, key.incidence, {}};
+            for (const OptionWord& option : kOptionWords)
+                if (option.tag == key.tag && option.incidence == key.incidence)
+                    record.options.push_back(&option);
+            list.push_back(std::move(record));
+        }
+        return list;
+    }();
+    return records;
+}
+
 void SaveOptionWords(const int16_t* parts)
 {
-    struct RecordKey {
-        uint16_t tag;
-        int16_t incidence;
-        bool operator<(const RecordKey& other) const
-        {
-            return tag != other.tag ? tag < other.tag : incidence < other.incidence;
-        }
-        bool operator==(const RecordKey& other) const = default;
-    };
-    constexpr RecordKey kOtherWordRecords[] = {{28, 0}, {29, 0}, {33, 0}, {kCourtesyFlagsTag, 0},
-                                               {111, 2}, {90, 0},  {107, 0}};
-    RecordKey records[std::size(kOptionWords) + std::size(kOtherWordRecords)];
-    size_t count = 0;
-    for (const OptionWord& option : kOptionWords)
-        records[count++] = {option.tag, option.incidence};
-    for (const RecordKey& key : kOtherWordRecords)
-        records[count++] = key;
-    std::sort(records, records + count);
-    count = size_t(std::unique(records, records + count) - records);
-    for (size_t r = 0; r < count; ++r) {
-        const RecordKey& key = records[r];
+    for (const SavedOptionRecord& record : SavedOptionRecords()) {
         int16_t words[kWords] = {};
-        PrepareOptionWordsForUpdate(key.tag, key.incidence, words);
-        for (const OptionWord& option : kOptionWords)
-            if (option.tag == key.tag && option.incidence == key.incidence)
-                words[option.word] = *option.field();
-        SetOtherOptionWords(key.tag, key.incidence, words, parts);
-        SaveOtherRecord(key.tag, kOptionRecordCmper, key.incidence, words);
+        PrepareOptionWordsForUpdate(record.tag, record.incidence, words);
+        for (const OptionWord* option : record.options)
+            words[option->word] = *option->field();
+        SetOtherOptionWords(record.tag, record.incidence, words, parts);
+        SaveOtherRecord(record.tag, kOptionRecordCmper, record.incidence, words);
     }
 }
 

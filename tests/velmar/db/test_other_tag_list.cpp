@@ -96,6 +96,48 @@ TEST_F(OtherTags, AFirstUseCreatesTheManagersOfEveryTagUpToIt)
         EXPECT_EQ(tags.FindMgr(tag), made[size_t(tag - 1)]) << tag;
 }
 
+TEST_F(OtherTags, ATagBelowTheRowsMadeIsAnsweredWithoutGrowing)
+{
+    OtherRecClassicMgr* mgr40 = tags.GetClassicMgr(40, &history);
+    ASSERT_NE(mgr40, nullptr);
+    const int32_t rows = tags.GetCount();
+    const int32_t objects = tags.CountObjects();
+    for (int16_t tag = 1; tag <= 40; ++tag) {
+        EXPECT_EQ(tags.GetClassicMgr(tag, &history), tags.FindClassicMgr(tag)) << tag;
+        EXPECT_EQ(tags.GetMgr(tag, &history), tags.FindMgr(tag)) << tag;
+    }
+    EXPECT_EQ(tags.GetCount(), rows);
+    EXPECT_EQ(tags.CountObjects(), objects);
+    // Out of range a lookup still makes nothing.
+    EXPECT_EQ(tags.GetMgr(0, &history), nullptr);
+    EXPECT_EQ(tags.GetClassicMgr(-5, &history), nullptr);
+    EXPECT_EQ(tags.GetMgr(int16_t(kLastOtherTag + 1), &history), nullptr);
+    EXPECT_EQ(tags.GetCount(), rows);
+
+    // Past the measure-spec tag the rows made answer its manager, which has no
+    // classic interface, and that of the tags beyond.
+    MeasSpecListMgr* specs = tags.GetMeasSpecListMgr(&history);
+    ASSERT_NE(specs, nullptr);
+    const int32_t grown = tags.GetCount();
+    EXPECT_EQ(tags.GetMeasSpecListMgr(&history), specs);
+    EXPECT_EQ(tags.GetMgr(int16_t(kMeasureSpecTag), &history), specs);
+    EXPECT_EQ(tags.GetClassicMgr(int16_t(kMeasureSpecTag), &history), nullptr);
+    EXPECT_EQ(tags.GetCount(), grown);
+}
+
+TEST_F(OtherTags, AnEmptiedListMakesItsManagersAgain)
+{
+    Store(30, 4, 0, 7);
+    ASSERT_TRUE(tags.FindClassicMgr(30)->HasRecords());
+    tags.SetCount(0);
+    EXPECT_EQ(tags.FindMgr(30), nullptr);
+    OtherRecClassicMgr* after = tags.GetClassicMgr(30, &history);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(tags.GetCount(), 31);
+    EXPECT_FALSE(after->HasRecords()) << "a new manager holds nothing of the old one";
+    EXPECT_EQ(tags.FindClassicMgr(30), after);
+}
+
 TEST_F(OtherTags, TheMeasureSpecTagHasNoClassicManager)
 {
     OtherRecMgr* mgr = tags.GetMgr(176, &history);

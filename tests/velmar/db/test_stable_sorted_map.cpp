@@ -135,6 +135,48 @@ TEST(StableSortedMap, AgreesWithAnOrderedMapThroughInsertsAndErases)
     }
 }
 
+TEST(StableSortedMap, FindValueAnswersTheValueFindReaches)
+{
+    Map map;
+    Model model;
+    std::mt19937 random(11);
+    const Map& constMap = map;
+    // Over many blocks, with erases, so that every place of a key is met:
+    // the last key, keys inside a block, the first and last of a block, and
+    // absent keys below, between and above the held ones.
+    for (int i = 0; i < 2000; ++i) {
+        const CmperPair key(uint16_t(1 + random() % 400), uint16_t(random() % 8));
+        if (map.try_emplace(key).second) {
+            map[key] = Value(key);
+            model[key] = Value(key);
+        }
+        if (i % 5 == 0) {
+            const CmperPair gone(uint16_t(1 + random() % 400), uint16_t(random() % 8));
+            map.erase(gone);
+            model.erase(gone);
+        }
+        if (i % 97 == 0 || i == 1999) {
+            for (uint16_t cmp1 = 0; cmp1 <= 402; ++cmp1) {
+                for (uint16_t cmp2 = 0; cmp2 < 9; ++cmp2) {
+                    const CmperPair probe(cmp1, cmp2);
+                    const auto found = map.find(probe);
+                    std::string* value = map.find_value(probe);
+                    ASSERT_EQ(value == nullptr, found == map.end());
+                    ASSERT_EQ(constMap.find_value(probe), value);
+                    if (value) {
+                        ASSERT_EQ(value, &found->second) << "the very value, not a copy";
+                        ASSERT_EQ(*value, model.at(probe));
+                    } else {
+                        ASSERT_EQ(model.count(probe), 0u);
+                    }
+                }
+            }
+        }
+    }
+    Map empty;
+    EXPECT_EQ(empty.find_value(CmperPair(1, 1)), nullptr);
+}
+
 TEST(StableSortedMap, KeysMadeMeasureByMeasureOverTheStavesKeepTheirOrderAndTheirPlaces)
 {
     // Every insert but the last staff's lands before keys already held.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"
 #include "velmar/options/time_sig_options.h"
@@ -93,6 +96,65 @@ TEST_F(LayoutOptionRecords, SavedOptionsLoadBackAndOtherWordsStay)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.value, c.expected) << c.what;
+}
+
+namespace {
+
+// Every option record of the document, tag by tag and incidence by incidence.
+std::vector<std::array<int16_t, 6>> OptionRecords()
+{
+    std::vector<std::array<int16_t, 6>> records;
+    for (uint16_t tag = 1; tag <= 321; ++tag) {
+        for (int16_t incidence = 0; incidence < 4; ++incidence) {
+            std::array<int16_t, 6> words{};
+            if (LoadOtherRecord(tag, kOptionRecordCmper, incidence, words.data(), nullptr))
+                records.push_back(words);
+            else
+                records.push_back({-1, -1, -1, -1, -1, -1});
+        }
+    }
+    return records;
+}
+
+}  // namespace
+
+TEST_F(LayoutOptionRecords, EveryRoundStoresTheSameRecordsAndLoadsThemBackWhole)
+{
+    ScorePageFormat.PageHeight = 90000;
+    ScorePageFormat.FacingTopMargin = -37;
+    ScorePageFormat.UseFacingMargins = 1;
+    ScorePageFormat.StaffHeight = 1300;
+    PartsPageFormat.format.SystemPercent = 85;
+    GetMeasSpacingOpts().SetFrontSpace(44);
+    AbbreviateCommonTime = false;
+    SetDefaultStaffDistance(-350);
+    SetStaffOption2(60);
+    SaveLayoutOptions();
+    const auto first = OptionRecords();
+
+    // A second round with the same options changes no record.
+    SaveLayoutOptions();
+    EXPECT_EQ(OptionRecords(), first);
+
+    // The options loaded from the records save back into the same records.
+    ResetLayoutOptions();
+    LoadLayoutOptions();
+    EXPECT_EQ(ScorePageFormat.FacingTopMargin, -37);
+    EXPECT_EQ(ScorePageFormat.UseFacingMargins, 1);
+    EXPECT_EQ(ScorePageFormat.StaffHeight, 1300);
+    EXPECT_EQ(GetStaffOption2(), 60);
+    SaveLayoutOptions();
+    EXPECT_EQ(OptionRecords(), first);
+
+    // One option changed changes one word of one record.
+    ScorePageFormat.FacingTopMargin = -38;
+    SaveLayoutOptions();
+    const auto changed = OptionRecords();
+    int differing = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        for (size_t w = 0; w < 6; ++w)
+            differing += first[i][w] != changed[i][w] ? 1 : 0;
+    EXPECT_EQ(differing, 1);
 }
 
 TEST(PageFormatValues, StaffHeightFromSixtyFourths)
