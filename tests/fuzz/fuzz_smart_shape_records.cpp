@@ -73,10 +73,14 @@ void MakeScore()
         quarters.AppendEntryCopy(entry);
     }
     quarters.CalcElapsedAndDurations(0);
+    // Each staff fills from its first measure on, so when a measure is saved
+    // no later measure of its staff has a frame yet: the save is told so
+    // rather than looking for one.
+    const LaterFrameEntries noLaterFrames;
     for (int16_t staff = 1; staff <= kStaves; ++staff) {
         for (int16_t measure = 1; measure <= kMeasures; ++measure) {
             TGRAF frame = quarters;
-            SaveTGF(&frame, staff, measure, 0, nullptr, 0, false, false, 0);
+            SaveTGF(&frame, staff, measure, 0, nullptr, 0, false, false, 0, &noLaterFrames);
         }
     }
 }
