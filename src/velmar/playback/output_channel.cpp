@@ -191,13 +191,7 @@ void VisitChannelRecords(const std::function<bool(int16_t staff, int32_t number,
         stopped = visit(staff, number, record);
         return stopped;
     });
-    // Only numbers the name tag holds records for can have a record in use:
-    // they are asked in one walk of the tag instead of number by number, each
-    // ask finding the tag's records anew.
-    STVLIST<uint16_t> held;
-    CollectOtherCmpers(kInstPlayNameTag, 1, uint16_t(kInstPlayRecordCount), held);
-    for (int32_t i = 0; !stopped && i < held.GetCount(); ++i) {
-        const int32_t number = held.GetItems()[i];
+    for (int32_t number = 1; !stopped && number <= kInstPlayRecordCount; ++number) {
         if (!InstPlayRecordExists(number))
             continue;
         OUTPUTCHANNEL record;

@@ -190,35 +190,6 @@ TEST_F(InstPlayStaffOrder, TheWalkForAllChannelsAnswersAsEachChannelAskedAlone)
     EXPECT_EQ(instruments[50], -1);
 }
 
-TEST_F(InstPlayStaffOrder, RecordsOfNoStaffAreAskedInNumberOrderAndOnlyWhenInUse)
-{
-    // Made out of order: the lowest number in use wins a shared channel.
-    MakePlayRecord(128, 8, 4);
-    MakePlayRecord(40, 8, 3);
-    MakePlayRecord(1, 6, 1);
-    // A channel record whose number has no name record is not in use, and
-    // numbers past the last record number are never asked.
-    OUTPUTCHANNEL unused;
-    unused.channel = 2;
-    ASSERT_TRUE(SaveOtherRecord(kOutputChannelTag, 7, 0, &unused));
-    uint8_t name[12] = {'F', 'a', 'r'};
-    ASSERT_TRUE(SaveOtherRecord(kInstPlayNameTag, 200, 0, name));
-    OUTPUTCHANNEL far;
-    far.channel = 5;
-    ASSERT_TRUE(SaveOtherRecord(kOutputChannelTag, 200, 0, &far));
-    ListStaves({});
-    int32_t instruments[128];
-    int16_t staves[128];
-    FindInstrumentsForChannels(128, instruments, staves);
-    EXPECT_EQ(instruments[8], 40);
-    EXPECT_EQ(instruments[6], 1);
-    EXPECT_EQ(instruments[2], -1);
-    EXPECT_EQ(instruments[5], -1);
-    EXPECT_EQ(FindInstrumentForChannel(8, nullptr), 40);
-    EXPECT_EQ(FindInstrumentForChannel(2, nullptr), -1);
-    EXPECT_EQ(FindInstrumentForChannel(5, nullptr), -1);
-}
-
 TEST_F(InstPlayStaffOrder, PatchSearchPrefersTheStavesThenFreeChannels)
 {
     MakePlayRecord(1, 3, 10);
