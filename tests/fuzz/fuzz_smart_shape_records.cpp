@@ -60,19 +60,27 @@ void MakeScore()
         spec.record.divBeat = 1024;
         spec.Append();
     }
+    // Every staff measure holds the same four quarters: the frame is built
+    // once and each save takes a copy of its own (a save numbers the
+    // entries it stores).
+    TGRAF quarters;
+    for (int i = 0; i < 4; ++i) {
+        TENTRY entry;
+        entry.notatedDuration = 1024;
+        entry.flags = kEntryValid | kEntryIsNote;
+        entry.SetNoteCount(1);
+        entry.notes[0] = {uint16_t(i << 4), kNoteInUse};
+        quarters.AppendEntryCopy(entry);
+    }
+    quarters.CalcElapsedAndDurations(0);
+    // Each staff fills from its first measure on, so when a measure is saved
+    // no later measure of its staff has a frame yet: the save is told so
+    // rather than looking for one.
+    const LaterFrameEntries noLaterFrames;
     for (int16_t staff = 1; staff <= kStaves; ++staff) {
         for (int16_t measure = 1; measure <= kMeasures; ++measure) {
-            TGRAF frame;
-            for (int i = 0; i < 4; ++i) {
-                TENTRY entry;
-                entry.notatedDuration = 1024;
-                entry.flags = kEntryValid | kEntryIsNote;
-                entry.SetNoteCount(1);
-                entry.notes[0] = {uint16_t(i << 4), kNoteInUse};
-                frame.AppendEntryCopy(entry);
-            }
-            frame.CalcElapsedAndDurations(0);
-            SaveTGF(&frame, staff, measure, 0, nullptr, 0, false, false, 0);
+            TGRAF frame = quarters;
+            SaveTGF(&frame, staff, measure, 0, nullptr, 0, false, false, 0, &noLaterFrames);
         }
     }
 }

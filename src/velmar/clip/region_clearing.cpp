@@ -89,10 +89,10 @@ bool ClearFrameSpan(TGRAF& frame, int32_t from, int32_t to, bool eraseEntries)
 }
 
 // The staff of a notated slot; 0 ends the walk, -1 skips a non-staff slot.
-int16_t NotatedStaffOfSlot(uint16_t list, int16_t slot)
+int16_t NotatedStaffOfSlot(const IULIST& list, int16_t slot)
 {
     INSTUSED used;
-    if (IULIST(list).GetInstFromSlot(slot, kAnySlotKind, &used) == 0)
+    if (list.GetInstFromSlot(slot, kAnySlotKind, &used) == 0)
         return 0;
     return used.IsNonStaffSlot() ? int16_t(-1) : used.inst;
 }
@@ -115,12 +115,14 @@ bool GetClearingSlots(const EREGION& region, bool allStaves, ClearingSlotRange* 
 }
 
 // Calls `visit` with the staff of each notated slot, top to bottom, until a
-// slot without staff.
+// slot without staff. The list is read once for all its slots: clearing a
+// staff's music or items never changes the staff lists.
 template <typename Visit>
 void ForEachNotatedStaff(const ClearingSlotRange& range, Visit visit)
 {
+    const IULIST list(range.list);
     for (int16_t slot = range.top; slot <= range.bottom; ++slot) {
-        const int16_t staff = NotatedStaffOfSlot(range.list, slot);
+        const int16_t staff = NotatedStaffOfSlot(list, slot);
         if (staff == 0)
             break;
         if (staff > 0)

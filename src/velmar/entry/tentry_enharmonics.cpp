@@ -1,6 +1,8 @@
 // An entry's notes shown with the other spelling of their pitch: the choice
 // stored per note (and per part) in its alteration record, and the frame-wide
 // passes that apply it on loading and take it back before saving.
+#include <optional>
+
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/entry/enharmonic_respell.h"
 #include "velmar/db/current_state.h"
@@ -117,8 +119,10 @@ bool LTGRAF::RevertEnharmonics(uint16_t staff, uint16_t measure)
 {
     // A note without its stored spelling is respelled back in the staff
     // measure's key; sorting and accidentals work in the key without sharps
-    // or flats, as the reference spellings were taken.
-    const KeySpec measureKey{uint16_t(GetKeyAtStaffMeas(int16_t(staff), int16_t(measure)))};
+    // or flats, as the reference spellings were taken. The measure's key is
+    // looked up only for such a note: most frames saved have none, and the
+    // lookup builds the staff's spec for the measure.
+    std::optional<KeySpec> measureKey;
     const KeySpec& key = GetEmptyKeySpec();
     const PitchContext plain;
     bool any = false;
@@ -134,7 +138,9 @@ bool LTGRAF::RevertEnharmonics(uint16_t staff, uint16_t measure)
                 const int16_t displacement = ConvertNoteWithPitchContext(entry.refNotes[n], plain, &alteration);
                 SetPitchWordFromMidiKey(&entry.notes[n], displacement, alteration, IsPercussionStaffMode(), nullptr);
             } else {
-                EnharmonicRespellNote(&entry.notes[n], measureKey);
+                if (!measureKey)
+                    measureKey.emplace(uint16_t(GetKeyAtStaffMeas(int16_t(staff), int16_t(measure))));
+                EnharmonicRespellNote(&entry.notes[n], *measureKey);
             }
             changed = true;
         }

@@ -77,6 +77,18 @@ bool StoresAsSaved(LTGRAF& rebuilt, const LTGRAF& saved, int16_t staff, int16_t 
     return true;
 }
 
+// True when one of the frame's entries is a note with note details, the
+// only entries whose notes the stored spellings pass respells.
+bool HasNoteWithDetails(const LTGRAF& frame)
+{
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const uint32_t flags = frame.GetEntry(i)->flags;
+        if ((flags & kEntryIsNote) && (flags & kEntryHasNoteDetails))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool GetFrameEntryRange(int16_t staff, int16_t measure, int16_t layer, int32_t* first, int32_t* last)
@@ -237,7 +249,7 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
     GFHOLD local;
     if (!holder) {
         if (!local.Load(uint16_t(staff), uint16_t(measure)))
-            local.clef = GetClefAtPosition(staff, measure, 0);
+            local.clef = GetClefAtMeasureWithoutHolder(staff, measure);
         holder = &local;
     }
     // 4.
@@ -338,9 +350,16 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
         SaveTGF(&copy, staff, measure, layer, holder, tieOptions, trimPickup, updateLyrics, 0, later);
         return;
     }
-    // 12. The caller's frame is left showing what it showed before.
-    const KeySpec key(uint16_t(GetKeyAtStaffMeas(staff, measure)));
-    frame->ApplyStoredEnharmonics(&key);
+    // 12. The caller's frame is left showing what it showed before. Only a
+    // note with details can have a spelling of its own stored: without one
+    // the pass just marks the entries, and the measure's key (the staff's
+    // spec built for it) is not looked up.
+    if (HasNoteWithDetails(*frame)) {
+        const KeySpec key(uint16_t(GetKeyAtStaffMeas(staff, measure)));
+        frame->ApplyStoredEnharmonics(&key);
+    } else {
+        frame->ApplyStoredEnharmonics(nullptr);
+    }
     if (frame->hasSplitSources) {
         CopySplitEntryDetails(*frame);
         frame->hasSplitSources = false;

@@ -56,17 +56,13 @@ int16_t ShownClefFirstOf(const StaffSpec& spec)
     return int16_t(spec.record.clefWord & 0xFF);
 }
 
-}  // namespace
-
-int16_t GetClefAtPosition(int16_t staff, int16_t measure, int32_t vdu, const StaffSpec* staffSpec,
-                          int16_t defaultClef, ClefListEntryRef* entryRef, int16_t* showMode, int16_t* percent,
-                          bool* atStart, const GFHOLD* holder)
+// GetClefAtPosition with the staff measure's holder as found (null: it has
+// none).
+int16_t ClefAtPositionFrom(const GFHOLD* here, int16_t staff, int16_t measure, int32_t vdu,
+                           const StaffSpec* staffSpec, int16_t defaultClef, ClefListEntryRef* entryRef,
+                           int16_t* showMode, int16_t* percent, bool* atStart)
 {
     ShownClefFound answer;
-    GFHOLD loaded;
-    const GFHOLD* here = holder;
-    if (!here && loaded.Load(uint16_t(staff), uint16_t(measure)))
-        here = &loaded;
     bool found = here && ShownClefFromHolder(*here, vdu, &answer);
     if (!found && defaultClef >= 0) {
         answer = ShownClefFound{};
@@ -98,6 +94,25 @@ int16_t GetClefAtPosition(int16_t staff, int16_t measure, int32_t vdu, const Sta
     if (atStart)
         *atStart = answer.atStart;
     return answer.clef;
+}
+
+}  // namespace
+
+int16_t GetClefAtPosition(int16_t staff, int16_t measure, int32_t vdu, const StaffSpec* staffSpec,
+                          int16_t defaultClef, ClefListEntryRef* entryRef, int16_t* showMode, int16_t* percent,
+                          bool* atStart, const GFHOLD* holder)
+{
+    GFHOLD loaded;
+    const GFHOLD* here = holder;
+    if (!here && loaded.Load(uint16_t(staff), uint16_t(measure)))
+        here = &loaded;
+    return ClefAtPositionFrom(here, staff, measure, vdu, staffSpec, defaultClef, entryRef, showMode, percent,
+                              atStart);
+}
+
+int16_t GetClefAtMeasureWithoutHolder(int16_t staff, int16_t measure)
+{
+    return ClefAtPositionFrom(nullptr, staff, measure, 0, nullptr, -1, nullptr, nullptr, nullptr, nullptr);
 }
 
 int16_t GetShownClefAtCore(uint16_t staff, uint16_t measure, int32_t vdu, int16_t* actualClef,

@@ -36,6 +36,9 @@ int16_t GetClefAtPosition(int16_t staff, int16_t measure, int32_t vdu, const Sta
                           int16_t defaultClef = -1, ClefListEntryRef* entryRef = nullptr,
                           int16_t* showMode = nullptr, int16_t* percent = nullptr, bool* atStart = nullptr,
                           const GFHOLD* holder = nullptr);
+// GetClefAtPosition(staff, measure, 0) for a staff measure known to have no
+// frame holder (its load just failed): the holder is not looked for again.
+int16_t GetClefAtMeasureWithoutHolder(int16_t staff, int16_t measure);
 
 // The clef shown at the place: without a staff spec the one in effect for
 // the staff there is built, then GetShownClefAtCore.

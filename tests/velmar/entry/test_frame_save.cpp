@@ -552,6 +552,25 @@ TEST_F(FrameSave, StoredNotesKeepTheirSpellingAndTheSavedFrameShowsTheStoredEnha
     }
 }
 
+TEST_F(FrameSave, AFrameWithoutNoteDetailsComesBackMarkedAndSpelledAsItWas)
+{
+    // In a measure of two flats, without any note details: nothing can carry
+    // a stored spelling, so the saved frame only gets the mark that the
+    // stored spellings are shown.
+    const uint16_t fSharp = DisplacementToPitchWord(3, 1);
+    AddMeasures(1, int16_t(0x00FE));
+    TGRAF frame = Frame({2048, 2048}, fSharp);
+    SaveTGF(&frame, kStaff, 1, 0, nullptr, 0, false, false, 0);
+    for (int32_t i = 0; i < 2; ++i) {
+        const TENTRY& shown = *frame.GetEntry(i);
+        ASSERT_NE(shown.entryNumber, 0) << i;
+        EXPECT_EQ(shown.notes[0].pitchWord, fSharp) << i;
+        EXPECT_EQ(Stored(shown.entryNumber).notes[0].pitchWord, fSharp) << i;
+        EXPECT_FALSE(shown.IsNoteEnharmonic(0)) << i;
+        EXPECT_TRUE(shown.staffFlags & kStaffFlagsEnharmonicApplied) << i;
+    }
+}
+
 TEST_F(FrameSave, PlaceholderNotesSitOnTheMiddleLineOfTheShownClef)
 {
     const struct {

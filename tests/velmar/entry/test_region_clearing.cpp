@@ -162,6 +162,42 @@ TEST_F(RegionClearing, WholeMeasuresClearTheirFrames)
     EXPECT_EQ(Layout(2), (Layouts{{'N', 0}}));
 }
 
+TEST_F(RegionClearing, EachStaffOfTheRegionsSlotsIsClearedUpToASlotWithoutOne)
+{
+    // The list holds staves 1 and 2; the region's third slot holds none, so
+    // staff 3 (in no slot) keeps its music, as do the measures outside.
+    INSTUSED second;
+    second.inst = 2;
+    ASSERT_TRUE(second.Save(kScoreIUList, -1, false));
+    for (int16_t staff = 1; staff <= 3; ++staff) {
+        for (int16_t measure = 1; measure <= 2; ++measure) {
+            TGRAF frame;
+            TENTRY entry;
+            entry.notatedDuration = 4096;
+            entry.flags = kEntryValid | kEntryIsNote;
+            entry.SetNoteCount(1);
+            entry.notes[0] = {0x10, kNoteInUse};
+            frame.AppendEntryCopy(entry);
+            frame.CalcElapsedAndDurations(0);
+            SaveTGF(&frame, staff, measure, 0, nullptr, 0, false, false, 0);
+        }
+    }
+    EREGION region;
+    region.SetIUList(kScoreIUList);
+    region.SetStart(1, 1, 0);
+    region.SetEnd(3, 1, INT_MAX);
+    ClearRegionMusic(region, false, true, false);
+    const auto hasMusic = [](int16_t staff, int16_t measure) {
+        TGRAF frame;
+        return frame.LoadLayer(staff, uint16_t(measure), 0) && frame.GetEntryCount() > 0;
+    };
+    EXPECT_FALSE(hasMusic(1, 1));
+    EXPECT_FALSE(hasMusic(2, 1));
+    EXPECT_TRUE(hasMusic(3, 1));
+    for (int16_t staff = 1; staff <= 3; ++staff)
+        EXPECT_TRUE(hasMusic(staff, 2)) << staff;
+}
+
 TEST_F(RegionClearing, ShapesReachingOutsideTheRegionSurvive)
 {
     struct Case {

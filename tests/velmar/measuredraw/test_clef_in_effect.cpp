@@ -93,6 +93,23 @@ TEST_F(ClefInEffect, WithoutAnyHolderTheStaffsFirstClef)
     EXPECT_EQ(GetClefAtPosition(9, 4, 0), 3);
 }
 
+TEST_F(ClefInEffect, AMeasureKnownWithoutAHolderAnswersAsTheFullSearch)
+{
+    // Measures 2, 4 and 6 on have no holder: the clef comes from the nearest
+    // earlier one, its list's last entry when it has a list.
+    for (int16_t measure : {2, 4, 6, 9})
+        EXPECT_EQ(GetClefAtMeasureWithoutHolder(1, measure), GetClefAtPosition(1, measure, 0)) << measure;
+    EXPECT_EQ(GetClefAtMeasureWithoutHolder(1, 2), 3);
+    EXPECT_EQ(GetClefAtMeasureWithoutHolder(1, 4), 2);
+    EXPECT_EQ(GetClefAtMeasureWithoutHolder(1, 6), 4);
+    // A staff without any holder: its own first clef, else the default.
+    StoreStaff(2, 0x0005);
+    EXPECT_EQ(GetClefAtMeasureWithoutHolder(2, 4), 5);
+    DefaultClef = 3;
+    EXPECT_EQ(GetClefAtMeasureWithoutHolder(9, 4), 3);
+    EXPECT_EQ(GetClefAtMeasureWithoutHolder(9, 4), GetClefAtPosition(9, 4, 0));
+}
+
 TEST_F(ClefInEffect, TheTranspositionClefIsShownWhileTheActualClefStays)
 {
     StoreStaff(1, 0x0B00, 0, int16_t(0x8000 | 2));  // transposition clef 11
