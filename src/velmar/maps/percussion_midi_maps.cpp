@@ -48,16 +48,15 @@ void PercussionMIDIMap::AddItem(const PercussionMIDIMapItem& item)
     if (item.key >= 128 && item.key != 255)
         return;
     items.push_back(item);
+    keyOfCode.try_emplace(item.code, item.key);
     if (item.key < 128 && typeOfKey[item.key] == 0)
         typeOfKey[item.key] = item.code;
 }
 
 uint8_t PercussionMIDIMap::FindKeyOfType(uint16_t code) const
 {
-    for (const PercussionMIDIMapItem& item : items)
-        if (item.code == code)
-            return item.key;
-    return 255;
+    const auto found = keyOfCode.find(code);
+    return found != keyOfCode.end() ? found->second : 255;
 }
 
 uint8_t PercussionMIDIMap::KeyForType(uint16_t code, bool follow) const
@@ -116,6 +115,7 @@ uint16_t PercussionMIDIMap::TypeForKey(int32_t key) const
 void PercussionMIDIMap::ClearItems()
 {
     items.clear();
+    keyOfCode.clear();
     for (uint16_t& type : typeOfKey)
         type = 0;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <unicode/unistr.h>
@@ -57,6 +58,12 @@ public:
     bool GetItemName(uint16_t code, icu::UnicodeString& out) const;
     uint16_t TypeForKey(int32_t key) const;
     void ClearItems();
+
+private:
+    // The key of the first item of each code, kept by AddItem and
+    // ClearItems (the only writers of `items`' codes and keys): a map is
+    // asked for the key of every type it shows.
+    std::unordered_map<uint16_t, uint8_t> keyOfCode;
 };
 
 // Makes the list hold the default map alone: named by string 7511, an item

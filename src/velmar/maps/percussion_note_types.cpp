@@ -1,5 +1,6 @@
 #include "velmar/maps/percussion_note_types.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,12 @@ struct PercussionLibrary {
     std::vector<PercNoteTypeData> noteTypes;
     std::vector<PercGroupData> groups;
     std::vector<PercGroupNode> nodes;
+    // The group variant of every code some node lists (0: none lists it),
+    // from the first node in order that does: a name asks for it, and a
+    // menu names every type. Made at the first question after a change of
+    // the lists; `variantsIndexed` says it is good.
+    std::vector<uint8_t> variantOfCode;
+    bool variantsIndexed = false;
 };
 
 PercussionLibrary& Library()
@@ -270,6 +277,7 @@ const PercGroupNode& GetPercGroupNode(int32_t index)
 void ClearPercussionLibraryLists()
 {
     PercussionLibrary& library = Library();
+    library.variantsIndexed = false;
     library.noteTypes.clear();
     library.groups.clear();
     library.nodes.clear();
@@ -324,6 +332,7 @@ bool ParsePercussionLibraryBytes(const char* data, size_t size)
         crc.Add(line.data(), line.size());
         ParseLine(line);
     }
+    Library().variantsIndexed = false;
     return crc.Value() != 0 && crc.Value() == expected;
 }
 
@@ -370,11 +379,20 @@ bool LoadPercussionLibraryFile()
 
 int32_t GetGroupVariantOfNoteType(uint16_t code)
 {
-    for (const PercGroupNode& node : Library().nodes)
-        for (const uint16_t listed : node.noteTypes)
-            if (listed == code)
-                return (node.code >> 12) + 1;
-    return 1;
+    PercussionLibrary& library = Library();
+    if (!library.variantsIndexed) {
+        library.variantOfCode.assign(size_t(UINT16_MAX) + 1, 0);
+        for (const PercGroupNode& node : library.nodes) {
+            for (const uint16_t listed : node.noteTypes) {
+                uint8_t& variant = library.variantOfCode[listed];
+                if (variant == 0)
+                    variant = uint8_t((node.code >> 12) + 1);
+            }
+        }
+        library.variantsIndexed = true;
+    }
+    const uint8_t variant = library.variantOfCode[code];
+    return variant != 0 ? variant : 1;
 }
 
 bool FindPercGroupNode(uint16_t groupCode, int32_t* index)
@@ -430,7 +448,18 @@ bool FormatPercussionNoteTypeLabel(uint16_t code, const std::string& name, const
                                    const icu::UnicodeString& keyName, icu::UnicodeString& label)
 {
     icu::UnicodeString wide;
-    CharStringToUnicode(wide, Tutorix::CharString(name.c_str()), false);
+    // The name up to its first NUL in the program's code page, whose bytes
+    // below 0x80 are those characters themselves: most names need no
+    // conversion at all.
+    const size_t length = std::strlen(name.c_str());
+    if (!std::all_of(name.c_str(), name.c_str() + length, [](char c) { return uint8_t(c) < 0x80; })) {
+        CharStringToUnicode(wide, Tutorix::CharString(name.c_str()), false);
+    } else if (length > 0) {
+        UChar* units = wide.getBuffer(int32_t(length));
+        for (size_t i = 0; i < length; ++i)
+            units[i] = UChar(uint8_t(name[i]));
+        wide.releaseBuffer(int32_t(length));
+    }
     bool open = false;
     if (IsUserPercussionNoteType(code) && !itemName.isEmpty()) {
         label = itemName;
