@@ -1,8 +1,8 @@
 #include "velmar/maps/percussion_note_types.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/settings/folder_paths.h"
@@ -24,6 +24,8 @@ struct PercussionLibrary {
     // menu names every type. Made at the first question after a change of
     // the lists; `variantsIndexed` says it is good.
     std::vector<uint8_t> variantOfCode;
+    // The codes set in it, so that a new index clears only those.
+    std::vector<uint16_t> indexedCodes;
     bool variantsIndexed = false;
 };
 
@@ -211,16 +213,46 @@ void ParseLine(const std::string& raw)
         ParseNoteTypeLine(line);
 }
 
+// No byte of the text is 0x80 or above; eight bytes are looked at at once.
+bool IsAscii(const char* text, size_t length)
+{
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < length; ++i)
+        seen |= uint8_t(text[i]);
+    return (seen & kHighBits) == 0;
+}
+
 // Puts `insert` where the placeholder was (deleting it), or appends it.
-void ReplacePlaceholder(std::string& text, const char* placeholder, const std::string& insert)
+void ReplacePlaceholder(std::string& text, const char* placeholder, std::string_view insert)
 {
     const size_t at = text.find(placeholder);
-    if (at != std::string::npos) {
-        text.erase(at, 2);
-        text.insert(at, insert);
-    } else {
+    if (at != std::string::npos)
+        text.replace(at, 2, insert);
+    else
         text += insert;
-    }
+}
+
+// " n" for a variant above the first, else nothing; `buffer` holds the text.
+std::string_view GroupVariantText(char (&buffer)[16], int32_t variant)
+{
+    if (variant <= 1)
+        return {};
+    return std::string_view(buffer, size_t(std::snprintf(buffer, sizeof buffer, " %d", int(variant))));
+}
+
+// " (n)" for a variant above the first, else nothing.
+std::string_view OwnVariantText(char (&buffer)[16], int32_t variant)
+{
+    if (variant <= 1)
+        return {};
+    return std::string_view(buffer, size_t(std::snprintf(buffer, sizeof buffer, " (%d)", int(variant))));
 }
 
 }  // namespace
@@ -381,12 +413,18 @@ int32_t GetGroupVariantOfNoteType(uint16_t code)
 {
     PercussionLibrary& library = Library();
     if (!library.variantsIndexed) {
-        library.variantOfCode.assign(size_t(UINT16_MAX) + 1, 0);
+        if (library.variantOfCode.empty())
+            library.variantOfCode.resize(size_t(UINT16_MAX) + 1, 0);
+        for (const uint16_t code : library.indexedCodes)
+            library.variantOfCode[code] = 0;
+        library.indexedCodes.clear();
         for (const PercGroupNode& node : library.nodes) {
             for (const uint16_t listed : node.noteTypes) {
                 uint8_t& variant = library.variantOfCode[listed];
-                if (variant == 0)
+                if (variant == 0) {
                     variant = uint8_t((node.code >> 12) + 1);
+                    library.indexedCodes.push_back(listed);
+                }
             }
         }
         library.variantsIndexed = true;
@@ -426,8 +464,9 @@ void GetPercussionNoteTypeName(std::string& out, uint16_t code, int16_t staff, i
     if (id >= Library().noteTypes.size())
         return;
     out = Library().noteTypes[id].name;
-    ReplacePlaceholder(out, "%g", groupVariant > 1 ? " " + std::to_string(groupVariant) : std::string());
-    ReplacePlaceholder(out, "%d", variant > 1 ? " (" + std::to_string(variant) + ")" : std::string());
+    char buffer[16];
+    ReplacePlaceholder(out, "%g", GroupVariantText(buffer, groupVariant));
+    ReplacePlaceholder(out, "%d", OwnVariantText(buffer, variant));
     if (staff == -1)
         return;
     uint16_t reference = 0;
@@ -452,14 +491,10 @@ bool FormatPercussionNoteTypeLabel(uint16_t code, const std::string& name, const
     // below 0x80 are those characters themselves: most names need no
     // conversion at all.
     const size_t length = std::strlen(name.c_str());
-    if (!std::all_of(name.c_str(), name.c_str() + length, [](char c) { return uint8_t(c) < 0x80; })) {
+    if (!IsAscii(name.c_str(), length))
         CharStringToUnicode(wide, Tutorix::CharString(name.c_str()), false);
-    } else if (length > 0) {
-        UChar* units = wide.getBuffer(int32_t(length));
-        for (size_t i = 0; i < length; ++i)
-            units[i] = UChar(uint8_t(name[i]));
-        wide.releaseBuffer(int32_t(length));
-    }
+    else if (length > 0)
+        wide = icu::UnicodeString::fromUTF8(icu::StringPiece(name.c_str(), int32_t(length)));
     bool open = false;
     if (IsUserPercussionNoteType(code) && !itemName.isEmpty()) {
         label = itemName;
@@ -487,7 +522,8 @@ void GetPercussionGroupName(std::string& out, uint16_t groupCode)
     if (id >= Library().groups.size())
         return;
     out = Library().groups[id].name;
-    ReplacePlaceholder(out, "%g", variant > 1 ? " " + std::to_string(variant) : std::string());
+    char buffer[16];
+    ReplacePlaceholder(out, "%g", GroupVariantText(buffer, variant));
 }
 
 // Both live in the program options array, so that the settings file keeps
