@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/settings/folder_paths.h"
@@ -239,12 +240,27 @@ void ReplacePlaceholder(std::string& text, const char* placeholder, std::string_
         text += insert;
 }
 
+// The decimal digits of a positive number, written from `end` backwards;
+// where they start.
+char* DigitsBefore(char* end, int32_t number)
+{
+    uint32_t rest = uint32_t(number);
+    do {
+        *--end = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    return end;
+}
+
 // " n" for a variant above the first, else nothing; `buffer` holds the text.
 std::string_view GroupVariantText(char (&buffer)[16], int32_t variant)
 {
     if (variant <= 1)
         return {};
-    return std::string_view(buffer, size_t(std::snprintf(buffer, sizeof buffer, " %d", int(variant))));
+    char* const end = buffer + sizeof buffer;
+    char* start = DigitsBefore(end, variant);
+    *--start = ' ';
+    return std::string_view(start, size_t(end - start));
 }
 
 // " (n)" for a variant above the first, else nothing.
@@ -252,7 +268,12 @@ std::string_view OwnVariantText(char (&buffer)[16], int32_t variant)
 {
     if (variant <= 1)
         return {};
-    return std::string_view(buffer, size_t(std::snprintf(buffer, sizeof buffer, " (%d)", int(variant))));
+    char* const end = buffer + sizeof buffer;
+    *(end - 1) = ')';
+    char* start = DigitsBefore(end - 1, variant);
+    *--start = '(';
+    *--start = ' ';
+    return std::string_view(start, size_t(end - start));
 }
 
 }  // namespace
@@ -495,22 +516,23 @@ bool FormatPercussionNoteTypeLabel(uint16_t code, const std::string& name, const
         CharStringToUnicode(wide, Tutorix::CharString(name.c_str()), false);
     else if (length > 0)
         wide = icu::UnicodeString::fromUTF8(icu::StringPiece(name.c_str(), int32_t(length)));
+    // The pieces are appended with their lengths: no string is made of them.
     bool open = false;
     if (IsUserPercussionNoteType(code) && !itemName.isEmpty()) {
         label = itemName;
-        label += u" (";
-        label += wide;
+        label.append(u" (", 2);
+        label.append(wide);
         open = true;
     } else {
-        label = wide;
+        label = std::move(wide);
     }
     if (!keyName.isEmpty()) {
-        label += open ? u", " : u" (";
-        label += keyName;
+        label.append(open ? u", " : u" (", 2);
+        label.append(keyName);
         open = true;
     }
     if (open)
-        label += u")";
+        label.append(u')');
     return open;
 }
 
