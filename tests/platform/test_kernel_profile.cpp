@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -282,6 +283,95 @@ TEST_F(ProfileFiles, WriteIntoAMissingFolderFails)
     EXPECT_NE(GetLastError(), 0u);
     EXPECT_FALSE(WritePrivateProfileStringA(nullptr, "k", "v", "x.ini"));
     EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", nullptr));
+}
+
+TEST_F(ProfileFiles, SeveralKeysReadAtOnceAnswerAsSeparateReads)
+{
+    SetFileText(root_ / "many.ini", "[Other]\r\na=0\r\n[S]\r\na = one \r\nB=\"two\"\r\nempty=\r\n[s]\r\nc=late\r\n");
+    const std::string file = (root_ / "many.ini").string();
+    const LPCSTR keys[] = {"a", "b", "empty", "c", "missing", nullptr};
+    char texts[6][16];
+    LPSTR buffers[6];
+    for (int i = 0; i < 6; ++i) {
+        std::fill(std::begin(texts[i]), std::end(texts[i]), 'x');
+        buffers[i] = texts[i];
+    }
+    EXPECT_EQ(StvGetPrivateProfileStringsA("S", keys, "<default>  ", buffers, 16, 6, file.c_str()), 6u);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        char alone[16];
+        std::fill(std::begin(alone), std::end(alone), 'x');
+        const DWORD n = GetPrivateProfileStringA("S", keys[i], "<default>  ", alone, 16, file.c_str());
+        EXPECT_EQ(std::string(texts[i], n + 2), std::string(alone, n + 2));
+    }
+    EXPECT_STREQ(texts[0], "one");
+    EXPECT_STREQ(texts[1], "two");
+    EXPECT_STREQ(texts[2], "");
+    EXPECT_STREQ(texts[3], "<default>");  // only the first section of the name is read
+    EXPECT_EQ(std::string(texts[5], 9), std::string("a\0B\0empty\0", 9));
+
+    // A missing file gives every key the default; texts are cut to the size.
+    EXPECT_EQ(StvGetPrivateProfileStringsA("S", keys, "long default", buffers, 5, 2, "Missing.ini"), 2u);
+    EXPECT_STREQ(texts[0], "long");
+    EXPECT_STREQ(texts[1], "long");
+    EXPECT_EQ(StvGetPrivateProfileStringsA("S", keys, "", buffers, 0, 2, file.c_str()), 0u);
+    EXPECT_EQ(StvGetPrivateProfileStringsA("S", keys, "", buffers, 16, 0, file.c_str()), 0u);
+    EXPECT_FALSE(fs::exists(settings_));
+}
+
+TEST_F(ProfileFiles, SeveralWritesAtOnceLeaveTheFileAsSeparateWrites)
+{
+    const std::string start = "; note\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\nz=3\r\n";
+    const LPCSTR keys[] = {"X", "new", "y", "z", "w", "x"};
+    const LPCSTR texts[] = {"10", "n", nullptr, "30", nullptr, "11"};
+    SetFileText(root_ / "one_by_one.ini", start);
+    SetFileText(root_ / "at_once.ini", start);
+    const std::string oneByOne = (root_ / "one_by_one.ini").string();
+    const std::string atOnce = (root_ / "at_once.ini").string();
+    for (const char* section : {"a", "B", "C"}) {
+        SCOPED_TRACE(section);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(WritePrivateProfileStringA(section, keys[i], texts[i], oneByOne.c_str()));
+        EXPECT_TRUE(StvWritePrivateProfileStringsA(section, keys, texts, 6, atOnce.c_str()));
+        EXPECT_EQ(FileText(root_ / "at_once.ini"), FileText(root_ / "one_by_one.ini"));
+    }
+    EXPECT_EQ(FileText(root_ / "at_once.ini"),
+              "; note\r\n[A]\r\nx=11\r\nnew=n\r\nz=30\r\n\r\n[B]\r\nz=30\r\nX=11\r\nnew=n\r\n\r\n"
+              "[C]\r\nX=11\r\nnew=n\r\nz=30\r\n");
+    // Into the settings folder, made on the way; nothing else is left there.
+    EXPECT_TRUE(StvWritePrivateProfileStringsA("S", keys, texts, 2, "Batch.ini"));
+    EXPECT_EQ(FileText(settings_ / "Batch.ini"), "[S]\r\nX=10\r\nnew=n\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(settings_), fs::directory_iterator()), 1);
+}
+
+TEST_F(ProfileFiles, SeveralWritesThatChangeNothingLeaveTheFileAlone)
+{
+    SetFileText(root_ / "same.ini", "[A]\r\nx=1\r\n");
+    const std::string file = (root_ / "same.ini").string();
+    struct stat before{};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    const LPCSTR keys[] = {"none", "other"};
+    const LPCSTR texts[] = {nullptr, nullptr};
+    EXPECT_TRUE(StvWritePrivateProfileStringsA("A", keys, texts, 2, file.c_str()));
+    EXPECT_TRUE(StvWritePrivateProfileStringsA("Missing", keys, texts, 2, file.c_str()));
+    EXPECT_TRUE(StvWritePrivateProfileStringsA("A", keys, texts, 0, file.c_str()));
+    struct stat after{};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
+    EXPECT_EQ(FileText(root_ / "same.ini"), "[A]\r\nx=1\r\n");
+    EXPECT_FALSE(StvWritePrivateProfileStringsA(nullptr, keys, texts, 2, file.c_str()));
+    EXPECT_FALSE(StvWritePrivateProfileStringsA("A", keys, texts, 2, nullptr));
+}
+
+TEST_F(ProfileFiles, SeveralWritesIntoAMissingFolderFailLikeEachWrite)
+{
+    const std::string file = (root_ / "no" / "such" / "x.ini").string();
+    const LPCSTR keys[] = {"k", "l"};
+    const LPCSTR texts[] = {"v", "w"};
+    SetLastError(0);
+    EXPECT_FALSE(StvWritePrivateProfileStringsA("S", keys, texts, 2, file.c_str()));
+    EXPECT_NE(GetLastError(), 0u);
+    EXPECT_FALSE(fs::exists(root_ / "no"));
 }
 
 TEST_F(ProfileFiles, SettingsFolderFollowsTheEnvironment)

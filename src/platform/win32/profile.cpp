@@ -437,25 +437,25 @@ UINT ParseProfileInt(const std::string& text)
     return negative ? UINT(0u - value) : UINT(value);
 }
 
-}  // namespace
-
-extern "C" {
-
-DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
-                                      DWORD size, LPCSTR fileName)
+const Lines& NoLines()
 {
-    if (!buffer || size == 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    static const Lines none;
+    return none;
+}
+
+// The file's lines as a read sees them; null for no path.
+std::shared_ptr<const Lines> ReadProfile(LPCSTR fileName)
+{
     const std::string path = ProfilePath(fileName);
-    std::shared_ptr<const Lines> read;
-    if (!path.empty()) {
-        std::lock_guard<std::mutex> lock(g_profileMutex);
-        read = ReadLines(path);
-    }
-    static const Lines noLines;
-    const Lines& lines = read ? *read : noLines;
+    if (path.empty())
+        return nullptr;
+    std::lock_guard<std::mutex> lock(g_profileMutex);
+    return ReadLines(path);
+}
+
+// GetPrivateProfileStringA's answer from the lines of the file.
+DWORD AnswerFrom(const Lines& lines, LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size)
+{
     if (!section)
         return CopyList(SectionNames(lines), buffer, size);
     if (!key)
@@ -468,6 +468,106 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
         fallback.pop_back();
     SetLastError(ERROR_FILE_NOT_FOUND);
     return CopyText(fallback, buffer, size);
+}
+
+// One write's change to the lines (section not null); false when it leaves
+// them as they were, a removal of what is not there.
+bool ApplyWrite(Lines& lines, LPCSTR section, LPCSTR key, LPCSTR text)
+{
+    const size_t header = FindSection(lines, section);
+    const bool sectionFound = header < lines.size();
+    const size_t end = sectionFound ? SectionEnd(lines, header) : lines.size();
+
+    if (!key || !text) {
+        if (!sectionFound)
+            return false;
+        if (!key) {
+            lines.erase(lines.begin() + std::ptrdiff_t(header), lines.begin() + std::ptrdiff_t(end));
+        } else {
+            const size_t at = FindKey(lines, header + 1, end, key);
+            if (at == end)
+                return false;
+            lines.erase(lines.begin() + std::ptrdiff_t(at));
+        }
+    } else if (!sectionFound) {
+        if (!lines.empty() && !Trim(lines.back()).empty())
+            lines.emplace_back();
+        lines.push_back(std::string("[") + section + "]");
+        lines.push_back(std::string(key) + "=" + text);
+    } else {
+        const size_t at = FindKey(lines, header + 1, end, key);
+        if (at < end) {
+            // The key keeps the spelling the file gave it.
+            lines[at] = Trim(lines[at].substr(0, lines[at].find('='))) + "=" + text;
+        } else {
+            // After the section's last line that is not blank, so that a
+            // blank line before the next section stays where it is.
+            size_t insertAt = end;
+            while (insertAt > header + 1 && Trim(lines[insertAt - 1]).empty())
+                --insertAt;
+            lines.insert(lines.begin() + std::ptrdiff_t(insertAt), std::string(key) + "=" + text);
+        }
+    }
+    return true;
+}
+
+// Puts the lines in place of the file; under g_profileMutex.
+BOOL WriteProfile(const std::string& path, LPCSTR fileName, Lines lines)
+{
+    if (InSettingsFolder(fileName) && !StvMakeFolders(StvSettingsFolder())) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    std::optional<FileStamp> written;
+    if (!WriteLines(path, lines, written)) {
+        KeptReads().erase(path);
+        return FALSE;
+    }
+    // The lines just written are what the file holds while it stays the file
+    // this write made.
+    if (written)
+        Keep(path, *written, std::make_shared<const Lines>(std::move(lines)));
+    else
+        KeptReads().erase(path);
+    return TRUE;
+}
+
+}  // namespace
+
+extern "C" {
+
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
+                                      DWORD size, LPCSTR fileName)
+{
+    if (!buffer || size == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::shared_ptr<const Lines> read = ReadProfile(fileName);
+    return AnswerFrom(read ? *read : NoLines(), section, key, defaultText, buffer, size);
+}
+
+DWORD WINAPI StvGetPrivateProfileStringsA(LPCSTR section, const LPCSTR* keys, LPCSTR defaultText,
+                                          LPSTR const* buffers, DWORD size, DWORD count, LPCSTR fileName)
+{
+    if (count == 0)
+        return 0;
+    if (!keys || !buffers || size == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::shared_ptr<const Lines> read = ReadProfile(fileName);
+    const Lines& lines = read ? *read : NoLines();
+    DWORD answered = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        if (!buffers[i]) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            continue;
+        }
+        AnswerFrom(lines, section, keys[i], defaultText, buffers[i], size);
+        ++answered;
+    }
+    return answered;
 }
 
 UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName)
@@ -517,56 +617,36 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, 
     }
     std::lock_guard<std::mutex> lock(g_profileMutex);
     Lines lines = *ReadLines(path);
-    const size_t header = FindSection(lines, section);
-    const bool sectionFound = header < lines.size();
-    const size_t end = sectionFound ? SectionEnd(lines, header) : lines.size();
+    if (!ApplyWrite(lines, section, key, text))
+        return TRUE;
+    return WriteProfile(path, fileName, std::move(lines));
+}
 
-    if (!key || !text) {
-        if (!sectionFound)
+BOOL WINAPI StvWritePrivateProfileStringsA(LPCSTR section, const LPCSTR* keys, const LPCSTR* texts, DWORD count,
+                                           LPCSTR fileName)
+{
+    if (count == 0)
+        return TRUE;
+    const std::string path = ProfilePath(fileName);
+    if (!section || !keys || !texts || path.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_profileMutex);
+        Lines lines = *ReadLines(path);
+        bool changed = false;
+        for (DWORD i = 0; i < count; ++i)
+            changed = ApplyWrite(lines, section, keys[i], texts[i]) || changed;
+        if (!changed || WriteProfile(path, fileName, std::move(lines)))
             return TRUE;
-        if (!key) {
-            lines.erase(lines.begin() + std::ptrdiff_t(header), lines.begin() + std::ptrdiff_t(end));
-        } else {
-            const size_t at = FindKey(lines, header + 1, end, key);
-            if (at == end)
-                return TRUE;
-            lines.erase(lines.begin() + std::ptrdiff_t(at));
-        }
-    } else if (!sectionFound) {
-        if (!lines.empty() && !Trim(lines.back()).empty())
-            lines.emplace_back();
-        lines.push_back(std::string("[") + section + "]");
-        lines.push_back(std::string(key) + "=" + text);
-    } else {
-        const size_t at = FindKey(lines, header + 1, end, key);
-        if (at < end) {
-            // The key keeps the spelling the file gave it.
-            lines[at] = Trim(lines[at].substr(0, lines[at].find('='))) + "=" + text;
-        } else {
-            // After the section's last line that is not blank, so that a
-            // blank line before the next section stays where it is.
-            size_t insertAt = end;
-            while (insertAt > header + 1 && Trim(lines[insertAt - 1]).empty())
-                --insertAt;
-            lines.insert(lines.begin() + std::ptrdiff_t(insertAt), std::string(key) + "=" + text);
-        }
     }
-    if (InSettingsFolder(fileName) && !StvMakeFolders(StvSettingsFolder())) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
-    }
-    std::optional<FileStamp> written;
-    if (!WriteLines(path, lines, written)) {
-        KeptReads().erase(path);
-        return FALSE;
-    }
-    // The lines just written are what the file holds while it stays the file
-    // this write made.
-    if (written)
-        Keep(path, *written, std::make_shared<const Lines>(std::move(lines)));
-    else
-        KeptReads().erase(path);
-    return TRUE;
+    // The file is as it was. Written one by one, each change that can be
+    // made still is, as separate writes would have left it.
+    BOOL ok = TRUE;
+    for (DWORD i = 0; i < count; ++i)
+        ok = WritePrivateProfileStringA(section, keys[i], texts[i], fileName) && ok;
+    return ok;
 }
 
 }  // extern "C"

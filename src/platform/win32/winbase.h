@@ -256,6 +256,19 @@ STVPLATFORM_API UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, IN
                                                   LPCSTR fileName);
 STVPLATFORM_API BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text,
                                                        LPCSTR fileName);
+// Several keys of one section at once, from one look at the file: buffer i
+// (of `size` bytes) gets what GetPrivateProfileStringA would answer for key
+// i. The answer is the number of buffers filled.
+STVPLATFORM_API DWORD WINAPI StvGetPrivateProfileStringsA(LPCSTR section, const LPCSTR* keys, LPCSTR defaultText,
+                                                          LPSTR const* buffers, DWORD size, DWORD count,
+                                                          LPCSTR fileName);
+// The writes of WritePrivateProfileStringA for keys[i] = texts[i] in turn,
+// the file replaced once with what all of them make of it (not at all when
+// none changes it). When that replacement fails the writes are made one by
+// one, so that the file ends as the separate calls would leave it; TRUE
+// when every write succeeded.
+STVPLATFORM_API BOOL WINAPI StvWritePrivateProfileStringsA(LPCSTR section, const LPCSTR* keys, const LPCSTR* texts,
+                                                           DWORD count, LPCSTR fileName);
 // The system's own profile: "win.ini" in the settings folder.
 STVPLATFORM_API UINT WINAPI GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
 STVPLATFORM_API DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,

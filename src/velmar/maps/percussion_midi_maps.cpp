@@ -48,16 +48,18 @@ void PercussionMIDIMap::AddItem(const PercussionMIDIMapItem& item)
     if (item.key >= 128 && item.key != 255)
         return;
     items.push_back(item);
+    if (keyOfCode.size() <= item.code)
+        keyOfCode.resize(size_t(item.code) + 1, 0);
+    if (keyOfCode[item.code] == 0)
+        keyOfCode[item.code] = item.key < 128 ? uint8_t(item.key + 1) : kNoKeyMark;
     if (item.key < 128 && typeOfKey[item.key] == 0)
         typeOfKey[item.key] = item.code;
 }
 
 uint8_t PercussionMIDIMap::FindKeyOfType(uint16_t code) const
 {
-    for (const PercussionMIDIMapItem& item : items)
-        if (item.code == code)
-            return item.key;
-    return 255;
+    const uint8_t mark = code < keyOfCode.size() ? keyOfCode[code] : 0;
+    return mark == 0 || mark == kNoKeyMark ? 255 : uint8_t(mark - 1);
 }
 
 uint8_t PercussionMIDIMap::KeyForType(uint16_t code, bool follow) const
@@ -116,6 +118,7 @@ uint16_t PercussionMIDIMap::TypeForKey(int32_t key) const
 void PercussionMIDIMap::ClearItems()
 {
     items.clear();
+    keyOfCode.clear();
     for (uint16_t& type : typeOfKey)
         type = 0;
 }

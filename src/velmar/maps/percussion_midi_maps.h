@@ -57,6 +57,15 @@ public:
     bool GetItemName(uint16_t code, icu::UnicodeString& out) const;
     uint16_t TypeForKey(int32_t key) const;
     void ClearItems();
+
+private:
+    // The key of the first item of each code, by code, kept by AddItem and
+    // ClearItems (the only writers of `items`' codes and keys): a map is
+    // asked for the key of every type it shows. 0 for a code without an
+    // item, key + 1 for keys 0-127, kNoKeyMark for an item without a key;
+    // as long as the highest code with an item.
+    static constexpr uint8_t kNoKeyMark = 129;
+    std::vector<uint8_t> keyOfCode;
 };
 
 // Makes the list hold the default map alone: named by string 7511, an item

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/settings/folder_paths.h"
@@ -18,6 +20,14 @@ struct PercussionLibrary {
     std::vector<PercNoteTypeData> noteTypes;
     std::vector<PercGroupData> groups;
     std::vector<PercGroupNode> nodes;
+    // The group variant of every code some node lists (0: none lists it),
+    // from the first node in order that does: a name asks for it, and a
+    // menu names every type. Made at the first question after a change of
+    // the lists; `variantsIndexed` says it is good.
+    std::vector<uint8_t> variantOfCode;
+    // The codes set in it, so that a new index clears only those.
+    std::vector<uint16_t> indexedCodes;
+    bool variantsIndexed = false;
 };
 
 PercussionLibrary& Library()
@@ -204,16 +214,66 @@ void ParseLine(const std::string& raw)
         ParseNoteTypeLine(line);
 }
 
+// No byte of the text is 0x80 or above; eight bytes are looked at at once.
+bool IsAscii(const char* text, size_t length)
+{
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < length; ++i)
+        seen |= uint8_t(text[i]);
+    return (seen & kHighBits) == 0;
+}
+
 // Puts `insert` where the placeholder was (deleting it), or appends it.
-void ReplacePlaceholder(std::string& text, const char* placeholder, const std::string& insert)
+void ReplacePlaceholder(std::string& text, const char* placeholder, std::string_view insert)
 {
     const size_t at = text.find(placeholder);
-    if (at != std::string::npos) {
-        text.erase(at, 2);
-        text.insert(at, insert);
-    } else {
+    if (at != std::string::npos)
+        text.replace(at, 2, insert);
+    else
         text += insert;
-    }
+}
+
+// The decimal digits of a positive number, written from `end` backwards;
+// where they start.
+char* DigitsBefore(char* end, int32_t number)
+{
+    uint32_t rest = uint32_t(number);
+    do {
+        *--end = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    return end;
+}
+
+// " n" for a variant above the first, else nothing; `buffer` holds the text.
+std::string_view GroupVariantText(char (&buffer)[16], int32_t variant)
+{
+    if (variant <= 1)
+        return {};
+    char* const end = buffer + sizeof buffer;
+    char* start = DigitsBefore(end, variant);
+    *--start = ' ';
+    return std::string_view(start, size_t(end - start));
+}
+
+// " (n)" for a variant above the first, else nothing.
+std::string_view OwnVariantText(char (&buffer)[16], int32_t variant)
+{
+    if (variant <= 1)
+        return {};
+    char* const end = buffer + sizeof buffer;
+    *(end - 1) = ')';
+    char* start = DigitsBefore(end - 1, variant);
+    *--start = '(';
+    *--start = ' ';
+    return std::string_view(start, size_t(end - start));
 }
 
 }  // namespace
@@ -270,6 +330,7 @@ const PercGroupNode& GetPercGroupNode(int32_t index)
 void ClearPercussionLibraryLists()
 {
     PercussionLibrary& library = Library();
+    library.variantsIndexed = false;
     library.noteTypes.clear();
     library.groups.clear();
     library.nodes.clear();
@@ -324,6 +385,7 @@ bool ParsePercussionLibraryBytes(const char* data, size_t size)
         crc.Add(line.data(), line.size());
         ParseLine(line);
     }
+    Library().variantsIndexed = false;
     return crc.Value() != 0 && crc.Value() == expected;
 }
 
@@ -370,11 +432,26 @@ bool LoadPercussionLibraryFile()
 
 int32_t GetGroupVariantOfNoteType(uint16_t code)
 {
-    for (const PercGroupNode& node : Library().nodes)
-        for (const uint16_t listed : node.noteTypes)
-            if (listed == code)
-                return (node.code >> 12) + 1;
-    return 1;
+    PercussionLibrary& library = Library();
+    if (!library.variantsIndexed) {
+        if (library.variantOfCode.empty())
+            library.variantOfCode.resize(size_t(UINT16_MAX) + 1, 0);
+        for (const uint16_t code : library.indexedCodes)
+            library.variantOfCode[code] = 0;
+        library.indexedCodes.clear();
+        for (const PercGroupNode& node : library.nodes) {
+            for (const uint16_t listed : node.noteTypes) {
+                uint8_t& variant = library.variantOfCode[listed];
+                if (variant == 0) {
+                    variant = uint8_t((node.code >> 12) + 1);
+                    library.indexedCodes.push_back(listed);
+                }
+            }
+        }
+        library.variantsIndexed = true;
+    }
+    const uint8_t variant = library.variantOfCode[code];
+    return variant != 0 ? variant : 1;
 }
 
 bool FindPercGroupNode(uint16_t groupCode, int32_t* index)
@@ -408,8 +485,9 @@ void GetPercussionNoteTypeName(std::string& out, uint16_t code, int16_t staff, i
     if (id >= Library().noteTypes.size())
         return;
     out = Library().noteTypes[id].name;
-    ReplacePlaceholder(out, "%g", groupVariant > 1 ? " " + std::to_string(groupVariant) : std::string());
-    ReplacePlaceholder(out, "%d", variant > 1 ? " (" + std::to_string(variant) + ")" : std::string());
+    char buffer[16];
+    ReplacePlaceholder(out, "%g", GroupVariantText(buffer, groupVariant));
+    ReplacePlaceholder(out, "%d", OwnVariantText(buffer, variant));
     if (staff == -1)
         return;
     uint16_t reference = 0;
@@ -430,23 +508,31 @@ bool FormatPercussionNoteTypeLabel(uint16_t code, const std::string& name, const
                                    const icu::UnicodeString& keyName, icu::UnicodeString& label)
 {
     icu::UnicodeString wide;
-    CharStringToUnicode(wide, Tutorix::CharString(name.c_str()), false);
+    // The name up to its first NUL in the program's code page, whose bytes
+    // below 0x80 are those characters themselves: most names need no
+    // conversion at all.
+    const size_t length = std::strlen(name.c_str());
+    if (!IsAscii(name.c_str(), length))
+        CharStringToUnicode(wide, Tutorix::CharString(name.c_str()), false);
+    else if (length > 0)
+        wide = icu::UnicodeString::fromUTF8(icu::StringPiece(name.c_str(), int32_t(length)));
+    // The pieces are appended with their lengths: no string is made of them.
     bool open = false;
     if (IsUserPercussionNoteType(code) && !itemName.isEmpty()) {
         label = itemName;
-        label += u" (";
-        label += wide;
+        label.append(u" (", 2);
+        label.append(wide);
         open = true;
     } else {
-        label = wide;
+        label = std::move(wide);
     }
     if (!keyName.isEmpty()) {
-        label += open ? u", " : u" (";
-        label += keyName;
+        label.append(open ? u", " : u" (", 2);
+        label.append(keyName);
         open = true;
     }
     if (open)
-        label += u")";
+        label.append(u')');
     return open;
 }
 
@@ -458,7 +544,8 @@ void GetPercussionGroupName(std::string& out, uint16_t groupCode)
     if (id >= Library().groups.size())
         return;
     out = Library().groups[id].name;
-    ReplacePlaceholder(out, "%g", variant > 1 ? " " + std::to_string(variant) : std::string());
+    char buffer[16];
+    ReplacePlaceholder(out, "%g", GroupVariantText(buffer, variant));
 }
 
 // Both live in the program options array, so that the settings file keeps

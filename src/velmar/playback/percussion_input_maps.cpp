@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/records/output_channel.h"
@@ -115,43 +117,73 @@ bool ResetPercussionMIDIMaps()
     return true;
 }
 
+namespace {
+
+// The keys of the saved maps: "InPMMPath1" to "InPMMPath8" and "InPMMName1"
+// to "InPMMName8".
+struct PortKeys {
+    char path[kPercussionInputPortCount][16];
+    char name[kPercussionInputPortCount][16];
+
+    PortKeys()
+    {
+        for (int32_t port = 0; port < kPercussionInputPortCount; ++port) {
+            std::snprintf(path[port], sizeof path[port], "InPMMPath%d", int(port + 1));
+            std::snprintf(name[port], sizeof name[port], "InPMMName%d", int(port + 1));
+        }
+    }
+};
+
+constexpr DWORD kSavedTextSize = 1024;
+
+}  // namespace
+
 void ReadPercussionInputMapsFromIni(const char* iniPath)
 {
     if (!iniPath || !iniPath[0])
         return;
+    // Every port's pair from one reading of the file.
+    const PortKeys names;
+    LPCSTR keys[2 * kPercussionInputPortCount];
+    std::vector<char> texts(2 * kPercussionInputPortCount * kSavedTextSize, '\0');
+    LPSTR buffers[2 * kPercussionInputPortCount];
     for (int32_t port = 0; port < kPercussionInputPortCount; ++port) {
-        char pathKey[16];
-        char nameKey[16];
-        std::snprintf(pathKey, sizeof pathKey, "InPMMPath%d", int(port + 1));
-        std::snprintf(nameKey, sizeof nameKey, "InPMMName%d", int(port + 1));
-        char path[1024] = {};
-        char name[1024] = {};
-        GetPrivateProfileStringA(kSection, pathKey, "", path, sizeof path, iniPath);
-        GetPrivateProfileStringA(kSection, nameKey, "", name, sizeof name, iniPath);
-        SetInputPortMapFromSaved(port, path, icu::UnicodeString::fromUTF8(name));
+        keys[2 * port] = names.path[port];
+        keys[2 * port + 1] = names.name[port];
+        buffers[2 * port] = texts.data() + size_t(2 * port) * kSavedTextSize;
+        buffers[2 * port + 1] = texts.data() + size_t(2 * port + 1) * kSavedTextSize;
     }
+    StvGetPrivateProfileStringsA(kSection, keys, "", buffers, kSavedTextSize, 2 * kPercussionInputPortCount,
+                                 iniPath);
+    for (int32_t port = 0; port < kPercussionInputPortCount; ++port)
+        SetInputPortMapFromSaved(port, buffers[2 * port], icu::UnicodeString::fromUTF8(buffers[2 * port + 1]));
 }
 
 bool WritePercussionInputMapsToIni(const char* iniPath)
 {
     if (!iniPath || !iniPath[0])
         return false;
-    bool ok = true;
+    // The ports' pairs go into the file in one replacement of it.
+    const PortKeys names;
+    std::vector<std::string> texts;
+    texts.reserve(2 * kPercussionInputPortCount);
+    std::vector<LPCSTR> keys;
     for (int32_t port = 0; port < kPercussionInputPortCount; ++port) {
         std::string path;
         icu::UnicodeString name;
         if (!GetInputPortMapForSave(port, path, name))
             continue;
-        char pathKey[16];
-        char nameKey[16];
-        std::snprintf(pathKey, sizeof pathKey, "InPMMPath%d", int(port + 1));
-        std::snprintf(nameKey, sizeof nameKey, "InPMMName%d", int(port + 1));
         std::string utf8;
         name.toUTF8String(utf8);
-        ok = WritePrivateProfileStringA(kSection, pathKey, path.c_str(), iniPath) && ok;
-        ok = WritePrivateProfileStringA(kSection, nameKey, utf8.c_str(), iniPath) && ok;
+        keys.push_back(names.path[port]);
+        texts.push_back(std::move(path));
+        keys.push_back(names.name[port]);
+        texts.push_back(std::move(utf8));
     }
-    return ok;
+    std::vector<LPCSTR> values;
+    for (const std::string& text : texts)
+        values.push_back(text.c_str());
+    return StvWritePrivateProfileStringsA(kSection, keys.data(), values.data(), DWORD(keys.size()), iniPath);
 }
 
 void LoadPercussionInputMaps()

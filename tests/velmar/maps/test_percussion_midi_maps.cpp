@@ -82,6 +82,27 @@ TEST_F(PercussionMidiMaps, TheFirstItemOfAKeyWinsAndKeysAboveTheRangeAreIgnored)
     EXPECT_EQ(map.TypeForKey(36), 0);
 }
 
+TEST_F(PercussionMidiMaps, TheKeyOfATypeIsItsFirstItemsUntilTheItemsAreCleared)
+{
+    PercussionMIDIMap map;
+    for (const PercussionMIDIMapItem& item : {Item(7, 255), Item(7, 40), Item(9, 41), Item(9, 42), Item(12, 200)})
+        map.AddItem(item);
+    // The first item of a code decides, even one without a key.
+    EXPECT_EQ(map.FindKeyOfType(7), 255);
+    EXPECT_EQ(map.FindKeyOfType(9), 41);
+    EXPECT_EQ(map.FindKeyOfType(12), 255);
+    const PercussionMIDIMap copy = map;
+    map.ClearItems();
+    EXPECT_EQ(map.FindKeyOfType(9), 255);
+    map.AddItem(Item(9, 43));
+    EXPECT_EQ(map.FindKeyOfType(9), 43);
+    EXPECT_EQ(map.KeyForType(0x1009, true), 43);
+    // A copy keeps the keys of the items it copied.
+    EXPECT_EQ(copy.FindKeyOfType(9), 41);
+    EXPECT_EQ(copy.KeyForType(0x2009, true), 41);
+    EXPECT_EQ(copy.KeyForType(0x2009, false), 255);
+}
+
 TEST_F(PercussionMidiMaps, TheDefaultMapPlaysTheLowestNoteTypeOfAKey)
 {
     UseNoteTypes("20,20,Snare A,0,38,0\n10,10,Snare B,0,38,0\n5,5,Kick,0,36,0\n");

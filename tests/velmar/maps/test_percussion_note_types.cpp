@@ -208,6 +208,45 @@ TEST_F(PercussionNoteTypes, LabelsAddTheMapsNamesInParentheses)
     EXPECT_EQ(label, u"Snare");
 }
 
+TEST_F(PercussionNoteTypes, NamesInTheCodePageAndWithNulsMakeTheirLabels)
+{
+    icu::UnicodeString label;
+    // Bytes of 0x80 and above are the code page's characters, not UTF-8.
+    EXPECT_FALSE(FormatPercussionNoteTypeLabel(12, "Caf\xe9 \x80", u"", u"", label));
+    EXPECT_EQ(label, u"Caf\u00e9 \u20ac");
+    EXPECT_TRUE(FormatPercussionNoteTypeLabel(12, "Cymbal \x96 Ride", u"", u"Bell", label));
+    EXPECT_EQ(label, u"Cymbal \u2013 Ride (Bell)");
+    // The name ends at its first NUL; an empty name leaves the parts only.
+    EXPECT_FALSE(FormatPercussionNoteTypeLabel(12, std::string("Tom\0High", 8), u"", u"", label));
+    EXPECT_EQ(label, u"Tom");
+    EXPECT_TRUE(FormatPercussionNoteTypeLabel(12, "", u"", u"Low", label));
+    EXPECT_EQ(label, u" (Low)");
+    EXPECT_FALSE(FormatPercussionNoteTypeLabel(12, "A long name of plain letters, 33", u"", u"", label));
+    EXPECT_EQ(label, u"A long name of plain letters, 33");
+}
+
+TEST_F(PercussionNoteTypes, TheGroupVariantOfATypeIsTheFirstListingNodesAndFollowsAReload)
+{
+    // 40's variants go to variant groups of 5, 41's second variant to group 5 itself.
+    ASSERT_TRUE(Parse(MakeLibrary({"Group:1,1,Drums", "Group:5,1,Toms", "40,40,Tom%g,0,255,5,3,1",
+                                   "41,41,Pad%g,0,255,5,2,0"})));
+    EXPECT_EQ(GetGroupVariantOfNoteType(0x1028), 2);
+    EXPECT_EQ(GetGroupVariantOfNoteType(0x2028), 3);
+    EXPECT_EQ(GetGroupVariantOfNoteType(0x1029), 1);
+    EXPECT_EQ(GetGroupVariantOfNoteType(0x3028), 1);  // listed nowhere
+    EXPECT_EQ(NameOf(0x2028), "Tom 3 (3)");
+
+    // Another file: what the first listed is forgotten, the new lists count.
+    ASSERT_TRUE(Parse(MakeLibrary({"Group:5,5,Toms", "40,40,Tom%g,0,255,5,1,0", "Group:6,6,Pads",
+                                   "42,42,Pad%g,0,255,6,4,1"})));
+    EXPECT_EQ(GetGroupVariantOfNoteType(0x2028), 1);
+    EXPECT_EQ(GetGroupVariantOfNoteType(0x302A), 4);
+    EXPECT_EQ(NameOf(0x302A), "Pad 4 (4)");
+    ClearPercussionLibraryLists();
+    EXPECT_EQ(GetGroupVariantOfNoteType(0x302A), 1);
+    EXPECT_EQ(NameOf(0x302A), "");
+}
+
 TEST_F(PercussionNoteTypes, AMissingOrDamagedFileShowsTheMessageAndFails)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "stv_perc_note_types_test";
