@@ -145,12 +145,15 @@ struct TextImageFold {
     }
     static void Take(Image& stored, const RawText& incoming)
     {
-        // Assigning a string's own text would leave it as it is; a copy
-        // rebuilds it, as taking an image of the text always did.
-        if (incoming.text == stored.GetText())
-            stored = Image(incoming.text);
-        else
+        // Assigning a string's own text would leave it as it is; taking an
+        // image of the text always rebuilt it, so its own text goes through
+        // a copy.
+        if (incoming.text == stored.GetText()) {
+            const Image copy(incoming.text);
+            stored = copy;
+        } else {
             stored = incoming.text;
+        }
     }
 };
 
