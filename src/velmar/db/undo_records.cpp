@@ -417,33 +417,36 @@ DetailSearchKey SearchKeyOf(const DetailUndoRecord& r)
 template <typename Image>
 using SearchKeyOfImage = decltype(SearchKeyOf(std::declval<const Image&>()));
 
-// A search key against an image, field by field: the first field that
-// differs decides, as the tuples' order has it.
+// Key fields packed into one number whose order is theirs in turn: the
+// unsigned fields as they are, the signed ones with the sign bit flipped so
+// that their order carries over. One comparison of the packed numbers stands
+// for the fields' comparisons in turn.
+uint64_t Packed(uint16_t high, uint16_t next, int16_t signedHigh, int16_t signedLow)
+{
+    return uint64_t(high) << 48 | uint64_t(next) << 32 | uint64_t(uint16_t(signedHigh) ^ 0x8000u) << 16 |
+           uint64_t(uint16_t(signedLow) ^ 0x8000u);
+}
+
+// A search key against an image, by the fields of the search key in turn.
 int OrderKey(const OtherSearchKey& k, const OtherUndoRecord& r)
 {
-    if (int c = Order(std::get<0>(k), r.key.tag))
-        return c;
-    if (int c = Order(std::get<1>(k), r.key.cmp1))
-        return c;
-    if (int c = Order(std::get<2>(k), r.key.incident))
-        return c;
-    if (int c = Order(std::get<3>(k), r.key.partId))
-        return c;
+    const uint64_t a = Packed(std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k));
+    const uint64_t b = Packed(r.key.tag, r.key.cmp1, r.key.incident, r.key.partId);
+    if (a != b)
+        return a < b ? -1 : 1;
     return Order(std::get<4>(k), r.maskFlag);
 }
 
 int OrderKey(const DetailSearchKey& k, const DetailUndoRecord& r)
 {
-    if (int c = Order(std::get<0>(k), r.key.tag))
-        return c;
-    if (int c = Order(std::get<1>(k), r.key.cmp1))
-        return c;
-    if (int c = Order(std::get<2>(k), r.key.cmp2))
-        return c;
-    if (int c = Order(std::get<3>(k), r.key.incident))
-        return c;
-    if (int c = Order(std::get<4>(k), r.key.partId))
-        return c;
+    const uint64_t a = uint64_t(std::get<0>(k)) << 32 | uint64_t(std::get<1>(k)) << 16 | std::get<2>(k);
+    const uint64_t b = uint64_t(r.key.tag) << 32 | uint64_t(r.key.cmp1) << 16 | r.key.cmp2;
+    if (a != b)
+        return a < b ? -1 : 1;
+    const uint64_t c = Packed(0, 0, std::get<3>(k), std::get<4>(k));
+    const uint64_t d = Packed(0, 0, r.key.incident, r.key.partId);
+    if (c != d)
+        return c < d ? -1 : 1;
     return Order(std::get<5>(k), r.maskFlag);
 }
 
