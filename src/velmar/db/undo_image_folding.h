@@ -19,37 +19,51 @@
 //   static bool Equal(const Image& incoming, const Image& stored);
 //   static bool IsMissing(const Image& stored);   // stands for a missing image
 //   static Image Missing();                       // what a missing image is stored as
+// A change may also arrive in a form other than the stored image (raw bytes
+// as a manager hands them over, say), so that it is folded in without first
+// being copied into an image of its own. The policy then also gives, for
+// that incoming form:
+//   static bool Equal(const Incoming& incoming, const Image& stored);
+//   static void Take(Image& stored, const Incoming& incoming);  // stored = incoming
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "velmar/db/undo_records.h"
 
 // The incoming side (before or after) equals the stored image; a null
 // incoming side is a missing image.
-template <typename Policy>
-bool SameAsStored(const typename Policy::Image* incoming, const typename Policy::Image& stored)
+template <typename Policy, typename Incoming>
+bool SameAsStored(const Incoming* incoming, const typename Policy::Image& stored)
 {
     return incoming ? Policy::Equal(*incoming, stored) : Policy::IsMissing(stored);
 }
 
-template <typename Policy>
-void TakeImage(typename Policy::Image& stored, const typename Policy::Image* incoming)
+template <typename Policy, typename Incoming>
+void TakeImage(typename Policy::Image& stored, const Incoming* incoming)
 {
-    if (incoming == &stored)
-        return;
-    if (incoming)
-        stored = *incoming;
-    else
-        stored = Policy::Missing();
+    if constexpr (std::is_same_v<Incoming, typename Policy::Image>) {
+        if (incoming == &stored)
+            return;
+        if (incoming)
+            stored = *incoming;
+        else
+            stored = Policy::Missing();
+    } else {
+        if (incoming)
+            Policy::Take(stored, *incoming);
+        else
+            stored = Policy::Missing();
+    }
 }
 
 // Folds a change of kind `change`, whose record stood as `before` and stands
 // as `after` (null: missing), into the image. Record keys are the caller's:
-// it adopts them while the image is still of kind none.
-template <typename Policy, typename Record>
-void FoldUndoImage(Record& image, int32_t change, const typename Policy::Image* before,
-                   const typename Policy::Image* after)
+// it adopts them while the image is still of kind none. Only the sides the
+// rules take or compare are read.
+template <typename Policy, typename Record, typename Incoming>
+void FoldUndoImage(Record& image, int32_t change, const Incoming* before, const Incoming* after)
 {
     switch (image.kind) {
     case kUndoChangeNone:

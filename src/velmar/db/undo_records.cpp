@@ -16,8 +16,13 @@ void UndoBuffer::Set(const void* bytes, int32_t length)
     SetCount(0, false);
     if (!bytes || length <= 0)
         return;
-    if (Append(length, static_cast<const unsigned char*>(bytes), true) < 0)
+    // A block of exactly `length` bytes, filled in one copy rather than
+    // byte by byte; the bytes never lie in the block just given back.
+    if (!ResizeStorage(length, true)) {
         SetCount(0, false);
+        return;
+    }
+    std::memcpy(GetItems(), bytes, size_t(length));
 }
 
 bool UndoBuffer::IsEmptyImage() const
@@ -35,10 +40,26 @@ bool UndoBuffer::SameImage(const UndoBuffer& other) const
     return count == other.count && (count == 0 || std::memcmp(GetItems(), other.GetItems(), size_t(count)) == 0);
 }
 
+// As SameImage(UndoBuffer(bytes, length)), read in place.
 bool UndoBuffer::SameImage(const void* bytes, int32_t length) const
 {
-    const UndoBuffer other(bytes, length);
-    return SameImage(other);
+    const int32_t n = (bytes && length > 0) ? length : 0;
+    const unsigned char* raw = static_cast<const unsigned char*>(bytes);
+    bool zero = true;
+    for (int32_t i = 0; i < n && zero; ++i)
+        zero = raw[i] == 0;
+    if (zero && IsEmptyImage())
+        return true;
+    return count == n && (n == 0 || std::memcmp(GetItems(), raw, size_t(n)) == 0);
+}
+
+bool UndoBuffer::Overlaps(const void* bytes, int32_t length) const
+{
+    if (!bytes || length <= 0 || !GetItems())
+        return false;
+    const unsigned char* p = static_cast<const unsigned char*>(bytes);
+    const unsigned char* begin = GetItems();
+    return p < begin + GetAllocated() && begin < p + length;
 }
 
 namespace {
@@ -64,11 +85,31 @@ bool SameText(const Tutorix::CharString& a, const Tutorix::CharString& b)
 // Fold policies: what each image type stores, when two of its images are
 // equal and what stands for a missing one.
 
+// One side of a live change of an other record as its manager reports it:
+// `length` bytes, a missing image when bytes is null.
+struct RawOtherImage {
+    const void* bytes;
+    int32_t length;
+};
+
 struct OtherImageFold {
     using Image = UndoBuffer;
     static bool Equal(const UndoBuffer& incoming, const UndoBuffer& stored) { return incoming.SameImage(stored); }
     static bool IsMissing(const UndoBuffer& stored) { return stored.IsEmptyImage(); }
     static UndoBuffer Missing() { return UndoBuffer(); }
+    // A live change is compared and taken straight from the manager's bytes:
+    // the same as making an image of each side first, without the copies.
+    static bool Equal(const RawOtherImage& incoming, const UndoBuffer& stored)
+    {
+        return stored.SameImage(incoming.bytes, incoming.length);
+    }
+    static void Take(UndoBuffer& stored, const RawOtherImage& incoming)
+    {
+        if (stored.Overlaps(incoming.bytes, incoming.length))
+            stored = UndoBuffer(incoming.bytes, incoming.length);
+        else
+            stored.Set(incoming.bytes, incoming.length);
+    }
 };
 
 // A missing payload is ten zero bytes.
@@ -86,11 +127,34 @@ struct EntryImageFold {
     static StvEntry Missing() { return StvEntry(); }
 };
 
+// A live text change arrives as C strings (never null by then).
+struct RawText {
+    const char* text;
+};
+
 struct TextImageFold {
     using Image = Tutorix::CharString;
     static bool Equal(const Image& incoming, const Image& stored) { return SameText(incoming, stored); }
     static bool IsMissing(const Image& stored) { return stored.GetLength() == 0; }
     static Image Missing() { return Image(""); }
+    // Compared and taken in place, as an image made of the text would be.
+    static bool Equal(const RawText& incoming, const Image& stored)
+    {
+        const int32_t length = CharText::TextLength(incoming.text);
+        return length == stored.GetLength() && std::memcmp(incoming.text, stored.GetText(), size_t(length)) == 0;
+    }
+    static void Take(Image& stored, const RawText& incoming)
+    {
+        // Assigning a string's own text would leave it as it is; taking an
+        // image of the text always rebuilt it, so its own text goes through
+        // a copy.
+        if (incoming.text == stored.GetText()) {
+            const Image copy(incoming.text);
+            stored = copy;
+        } else {
+            stored = incoming.text;
+        }
+    }
 };
 
 struct FileImageFold {
@@ -209,8 +273,8 @@ void OtherUndoRecord::AddChange(int32_t change, const OtherRecKey& changeKey, ui
         maskFlag = flag;
         imageLength = length;
     }
-    const UndoBuffer before(first, length);
-    const UndoBuffer after(second, length);
+    const RawOtherImage before{first, length};
+    const RawOtherImage after{second, length};
     FoldUndoImage<OtherImageFold>(*this, change, &before, &after);
 }
 
@@ -294,8 +358,8 @@ void TextUndoRecord::AddChange(int32_t change, uint16_t tag, uint16_t number, co
         textTag = tag;
         textNumber = number;
     }
-    const Tutorix::CharString before(first ? first : "");
-    const Tutorix::CharString after(second ? second : "");
+    const RawText before{first ? first : ""};
+    const RawText after{second ? second : ""};
     FoldUndoImage<TextImageFold>(*this, change, &before, &after);
 }
 
@@ -353,12 +417,48 @@ DetailSearchKey SearchKeyOf(const DetailUndoRecord& r)
 template <typename Image>
 using SearchKeyOfImage = decltype(SearchKeyOf(std::declval<const Image&>()));
 
-// A search key against a list item.
-template <typename Image>
-int SearchCompare(const void* key, const void* item, void*)
+// Key fields packed into one number whose order is theirs in turn: the
+// unsigned fields as they are, the signed ones with the sign bit flipped so
+// that their order carries over. One comparison of the packed numbers stands
+// for the fields' comparisons in turn.
+uint64_t Packed(uint16_t high, uint16_t next, int16_t signedHigh, int16_t signedLow)
 {
-    return Order(*static_cast<const SearchKeyOfImage<Image>*>(key), SearchKeyOf(ItemImage<Image>(item)));
+    return uint64_t(high) << 48 | uint64_t(next) << 32 | uint64_t(uint16_t(signedHigh) ^ 0x8000u) << 16 |
+           uint64_t(uint16_t(signedLow) ^ 0x8000u);
 }
+
+// A search key against an image, by the fields of the search key in turn.
+int OrderKey(const OtherSearchKey& k, const OtherUndoRecord& r)
+{
+    const uint64_t a = Packed(std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k));
+    const uint64_t b = Packed(r.key.tag, r.key.cmp1, r.key.incident, r.key.partId);
+    if (a != b)
+        return a < b ? -1 : 1;
+    return Order(std::get<4>(k), r.maskFlag);
+}
+
+int OrderKey(const DetailSearchKey& k, const DetailUndoRecord& r)
+{
+    const uint64_t a = uint64_t(std::get<0>(k)) << 32 | uint64_t(std::get<1>(k)) << 16 | std::get<2>(k);
+    const uint64_t b = uint64_t(r.key.tag) << 32 | uint64_t(r.key.cmp1) << 16 | r.key.cmp2;
+    if (a != b)
+        return a < b ? -1 : 1;
+    const uint64_t c = Packed(0, 0, std::get<3>(k), std::get<4>(k));
+    const uint64_t d = Packed(0, 0, r.key.incident, r.key.partId);
+    if (c != d)
+        return c < d ? -1 : 1;
+    return Order(std::get<5>(k), r.maskFlag);
+}
+
+// A search key against a list item; a function object, so that the list's
+// search inlines it.
+template <typename Image>
+struct SearchCompare {
+    int operator()(const void* key, const void* item, void*) const
+    {
+        return OrderKey(*static_cast<const SearchKeyOfImage<Image>*>(key), ItemImage<Image>(item));
+    }
+};
 
 // An image, by its search key, against a list item.
 template <typename Image>
@@ -505,7 +605,7 @@ void OtherUndoRecordList::Record(int32_t kind, const OtherRecKey& key, uint8_t m
     const OtherSearchKey search{key.tag, key.cmp1, key.incident, key.partId, maskFlag};
     // A new image takes the key in AddChange at once, so that the list stays
     // sorted.
-    if (OtherUndoRecord* image = FindOrAdd(SearchCompare<OtherUndoRecord>, &search))
+    if (OtherUndoRecord* image = FindOrAdd(SearchCompare<OtherUndoRecord>{}, &search))
         image->AddChange(kind, key, maskFlag, length, first, second);
 }
 
@@ -515,7 +615,7 @@ void DetailUndoRecordList::Record(int32_t kind, const DetailRecKey& key, uint8_t
                                   const DETAILBLOCK* second)
 {
     const DetailSearchKey search{key.tag, key.cmp1, key.cmp2, key.incident, key.partId, maskFlag};
-    if (DetailUndoRecord* image = FindOrAdd(SearchCompare<DetailUndoRecord>, &search))
+    if (DetailUndoRecord* image = FindOrAdd(SearchCompare<DetailUndoRecord>{}, &search))
         image->AddChange(kind, key, maskFlag, first, second);
 }
 

@@ -42,6 +42,8 @@ public:
     bool SameImage(const UndoBuffer& other) const;
     // The same against `length` bytes given by a caller (null: a missing image).
     bool SameImage(const void* bytes, int32_t length) const;
+    // The `length` bytes at `bytes` share memory with the saved bytes.
+    bool Overlaps(const void* bytes, int32_t length) const;
 };
 
 // The image of one other record; the mask flag says whether a part's unlink
@@ -211,14 +213,19 @@ protected:
         }
     }
     // The image with the key the comparison finds, made (kind none, empty)
-    // at its place when missing; null when the list cannot grow.
-    Image* FindOrAdd(StvSearchCompare compare, const void* key);
+    // at its place when missing; null when the list cannot grow. The
+    // comparison is called as a StvSearchCompare (key, list item, null); a
+    // function object of its own type is inlined into the search.
+    template <typename Compare>
+    Image* FindOrAdd(Compare compare, const void* key);
     // Where the key is or goes in the sorted list. A long edit mostly files
     // images of the newest records, whose keys sort last: those are found
     // against the last two images without a search of the whole list.
-    int32_t Locate(StvSearchCompare compare, const void* key, bool* found) const;
+    template <typename Compare>
+    int32_t Locate(Compare compare, const void* key, bool* found) const;
     // Folds a whole image into the one with its key, or adds a copy.
-    void InsertImage(StvSearchCompare compare, const void* key, const Image& incoming);
+    template <typename Compare>
+    void InsertImage(Compare compare, const void* key, const Image& incoming);
 };
 
 // Other and detail images are filed, merged and re-applied alike and differ
@@ -338,7 +345,8 @@ void UndoImageList<Image>::DropEmptyImages()
 }
 
 template <typename Image>
-int32_t UndoImageList<Image>::Locate(StvSearchCompare compare, const void* key, bool* found) const
+template <typename Compare>
+int32_t UndoImageList<Image>::Locate(Compare compare, const void* key, bool* found) const
 {
     *found = false;
     // The newest image, then the one before it (a new record's neighbour
@@ -354,11 +362,31 @@ int32_t UndoImageList<Image>::Locate(StvSearchCompare compare, const void* key, 
     }
     if (this->count <= 2)
         return 0;
-    return this->SearchSorted(compare, key, nullptr, found);
+    // The list's binary search (SearchSorted), step for step, with the
+    // comparison inlined.
+    const StvStrictSmartPtr<Image>* items = this->GetItems();
+    int32_t lo = 0;
+    int32_t hi = this->count;
+    int32_t mid = 0;
+    int order = 0;
+    while (lo < hi) {
+        mid = (lo + hi - 1) / 2;
+        order = compare(key, &items[mid], nullptr);
+        if (order == 0) {
+            *found = true;
+            return mid;
+        }
+        if (order < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return order > 0 ? mid + 1 : mid;
 }
 
 template <typename Image>
-Image* UndoImageList<Image>::FindOrAdd(StvSearchCompare compare, const void* key)
+template <typename Compare>
+Image* UndoImageList<Image>::FindOrAdd(Compare compare, const void* key)
 {
     bool found = false;
     const int32_t at = Locate(compare, key, &found);
@@ -370,7 +398,8 @@ Image* UndoImageList<Image>::FindOrAdd(StvSearchCompare compare, const void* key
 }
 
 template <typename Image>
-void UndoImageList<Image>::InsertImage(StvSearchCompare compare, const void* key, const Image& incoming)
+template <typename Compare>
+void UndoImageList<Image>::InsertImage(Compare compare, const void* key, const Image& incoming)
 {
     bool found = false;
     const int32_t at = Locate(compare, key, &found);
