@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "four_quarters.h"
 #include "fuzz_support.h"
 #include "stv/clip/clip_commands.h"
 #include "stv/clip/read_clip.h"
@@ -51,15 +52,7 @@ void MakeScore()
         spec.Append();
     }
     TGRAF frame;
-    for (int i = 0; i < 4; ++i) {
-        TENTRY entry;
-        entry.notatedDuration = 1024;
-        entry.flags = kEntryValid | kEntryIsNote;
-        entry.SetNoteCount(1);
-        entry.notes[0] = {uint16_t(i << 4), kNoteInUse};
-        frame.AppendEntryCopy(entry);
-    }
-    frame.CalcElapsedAndDurations(0);
+    stv_fuzz::AppendFourQuarters(frame);
     SaveTGF(&frame, 1, 2, 0, nullptr, 0, false, false, 0);
 }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "four_quarters.h"
 #include "fuzz_support.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docload/upgrade_smart_shapes_lyrics.h"
@@ -64,15 +65,7 @@ void MakeScore()
     // once and each save takes a copy of its own (a save numbers the
     // entries it stores).
     TGRAF quarters;
-    for (int i = 0; i < 4; ++i) {
-        TENTRY entry;
-        entry.notatedDuration = 1024;
-        entry.flags = kEntryValid | kEntryIsNote;
-        entry.SetNoteCount(1);
-        entry.notes[0] = {uint16_t(i << 4), kNoteInUse};
-        quarters.AppendEntryCopy(entry);
-    }
-    quarters.CalcElapsedAndDurations(0);
+    stv_fuzz::AppendFourQuarters(quarters);
     // Each staff fills from its first measure on, so when a measure is saved
     // no later measure of its staff has a frame yet: the save is told so
     // rather than looking for one.

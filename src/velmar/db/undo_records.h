@@ -362,26 +362,9 @@ int32_t UndoImageList<Image>::Locate(Compare compare, const void* key, bool* fou
     }
     if (this->count <= 2)
         return 0;
-    // The list's binary search (SearchSorted), step for step, with the
-    // comparison inlined.
+    // The list's binary search (SearchSorted), with the comparison inlined.
     const StvStrictSmartPtr<Image>* items = this->GetItems();
-    int32_t lo = 0;
-    int32_t hi = this->count;
-    int32_t mid = 0;
-    int order = 0;
-    while (lo < hi) {
-        mid = (lo + hi - 1) / 2;
-        order = compare(key, &items[mid], nullptr);
-        if (order == 0) {
-            *found = true;
-            return mid;
-        }
-        if (order < 0)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return order > 0 ? mid + 1 : mid;
+    return BinarySearchBy(this->count, [&](int32_t at) { return compare(key, &items[at], nullptr); }, found);
 }
 
 template <typename Image>

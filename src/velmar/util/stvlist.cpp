@@ -261,27 +261,9 @@ void StvListQuickSort(void* base, int32_t n, int32_t size, StvItemCompare compar
 int32_t BinarySearch(const void* key, const void* base, int32_t count, int32_t itemSize, StvSearchCompare compare,
                      bool* found, void* userData)
 {
-    if (found)
-        *found = false;
-    int32_t lo = 0;
-    int32_t hi = count;
-    int32_t mid = 0;
-    int c = 0;
     const char* bytes = static_cast<const char*>(base);
-    while (lo < hi) {
-        mid = (lo + hi - 1) / 2;
-        c = compare(key, bytes + int64_t(mid) * itemSize, userData);
-        if (c == 0) {
-            if (found)
-                *found = true;
-            return mid;
-        }
-        if (c < 0)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return c > 0 ? mid + 1 : mid;
+    return BinarySearchBy(
+        count, [&](int32_t at) { return compare(key, bytes + int64_t(at) * itemSize, userData); }, found);
 }
 
 int32_t CHAR_LIST::AppendText(const char* text)

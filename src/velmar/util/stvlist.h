@@ -29,6 +29,32 @@ int CompareInts32(const void* a, const void* b);
 // index at which the key would be inserted.
 int32_t BinarySearch(const void* key, const void* base, int32_t count, int32_t itemSize,
                      StvSearchCompare compare, bool* found, void* userData);
+// The same search for a caller whose comparison is to be inlined:
+// `orderAt(i)` orders the key against item i (negative, 0 or positive).
+template <typename OrderAt>
+int32_t BinarySearchBy(int32_t count, OrderAt orderAt, bool* found)
+{
+    if (found)
+        *found = false;
+    int32_t lo = 0;
+    int32_t hi = count;
+    int32_t mid = 0;
+    int c = 0;
+    while (lo < hi) {
+        mid = (lo + hi - 1) / 2;
+        c = orderAt(mid);
+        if (c == 0) {
+            if (found)
+                *found = true;
+            return mid;
+        }
+        if (c < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return c > 0 ? mid + 1 : mid;
+}
 
 class STVLIST_BASE {
 public:
