@@ -4,6 +4,8 @@
 
 #include "stv/library/definition_readers.h"
 #include "stv/library/definition_writers.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/detail_rec_mgr.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
@@ -221,6 +223,33 @@ void WriteClefDefinitions(LIBFILE& file)
     }
 }
 
+namespace library_option_kinds_detail {
+
+// Empties both detail tags of the first `clefs` clefs in both sets. A
+// document holds few of these, so the cost lies in finding the tag's
+// manager, not in the counts: a manager once found stays the tag's until the
+// store changes, so it is kept. A lookup that found none is made again (it
+// may make the manager next time), and both are found afresh after a delete.
+void ClearClefDetails(int32_t clefs)
+{
+    constexpr uint16_t kTags[2] = {kClefDetailA, kClefDetailB};
+    DetailRecMgr* managers[2] = {};
+    for (int32_t i = 0; i < clefs; ++i)
+        for (uint16_t set = 0; set <= 1; ++set)
+            for (int32_t t = 0; t < 2; ++t) {
+                if (!managers[t])
+                    managers[t] = GetDetailRecMgr(kTags[t]);
+                const int16_t count =
+                    managers[t] ? managers[t]->CountIncidents(set, uint16_t(i), CurrentPartNumber()) : int16_t(0);
+                if (count > 0) {
+                    DeleteDetailRecords(kTags[t], set, uint16_t(i), 0, count);
+                    managers[0] = managers[1] = nullptr;
+                }
+            }
+}
+
+}  // namespace library_option_kinds_detail
+
 void ImportClefDefinitions(LIBFILE& file)
 {
     using namespace library_option_kinds_detail;
@@ -238,14 +267,7 @@ void ImportClefDefinitions(LIBFILE& file)
     DeleteAllOtherRecordsOfCmper(kClefSetTag, 0);
     DeleteAllOtherRecordsOfCmper(kClefSetTag, 1);
     const int32_t clefs = file.version < kEighteenClefsVersion ? kOlderClefCount : kLibraryClefCount;
-    for (int32_t i = 0; i < clefs; ++i)
-        for (uint16_t set = 0; set <= 1; ++set) {
-            for (const uint16_t tag : {kClefDetailA, kClefDetailB}) {
-                const int16_t count = CountDetailIncidents(tag, set, uint16_t(i));
-                if (count > 0)
-                    DeleteDetailRecords(tag, set, uint16_t(i), 0, count);
-            }
-        }
+    ClearClefDetails(clefs);
     while (file.cursor.packet && OptionPacketType(file) != 0) {
         const uint16_t type = OptionPacketType(file);
         if (type == kClefDetailA || type == kClefDetailB) {

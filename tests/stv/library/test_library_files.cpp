@@ -586,6 +586,36 @@ TEST_F(LibraryFiles, AnOlderClefLibraryReplacesTheDetailsOfSixteenClefsOnly)
     }
 }
 
+TEST_F(LibraryFiles, AClefGroupClearsEveryClefDetailOfBothTagsAndSetsAndNoOther)
+{
+    // Details in both tags and both sets, several to a clef and scattered
+    // among the clefs, so that one delete follows another in the same pass;
+    // and details beyond the clefs the group covers, which stay.
+    NewDocumentOpened();
+    const uint16_t detail[5] = {7, 6, 5, 4, 3};
+    struct Place {
+        uint16_t tag, set, clef;
+        int16_t count;
+    };
+    const Place cleared[] = {{1032, 0, 0, 3}, {1033, 0, 0, 1}, {1033, 1, 0, 2}, {1032, 1, 5, 1},
+                             {1032, 0, 6, 2}, {1033, 1, 6, 1}, {1032, 1, 17, 4}, {1033, 0, 17, 1}};
+    const Place kept[] = {{1032, 0, 18, 2}, {1033, 1, 40, 1}, {1032, 2, 3, 1}};
+    for (const Place& p : cleared)
+        for (int16_t n = 0; n < p.count; ++n)
+            ASSERT_GE(CreateDetailRecord(p.tag, p.set, p.clef, detail), 0);
+    for (const Place& p : kept)
+        for (int16_t n = 0; n < p.count; ++n)
+            ASSERT_GE(CreateDetailRecord(p.tag, p.set, p.clef, detail), 0);
+    LIBFILE file(path.c_str());
+    file.version = kLibraryCurrentVersion;
+    file.cursor.packet = NULLPACKET().Clone();
+    ImportClefDefinitions(file);
+    for (const Place& p : cleared)
+        EXPECT_EQ(CountDetailIncidents(p.tag, p.set, p.clef), 0) << p.tag << " " << p.set << " " << p.clef;
+    for (const Place& p : kept)
+        EXPECT_EQ(CountDetailIncidents(p.tag, p.set, p.clef), p.count) << p.tag << " " << p.set << " " << p.clef;
+}
+
 TEST_F(LibraryFiles, ClefFontsThatSwapNumbersLandRight)
 {
     NewDocumentOpened();
