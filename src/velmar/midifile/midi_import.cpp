@@ -781,7 +781,7 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
             // Notes carried over the barline need the measure whatever comes after.
             bool carried = false;
             for (int32_t k = 0; k < kMidiMaxImportTracks && !carried; ++k) {
-                const MidiImportTrack* track = GetImportTrack(k);
+                const MidiImportTrack* track = importTracks[k];
                 for (int32_t i = 0; track && i < kMidiMaxSourceTracks && !carried; ++i)
                     for (int32_t h = 0; h < kImportHeldSlots && !carried; ++h)
                         carried = track->soundingNotes[i][h].velocity != 0 || track->earlyNotes[i][h].velocity != 0;
