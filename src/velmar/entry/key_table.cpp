@@ -1,5 +1,7 @@
 #include "velmar/entry/key_table.h"
 
+#include <algorithm>
+
 #include "velmar/entry/chromatic_spelling.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/key_respelling.h"
@@ -83,9 +85,19 @@ SpellingSettings& GetSpellingSettings()
 
 void BuildKeyTable(const KeySpec& key, uint32_t* table)
 {
+    if (!key.chromaticTable) {
+        std::fill(table, table + kMidiKeyCount, 0u);
+        return;
+    }
+    // Each key's step is the one before it plus one, wrapped at the size:
+    // the steps are counted on instead of taking a remainder per key.
     const int32_t size = key.chromaticSteps > 0 ? key.chromaticSteps : kSpellOctave;
-    for (int32_t midiKey = 0; midiKey < kMidiKeyCount; ++midiKey)
-        table[midiKey] = key.chromaticTable ? key.chromaticTable[SpellMod(midiKey - key.keyAttrs.baseMidiKey, size)] : 0;
+    int32_t step = SpellMod(0 - key.keyAttrs.baseMidiKey, size);
+    for (int32_t midiKey = 0; midiKey < kMidiKeyCount; ++midiKey) {
+        table[midiKey] = key.chromaticTable[step];
+        if (++step == size)
+            step = 0;
+    }
 }
 
 bool ChordHoldsKey(const LTGRAF& frame, int32_t entry, int16_t key)
@@ -205,8 +217,10 @@ void ApplyKeyTableToEntries(LTGRAF& frame, int32_t first, int32_t last, int32_t 
                             const KeySpec* keySpec)
 {
     const KeySpec& key = keySpec ? *keySpec : GetEmptyKeySpec();
+    // The table is made at the first note to spell: a frame of rests (most
+    // of an imported piece's frames) needs none.
     uint32_t table[kMidiKeyCount];
-    BuildKeyTable(key, table);
+    bool tableMade = false;
     const int32_t count = frame.GetEntryCount();
     for (int32_t i = first < 0 ? 0 : first; i < last && i < count; ++i) {
         TENTRY& entry = *frame.GetEntry(i);
@@ -214,8 +228,13 @@ void ApplyKeyTableToEntries(LTGRAF& frame, int32_t first, int32_t last, int32_t 
             break;
         if (!(entry.flags & kEntryIsNote) || entry.elapsed < start || entry.elapsed > end)
             continue;
-        for (int16_t n = 0; n < entry.noteCount && n < kMaxEntryNotes; ++n)
+        for (int16_t n = 0; n < entry.noteCount && n < kMaxEntryNotes; ++n) {
+            if (!tableMade) {
+                BuildKeyTable(key, table);
+                tableMade = true;
+            }
             SpellNote(frame, i, n, table, kMidiKeyCount, key);
+        }
     }
 }
 
@@ -224,7 +243,7 @@ void SpellNotesAsKeyPrefers(LTGRAF& frame, int32_t first, int32_t last, int32_t 
 {
     const KeySpec& key = keySpec ? *keySpec : GetEmptyKeySpec();
     uint32_t table[kMidiKeyCount];
-    BuildKeyTable(key, table);
+    bool tableMade = false;
     const int32_t count = frame.GetEntryCount();
     for (int32_t i = first < 0 ? 0 : first; i < last && i < count; ++i) {
         TENTRY& entry = *frame.GetEntry(i);
@@ -232,6 +251,10 @@ void SpellNotesAsKeyPrefers(LTGRAF& frame, int32_t first, int32_t last, int32_t 
             break;
         if (!(entry.flags & kEntryIsNote) || entry.elapsed < start || entry.elapsed > end)
             continue;
+        if (!tableMade && entry.noteCount > 0) {
+            BuildKeyTable(key, table);
+            tableMade = true;
+        }
         for (int16_t n = 0; n < entry.noteCount && n < kMaxEntryNotes; ++n) {
             ENOTE& note = entry.notes[n];
             const int16_t midiKey = int16_t(note.pitchWord);

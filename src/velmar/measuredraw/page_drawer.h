@@ -184,12 +184,6 @@ public:
     bool DrawScrollSystem(int16_t first, const RECT* update, bool draw, uint16_t staffListId, float percent);
 
 private:
-    // The staff groups' barlines of DrawSystemBarlines; marks the slots it
-    // handled in `done` (index slot - 1).
-    int32_t DrawGroupBarlines(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x, int16_t kind,
-                              int16_t shape, bool towardLeft, bool overridesGroups, bool draw, bool endsSystem,
-                              bool backwardRepeat, std::vector<uint8_t>& done);
-
     IMTREPORTLIST& list;
     const StaffSystemInfo* measureSystem = nullptr;
 };

@@ -133,13 +133,12 @@ void BarlineStaffExtent(const BarlineSlot& slot, int16_t kind, int32_t* top, int
     }
 }
 
-}  // namespace
-
-int32_t PageDrawer::DrawGroupBarlines(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
-                                      int16_t kind, int16_t shape, bool towardLeft, bool overridesGroups, bool draw,
-                                      bool endsSystem, bool backwardRepeat, std::vector<uint8_t>& done)
+// The staff groups' barlines of DrawSystemBarlines over the measure's
+// slots; marks the slots it handled in `done` (index slot - 1).
+int32_t DrawGroupBarlines(const StaffSystemInfo& element, const std::vector<BarlineSlot>& slots, int16_t measure,
+                          int32_t x, int16_t kind, int16_t shape, bool towardLeft, bool overridesGroups, bool draw,
+                          std::vector<uint8_t>& done)
 {
-    const std::vector<BarlineSlot> slots = CollectBarlineSlots(element, measure, top, endsSystem, backwardRepeat);
     const int32_t count = int32_t(slots.size());
     BarlineColourKeeper colour;
     if (draw)
@@ -226,6 +225,8 @@ int32_t PageDrawer::DrawGroupBarlines(const StaffSystemInfo& element, int16_t me
     return largest;
 }
 
+}  // namespace
+
 int32_t PageDrawer::DrawSystemBarlines(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
                                        bool towardLeft, bool endsSystem, bool draw)
 {
@@ -262,12 +263,14 @@ int32_t PageDrawer::DrawSystemBarlines(const StaffSystemInfo& element, int16_t m
         return DrawBarlineVvpu(kind, shape, high, low, x * 64, towardLeft);
     }
 
+    // The groups' pass and the staves' own pass judge the same slots: they
+    // are collected once (drawing a barline changes no record they read).
+    const std::vector<BarlineSlot> slots = CollectBarlineSlots(element, measure, top, endsSystem, backwardRepeat);
     std::vector<uint8_t> done(element.staffInfos.size(), 0);
-    int32_t largest = DrawGroupBarlines(element, measure, top, x, kind, shape, towardLeft, overridesGroups, draw,
-                                        endsSystem, backwardRepeat, done);
+    int32_t largest =
+        DrawGroupBarlines(element, slots, measure, x, kind, shape, towardLeft, overridesGroups, draw, done);
     if (kind == kBarlineKindNone)
         return largest;
-    const std::vector<BarlineSlot> slots = CollectBarlineSlots(element, measure, top, endsSystem, backwardRepeat);
     for (size_t i = 0; i < slots.size(); ++i) {
         if (done[i])
             continue;

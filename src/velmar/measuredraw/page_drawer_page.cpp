@@ -1,6 +1,7 @@
 // The page drawer's page operations: finding where a page starts, laying out
 // its systems (saving page specs, system specs and split records) and, when
 // drawing, drawing its paper, edges, systems and page items.
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -216,6 +217,12 @@ bool PageDrawer::LayoutPage(int16_t page, int16_t* system, int16_t* measure, int
         int32_t y = marginRect.top;
         if (summary)
             summary->firstSystem = *system;
+        // Room for a page's systems at once: a system's layout element is
+        // copied, not moved, each time the list grows, and the list grows
+        // system by system.
+        constexpr size_t kSystemsRoom = 32;
+        if (list.systems.capacity() - list.systems.size() < kSystemsRoom)
+            list.systems.reserve(std::max(2 * list.systems.capacity(), list.systems.size() + kSystemsRoom));
         bool firstOnPage = true;
         while (MeasureIsValid(*measure)) {
             MSPEC spec;

@@ -9,6 +9,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/layout/gfhold.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/split_measure_rec.h"
@@ -120,7 +121,15 @@ bool IsStaffEmpty(int16_t staff, int16_t first, int16_t last)
         if (StaffMeasureHasChords(staff, int16_t(m)))
             return false;
     for (int32_t m = first; m <= last; ++m) {
+        // The measure's frame holder names the layers that have a frame: a
+        // layer without one loads no entries, so it is passed over without
+        // a load of its own (a staff left empty is mostly such layers).
+        GFHOLD holder;
+        if (!holder.Load(uint16_t(staff), uint16_t(m)))
+            continue;
         for (int16_t layer = 0; layer < kOptLayerCount; ++layer) {
+            if (layer >= kFrameHolderLayers || holder.frames[layer] == 0)
+                continue;
             TGRAF frame;
             if (!frame.LoadLayerEntries(uint16_t(staff), uint16_t(m), layer))
                 continue;

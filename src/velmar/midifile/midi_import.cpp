@@ -160,12 +160,26 @@ bool InKeyRange(const MidiImportTrack* track, int32_t index, int32_t key)
 void KeepKeyRange(const MidiImportTrack* track, int32_t staff)
 {
     CopyTerminated(SideCptrList, MainCptrList, kMainCptrListRecords);
-    for (int32_t i = 0; i < MainCptrList.CountRecords();) {
-        if (!InKeyRange(track, staff, MainCptrList.At(i)->key))
-            MainCptrList.DeleteRecord(i);
-        else
-            ++i;
+    // The records outside the staff's keys leave in one pass: the kept ones
+    // close up in their order, the terminator and the records after it
+    // follow them, and an empty record takes each place given up at the
+    // end, so that the list keeps its length (as deleting them one at a
+    // time did, each deletion moving the whole rest of the list).
+    const int32_t n = MainCptrList.CountRecords();
+    const int32_t count = MainCptrList.GetCount();
+    CPTRRECORD* records = MainCptrList.GetItems();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (!InKeyRange(track, staff, records[i].key))
+            continue;
+        if (kept != i)
+            records[kept] = records[i];
+        ++kept;
     }
+    if (kept == n)
+        return;
+    std::memmove(static_cast<void*>(records + kept), records + n, size_t(count - n) * sizeof(CPTRRECORD));
+    std::fill(records + kept + (count - n), records + count, CPTRRECORD{});
 }
 
 // The beat grid of the measure for the quantiser: one cell per beat of the
@@ -781,7 +795,7 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
             // Notes carried over the barline need the measure whatever comes after.
             bool carried = false;
             for (int32_t k = 0; k < kMidiMaxImportTracks && !carried; ++k) {
-                const MidiImportTrack* track = GetImportTrack(k);
+                const MidiImportTrack* track = importTracks[k];
                 for (int32_t i = 0; track && i < kMidiMaxSourceTracks && !carried; ++i)
                     for (int32_t h = 0; h < kImportHeldSlots && !carried; ++h)
                         carried = track->soundingNotes[i][h].velocity != 0 || track->earlyNotes[i][h].velocity != 0;

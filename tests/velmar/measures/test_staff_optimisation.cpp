@@ -17,6 +17,7 @@
 #include "velmar/layout/staff_style_assign.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/entry/layer_frame.h"
+#include "velmar/layout/gfhold.h"
 #include "velmar/layout/layout_document.h"
 
 namespace staff_optimisation_test {
@@ -60,6 +61,20 @@ protected:
         frame.AppendEntryCopy(entry);
         frame.CalcElapsedAndDurations(0);
         SaveTGF(&frame, staff, 2, 0, nullptr, 0, false, false, 0);
+    }
+
+    // A quarter of the given music in a layer of a measure of the staff.
+    static void StoreLayerMusic(int16_t staff, int16_t measure, int16_t layer, OptMusic music)
+    {
+        TGRAF frame;
+        TENTRY entry;
+        entry.notatedDuration = 1024;
+        entry.flags = kEntryValid | (music == OptMusic::Note ? kEntryIsNote : 0u);
+        entry.SetNoteCount(1);
+        entry.notes[0] = {0, kNoteInUse};
+        frame.AppendEntryCopy(entry);
+        frame.CalcElapsedAndDurations(0);
+        SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
     }
 
     // Staves 1 and 2 grouped with the optimisation mode.
@@ -256,4 +271,33 @@ TEST_F(StaffOptimisation, TheLaidOutSystemTakesBackAWholeAllOrNothingGroup)
     ASSERT_EQ(element.CountStaffInfos(), 3);
     EXPECT_EQ(element.staffInfos[2].inst.inst, 3);
     EXPECT_EQ(element.RestoreNonEmptyStaves(false, 1, 0x7FFF), 0);
+}
+
+TEST_F(StaffOptimisation, AStaffIsEmptyOnlyWhenNoLayerOfAnyMeasureHoldsANote)
+{
+    EXPECT_TRUE(IsStaffEmpty(1, 1, 2));  // no frames at all
+    // Rests in the first and the last layer, and a measure without frames.
+    StoreLayerMusic(1, 1, 0, OptMusic::Rests);
+    StoreLayerMusic(1, 1, 3, OptMusic::Rests);
+    EXPECT_TRUE(IsStaffEmpty(1, 1, 2));
+    // A note in a layer after an empty one is found, in whichever measure.
+    StoreLayerMusic(1, 2, 2, OptMusic::Note);
+    EXPECT_FALSE(IsStaffEmpty(1, 1, 2));
+    EXPECT_FALSE(IsStaffEmpty(1, 2, 2));
+    EXPECT_TRUE(IsStaffEmpty(1, 1, 1));
+    // The last layer's note counts as well.
+    StoreLayerMusic(2, 1, 3, OptMusic::Note);
+    EXPECT_FALSE(IsStaffEmpty(2, 1, 1));
+    EXPECT_TRUE(IsStaffEmpty(2, 2, 2));
+}
+
+TEST_F(StaffOptimisation, ANoteInAHiddenFrameStillMakesTheStaffNotEmpty)
+{
+    StoreLayerMusic(1, 1, 1, OptMusic::Note);
+    GFHOLD holder;
+    ASSERT_TRUE(holder.Load(1, 1));
+    holder.flag = uint16_t(holder.flag | kFrameHolderHidden);
+    ASSERT_TRUE(holder.Save(1, 1));
+    ASSERT_EQ(GetLayerFrameId(1, 1, 1, false), 0);
+    EXPECT_FALSE(IsStaffEmpty(1, 1, 2));
 }

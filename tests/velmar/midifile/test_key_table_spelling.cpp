@@ -4,6 +4,7 @@
 // towards it; a spelling the key fixes wins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -119,6 +120,62 @@ TEST_F(KeyTableSpelling, OnlyEntriesInsideTheRangeAreSpelled)
     EXPECT_EQ(SpellingOf(frame, 0, 61), 0u);
     EXPECT_EQ(SpellingOf(frame, 1, 61), kSpellFlat) << "left as it was";
     EXPECT_EQ(SpellingOf(frame, 2, 61), kSpellSharp);
+}
+
+TEST_F(KeyTableSpelling, EachKeysTableWordIsTheStepOfItsDistanceFromTheBaseKey)
+{
+    KeySpec key(kCMajor);
+    uint32_t steps[19];
+    for (uint32_t i = 0; i < 19; ++i)
+        steps[i] = 0x1000u + i;
+    uint32_t* const shared = key.chromaticTable;
+    const int16_t sharedSteps = key.chromaticSteps;
+    const int16_t sharedBase = key.keyAttrs.baseMidiKey;
+    key.chromaticTable = steps;
+    struct Case {
+        int16_t chromaticSteps;
+        int16_t base;
+    };
+    // A base below, inside and past the keys; a step count of none (the
+    // octave's twelve), of one and of more than twelve.
+    for (const Case c : {Case{12, 60}, Case{12, -7}, Case{12, 200}, Case{19, 61}, Case{1, 5}, Case{0, 3}, Case{19, -130}}) {
+        key.chromaticSteps = c.chromaticSteps;
+        key.keyAttrs.baseMidiKey = c.base;
+        uint32_t table[kMidiKeyCount];
+        BuildKeyTable(key, table);
+        const int32_t size = c.chromaticSteps > 0 ? c.chromaticSteps : 12;
+        for (int32_t k = 0; k < kMidiKeyCount; ++k) {
+            const int32_t step = ((k - c.base) % size + size) % size;
+            ASSERT_EQ(table[k], steps[step]) << "key " << k << ", base " << c.base << ", steps " << size;
+        }
+    }
+    key.chromaticTable = nullptr;
+    uint32_t table[kMidiKeyCount];
+    std::fill(table, table + kMidiKeyCount, 0xFFu);
+    BuildKeyTable(key, table);
+    for (int32_t k = 0; k < kMidiKeyCount; ++k)
+        ASSERT_EQ(table[k], 0u) << "a key without a table has no words";
+    key.chromaticTable = shared;
+    key.chromaticSteps = sharedSteps;
+    key.keyAttrs.baseMidiKey = sharedBase;
+}
+
+TEST_F(KeyTableSpelling, AFrameOfRestsIsLeftAsItWasAndItsNotesAreSpelledAfterThem)
+{
+    GetSpellingSettings().mode = kSpellAlwaysFlat;
+    LTGRAF frame = Entries({{61}, {61}, {61}});
+    // The first two entries are rests (their stored pitch words kept).
+    for (int32_t i = 0; i < 2; ++i)
+        frame.GetEntry(i)->flags &= ~kNoteEntry;
+    frame.GetEntry(1)->notes[0].noteWord |= kSpellSharp;
+    const KeySpec key(kCMajor);
+    ApplyKeyTableToEntries(frame, 0, 2, 0, INT_MAX, &key);
+    EXPECT_EQ(SpellingOf(frame, 0, 61), 0u);
+    EXPECT_EQ(SpellingOf(frame, 1, 61), kSpellSharp) << "a rest is not spelled";
+    SpellNotesAsKeyPrefers(frame, 0, 2, 0, INT_MAX, &key);
+    EXPECT_EQ(SpellingOf(frame, 1, 61), kSpellSharp) << "nor respelled";
+    ApplyKeyTableToEntries(frame, 0, frame.GetEntryCount(), 0, INT_MAX, &key);
+    EXPECT_EQ(SpellingOf(frame, 2, 61), kSpellFlat) << "the note after the rests is spelled";
 }
 
 }  // namespace key_table_spelling_test

@@ -226,6 +226,36 @@ TEST_F(MidiImport, NotesBecomeMeasuresOfEntriesOnTheTracksStaff)
                                                  {2, 0, 2048, 72}}));
 }
 
+TEST_F(MidiImport, APianoTracksKeysAreSplitBetweenItsStavesInTheirOrder)
+{
+    // Keys above and below the split, alternating, in chords and alone.
+    WriteTracks(FourFour, {{{48, 0, 1024},
+                            {72, 0, 1024},
+                            {76, 1024, 2048},
+                            {50, 2048, 3072},
+                            {52, 3072, 4096},
+                            {55, 3072, 4096},
+                            {79, 3072, 4096},
+                            {40, 4096, 5120},
+                            {41, 5120, 6144},
+                            {84, 6144, 8192}}});
+    EXPECT_EQ(Import(), 1);
+    ASSERT_EQ(CountStaves(), 2);
+    const IULIST score(kScoreIUList);
+    const int16_t upper = score.GetInstFromSlot(1);
+    const int16_t lower = score.GetInstFromSlot(2);
+    EXPECT_EQ(NotesOf(upper), (std::vector<ReadNote>{{1, 0, 1024, 72},
+                                                     {1, 1024, 1024, 76},
+                                                     {1, 3072, 1024, 55},
+                                                     {1, 3072, 1024, 79},
+                                                     {2, 2048, 2048, 84}}));
+    EXPECT_EQ(NotesOf(lower), (std::vector<ReadNote>{{1, 0, 1024, 48},
+                                                     {1, 2048, 1024, 50},
+                                                     {1, 3072, 1024, 52},
+                                                     {2, 0, 1024, 40},
+                                                     {2, 1024, 1024, 41}}));
+}
+
 TEST_F(MidiImport, AFileOfMetaEventsOnlyGivesNoMusic)
 {
     WriteTracks(FourFour, {});
