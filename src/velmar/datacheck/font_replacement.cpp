@@ -145,27 +145,34 @@ bool WalkShapeSetFonts(Change change)
         if (!shape.Load(number) || !shape.GetInstructions())
             continue;
         const int32_t count = shape.CountInstructions();
-        std::vector<PATHINST> instructions(shape.GetInstructions(), shape.GetInstructions() + count);
+        const PATHINST* const stored = shape.GetInstructions();
+        const size_t storedData = shape.GetData() ? size_t(shape.GetDataCount()) : 0;
+        // The words are copied only once an instruction's font changes: most
+        // shapes set none, or none that matches, and are left as they are.
         std::vector<PATHDATA> data;
-        if (shape.GetData())
-            data.assign(shape.GetData(), shape.GetData() + shape.GetDataCount());
         bool matched = false;
-        for (const PATHINST& instruction : instructions) {
+        for (int32_t i = 0; i < count; ++i) {
+            const PATHINST& instruction = stored[i];
             if (instruction.tag != kPathSetFont || instruction.numData < 3 || instruction.dataOff < 0 ||
-                size_t(instruction.dataOff) + 3 > data.size())
+                size_t(instruction.dataOff) + 3 > storedData)
                 continue;
-            PATHDATA* words = &data[size_t(instruction.dataOff)];
+            const PATHDATA* words = matched ? &data[size_t(instruction.dataOff)] : shape.GetData() + instruction.dataOff;
             const auto value = [](const PATHDATA& word) { return word.floatData ? int32_t(word.f) : word.l; };
             FONTSPEC font{int16_t(value(words[0])), int16_t(value(words[1])), uint16_t(value(words[2]))};
             if (!change(font))
                 continue;
-            matched = true;
-            SetPathValue(words[0], font.fontId);
-            SetPathValue(words[1], font.size);
-            SetPathValue(words[2], font.effects);
+            if (!matched) {
+                data.assign(shape.GetData(), shape.GetData() + storedData);
+                matched = true;
+            }
+            PATHDATA* changed = &data[size_t(instruction.dataOff)];
+            SetPathValue(changed[0], font.fontId);
+            SetPathValue(changed[1], font.size);
+            SetPathValue(changed[2], font.effects);
         }
         if (!matched)
             continue;
+        std::vector<PATHINST> instructions(stored, stored + count);
         // Whatever followed the terminator in the stored list stays.
         if (shape.GetInstruction(count))
             instructions.push_back(*shape.GetInstruction(count));

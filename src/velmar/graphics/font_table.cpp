@@ -278,9 +278,10 @@ bool LoadFontInfoAndName(FONTINFO* info, int16_t font, char* buffer, int32_t siz
 
 namespace {
 
-// The lowest font numbered `first` or above that `accept(font, manager)` lets
-// through and whose name equals `name`; -1 when none does. Each font is asked
-// once, before its name is read.
+// The lowest font numbered `first` or above whose name equals `name` and that
+// `accept(font, manager)` lets through; -1 when none does. Both are plain
+// reads, so the name, which most fonts fail on, is compared first and only a
+// font of that name is asked.
 template <typename Accept>
 int16_t FindNamedFont(const char* name, int16_t first, Accept accept)
 {
@@ -292,8 +293,8 @@ int16_t FindNamedFont(const char* name, int16_t first, Accept accept)
     char candidate[kFontNameBufferSize];
     while (cursor.Next()) {
         const int16_t font = int16_t(cursor.key.cmp1);
-        if (font >= first && accept(font, cursor.manager) &&
-            FontNumToName(font, candidate, sizeof candidate, cursor.manager) && FontNamesEqual(candidate, name))
+        if (font >= first && FontNumToName(font, candidate, sizeof candidate, cursor.manager) &&
+            FontNamesEqual(candidate, name) && accept(font, cursor.manager))
             return font;
         // On to the next font: its name's incidents need no visit.
         cursor.key.incident = kIncidentAfterLast;

@@ -3,7 +3,9 @@
 // are filled in.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 #include "../db/undo_edit_document.h"
 #include "support/score_building.h"
@@ -16,6 +18,7 @@
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/music_char_options.h"
+#include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/records/marking_category.h"
 #include "velmar/records/articulation_def.h"
@@ -143,6 +146,49 @@ TEST_F(FontReplacement, FillingInGivesMissingSizesTheirDefaultsAndLeavesOthers)
     EXPECT_EQ(StaffFont(2).size, 12);
     EXPECT_EQ(ShapeSize(empty), 12);
     EXPECT_EQ(ShapeSize(sized), 18);
+}
+
+// A shape's set-font instructions, as stored: font, size and effects of each.
+std::vector<std::array<int32_t, 3>> ShapeFonts(uint16_t number)
+{
+    std::vector<std::array<int32_t, 3>> fonts;
+    SHAPEDEF shape;
+    if (!shape.Load(number))
+        return fonts;
+    for (int32_t i = 0; i < shape.CountInstructions(); ++i) {
+        const PATHINST& instruction = shape.GetInstructions()[i];
+        if (instruction.tag != kPathSetFont)
+            continue;
+        const PATHDATA* words = shape.GetData() + instruction.dataOff;
+        fonts.push_back({words[0].l, words[1].l, words[2].l});
+    }
+    return fonts;
+}
+
+TEST_F(FontReplacement, AShapeTakesTheChangeInEveryMatchingFontAndKeepsTheOthers)
+{
+    SHAPEDEF shape;
+    shape.AddSetFont(kOtherFont, 10, 1);
+    shape.AddDrawChar('a');
+    shape.AddSetFont(kOldFont, 14, 2);
+    shape.AddDrawChar('b');
+    shape.AddSetFont(kOldFont, 16, 0);
+    shape.AppendEnd();
+    const int32_t count = shape.CountInstructions();
+    const uint16_t number = shape.Save(0);
+    const uint16_t untouched = AddShape(kOtherFont, 12);
+    ASSERT_NE(number, 0);
+    EXPECT_TRUE(ReplaceFonts({kOldFont, 0, 0}, {kNewFont, 0, 0}, true, {1, 0, 0}, {1, 0, 0}));
+    using Fonts = std::vector<std::array<int32_t, 3>>;
+    EXPECT_EQ(ShapeFonts(number), (Fonts{{kOtherFont, 10, 1}, {kNewFont, 14, 2}, {kNewFont, 16, 0}}));
+    EXPECT_EQ(ShapeFonts(untouched), (Fonts{{kOtherFont, 12, 0}}));
+    SHAPEDEF after;
+    ASSERT_TRUE(after.Load(number));
+    EXPECT_EQ(after.CountInstructions(), count);
+
+    EXPECT_TRUE(RescaleFontSizes({kNewFont, 0, 0}, true, {1, 0, 0}, 2, 1));
+    EXPECT_EQ(ShapeFonts(number), (Fonts{{kOtherFont, 10, 1}, {kNewFont, 28, 2}, {kNewFont, 32, 0}}));
+    EXPECT_EQ(ShapeFonts(untouched), (Fonts{{kOtherFont, 12, 0}}));
 }
 
 namespace {

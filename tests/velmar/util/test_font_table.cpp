@@ -252,6 +252,25 @@ TEST_F(FontTable, FindOrAddNameMatchesOnlyCompatibleEncodings)
     EXPECT_EQ(korean.FindOrAddName("OSAKA", 1), 3);
 }
 
+TEST_F(FontTable, TheSearchByEncodingPassesOverAnIncompatibleFontOfTheName)
+{
+    Store(2, "Osaka", 0x2080);
+    Store(3, "Gulim", 0x2081);
+    Store(5, "OSAKA", 0x2081);
+    Store(7, "Osaka", 0x2001);
+    FONTINFO korean;
+    korean.encoding = 0x2081;
+    EXPECT_EQ(FindFontNumByNameAndEncoding(korean, "osaka", 0), 5);
+    EXPECT_EQ(FindFontNumByNameAndEncoding(korean, "osaka", 6), 7) << "the default set goes with any";
+    EXPECT_EQ(FindFontNumByNameAndEncoding(korean, "gulim", 0), 3);
+    FONTINFO japanese;
+    japanese.encoding = 0x2080;
+    EXPECT_EQ(FindFontNumByNameAndEncoding(japanese, "osaka", 0), 2);
+    EXPECT_EQ(FindFontNumByNameAndEncoding(japanese, "osaka", 3), 7);
+    EXPECT_EQ(FindFontNumByNameAndEncoding(japanese, "gulim", 0), -1);
+    EXPECT_EQ(japanese.FindOrAddName("Osaka", 3), 7) << "a compatible font of the name is taken, not made";
+}
+
 TEST_F(FontTable, FindOrAddNameTakesNumberZeroOnlyWhileItIsFree)
 {
     EXPECT_EQ(FindOrAddFontName("Cambrel", 0), 0);
