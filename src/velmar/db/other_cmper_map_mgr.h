@@ -304,6 +304,15 @@ public:
     // A count of 0x7FFF (or any count past the end) deletes to the end.
     bool DeleteMultiple(const OtherRecKey& key, int16_t count, UndoTransactionList* undo) override
     {
+        // Nothing from the key's incident on to delete in a list that stays
+        // held: the delete would remove nothing, record no undo image and
+        // release nothing. The option rounds end every array they store
+        // with such a delete, so it is answered after one search.
+        if (Value* value = Find(key.cmp1)) {
+            const OtherInciList* held = ReadList(*value, key.partId);
+            if (held && (key.incident < 0 || key.incident >= held->CountIncidents()) && !IsReleasable(*value))
+                return false;
+        }
         const auto tally = Measure(key.cmp1);
         OtherInciList* list = Read(key.cmp1, key.partId);
         const bool removed = list && list->DeleteMultiple(Stored(key, list), kRecordList, count, undo);
