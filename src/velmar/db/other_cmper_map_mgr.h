@@ -304,8 +304,17 @@ public:
     // A count of 0x7FFF (or any count past the end) deletes to the end.
     bool DeleteMultiple(const OtherRecKey& key, int16_t count, UndoTransactionList* undo) override
     {
+        // Nothing from the key's incident on to delete in a list that stays
+        // held: the delete would remove nothing, record no undo image and
+        // release nothing. The option rounds end every array they store
+        // with such a delete, so it is answered after one search.
+        // The list found here is the one the delete works on: measuring the
+        // change reads the map and changes nothing in it.
+        Value* value = Find(key.cmp1);
+        OtherInciList* list = value ? ReadList(*value, key.partId) : nullptr;
+        if (list && (key.incident < 0 || key.incident >= list->CountIncidents()) && !IsReleasable(*value))
+            return false;
         const auto tally = Measure(key.cmp1);
-        OtherInciList* list = Read(key.cmp1, key.partId);
         const bool removed = list && list->DeleteMultiple(Stored(key, list), kRecordList, count, undo);
         ReleaseIfEmpty(key.cmp1);
         return removed;

@@ -34,15 +34,23 @@ int16_t SaveOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, const vo
         const int32_t stored = std::min(length, incidents * kIncidentBytes);
         const int16_t end = int16_t(first + incidents);
         const bool aligned = reinterpret_cast<uintptr_t>(bytes) % alignof(OTHERBLOCK) == 0;
+        // The store and the delete after it go to the one manager of the
+        // tag, found once: the store makes the manager when it is missing.
+        OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+        if (!mgr)
+            return end;
+        const int16_t part = int16_t(CurrentPartID);
         if (stored == incidents * kIncidentBytes && aligned) {
-            SaveOtherRecords(tag, cmper, first, int16_t(incidents), bytes);
+            mgr->SaveMultiple(OtherRecKey(tag, cmper, part, first), int16_t(incidents),
+                              reinterpret_cast<const OTHERBLOCK*>(bytes), mgr->GetUndoList());
         } else {
             std::vector<OTHERBLOCK> blocks(size_t(incidents), OTHERBLOCK{});
             std::memcpy(blocks.data(), bytes, size_t(stored));
-            SaveOtherRecords(tag, cmper, first, int16_t(incidents), blocks.data());
+            mgr->SaveMultiple(OtherRecKey(tag, cmper, part, first), int16_t(incidents), blocks.data(),
+                              mgr->GetUndoList());
         }
         if (deleteRest)
-            DeleteOtherRecords(tag, cmper, end, kDeleteToEnd);
+            mgr->DeleteMultiple(OtherRecKey(tag, cmper, part, end), kDeleteToEnd, mgr->GetUndoList());
         return end;
     }
     int16_t incident = first;

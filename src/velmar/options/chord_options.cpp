@@ -85,10 +85,9 @@ bool LoadChordOptionWords(uint16_t tag, int16_t incidence, int16_t* words)
 template <typename Fill>
 void UpdateChordOptionWords(uint16_t tag, int16_t incidence, Fill fill)
 {
-    int16_t words[6] = {};
-    PrepareOptionWordsForUpdate(tag, incidence, words);
-    fill(words);
-    SaveOtherRecord(tag, kOptionRecordCmper, incidence, words);
+    OptionWordsUpdate update(tag, incidence);
+    fill(update.Words());
+    update.Store();
 }
 
 }  // namespace

@@ -25,10 +25,9 @@ constexpr uint16_t kCourtesyClefBit = 0x0004;
 template <typename Change>
 void SaveClefWords(uint16_t tag, Change change)
 {
-    int16_t w[6] = {};
-    PrepareOptionWordsForUpdate(tag, 0, w);
-    change(w);
-    SaveOtherRecord(tag, kOptionRecordCmper, 0, w);
+    OptionWordsUpdate update(tag, 0);
+    change(update.Words());
+    update.Store();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "velmar/options/document_option_words.h"
 
+#include <cstring>
+
 #include "velmar/options/chord_playback_switch.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
@@ -37,12 +39,21 @@ bool LoadWords(uint16_t tag, uint16_t cmper, int16_t* words)
 template <typename Fill>
 void UpdateWords(uint16_t tag, uint16_t cmper, Fill fill, int16_t incidence = 0)
 {
+    if (cmper == kOptionRecordCmper) {
+        OptionWordsUpdate update(tag, incidence);
+        fill(update.Words());
+        update.Store();
+        return;
+    }
     int16_t words[6] = {};
-    if (cmper == kOptionRecordCmper)
-        PrepareOptionWordsForUpdate(tag, incidence, words);
-    else
-        LoadOtherRecord(tag, cmper, incidence, words, nullptr);
+    const bool existed = LoadOtherRecord(tag, cmper, incidence, words, nullptr);
+    int16_t read[6];
+    std::memcpy(read, words, sizeof read);
     fill(words);
+    // A record read and left as it was would be stored as the same bytes,
+    // which changes nothing.
+    if (existed && std::memcmp(words, read, sizeof words) == 0 && UnchangedOptionWordsNeedNoStore(tag))
+        return;
     SaveOtherRecord(tag, cmper, incidence, words);
 }
 

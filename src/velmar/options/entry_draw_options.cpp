@@ -26,10 +26,9 @@ constexpr uint16_t kEntryDrawDotSwitchTag = 41;
 template <typename Change>
 void SaveEntryDrawWords(uint16_t tag, Change change)
 {
-    int16_t w[6] = {};
-    PrepareOptionWordsForUpdate(tag, 0, w);
-    change(w);
-    SaveOtherRecord(tag, kOptionRecordCmper, 0, w);
+    OptionWordsUpdate update(tag, 0);
+    change(update.Words());
+    update.Store();
 }
 
 bool LoadEntryDrawWords(uint16_t tag, int16_t* words)

@@ -149,8 +149,7 @@ void LoadKeySignatureOptions()
 
 void SaveKeySignatureOptions()
 {
-    int16_t w[6] = {};
-    PrepareOptionWordsForUpdate(kKeySigOctaveOptionTag, kKeySigOctaveOptionIncidence, w);
-    w[kKeySigOctaveOptionWord] = KeySigOctaveOption ? 1 : 0;
-    SaveOtherRecord(kKeySigOctaveOptionTag, kOptionRecordCmper, kKeySigOctaveOptionIncidence, w);
+    OptionWordsUpdate update(kKeySigOctaveOptionTag, kKeySigOctaveOptionIncidence);
+    update.Words()[kKeySigOctaveOptionWord] = KeySigOctaveOption ? 1 : 0;
+    update.Store();
 }

@@ -269,12 +269,13 @@ const std::vector<SavedOptionRecord>& SavedOptionRecords()
 void SaveOptionWords(const int16_t* parts)
 {
     for (const SavedOptionRecord& record : SavedOptionRecords()) {
-        int16_t words[kWords] = {};
-        PrepareOptionWordsForUpdate(record.tag, record.incidence, words);
+        static_assert(kWords == 6);
+        OptionWordsUpdate update(record.tag, record.incidence);
+        int16_t* words = update.Words();
         for (const OptionWord* option : record.options)
             words[option->word] = *option->field();
         SetOtherOptionWords(record.tag, record.incidence, words, parts);
-        SaveOtherRecord(record.tag, kOptionRecordCmper, record.incidence, words);
+        update.Store();
     }
 }
 

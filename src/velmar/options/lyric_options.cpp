@@ -75,8 +75,7 @@ int16_t GetHyphenAtSystemStartOption()
 
 bool SetHyphenAtSystemStartOption(int16_t value)
 {
-    int16_t words[6] = {};
-    PrepareOptionWordsForUpdate(kLyricOptionsTag, 0, words);
-    words[0] = value;
-    return SaveOtherRecord(kLyricOptionsTag, kOptionRecordCmper, 0, words);
+    OptionWordsUpdate update(kLyricOptionsTag, 0);
+    update.Words()[0] = value;
+    return update.Store();
 }

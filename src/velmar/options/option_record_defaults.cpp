@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "velmar/db/other_tag_list.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/options/document_options.h"
 
@@ -176,4 +177,29 @@ bool PrepareOptionWordsForUpdate(uint16_t tag, int16_t incidence, int16_t* words
     }
     GetDefaultOptionIncidence(tag, incidence, words);
     return false;
+}
+
+bool UnchangedOptionWordsNeedNoStore(uint16_t tag)
+{
+    // The shared and unshared managers end a store of bytes they hold
+    // already before it reaches the list; the partially shared one merges.
+    return GetOtherTagMgrKind(tag) != kOtherMgrKindPartiallyShared;
+}
+
+OptionWordsUpdate::OptionWordsUpdate(uint16_t tag, int16_t incidence)
+    : m_tag(tag), m_incidence(incidence)
+{
+    // Read in the body: the word arrays are set up only once the members
+    // before the body are.
+    m_existed = PrepareOptionWordsForUpdate(tag, incidence, m_words);
+    std::memcpy(m_read, m_words, sizeof m_read);
+}
+
+bool OptionWordsUpdate::Store()
+{
+    // Nothing runs between the read and this store that could change the
+    // record, so an incidence read and unchanged still holds these bytes.
+    if (m_existed && std::memcmp(m_words, m_read, sizeof m_words) == 0 && UnchangedOptionWordsNeedNoStore(m_tag))
+        return true;
+    return SaveOtherRecord(m_tag, kOptionRecordCmper, m_incidence, m_words);
 }

@@ -63,14 +63,13 @@ uint16_t DrawOptionChar(int16_t stored, uint16_t zeroAs)
 bool SaveDrawOptionWords(uint16_t tag, int16_t incidence, int first, std::initializer_list<int16_t> values,
                          std::initializer_list<int16_t> defaults)
 {
-    int16_t words[6] = {};
-    if (!PrepareOptionWordsForUpdate(tag, incidence, words) &&
-        std::equal(values.begin(), values.end(), defaults.begin(), defaults.end()))
+    OptionWordsUpdate update(tag, incidence);
+    if (!update.Existed() && std::equal(values.begin(), values.end(), defaults.begin(), defaults.end()))
         return true;
     int index = first;
     for (int16_t value : values)
-        words[index++] = value;
-    return SaveOtherRecord(tag, kOptionRecordCmper, incidence, words);
+        update.Words()[index++] = value;
+    return update.Store();
 }
 
 int32_t DrawOptionJoin(int16_t high, int16_t low)
@@ -167,10 +166,9 @@ void LoadSmartShapeDrawOptions()
 
 bool SaveSmartShapeDrawOptions()
 {
-    int16_t words[6] = {};
-    PrepareOptionWordsForUpdate(kSlurTipWidthTag, 0, words);
-    DrawOptionSplit(SlurTipWidth, &words[0], &words[1]);
-    bool ok = SaveOtherRecord(kSlurTipWidthTag, kOptionRecordCmper, 0, words);
+    OptionWordsUpdate tip(kSlurTipWidthTag, 0);
+    DrawOptionSplit(SlurTipWidth, &tip.Words()[0], &tip.Words()[1]);
+    bool ok = tip.Store();
     int16_t line[6] = {};
     LoadOtherRecord(kSmartShapeLineOptionsTag, kSmartShapeLineCmper, 0, line, nullptr);
     line[0] = HairpinDefaultOpening;

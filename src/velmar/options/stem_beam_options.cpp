@@ -21,10 +21,9 @@ constexpr uint16_t kStemBeamDistanceTag = 17;
 template <typename Change>
 void SaveWords(uint16_t tag, Change change)
 {
-    int16_t w[6] = {};
-    PrepareOptionWordsForUpdate(tag, 0, w);
-    change(w);
-    SaveOtherRecord(tag, kOptionRecordCmper, 0, w);
+    OptionWordsUpdate update(tag, 0);
+    change(update.Words());
+    update.Store();
 }
 
 }  // namespace

@@ -208,6 +208,37 @@ TEST_F(SharedMgr, AnIncidentThatSixteenBitsCannotCountStoresNothingAndHoldsNoCmp
     EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
 }
 
+// A delete that starts at or past the end of a held list (or before its
+// first incident, which a delete reads as its end) removes nothing: the
+// records, the count, the undo log, the dirty state and the held cmpers stay.
+TEST_F(SharedMgr, ADeleteFromTheEndOnChangesNothingAndADeleteWithinStillWorks)
+{
+    Hold(2, {4, 5, 6});
+    Hold(7, {1});
+    for (const int16_t from : {int16_t(3), int16_t(5), int16_t(0x7FFE), int16_t(-1)}) {
+        Forget();
+        for (const int16_t count : {int16_t(1), int16_t(0x7FFF)}) {
+            EXPECT_FALSE(mgr.DeleteMultiple(OtherRecKey(kTag, 2, 0, from), count, &history)) << from;
+            EXPECT_EQ(FirstWords(2), (std::vector<int16_t>{4, 5, 6})) << from;
+            EXPECT_TRUE(Recorded().empty()) << from;
+            EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged) << from;
+            EXPECT_EQ(mgr.CountRecords(), 4) << from;
+            EXPECT_EQ(mgr.CountCmpers(), 2) << from;
+        }
+    }
+    // Parts read the score's list: a delete from the end in a part is as empty.
+    EXPECT_FALSE(mgr.DeleteMultiple(OtherRecKey(kTag, 2, 3, 3), 0x7FFF, &history));
+    EXPECT_EQ(FirstWords(2), (std::vector<int16_t>{4, 5, 6}));
+    EXPECT_TRUE(mgr.DeleteMultiple(OtherRecKey(kTag, 2, 0, 2), 0x7FFF, &history));
+    EXPECT_EQ(FirstWords(2), (std::vector<int16_t>{4, 5}));
+    ASSERT_EQ(Recorded().size(), 1u);
+    EXPECT_EQ(Recorded()[0].kind, kUndoChangeDeleted);
+    EXPECT_EQ(Recorded()[0].key.incident, 2);
+    EXPECT_EQ(mgr.CountRecords(), 3);
+    EXPECT_TRUE(mgr.DeleteMultiple(OtherRecKey(kTag, 7, 0, 0), 0x7FFF, &history));
+    EXPECT_EQ(mgr.CountCmpers(), 1) << "the emptied cmper is let go";
+}
+
 TEST_F(SharedMgr, DeletingTheLastIncidentOfACmperLetsItGo)
 {
     Hold(2, {1});

@@ -115,6 +115,27 @@ TEST_F(UnsharedMgr, ACmperStaysHeldAfterEveryPartLostItsIncidents)
     EXPECT_FALSE(mgr.Delete(OtherRecKey(kTag, 4, 7, 0), &history));
 }
 
+// A part whose list was emptied keeps its cmper held; a delete from the end
+// of that list, or of a part's list that still has records, removes nothing
+// and keeps every part as it was.
+TEST_F(UnsharedMgr, ADeleteFromTheEndOfAPartsListKeepsEveryPartAndTheCmper)
+{
+    Hold(4, 0, {1});
+    Hold(4, 2, {2, 3});
+    EXPECT_TRUE(mgr.Delete(OtherRecKey(kTag, 4, 0, 0), &history));
+    const size_t recorded = Recorded().size();
+    EXPECT_FALSE(mgr.DeleteMultiple(OtherRecKey(kTag, 4, 0, 0), kIncidentAfterLast, &history));
+    EXPECT_FALSE(mgr.DeleteMultiple(OtherRecKey(kTag, 4, 2, 2), kIncidentAfterLast, &history));
+    EXPECT_FALSE(mgr.DeleteMultiple(OtherRecKey(kTag, 4, 2, -1), kIncidentAfterLast, &history));
+    EXPECT_EQ(Recorded().size(), recorded);
+    EXPECT_EQ(mgr.CountCmpers(), 1);
+    EXPECT_EQ(mgr.CountIncidents(4, 0), 0);
+    EXPECT_EQ(mgr.CountIncidents(4, 2), 2);
+    EXPECT_EQ(mgr.CountRecords(), 2);
+    EXPECT_TRUE(mgr.DeleteMultiple(OtherRecKey(kTag, 4, 2, 1), kIncidentAfterLast, &history));
+    EXPECT_EQ(mgr.CountIncidents(4, 2), 1);
+}
+
 TEST_F(UnsharedMgr, FindFreeCmperFallsBackOnTheRunWhenTheHighestReachesTheLimit)
 {
     for (uint16_t c = 1; c <= 12; ++c)

@@ -13,6 +13,7 @@
 #include "velmar/parts/part_definitions.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/record_access.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/db/unlink_masks.h"
 #include "velmar/db/file_list.h"
 #include "velmar/db/record_access_files.h"
@@ -89,6 +90,50 @@ TEST_F(RecordAccess, MultipleRecordFormsMoveWholeRuns)
 
     EXPECT_TRUE(DeleteOtherRecord(kTag, 4, 0));
     EXPECT_EQ(CountOtherIncidents(kTag, 4), 3);
+}
+
+// An array goes in as whole incidents, the last padded with zeros; the rest
+// after it is deleted only when asked, and a part's array is kept apart for a
+// tag each part keeps for itself.
+TEST_F(RecordAccess, AnArrayStoresWholeIncidentsAndDeletesTheRestOnlyWhenAsked)
+{
+    const auto incidents = [](uint16_t tag, uint16_t cmper) {
+        STVLIST<OTHERBLOCK> all;
+        LoadAllOtherRecords(tag, cmper, all);
+        std::vector<int16_t> firsts;
+        for (int32_t i = 0; i < all.GetCount(); ++i)
+            firsts.push_back(all.GetItems()[i].words[0]);
+        return firsts;
+    };
+    OTHERBLOCK five[5] = {Other(1), Other(2), Other(3), Other(4), Other(5)};
+    EXPECT_EQ(SaveOtherArrayData(kTag, 8, 0, five, int32_t(sizeof five), true), 5);
+    EXPECT_EQ(incidents(kTag, 8), (std::vector<int16_t>{1, 2, 3, 4, 5}));
+    const OTHERBLOCK two[2] = {Other(7), Other(8)};
+    EXPECT_EQ(SaveOtherArrayData(kTag, 8, 1, two, int32_t(sizeof two), false), 3);
+    EXPECT_EQ(incidents(kTag, 8), (std::vector<int16_t>{1, 7, 8, 4, 5})) << "the rest stays";
+    // 14 bytes: one whole incident and two bytes of the next, zero-padded,
+    // read from a buffer that is not aligned for records.
+    uint8_t bytes[15] = {};
+    const int16_t words[7] = {9, 2, 3, 4, 5, 6, 10};
+    std::memcpy(bytes + 1, words, sizeof words);
+    EXPECT_EQ(SaveOtherArrayData(kTag, 8, 0, bytes + 1, 14, true), 2);
+    EXPECT_EQ(incidents(kTag, 8), (std::vector<int16_t>{9, 10})) << "the rest goes";
+    OTHERBLOCK second{};
+    ASSERT_TRUE(LoadOtherRecord(kTag, 8, 1, &second, nullptr));
+    EXPECT_TRUE(AllBytes(second.words + 1, sizeof second - 2, 0));
+    // The same array again, with the rest already gone, changes nothing.
+    CurrentDocumentDirtyState = kDocumentUnchanged;
+    EXPECT_EQ(SaveOtherArrayData(kTag, 8, 0, bytes + 1, 14, true), 2);
+    EXPECT_EQ(incidents(kTag, 8), (std::vector<int16_t>{9, 10}));
+    EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
+    // A part's own array leaves the score's as it was.
+    EXPECT_EQ(SaveOtherArrayData(kOwnListTag, 8, 0, five, int32_t(sizeof five), true), 5);
+    const uint16_t score = CurrentPartID;
+    CurrentPartID = 2;
+    EXPECT_EQ(SaveOtherArrayData(kOwnListTag, 8, 0, two, int32_t(sizeof two), true), 2);
+    EXPECT_EQ(incidents(kOwnListTag, 8), (std::vector<int16_t>{7, 8}));
+    CurrentPartID = score;
+    EXPECT_EQ(incidents(kOwnListTag, 8), (std::vector<int16_t>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(RecordAccess, DeletingToTheEndRemovesTheCmper)
