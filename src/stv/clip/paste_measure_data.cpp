@@ -433,7 +433,9 @@ bool PasteClipMeasureExprAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t d
         for (int16_t index = 0; existing.Load(measure, index); ++index) {
             if (((existing.flag ^ assign.flag) & kExprAssignShape) != 0 || existing.dynumber != assign.dynumber)
                 continue;
-            if (std::abs(existing.GetMeasurePos() - assign.GetMeasurePos()) < 2 &&
+            // Positions come from the clip and may lie anywhere in 32 bits:
+            // their distance is taken in 64.
+            if (std::abs(int64_t(existing.GetMeasurePos()) - assign.GetMeasurePos()) < 2 &&
                 std::abs(existing.horzVvpuOff - assign.horzVvpuOff) < 2 &&
                 std::abs(existing.vertOff - assign.vertOff) < 2 && existing.staffAssign == assign.staffAssign) {
                 duplicate = true;

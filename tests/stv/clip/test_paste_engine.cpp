@@ -734,6 +734,50 @@ TEST_F(PasteEngine, MeasureExpressionsMapTheirStaffDropDuplicatesAndFindTheirLay
     DeleteInstListAndPair(kClipStaffListId);
 }
 
+// A clip's positions may lie anywhere in 32 bits: ones at opposite ends are
+// far apart, not duplicates, and the distance between them is no overflow.
+TEST_F(PasteEngine, MeasureExpressionsAtTheEndsOfTheirPositionsAreComparedWithoutOverflow)
+{
+    FillClipStaffList();
+    options.measureItemFlags[4] = 1;
+    auto write = [](LIBFILE& file, int32_t position) {
+        MEASEXPRASSIGNLIB packet;
+        MEASEXPRASSIGN assign;
+        assign.dynumber = 0;
+        assign.staffAssign = 2;
+        // The words as a clip holds them (the setter moves a negative
+        // position into the offset).
+        assign.horzVduOffHi = int16_t(uint32_t(position) >> 16);
+        assign.horzVduOffLo = decltype(assign.horzVduOffLo)(uint32_t(position) & 0xFFFF);
+        std::memcpy(packet.record, &assign, sizeof(packet.record));
+        ASSERT_EQ(packet.Write(file), 0);
+    };
+    WritePackets(path, [&write](LIBFILE& file) {
+        MSPECLIB spec;
+        spec.measure = 2;
+        ASSERT_TRUE(spec.record.Load(2));
+        ASSERT_EQ(spec.Write(file), 0);
+        write(file, 0);
+        write(file, INT32_MIN);
+        write(file, INT32_MAX);
+        write(file, INT32_MIN);   // the same again: a duplicate
+    });
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    bool cancelled = false;
+    EXPECT_TRUE(PasteClipMeasureData(file, 2, 6, Slots(1, 2, 0, 3, 2, kEnd), Slots(1, 6, 0, 3, 6, kEnd), &cancelled,
+                                     options, true));
+    file.Close();
+    file.usedRecords = nullptr;
+    std::vector<int32_t> positions;
+    MEASEXPRASSIGN assign;
+    for (int16_t index = 0; assign.Load(6, index); ++index)
+        positions.push_back(assign.GetMeasurePos());
+    EXPECT_EQ(positions, (std::vector<int32_t>{0, INT32_MIN, INT32_MAX}));
+    DeleteInstListAndPair(kClipStaffListId);
+}
+
 TEST_F(PasteEngine, ATextBlockHalfAMeasureLaterLandsInTheNextMeasureOnceWithItsFlag)
 {
     FillClipStaffList();
