@@ -23,6 +23,7 @@
 #include "velmar/entry/pitch_words.h"
 #include "velmar/records/entry_flags.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_keys.h"
 
 namespace {
@@ -157,20 +158,51 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
     if (GetEntryCount() == 0 || !(entries.GetItems()[0].flags & kEntryValid))
         return false;
     AssignNoteIds(false, nullptr);
+    // A run of new entries is stored with one save each. Entry by entry,
+    // each new entry is created empty, the one before it is saved again to
+    // link it and then it is saved with its content: three changes, with as
+    // many loads, for each entry of the run. Each new entry takes the number
+    // after the one just made (the highest), and within one open edit the
+    // changes of a record fold into one image, so saving the entry before
+    // once its successor is known leaves the same store and the same edit.
+    const bool folds = EntryChangesFoldIntoOpenEdit();
+    ENTRYREC held;               // the last new entry, saved once its successor is known
+    bool holding = false;
+    bool previousIsNew = false;  // the entry before was made just now
     int32_t previous = prev;
     for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid); ++i) {
         TENTRY& entry = entries.GetItems()[i];
         const TENTRY* following = GetEntry(i + 1);
         const int32_t successor =
             following && (following->flags & kEntryValid) ? following->entryNumber : next;
-        const int32_t stored = entry.StoreEntry(entry.entryNumber, previous, successor);
-        if (stored == 0)
-            return false;
+        const bool fresh = entry.entryNumber == 0;
+        int32_t stored = 0;
+        if (holding && fresh && successor == 0 && previous < INT32_MAX) {
+            stored = previous + 1;
+            held.nextEntry = stored;
+            SaveEntry(&held);
+            held = ENTRYREC();
+            held.entryNumber = stored;
+            held.prevEntry = previous;
+            CopyEntryContent(entry, &held);
+        } else {
+            if (holding) {
+                SaveEntry(&held);
+                holding = false;
+            }
+            stored = entry.StoreEntry(entry.entryNumber, previous, successor);
+            if (stored == 0)
+                return false;
+            // A new entry linked to nothing after it starts a run.
+            holding = folds && fresh && successor == 0 && LoadEntry(stored, &held) && held.nextEntry == 0;
+        }
         if (entry.HasSelection())
             GetNoteSelection().entryNumber = stored;
         entry.entryNumber = stored;
         previous = stored;
     }
+    if (holding)
+        SaveEntry(&held);
     return true;
 }
 
