@@ -90,6 +90,56 @@ bool HasNoteWithDetails(const LTGRAF& frame)
     return false;
 }
 
+// What the placeholder rebuild takes from each entry's flags, and the one
+// note it gives every entry.
+constexpr uint32_t kPlaceholderDropsFlags = 0x007254C0;
+constexpr uint32_t kPlaceholderClearsFlags = kPlaceholderDropsFlags | kEntryMarked | kEntryRestAtLayerPosition;
+constexpr uint32_t kPlaceholderNoteWord = kNoteInUse & ~0x00400000u;
+
+// The pitch word of the placeholder's note in the measure: four steps below
+// the middle line of the clef shown at its start. The caller has the
+// percussion staff mode off.
+uint16_t PlaceholderPitchWord(int16_t measure)
+{
+    const int16_t clef = GetShownClefAt(kPlaceholderStaff, uint16_t(measure), 0, 0, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+    return DisplacementToPitchWord(int16_t(-GetClefBasePosition(clef) - 4), 0);
+}
+
+// True when the placeholder rebuild (without trimming) of the frame just
+// stored would change nothing and StoresAsSaved would say so: every entry
+// valid and stored, keeping its flags, its one note the rebuild's with the id
+// the save gives it, no note shown in another spelling and no split details.
+// Then the rebuild deletes no detail (no flag it clears is set) and the copy
+// it works on comes out as the frame is. Any other frame takes the rebuild.
+bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure)
+{
+    if (frame.hasSplitSources || frame.GetEntryCount() == 0)
+        return false;
+    const bool percussion = IsPercussionStaffMode();
+    SetPercussionStaffMode(false);
+    TENTRY probe;
+    probe.flags = uint32_t(kEntryValid) | uint32_t(kEntryIsNote);
+    probe.SetNoteCount(1);
+    probe.notes[0].pitchWord = PlaceholderPitchWord(measure);
+    probe.notes[0].noteWord = kPlaceholderNoteWord;
+    SetPercussionStaffMode(percussion);
+    probe.AssignNoteIds(false, nullptr);
+    const ENOTE note = probe.notes[0];
+    constexpr uint16_t kClearsFlags2 = uint16_t(kEntryFlags2HasEntryMarks | kEntryFlags2Silent);
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        if (!(entry.flags & kEntryValid) || entry.entryNumber == 0 || (entry.flags & kPlaceholderClearsFlags) ||
+            !(entry.flags & kEntryIsNote) || (entry.flags2 & kClearsFlags2) || entry.noteCount != 1 ||
+            !(entry.notes[0] == note))
+            return false;
+        for (int16_t n = 0; n < kMaxEntryNotes; ++n)
+            if (entry.IsNoteEnharmonic(n))
+                return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool GetFrameEntryRange(int16_t staff, int16_t measure, int16_t layer, int32_t* first, int32_t* last)
@@ -246,22 +296,20 @@ void LTGRAF::RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool tri
     }
     const bool percussion = IsPercussionStaffMode();
     SetPercussionStaffMode(false);
-    const int16_t clef = GetShownClefAt(kPlaceholderStaff, uint16_t(measure), 0, 0, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
+    const uint16_t pitchWord = PlaceholderPitchWord(measure);
     for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid); ++i) {
         TENTRY& entry = entries.GetItems()[i];
-        constexpr uint32_t kPlaceholderDropsFlags = 0x007254C0;
         if (entry.entryNumber != 0)
             DeleteEntryDetailsByFlags(entry.entryNumber, entry.flags & kPlaceholderDropsFlags,
                                       uint16_t(entry.flags2 & kEntryFlags2HasEntryMarks));
-        entry.flags &= ~(kPlaceholderDropsFlags | kEntryMarked | kEntryRestAtLayerPosition);
+        entry.flags &= ~kPlaceholderClearsFlags;
         entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2HasEntryMarks);
         entry.flags |= kEntryIsNote;
         entry.SetNoteCount(0);
         // One note on the middle line of the staff, whatever its clef.
         entry.SetNoteCount(1);
-        entry.notes[0].pitchWord = DisplacementToPitchWord(int16_t(-GetClefBasePosition(clef) - 4), 0);
-        entry.notes[0].noteWord = kNoteInUse & ~0x00400000u;
+        entry.notes[0].pitchWord = pitchWord;
+        entry.notes[0].noteWord = kPlaceholderNoteWord;
         entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2Silent);
     }
     SetPercussionStaffMode(percussion);
@@ -369,6 +417,12 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
     }
     // 11.
     if (uint16_t(staff) == kPlaceholderStaff && placeholderMode != 0) {
+        // The frame is the scratch staff's already (each beat's entry as the
+        // rebuild makes it): the copy, its rebuild and the comparison would
+        // only find so, at the cost of copying every entry.
+        if (tieOptions == 0 && !trimPickup && !updateLyrics && placeholderMode != 1 &&
+            IsStoredPlaceholderFrame(*frame, measure))
+            return;
         TGRAF copy;
         copy.Assign(*frame);
         copy.RebuildPlaceholderFrame(measure, uint16_t(holder->frames[layer]), placeholderMode == 1);
