@@ -218,7 +218,6 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
     const bool folds = EntryChangesFoldIntoOpenEdit();
     ENTRYREC held;               // the last new entry, saved once its successor is known
     bool holding = false;
-    bool previousIsNew = false;  // the entry before was made just now
     int32_t previous = prev;
     for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid); ++i) {
         TENTRY& entry = entries.GetItems()[i];
