@@ -95,6 +95,8 @@ bool HasNoteWithDetails(const LTGRAF& frame)
 constexpr uint32_t kPlaceholderDropsFlags = 0x007254C0;
 constexpr uint32_t kPlaceholderClearsFlags = kPlaceholderDropsFlags | kEntryMarked | kEntryRestAtLayerPosition;
 constexpr uint32_t kPlaceholderNoteWord = kNoteInUse & ~0x00400000u;
+// The spelling bits of note slots 0-11: one set shows that note respelled.
+constexpr uint16_t kAllNoteSlotBits = uint16_t((1u << kMaxEntryNotes) - 1);
 
 // The pitch word of the placeholder's note in the measure: four steps below
 // the middle line of the clef shown at its start. The caller has the
@@ -131,11 +133,8 @@ bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure)
         const TENTRY& entry = *frame.GetEntry(i);
         if (!(entry.flags & kEntryValid) || entry.entryNumber == 0 || (entry.flags & kPlaceholderClearsFlags) ||
             !(entry.flags & kEntryIsNote) || (entry.flags2 & kClearsFlags2) || entry.noteCount != 1 ||
-            !(entry.notes[0] == note))
+            !(entry.notes[0] == note) || (entry.enharmonicBits & kAllNoteSlotBits) != 0)
             return false;
-        for (int16_t n = 0; n < kMaxEntryNotes; ++n)
-            if (entry.IsNoteEnharmonic(n))
-                return false;
     }
     return true;
 }
