@@ -1,10 +1,12 @@
 #include "velmar/entry/stored_entries.h"
 
+#include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/db/undo_transaction_list.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tentry.h"
@@ -140,27 +142,44 @@ int32_t TENTRY::StoreEntry(int32_t entryNumber, int32_t prevEntry, int32_t nextE
         if (p == 0 && oldPrev != 0 && oldPrev != e)
             RelinkStored(oldPrev, true, 0, 0);
     }
-    stored.notatedDuration = notatedDuration;
-    stored.posOffset = posOffset;
-    stored.flags = flags | kEntryValid;
-    stored.flags2 = flags2;
+    CopyEntryContent(*this, &stored);
+    SaveEntry(&stored);
+    return e;
+}
+
+bool EntryChangesFoldIntoOpenEdit()
+{
+    if (UndoRecordingState != kUndoRecordingOn)
+        return true;
+    // Without an open edit each change would be filed as an edit of its
+    // own, and an edit of another document refuses changes outright.
+    const UndoTransactionList* history = GetDocumentList().GetCurrentUndoList();
+    return history && history->GetOpenTransaction() && OpenUndoTransaction.document == CurrentDocumentNumber;
+}
+
+void CopyEntryContent(const TENTRY& entry, ENTRYREC* stored)
+{
+    stored->notatedDuration = entry.notatedDuration;
+    stored->posOffset = entry.posOffset;
+    stored->flags = entry.flags | kEntryValid;
+    stored->flags2 = entry.flags2;
     int16_t copied = 0;
-    for (; copied < noteCount && copied < kMaxEntryNotes && (notes[copied].noteWord & kNoteInUse); ++copied) {
-        stored.notes[copied] = notes[copied];
-        if (IsNoteEnharmonic(copied)) {
+    for (; copied < entry.noteCount && copied < kMaxEntryNotes && (entry.notes[copied].noteWord & kNoteInUse);
+         ++copied) {
+        stored->notes[copied] = entry.notes[copied];
+        if (entry.IsNoteEnharmonic(copied)) {
             // The spelling shown is kept: the pitch word is made again from
             // the note as it was respelled.
             int16_t alteration = 0;
-            const int16_t displacement = ConvertNoteWithPitchContext(refNotes[copied], PitchContext(), &alteration);
-            SetPitchWordFromMidiKey(&stored.notes[copied], displacement, alteration, IsPercussionStaffMode(),
+            const int16_t displacement =
+                ConvertNoteWithPitchContext(entry.refNotes[copied], PitchContext(), &alteration);
+            SetPitchWordFromMidiKey(&stored->notes[copied], displacement, alteration, IsPercussionStaffMode(),
                                     nullptr);
         }
     }
-    stored.noteCount = copied;
+    stored->noteCount = copied;
     for (int16_t i = copied; i < kMaxEntryNotes; ++i)
-        stored.notes[i] = ENOTE{0, 0};
-    SaveEntry(&stored);
-    return e;
+        stored->notes[i] = ENOTE{0, 0};
 }
 
 void DeleteStoredEntry(ENTRYREC& stored)

@@ -10,11 +10,21 @@
 #include <cstdint>
 
 class GFHOLD;
+class TENTRY;
 struct ENTRYREC;
 
 // The frame options and allowed-notes records of a frame, keyed by frame id.
 constexpr uint16_t kFrameOptionsTag = 145;
 constexpr uint16_t kFrameAllowedNotesTag = 1045;
+
+// Writes what a stored entry keeps of the entry (durations, position, flags
+// and its notes in use, each note shown respelled stored in that spelling)
+// into the record; its number and links stay as they are.
+void CopyEntryContent(const TENTRY& entry, ENTRYREC* stored);
+// True when every entry change made now is kept in the store: the recording
+// is off, or an edit of the current document is open in its history, so
+// that the changes fold into that one edit and none is refused.
+bool EntryChangesFoldIntoOpenEdit();
 
 // Takes the stored entry out of its chain: the neighbours whose links point
 // back to it are joined around it, and it is saved without links when it

@@ -115,6 +115,9 @@ bool LTGRAF::ApplyStoredEnharmonics(const KeySpec* keySpec)
     return any;
 }
 
+// The spelling bits of note slots 0-11.
+constexpr uint16_t kRespelledSlotBits = uint16_t((1u << kMaxEntryNotes) - 1);
+
 bool LTGRAF::RevertEnharmonics(uint16_t staff, uint16_t measure)
 {
     // A note without its stored spelling is respelled back in the staff
@@ -128,6 +131,11 @@ bool LTGRAF::RevertEnharmonics(uint16_t staff, uint16_t measure)
     bool any = false;
     for (int32_t i = 0; i < GetEntryCount(); ++i) {
         TENTRY& entry = *GetEntry(i);
+        // No slot shown in another spelling: nothing to respell.
+        if ((entry.enharmonicBits & kRespelledSlotBits) == 0) {
+            entry.staffFlags &= ~kStaffFlagsEnharmonicApplied;
+            continue;
+        }
         bool changed = false;
         for (int16_t n = 0; n < kMaxEntryNotes; ++n) {
             if (!entry.IsNoteEnharmonic(n))

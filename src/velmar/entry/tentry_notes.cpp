@@ -1,6 +1,7 @@
 // The operations of one entry on its notes, its per-note values and the
 // program's note selection.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "velmar/entry/simple_entry_display.h"
@@ -86,10 +87,11 @@ void TENTRY::SetNoteCount(int16_t n)
         notes[i] = {0, kNoteInUse};
         refNotes[i] = {0, 0};
     }
-    for (int16_t i = n; i < kMaxEntryNotes; ++i) {
-        notes[i] = {0, 0};
-        refNotes[i] = {0, 0};
-    }
+    // The slots past the count are cleared in one go: a note is two packed
+    // words, so zero bytes are the empty note.
+    static_assert(sizeof(ENOTE) == sizeof(uint16_t) + sizeof(uint32_t), "an ENOTE has no padding");
+    std::memset(notes + n, 0, sizeof(ENOTE) * size_t(kMaxEntryNotes - n));
+    std::memset(refNotes + n, 0, sizeof(ENOTE) * size_t(kMaxEntryNotes - n));
     noteCount = n;
 }
 

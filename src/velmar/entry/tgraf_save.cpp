@@ -23,6 +23,7 @@
 #include "velmar/entry/pitch_words.h"
 #include "velmar/records/entry_flags.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_keys.h"
 
 namespace {
@@ -87,6 +88,55 @@ bool HasNoteWithDetails(const LTGRAF& frame)
             return true;
     }
     return false;
+}
+
+// What the placeholder rebuild takes from each entry's flags, and the one
+// note it gives every entry.
+constexpr uint32_t kPlaceholderDropsFlags = 0x007254C0;
+constexpr uint32_t kPlaceholderClearsFlags = kPlaceholderDropsFlags | kEntryMarked | kEntryRestAtLayerPosition;
+constexpr uint32_t kPlaceholderNoteWord = kNoteInUse & ~0x00400000u;
+// The spelling bits of note slots 0-11: one set shows that note respelled.
+constexpr uint16_t kAllNoteSlotBits = uint16_t((1u << kMaxEntryNotes) - 1);
+
+// The pitch word of the placeholder's note in the measure: four steps below
+// the middle line of the clef shown at its start. The caller has the
+// percussion staff mode off.
+uint16_t PlaceholderPitchWord(int16_t measure)
+{
+    const int16_t clef = GetShownClefAt(kPlaceholderStaff, uint16_t(measure), 0, 0, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+    return DisplacementToPitchWord(int16_t(-GetClefBasePosition(clef) - 4), 0);
+}
+
+// True when the placeholder rebuild (without trimming) of the frame just
+// stored would change nothing and StoresAsSaved would say so: every entry
+// valid and stored, keeping its flags, its one note the rebuild's with the id
+// the save gives it, no note shown in another spelling and no split details.
+// Then the rebuild deletes no detail (no flag it clears is set) and the copy
+// it works on comes out as the frame is. Any other frame takes the rebuild.
+bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure)
+{
+    if (frame.hasSplitSources || frame.GetEntryCount() == 0)
+        return false;
+    const bool percussion = IsPercussionStaffMode();
+    SetPercussionStaffMode(false);
+    TENTRY probe;
+    probe.flags = uint32_t(kEntryValid) | uint32_t(kEntryIsNote);
+    probe.SetNoteCount(1);
+    probe.notes[0].pitchWord = PlaceholderPitchWord(measure);
+    probe.notes[0].noteWord = kPlaceholderNoteWord;
+    SetPercussionStaffMode(percussion);
+    probe.AssignNoteIds(false, nullptr);
+    const ENOTE note = probe.notes[0];
+    constexpr uint16_t kClearsFlags2 = uint16_t(kEntryFlags2HasEntryMarks | kEntryFlags2Silent);
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        if (!(entry.flags & kEntryValid) || entry.entryNumber == 0 || (entry.flags & kPlaceholderClearsFlags) ||
+            !(entry.flags & kEntryIsNote) || (entry.flags2 & kClearsFlags2) || entry.noteCount != 1 ||
+            !(entry.notes[0] == note) || (entry.enharmonicBits & kAllNoteSlotBits) != 0)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -157,20 +207,50 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
     if (GetEntryCount() == 0 || !(entries.GetItems()[0].flags & kEntryValid))
         return false;
     AssignNoteIds(false, nullptr);
+    // A run of new entries is stored with one save each. Entry by entry,
+    // each new entry is created empty, the one before it is saved again to
+    // link it and then it is saved with its content: three changes, with as
+    // many loads, for each entry of the run. Each new entry takes the number
+    // after the one just made (the highest), and within one open edit the
+    // changes of a record fold into one image, so saving the entry before
+    // once its successor is known leaves the same store and the same edit.
+    const bool folds = EntryChangesFoldIntoOpenEdit();
+    ENTRYREC held;               // the last new entry, saved once its successor is known
+    bool holding = false;
     int32_t previous = prev;
     for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid); ++i) {
         TENTRY& entry = entries.GetItems()[i];
         const TENTRY* following = GetEntry(i + 1);
         const int32_t successor =
             following && (following->flags & kEntryValid) ? following->entryNumber : next;
-        const int32_t stored = entry.StoreEntry(entry.entryNumber, previous, successor);
-        if (stored == 0)
-            return false;
+        const bool fresh = entry.entryNumber == 0;
+        int32_t stored = 0;
+        if (holding && fresh && successor == 0 && previous < INT32_MAX) {
+            stored = previous + 1;
+            held.nextEntry = stored;
+            SaveEntry(&held);
+            held = ENTRYREC();
+            held.entryNumber = stored;
+            held.prevEntry = previous;
+            CopyEntryContent(entry, &held);
+        } else {
+            if (holding) {
+                SaveEntry(&held);
+                holding = false;
+            }
+            stored = entry.StoreEntry(entry.entryNumber, previous, successor);
+            if (stored == 0)
+                return false;
+            // A new entry linked to nothing after it starts a run.
+            holding = folds && fresh && successor == 0 && LoadEntry(stored, &held) && held.nextEntry == 0;
+        }
         if (entry.HasSelection())
             GetNoteSelection().entryNumber = stored;
         entry.entryNumber = stored;
         previous = stored;
     }
+    if (holding)
+        SaveEntry(&held);
     return true;
 }
 
@@ -214,22 +294,20 @@ void LTGRAF::RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool tri
     }
     const bool percussion = IsPercussionStaffMode();
     SetPercussionStaffMode(false);
-    const int16_t clef = GetShownClefAt(kPlaceholderStaff, uint16_t(measure), 0, 0, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
+    const uint16_t pitchWord = PlaceholderPitchWord(measure);
     for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid); ++i) {
         TENTRY& entry = entries.GetItems()[i];
-        constexpr uint32_t kPlaceholderDropsFlags = 0x007254C0;
         if (entry.entryNumber != 0)
             DeleteEntryDetailsByFlags(entry.entryNumber, entry.flags & kPlaceholderDropsFlags,
                                       uint16_t(entry.flags2 & kEntryFlags2HasEntryMarks));
-        entry.flags &= ~(kPlaceholderDropsFlags | kEntryMarked | kEntryRestAtLayerPosition);
+        entry.flags &= ~kPlaceholderClearsFlags;
         entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2HasEntryMarks);
         entry.flags |= kEntryIsNote;
         entry.SetNoteCount(0);
         // One note on the middle line of the staff, whatever its clef.
         entry.SetNoteCount(1);
-        entry.notes[0].pitchWord = DisplacementToPitchWord(int16_t(-GetClefBasePosition(clef) - 4), 0);
-        entry.notes[0].noteWord = kNoteInUse & ~0x00400000u;
+        entry.notes[0].pitchWord = pitchWord;
+        entry.notes[0].noteWord = kPlaceholderNoteWord;
         entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2Silent);
     }
     SetPercussionStaffMode(percussion);
@@ -337,6 +415,12 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
     }
     // 11.
     if (uint16_t(staff) == kPlaceholderStaff && placeholderMode != 0) {
+        // The frame is the scratch staff's already (each beat's entry as the
+        // rebuild makes it): the copy, its rebuild and the comparison would
+        // only find so, at the cost of copying every entry.
+        if (tieOptions == 0 && !trimPickup && !updateLyrics && placeholderMode != 1 &&
+            IsStoredPlaceholderFrame(*frame, measure))
+            return;
         TGRAF copy;
         copy.Assign(*frame);
         copy.RebuildPlaceholderFrame(measure, uint16_t(holder->frames[layer]), placeholderMode == 1);

@@ -207,6 +207,9 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         // One walk over the signature for all its beats: a composite one
         // of thousands of beats, asked beat by beat, cost their square.
         const std::vector<int32_t> starts = timeSig.GetBeatStarts(beats);
+        // The staff's spec walked along the beats: it is loaded again only
+        // where a staff style's assignment starts or ends, not at each beat.
+        StaffSpec staffSpec(int16_t(kPlaceholderStaff), m, starts[0]);
         for (int32_t j = 0; j < beats; ++j) {
             TENTRY& entry = *frame.GetEntry(j);
             entry.flags = (entry.flags | kEntryValid | kEntryIsNote) & ~kEntryMarked;
@@ -215,8 +218,10 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
             entry.actualDuration = entry.notatedDuration;
             entry.elapsed = start;
             // One note four steps below the shown clef's middle C.
-            const ClefDef* clef = GetClefDef(GetShownClefAt(kPlaceholderStaff, uint16_t(m), start, nullptr, nullptr,
-                                                             nullptr, nullptr, nullptr, &holder));
+            if (j > 0)
+                staffSpec.UpdateAtPoint(m, start);
+            const ClefDef* clef = GetClefDef(GetShownClefAt(kPlaceholderStaff, uint16_t(m), start, nullptr,
+                                                             &staffSpec, nullptr, nullptr, nullptr, &holder));
             entry.SetNoteCount(1);
             entry.notes[0].pitchWord = DisplacementToPitchWord(int16_t(-(clef ? clef->adjust : 0) - 4), 0);
             entry.notes[0].noteWord = kNoteInUse;

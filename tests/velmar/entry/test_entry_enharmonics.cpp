@@ -300,6 +300,29 @@ TEST_F(StoredSpellings, AFrameShowsTheStoredSpellingsAndTakesThemBackFromItsRefe
     EXPECT_FALSE(frame.RevertEnharmonics(1, 1));
 }
 
+TEST_F(StoredSpellings, EntriesWithoutARespelledSlotAreOnlyUnmarked)
+{
+    // Bits above slot 11 name no note: such an entry, like one without any
+    // bit, keeps its notes and loses only the mark of shown spellings.
+    TGRAF frame;
+    TENTRY plain = Chord({{kF, 1}, {kA, 0}});
+    plain.staffFlags |= kStaffFlagsEnharmonicApplied;
+    frame.AppendEntryCopy(plain);
+    TENTRY high = plain;
+    high.enharmonicBits = uint16_t(0xF000);
+    frame.AppendEntryCopy(high);
+    EXPECT_FALSE(frame.RevertEnharmonics(1, 1));
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        EXPECT_FALSE(entry.staffFlags & kStaffFlagsEnharmonicApplied) << i;
+        for (int16_t n = 0; n < kMaxEntryNotes; ++n) {
+            EXPECT_EQ(entry.notes[n], plain.notes[n]) << i << " " << n;
+            EXPECT_EQ(entry.refNotes[n], plain.refNotes[n]) << i << " " << n;
+        }
+    }
+    EXPECT_EQ(frame.GetEntry(1)->enharmonicBits, 0xF000);
+}
+
 TEST_F(StoredSpellings, ANoteWithoutItsReferenceSpellingIsRespelledInTheMeasuresKey)
 {
     // Measure 1 is in two flats: displacement 0 is the tonic B flat, shown

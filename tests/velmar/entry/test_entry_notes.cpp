@@ -64,6 +64,28 @@ TEST(EntryNotes, SetNoteCountOnARestGivesEmptyNotesAndClearsWhenShrunk)
     }
 }
 
+TEST(EntryNotes, SetNoteCountKeepsTheNotesBelowTheCountAndClearsEveryWordAbove)
+{
+    for (int16_t count = 0; count <= kMaxEntryNotes; ++count) {
+        TENTRY entry;
+        entry.SetNoteCount(kMaxEntryNotes);
+        for (int16_t i = 0; i < kMaxEntryNotes; ++i) {
+            entry.notes[i] = {uint16_t(0x100 + i), 0x80000000u | uint32_t(i)};
+            entry.refNotes[i] = {uint16_t(0x200 + i), 0x40000000u | uint32_t(i)};
+        }
+        entry.SetNoteCount(count);
+        EXPECT_EQ(entry.noteCount, count);
+        for (int16_t i = 0; i < kMaxEntryNotes; ++i) {
+            const bool kept = i < count;
+            EXPECT_EQ(entry.notes[i].pitchWord, kept ? 0x100 + i : 0) << count << " " << i;
+            EXPECT_EQ(PackedValue(entry.notes[i].noteWord), kept ? 0x80000000u | uint32_t(i) : 0u) << count << " " << i;
+            EXPECT_EQ(entry.refNotes[i].pitchWord, kept ? 0x200 + i : 0) << count << " " << i;
+            EXPECT_EQ(PackedValue(entry.refNotes[i].noteWord), kept ? 0x40000000u | uint32_t(i) : 0u)
+                << count << " " << i;
+        }
+    }
+}
+
 TEST(EntryNotes, SetNoteCountIsClampedToWhatAnEntryHolds)
 {
     struct Case {

@@ -34,6 +34,16 @@
 #include "velmar/entry/smart_shape.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "support/packed_value.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/db/undo_transaction.h"
+#include "velmar/db/undo_transaction_list.h"
+#include "velmar/records/stv_entry.h"
+
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace frame_save_test {
 
@@ -672,6 +682,115 @@ TEST_F(FrameSave, SavingWithLyricUpdateReevaluatesTheLyricShapes)
         // The document has no lyrics, so a lyric update takes the hyphen.
         SMARTSHAPE left;
         EXPECT_EQ(left.Load(1), !updateLyrics);
+    }
+}
+
+namespace {
+
+// Every stored entry and the entry images of the history's transactions.
+std::string StoreAndHistory()
+{
+    std::string out;
+    const auto entry = [&out](const ENTRYREC& r) {
+        out += std::to_string(r.entryNumber) + ":" + std::to_string(r.prevEntry) + "<>" + std::to_string(r.nextEntry) +
+               " d" + std::to_string(r.notatedDuration) + " f" + std::to_string(r.flags) + "/" +
+               std::to_string(r.flags2) + " n" + std::to_string(r.noteCount);
+        for (int16_t n = 0; n < r.noteCount && n < kMaxEntryNotes; ++n)
+            out += " " + std::to_string(r.notes[n].pitchWord) + "," + std::to_string(r.notes[n].noteWord);
+        out += "\n";
+    };
+    for (int32_t number = GetNextEntryNumber(0); number != 0; number = GetNextEntryNumber(number)) {
+        ENTRYREC record;
+        LoadEntry(number, &record);
+        entry(record);
+    }
+    UndoTransactionList* history = GetDocumentList().GetCurrentUndoList();
+    for (int32_t t = 0; history && t < history->GetCount(); ++t) {
+        const UndoTransaction* transaction = history->TransactionAt(t);
+        out += "T changes " + std::to_string(transaction->CountChanges()) + "\n";
+        for (int32_t i = 0; i < transaction->entryImages.GetCount(); ++i) {
+            const EntryUndoRecord* image = transaction->entryImages.ImageAt(i);
+            ENTRYREC saved;
+            image->savedImage.CopyToRecord(image->entryNumber, &saved);
+            out += " k" + std::to_string(image->kind) + " ";
+            entry(saved);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+class PlaceholderFrameSave : public FrameSave {
+protected:
+    // The placeholder staff's measure 1 (treble clef) saved from the frame
+    // within one edit, in the given mode; what the store and history hold.
+    std::string Save(const TGRAF& planned, int32_t mode)
+    {
+        GetDocumentList().ClearDocument(kDocument);
+        AddMeasures(1);
+        const int32_t recording = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOn;
+        TGRAF frame;
+        frame.Assign(planned);
+        GFHOLD holder;
+        holder.clef = 0;
+        EXPECT_NE(BeginUndoTransaction(4000, 0, nullptr, 0, "placeholder"), 0u);
+        SaveTGF(&frame, int16_t(kPlaceholderStaff), 1, 0, &holder, 0, false, false, mode);
+        EndUndoTransaction(0, 0);
+        UndoRecordingState = recording;
+        return StoreAndHistory();
+    }
+    // Four beats, each one note on the treble staff's middle line, as the
+    // rebuild makes them.
+    static TGRAF Beats() { return Frame({1024, 1024, 1024, 1024}, DisplacementToPitchWord(6, 0)); }
+};
+
+TEST_F(PlaceholderFrameSave, AFrameAsTheRebuildMakesItIsStoredOnce)
+{
+    TGRAF frame = Beats();
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        frame.GetEntry(i)->notes[0].noteWord = kNoteInUse & ~0x00400000u;
+    const std::string plain = Save(frame, 0);
+    EXPECT_EQ(Save(frame, 3), plain);
+    EXPECT_EQ(Save(frame, 2), plain);
+    EXPECT_NE(plain.find("k1 "), std::string::npos) << plain;
+}
+
+TEST_F(PlaceholderFrameSave, AFrameUnlikeTheRebuildIsSavedAsRebuilt)
+{
+    const TGRAF beats = Beats();
+    const std::string asRebuilt = [&] {
+        TGRAF frame = beats;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+            frame.GetEntry(i)->notes[0].noteWord = kNoteInUse & ~0x00400000u;
+        return Save(frame, 0);
+    }();
+    const std::vector<std::pair<const char*, std::function<void(TENTRY&)>>> changes = {
+        {"a rest", [](TENTRY& e) { e.flags &= ~uint32_t(kEntryIsNote); }},
+        {"two notes",
+         [](TENTRY& e) {
+             e.SetNoteCount(2);
+             e.notes[1] = {DisplacementToPitchWord(8, 0), kNoteInUse};
+         }},
+        {"another pitch", [](TENTRY& e) { e.notes[0].pitchWord = DisplacementToPitchWord(2, 0); }},
+        {"a silent entry", [](TENTRY& e) { e.flags2 = uint16_t(e.flags2 | kEntryFlags2Silent); }},
+        {"a marked entry", [](TENTRY& e) { e.flags |= uint32_t(kEntryMarked); }},
+        {"a floating rest flag", [](TENTRY& e) { e.flags |= uint32_t(kEntryRestAtLayerPosition); }},
+        {"another note word", [](TENTRY& e) { e.notes[0].noteWord = kNoteInUse | 0x00400000u; }},
+    };
+    for (const auto& [name, change] : changes) {
+        TGRAF frame = beats;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+            frame.GetEntry(i)->notes[0].noteWord = kNoteInUse & ~0x00400000u;
+        change(*frame.GetEntry(2));
+        const std::string plain = Save(frame, 0);
+        const std::string rebuilt = Save(frame, 3);
+        EXPECT_NE(rebuilt, plain) << name;
+        // The rebuilt entry is the placeholder's again: the store is the
+        // one a frame made as the rebuild makes it leaves.
+        const auto storeOf = [](const std::string& text) { return text.substr(0, text.find("T ")); };
+        EXPECT_EQ(storeOf(rebuilt), storeOf(asRebuilt)) << name;
     }
 }
 
