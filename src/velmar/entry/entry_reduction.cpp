@@ -279,8 +279,20 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
             return (entry.flags & kEntryInVoice2) ||
                    ((entry.flags & kEntryStartsTuplet) && TupletExists(entry.entryNumber, 0));
         });
+    // What a pass is judged by: whether each entry is a note, its notated
+    // duration and its note count; another pass follows while any changed.
+    struct Judged {
+        bool isNote;
+        int16_t notatedDuration;
+        int16_t noteCount;
+    };
+    std::vector<Judged> before;
     for (int32_t guard = 0; guard < 64; ++guard) {
-        const LTGRAF before(*this);
+        before.clear();
+        for (int32_t i = 0; i < GetEntryCount(); ++i) {
+            const TENTRY& entry = entries.GetItems()[i];
+            before.push_back({(entry.flags & kEntryIsNote) != 0, entry.notatedDuration, entry.noteCount});
+        }
         // True while every position and actual duration is what a recount
         // of the frame would give.
         bool counted = false;
@@ -512,11 +524,11 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
             ++i;
         }
         gap.Close();
-        bool changed = before.GetEntryCount() != GetEntryCount();
+        bool changed = int32_t(before.size()) != GetEntryCount();
         for (int32_t i = 0; !changed && i < GetEntryCount(); ++i) {
             const TENTRY& a = entries.GetItems()[i];
-            const TENTRY& b = *before.GetEntry(i);
-            changed = ((a.flags ^ b.flags) & kEntryIsNote) || a.notatedDuration != b.notatedDuration ||
+            const Judged& b = before[size_t(i)];
+            changed = ((a.flags & kEntryIsNote) != 0) != b.isNote || a.notatedDuration != b.notatedDuration ||
                       a.noteCount != b.noteCount;
         }
         if (!changed)
