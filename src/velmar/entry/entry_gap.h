@@ -37,6 +37,19 @@ public:
     }
     int32_t GapSize() const { return size; }
 
+    // The spare slots for a new gap before `count` insertions: none the
+    // first time (a walk that inserts once moves the rest once, as without a
+    // gap), then twice as many as the last gap had, at least `count` and at
+    // most the list's length, so that a walk of many insertions moves the
+    // rest of the list a number of times that grows with their logarithm.
+    int32_t SpareFor(int32_t count) const
+    {
+        if (made == 0)
+            return 0;
+        const int64_t wanted = std::max<int64_t>(count, int64_t(lastSpare) * 2);
+        return int32_t(std::min<int64_t>(wanted, std::max<int32_t>(Count(), count)));
+    }
+
     // Entry `index` (0 <= index < Count()).
     TENTRY* At(int32_t index)
     {
@@ -81,6 +94,8 @@ public:
                 items0[k].~TENTRY();
             start = index + count;
             size = spare;
+            lastSpare = spare;
+            ++made;
             return true;
         }
         MoveTo(index);
@@ -124,4 +139,6 @@ private:
     STVLIST<TENTRY>& list;
     int32_t start = 0;
     int32_t size = 0;
+    int32_t made = 0;       // gaps made so far
+    int32_t lastSpare = 0;  // the spare slots of the last one
 };

@@ -423,8 +423,7 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                         // (the spare slots stay below a bound the list is far
                         // from, so a list the heap can hold is held as
                         // before); others are inserted with the gap closed.
-                        const int32_t spare = std::max<int32_t>(room, gap.Count() / 2);
-                        if (!(inPlace && gap.Insert(i + 1, room, spare, kGapBytesLimit))) {
+                        if (!(inPlace && gap.Insert(i + 1, room, gap.SpareFor(room), kGapBytesLimit))) {
                             gap.Close();
                             if (!InsertEntriesAt(i + 1, room))
                                 break;

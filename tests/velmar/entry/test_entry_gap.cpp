@@ -145,6 +145,38 @@ TEST(EntryGap, RefusedInsertionsLeaveTheListAsItWas)
     EXPECT_EQ(empty.GetCount(), 0);
 }
 
+// A walk that inserts once gets no spare slots; later gaps get twice the
+// last one's, at least what is inserted and at most the list's length.
+TEST(EntryGap, SpareSlotsDoubleFromNoneUpToTheListsLength)
+{
+    STVLIST<TENTRY> list;
+    Fill(list, 20);
+    STVLIST<TENTRY> plain;
+    Fill(plain, 20);
+    EntryGap gap(list);
+    std::vector<int32_t> spares;
+    for (int32_t at = 1; at < 40; at += 2) {
+        if (gap.GapSize() < 1)
+            spares.push_back(gap.SpareFor(1));
+        ASSERT_TRUE(gap.Insert(at, 1, gap.SpareFor(1), kRoomy));
+        ASSERT_TRUE(plain.InsertAt(at, 1, nullptr, false));
+        gap.At(at)->entryNumber = 100 + at;
+        plain.GetItems()[at].entryNumber = 100 + at;
+    }
+    EXPECT_EQ(spares, (std::vector<int32_t>{0, 1, 2, 4, 8}));
+    EXPECT_EQ(gap.SpareFor(3), 16);
+    gap.Close();
+    EXPECT_EQ(Numbers(list), Numbers(plain));
+    EXPECT_EQ(Buffers(list), Buffers(plain));
+    STVLIST<TENTRY> small;
+    Fill(small, 3);
+    EntryGap capped(small);
+    ASSERT_TRUE(capped.Insert(1, 1, 100, kRoomy));
+    EXPECT_EQ(capped.Count(), 5);
+    EXPECT_EQ(capped.SpareFor(1), 5);
+    EXPECT_EQ(capped.SpareFor(9), 9);
+}
+
 // The walk's next entry in its voice, read through the gap, is the frame's.
 TEST(EntryGap, TheNextVoiceEntryIsFoundAcrossTheGap)
 {
