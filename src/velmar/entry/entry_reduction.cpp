@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "velmar/entry/entry_gap.h"
 #include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/options/quantize_settings.h"
 #include "velmar/options/beaming_options.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+// What a reduction's gap of spare entry slots may bring the list to.
+constexpr int64_t kGapBytesLimit = int64_t(64) << 20;
 constexpr uint16_t kDetail1008Tag = 1008;
 constexpr uint16_t kSecondaryBeamBreakTag = 1061;
 
@@ -276,23 +279,41 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
             return (entry.flags & kEntryInVoice2) ||
                    ((entry.flags & kEntryStartsTuplet) && TupletExists(entry.entryNumber, 0));
         });
+    // What a pass is judged by: whether each entry is a note, its notated
+    // duration and its note count; another pass follows while any changed.
+    struct Judged {
+        bool isNote;
+        int16_t notatedDuration;
+        int16_t noteCount;
+    };
+    std::vector<Judged> before;
     for (int32_t guard = 0; guard < 64; ++guard) {
-        const LTGRAF before(*this);
+        before.clear();
+        for (int32_t i = 0; i < GetEntryCount(); ++i) {
+            const TENTRY& entry = entries.GetItems()[i];
+            before.push_back({(entry.flags & kEntryIsNote) != 0, entry.notatedDuration, entry.noteCount});
+        }
         // True while every position and actual duration is what a recount
         // of the frame would give.
         bool counted = false;
+        // While the walk splits runs in place it keeps a gap in the list
+        // where it stands, so that each split takes the new pieces' slots
+        // from the gap instead of moving every entry after it.
+        EntryGap gap(entries);
         const auto recount = [&] {
+            gap.Close();
             CalcElapsedForFrame(request.frameId);
             counted = true;
         };
-        for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid);) {
-            TENTRY* cur = entries.GetItems() + i;
+        for (int32_t i = 0; i < gap.EntryCount() && (gap.At(i)->flags & kEntryValid);) {
+            TENTRY* cur = gap.At(i);
             if (cur->elapsed > request.to)
                 break;
             if (cur->flags & kEntryStartsTuplet) {
                 bool allRests = true;
                 bool changed = false;
                 int32_t reference = 0;
+                gap.Close();
                 i = CollapseTuplet(request.frameId, request.deleteStored, request.dropTupletRecords, i, 0,
                                    &reference, &allRests, &changed) +
                     1;
@@ -313,9 +334,9 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
             int32_t pieces = 1;
             if (request.merge) {
                 int32_t previous = i;
-                for (int32_t k = NextVoiceEntry(i); k >= 0; k = NextVoiceEntry(k)) {
-                    TENTRY& n = entries.GetItems()[k];
-                    const TENTRY& prev = entries.GetItems()[previous];
+                for (int32_t k = gap.NextVoiceEntry(i); k >= 0; k = gap.NextVoiceEntry(k)) {
+                    TENTRY& n = *gap.At(k);
+                    const TENTRY& prev = *gap.At(previous);
                     if (n.elapsed > request.to || (n.flags & kEntryGraceNote))
                         break;
                     if ((n.flags & kEntryAttachmentKinds) || (n.flags2 & kEntryFlags2HasEntryMarks))
@@ -355,10 +376,9 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
             const bool dots = isNote ? true
                                      : (dottedMeter ? settings.dottedRestsInCompound : settings.dottedRestsAreLegal);
             while (pieces > 0) {
-                cur = entries.GetItems() + i;
-                int32_t next = NextVoiceEntry(i);
-                if (next < 0 || next > last ||
-                    ((entries.GetItems()[next].flags & kEntryIsNote) != 0) != isNote)
+                cur = gap.At(i);
+                int32_t next = gap.NextVoiceEntry(i);
+                if (next < 0 || next > last || ((gap.At(next)->flags & kEntryIsNote) != 0) != isNote)
                     next = -1;
                 int32_t piece =
                     NotatablePieceOfSpan(cur->elapsed, cur->elapsed + total, measureDuration, request.timeSig, dots,
@@ -368,7 +388,7 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                     cur->notatedDuration = int16_t(piece);
                     cur->actualDuration = piece;
                     if (next >= 0) {
-                        TENTRY& following = entries.GetItems()[next];
+                        TENTRY& following = *gap.At(next);
                         following.elapsed = cur->elapsed + piece;
                         following.notatedDuration = int16_t(total - piece);
                         // With plain positions the next piece of the run
@@ -392,24 +412,31 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                         // their entries are made room for at once, so that a
                         // span of many pieces moves the entries after it once
                         // instead of once per piece.
+                        const bool inPlace = counted && plainPositions && wholeSpan && i == last;
                         const int32_t room = PiecesSplitOffInPlace(
-                            *cur, piece, total,
-                            counted && plainPositions && wholeSpan && i == last,
+                            *cur, piece, total, inPlace,
                             [&](int32_t start, int32_t end) {
                                 return NotatablePieceOfSpan(start, end, measureDuration, request.timeSig, dots,
                                                             isNote ? 0 : 1);
                             });
-                        if (!InsertEntriesAt(i + 1, room))
-                            break;
-                        cur = entries.GetItems() + i;
+                        // Pieces that need no recount take slots of the gap
+                        // (the spare slots stay below a bound the list is far
+                        // from, so a list the heap can hold is held as
+                        // before); others are inserted with the gap closed.
+                        if (!(inPlace && gap.Insert(i + 1, room, gap.SpareFor(room), kGapBytesLimit))) {
+                            gap.Close();
+                            if (!InsertEntriesAt(i + 1, room))
+                                break;
+                        }
+                        cur = gap.At(i);
                         for (int32_t made = 0;;) {
                             const TENTRY source(*cur);
-                            TENTRY* added = entries.GetItems() + i + 1;
+                            TENTRY* added = gap.At(i + 1);
                             ++last;
                             added->Reset();
                             added->flags = kEntryValid | (source.flags & kEntryMarked);
                             added->flags2 = uint16_t(source.flags2 & kEntryFlags2CopiedToPieces);
-                            cur = entries.GetItems() + i;
+                            cur = gap.At(i);
                             if (isNote) {
                                 added->flags |= kEntryIsNote;
                                 added->SetNoteCount(source.noteCount);
@@ -451,7 +478,7 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                             // next round of the loop would split it.
                             total -= piece;
                             i = next;
-                            cur = entries.GetItems() + i;
+                            cur = gap.At(i);
                             piece = NotatablePieceOfSpan(cur->elapsed, cur->elapsed + total, measureDuration,
                                                          request.timeSig, dots, isNote ? 0 : 1);
                             wholeSpan = cur->notatedDuration == total && !(cur->flags & kEntryGraceNote);
@@ -465,7 +492,7 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                 }
                 --pieces;
                 if (isNote && pieces > 0) {
-                    const TENTRY& lastEntry = entries.GetItems()[last];
+                    const TENTRY& lastEntry = *gap.At(last);
                     for (int16_t n = 0; n < cur->noteCount && n < kMaxEntryNotes; ++n) {
                         cur->notes[n].noteWord &= ~kNoteTieStart;
                         cur->notes[n].noteWord |= lastEntry.notes[n].noteWord;
@@ -477,15 +504,17 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                 const bool keeps = counted && plainPositions && (pieces == 0 || next < 0) &&
                                    cur->notatedDuration == total && cur->actualDuration == total &&
                                    !(cur->flags & kEntryGraceNote);
+                if (pieces > 0 && next >= 0)
+                    gap.Close();
                 for (; pieces > 0 && next >= 0; --pieces)
                     DeleteEntry(next, request.deleteStored, request.deleteStored, false);
                 pieces = 0;
-                cur = entries.GetItems() + i;
+                cur = gap.At(i);
                 cur->notatedDuration = int16_t(total);
                 if (!keeps)
                     recount();
             }
-            cur = entries.GetItems() + i;
+            cur = gap.At(i);
             if (cur->notatedDuration != total || cur->actualDuration != total)
                 counted = false;
             cur->notatedDuration = int16_t(total);
@@ -493,11 +522,12 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
             // Every piece of the run now ends at or before entry i.
             ++i;
         }
-        bool changed = before.GetEntryCount() != GetEntryCount();
+        gap.Close();
+        bool changed = int32_t(before.size()) != GetEntryCount();
         for (int32_t i = 0; !changed && i < GetEntryCount(); ++i) {
             const TENTRY& a = entries.GetItems()[i];
-            const TENTRY& b = *before.GetEntry(i);
-            changed = ((a.flags ^ b.flags) & kEntryIsNote) || a.notatedDuration != b.notatedDuration ||
+            const Judged& b = before[size_t(i)];
+            changed = ((a.flags & kEntryIsNote) != 0) != b.isNote || a.notatedDuration != b.notatedDuration ||
                       a.noteCount != b.noteCount;
         }
         if (!changed)

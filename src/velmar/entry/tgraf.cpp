@@ -1,5 +1,10 @@
 #include "velmar/entry/tgraf.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
 #include "velmar/entry/deferred_entry_deletion.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entry_detail_kinds.h"
@@ -122,6 +127,45 @@ TENTRY* LTGRAF::DeleteEntry(int32_t index, bool deleteStored, bool deleteDetails
     if (!entries.RemoveAt(index, false))
         return nullptr;
     return entries.GetItems() + index;
+}
+
+void LTGRAF::DeleteChosenEntries(const std::vector<bool>& chosen, bool deleteStored, bool deleteDetails)
+{
+    const int32_t count = std::min<int32_t>(GetEntryCount(), int32_t(chosen.size()));
+    TENTRY* items = entries.GetItems();
+    int32_t removed = 0;
+    for (int32_t i = count - 1; i >= 0; --i) {
+        if (!chosen[size_t(i)])
+            continue;
+        const TENTRY& entry = items[i];
+        if (deleteStored && entry.entryNumber != 0) {
+            UnlinkStoredEntry(entry.entryNumber);
+            if (!DeferEntryDelete(entry, deleteDetails)) {
+                ::DeleteEntry(entry.entryNumber);
+                if (deleteDetails)
+                    DeleteEntryDetailsByFlags(entry.entryNumber, entry.flags, entry.flags2);
+            }
+        }
+        ++removed;
+    }
+    if (removed == 0)
+        return;
+    // The entries left, the end entry with them, close up in one pass; the
+    // slots they leave at the end are made fresh for the list to destroy.
+    const int32_t total = entries.GetCount();
+    int32_t to = 0;
+    for (int32_t from = 0; from < total; ++from) {
+        if (from < count && chosen[size_t(from)]) {
+            items[from].~TENTRY();
+            continue;
+        }
+        if (to != from)
+            std::memcpy(static_cast<void*>(items + to), static_cast<const void*>(items + from), sizeof(TENTRY));
+        ++to;
+    }
+    for (int32_t k = to; k < total; ++k)
+        new (items + k) TENTRY;
+    entries.SetCount(to, false);
 }
 
 bool LTGRAF::RemoveEntries(int32_t index, int32_t count)

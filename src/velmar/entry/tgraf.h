@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "velmar/entry/beam_group.h"
 #include "velmar/entry/note_id_map.h"
@@ -125,6 +126,9 @@ public:
     // is deferred. The slot at the index afterwards (the next entry or the end
     // entry); null for an index outside the entries.
     TENTRY* DeleteEntry(int32_t index, bool deleteStored, bool deleteDetails, bool fixVoice2);
+    // As DeleteEntry (no voice fix) on each entry `chosen` names, from the
+    // last to the first, with the entries left closing up once for them all.
+    void DeleteChosenEntries(const std::vector<bool>& chosen, bool deleteStored, bool deleteDetails);
     // Removes entries from the list only; false outside the entries.
     bool RemoveEntries(int32_t index, int32_t count);
     // Drops every real entry.

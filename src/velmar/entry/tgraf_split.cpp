@@ -1,6 +1,7 @@
 #include "velmar/entry/tgraf_split.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "velmar/records/entryrec.h"
 #include "velmar/records/legaldur.h"
@@ -376,10 +377,10 @@ void LTGRAF::FillVoiceGaps()
 
 void LTGRAF::DeleteFillerRests()
 {
-    for (int32_t i = GetEntryCount() - 1; i >= 0; --i) {
-        if (IsTemporaryFiller(entries.GetItems()[i]))
-            DeleteEntry(i, true, true, false);
-    }
+    std::vector<bool> fillers(static_cast<size_t>(GetEntryCount()));
+    for (int32_t i = 0; i < GetEntryCount(); ++i)
+        fillers[size_t(i)] = IsTemporaryFiller(entries.GetItems()[i]);
+    DeleteChosenEntries(fillers, true, true);
 }
 
 bool LTGRAF::InsertFillerEntry(int32_t index, int32_t position, int32_t duration, bool voice2)

@@ -2,6 +2,9 @@
 // transposition and the temporary stored entries a frame owns.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "../db/record_access_document.h"
 #include "velmar/entry/deferred_entry_deletion.h"
 #include "velmar/db/record_access_entry.h"
@@ -257,6 +260,67 @@ TEST_F(EntryFrameStore, DeleteEntryUnlinksAndDeletesTheStoredEntryWithItsDetails
     EXPECT_EQ(record.nextEntry, c);
     ASSERT_TRUE(LoadEntry(c, &record));
     EXPECT_EQ(record.prevEntry, a);
+}
+
+// Deleting the chosen entries at once leaves the list that deleting each of
+// them from the last to the first leaves, buffers with their entries; their
+// stored entries go and the chain closes up around them.
+TEST_F(EntryFrameStore, DeletingChosenEntriesAtOnceIsDeletingEachFromTheLast)
+{
+    const std::vector<bool> chosen{false, true, true, false, true, false};
+    TGRAF once = MakeFrame({kNote, kNote, kNote, kNote, kNote, kNote});
+    for (int32_t i = 0; i < once.GetEntryCount(); ++i) {
+        once.GetEntry(i)->notatedDuration = int16_t(100 + i);
+        if (i % 2 == 0)
+            ASSERT_TRUE(once.GetEntry(i)->EnsureCarriedDetails());
+    }
+    TGRAF eachOne(once);
+    once.DeleteChosenEntries(chosen, false, false);
+    for (int32_t i = eachOne.GetEntryCount() - 1; i >= 0; --i)
+        if (chosen[size_t(i)])
+            ASSERT_NE(eachOne.DeleteEntry(i, false, false, false), nullptr);
+    ASSERT_EQ(once.GetEntryCount(), 3);
+    ASSERT_EQ(once.GetEntryCount(), eachOne.GetEntryCount());
+    for (int32_t i = 0; i <= once.GetEntryCount(); ++i) {
+        const TENTRY& a = once.GetEntry(0)[i];
+        const TENTRY& b = eachOne.GetEntry(0)[i];
+        EXPECT_EQ(a.flags, b.flags) << "entry " << i;
+        EXPECT_EQ(a.notatedDuration, b.notatedDuration) << "entry " << i;
+        EXPECT_EQ(a.carriedDetails != nullptr, b.carriedDetails != nullptr) << "entry " << i;
+    }
+    EXPECT_EQ(once.GetEntry(0)[once.GetEntryCount()].flags, 0u);
+
+    // With their stored entries: a - b - c - d, b and c chosen.
+    const int32_t a = StoreLinkedEntry(0, 0);
+    const int32_t b = StoreLinkedEntry(a, 0);
+    const int32_t c = StoreLinkedEntry(b, 0);
+    const int32_t d = StoreLinkedEntry(c, 0);
+    ENTRYREC record;
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, d}}) {
+        ASSERT_TRUE(LoadEntry(from, &record));
+        record.nextEntry = to;
+        ASSERT_TRUE(SaveEntry(&record));
+    }
+    TGRAF stored = MakeFrame({kNote, kNote, kNote, kNote});
+    const int32_t numbers[] = {a, b, c, d};
+    for (int32_t i = 0; i < 4; ++i)
+        stored.GetEntry(i)->entryNumber = numbers[i];
+    stored.DeleteChosenEntries({false, true, true, false}, true, true);
+    ASSERT_EQ(stored.GetEntryCount(), 2);
+    EXPECT_EQ(stored.GetEntry(0)->entryNumber, a);
+    EXPECT_EQ(stored.GetEntry(1)->entryNumber, d);
+    EXPECT_FALSE(EntryExists(b));
+    EXPECT_FALSE(EntryExists(c));
+    ASSERT_TRUE(LoadEntry(a, &record));
+    EXPECT_EQ(record.nextEntry, d);
+    ASSERT_TRUE(LoadEntry(d, &record));
+    EXPECT_EQ(record.prevEntry, a);
+
+    // Nothing chosen, or a shorter choice, leaves the rest as it is.
+    TGRAF untouched = MakeFrame({kNote, kNote});
+    untouched.DeleteChosenEntries({}, true, true);
+    untouched.DeleteChosenEntries({false}, true, true);
+    EXPECT_EQ(untouched.GetEntryCount(), 2);
 }
 
 TEST_F(EntryFrameStore, DeferredDeletionKeepsTheStoredEntry)

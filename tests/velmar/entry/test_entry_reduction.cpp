@@ -456,6 +456,62 @@ TEST_F(EntryReduction, PiecesOfALongNoteComeBeforeTheEntriesAfterItInTheirOrder)
     EXPECT_EQ(FrameShape(recounted), FrameShape(frame));
 }
 
+// Many long notes after short ones, each split into pieces where it stands:
+// every note's pieces fill its own span, tied one to the next, in place of it
+// and before the entries after it, and every position is a recount's.
+TEST_F(EntryReduction, EachOfManyLongNotesIsSplitInItsOwnPlace)
+{
+    constexpr int kRuns = 40;
+    std::vector<Spec> specs;
+    for (int r = 0; r < kRuns; ++r) {
+        specs.push_back({1, true});
+        specs.push_back({2047, true});
+    }
+    Build(specs);
+    std::vector<int32_t> shortOnes;
+    std::vector<int32_t> longOnes;
+    for (int r = 0; r < kRuns; ++r) {
+        shortOnes.push_back(frame.GetEntry(2 * r)->entryNumber);
+        longOnes.push_back(frame.GetEntry(2 * r + 1)->entryNumber);
+    }
+    Reduce();
+    ASSERT_GT(frame.GetEntryCount(), 3 * kRuns);
+    int32_t at = 0;
+    int run = -1;
+    int32_t runStart = 0;
+    std::vector<int32_t> shortSeen;
+    std::vector<int> piecesOf(kRuns, 0);
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        EXPECT_EQ(entry.elapsed, at) << "entry " << i;
+        EXPECT_EQ(entry.actualDuration, entry.notatedDuration) << "entry " << i;
+        EXPECT_GT(entry.notatedDuration, 0) << "entry " << i;
+        if (at == 2048 * (run + 1)) {
+            ++run;
+            ASSERT_LT(run, kRuns);
+            EXPECT_EQ(entry.notatedDuration, 1) << "entry " << i;
+            shortSeen.push_back(entry.entryNumber);
+            runStart = at + 1;
+        } else {
+            // A piece of run `run`'s long note: tied on unless it is the last.
+            ASSERT_GE(run, 0);
+            const int32_t end = at + entry.notatedDuration;
+            EXPECT_LE(end, runStart + 2047) << "entry " << i;
+            EXPECT_EQ((entry.notes[0].noteWord & kNoteTieStart) != 0, end != runStart + 2047) << "entry " << i;
+            EXPECT_TRUE(entry.entryNumber == longOnes[run] || entry.splitSource == longOnes[run]) << "entry " << i;
+            ++piecesOf[run];
+        }
+        at += entry.notatedDuration;
+    }
+    EXPECT_EQ(at, 2048 * kRuns);
+    EXPECT_EQ(shortSeen, shortOnes);
+    for (int r = 0; r < kRuns; ++r)
+        EXPECT_GT(piecesOf[r], 1) << "run " << r;
+    TGRAF recounted(frame);
+    recounted.CalcElapsedAndDurations(0);
+    EXPECT_EQ(FrameShape(recounted), FrameShape(frame));
+}
+
 TEST(NoteSnapshots, NoteTwoSetAsNoteZeroCarriesEverything)
 {
     TENTRY from;
