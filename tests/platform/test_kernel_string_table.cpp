@@ -47,6 +47,20 @@ TEST(KernelStringTable, ReadsIdsAndTextsSkippingCommentsAndBlankLines)
     EXPECT_EQ(table.Find(7937), nullptr);
 }
 
+TEST(KernelStringTable, AnsiFormIsTheCodePageTextOfEachString)
+{
+    StvStringTable table;
+    const char text[] = "5\tCaf\xC3\xA9 \xE2\x82\xAC\n6\t\xE4\xB8\x80x\n7\t\n";
+    EXPECT_EQ(table.Parse(text, sizeof text - 1), 0u);
+    ASSERT_NE(table.FindAnsi(5), nullptr);
+    EXPECT_EQ(*table.FindAnsi(5), "Caf\xE9 \x80");
+    EXPECT_EQ(*table.FindAnsi(6), "?x");
+    ASSERT_NE(table.FindAnsi(7), nullptr);
+    EXPECT_EQ(*table.FindAnsi(7), "");
+    EXPECT_EQ(table.FindAnsi(8), nullptr);
+    EXPECT_EQ(table.FindAnsi(4), nullptr);
+}
+
 TEST(KernelStringTable, EscapesAndLineEndsAreDecoded)
 {
     const StvStringTable table = Parsed(

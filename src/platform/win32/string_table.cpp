@@ -77,7 +77,7 @@ size_t StvStringTable::Parse(const char* text, size_t size)
             ++skipped;
             continue;
         }
-        entries_.push_back(Entry{id, StvUtf8ToUtf16(Unescape(line.substr(textStart)))});
+        entries_.push_back(Entry{id, StvUtf8ToUtf16(Unescape(line.substr(textStart))), {}});
     }
 
     // The first line of an id wins; later ones are skipped as malformed.
@@ -87,12 +87,26 @@ size_t StvStringTable::Parse(const char* text, size_t size)
                                   [](const Entry& a, const Entry& b) { return a.id == b.id; });
     skipped += size_t(entries_.end() - last);
     entries_.erase(last, entries_.end());
+    for (Entry& entry : entries_)
+        entry.ansi = StvUtf16ToAnsi(entry.text);
     return skipped;
+}
+
+const StvStringTable::Entry* StvStringTable::FindEntry(UINT id) const
+{
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                        [](const Entry& e, UINT key) { return e.id < key; });
+    return (found != entries_.end() && found->id == id) ? &*found : nullptr;
 }
 
 const std::u16string* StvStringTable::Find(UINT id) const
 {
-    const auto found = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                        [](const Entry& e, UINT key) { return e.id < key; });
-    return (found != entries_.end() && found->id == id) ? &found->text : nullptr;
+    const Entry* entry = FindEntry(id);
+    return entry ? &entry->text : nullptr;
+}
+
+const std::string* StvStringTable::FindAnsi(UINT id) const
+{
+    const Entry* entry = FindEntry(id);
+    return entry ? &entry->ansi : nullptr;
 }
