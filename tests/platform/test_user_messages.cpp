@@ -217,6 +217,33 @@ TEST_F(UserMessages, PaintIsOfferedOnceForVisibleInvalidWindows)
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+TEST_F(UserMessages, APaintPeekWithAWindowFilterTakesTheFirstOwedWindowItMatches)
+{
+    HWND first = CreateWindowExW(0, u"STATIC", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND second = CreateWindowExW(0, u"STATIC", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, second, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_TRUE(first && second && child);
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+    }
+    InvalidateRect(first, nullptr, FALSE);
+    InvalidateRect(child, nullptr, FALSE);
+
+    // A filter on `second` takes its child, not the earlier `first`.
+    ASSERT_TRUE(PeekMessageW(&msg, second, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_EQ(msg.hwnd, child);
+    EXPECT_FALSE(PeekMessageW(&msg, reinterpret_cast<HWND>(-1), WM_PAINT, WM_PAINT, PM_REMOVE));
+    // Unfiltered: the first in creation order, then the other, each once.
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, first);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, child);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+    DestroyWindow(second);
+    DestroyWindow(first);
+}
+
 TEST_F(UserMessages, TimersArriveThroughTheQueue)
 {
     ASSERT_EQ(SetTimer(window_, 7, 10, nullptr), 7u);
