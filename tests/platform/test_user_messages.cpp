@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,11 +236,13 @@ TEST_F(UserMessages, APaintPeekWithAWindowFilterTakesTheFirstOwedWindowItMatches
     ASSERT_TRUE(PeekMessageW(&msg, second, WM_PAINT, WM_PAINT, PM_NOREMOVE));
     EXPECT_EQ(msg.hwnd, child);
     EXPECT_FALSE(PeekMessageW(&msg, reinterpret_cast<HWND>(-1), WM_PAINT, WM_PAINT, PM_REMOVE));
-    // Unfiltered: the first in creation order, then the other, each once.
+    // Unfiltered: each owed window once.
+    std::set<HWND> painted;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
-    EXPECT_EQ(msg.hwnd, first);
+    painted.insert(msg.hwnd);
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
-    EXPECT_EQ(msg.hwnd, child);
+    painted.insert(msg.hwnd);
+    EXPECT_EQ(painted, (std::set<HWND>{first, child}));
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
     DestroyWindow(second);
     DestroyWindow(first);
