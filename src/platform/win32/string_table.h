@@ -5,6 +5,7 @@
 #include "win32/wintypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,4 +35,8 @@ private:
     };
     const Entry* FindEntry(UINT id) const;
     std::vector<Entry> entries_;  // sorted by id
+    // Position + 1 in entries_ of each id from firstId_ on (0: no string),
+    // when the ids lie close enough together; else a binary search finds them.
+    std::vector<uint16_t> positions_;
+    UINT firstId_ = 0;
 };
