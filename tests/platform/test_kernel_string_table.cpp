@@ -47,6 +47,55 @@ TEST(KernelStringTable, ReadsIdsAndTextsSkippingCommentsAndBlankLines)
     EXPECT_EQ(table.Find(7937), nullptr);
 }
 
+TEST(KernelStringTable, AnsiFormIsTheCodePageTextOfEachString)
+{
+    StvStringTable table;
+    const char text[] = "5\tCaf\xC3\xA9 \xE2\x82\xAC\n6\t\xE4\xB8\x80x\n7\t\n";
+    EXPECT_EQ(table.Parse(text, sizeof text - 1), 0u);
+    ASSERT_NE(table.FindAnsi(5), nullptr);
+    EXPECT_EQ(*table.FindAnsi(5), "Caf\xE9 \x80");
+    EXPECT_EQ(*table.FindAnsi(6), "?x");
+    ASSERT_NE(table.FindAnsi(7), nullptr);
+    EXPECT_EQ(*table.FindAnsi(7), "");
+    EXPECT_EQ(table.FindAnsi(8), nullptr);
+    EXPECT_EQ(table.FindAnsi(4), nullptr);
+}
+
+TEST(KernelStringTable, IdsCloseTogetherOrFarApartAreAllFoundAndOnlyThey)
+{
+    StvStringTable close;
+    const char near[] = "106\tfirst\n200\tmiddle\n65134\tlast\n107\tsecond\n";
+    EXPECT_EQ(close.Parse(near, sizeof near - 1), 0u);
+    for (UINT id : {0u, 105u, 108u, 199u, 201u, 65133u, 65135u, 131072u, 4294967295u})
+        EXPECT_EQ(close.Find(id), nullptr) << id;
+    ASSERT_NE(close.Find(106), nullptr);
+    EXPECT_EQ(*close.Find(106), u"first");
+    EXPECT_EQ(*close.Find(107), u"second");
+    EXPECT_EQ(*close.Find(200), u"middle");
+    EXPECT_EQ(*close.Find(65134), u"last");
+    EXPECT_EQ(*close.FindAnsi(65134), "last");
+
+    StvStringTable far;
+    const char apart[] = "0\tzero\n4294967295\ttop\n70000\tmid\n";
+    EXPECT_EQ(far.Parse(apart, sizeof apart - 1), 0u);
+    EXPECT_EQ(*far.Find(0), u"zero");
+    EXPECT_EQ(*far.Find(70000), u"mid");
+    EXPECT_EQ(*far.Find(4294967295u), u"top");
+    EXPECT_EQ(far.Find(1), nullptr);
+    EXPECT_EQ(far.Find(4294967294u), nullptr);
+
+    // Parsing again replaces every string and the way they are found.
+    const char other[] = "5\tfive\n";
+    EXPECT_EQ(close.Parse(other, sizeof other - 1), 0u);
+    EXPECT_EQ(close.Find(106), nullptr);
+    EXPECT_EQ(*close.Find(5), u"five");
+    EXPECT_EQ(close.Parse(nullptr, 0), 0u);
+    EXPECT_EQ(close.Find(5), nullptr);
+    EXPECT_EQ(far.Parse(other, sizeof other - 1), 0u);
+    EXPECT_EQ(far.Find(0), nullptr);
+    EXPECT_EQ(*far.Find(5), u"five");
+}
+
 TEST(KernelStringTable, EscapesAndLineEndsAreDecoded)
 {
     const StvStringTable table = Parsed(

@@ -337,6 +337,45 @@ TEST_F(UserDialogs, TemplatesRegisteredForAModuleComeBeforeGeneralOnes)
     EXPECT_EQ(caption, u"General");
 }
 
+TEST_F(UserDialogs, ModuleTemplatesAnswerTheSameEachRunAndFollowAReplacedResource)
+{
+    std::u16string caption;
+    std::u16string item;
+    g_drive = [&](HWND d, int) {
+        WCHAR text[32] = {};
+        GetWindowTextW(d, text, 32);
+        caption = text;
+        item = ItemText(d, 7);
+    };
+    const char first[] = "DIALOG 0 0 40 20 \"First one\"\n7 STATIC 50000000 1 1 10 10 \"seven\"\n";
+    StvRegisterResourceData(nullptr, "dialog/806", first, sizeof first - 1);
+    for (int run = 0; run < 3; ++run) {
+        caption.clear();
+        item.clear();
+        DialogBoxParamW(nullptr, MAKEINTRESOURCEW(806), owner_, TestDialogProc, 0);
+        EXPECT_EQ(caption, u"First one");
+        EXPECT_EQ(item, u"seven");
+    }
+    const char second[] = "DIALOG 0 0 40 20 Second\n7 STATIC 50000000 1 1 10 10 eight\n";
+    StvRegisterResourceData(nullptr, "dialog/806", second, sizeof second - 1);
+    DialogBoxParamW(nullptr, MAKEINTRESOURCEW(806), owner_, TestDialogProc, 0);
+    EXPECT_EQ(caption, u"Second");
+    EXPECT_EQ(item, u"eight");
+
+    // A broken resource fails on every run, not only the first.
+    const char broken[] = "DIALOG 0 0 40 20 x\n7 STATIC zz 1 1 10 10 t\n";
+    StvRegisterResourceData(nullptr, "dialog/806", broken, sizeof broken - 1);
+    for (int run = 0; run < 2; ++run) {
+        SetLastError(0);
+        EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(806), owner_, TestDialogProc, 0), -1);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    }
+    StvRegisterResourceData(nullptr, "dialog/806", nullptr, 0);
+    SetLastError(0);
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(806), owner_, TestDialogProc, 0), -1);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+}
+
 TEST_F(UserDialogs, ModelessDialogsAnswerTheDialogKeys)
 {
     StvRegisterDialogTemplate(nullptr, 803,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,6 +217,35 @@ TEST_F(UserMessages, PaintIsOfferedOnceForVisibleInvalidWindows)
     DispatchMessageW(&msg);
     EXPECT_FALSE(GetUpdateRect(window_, nullptr, FALSE));
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(UserMessages, APaintPeekWithAWindowFilterTakesTheFirstOwedWindowItMatches)
+{
+    HWND first = CreateWindowExW(0, u"STATIC", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND second = CreateWindowExW(0, u"STATIC", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, second, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_TRUE(first && second && child);
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+    }
+    InvalidateRect(first, nullptr, FALSE);
+    InvalidateRect(child, nullptr, FALSE);
+
+    // A filter on `second` takes its child, not the earlier `first`.
+    ASSERT_TRUE(PeekMessageW(&msg, second, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_EQ(msg.hwnd, child);
+    EXPECT_FALSE(PeekMessageW(&msg, reinterpret_cast<HWND>(-1), WM_PAINT, WM_PAINT, PM_REMOVE));
+    // Unfiltered: each owed window once.
+    std::set<HWND> painted;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+    painted.insert(msg.hwnd);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+    painted.insert(msg.hwnd);
+    EXPECT_EQ(painted, (std::set<HWND>{first, child}));
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+    DestroyWindow(second);
+    DestroyWindow(first);
 }
 
 TEST_F(UserMessages, TimersArriveThroughTheQueue)

@@ -7,8 +7,13 @@
 #include "win32/wintypes.h"
 
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 
 // A module the platform itself provides in place of a system library
@@ -37,7 +42,27 @@ struct StvModule {
     const StvModuleResourceEntry* resources = nullptr;  // null when the module has none
     std::once_flag stringsOnce;
     StvStringTable strings;
+
+    // The table looked up by exact name (the first entry of each name) and
+    // by address, made once: the table is read-only while the module is loaded.
+    std::once_flag indexOnce;
+    std::unordered_map<std::string_view, const StvModuleResourceEntry*> byName;
+    size_t resourceCount = 0;
+
+    // Values made from resource bytes (StvDerivedResource), by entry and kind.
+    // They go with the module, so a library loaded again parses afresh.
+    std::mutex derivedMutex;
+    std::map<std::pair<const StvModuleResourceEntry*, const void*>, std::shared_ptr<const void>> derived;
 };
+
+// A value made from the bytes of resource `name` of a module (a parsed
+// dialog template, say) by `make`, once per resource and `kind` (any address
+// that tells one use from another), and kept while the module is loaded; a
+// resource registered in place of another is a different resource. Null,
+// with the last error set as StvFindModuleResource sets it, when the module
+// has no such resource.
+std::shared_ptr<const void> StvDerivedResource(HMODULE handle, const char* name, const void* kind,
+                                               std::shared_ptr<const void> (*make)(const BYTE* data, SIZE_T size));
 
 // The name under which FindResourceA looks up a resource: "<type>/<name>",
 // such as "rcdata/1000" for (RT_RCDATA, MAKEINTRESOURCEA(1000)).

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -68,6 +69,16 @@ const StvModuleResourceEntry* FindRegistered(StvModule* module, const std::strin
 
 const StvModuleResourceEntry* TableOf(StvModule* module);
 
+void IndexTable(StvModule* module, const StvModuleResourceEntry* table)
+{
+    std::call_once(module->indexOnce, [module, table] {
+        size_t count = 0;
+        for (const StvModuleResourceEntry* entry = table; entry->name; ++entry, ++count)
+            module->byName.emplace(std::string_view(entry->name), entry);  // the first of a name stays
+        module->resourceCount = count;
+    });
+}
+
 const StvModuleResourceEntry* FindEntry(StvModule* module, const std::string& name)
 {
     if (const StvModuleResourceEntry* registered = FindRegistered(module, name))
@@ -75,14 +86,16 @@ const StvModuleResourceEntry* FindEntry(StvModule* module, const std::string& na
     const StvModuleResourceEntry* table = TableOf(module);
     if (!table)
         return nullptr;
-    const StvModuleResourceEntry* caseless = nullptr;
+    IndexTable(module, table);
+    const auto exact = module->byName.find(name);
+    if (exact != module->byName.end())
+        return exact->second;
+    // No entry has the very name: the first that matches in any case.
     for (const StvModuleResourceEntry* entry = table; entry->name; ++entry) {
-        if (name == entry->name)
+        if (strcasecmp(name.c_str(), entry->name) == 0)
             return entry;
-        if (!caseless && strcasecmp(name.c_str(), entry->name) == 0)
-            caseless = entry;
     }
-    return caseless;
+    return nullptr;
 }
 
 const StvStringTable& StringsOf(StvModule* module)
@@ -157,39 +170,53 @@ const StvModuleResourceEntry* EntryOf(StvModule* module, HRSRC resource)
     const StvModuleResourceEntry* table = module ? TableOf(module) : nullptr;
     if (!table || !resource)
         return nullptr;
-    for (const StvModuleResourceEntry* entry = table; entry->name; ++entry) {
-        if (reinterpret_cast<HRSRC>(const_cast<StvModuleResourceEntry*>(entry)) == resource)
-            return entry;
-    }
-    return nullptr;
+    IndexTable(module, table);
+    // A handle of the table is the address of one of its entries.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(table);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(resource);
+    if (at < start || (at - start) % sizeof(StvModuleResourceEntry) != 0 ||
+        (at - start) / sizeof(StvModuleResourceEntry) >= module->resourceCount)
+        return nullptr;
+    return table + (at - start) / sizeof(StvModuleResourceEntry);
 }
 
 std::mutex g_stringOverrideMutex;
 
-// Texts that tests put in place of module strings. Map nodes stay where
-// they are, so a text handed out stays valid until it is registered again.
-std::map<UINT, std::u16string>& StringOverrides()
+// Texts that tests put in place of module strings, in both forms. Map nodes
+// stay where they are, so a text handed out stays valid until it is
+// registered again.
+struct StringOverride {
+    std::u16string text;
+    std::string ansi;
+};
+std::map<UINT, StringOverride>& StringOverrides()
 {
-    static std::map<UINT, std::u16string> overrides;
+    static std::map<UINT, StringOverride> overrides;
     return overrides;
 }
 
-// The text of string `id`, or null with the last error set.
-const std::u16string* FindString(HINSTANCE handle, UINT id)
+// The text of string `id` (in the 8-bit code page when `ansi`), or null
+// with the last error set.
+template <class Text>
+const Text* FindString(HINSTANCE handle, UINT id, bool ansi)
 {
     StvModule* module = ModuleOrError(handle);
     if (!module)
         return nullptr;
+    const void* text = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_stringOverrideMutex);
         const auto found = StringOverrides().find(id);
         if (found != StringOverrides().end())
-            return &found->second;
+            text = ansi ? static_cast<const void*>(&found->second.ansi) : &found->second.text;
     }
-    const std::u16string* text = StringsOf(module).Find(id);
+    if (!text) {
+        const StvStringTable& strings = StringsOf(module);
+        text = ansi ? static_cast<const void*>(strings.FindAnsi(id)) : strings.Find(id);
+    }
     if (!text)
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return text;
+    return static_cast<const Text*>(text);
 }
 
 }  // namespace
@@ -237,7 +264,9 @@ void StvRegisterStringOverride(UINT id, const char* text)
         StringOverrides().erase(id);
         return;
     }
-    StringOverrides()[id] = StvUtf8ToUtf16(text);
+    StringOverride& entry = StringOverrides()[id];
+    entry.text = StvUtf8ToUtf16(text);
+    entry.ansi = StvUtf16ToAnsi(entry.text);
 }
 
 const BYTE* StvFindModuleResource(HMODULE handle, const char* name, SIZE_T* size)
@@ -261,13 +290,39 @@ const BYTE* StvFindModuleResource(HMODULE handle, const char* name, SIZE_T* size
     return entry->data;
 }
 
+}  // extern "C"
+
+std::shared_ptr<const void> StvDerivedResource(HMODULE handle, const char* name, const void* kind,
+                                               std::shared_ptr<const void> (*make)(const BYTE* data, SIZE_T size))
+{
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    StvModule* module = ModuleOrError(handle);
+    if (!module)
+        return nullptr;
+    const StvModuleResourceEntry* entry = FindEntry(module, name);
+    if (!entry) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(module->derivedMutex);
+    std::shared_ptr<const void>& value = module->derived[{entry, kind}];
+    if (!value)
+        value = make(entry->data, entry->size);
+    return value;
+}
+
+extern "C" {
+
 int WINAPI LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size)
 {
     if (!buffer || size < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const std::u16string* text = FindString(module, id);
+    const std::u16string* text = FindString<std::u16string>(module, id, false);
     if (size == 0) {
         // The caller reads the text in place: hand over a pointer to it.
         const WCHAR* pointer = text ? reinterpret_cast<const WCHAR*>(text->c_str()) : nullptr;
@@ -287,13 +342,12 @@ int WINAPI LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const std::u16string* text = FindString(module, id);
-    if (!text) {
+    const std::string* ansi = FindString<std::string>(module, id, true);
+    if (!ansi) {
         buffer[0] = 0;
         return 0;
     }
-    const std::string ansi = StvUtf16ToAnsi(*text);
-    return int(StvCopyCut(ansi.data(), ansi.size(), buffer, size_t(size)));
+    return int(StvCopyCut(ansi->data(), ansi->size(), buffer, size_t(size)));
 }
 
 HRSRC WINAPI FindResourceA(HMODULE handle, LPCSTR name, LPCSTR type)

@@ -77,7 +77,7 @@ size_t StvStringTable::Parse(const char* text, size_t size)
             ++skipped;
             continue;
         }
-        entries_.push_back(Entry{id, StvUtf8ToUtf16(Unescape(line.substr(textStart)))});
+        entries_.push_back(Entry{id, StvUtf8ToUtf16(Unescape(line.substr(textStart))), {}});
     }
 
     // The first line of an id wins; later ones are skipped as malformed.
@@ -87,12 +87,45 @@ size_t StvStringTable::Parse(const char* text, size_t size)
                                   [](const Entry& a, const Entry& b) { return a.id == b.id; });
     skipped += size_t(entries_.end() - last);
     entries_.erase(last, entries_.end());
+    for (Entry& entry : entries_)
+        entry.ansi = StvUtf16ToAnsi(entry.text);
+
+    // Strings are asked for on every status text and file header: a table
+    // whose ids span at most kMaxDirectSpan finds them by direct index.
+    constexpr UINT kMaxDirectSpan = 1u << 17;
+    positions_.clear();
+    firstId_ = 0;
+    if (!entries_.empty() && entries_.size() < UINT16_MAX &&
+        entries_.back().id - entries_.front().id < kMaxDirectSpan) {
+        firstId_ = entries_.front().id;
+        positions_.assign(size_t(entries_.back().id - firstId_) + 1, 0);
+        for (size_t i = 0; i < entries_.size(); ++i)
+            positions_[entries_[i].id - firstId_] = uint16_t(i + 1);
+    }
     return skipped;
+}
+
+const StvStringTable::Entry* StvStringTable::FindEntry(UINT id) const
+{
+    if (!positions_.empty()) {
+        if (id < firstId_ || id - firstId_ >= positions_.size())
+            return nullptr;
+        const uint16_t position = positions_[id - firstId_];
+        return position ? &entries_[position - 1] : nullptr;
+    }
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                        [](const Entry& e, UINT key) { return e.id < key; });
+    return (found != entries_.end() && found->id == id) ? &*found : nullptr;
 }
 
 const std::u16string* StvStringTable::Find(UINT id) const
 {
-    const auto found = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                        [](const Entry& e, UINT key) { return e.id < key; });
-    return (found != entries_.end() && found->id == id) ? &found->text : nullptr;
+    const Entry* entry = FindEntry(id);
+    return entry ? &entry->text : nullptr;
+}
+
+const std::string* StvStringTable::FindAnsi(UINT id) const
+{
+    const Entry* entry = FindEntry(id);
+    return entry ? &entry->ansi : nullptr;
 }

@@ -5,6 +5,7 @@
 #include "win32/wintypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,21 @@ public:
     // The text of string `id`, or null. The text stays in place as long as
     // the table is not parsed again or destroyed.
     const std::u16string* Find(UINT id) const;
+    // The same text in the 8-bit code page, as LoadStringA hands it out;
+    // made once at parse time, since the code page never changes.
+    const std::string* FindAnsi(UINT id) const;
     size_t Size() const { return entries_.size(); }
 
 private:
     struct Entry {
         UINT id;
         std::u16string text;
+        std::string ansi;
     };
+    const Entry* FindEntry(UINT id) const;
     std::vector<Entry> entries_;  // sorted by id
+    // Position + 1 in entries_ of each id from firstId_ on (0: no string),
+    // when the ids lie close enough together; else a binary search finds them.
+    std::vector<uint16_t> positions_;
+    UINT firstId_ = 0;
 };

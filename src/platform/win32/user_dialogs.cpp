@@ -22,6 +22,7 @@
 // DialogBoxParam in winuser.h): a driver installed by tests plays the user,
 // then the default action (IDOK) ends it.
 #include "win32/user_internal.h"
+#include "win32/module_table.h"
 #include "win32/dialog_state.h"
 #include "screen/screen.h"
 
@@ -229,44 +230,65 @@ struct TemplateName {
     std::string name;  // UTF-8, for string names
 };
 
-bool LoadTemplate(HINSTANCE instance, const TemplateName& name, DialogTemplate& out)
+// A template as parsed: `badLine` is 0 for a good one, else the line at fault.
+struct ParsedTemplate {
+    int badLine = 0;
+    DialogTemplate dialog;
+};
+
+std::shared_ptr<const void> ParseResourceTemplate(const BYTE* data, SIZE_T size)
 {
-    std::string text;
-    bool found = false;
+    auto parsed = std::make_shared<ParsedTemplate>();
+    parsed->badLine = ParseTemplate(std::string(reinterpret_cast<const char*>(data), size), parsed->dialog);
+    return parsed;
+}
+
+// A module's templates are read-only, so each is parsed once per module
+// load (StvDerivedResource keeps it); registered ones are parsed each time,
+// since they may be registered again.
+std::shared_ptr<const DialogTemplate> LoadTemplate(HINSTANCE instance, const TemplateName& name)
+{
+    std::shared_ptr<const ParsedTemplate> parsed;
     if (name.name.empty()) {
-        std::lock_guard<std::mutex> lock(Registry().mutex);
-        auto& templates = Registry().templates;
-        auto it = templates.find({instance, name.id});
-        if (it == templates.end())
-            it = templates.find({nullptr, name.id});
-        if (it != templates.end()) {
-            text = it->second;
-            found = true;
+        std::string text;
+        bool found = false;
+        {
+            std::lock_guard<std::mutex> lock(Registry().mutex);
+            auto& templates = Registry().templates;
+            auto it = templates.find({instance, name.id});
+            if (it == templates.end())
+                it = templates.find({nullptr, name.id});
+            if (it != templates.end()) {
+                text = it->second;
+                found = true;
+            }
+        }
+        if (found) {
+            auto fresh = std::make_shared<ParsedTemplate>();
+            fresh->badLine = ParseTemplate(text, fresh->dialog);
+            parsed = std::move(fresh);
         }
     }
-    if (!found) {
+    if (!parsed) {
+        static const char kDialogTemplateKind = 0;
         HMODULE module = instance ? instance : GetModuleHandleA(nullptr);
         const std::string resource = "dialog/" + (name.name.empty() ? std::to_string(name.id) : name.name);
-        SIZE_T size = 0;
-        const BYTE* data = StvFindModuleResource(module, resource.c_str(), &size);
-        if (data) {
-            text.assign(reinterpret_cast<const char*>(data), size);
-            found = true;
-        }
+        parsed = std::static_pointer_cast<const ParsedTemplate>(
+            StvDerivedResource(module, resource.c_str(), &kDialogTemplateKind, ParseResourceTemplate));
     }
-    if (!found) {
+    if (!parsed) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return false;
+        return nullptr;
     }
-    if (const int line = ParseTemplate(text, out)) {
+    if (const int line = parsed->badLine) {
         const std::string message = "dialog template " +
                                     (name.name.empty() ? std::to_string(name.id) : name.name) +
                                     ": bad line " + std::to_string(line) + "\n";
         OutputDebugStringA(message.c_str());
         SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
+        return nullptr;
     }
-    return true;
+    return std::shared_ptr<const DialogTemplate>(parsed, &parsed->dialog);
 }
 
 template <class Char>
@@ -494,9 +516,10 @@ struct CreateRequest {
 
 HWND CreateFromTemplate(const CreateRequest& r)
 {
-    DialogTemplate t;
-    if (!LoadTemplate(r.instance, r.name, t))
+    const std::shared_ptr<const DialogTemplate> loaded = LoadTemplate(r.instance, r.name);
+    if (!loaded)
         return nullptr;
+    const DialogTemplate& t = *loaded;
     DWORD style = t.style;
     if (r.modal)
         style &= ~static_cast<DWORD>(WS_CHILD);

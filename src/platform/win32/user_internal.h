@@ -329,7 +329,9 @@ void BringOwnedAlong(std::vector<HWND>& topLevels, HWND owner);
 // above it (activation does this).
 void RaiseTopLevel(HWND window);
 bool IsDescendant(HWND ancestor, HWND window);  // lock held or not
-std::vector<HWND> ThreadWindowsNeedingPaint(const ThreadQueue* queue);
+// The first visible window of the thread (in table order) that the loop owes
+// a WM_PAINT and that `accept(filter, window)` takes; null when none.
+HWND FirstThreadWindowNeedingPaint(const ThreadQueue* queue, bool (*accept)(HWND filter, HWND window), HWND filter);
 // Before a window tree goes: activation, focus and capture inside it are
 // given up (with their messages).
 void ReleaseStateOnDestroy(HWND window);

@@ -253,9 +253,7 @@ BOOL PeekCore(LPMSG out, HWND filter, UINT low, UINT high, UINT flags, uint64_t*
         }
     }
     if (InRange(WM_PAINT, low, high)) {
-        for (HWND window : ThreadWindowsNeedingPaint(q.get())) {
-            if (!WindowMatches(filter, window))
-                continue;
+        if (HWND window = FirstThreadWindowNeedingPaint(q.get(), WindowMatches, filter)) {
             msg = MSG{window, WM_PAINT, 0, 0, Now(), {0, 0}};
             if (remove) {
                 // The paint is owed once: the window stays invalid until it

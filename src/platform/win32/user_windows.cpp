@@ -371,15 +371,17 @@ bool IsDescendant(HWND ancestor, HWND window)
     return false;
 }
 
-std::vector<HWND> ThreadWindowsNeedingPaint(const ThreadQueue* queue)
+HWND FirstThreadWindowNeedingPaint(const ThreadQueue* queue, bool (*accept)(HWND filter, HWND window), HWND filter)
 {
-    std::vector<HWND> out;
+    // Asked on every peek: no list of the candidates is built.
+    HWND found = nullptr;
     Guard guard(Lock());
     Table().windows.ForEach([&](const Window& w) {
-        if (w.paintPending && w.queue.get() == queue && IsWindowVisible(w.handle))
-            out.push_back(w.handle);
+        if (!found && w.paintPending && w.queue.get() == queue && IsWindowVisible(w.handle) &&
+            accept(filter, w.handle))
+            found = w.handle;
     });
-    return out;
+    return found;
 }
 
 std::vector<HWND>::iterator BelowTopmost(std::vector<HWND>& siblings)
