@@ -219,6 +219,26 @@ const Text* FindString(HINSTANCE handle, UINT id, bool ansi)
     return static_cast<const Text*>(text);
 }
 
+// The entry of that name in the module (and the module, when asked); null,
+// with the error set, when the name is missing, the handle names no module
+// or the module has no such entry.
+const StvModuleResourceEntry* FindNamedEntry(HMODULE handle, const char* name, StvModule** owner = nullptr)
+{
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    StvModule* module = ModuleOrError(handle);
+    if (!module)
+        return nullptr;
+    const StvModuleResourceEntry* entry = FindEntry(module, name);
+    if (!entry)
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    if (owner)
+        *owner = module;
+    return entry;
+}
+
 }  // namespace
 
 std::string StvResourceEntryName(LPCSTR type, LPCSTR name)
@@ -273,18 +293,9 @@ const BYTE* StvFindModuleResource(HMODULE handle, const char* name, SIZE_T* size
 {
     if (size)
         *size = 0;
-    if (!name) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    const StvModuleResourceEntry* entry = FindNamedEntry(handle, name);
+    if (!entry)
         return nullptr;
-    }
-    StvModule* module = ModuleOrError(handle);
-    if (!module)
-        return nullptr;
-    const StvModuleResourceEntry* entry = FindEntry(module, name);
-    if (!entry) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
     if (size)
         *size = entry->size;
     return entry->data;
@@ -295,18 +306,10 @@ const BYTE* StvFindModuleResource(HMODULE handle, const char* name, SIZE_T* size
 std::shared_ptr<const void> StvDerivedResource(HMODULE handle, const char* name, const void* kind,
                                                std::shared_ptr<const void> (*make)(const BYTE* data, SIZE_T size))
 {
-    if (!name) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    StvModule* module = nullptr;
+    const StvModuleResourceEntry* entry = FindNamedEntry(handle, name, &module);
+    if (!entry)
         return nullptr;
-    }
-    StvModule* module = ModuleOrError(handle);
-    if (!module)
-        return nullptr;
-    const StvModuleResourceEntry* entry = FindEntry(module, name);
-    if (!entry) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
     std::lock_guard<std::mutex> lock(module->derivedMutex);
     std::shared_ptr<const void>& value = module->derived[{entry, kind}];
     if (!value)

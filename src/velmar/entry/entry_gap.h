@@ -20,6 +20,16 @@
 #include "velmar/records/entry_flags.h"
 #include "velmar/util/stvlist.h"
 
+// Whether a voice's walk goes on to `next`, the entry after one of its own:
+// a valid entry that is not a temporary filler rest.
+inline bool VoiceWalkGoesOnTo(const TENTRY& next)
+{
+    if (!(next.flags & kEntryValid))
+        return false;
+    return (next.flags & kEntryIsNote) ||
+           (next.flags2 & kEntryFlags2FillerTemporary) != kEntryFlags2FillerTemporary;
+}
+
 class EntryGap {
 public:
     explicit EntryGap(STVLIST<TENTRY>& list) : list(list) {}
@@ -63,13 +73,7 @@ public:
     {
         if (index < 0 || index + 1 >= EntryCount())
             return -1;
-        const TENTRY& next = *At(index + 1);
-        if (!(next.flags & kEntryValid))
-            return -1;
-        if (!(next.flags & kEntryIsNote) &&
-            (next.flags2 & kEntryFlags2FillerTemporary) == kEntryFlags2FillerTemporary)
-            return -1;
-        return index + 1;
+        return VoiceWalkGoesOnTo(*At(index + 1)) ? index + 1 : -1;
     }
 
     // `count` new entries at `index`, before the end entry (index <= EntryCount()),

@@ -213,13 +213,7 @@ int32_t LTGRAF::NextVoiceEntry(int32_t index) const
 {
     if (index < 0 || index + 1 >= GetEntryCount())
         return -1;
-    const TENTRY& next = entries.GetItems()[index + 1];
-    if (!(next.flags & kEntryValid))
-        return -1;
-    if (!(next.flags & kEntryIsNote) &&
-        (next.flags2 & kEntryFlags2FillerTemporary) == kEntryFlags2FillerTemporary)
-        return -1;
-    return index + 1;
+    return VoiceWalkGoesOnTo(entries.GetItems()[index + 1]) ? index + 1 : -1;
 }
 
 void LTGRAF::ReduceEntries(bool deleteStored, uint16_t frameId, const TIMESIG& timeSig, bool notesToo, bool merge,

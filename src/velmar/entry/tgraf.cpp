@@ -14,6 +14,24 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_words.h"
 
+namespace {
+
+// A frame entry leaving its frame takes its stored entry with it (unlinked
+// at once; deleted now or at the end of a deferring walk).
+void DeleteStoredEntryOf(const TENTRY& entry, bool deleteDetails)
+{
+    if (entry.entryNumber == 0)
+        return;
+    UnlinkStoredEntry(entry.entryNumber);
+    if (!DeferEntryDelete(entry, deleteDetails)) {
+        ::DeleteEntry(entry.entryNumber);
+        if (deleteDetails)
+            DeleteEntryDetailsByFlags(entry.entryNumber, entry.flags, entry.flags2);
+    }
+}
+
+}  // namespace
+
 TemporaryEntries::~TemporaryEntries()
 {
     for (int32_t i = 0; i < numbers.GetCount(); ++i) {
@@ -115,15 +133,8 @@ TENTRY* LTGRAF::DeleteEntry(int32_t index, bool deleteStored, bool deleteDetails
         for (int32_t i = index + 1; i < GetEntryCount() && (items[i].flags & kEntryInVoice2); ++i)
             items[i].flags &= ~kEntryInVoice2;
     }
-    const TENTRY& entry = items[index];
-    if (deleteStored && entry.entryNumber != 0) {
-        UnlinkStoredEntry(entry.entryNumber);
-        if (!DeferEntryDelete(entry, deleteDetails)) {
-            ::DeleteEntry(entry.entryNumber);
-            if (deleteDetails)
-                DeleteEntryDetailsByFlags(entry.entryNumber, entry.flags, entry.flags2);
-        }
-    }
+    if (deleteStored)
+        DeleteStoredEntryOf(items[index], deleteDetails);
     if (!entries.RemoveAt(index, false))
         return nullptr;
     return entries.GetItems() + index;
@@ -137,15 +148,8 @@ void LTGRAF::DeleteChosenEntries(const std::vector<bool>& chosen, bool deleteSto
     for (int32_t i = count - 1; i >= 0; --i) {
         if (!chosen[size_t(i)])
             continue;
-        const TENTRY& entry = items[i];
-        if (deleteStored && entry.entryNumber != 0) {
-            UnlinkStoredEntry(entry.entryNumber);
-            if (!DeferEntryDelete(entry, deleteDetails)) {
-                ::DeleteEntry(entry.entryNumber);
-                if (deleteDetails)
-                    DeleteEntryDetailsByFlags(entry.entryNumber, entry.flags, entry.flags2);
-            }
-        }
+        if (deleteStored)
+            DeleteStoredEntryOf(items[i], deleteDetails);
         ++removed;
     }
     if (removed == 0)

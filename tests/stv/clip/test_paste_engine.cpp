@@ -289,6 +289,34 @@ protected:
         return FindDocumentBlock(file, kClipBlockType, &length) == 0 && ReadNextLibPacket(file.cursor) == 0;
     }
 
+    // Pastes a clip of measure 2 (its spec, then the assignment packets the
+    // body writes) into measure 6 with the measure expressions chosen; the
+    // assignments measure 6 holds afterwards.
+    std::vector<MEASEXPRASSIGN> PasteMeasureExpressions(const std::function<void(LIBFILE&)>& assignments)
+    {
+        options.measureItemFlags[4] = 1;
+        WritePackets(path, [&assignments](LIBFILE& file) {
+            MSPECLIB spec;
+            spec.measure = 2;
+            ASSERT_TRUE(spec.record.Load(2));
+            ASSERT_EQ(spec.Write(file), 0);
+            assignments(file);
+        });
+        LIBFILE file(path.c_str());
+        LIBRUSEDFILE used;
+        EXPECT_TRUE(OpenClip(file, used));
+        bool cancelled = false;
+        EXPECT_TRUE(PasteClipMeasureData(file, 2, 6, Slots(1, 2, 0, 3, 2, kEnd), Slots(1, 6, 0, 3, 6, kEnd),
+                                         &cancelled, options, true));
+        file.Close();
+        file.usedRecords = nullptr;
+        std::vector<MEASEXPRASSIGN> pasted;
+        MEASEXPRASSIGN assign;
+        for (int16_t index = 0; assign.Load(6, index); ++index)
+            pasted.push_back(assign);
+        return pasted;
+    }
+
     // The stored entries of layer 1 of a staff measure.
     static std::vector<TENTRY> Entries(int16_t staff, int16_t measure)
     {
@@ -676,7 +704,6 @@ TEST_F(PasteEngine, AKeyFormatUsedByTwoMeasuresIsImportedOnce)
 TEST_F(PasteEngine, MeasureExpressionsMapTheirStaffDropDuplicatesAndFindTheirLayer)
 {
     FillClipStaffList();
-    options.measureItemFlags[4] = 1;
     // Staff 2 of the destination uses layer 1 only in measure 6, staff 3
     // layers 1 and 2.
     StoreScoreLayer(2, 6, {{4096, {{0}}}});
@@ -700,29 +727,13 @@ TEST_F(PasteEngine, MeasureExpressionsMapTheirStaffDropDuplicatesAndFindTheirLay
         std::memcpy(packet.record, &assign, sizeof(packet.record));
         ASSERT_EQ(packet.Write(file), 0);
     };
-    WritePackets(path, [&write](LIBFILE& file) {
-        MSPECLIB spec;
-        spec.measure = 2;
-        ASSERT_TRUE(spec.record.Load(2));
-        ASSERT_EQ(spec.Write(file), 0);
+    const std::vector<MEASEXPRASSIGN> pasted = PasteMeasureExpressions([&write](LIBFILE& file) {
         write(file, 9, 0, 10);   // a staff the clip does not hold: dropped
         write(file, 2, 3, 20);   // layer 3 onto a staff with layer 1 only
         write(file, 2, 3, 20);   // the same again: a duplicate
         write(file, 2, 3, 21);   // within one unit of it: a duplicate too
         write(file, 3, 3, 30);   // layer 3 onto a staff with two layers: every layer
     });
-    LIBFILE file(path.c_str());
-    LIBRUSEDFILE used;
-    ASSERT_TRUE(OpenClip(file, used));
-    bool cancelled = false;
-    EXPECT_TRUE(PasteClipMeasureData(file, 2, 6, Slots(1, 2, 0, 3, 2, kEnd), Slots(1, 6, 0, 3, 6, kEnd), &cancelled,
-                                     options, true));
-    file.Close();
-    file.usedRecords = nullptr;
-    std::vector<MEASEXPRASSIGN> pasted;
-    MEASEXPRASSIGN assign;
-    for (int16_t index = 0; assign.Load(6, index); ++index)
-        pasted.push_back(assign);
     ASSERT_EQ(pasted.size(), 2u);
     EXPECT_EQ(pasted[0].staffAssign, 2);
     EXPECT_EQ(pasted[0].flag & kExprAssignLayerMask, 1) << "moved to the one layer the staff uses";
@@ -739,7 +750,6 @@ TEST_F(PasteEngine, MeasureExpressionsMapTheirStaffDropDuplicatesAndFindTheirLay
 TEST_F(PasteEngine, MeasureExpressionsAtTheEndsOfTheirPositionsAreComparedWithoutOverflow)
 {
     FillClipStaffList();
-    options.measureItemFlags[4] = 1;
     auto write = [](LIBFILE& file, int32_t position) {
         MEASEXPRASSIGNLIB packet;
         MEASEXPRASSIGN assign;
@@ -752,27 +762,14 @@ TEST_F(PasteEngine, MeasureExpressionsAtTheEndsOfTheirPositionsAreComparedWithou
         std::memcpy(packet.record, &assign, sizeof(packet.record));
         ASSERT_EQ(packet.Write(file), 0);
     };
-    WritePackets(path, [&write](LIBFILE& file) {
-        MSPECLIB spec;
-        spec.measure = 2;
-        ASSERT_TRUE(spec.record.Load(2));
-        ASSERT_EQ(spec.Write(file), 0);
+    const std::vector<MEASEXPRASSIGN> pasted = PasteMeasureExpressions([&write](LIBFILE& file) {
         write(file, 0);
         write(file, INT32_MIN);
         write(file, INT32_MAX);
         write(file, INT32_MIN);   // the same again: a duplicate
     });
-    LIBFILE file(path.c_str());
-    LIBRUSEDFILE used;
-    ASSERT_TRUE(OpenClip(file, used));
-    bool cancelled = false;
-    EXPECT_TRUE(PasteClipMeasureData(file, 2, 6, Slots(1, 2, 0, 3, 2, kEnd), Slots(1, 6, 0, 3, 6, kEnd), &cancelled,
-                                     options, true));
-    file.Close();
-    file.usedRecords = nullptr;
     std::vector<int32_t> positions;
-    MEASEXPRASSIGN assign;
-    for (int16_t index = 0; assign.Load(6, index); ++index)
+    for (const MEASEXPRASSIGN& assign : pasted)
         positions.push_back(assign.GetMeasurePos());
     EXPECT_EQ(positions, (std::vector<int32_t>{0, INT32_MIN, INT32_MAX}));
     DeleteInstListAndPair(kClipStaffListId);

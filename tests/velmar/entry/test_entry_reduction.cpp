@@ -50,7 +50,7 @@ protected:
         for (const Spec& s : specs) {
             TENTRY entry;
             entry.notatedDuration = s.duration;
-            entry.flags = kEntryValid | (s.note ? kEntryIsNote : 0) | s.flags;
+            entry.flags = kEntryValid | (s.note ? uint32_t(kEntryIsNote) : 0u) | s.flags;
             entry.flags2 = s.flags2;
             if (s.note) {
                 entry.SetNoteCount(2);

@@ -168,8 +168,9 @@ protected:
         UndoRecordingState = recording == Recording::Off ? kUndoRecordingOff : kUndoRecordingOn;
         LTGRAF frame;
         Fill(frame, plan);
-        if (recording == Recording::InOneEdit)
+        if (recording == Recording::InOneEdit) {
             EXPECT_NE(BeginUndoTransaction(4000, 0, nullptr, 0, "store"), 0u);
+        }
         const bool answer = oneByOne ? StoreOneByOne(frame, prev, next) : frame.StoreEntries(prev, next);
         if (recording == Recording::InOneEdit)
             EndUndoTransaction(0, 0);
