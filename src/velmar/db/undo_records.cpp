@@ -565,6 +565,7 @@ void KeyedUndoImageList<Image, Policy>::Finalize()
 {
     this->DropEmptyImages();
     this->SortRangeIfNeeded(Policy::ApplyOrder);
+    this->LeaveKeyOrder();
 }
 
 // Finalize left the list in re-apply order; it goes back to key order for

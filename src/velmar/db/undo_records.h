@@ -173,10 +173,15 @@ class UndoImageList : public STVLIST<StvStrictSmartPtr<Image>>, public eDatabase
 public:
     using Base = STVLIST<StvStrictSmartPtr<Image>>;
     UndoImageList() = default;
-    UndoImageList(const UndoImageList& other) : Base(other), eDatabaseObject() {}
+    UndoImageList(const UndoImageList& other)
+        : Base(other), eDatabaseObject(), lastFiled(other.lastFiled), inKeyOrder(other.inKeyOrder)
+    {
+    }
     UndoImageList& operator=(const UndoImageList& other)
     {
         Base::Assign(other);
+        lastFiled = other.lastFiled;
+        inKeyOrder = other.inKeyOrder;
         return *this;
     }
     ~UndoImageList() override = default;
@@ -220,12 +225,43 @@ protected:
     Image* FindOrAdd(Compare compare, const void* key);
     // Where the key is or goes in the sorted list. A long edit mostly files
     // images of the newest records, whose keys sort last: those are found
-    // against the last two images without a search of the whole list.
+    // against the last two images without a search of the whole list. A run
+    // of records saved in key order somewhere inside the list (an option
+    // save walks its kinds one cmper after the other) files each image next
+    // to the one filed before it: those are found against that image and its
+    // neighbour.
     template <typename Compare>
     int32_t Locate(Compare compare, const void* key, bool* found) const;
     // Folds a whole image into the one with its key, or adds a copy.
     template <typename Compare>
     void InsertImage(Compare compare, const void* key, const Image& incoming);
+    // Keeps where an image was just found or filed. An empty list is in key
+    // order, and images filed through Locate keep it so.
+    void NoteFiled(int32_t at, bool wasEmpty)
+    {
+        if (wasEmpty)
+            inKeyOrder = true;
+        lastFiled = at;
+    }
+    // The list is put in another order than its keys' (re-apply order): its
+    // last filed place tells nothing until the list is empty again.
+    void LeaveKeyOrder()
+    {
+        inKeyOrder = false;
+        lastFiled = -1;
+    }
+
+private:
+    // Locate's answer from the place filed last, when that place settles it:
+    // the key is at it or at its neighbour, or goes between the two. Only a
+    // list in strict key order (each key once) is asked, where that answer is
+    // the one a search of the whole list gives. -1 when the place does not
+    // settle it.
+    template <typename Compare>
+    int32_t LocateNearLastFiled(Compare compare, const void* key, bool* found) const;
+
+    int32_t lastFiled = -1;   // the index found or filed last; -1 for none
+    bool inKeyOrder = true;   // every image filed through Locate since the list was empty
 };
 
 // Other and detail images are filed, merged and re-applied alike and differ
@@ -349,6 +385,9 @@ template <typename Compare>
 int32_t UndoImageList<Image>::Locate(Compare compare, const void* key, bool* found) const
 {
     *found = false;
+    const int32_t near = LocateNearLastFiled(compare, key, found);
+    if (near >= 0)
+        return near;
     // The newest image, then the one before it (a new record's neighbour
     // is filed with it).
     for (int32_t at = this->count - 1; at >= 0 && at >= this->count - 2 && this->GetItems(); --at) {
@@ -369,14 +408,51 @@ int32_t UndoImageList<Image>::Locate(Compare compare, const void* key, bool* fou
 
 template <typename Image>
 template <typename Compare>
+int32_t UndoImageList<Image>::LocateNearLastFiled(Compare compare, const void* key, bool* found) const
+{
+    const int32_t at = lastFiled;
+    if (!inKeyOrder || at < 0 || at >= this->count || !this->GetItems())
+        return -1;
+    const StvStrictSmartPtr<Image>* items = this->GetItems();
+    const int order = compare(key, &items[at], nullptr);
+    if (order == 0) {
+        *found = true;
+        return at;
+    }
+    if (order > 0) {
+        // After the image: before its successor, or past the end.
+        if (at + 1 == this->count)
+            return this->count;
+        const int next = compare(key, &items[at + 1], nullptr);
+        if (next == 0)
+            *found = true;
+        return next <= 0 ? at + 1 : -1;
+    }
+    // Before the image: after its predecessor, or at the start.
+    if (at == 0)
+        return 0;
+    const int previous = compare(key, &items[at - 1], nullptr);
+    if (previous == 0) {
+        *found = true;
+        return at - 1;
+    }
+    return previous > 0 ? at : -1;
+}
+
+template <typename Image>
+template <typename Compare>
 Image* UndoImageList<Image>::FindOrAdd(Compare compare, const void* key)
 {
     bool found = false;
+    const bool wasEmpty = this->count == 0;
     const int32_t at = Locate(compare, key, &found);
-    if (found)
+    if (found) {
+        NoteFiled(at, wasEmpty);
         return this->GetItems()[at].Get();
+    }
     if (!this->InsertAt(at, 1, nullptr))
         return nullptr;
+    NoteFiled(at, wasEmpty);
     return this->GetItems()[at].Get();
 }
 
@@ -385,11 +461,14 @@ template <typename Compare>
 void UndoImageList<Image>::InsertImage(Compare compare, const void* key, const Image& incoming)
 {
     bool found = false;
+    const bool wasEmpty = this->count == 0;
     const int32_t at = Locate(compare, key, &found);
     if (found) {
+        NoteFiled(at, wasEmpty);
         this->GetItems()[at]->MergeImage(incoming);
         return;
     }
     const StvStrictSmartPtr<Image> copy(&incoming);
-    this->InsertAt(at, 1, &copy);
+    if (this->InsertAt(at, 1, &copy))
+        NoteFiled(at, wasEmpty);
 }
