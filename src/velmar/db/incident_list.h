@@ -119,13 +119,63 @@ public:
         const int32_t n = CountIncidents();
         bool grew = false;
         if (k >= n) {
-            if (undo)
-                for (int32_t i = n; i < k; ++i)
-                    Traits::Report(*undo, kUndoChangeCreated, key, int16_t(i), maskFlag, nullptr, nullptr);
+            ReportCreatedGap(key, maskFlag, n, k, undo);
             if (!GrowTo(k + 1))
                 return;
             grew = true;
         }
+        StoreAt(key, maskFlag, record, undo, grew);
+    }
+
+    void SaveRecords(const Key& key, uint8_t maskFlag, int32_t n, const void* records, UndoTransactionList* undo)
+    {
+        // A run stored into a new list (every key of a file being read) sizes
+        // its block from the run: the block grows by doubling only later.
+        const int32_t end = int32_t(key.incident) + n;
+        if (n > 0 && key.incident >= 0 && end <= kMaxIncidents)
+            ReserveExactBytes(end * kSize);
+        const unsigned char* bytes = static_cast<const unsigned char*>(records);
+        // A run that lies inside the incidents' range grows the list once to
+        // its end, not one incident at a time; each record is then reported
+        // and stored as SaveRecord would, created where it lies past the old
+        // count. The records are read only as each is stored, so a run taken
+        // from this list's own block goes the long way, as does a run whose
+        // growth the heap refuses.
+        if (n > 0 && key.incident >= 0 && end <= kMaxIncidents && !OverlapsBlock(bytes, n)) {
+            const int32_t old = CountIncidents();
+            if (end <= old || GrowTo(end)) {
+                ReportCreatedGap(key, maskFlag, old, key.incident, undo);
+                Key working = key;
+                for (int32_t i = 0; i < n; ++i) {
+                    working.incident = int16_t(key.incident + i);
+                    StoreAt(working, maskFlag, bytes ? bytes + i * kSize : nullptr, undo, working.incident >= old);
+                }
+                return;
+            }
+        }
+        Key working = key;
+        for (int32_t i = 0; i < n; ++i) {
+            working.incident = int16_t(key.incident + i);
+            if (int32_t(key.incident) + i >= kMaxIncidents)
+                break;
+            SaveRecord(working, maskFlag, bytes ? bytes + i * kSize : nullptr, undo);
+        }
+    }
+
+    // The records between the old count and the key's incident, reported
+    // created (as empty records) before the list grows over them.
+    static void ReportCreatedGap(const Key& key, uint8_t maskFlag, int32_t from, int32_t to, UndoTransactionList* undo)
+    {
+        if (undo)
+            for (int32_t i = from; i < to; ++i)
+                Traits::Report(*undo, kUndoChangeCreated, key, int16_t(i), maskFlag, nullptr, nullptr);
+    }
+
+    // Reports and stores one record at the key's incident, which the list
+    // holds; `grew` when the incident was made for it.
+    void StoreAt(const Key& key, uint8_t maskFlag, const void* record, UndoTransactionList* undo, bool grew)
+    {
+        const int32_t k = key.incident;
         unsigned char* stored = GetItems() + k * kSize;
         if (undo) {
             const bool accepted = grew ? Traits::Report(*undo, kUndoChangeCreated, key, int16_t(k), maskFlag, record, nullptr)
@@ -153,23 +203,6 @@ public:
         }
         if (changed)
             SetCurrentDocumentDirty(kDocumentChanged);
-    }
-
-    void SaveRecords(const Key& key, uint8_t maskFlag, int32_t n, const void* records, UndoTransactionList* undo)
-    {
-        // A run stored into a new list (every key of a file being read) sizes
-        // its block from the run: the block grows by doubling only later.
-        const int32_t end = int32_t(key.incident) + n;
-        if (n > 0 && key.incident >= 0 && end <= kMaxIncidents)
-            ReserveExactBytes(end * kSize);
-        Key working = key;
-        for (int32_t i = 0; i < n; ++i) {
-            working.incident = int16_t(key.incident + i);
-            if (int32_t(key.incident) + i >= kMaxIncidents)
-                break;
-            SaveRecord(working, maskFlag, records ? static_cast<const unsigned char*>(records) + i * kSize : nullptr,
-                       undo);
-        }
     }
 
     // Inserts a record at the key's incident (negative: append); later
@@ -325,6 +358,15 @@ protected:
             std::memcpy(stored, record, kSize);
         else
             std::memset(stored, 0, kSize);
+    }
+    // Whether n records from `bytes` share memory with this list's block.
+    bool OverlapsBlock(const unsigned char* bytes, int32_t n) const
+    {
+        if (!bytes || !items)
+            return false;
+        const auto from = reinterpret_cast<uintptr_t>(bytes);
+        const auto block = reinterpret_cast<uintptr_t>(items);
+        return from < block + uintptr_t(allocated) && block < from + uintptr_t(n) * kSize;
     }
     static bool IsZero(const unsigned char* record)
     {
