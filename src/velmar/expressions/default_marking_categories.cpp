@@ -53,12 +53,12 @@ const DefaultCategorySettings kDefaultCategorySettings[6] = {
 
 // The font numbers the default names came to while one set of defaults is
 // made: the six categories and the repair ask for the same three names a
-// dozen times, and each first answer costs a walk of the font table. A name
-// keeps the lowest-numbered font of that name, found or defined when there
-// was none; nothing in the pass defines a font other than through here, so
-// a second walk would find that same font. An answer is taken again only
-// while its font still holds the name; a name that could not be numbered is
-// asked again each time.
+// dozen times, and each answer costs a walk of the font table. A name keeps
+// the lowest-numbered font of that name, found or defined when there was
+// none. Nothing in the pass defines, renames or deletes a font other than
+// through here (the categories' own records are all it stores), so a second
+// walk would find that same font. A name that could not be numbered is asked
+// again each time; nothing is kept from one pass to the next.
 class DefaultCategoryFontCache {
 public:
     DefaultCategoryFontCache() : outer(active) { active = this; }
@@ -69,18 +69,12 @@ public:
     // The pass being made; null outside one.
     static DefaultCategoryFontCache* Active() { return active; }
 
-    // The font found for `name` before, when it still holds that name; -1
-    // otherwise.
+    // The font found for `name` before in this pass; -1 when none was.
     int16_t Find(const char* name) const
     {
         for (int32_t i = 0; i < count; ++i) {
-            if (std::strcmp(entries[i].name, name) != 0)
-                continue;
-            char stored[kFontNameBufferSize] = {};
-            if (FontNumToName(entries[i].font, stored, int32_t(sizeof stored), nullptr) &&
-                FontNamesEqual(stored, name))
+            if (std::strcmp(entries[i].name, name) == 0)
                 return entries[i].font;
-            return -1;
         }
         return -1;
     }
