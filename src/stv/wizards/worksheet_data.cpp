@@ -186,12 +186,19 @@ bool ParseXMLDataFromString(const char* text, const XmlTag& tag, Tutorix::CharSt
 {
     if (!text)
         return false;
-    const Tutorix::CharString start = tag.GetStartTag();
-    const char* opening = std::strstr(text, start.GetText());
-    const char* closing = std::strstr(text, tag.GetEndTag().GetText());
+    // The tags are only looked for: they need not become texts of their own.
+    const std::string_view name = TextOf(tag.GetName());
+    std::string start;
+    start.reserve(name.size() + 2);
+    start.append("<").append(name).append(">");
+    std::string end;
+    end.reserve(name.size() + 3);
+    end.append("</").append(name).append(">");
+    const char* opening = std::strstr(text, start.c_str());
+    const char* closing = std::strstr(text, end.c_str());
     if (!opening || !closing || opening >= closing)
         return false;
-    const char* from = opening + start.GetLength();
+    const char* from = opening + start.size();
     // A start tag that overlaps the end tag leaves nothing between them.
     data = from <= closing ? Tutorix::CharString(from, int(closing - from)) : Tutorix::CharString();
     return true;
