@@ -5,6 +5,7 @@
 // version the file claims (bit 0: a current file, else version 0 as an old
 // one); the rest is the block's data, read into a new current document,
 // which defines linked parts 1 to 3 for the blocks of the parts' own records.
+// As in the open road, nothing the block stores is recorded for undo.
 #include <cstddef>
 #include <cstdint>
 
@@ -44,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SectionReadContext context(file, header);
     context.fileSize = int32_t(size - 2);
     ResetPre2007IncidentMemory();
+    // The open road reads every block with undo recording off.
+    const stv_fuzz::UndoRecordingOff undoOff;
     ReadContainerBlock(context, type, int32_t(size - 2));
     file.Close();
     return 0;

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/entry/tentry.h"
@@ -122,20 +125,38 @@ void WorksheetData::SetTFAnswerByStr(const char* text)
     tfAnswer = StringToBool(text);
 }
 
+namespace {
+
+// The pieces joined into one text, made once: every element written or
+// looked for builds its tags, and a text grown piece by piece is made again
+// for each piece.
+Tutorix::CharString JoinedText(std::initializer_list<std::string_view> pieces)
+{
+    std::string text;
+    size_t length = 0;
+    for (const std::string_view piece : pieces)
+        length += piece.size();
+    text.reserve(length);
+    for (const std::string_view piece : pieces)
+        text.append(piece);
+    return Tutorix::CharString(text.data(), int(text.size()));
+}
+
+std::string_view TextOf(const Tutorix::CharString& text)
+{
+    return std::string_view(text.GetText(), size_t(text.GetLength()));
+}
+
+}  // namespace
+
 Tutorix::CharString XmlTag::GetStartTag() const
 {
-    Tutorix::CharString tag("<");
-    tag += name;
-    tag += ">";
-    return tag;
+    return JoinedText({"<", TextOf(name), ">"});
 }
 
 Tutorix::CharString XmlTag::GetEndTag() const
 {
-    Tutorix::CharString tag("</");
-    tag += name;
-    tag += ">";
-    return tag;
+    return JoinedText({"</", TextOf(name), ">"});
 }
 
 XmlTag GetAnswerXMLTag(int32_t index)
@@ -157,22 +178,27 @@ bool StringToBool(const char* text)
 
 Tutorix::CharString MakeXMLElement(const XmlTag& tag, const Tutorix::CharString& data)
 {
-    Tutorix::CharString element = tag.GetStartTag();
-    element += data;
-    element += tag.GetEndTag();
-    return element;
+    const std::string_view name = TextOf(tag.GetName());
+    return JoinedText({"<", name, ">", TextOf(data), "</", name, ">"});
 }
 
 bool ParseXMLDataFromString(const char* text, const XmlTag& tag, Tutorix::CharString& data)
 {
     if (!text)
         return false;
-    const Tutorix::CharString start = tag.GetStartTag();
-    const char* opening = std::strstr(text, start.GetText());
-    const char* closing = std::strstr(text, tag.GetEndTag().GetText());
+    // The tags are only looked for: they need not become texts of their own.
+    const std::string_view name = TextOf(tag.GetName());
+    std::string start;
+    start.reserve(name.size() + 2);
+    start.append("<").append(name).append(">");
+    std::string end;
+    end.reserve(name.size() + 3);
+    end.append("</").append(name).append(">");
+    const char* opening = std::strstr(text, start.c_str());
+    const char* closing = std::strstr(text, end.c_str());
     if (!opening || !closing || opening >= closing)
         return false;
-    const char* from = opening + start.GetLength();
+    const char* from = opening + start.size();
     // A start tag that overlaps the end tag leaves nothing between them.
     data = from <= closing ? Tutorix::CharString(from, int(closing - from)) : Tutorix::CharString();
     return true;

@@ -51,10 +51,64 @@ const DefaultCategorySettings kDefaultCategorySettings[6] = {
      true, 1},
 };
 
+// The font numbers the default names came to while one set of defaults is
+// made: the six categories and the repair ask for the same three names a
+// dozen times, and each answer costs a walk of the font table. A name keeps
+// the lowest-numbered font of that name, found or defined when there was
+// none. Nothing in the pass defines, renames or deletes a font other than
+// through here (the categories' own records are all it stores), so a second
+// walk would find that same font. A name that could not be numbered is asked
+// again each time; nothing is kept from one pass to the next.
+class DefaultCategoryFontCache {
+public:
+    DefaultCategoryFontCache() : outer(active) { active = this; }
+    ~DefaultCategoryFontCache() { active = outer; }
+    DefaultCategoryFontCache(const DefaultCategoryFontCache&) = delete;
+    DefaultCategoryFontCache& operator=(const DefaultCategoryFontCache&) = delete;
+
+    // The pass being made; null outside one.
+    static DefaultCategoryFontCache* Active() { return active; }
+
+    // The font found for `name` before in this pass; -1 when none was.
+    int16_t Find(const char* name) const
+    {
+        for (int32_t i = 0; i < count; ++i) {
+            if (std::strcmp(entries[i].name, name) == 0)
+                return entries[i].font;
+        }
+        return -1;
+    }
+
+    void Keep(const char* name, int16_t font)
+    {
+        for (int32_t i = 0; i < count; ++i) {
+            if (std::strcmp(entries[i].name, name) == 0) {
+                entries[i].font = font;
+                return;
+            }
+        }
+        if (count < kEntries)
+            entries[count++] = Entry{name, font};
+    }
+
+private:
+    struct Entry {
+        const char* name;
+        int16_t font;
+    };
+    // The names of the defaults and of the other music family's text font.
+    static constexpr int32_t kEntries = 8;
+
+    static inline DefaultCategoryFontCache* active = nullptr;
+    DefaultCategoryFontCache* outer;
+    Entry entries[kEntries] = {};
+    int32_t count = 0;
+};
+
 // The document's number of a font name, defined when missing. A new font
 // never takes the number the document's music font entry names while that
 // font has no definition: the category fonts must not become the music font.
-int16_t DefaultCategoryFontNumber(const char* name)
+int16_t LookUpDefaultCategoryFont(const char* name)
 {
     const int16_t found = FindFontNumByName(name, 0);
     if (found >= 0)
@@ -66,6 +120,20 @@ int16_t DefaultCategoryFontNumber(const char* name)
     if (music < 0 || music == INT16_MAX || FontExists(music))
         return FontNameToNum(name, 0);
     return FontNameToNum(name, int16_t(music + 1));
+}
+
+int16_t DefaultCategoryFontNumber(const char* name)
+{
+    DefaultCategoryFontCache* cache = DefaultCategoryFontCache::Active();
+    if (!cache)
+        return LookUpDefaultCategoryFont(name);
+    const int16_t known = cache->Find(name);
+    if (known >= 0)
+        return known;
+    const int16_t font = LookUpDefaultCategoryFont(name);
+    if (font >= 0)
+        cache->Keep(name, font);
+    return font;
 }
 
 // Sets the font when the document can number its name.
@@ -192,6 +260,7 @@ void ApplyDefaultMarkingCategorySettings(MarkingCategory& category, int16_t type
 
 void CreateDefaultMarkingCategories()
 {
+    DefaultCategoryFontCache fonts;
     if (!MarkingCategoryExists(kMarkingCategoryDynamics)) {
         DynamicsCategory dynamics;
         dynamics.Save(kMarkingCategoryDynamics);

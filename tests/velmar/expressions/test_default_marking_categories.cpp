@@ -48,6 +48,15 @@ protected:
     {
         return FONTSPEC{FontNameToNum(name, 0), size, effects};
     }
+    // How many fonts of the table hold the name, font 0 included.
+    static int32_t FontsNamed(const char* name)
+    {
+        int32_t count = 0;
+        for (int16_t font = FindFontNumByName(name, 0); font >= 0 && font < INT16_MAX;
+             font = FindFontNumByName(name, int16_t(font + 1)))
+            ++count;
+        return count;
+    }
     static void ExpectFont(const FONTSPEC& actual, const FONTSPEC& expected)
     {
         EXPECT_EQ(actual.fontId, expected.fontId);
@@ -213,6 +222,56 @@ TEST_F(DefaultMarkingCategories, TheDefaultFontsNeverTakeTheNumberOfAnUndefinedM
         EXPECT_NE(category.GetTextFont().fontId, kUndefinedMusicFont);
         EXPECT_NE(category.GetMusicFont().fontId, kUndefinedMusicFont);
     }
+}
+
+TEST_F(DefaultMarkingCategories, EveryCategoryTakesTheLowestFontOfItsNameAndNoNameIsDefinedTwice)
+{
+    UseMusicFont("Cambrel");
+    DefineFont(9, "Times New Roman");
+    DefineFont(5, "times new roman");
+    CreateDefaultMarkingCategories();
+    for (int16_t id = 1; id <= 6; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(MarkingCategory(id).GetTextFont().fontId, 5);
+    }
+    EXPECT_EQ(FontsNamed("Times New Roman"), 2);
+    EXPECT_EQ(FontsNamed("EtcherTextT"), 1);
+    EXPECT_EQ(FontsNamed("Cambrel"), 1);
+    const int16_t tempo = FindFontNumByName("EtcherTextT", 0);
+    ASSERT_GE(tempo, 0);
+    for (int16_t id : {2, 3, 6}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(MarkingCategory(id).GetMusicFont().fontId, tempo);
+    }
+    EXPECT_EQ(MarkingCategory(2).GetNumberFont().fontId, tempo);
+    for (int16_t id : {1, 4, 5}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(MarkingCategory(id).GetMusicFont().fontId, kDefaultsMusicFont);
+    }
+}
+
+TEST_F(DefaultMarkingCategories, APassFindsTheFontsAgainAfterTheTableChanged)
+{
+    UseMusicFont("Cambrel");
+    CreateDefaultMarkingCategories();
+    const int16_t first = MarkingCategory(1).GetTextFont().fontId;
+    ASSERT_GE(first, 0);
+    // The font the first pass numbered takes another name; the categories
+    // go, so that the next pass makes them again.
+    DefineFont(first, "Quillmark Text");
+    for (int16_t id = 1; id <= 7; ++id)
+        DeleteMarkingCategory(id);
+    CreateDefaultMarkingCategories();
+    const int16_t second = MarkingCategory(1).GetTextFont().fontId;
+    EXPECT_NE(second, first);
+    char name[kFontNameBufferSize] = {};
+    ASSERT_TRUE(FontNumToName(second, name, int32_t(sizeof name), nullptr));
+    EXPECT_STREQ(name, "Times New Roman");
+    for (int16_t id = 2; id <= 6; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(MarkingCategory(id).GetTextFont().fontId, second);
+    }
+    EXPECT_EQ(FontsNamed("Times New Roman"), 1);
 }
 
 }  // namespace default_marking_categories_test
