@@ -19,6 +19,7 @@
 #include "win32/wintypes.h"
 
 struct MSPEC;
+struct FillGroup;
 class GState;
 struct ViewPosition;
 
@@ -208,6 +209,8 @@ private:
     const StaffSystemInfo* measureSystem = nullptr;
     KeptPageLayout pageBefore;
     KeptPageLayout keptPage;
+    // Set while FillSystem measures a system: the groups it measures against.
+    std::vector<FillGroup>* fillGroups = nullptr;
 };
 
 struct PageOssiaAssign;
