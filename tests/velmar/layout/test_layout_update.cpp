@@ -13,10 +13,12 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/mspec.h"
+#include "velmar/layout/group_spec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/layout_update.h"
+#include "velmar/measuredraw/draw_barline.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/staff_spec.h"
@@ -500,6 +502,44 @@ TEST_F(LayoutUpdate, AHandedOnEndIsTakenOnlyWhereTheSearchStartsThePageBefore)
     }
     UndoRecordingState = kUndoRecordingOff;
     gs.EndOutput();
+}
+
+TEST_F(LayoutUpdate, AGroupsOwnBarlineWidensOnlyTheSystemsItsMeasuresLieIn)
+{
+    BuildManyPages(60);
+    ReflowWholeLayout();
+    struct Filled {
+        int16_t first, end, stretch;
+        bool operator==(const Filled&) const = default;
+    };
+    const auto systems = [] {
+        std::vector<Filled> filled;
+        for (int16_t s = 1;; ++s) {
+            StaffSystemSpec spec;
+            if (!spec.Load(s) || spec.mestart == 0)
+                return filled;
+            filled.push_back({spec.mestart, spec.mend, int16_t(spec.GetHorzPercent())});
+        }
+    };
+    const std::vector<Filled> plain = systems();
+    ASSERT_GT(plain.size(), 4u);
+    // Both staves grouped over the third system's measures, with final
+    // barlines of the group's own: its measures' barlines measure wider.
+    GroupSpec group;
+    group.startInst = 1;
+    group.endInst = 2;
+    group.startMeas = plain[2].first;
+    group.endMeas = int16_t(plain[2].end - 1);
+    group.SetNameWordBit12(true);
+    group.SetNameWordBits6to9(kBarlineKindFinal);
+    ASSERT_TRUE(group.Save(1, 0));
+    ReflowWholeLayout();
+    const std::vector<Filled> grouped = systems();
+    ASSERT_GT(grouped.size(), 3u);
+    EXPECT_EQ(grouped[0], plain[0]);
+    EXPECT_EQ(grouped[1], plain[1]);
+    EXPECT_EQ(grouped[2].first, plain[2].first);
+    EXPECT_FALSE(grouped[2] == plain[2]) << "the group's barlines take room in its system";
 }
 
 }  // namespace layout_update_test
