@@ -85,6 +85,7 @@ struct KeptPageLayout {
     int16_t firstMeasure = 0;
     int16_t nextSystem = 0;
     int16_t nextMeasure = 0;
+    int32_t templateFlag = 0;  // the staff list new systems were given
 };
 
 struct PageSummary {

@@ -104,7 +104,7 @@ bool PageDrawer::DrawPage(int16_t page, int32_t templateFlag, const ERECT* targe
         const bool keeps = mode == kLayoutModeKeep && !draw && !range && UndoRecordingState != kUndoRecordingOn;
         answer = LayoutPage(page, &system, &measure, templateFlag, target, draw, mode, &summary, range, setYBase);
         if (keeps && answer)
-            keptPage = KeptPageLayout{page, firstSystem, firstMeasure, system, measure};
+            keptPage = KeptPageLayout{page, firstSystem, firstMeasure, system, measure, templateFlag};
         if (editOpened)
             EndUndoEdit(1, 0);
     }
@@ -149,7 +149,8 @@ bool PageDrawer::FindPageStart(int16_t page, int16_t* system, int16_t* measure, 
     // that pass writes nothing new, and the next page starts where that
     // layout ended.
     if (start == page - 1 && pageBefore.page == start && pageBefore.firstSystem == *system &&
-        pageBefore.firstMeasure == *measure && !range && UndoRecordingState != kUndoRecordingOn) {
+        pageBefore.firstMeasure == *measure && pageBefore.templateFlag == templateFlag && !range &&
+        UndoRecordingState != kUndoRecordingOn) {
         *system = pageBefore.nextSystem;
         *measure = pageBefore.nextMeasure;
         return true;

@@ -433,6 +433,7 @@ TEST_F(LayoutUpdate, APageHandsItsEndOnOnlyFromAKeepModePassWithoutUndoRecording
         EXPECT_EQ(kept.firstMeasure, 1);
         EXPECT_EQ(kept.nextSystem, second.stavestr);
         EXPECT_EQ(kept.nextMeasure, secondStart.mestart);
+        EXPECT_EQ(kept.templateFlag, 0);
     }
     {
         PageDrawer drawer(trackers);
@@ -474,10 +475,12 @@ TEST_F(LayoutUpdate, AHandedOnEndIsTakenOnlyWhereTheSearchStartsThePageBefore)
     } cases[] = {
         // Page 1 as it starts: its end is taken as handed on.
         {{1, 1, 1, 77, 99}, 77, 99},
-        // Another start, or another page, or none: page 1 is laid out again.
+        // Another start, another page, another staff list for new systems,
+        // or none: page 1 is laid out again.
         {{1, 1, 2, 77, 99}, system2, measure2},
         {{1, 2, 1, 77, 99}, system2, measure2},
         {{3, 1, 1, 77, 99}, system2, measure2},
+        {{1, 1, 1, 77, 99, 1}, system2, measure2},
         {{}, system2, measure2},
     };
     for (const auto& c : cases) {
