@@ -144,11 +144,17 @@ void RecomputeLayout(int32_t templateFlag, int16_t firstPage, bool forcePrinter,
 
     lastLayoutOutputKind = gs.outputKind;
     const int16_t mode = GetProgramOption(kOptionRebreakAllSystems) != 0 ? kLayoutModeRefill : kLayoutModeKeep;
+    // Each page starts where the page before it ends; a page laid out here
+    // in keep mode hands that on, so that the next page need not lay it out
+    // again to find it.
+    KeptPageLayout pageBefore;
     for (int16_t page = firstPage; page > 0; ++page) {
         IMTREPORTLIST pageList;
         SetCurrentTrackerList(&pageList);
         PageDrawer drawer(pageList);
+        drawer.SetPageBefore(pageBefore);
         const bool more = drawer.DrawPage(page, templateFlag, nullptr, false, mode, nullptr, true);
+        pageBefore = drawer.KeptPage();
         SetCurrentTrackerList(callerList);
         if (!more || (lastPage != -1 && page >= lastPage))
             break;

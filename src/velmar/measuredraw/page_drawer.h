@@ -19,6 +19,7 @@
 #include "win32/wintypes.h"
 
 struct MSPEC;
+struct FillGroup;
 class GState;
 struct ViewPosition;
 
@@ -71,6 +72,20 @@ SystemSignatureOptions& GetSystemSignatureOptions();
 struct PageRange {
     int16_t first = 1;
     int16_t last = 1;
+};
+
+// A page a keep-mode layout pass has just laid out with undo recording off:
+// where it started and where the next page starts. A keep-mode pass over
+// such a page saves every record as it stands and comes to the same end, so
+// the next page's layout can start from here instead of laying it out again
+// (see PageDrawer::FindPageStart).
+struct KeptPageLayout {
+    int16_t page = 0;  // 0: none
+    int16_t firstSystem = 0;
+    int16_t firstMeasure = 0;
+    int16_t nextSystem = 0;
+    int16_t nextMeasure = 0;
+    int32_t templateFlag = 0;  // the staff list new systems were given
 };
 
 struct PageSummary {
@@ -177,6 +192,13 @@ public:
     // it while it walks a system); without one only the result is computed.
     void SetMeasureSystem(const StaffSystemInfo* system) { measureSystem = system; }
 
+    // The page this drawer's DrawPage is to follow, as the drawer of that
+    // page left it (KeptPage), for a run of pages laid out one after another.
+    void SetPageBefore(const KeptPageLayout& before) { pageBefore = before; }
+    // What the last DrawPage laid out in keep mode with undo recording off;
+    // page 0 when it laid out otherwise.
+    const KeptPageLayout& KeptPage() const { return keptPage; }
+
     // ---- The continuous views' endless system (page_drawer_scroll.cpp) ----
     // Draws (draw) or only measures the single system of a continuous view
     // from `first` on this drawer's tracker list, through this drawer's
@@ -186,6 +208,10 @@ public:
 private:
     IMTREPORTLIST& list;
     const StaffSystemInfo* measureSystem = nullptr;
+    KeptPageLayout pageBefore;
+    KeptPageLayout keptPage;
+    // Set while FillSystem measures a system: the groups it measures against.
+    std::vector<FillGroup>* fillGroups = nullptr;
 };
 
 struct PageOssiaAssign;

@@ -17,6 +17,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
 #include "velmar/measuredraw/draw_barline.h"
+#include "velmar/measuredraw/fill_groups.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/util/engine_math.h"
 
@@ -137,20 +138,20 @@ void BarlineStaffExtent(const BarlineSlot& slot, int16_t kind, int32_t* top, int
 // slots; marks the slots it handled in `done` (index slot - 1).
 int32_t DrawGroupBarlines(const StaffSystemInfo& element, const std::vector<BarlineSlot>& slots, int16_t measure,
                           int32_t x, int16_t kind, int16_t shape, bool towardLeft, bool overridesGroups, bool draw,
-                          std::vector<uint8_t>& done)
+                          std::vector<uint8_t>& done, std::vector<FillGroup>* fillGroups)
 {
     const int32_t count = int32_t(slots.size());
     BarlineColourKeeper colour;
     if (draw)
         SetElementColor(kGroupBarlineColour, false, 0);
     int32_t largest = 0;
-    int16_t id = 0;
-    GroupSpec group;
-    while (NextGroupAtMeasure(measure, &id, &group)) {
+    // One group at the measure; `known` holds its slots once found (a fill's
+    // staff list and groups stay as they are for the whole fill).
+    const auto groupBarline = [&](const GroupSpec& group, FillGroup* known) {
         const int32_t mode = group.GetFlagField10();
         const bool ownKind = group.GetNameWordBit12();
         if (mode == 0 && !ownKind)
-            continue;
+            return;
         int16_t groupKind = kind;
         int16_t groupShape = shape;
         if (ownKind && !overridesGroups) {
@@ -159,19 +160,29 @@ int32_t DrawGroupBarlines(const StaffSystemInfo& element, const std::vector<Barl
         }
         int16_t first = 0;
         int16_t last = 0;
-        group.GetSlotRange(element.staffList, &first, &last, true);
+        if (known && known->slotsKnown) {
+            first = known->firstSlot;
+            last = known->lastSlot;
+        } else {
+            group.GetSlotRange(element.staffList, &first, &last, true);
+            if (known) {
+                known->slotsKnown = true;
+                known->firstSlot = first;
+                known->lastSlot = last;
+            }
+        }
         if (first < 1 || last <= first)
-            continue;
+            return;
         last = int16_t(std::min<int32_t>(last, count));
         for (int32_t s = first; s <= last; ++s)
             done[size_t(s - 1)] = 1;
         if (groupKind == kBarlineKindNone)
-            continue;
+            return;
         if (!draw) {
             largest = std::max(largest, RoundHalfAwayToInt32(
                                             DrawBarline(groupKind, groupShape, 0, 0, 0, towardLeft, false, false) /
                                             64.0));
-            continue;
+            return;
         }
         const auto draws = [&](int32_t high, int32_t low) {
             largest = std::max(largest, DrawBarlineVvpu(groupKind, groupShape, high, low, x * 64, towardLeft));
@@ -221,7 +232,19 @@ int32_t DrawGroupBarlines(const StaffSystemInfo& element, const std::vector<Barl
                 draws(high, low);
             }
         }
+    };
+    if (fillGroups) {
+        for (FillGroup& held : *fillGroups) {
+            const GroupSpec& group = held.group;
+            if (group.SpansAllMeasures() || (group.startMeas <= measure && measure <= group.endMeas))
+                groupBarline(group, &held);
+        }
+        return largest;
     }
+    int16_t id = 0;
+    GroupSpec group;
+    while (NextGroupAtMeasure(measure, &id, &group))
+        groupBarline(group, nullptr);
     return largest;
 }
 
@@ -268,7 +291,7 @@ int32_t PageDrawer::DrawSystemBarlines(const StaffSystemInfo& element, int16_t m
     const std::vector<BarlineSlot> slots = CollectBarlineSlots(element, measure, top, endsSystem, backwardRepeat);
     std::vector<uint8_t> done(element.staffInfos.size(), 0);
     int32_t largest =
-        DrawGroupBarlines(element, slots, measure, x, kind, shape, towardLeft, overridesGroups, draw, done);
+        DrawGroupBarlines(element, slots, measure, x, kind, shape, towardLeft, overridesGroups, draw, done, fillGroups);
     if (kind == kBarlineKindNone)
         return largest;
     for (size_t i = 0; i < slots.size(); ++i) {
@@ -291,4 +314,21 @@ int32_t PageDrawer::DrawSystemBarlines(const StaffSystemInfo& element, int16_t m
         largest = std::max(largest, DrawBarlineVvpu(kind, shape, high, low, x * 64, towardLeft));
     }
     return largest;
+}
+
+std::vector<FillGroup> CollectFillGroups()
+{
+    // The score's groups are list 0, the list NextGroupAtMeasure walks.
+    constexpr uint16_t kGroupList = 0;
+    std::vector<FillGroup> groups;
+    uint16_t list = kGroupList;
+    int16_t id = 0;
+    FillGroup held;
+    while (NextGroupKey(&list, &id, true) && list == kGroupList) {
+        if (!held.group.Load(id, kGroupList))
+            continue;
+        held.id = id;
+        groups.push_back(held);
+    }
+    return groups;
 }

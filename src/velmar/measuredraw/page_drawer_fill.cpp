@@ -5,6 +5,7 @@
 // so they agree with what is drawn.
 #include <algorithm>
 
+#include "velmar/measuredraw/fill_groups.h"
 #include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/measure_split_point.h"
@@ -72,6 +73,16 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
     gs.SetScale(400.0f, true, false);
     gs.SetFontScaling(400.0f * glyphRatio, false);
     gs.secondScale = 400.0f;
+
+    // The groups' barlines of every measure measured are judged against the
+    // groups as the fill starts: measuring writes no group record and leaves
+    // the system's staff list as it is.
+    std::vector<FillGroup> groups = CollectFillGroups();
+    struct HeldGroups {
+        std::vector<FillGroup>*& held;
+        HeldGroups(std::vector<FillGroup>*& slot, std::vector<FillGroup>* groups) : held(slot) { held = groups; }
+        ~HeldGroups() { held = nullptr; }
+    } heldGroups(fillGroups, &groups);
 
     const SystemSignatureOptions& opts = GetSystemSignatureOptions();
     const int32_t A = right - left;

@@ -89,6 +89,7 @@ bool PageDrawer::DrawPage(int16_t page, int32_t templateFlag, const ERECT* targe
     int16_t system = 1;
     int16_t measure = 1;
     bool answer;
+    keptPage = KeptPageLayout();
     if (!FindPageStart(page, &system, &measure, templateFlag, &summary, range, setYBase)) {
         if (editOpened) {
             if (recording == kUndoRecordingOn && !transactionOpen)
@@ -98,7 +99,12 @@ bool PageDrawer::DrawPage(int16_t page, int32_t templateFlag, const ERECT* targe
         }
         answer = false;
     } else {
+        const int16_t firstSystem = system;
+        const int16_t firstMeasure = measure;
+        const bool keeps = mode == kLayoutModeKeep && !draw && !range && UndoRecordingState != kUndoRecordingOn;
         answer = LayoutPage(page, &system, &measure, templateFlag, target, draw, mode, &summary, range, setYBase);
+        if (keeps && answer)
+            keptPage = KeptPageLayout{page, firstSystem, firstMeasure, system, measure, templateFlag};
         if (editOpened)
             EndUndoEdit(1, 0);
     }
@@ -134,6 +140,21 @@ bool PageDrawer::FindPageStart(int16_t page, int16_t* system, int16_t* measure, 
     }
     if (start < 1)
         start = 1;
+    // The page before was laid out just now in keep mode, from where the
+    // search starts it: a keep-mode pass over it again would find every
+    // system it fitted with its measures and stretch, take them as they are
+    // and save them unchanged, fill the system that did not fit as before and
+    // find again that it does not fit. With undo recording off (so that the
+    // staff restores, which run only while recording, are not done either)
+    // that pass writes nothing new, and the next page starts where that
+    // layout ended.
+    if (start == page - 1 && pageBefore.page == start && pageBefore.firstSystem == *system &&
+        pageBefore.firstMeasure == *measure && pageBefore.templateFlag == templateFlag && !range &&
+        UndoRecordingState != kUndoRecordingOn) {
+        *system = pageBefore.nextSystem;
+        *measure = pageBefore.nextMeasure;
+        return true;
+    }
     for (int16_t p = start; p < page; ++p) {
         if (!LayoutPage(p, system, measure, templateFlag, nullptr, false, kLayoutModeKeep, summary, range, setYBase))
             return false;

@@ -16,6 +16,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/measuredraw/fill_groups.h"
 #include "velmar/measuredraw/page_drawer_staves.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/eregion.h"
@@ -468,6 +469,61 @@ TEST_F(StaffGroups, DrawingAGroupCutShortBySystemConvertsTheSystemsOwnGroupsOnly
     DrawSystemGroups(system, 0, 0);
     UndoRecordingState = savedRecording;
     EXPECT_EQ(StoredRanges(), (Ranges{{1, 20}, {5, 8}}));  // up to the last measure of the system
+}
+
+TEST_F(StaffGroups, AFillsGroupsAreTheGroupsTheWalkAtEachMeasureMeets)
+{
+    // Groups over every measure, over ranges, one over no measure, one of
+    // another list and a gap in the ids: what a fill holds, taken at each
+    // measure as the fill takes it, is the walk's answer there, in order.
+    GroupSpec whole = Range(1, 20);
+    whole.SetAllMeasures();
+    ASSERT_TRUE(whole.Save(1, 0));
+    ASSERT_TRUE(Range(3, 5).Save(2, 0));
+    ASSERT_TRUE(Range(5, 12, 2, 3).Save(4, 0));
+    ASSERT_TRUE(Range(9, 8).Save(5, 0));
+    ASSERT_TRUE(Range(1, 20).Save(6, 7));
+    ASSERT_TRUE(Range(18, 30).Save(7, 0));
+
+    const std::vector<FillGroup> held = CollectFillGroups();
+    std::vector<int16_t> heldIds;
+    for (const FillGroup& fill : held) {
+        heldIds.push_back(fill.id);
+        EXPECT_FALSE(fill.slotsKnown) << "the slots are found when a measure needs them";
+    }
+    EXPECT_EQ(heldIds, (std::vector<int16_t>{1, 2, 4, 5, 7}));
+    for (int16_t measure = 0; measure <= 22; ++measure) {
+        std::vector<int16_t> walked;
+        int16_t id = 0;
+        GroupSpec group;
+        while (NextGroupAtMeasure(measure, &id, &group)) {
+            walked.push_back(id);
+            if (walked.size() > 8)
+                break;
+        }
+        std::vector<int16_t> taken;
+        for (const FillGroup& fill : held) {
+            const GroupSpec& g = fill.group;
+            if (g.SpansAllMeasures() || (g.startMeas <= measure && measure <= g.endMeas)) {
+                taken.push_back(fill.id);
+            }
+        }
+        EXPECT_EQ(taken, walked) << "measure " << measure;
+    }
+}
+
+TEST_F(StaffGroups, AFillHoldsTheGroupsAsTheyAreStored)
+{
+    GroupSpec stored = Range(2, 6, 1, 3);
+    stored.customBarShape = 9;
+    stored.SetNameWordBits6to9(3 * 16);
+    ASSERT_TRUE(stored.Save(3, 0));
+    const std::vector<FillGroup> held = CollectFillGroups();
+    ASSERT_EQ(held.size(), 1u);
+    GroupSpec loaded;
+    ASSERT_TRUE(loaded.Load(3, 0));
+    EXPECT_EQ(held[0].id, 3);
+    EXPECT_EQ(std::memcmp(&held[0].group, &loaded, sizeof loaded), 0);
 }
 
 }  // namespace group_spec_test

@@ -8,14 +8,21 @@
 #include "velmar/util/program_option_flags.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/mspec.h"
+#include "velmar/layout/group_spec.h"
 #include "velmar/layout/page_spec.h"
+#include "velmar/layout/split_measure_rec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/layout_update.h"
+#include "velmar/measuredraw/draw_barline.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/records/meas_spec_flags.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/text/page_text_assign.h"
 #include "win32/winuser.h"
 
@@ -58,6 +65,84 @@ protected:
 
     int32_t recording = 0;
 };
+
+// Two staves far apart, so that a page holds a few systems, and measures of
+// several widths with a system break and a page break among them: a score
+// over many pages whose systems end at different measures.
+void BuildManyPages(int16_t measures)
+{
+    for (int16_t staff = 1; staff <= 2; ++staff) {
+        StaffRecord record;
+        ASSERT_TRUE(record.Save(staff));
+    }
+    INSTUSED slots[2] = {};
+    slots[0].inst = 1;
+    slots[1].inst = 2;
+    slots[1].separ = -300;
+    ASSERT_GE(CreateOtherRecords(kInstUsedTag, 0, 2, &slots[0]), 0);
+    ASSERT_GE(CreateOtherRecords(kInstUsedTag, 0, 2, &slots[1]), 0);
+    std::vector<int16_t> widths;
+    for (int16_t m = 0; m < measures; ++m)
+        widths.push_back(int16_t(300 + (m * 37) % 700));
+    AppendMeasuresOfWidths(widths);
+    AddMeasureFlags(int16_t(measures / 3), 0, kMeflagNewSystem);
+    MSPEC breaking;
+    ASSERT_TRUE(breaking.Load(int16_t(measures / 2)));
+    breaking.record.newflag |= kNewflagNewPage;
+    ASSERT_TRUE(breaking.Save());
+}
+
+// Every record a layout stores, in order: the pages, the systems, their
+// staff lists and their split measures.
+std::vector<std::string> OtherRecords()
+{
+    std::vector<std::string> records;
+    for (const uint16_t tag : {kPageSpecTag, kStaffSystemSpecTag, kInstUsedTag, kSplitMeasureTag}) {
+        OtherRecMgr* mgr = GetOtherRecMgr(tag);
+        if (!mgr)
+            continue;
+        OtherCmperImage record;
+        record.key.tag = tag;
+        record.key.cmp1 = 0;
+        record.key.incident = 0;
+        record.key.partId = -1;
+        while (mgr->NextRecord(record)) {
+            std::string line = std::to_string(tag) + " " + std::to_string(record.key.cmp1) + " " +
+                               std::to_string(record.key.partId) + ":";
+            line.append(reinterpret_cast<const char*>(record.records.data()), size_t(record.byteCount));
+            records.push_back(line);
+        }
+    }
+    return records;
+}
+
+// The layout pass of ReflowWholeLayout with every page found the long way:
+// no page hands its end on, so each page's layout first lays out the page
+// before it again.
+void ReflowPageByPage()
+{
+    SetProgramOption(kOptionKeepMeasureLocks, 1);
+    SetProgramOption(kOptionRefillSystems, 1);
+    SetProgramOption(kOptionRebreakAllSystems, 0);
+    SetProgramOption(kOptionReflowSystemsOverPages, 1);
+    GState& gs = GlobalGState;
+    ASSERT_TRUE(gs.BeginOutput(400.0f, kOutputScreen, false));
+    IMTREPORTLIST* const callerList = GetCurrentTrackerList();
+    gs.SetScale(400.0f, true, false);
+    gs.SetFontScaling(400.0f, true);
+    ClearLayoutFromPage(1, GetPageCount(), true, true);
+    for (int16_t page = 1; page > 0; ++page) {
+        IMTREPORTLIST pageList;
+        SetCurrentTrackerList(&pageList);
+        PageDrawer drawer(pageList);
+        const bool more = drawer.DrawPage(page, 0, nullptr, false, kLayoutModeKeep, nullptr, true);
+        SetCurrentTrackerList(callerList);
+        if (!more)
+            break;
+    }
+    RemoveEmptyTrailingPages(false);
+    gs.EndOutput();
+}
 
 }  // namespace
 
@@ -279,6 +364,185 @@ TEST_F(LayoutUpdate, AppendedMeasuresAreLaidOutOnlyWhenAsked)
         ASSERT_EQ(AppendMeasures(2, update, 0), 5);
         EXPECT_EQ(GetSystemOfMeasure(6) != 0, update);
     }
+}
+
+}  // namespace layout_update_test
+
+namespace layout_update_test {
+
+TEST_F(LayoutUpdate, AWholeReflowStoresWhatLayingEachPageBeforeOutAgainStores)
+{
+    // A score laid out once, then its measures made narrower, as an import
+    // leaves a score laid out before its music came in; then laid out again
+    // by the reflow itself or page by page the long way, each in a document
+    // of its own.
+    const auto laidOut = [](bool pageByPage, int16_t* pages) {
+        BuildManyPages(240);
+        ReflowWholeLayout();
+        for (int16_t m = 1; m <= GetMeasureCount(); m += 3) {
+            MSPEC spec;
+            spec.Load(m);
+            spec.record.measpace = int16_t(spec.record.measpace / 2);
+            spec.Save();
+        }
+        const std::vector<std::string> before = OtherRecords();
+        if (pageByPage)
+            ReflowPageByPage();
+        else
+            ReflowWholeLayout();
+        *pages = GetPageCount();
+        PageSpec last;
+        EXPECT_TRUE(last.Load(*pages));
+        EXPECT_GT(last.stavestr, 2 * *pages) << "pages hold several systems";
+        const std::vector<std::string> after = OtherRecords();
+        EXPECT_NE(after, before) << "the second layout changes the systems";
+        return after;
+    };
+    int16_t pages = 0;
+    const std::vector<std::string> handedOn = laidOut(false, &pages);
+    EXPECT_GT(pages, 4);
+    TearDown();
+    SetUp();
+    int16_t longWayPages = 0;
+    const std::vector<std::string> longWay = laidOut(true, &longWayPages);
+    EXPECT_EQ(longWayPages, pages);
+    ASSERT_EQ(longWay.size(), handedOn.size());
+    for (size_t i = 0; i < longWay.size(); ++i)
+        ASSERT_EQ(longWay[i], handedOn[i]) << "record " << i;
+}
+
+TEST_F(LayoutUpdate, APageHandsItsEndOnOnlyFromAKeepModePassWithoutUndoRecording)
+{
+    BuildManyPages(120);
+    ReflowWholeLayout();
+    ASSERT_GT(GetPageCount(), 2);
+    PageSpec second;
+    ASSERT_TRUE(second.Load(2));
+    StaffSystemSpec secondStart;
+    ASSERT_TRUE(secondStart.Load(second.stavestr));
+
+    GState& gs = GlobalGState;
+    ASSERT_TRUE(gs.BeginOutput(400.0f, kOutputScreen, false));
+    IMTREPORTLIST trackers;
+    {
+        PageDrawer drawer(trackers);
+        ASSERT_TRUE(drawer.DrawPage(1, 0, nullptr, false, kLayoutModeKeep, nullptr, true));
+        const KeptPageLayout& kept = drawer.KeptPage();
+        EXPECT_EQ(kept.page, 1);
+        EXPECT_EQ(kept.firstSystem, 1);
+        EXPECT_EQ(kept.firstMeasure, 1);
+        EXPECT_EQ(kept.nextSystem, second.stavestr);
+        EXPECT_EQ(kept.nextMeasure, secondStart.mestart);
+        EXPECT_EQ(kept.templateFlag, 0);
+    }
+    {
+        PageDrawer drawer(trackers);
+        ASSERT_TRUE(drawer.DrawPage(1, 0, nullptr, false, kLayoutModeRefill, nullptr, true));
+        EXPECT_EQ(drawer.KeptPage().page, 0) << "a refill is not what a keep-mode pass finds again";
+    }
+    UndoRecordingState = kUndoRecordingOn;
+    {
+        PageDrawer drawer(trackers);
+        ASSERT_TRUE(drawer.DrawPage(1, 0, nullptr, false, kLayoutModeKeep, nullptr, true));
+        EXPECT_EQ(drawer.KeptPage().page, 0) << "staff restores run while recording";
+    }
+    UndoRecordingState = kUndoRecordingOff;
+    gs.EndOutput();
+}
+
+TEST_F(LayoutUpdate, AHandedOnEndIsTakenOnlyWhereTheSearchStartsThePageBefore)
+{
+    BuildManyPages(120);
+    ReflowWholeLayout();
+    PageSpec second;
+    ASSERT_TRUE(second.Load(2));
+    StaffSystemSpec secondStart;
+    ASSERT_TRUE(secondStart.Load(second.stavestr));
+    const int16_t system2 = second.stavestr;
+    const int16_t measure2 = secondStart.mestart;
+    // Page 2 without its first system, as a reflow leaves the pages it has
+    // not reached: the search starts at page 1.
+    second.stavestr = 0;
+    ASSERT_TRUE(second.Save(2));
+
+    GState& gs = GlobalGState;
+    ASSERT_TRUE(gs.BeginOutput(400.0f, kOutputScreen, false));
+    IMTREPORTLIST trackers;
+    const struct {
+        KeptPageLayout before;
+        int16_t system;
+        int16_t measure;
+    } cases[] = {
+        // Page 1 as it starts: its end is taken as handed on.
+        {{1, 1, 1, 77, 99}, 77, 99},
+        // Another start, another page, another staff list for new systems,
+        // or none: page 1 is laid out again.
+        {{1, 1, 2, 77, 99}, system2, measure2},
+        {{1, 2, 1, 77, 99}, system2, measure2},
+        {{3, 1, 1, 77, 99}, system2, measure2},
+        {{1, 1, 1, 77, 99, 1}, system2, measure2},
+        {{}, system2, measure2},
+    };
+    for (const auto& c : cases) {
+        PageDrawer drawer(trackers);
+        drawer.SetPageBefore(c.before);
+        int16_t system = 0;
+        int16_t measure = 0;
+        PageSummary summary;
+        ASSERT_TRUE(drawer.FindPageStart(2, &system, &measure, 0, &summary, nullptr, true));
+        EXPECT_EQ(system, c.system) << c.before.page << " " << c.before.firstMeasure;
+        EXPECT_EQ(measure, c.measure) << c.before.page << " " << c.before.firstMeasure;
+    }
+    UndoRecordingState = kUndoRecordingOn;
+    {
+        PageDrawer drawer(trackers);
+        drawer.SetPageBefore({1, 1, 1, 77, 99});
+        int16_t system = 0;
+        int16_t measure = 0;
+        ASSERT_TRUE(drawer.FindPageStart(2, &system, &measure, 0, nullptr, nullptr, true));
+        EXPECT_EQ(system, system2) << "while recording, the page before is laid out again";
+        EXPECT_EQ(measure, measure2);
+    }
+    UndoRecordingState = kUndoRecordingOff;
+    gs.EndOutput();
+}
+
+TEST_F(LayoutUpdate, AGroupsOwnBarlineWidensOnlyTheSystemsItsMeasuresLieIn)
+{
+    BuildManyPages(60);
+    ReflowWholeLayout();
+    struct Filled {
+        int16_t first, end, stretch;
+        bool operator==(const Filled&) const = default;
+    };
+    const auto systems = [] {
+        std::vector<Filled> filled;
+        for (int16_t s = 1;; ++s) {
+            StaffSystemSpec spec;
+            if (!spec.Load(s) || spec.mestart == 0)
+                return filled;
+            filled.push_back({spec.mestart, spec.mend, int16_t(spec.GetHorzPercent())});
+        }
+    };
+    const std::vector<Filled> plain = systems();
+    ASSERT_GT(plain.size(), 4u);
+    // Both staves grouped over the third system's measures, with final
+    // barlines of the group's own: its measures' barlines measure wider.
+    GroupSpec group;
+    group.startInst = 1;
+    group.endInst = 2;
+    group.startMeas = plain[2].first;
+    group.endMeas = int16_t(plain[2].end - 1);
+    group.SetNameWordBit12(true);
+    group.SetNameWordBits6to9(kBarlineKindFinal);
+    ASSERT_TRUE(group.Save(1, 0));
+    ReflowWholeLayout();
+    const std::vector<Filled> grouped = systems();
+    ASSERT_GT(grouped.size(), 3u);
+    EXPECT_EQ(grouped[0], plain[0]);
+    EXPECT_EQ(grouped[1], plain[1]);
+    EXPECT_EQ(grouped[2].first, plain[2].first);
+    EXPECT_FALSE(grouped[2] == plain[2]) << "the group's barlines take room in its system";
 }
 
 }  // namespace layout_update_test
