@@ -17,6 +17,8 @@
 #include "velmar/db/unlink_masks.h"
 #include "velmar/db/file_list.h"
 #include "velmar/db/record_access_files.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/other_rec_mgr.h"
 #include "velmar/util/velmarfile.h"
 
 namespace record_access_test {
@@ -854,6 +856,79 @@ TEST_F(GraphicFiles, UnreadableGraphicRegistersNothing)
     EXPECT_EQ(missing.copied, 0);
     EXPECT_EQ(NextFreeGraphicId(), 1);
     EXPECT_EQ(AddGraphicFileToDocument(nullptr, false), 0);
+}
+
+// The record accesses keep the managers they found; each of these must still
+// reach the manager the document list holds now.
+TEST_F(RecordAccess, AManagerFoundStaysTheOneTheDocumentHolds)
+{
+    OtherRecClassicMgr* first = GetOtherClassicMgr(kTag);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetOtherClassicMgr(kTag), first);
+    EXPECT_EQ(GetDocumentList().FindOtherClassicMgr(int16_t(kTag)), first);
+    EXPECT_NE(GetOtherClassicMgr(kOwnListTag), first) << "each tag its own manager";
+    EXPECT_EQ(GetOtherClassicMgr(kOwnListTag), GetDocumentList().FindOtherClassicMgr(int16_t(kOwnListTag)));
+    EXPECT_EQ(GetOtherClassicMgr(kLastOtherTag + 1), nullptr);
+    EXPECT_EQ(GetOtherClassicMgr(0), nullptr);
+}
+
+TEST_F(RecordAccess, AClearedDocumentsRecordsGoToItsNewManagers)
+{
+    const OTHERBLOCK before = Other(5);
+    ASSERT_EQ(CreateOtherRecord(kTag, 3, &before), 0);
+    ASSERT_NE(GetOtherClassicMgr(kTag), nullptr);
+
+    // Emptying the store drops its managers; a later access makes new ones.
+    GetDocumentList().ClearDocument(kDocument);
+    EXPECT_EQ(GetDocumentList().FindOtherClassicMgr(int16_t(kTag)), nullptr);
+    EXPECT_FALSE(OtherRecordExists(kTag, 3, 0));
+    OtherRecClassicMgr* made = GetOtherClassicMgr(kTag);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(GetDocumentList().FindOtherClassicMgr(int16_t(kTag)), made);
+
+    const OTHERBLOCK after = Other(8);
+    ASSERT_EQ(CreateOtherRecord(kTag, 3, &after), 0);
+    OTHERBLOCK loaded;
+    ASSERT_TRUE(made->Load(3, 0, 0, &loaded, nullptr)) << "stored in the manager the store holds";
+    EXPECT_EQ(loaded.words[0], 8);
+}
+
+TEST_F(RecordAccess, EachCurrentDocumentReachesItsOwnManagers)
+{
+    constexpr int16_t kOther = kDocument + 1;
+    GetDocumentList().GrowToDocument(kOther);
+    GetDocumentList().ClearDocument(kOther);
+    const OTHERBLOCK mine = Other(1);
+    ASSERT_EQ(CreateOtherRecord(kTag, 2, &mine), 0);
+    OtherRecClassicMgr* firstMgr = GetOtherClassicMgr(kTag);
+
+    CurrentDocumentNumber = kOther;
+    OtherRecClassicMgr* otherMgr = GetOtherClassicMgr(kTag);
+    ASSERT_NE(otherMgr, nullptr);
+    EXPECT_NE(otherMgr, firstMgr);
+    EXPECT_EQ(GetDocumentList().FindOtherClassicMgr(int16_t(kTag)), otherMgr);
+    EXPECT_FALSE(OtherRecordExists(kTag, 2, 0)) << "the other document has no such record";
+    const OTHERBLOCK theirs = Other(2);
+    ASSERT_EQ(CreateOtherRecord(kTag, 2, &theirs), 0);
+
+    CurrentDocumentNumber = kDocument;
+    EXPECT_EQ(GetOtherClassicMgr(kTag), firstMgr);
+    OTHERBLOCK loaded;
+    ASSERT_TRUE(LoadOtherRecord(kTag, 2, 0, &loaded, nullptr));
+    EXPECT_EQ(loaded.words[0], 1);
+    CurrentDocumentNumber = kOther;
+    ASSERT_TRUE(LoadOtherRecord(kTag, 2, 0, &loaded, nullptr));
+    EXPECT_EQ(loaded.words[0], 2);
+
+    // Without a current document nothing is reached, and nothing kept for
+    // the documents is given out.
+    CurrentDocumentNumber = 0;
+    EXPECT_EQ(GetOtherClassicMgr(kTag), nullptr);
+    EXPECT_FALSE(OtherRecordExists(kTag, 2, 0));
+
+    CurrentDocumentNumber = kOther;
+    GetDocumentList().ClearDocument(kOther);
+    CurrentDocumentNumber = kDocument;
 }
 
 }  // namespace record_access_test
