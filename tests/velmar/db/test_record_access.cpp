@@ -931,4 +931,54 @@ TEST_F(RecordAccess, EachCurrentDocumentReachesItsOwnManagers)
     CurrentDocumentNumber = kDocument;
 }
 
+// Texts are read in blocks of 64 incidents; a text runs on into the next
+// block only when a block comes back full.
+TEST_F(RecordAccess, ATextIsReadAcrossBlocksUpToItsEndOrTheBuffer)
+{
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += char('a' + i % 26);
+    SaveOtherString(kTag, 9, 0, text.c_str());
+    std::vector<char> whole(2100, 'Z');
+    EXPECT_EQ(LoadOtherString(kTag, 9, 0, whole.data(), uint32_t(whole.size()), nullptr), 2000u);
+    EXPECT_EQ(std::string(whole.data()), text);
+    EXPECT_EQ(LoadOtherString(kTag, 9, 0, nullptr, 0, nullptr), 2000u) << "a null buffer measures";
+
+    std::vector<char> part(801, 'Z');
+    EXPECT_EQ(LoadOtherString(kTag, 9, 0, part.data(), 800, nullptr), 799u);
+    EXPECT_EQ(std::string(part.data()), text.substr(0, 799));
+    EXPECT_EQ(part[800], 'Z') << "nothing written past the buffer";
+
+    // From a later incident on, the text starts 12 bytes an incident in.
+    EXPECT_EQ(LoadOtherString(kTag, 9, 70, whole.data(), uint32_t(whole.size()), nullptr), 2000u - 840u);
+    EXPECT_EQ(std::string(whole.data()), text.substr(840));
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(kTag);
+    EXPECT_EQ(LoadOtherString(kTag, 9, 70, whole.data(), uint32_t(whole.size()), mgr), 2000u - 840u)
+        << "the manager given reads the same";
+    EXPECT_EQ(LoadOtherString(kTag, 9, 200, whole.data(), uint32_t(whole.size()), nullptr), 0u);
+    EXPECT_EQ(whole[0], '\0');
+}
+
+TEST_F(RecordAccess, ATextOfWholeBlocksEndsWhereItsIncidentsEnd)
+{
+    // 768 bytes fill one read block exactly: the next block finds nothing.
+    const std::string text(768, 'q');
+    SaveOtherString(kTag, 4, 0, text.c_str());
+    EXPECT_EQ(CountOtherIncidents(kTag, 4), 64);
+    std::vector<char> buffer(1000, 'Z');
+    EXPECT_EQ(LoadOtherString(kTag, 4, 0, buffer.data(), uint32_t(buffer.size()), nullptr), 768u);
+    EXPECT_EQ(std::string(buffer.data()), text);
+
+    // A zero inside the text ends it, even with incidents after it.
+    const char words[] = "first\0second half of the text";
+    SaveOtherArrayData(kTag, 5, 0, words, int32_t(sizeof words), true);
+    EXPECT_EQ(LoadOtherString(kTag, 5, 0, buffer.data(), uint32_t(buffer.size()), nullptr), 5u);
+    EXPECT_EQ(std::string(buffer.data()), "first");
+    // A cmper without records reads as an empty text.
+    EXPECT_EQ(LoadOtherString(kTag, 6, 0, buffer.data(), uint32_t(buffer.size()), nullptr), 0u);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(LoadOtherString(kTag, 4, -1, buffer.data(), uint32_t(buffer.size()), nullptr), 0u)
+        << "no incident before the first";
+}
+
 }  // namespace record_access_test
