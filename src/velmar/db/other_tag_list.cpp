@@ -63,6 +63,8 @@ int32_t GetOtherTagMgrKind(uint16_t tag)
     return tag <= kLastOtherTag ? kinds[tag] : WorkOutOtherTagMgrKind(tag);
 }
 
+uint64_t OtherTagMgrsDestroyed = 0;
+
 // ---- OtherTagRecord ----
 
 OtherTagRecord::OtherTagRecord(const OtherTagRecord& other) : eDatabaseObject()
@@ -86,6 +88,8 @@ OtherTagRecord::~OtherTagRecord()
 
 void OtherTagRecord::Destroy()
 {
+    if (mgr)
+        ++OtherTagMgrsDestroyed;
     delete mgr;
     mgr = nullptr;
     classicMgr = nullptr;

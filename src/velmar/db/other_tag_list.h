@@ -28,6 +28,12 @@ enum : int32_t {
 // has a preference, the fixed table otherwise.
 int32_t GetOtherTagMgrKind(uint16_t tag);
 
+// Counts the other-tag managers ever destroyed, in any document. A manager
+// is made once for its row and lives until the row goes, so a manager found
+// for (document, tag) stays the one found while this count stands: the
+// record accesses keep what they found under it.
+extern uint64_t OtherTagMgrsDestroyed;
+
 // One row: the manager of one tag, seen as a whole and, where it has them,
 // through its classic and measure-spec interfaces (all three the same object).
 class OtherTagRecord : public eDatabaseObject {

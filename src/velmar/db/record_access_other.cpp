@@ -5,6 +5,8 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
+#include "velmar/db/other_tag_list.h"
+#include "velmar/db/record_keys.h"
 
 namespace {
 
@@ -46,9 +48,40 @@ OtherRecMgr* GetOtherRecMgr(uint16_t tag)
     return GetDocumentList().GetOtherRecMgr(int16_t(tag));
 }
 
+namespace {
+
+// The classic managers the current document's accesses found, by tag. The
+// list never drops a document's store, and a store's managers go only with
+// their rows, so a manager found stays the answer until the current number
+// changes or some manager is destroyed; then the table starts afresh.
+// Only managers found are kept: a miss asks the document list again, which
+// may make the manager.
+struct FoundClassicMgrs {
+    int16_t document = 0;
+    uint64_t destroyed = 0;
+    OtherRecClassicMgr* mgrs[kLastOtherTag + 1] = {};
+};
+FoundClassicMgrs FoundClassic;
+
+}  // namespace
+
 OtherRecClassicMgr* GetOtherClassicMgr(uint16_t tag)
 {
-    return GetDocumentList().GetOtherClassicMgr(int16_t(tag));
+    if (tag > kLastOtherTag)
+        return GetDocumentList().GetOtherClassicMgr(int16_t(tag));
+    FoundClassicMgrs& found = FoundClassic;
+    if (found.document != CurrentDocumentNumber || found.destroyed != OtherTagMgrsDestroyed) {
+        std::memset(found.mgrs, 0, sizeof found.mgrs);
+        found.document = CurrentDocumentNumber;
+        found.destroyed = OtherTagMgrsDestroyed;
+    } else if (OtherRecClassicMgr* mgr = found.mgrs[tag]) {
+        return mgr;
+    }
+    OtherRecClassicMgr* mgr = GetDocumentList().GetOtherClassicMgr(int16_t(tag));
+    // Kept only when nothing was destroyed on the way.
+    if (found.destroyed == OtherTagMgrsDestroyed)
+        found.mgrs[tag] = mgr;
+    return mgr;
 }
 
 bool LoadOtherRecord(uint16_t tag, uint16_t cmper, int16_t incident, void* out, int16_t* count)

@@ -148,6 +148,26 @@ int32_t LoadOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, void* bu
                              });
 }
 
+namespace {
+
+// One block of a stored text: the bytes LoadOtherArrayData would answer for
+// `length` bytes (at most one read block) from `incident`, loaded straight
+// into `work` instead of through a cleared copy. Only the bytes answered
+// are read afterwards, so what lies past them does not matter.
+int32_t LoadTextBlock(OtherRecClassicMgr& mgr, uint16_t cmper, int16_t incident, OTHERBLOCK* work, int32_t length)
+{
+    if (incident < 0)
+        return 0;
+    const int16_t asked = int16_t((length + kIncidentBytes - 1) / kIncidentBytes);
+    int16_t total = 0;
+    const int16_t returned =
+        std::max<int16_t>(mgr.LoadMultiple(cmper, int16_t(CurrentPartID), incident, asked, work, &total), 0);
+    const int16_t end = int16_t(incident + returned);
+    return std::min((int32_t(end) - incident) * kIncidentBytes, length);
+}
+
+}  // namespace
+
 uint32_t LoadOtherString(uint16_t tag, uint16_t cmper, int16_t first, char* buffer, uint32_t size,
                          OtherRecClassicMgr* manager)
 {
@@ -157,7 +177,35 @@ uint32_t LoadOtherString(uint16_t tag, uint16_t cmper, int16_t first, char* buff
             buffer[0] = '\0';
         return 0;
     }
-    return LoadStringInBlocks(buffer, size, first, kOtherArrayShape, [&](int16_t incident, void* work, int32_t length) {
-        return LoadOtherArrayData(tag, cmper, incident, work, length, mgr);
-    });
+    // LoadStringInBlocks over LoadOtherArrayData, block by block, without
+    // the two function objects and the copy between them: font searches
+    // read a name of every font this way.
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    if (buffer && size == 0)
+        return 0;
+    constexpr uint32_t whole = uint32_t(kOtherArrayShape.blockBytes);
+    static_assert(whole % kIncidentBytes == 0);
+    OTHERBLOCK blocks[whole / kIncidentBytes + 1];
+    char* work = reinterpret_cast<char*>(blocks);
+    uint32_t result = 0;
+    int16_t incident = first;
+    uint32_t block = buffer ? std::min<uint32_t>(size, whole + 1) - 1 : whole;
+    while (block > 0) {
+        const int32_t read = LoadTextBlock(*mgr, cmper, incident, blocks, int32_t(block));
+        if (read <= 0)
+            break;
+        incident = int16_t(incident + read / kIncidentBytes);
+        work[read] = '\0';
+        const uint32_t length = uint32_t(std::strlen(work));
+        if (buffer)
+            CopyStringBounded(buffer + result, size - result, work, length);
+        result += length;
+        if (length < whole)
+            break;
+        block = buffer ? std::min<uint32_t>(size - result, whole + 1) - 1 : whole;
+    }
+    if (buffer)
+        buffer[std::min(result, size - 1)] = '\0';
+    return result;
 }

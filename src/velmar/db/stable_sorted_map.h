@@ -147,7 +147,11 @@ public:
     }
     // The members free their own storage: only the values need destroying
     // (a document drops a map of every tag it reached when it closes).
-    ~StableSortedMap() { DestroyValues(); }
+    ~StableSortedMap()
+    {
+        ForgetLastFound();
+        DestroyValues();
+    }
 
     bool empty() const { return held == 0; }
     size_t size() const { return held; }
@@ -171,8 +175,14 @@ public:
     // read and write makes.
     Value* find_value(const Key& key)
     {
+        if (Value* value = LastFoundValue(key))
+            return value;
         const Place place = Find(key);
-        return place.block == blocks.size() ? nullptr : &ValueAt(blocks[place.block][place.at].slot);
+        if (place.block == blocks.size())
+            return nullptr;
+        Value* value = &ValueAt(blocks[place.block][place.at].slot);
+        lastFound = LastFound{this, key, value};
+        return value;
     }
     const Value* find_value(const Key& key) const { return const_cast<StableSortedMap*>(this)->find_value(key); }
 
@@ -182,6 +192,8 @@ public:
     // The value of the key and whether it was made here.
     std::pair<Value*, bool> try_emplace(const Key& key)
     {
+        if (Value* value = LastFoundValue(key))
+            return {value, false};
         // Keys coming in ascending order append without a search.
         if (blocks.empty() || lasts.back() < key) {
             if (blocks.empty() || blocks.back().size() == kBlockSize) {
@@ -242,6 +254,7 @@ public:
 
     void clear()
     {
+        ForgetLastFound();
         DestroyValues();
         blocks.clear();
         blocks.shrink_to_fit();
@@ -257,6 +270,30 @@ public:
 
 private:
     Place End() const { return Place{blocks.size(), 0}; }
+
+    // The key a lookup of this thread last found, in which map, and its
+    // value. A store reads its cmper several times over (whether it holds
+    // the bytes already, its record count before and after, the list it
+    // writes to), and values never move while their key is held, so the
+    // value stays right until its map erases a key, is cleared or goes;
+    // each of those forgets it. Inserts keep it: they move no value.
+    struct LastFound {
+        const StableSortedMap* map = nullptr;
+        Key key{};
+        Value* value = nullptr;
+    };
+    static inline thread_local LastFound lastFound{};
+
+    Value* LastFoundValue(const Key& key) const
+    {
+        const LastFound& last = lastFound;
+        return last.map == this && !(last.key < key) && !(key < last.key) ? last.value : nullptr;
+    }
+    void ForgetLastFound() const
+    {
+        if (lastFound.map == this)
+            lastFound.map = nullptr;
+    }
 
     void DestroyValues()
     {
@@ -280,6 +317,7 @@ private:
     // fit in half a block, so erases do not leave a trail of tiny blocks.
     Place EraseAt(Place place)
     {
+        ForgetLastFound();
         Block& block = blocks[place.block];
         const uint32_t slot = block[place.at].slot;
         block.erase(block.begin() + std::ptrdiff_t(place.at));

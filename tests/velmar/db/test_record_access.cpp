@@ -17,6 +17,8 @@
 #include "velmar/db/unlink_masks.h"
 #include "velmar/db/file_list.h"
 #include "velmar/db/record_access_files.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/other_rec_mgr.h"
 #include "velmar/util/velmarfile.h"
 
 namespace record_access_test {
@@ -854,6 +856,129 @@ TEST_F(GraphicFiles, UnreadableGraphicRegistersNothing)
     EXPECT_EQ(missing.copied, 0);
     EXPECT_EQ(NextFreeGraphicId(), 1);
     EXPECT_EQ(AddGraphicFileToDocument(nullptr, false), 0);
+}
+
+// The record accesses keep the managers they found; each of these must still
+// reach the manager the document list holds now.
+TEST_F(RecordAccess, AManagerFoundStaysTheOneTheDocumentHolds)
+{
+    OtherRecClassicMgr* first = GetOtherClassicMgr(kTag);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetOtherClassicMgr(kTag), first);
+    EXPECT_EQ(GetDocumentList().FindOtherClassicMgr(int16_t(kTag)), first);
+    EXPECT_NE(GetOtherClassicMgr(kOwnListTag), first) << "each tag its own manager";
+    EXPECT_EQ(GetOtherClassicMgr(kOwnListTag), GetDocumentList().FindOtherClassicMgr(int16_t(kOwnListTag)));
+    EXPECT_EQ(GetOtherClassicMgr(kLastOtherTag + 1), nullptr);
+    EXPECT_EQ(GetOtherClassicMgr(0), nullptr);
+}
+
+TEST_F(RecordAccess, AClearedDocumentsRecordsGoToItsNewManagers)
+{
+    const OTHERBLOCK before = Other(5);
+    ASSERT_EQ(CreateOtherRecord(kTag, 3, &before), 0);
+    ASSERT_NE(GetOtherClassicMgr(kTag), nullptr);
+
+    // Emptying the store drops its managers; a later access makes new ones.
+    GetDocumentList().ClearDocument(kDocument);
+    EXPECT_EQ(GetDocumentList().FindOtherClassicMgr(int16_t(kTag)), nullptr);
+    EXPECT_FALSE(OtherRecordExists(kTag, 3, 0));
+    OtherRecClassicMgr* made = GetOtherClassicMgr(kTag);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(GetDocumentList().FindOtherClassicMgr(int16_t(kTag)), made);
+
+    const OTHERBLOCK after = Other(8);
+    ASSERT_EQ(CreateOtherRecord(kTag, 3, &after), 0);
+    OTHERBLOCK loaded;
+    ASSERT_TRUE(made->Load(3, 0, 0, &loaded, nullptr)) << "stored in the manager the store holds";
+    EXPECT_EQ(loaded.words[0], 8);
+}
+
+TEST_F(RecordAccess, EachCurrentDocumentReachesItsOwnManagers)
+{
+    constexpr int16_t kOther = kDocument + 1;
+    GetDocumentList().GrowToDocument(kOther);
+    GetDocumentList().ClearDocument(kOther);
+    const OTHERBLOCK mine = Other(1);
+    ASSERT_EQ(CreateOtherRecord(kTag, 2, &mine), 0);
+    OtherRecClassicMgr* firstMgr = GetOtherClassicMgr(kTag);
+
+    CurrentDocumentNumber = kOther;
+    OtherRecClassicMgr* otherMgr = GetOtherClassicMgr(kTag);
+    ASSERT_NE(otherMgr, nullptr);
+    EXPECT_NE(otherMgr, firstMgr);
+    EXPECT_EQ(GetDocumentList().FindOtherClassicMgr(int16_t(kTag)), otherMgr);
+    EXPECT_FALSE(OtherRecordExists(kTag, 2, 0)) << "the other document has no such record";
+    const OTHERBLOCK theirs = Other(2);
+    ASSERT_EQ(CreateOtherRecord(kTag, 2, &theirs), 0);
+
+    CurrentDocumentNumber = kDocument;
+    EXPECT_EQ(GetOtherClassicMgr(kTag), firstMgr);
+    OTHERBLOCK loaded;
+    ASSERT_TRUE(LoadOtherRecord(kTag, 2, 0, &loaded, nullptr));
+    EXPECT_EQ(loaded.words[0], 1);
+    CurrentDocumentNumber = kOther;
+    ASSERT_TRUE(LoadOtherRecord(kTag, 2, 0, &loaded, nullptr));
+    EXPECT_EQ(loaded.words[0], 2);
+
+    // Without a current document nothing is reached, and nothing kept for
+    // the documents is given out.
+    CurrentDocumentNumber = 0;
+    EXPECT_EQ(GetOtherClassicMgr(kTag), nullptr);
+    EXPECT_FALSE(OtherRecordExists(kTag, 2, 0));
+
+    CurrentDocumentNumber = kOther;
+    GetDocumentList().ClearDocument(kOther);
+    CurrentDocumentNumber = kDocument;
+}
+
+// Texts are read in blocks of 64 incidents; a text runs on into the next
+// block only when a block comes back full.
+TEST_F(RecordAccess, ATextIsReadAcrossBlocksUpToItsEndOrTheBuffer)
+{
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += char('a' + i % 26);
+    SaveOtherString(kTag, 9, 0, text.c_str());
+    std::vector<char> whole(2100, 'Z');
+    EXPECT_EQ(LoadOtherString(kTag, 9, 0, whole.data(), uint32_t(whole.size()), nullptr), 2000u);
+    EXPECT_EQ(std::string(whole.data()), text);
+    EXPECT_EQ(LoadOtherString(kTag, 9, 0, nullptr, 0, nullptr), 2000u) << "a null buffer measures";
+
+    std::vector<char> part(801, 'Z');
+    EXPECT_EQ(LoadOtherString(kTag, 9, 0, part.data(), 800, nullptr), 799u);
+    EXPECT_EQ(std::string(part.data()), text.substr(0, 799));
+    EXPECT_EQ(part[800], 'Z') << "nothing written past the buffer";
+
+    // From a later incident on, the text starts 12 bytes an incident in.
+    EXPECT_EQ(LoadOtherString(kTag, 9, 70, whole.data(), uint32_t(whole.size()), nullptr), 2000u - 840u);
+    EXPECT_EQ(std::string(whole.data()), text.substr(840));
+    OtherRecClassicMgr* mgr = GetOtherClassicMgr(kTag);
+    EXPECT_EQ(LoadOtherString(kTag, 9, 70, whole.data(), uint32_t(whole.size()), mgr), 2000u - 840u)
+        << "the manager given reads the same";
+    EXPECT_EQ(LoadOtherString(kTag, 9, 200, whole.data(), uint32_t(whole.size()), nullptr), 0u);
+    EXPECT_EQ(whole[0], '\0');
+}
+
+TEST_F(RecordAccess, ATextOfWholeBlocksEndsWhereItsIncidentsEnd)
+{
+    // 768 bytes fill one read block exactly: the next block finds nothing.
+    const std::string text(768, 'q');
+    SaveOtherString(kTag, 4, 0, text.c_str());
+    EXPECT_EQ(CountOtherIncidents(kTag, 4), 64);
+    std::vector<char> buffer(1000, 'Z');
+    EXPECT_EQ(LoadOtherString(kTag, 4, 0, buffer.data(), uint32_t(buffer.size()), nullptr), 768u);
+    EXPECT_EQ(std::string(buffer.data()), text);
+
+    // A zero inside the text ends it, even with incidents after it.
+    const char words[] = "first\0second half of the text";
+    SaveOtherArrayData(kTag, 5, 0, words, int32_t(sizeof words), true);
+    EXPECT_EQ(LoadOtherString(kTag, 5, 0, buffer.data(), uint32_t(buffer.size()), nullptr), 5u);
+    EXPECT_EQ(std::string(buffer.data()), "first");
+    // A cmper without records reads as an empty text.
+    EXPECT_EQ(LoadOtherString(kTag, 6, 0, buffer.data(), uint32_t(buffer.size()), nullptr), 0u);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(LoadOtherString(kTag, 4, -1, buffer.data(), uint32_t(buffer.size()), nullptr), 0u)
+        << "no incident before the first";
 }
 
 }  // namespace record_access_test

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -307,6 +308,93 @@ TEST(StableSortedMap, ErasesOverManyKeysGiveTheNextKeyAndLeaveTheWalkWhole)
             }
         }
     }
+}
+
+// A lookup keeps the value it found for the next lookup of the same key;
+// nothing that takes the value away may leave it to be answered.
+TEST(StableSortedMap, AFoundValueIsNeverAnsweredAfterItsKeyGoes)
+{
+    Map map;
+    map[CmperPair(1, 1)] = "one";
+    map[CmperPair(5, 0)] = "five";
+    map[CmperPair(9, 2)] = "nine";
+    std::string* five = map.find_value(CmperPair(5, 0));
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(map.find_value(CmperPair(5, 0)), five);
+    EXPECT_EQ(map.try_emplace(CmperPair(5, 0)).first, five);
+    EXPECT_FALSE(map.try_emplace(CmperPair(5, 0)).second);
+
+    // Inserts of other keys move no value.
+    for (uint16_t i = 10; i < 600; ++i)
+        map[CmperPair(i, 0)] = "more";
+    map[CmperPair(4, 0)] = "four";
+    EXPECT_EQ(map.find_value(CmperPair(5, 0)), five);
+    EXPECT_EQ(*five, "five");
+
+    // Erased: gone, and a new value of the key is the one answered.
+    EXPECT_EQ(map.erase(CmperPair(5, 0)), 1u);
+    EXPECT_EQ(map.find_value(CmperPair(5, 0)), nullptr);
+    auto [made, isNew] = map.try_emplace(CmperPair(5, 0));
+    EXPECT_TRUE(isNew);
+    *made = "again";
+    EXPECT_EQ(*map.find_value(CmperPair(5, 0)), "again");
+
+    // The erase of another key (which may move its block's entries) forgets
+    // it too; the answer is still the key's own value.
+    ASSERT_NE(map.find_value(CmperPair(5, 0)), nullptr);
+    EXPECT_EQ(map.erase(CmperPair(1, 1)), 1u);
+    EXPECT_EQ(*map.find_value(CmperPair(5, 0)), "again");
+    map.erase(map.find(CmperPair(5, 0)));
+    EXPECT_EQ(map.find_value(CmperPair(5, 0)), nullptr);
+    EXPECT_EQ(map.count(CmperPair(5, 0)), 0u);
+
+    // Cleared, then made again.
+    ASSERT_NE(map.find_value(CmperPair(9, 2)), nullptr);
+    map.clear();
+    EXPECT_EQ(map.find_value(CmperPair(9, 2)), nullptr);
+    map[CmperPair(9, 2)] = "nine again";
+    EXPECT_EQ(*map.find_value(CmperPair(9, 2)), "nine again");
+}
+
+TEST(StableSortedMap, EachMapAnswersItsOwnValueOfAKey)
+{
+    Map first;
+    Map second;
+    first[CmperPair(3, 3)] = "first";
+    second[CmperPair(3, 3)] = "second";
+    EXPECT_EQ(*first.find_value(CmperPair(3, 3)), "first");
+    EXPECT_EQ(*second.find_value(CmperPair(3, 3)), "second");
+    EXPECT_EQ(*first.find_value(CmperPair(3, 3)), "first");
+    const Map& constFirst = first;
+    EXPECT_EQ(*constFirst.find_value(CmperPair(3, 3)), "first");
+
+    // An assigned map holds copies of its own.
+    EXPECT_EQ(*second.find_value(CmperPair(3, 3)), "second");
+    second = first;
+    std::string* copied = second.find_value(CmperPair(3, 3));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(*copied, "first");
+    EXPECT_NE(copied, first.find_value(CmperPair(3, 3)));
+    const Map copy(first);
+    EXPECT_EQ(*copy.find_value(CmperPair(3, 3)), "first");
+    EXPECT_NE(copy.find_value(CmperPair(3, 3)), first.find_value(CmperPair(3, 3)));
+    EXPECT_EQ(copy.find_value(CmperPair(4, 4)), nullptr);
+}
+
+TEST(StableSortedMap, AMapMadeWhereAnotherWasFindsOnlyItsOwnKeys)
+{
+    alignas(Map) unsigned char room[sizeof(Map)];
+    Map* gone = new (room) Map();
+    (*gone)[CmperPair(7, 1)] = "old";
+    ASSERT_NE(gone->find_value(CmperPair(7, 1)), nullptr);
+    gone->~Map();
+
+    Map* made = new (room) Map();
+    ASSERT_EQ(static_cast<void*>(made), static_cast<void*>(gone));
+    EXPECT_EQ(made->find_value(CmperPair(7, 1)), nullptr);
+    EXPECT_TRUE(made->try_emplace(CmperPair(7, 1)).second) << "the key is new to this map";
+    EXPECT_EQ(*made->find_value(CmperPair(7, 1)), "");
+    made->~Map();
 }
 
 }  // namespace stable_sorted_map_test
