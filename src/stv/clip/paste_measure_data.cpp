@@ -1,6 +1,7 @@
 #include "stv/clip/paste_measure_data.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -769,10 +770,59 @@ bool PasteClipMeasureItems(LIBFILE& file, int16_t sourceMeasure, int16_t destina
     return true;
 }
 
+bool ClipEntryWalk::HasEntries(int16_t staff, int16_t layer) const
+{
+    const uint32_t key = uint32_t(uint16_t(staff)) << 16 | uint16_t(layer);
+    return std::find(staffLayers.begin(), staffLayers.end(), key) != staffLayers.end();
+}
+
+void ScanClipEntryWalk(LIBFILE& file, ClipEntryWalk* walk)
+{
+    *walk = ClipEntryWalk();
+    file.GetPosition(&walk->start);
+    const LibPacketCursor savedCursor = file.cursor;
+    const int32_t savedStatus = file.status;
+    // A status no read leaves, so that every error a read leaves is seen,
+    // also one equal to the status the file had.
+    constexpr int32_t kNoFailure = INT32_MIN;
+    file.status = kNoFailure;
+    int16_t staff = 0;
+    int16_t layer = 0;
+    int32_t index = 0;
+    while (file.cursor.packet && file.cursor.packet->packetType != 0) {
+        const LIBPACKET* packet = file.cursor.packet;
+        const uint16_t type = packet->packetType;
+        if (type == kGfHoldClipType) {
+            staff = int16_t(static_cast<const GFHOLDCLIP*>(packet)->staff);
+            layer = 0;
+        } else if (type == kLayerClipType) {
+            layer = int16_t(static_cast<const LAYERCLIP*>(packet)->layer);
+        } else if (type == kFrameDuraType) {
+            walk->steps.push_back({index, type, static_cast<const FRAMEDURA*>(packet)->duration});
+        } else if (type == kMspecLibType) {
+            walk->steps.push_back({index, type, int16_t(static_cast<const MSPECLIB*>(packet)->measure)});
+        } else if (type == kEntryDataType && !walk->HasEntries(staff, layer)) {
+            walk->staffLayers.push_back(uint32_t(uint16_t(staff)) << 16 | uint16_t(layer));
+        }
+        const bool read = Advance(file);
+        if (file.status != kNoFailure) {
+            walk->failures.push_back({index, file.status});
+            file.status = kNoFailure;
+        }
+        ++index;
+        if (!read)
+            break;
+    }
+    walk->packets = index;
+    file.Seek(walk->start);
+    file.cursor = savedCursor;
+    file.status = savedStatus;
+}
+
 bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& destination,
                            int32_t measureDuration, bool replace, int16_t clipStaff, int16_t clipLayer,
                            int16_t destinationLayer, int16_t destinationStaff, bool* cancelled,
-                           const ItemSelectionFlags& options)
+                           const ItemSelectionFlags& options, const ClipEntryWalk* known)
 {
     const bool streamMode = options.notes.entriesFlag != 0 || !replace;
     const int16_t startMeasure = destination.GetStartMeas();
@@ -838,11 +888,48 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
         }
     };
     bool ok = true;
+    const bool followKnown =
+        known && known->start == savedPosition && !known->HasEntries(clipStaff, clipLayer);
+    if (followKnown) {
+        // Nothing of this staff and layer is in the clip: the walk would only
+        // follow the measures and check the queue, so the scan's record of
+        // them stands in for the clip.
+        size_t step = 0;
+        size_t failure = 0;
+        const auto playUpTo = [&](int32_t end) {
+            for (; step < known->steps.size() && known->steps[step].index < end; ++step) {
+                const ClipEntryWalk::Step& at = known->steps[step];
+                if (at.type == kFrameDuraType) {
+                    frameDuration = at.value;
+                } else {
+                    if (streamMode)
+                        closeGap(false);
+                    currentMeasure = int16_t(at.value);
+                    inMeasure = 0;
+                    measureOpen = true;
+                    frameDuration = -1;
+                }
+            }
+            for (; failure < known->failures.size() && known->failures[failure].index < end; ++failure)
+                file.status = known->failures[failure].status;
+        };
+        for (int32_t check = 0; check < known->packets; check += kPacketsPerBreakCheck) {
+            playUpTo(check);
+            if (IsUserBreak(kBreakFlags)) {
+                if (cancelled)
+                    *cancelled = true;
+                ok = false;
+                break;
+            }
+        }
+        if (ok)
+            playUpTo(INT32_MAX);
+    }
     // The walk goes over the whole clip for every staff and layer: the queue
     // is looked at every so many packets, often enough for a key press to
     // stop it at once, not at every packet.
     int32_t walked = 0;
-    while (file.cursor.packet && file.cursor.packet->packetType != 0) {
+    while (!followKnown && file.cursor.packet && file.cursor.packet->packetType != 0) {
         if (walked++ % kPacketsPerBreakCheck == 0 && IsUserBreak(kBreakFlags)) {
             if (cancelled)
                 *cancelled = true;

@@ -495,6 +495,10 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
         *changed = false;
     GetHeldBackShapeMarks().SetCount(0);
     GoBack(file, start);
+    // Every staff and layer walks the clip from here; one scan tells which
+    // of them have entries at all.
+    ClipEntryWalk walk;
+    ScanClipEntryWalk(file, &walk);
 
     // Entries, staff by staff and layer by layer.
     destinationSlot = firstSlot;
@@ -526,7 +530,7 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
             const int16_t destinationLayer =
                 destinationStaff == int16_t(kPlaceholderStaff) && currentOnly ? int16_t(0) : layer;
             if (!PasteClipStaffEntries(file, source, destination, measureDuration, replace, clipStaff, layer,
-                                       destinationLayer, destinationStaff, cancelled, options) ||
+                                       destinationLayer, destinationStaff, cancelled, options, &walk) ||
                 *cancelled)
                 return 0;
             if (changed)
