@@ -776,45 +776,73 @@ bool ClipEntryWalk::HasEntries(int16_t staff, int16_t layer) const
     return std::find(staffLayers.begin(), staffLayers.end(), key) != staffLayers.end();
 }
 
+namespace {
+
+// A status no read leaves, so that every error a read leaves is seen, also
+// one equal to the status the file had.
+constexpr int32_t kNoReadFailure = INT32_MIN;
+
+}  // namespace
+
+ClipEntryWalkRecorder::ClipEntryWalkRecorder(LIBFILE& walkedFile, ClipEntryWalk* filled)
+    : file(walkedFile), walk(*filled), savedStatus(walkedFile.status)
+{
+    walk = ClipEntryWalk();
+    int32_t position = 0;
+    if (file.GetPosition(&position) == 0)
+        walk.start = position;
+    // A place that cannot be told is never followed; its error stays.
+    savedStatus = file.status;
+    file.status = kNoReadFailure;
+}
+
+ClipEntryWalkRecorder::~ClipEntryWalkRecorder()
+{
+    file.status = walk.failures.empty() ? savedStatus : walk.failures.back().status;
+}
+
+void ClipEntryWalkRecorder::Look(const LIBPACKET& packet)
+{
+    const uint16_t type = packet.packetType;
+    if (type == kGfHoldClipType) {
+        staff = int16_t(static_cast<const GFHOLDCLIP&>(packet).staff);
+        layer = 0;
+    } else if (type == kLayerClipType) {
+        layer = int16_t(static_cast<const LAYERCLIP&>(packet).layer);
+    } else if (type == kFrameDuraType) {
+        walk.steps.push_back({walk.packets, type, static_cast<const FRAMEDURA&>(packet).duration});
+    } else if (type == kMspecLibType) {
+        walk.steps.push_back({walk.packets, type, int16_t(static_cast<const MSPECLIB&>(packet).measure)});
+    } else if (type == kEntryDataType && !walk.HasEntries(staff, layer)) {
+        walk.staffLayers.push_back(uint32_t(uint16_t(staff)) << 16 | uint16_t(layer));
+    }
+}
+
+void ClipEntryWalkRecorder::ReadPast()
+{
+    if (file.status != kNoReadFailure) {
+        walk.failures.push_back({walk.packets, file.status});
+        file.status = kNoReadFailure;
+    }
+    ++walk.packets;
+}
+
 void ScanClipEntryWalk(LIBFILE& file, ClipEntryWalk* walk)
 {
-    *walk = ClipEntryWalk();
-    file.GetPosition(&walk->start);
-    const LibPacketCursor savedCursor = file.cursor;
     const int32_t savedStatus = file.status;
-    // A status no read leaves, so that every error a read leaves is seen,
-    // also one equal to the status the file had.
-    constexpr int32_t kNoFailure = INT32_MIN;
-    file.status = kNoFailure;
-    int16_t staff = 0;
-    int16_t layer = 0;
-    int32_t index = 0;
-    while (file.cursor.packet && file.cursor.packet->packetType != 0) {
-        const LIBPACKET* packet = file.cursor.packet;
-        const uint16_t type = packet->packetType;
-        if (type == kGfHoldClipType) {
-            staff = int16_t(static_cast<const GFHOLDCLIP*>(packet)->staff);
-            layer = 0;
-        } else if (type == kLayerClipType) {
-            layer = int16_t(static_cast<const LAYERCLIP*>(packet)->layer);
-        } else if (type == kFrameDuraType) {
-            walk->steps.push_back({index, type, static_cast<const FRAMEDURA*>(packet)->duration});
-        } else if (type == kMspecLibType) {
-            walk->steps.push_back({index, type, int16_t(static_cast<const MSPECLIB*>(packet)->measure)});
-        } else if (type == kEntryDataType && !walk->HasEntries(staff, layer)) {
-            walk->staffLayers.push_back(uint32_t(uint16_t(staff)) << 16 | uint16_t(layer));
+    const LibPacketCursor savedCursor = file.cursor;
+    {
+        ClipEntryWalkRecorder recorder(file, walk);
+        while (walk->start >= 0 && file.cursor.packet && file.cursor.packet->packetType != 0) {
+            recorder.Look(*file.cursor.packet);
+            const bool read = Advance(file);
+            recorder.ReadPast();
+            if (!read)
+                break;
         }
-        const bool read = Advance(file);
-        if (file.status != kNoFailure) {
-            walk->failures.push_back({index, file.status});
-            file.status = kNoFailure;
-        }
-        ++index;
-        if (!read)
-            break;
     }
-    walk->packets = index;
-    file.Seek(walk->start);
+    if (walk->start >= 0)
+        file.Seek(walk->start);
     file.cursor = savedCursor;
     file.status = savedStatus;
 }

@@ -15,6 +15,7 @@
 #include "velmar/util/stvlist.h"
 
 class LIBFILE;
+class LIBPACKET;
 class MSPECLIB;
 struct ItemSelectionFlags;
 struct MSPEC;
@@ -57,6 +58,28 @@ struct ClipEntryWalk {
     std::vector<uint32_t> staffLayers;  // staff << 16 | layer, of each run of entries
 
     bool HasEntries(int16_t staff, int16_t layer) const;
+};
+// Fills a ClipEntryWalk along a walk that reads the packets itself: Look at
+// each packet before the walk reads past it, ReadPast after. While it lives
+// the file's status shows only the errors of the reads; at its end the
+// status is the last error a read left, or the one it had before, as the
+// walk alone would leave it.
+class ClipEntryWalkRecorder {
+public:
+    ClipEntryWalkRecorder(LIBFILE& file, ClipEntryWalk* walk);
+    ~ClipEntryWalkRecorder();
+    ClipEntryWalkRecorder(const ClipEntryWalkRecorder&) = delete;
+    ClipEntryWalkRecorder& operator=(const ClipEntryWalkRecorder&) = delete;
+
+    void Look(const LIBPACKET& packet);
+    void ReadPast();
+
+private:
+    LIBFILE& file;
+    ClipEntryWalk& walk;
+    int32_t savedStatus = 0;
+    int16_t staff = 0;
+    int16_t layer = 0;
 };
 // Walks the clip from the cursor to its end as PasteClipStaffEntries does
 // and puts the file position, packet and status back.

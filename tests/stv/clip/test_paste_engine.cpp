@@ -1133,6 +1133,66 @@ TEST_F(PasteEngine, AClipWithoutItsEndPacketLeavesTheSameStatusWhetherReadOrItsS
     EXPECT_EQ(statuses[1], statuses[0]);
 }
 
+TEST_F(PasteEngine, ARecorderAlongAWalkLeavesTheStatusTheWalkAloneWouldLeave)
+{
+    // A whole clip: no read fails, and the status the file had stays.
+    WritePackets(path, WriteTwoStaffMeasures);
+    {
+        LIBFILE file(path.c_str());
+        LIBRUSEDFILE used;
+        ASSERT_TRUE(OpenClip(file, used));
+        file.status = -99;
+        ClipEntryWalk walk;
+        {
+            ClipEntryWalkRecorder recorder(file, &walk);
+            while (file.cursor.packet && file.cursor.packet->packetType != 0) {
+                recorder.Look(*file.cursor.packet);
+                const int32_t read = ReadNextLibPacket(file.cursor);
+                recorder.ReadPast();
+                if (read != 0)
+                    break;
+            }
+        }
+        EXPECT_EQ(file.status, -99);
+        EXPECT_TRUE(walk.failures.empty());
+        EXPECT_EQ(walk.packets, 14);
+        EXPECT_TRUE(walk.HasEntries(1, 1));
+        file.Close();
+        file.usedRecords = nullptr;
+    }
+    // Without its end packet the last read fails, and its error is left.
+    {
+        LIBFILE out(path.c_str());
+        int32_t block = 0;
+        ASSERT_EQ(BeginLibraryFileWrite(out, kClipBlockType, &block), 0);
+        WriteTwoStaffMeasures(out);
+        ASSERT_EQ(EndLibraryFileWrite(out, kClipBlockType, block), 0);
+    }
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    file.status = -99;
+    ClipEntryWalk walk;
+    int32_t lastRead = 0;
+    {
+        ClipEntryWalkRecorder recorder(file, &walk);
+        while (file.cursor.packet && file.cursor.packet->packetType != 0) {
+            recorder.Look(*file.cursor.packet);
+            lastRead = ReadNextLibPacket(file.cursor);
+            recorder.ReadPast();
+            if (lastRead != 0)
+                break;
+        }
+    }
+    ASSERT_NE(lastRead, 0);
+    ASSERT_FALSE(walk.failures.empty());
+    EXPECT_EQ(walk.failures.back().index, 13) << "the read past the last packet";
+    EXPECT_EQ(file.status, walk.failures.back().status);
+    EXPECT_NE(file.status, -99);
+    file.Close();
+    file.usedRecords = nullptr;
+}
+
 TEST_F(PasteEngine, AClipThatEndsEarlyStopsQuietly)
 {
     const std::vector<Played> staff1m2 = Layer(1, 2);
