@@ -210,6 +210,20 @@ TEST(MeasPosCarry, FarPastTheLastMeasureLandsWhereMeasureByMeasureCarryingDoes)
             }
         }
     }
+    // A spread of starts and distances, some inside the score, most past it.
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 1;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const MeasPos from(int16_t(1 + next() % 40), int32_t(next() % 5000));
+        const int32_t n = int32_t(1 + next() % uint32_t(i % 2 == 0 ? 20000 : INT32_MAX - 5000));
+        const bool inclusive = next() % 2 == 0;
+        MeasPos pos = from;
+        pos.Advance(n, inclusive);
+        EXPECT_EQ(pos, CarriedOneByOne(from, n, inclusive, lengths)) << from << " + " << n;
+    }
     // A position of the largest distance ends in the last countable measure.
     MeasPos far(2, 0);
     EXPECT_TRUE(far.Advance(INT32_MAX, false));
