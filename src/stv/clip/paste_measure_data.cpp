@@ -1,6 +1,7 @@
 #include "stv/clip/paste_measure_data.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -769,10 +770,87 @@ bool PasteClipMeasureItems(LIBFILE& file, int16_t sourceMeasure, int16_t destina
     return true;
 }
 
+bool ClipEntryWalk::HasEntries(int16_t staff, int16_t layer) const
+{
+    const uint32_t key = uint32_t(uint16_t(staff)) << 16 | uint16_t(layer);
+    return std::find(staffLayers.begin(), staffLayers.end(), key) != staffLayers.end();
+}
+
+namespace {
+
+// A status no read leaves, so that every error a read leaves is seen, also
+// one equal to the status the file had.
+constexpr int32_t kNoReadFailure = INT32_MIN;
+
+}  // namespace
+
+ClipEntryWalkRecorder::ClipEntryWalkRecorder(LIBFILE& walkedFile, ClipEntryWalk* filled)
+    : file(walkedFile), walk(*filled), savedStatus(walkedFile.status)
+{
+    walk = ClipEntryWalk();
+    int32_t position = 0;
+    if (file.GetPosition(&position) == 0)
+        walk.start = position;
+    // A place that cannot be told is never followed; its error stays.
+    savedStatus = file.status;
+    file.status = kNoReadFailure;
+}
+
+ClipEntryWalkRecorder::~ClipEntryWalkRecorder()
+{
+    file.status = walk.failures.empty() ? savedStatus : walk.failures.back().status;
+}
+
+void ClipEntryWalkRecorder::Look(const LIBPACKET& packet)
+{
+    const uint16_t type = packet.packetType;
+    if (type == kGfHoldClipType) {
+        staff = int16_t(static_cast<const GFHOLDCLIP&>(packet).staff);
+        layer = 0;
+    } else if (type == kLayerClipType) {
+        layer = int16_t(static_cast<const LAYERCLIP&>(packet).layer);
+    } else if (type == kFrameDuraType) {
+        walk.steps.push_back({walk.packets, type, static_cast<const FRAMEDURA&>(packet).duration});
+    } else if (type == kMspecLibType) {
+        walk.steps.push_back({walk.packets, type, int16_t(static_cast<const MSPECLIB&>(packet).measure)});
+    } else if (type == kEntryDataType && !walk.HasEntries(staff, layer)) {
+        walk.staffLayers.push_back(uint32_t(uint16_t(staff)) << 16 | uint16_t(layer));
+    }
+}
+
+void ClipEntryWalkRecorder::ReadPast()
+{
+    if (file.status != kNoReadFailure) {
+        walk.failures.push_back({walk.packets, file.status});
+        file.status = kNoReadFailure;
+    }
+    ++walk.packets;
+}
+
+void ScanClipEntryWalk(LIBFILE& file, ClipEntryWalk* walk)
+{
+    const int32_t savedStatus = file.status;
+    const LibPacketCursor savedCursor = file.cursor;
+    {
+        ClipEntryWalkRecorder recorder(file, walk);
+        while (walk->start >= 0 && file.cursor.packet && file.cursor.packet->packetType != 0) {
+            recorder.Look(*file.cursor.packet);
+            const bool read = Advance(file);
+            recorder.ReadPast();
+            if (!read)
+                break;
+        }
+    }
+    if (walk->start >= 0)
+        file.Seek(walk->start);
+    file.cursor = savedCursor;
+    file.status = savedStatus;
+}
+
 bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& destination,
                            int32_t measureDuration, bool replace, int16_t clipStaff, int16_t clipLayer,
                            int16_t destinationLayer, int16_t destinationStaff, bool* cancelled,
-                           const ItemSelectionFlags& options)
+                           const ItemSelectionFlags& options, const ClipEntryWalk* known)
 {
     const bool streamMode = options.notes.entriesFlag != 0 || !replace;
     const int16_t startMeasure = destination.GetStartMeas();
@@ -838,11 +916,48 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
         }
     };
     bool ok = true;
+    const bool followKnown =
+        known && known->start == savedPosition && !known->HasEntries(clipStaff, clipLayer);
+    if (followKnown) {
+        // Nothing of this staff and layer is in the clip: the walk would only
+        // follow the measures and check the queue, so the scan's record of
+        // them stands in for the clip.
+        size_t step = 0;
+        size_t failure = 0;
+        const auto playUpTo = [&](int32_t end) {
+            for (; step < known->steps.size() && known->steps[step].index < end; ++step) {
+                const ClipEntryWalk::Step& at = known->steps[step];
+                if (at.type == kFrameDuraType) {
+                    frameDuration = at.value;
+                } else {
+                    if (streamMode)
+                        closeGap(false);
+                    currentMeasure = int16_t(at.value);
+                    inMeasure = 0;
+                    measureOpen = true;
+                    frameDuration = -1;
+                }
+            }
+            for (; failure < known->failures.size() && known->failures[failure].index < end; ++failure)
+                file.status = known->failures[failure].status;
+        };
+        for (int32_t check = 0; check < known->packets; check += kPacketsPerBreakCheck) {
+            playUpTo(check);
+            if (IsUserBreak(kBreakFlags)) {
+                if (cancelled)
+                    *cancelled = true;
+                ok = false;
+                break;
+            }
+        }
+        if (ok)
+            playUpTo(INT32_MAX);
+    }
     // The walk goes over the whole clip for every staff and layer: the queue
     // is looked at every so many packets, often enough for a key press to
     // stop it at once, not at every packet.
     int32_t walked = 0;
-    while (file.cursor.packet && file.cursor.packet->packetType != 0) {
+    while (!followKnown && file.cursor.packet && file.cursor.packet->packetType != 0) {
         if (walked++ % kPacketsPerBreakCheck == 0 && IsUserBreak(kBreakFlags)) {
             if (cancelled)
                 *cancelled = true;

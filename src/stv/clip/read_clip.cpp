@@ -69,6 +69,8 @@ struct PasteState {
     bool clefsCollected = false;
     // One list per clip staff, in clip slot order.
     std::vector<StaffStyleAssignList> staffStyles;
+    // The walk from after the staves to the end of the clip.
+    ClipEntryWalk entryWalk;
 
     PasteState() { BeginSmartShapePasteLog(); }
     ~PasteState()
@@ -418,26 +420,34 @@ struct HeldMusic {
     int64_t duration = 0;
 };
 
-HeldMusic MeasureHeldMusic(LIBFILE& file)
+HeldMusic MeasureHeldMusic(LIBFILE& file, ClipEntryWalk* walk)
 {
     const Rewind start = Remember(file);
     HeldMusic held;
     int64_t running = 0;  // the frame duration in force, as the writer sends it only when it changes
     int64_t current = -1; // the longest the open measure can take; -1 before the first
-    while (file.cursor.packet && TypeAt(file) != 0) {
-        if (const auto* spec = dynamic_cast<const MSPECLIB*>(file.cursor.packet)) {
-            if (current >= 0)
-                held.duration += current;
-            ++held.measures;
-            current = running;
-            if ((spec->record.auxflag & (kAuxflagCompositeTop | kAuxflagCompositeBottom)) == 0)
-                current = std::max<int64_t>(current, spec->record.TimeSig().GetMeasureDuration());
-        } else if (const auto* frame = dynamic_cast<const FRAMEDURA*>(file.cursor.packet)) {
-            running = std::max<int32_t>(frame->duration, 0);
-            current = std::max(current, running);
+    // The same walk tells the partial paste which staves and layers hold
+    // entries.
+    {
+        ClipEntryWalkRecorder recorder(file, walk);
+        while (file.cursor.packet && TypeAt(file) != 0) {
+            recorder.Look(*file.cursor.packet);
+            if (const auto* spec = dynamic_cast<const MSPECLIB*>(file.cursor.packet)) {
+                if (current >= 0)
+                    held.duration += current;
+                ++held.measures;
+                current = running;
+                if ((spec->record.auxflag & (kAuxflagCompositeTop | kAuxflagCompositeBottom)) == 0)
+                    current = std::max<int64_t>(current, spec->record.TimeSig().GetMeasureDuration());
+            } else if (const auto* frame = dynamic_cast<const FRAMEDURA*>(file.cursor.packet)) {
+                running = std::max<int32_t>(frame->duration, 0);
+                current = std::max(current, running);
+            }
+            const int32_t read = ReadNextLibPacket(file.cursor);
+            recorder.ReadPast();
+            if (read != 0)
+                break;
         }
-        if (ReadNextLibPacket(file.cursor) != 0)
-            break;
     }
     if (current >= 0)
         held.duration += current;
@@ -495,6 +505,17 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
         *changed = false;
     GetHeldBackShapeMarks().SetCount(0);
     GoBack(file, start);
+    // Every staff and layer walks the clip from here; the walk that measured
+    // the music began here too and tells which of them have entries at all.
+    const int32_t statusHere = file.status;
+    int32_t here = 0;
+    if (file.GetPosition(&here) != 0) {
+        file.status = statusHere;
+        here = -1;
+    }
+    if (here < 0 || here != state.entryWalk.start)
+        ScanClipEntryWalk(file, &state.entryWalk);
+    const ClipEntryWalk& walk = state.entryWalk;
 
     // Entries, staff by staff and layer by layer.
     destinationSlot = firstSlot;
@@ -526,7 +547,7 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
             const int16_t destinationLayer =
                 destinationStaff == int16_t(kPlaceholderStaff) && currentOnly ? int16_t(0) : layer;
             if (!PasteClipStaffEntries(file, source, destination, measureDuration, replace, clipStaff, layer,
-                                       destinationLayer, destinationStaff, cancelled, options) ||
+                                       destinationLayer, destinationStaff, cancelled, options, &walk) ||
                 *cancelled)
                 return 0;
             if (changed)
@@ -661,7 +682,7 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
     // is damage. Within the score the paste takes what the clip holds (a
     // clip cut short pastes its start), but it makes no measures for music
     // that is not there: a few bytes could ask for thousands of them.
-    const HeldMusic held = MeasureHeldMusic(file);
+    const HeldMusic held = MeasureHeldMusic(file, &state.entryWalk);
     if (held.measures < sourceMeasures || sourceDuration > held.duration) {
         EREGION reach = *destination;
         int16_t reachLast = lastSlot;

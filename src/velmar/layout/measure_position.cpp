@@ -21,11 +21,14 @@ int32_t MeasureDuration(int32_t measure, bool* found = nullptr)
 
 // The duration to carry a position through measure `measure`: the measure's
 // own; past the last measure the one found last, else the last measure's.
-// False when there is none to take.
-bool CarryDuration(int32_t measure, int32_t* lastFound, int32_t* duration)
+// False when there is none to take. `missing`, when given, tells whether the
+// measure itself is not in the document.
+bool CarryDuration(int32_t measure, int32_t* lastFound, int32_t* duration, bool* missing = nullptr)
 {
     bool found = false;
     int32_t d = MeasureDuration(measure, &found);
+    if (missing)
+        *missing = !found;
     if (!found) {
         if (*lastFound >= 0) {
             d = *lastFound;
@@ -115,7 +118,8 @@ bool MeasPos::Advance(int32_t n, bool inclusive)
     int32_t lastFound = -1;
     for (;;) {
         int32_t d = 0;
-        if (!CarryDuration(meas, &lastFound, &d) || d <= 0)
+        bool missing = false;
+        if (!CarryDuration(meas, &lastFound, &d, &missing) || d <= 0)
             break;
         if (inclusive) {
             if (pos < d - 1)
@@ -131,6 +135,15 @@ bool MeasPos::Advance(int32_t n, bool inclusive)
         // the walk when durations are tiny.
         if (meas >= kLastMeasure)
             break;
+        if (missing && meas >= 1) {
+            // Past the last measure every measure carries the duration found
+            // last: the whole measures the position still spans are passed
+            // at once rather than one by one, up to the last countable one.
+            const int32_t steps = int32_t(std::min<int64_t>(pos / d, int64_t(kLastMeasure) - meas));
+            pos = int32_t(int64_t(pos) - int64_t(steps) * d);
+            meas += steps;
+            continue;
+        }
         pos -= d;
         ++meas;
     }

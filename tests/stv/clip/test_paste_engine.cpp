@@ -979,6 +979,220 @@ TEST_F(PasteEngine, InsertedStaffEntriesArriveBeforeTheEntryThereWithFillerForAS
 }
 
 
+// Two measures of clip staff 1 (layers 1 and 2) with their frame durations;
+// clip staff 2 has a holder in each but no entries.
+void WriteTwoStaffMeasures(LIBFILE& file)
+{
+    for (uint16_t measure = 2; measure <= 3; ++measure) {
+        MSPECLIB spec;
+        spec.measure = measure;
+        ASSERT_TRUE(spec.record.Load(measure));
+        ASSERT_EQ(spec.Write(file), 0);
+        FRAMEDURA duration;
+        duration.measure = measure;
+        duration.duration = measure == 2 ? 2048 : 4096;
+        ASSERT_EQ(duration.Write(file), 0);
+        GFHOLDCLIP holder;
+        holder.staff = 1;
+        holder.measure = measure;
+        ASSERT_EQ(holder.Write(file), 0);
+        WriteEntry(file, 0xA0000 + measure, 0);
+        LAYERCLIP layer;
+        layer.staff = 1;
+        layer.measure = measure;
+        layer.layer = 1;
+        ASSERT_EQ(layer.Write(file), 0);
+        WriteEntry(file, 0xA0010 + measure, 0);
+        GFHOLDCLIP empty;
+        empty.staff = 2;
+        empty.measure = measure;
+        ASSERT_EQ(empty.Write(file), 0);
+    }
+}
+
+TEST_F(PasteEngine, TheEntryWalkScanFindsWhichStavesAndLayersHoldEntriesAndPutsTheClipBack)
+{
+    WritePackets(path, WriteTwoStaffMeasures);
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    int32_t before = 0;
+    ASSERT_EQ(file.GetPosition(&before), 0);
+    const int32_t status = file.status;
+    ClipEntryWalk walk;
+    ScanClipEntryWalk(file, &walk);
+    int32_t after = 0;
+    ASSERT_EQ(file.GetPosition(&after), 0);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(walk.start, before);
+    EXPECT_EQ(file.status, status);
+    EXPECT_EQ(file.cursor.packet ? file.cursor.packet->packetType : 0, kMspecLibType)
+        << "the packet the scan began at is current again";
+    EXPECT_TRUE(walk.HasEntries(1, 0));
+    EXPECT_TRUE(walk.HasEntries(1, 1));
+    EXPECT_FALSE(walk.HasEntries(1, 2));
+    EXPECT_FALSE(walk.HasEntries(2, 0));
+    EXPECT_EQ(walk.packets, 14) << "seven packets a measure, the end packet not counted";
+    ASSERT_EQ(walk.steps.size(), 4u);
+    EXPECT_EQ(walk.steps[0].type, kMspecLibType);
+    EXPECT_EQ(walk.steps[0].value, 2);
+    EXPECT_EQ(walk.steps[1].type, kFrameDuraType);
+    EXPECT_EQ(walk.steps[1].value, 2048);
+    EXPECT_EQ(walk.steps[2].index, 7);
+    EXPECT_EQ(walk.steps[2].value, 3);
+    EXPECT_EQ(walk.steps[3].value, 4096);
+    EXPECT_TRUE(walk.failures.empty());
+    file.Close();
+    file.usedRecords = nullptr;
+}
+
+// The entries of one clip staff and layer pasted onto a destination layer
+// that already holds entries, the clip read (`scanned` false) or its scan
+// followed.
+std::vector<Played> PasteStaffLayer(const std::string& path, const ItemSelectionFlags& options, bool replace,
+                                    int16_t clipStaff, int16_t clipLayer, int16_t destinationStaff, bool scanned)
+{
+    StoreScoreLayer(destinationStaff, 7, {{1024, {{0}}}, {2048, {{1}}}, {1024, {{2}}}});
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    file.usedRecords = &used;
+    EXPECT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
+    int32_t length = 0;
+    EXPECT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
+    EXPECT_EQ(ReadNextLibPacket(file.cursor), 0);
+    ClipEntryWalk walk;
+    if (scanned)
+        ScanClipEntryWalk(file, &walk);
+    bool cancelled = false;
+    const EREGION destination = replace ? Slots(destinationStaff, 7, 0, destinationStaff, 7, kEnd)
+                                        : Slots(destinationStaff, 7, 1024, destinationStaff, 7, 2047);
+    EXPECT_TRUE(PasteClipStaffEntries(file, Slots(1, 2, 0, 2, 3, kEnd), destination, 4096, replace, clipStaff,
+                                      clipLayer, 0, destinationStaff, &cancelled, options,
+                                      scanned ? &walk : nullptr));
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(file.cursor.packet ? file.cursor.packet->packetType : 0, kMspecLibType);
+    file.Close();
+    file.usedRecords = nullptr;
+    return Layer(destinationStaff, 7);
+}
+
+TEST_F(PasteEngine, AStaffWithoutEntriesInsertsTheSameFillerWhetherTheClipIsReadOrItsScanFollowed)
+{
+    WritePackets(path, WriteTwoStaffMeasures);
+    const std::vector<Played> read = PasteStaffLayer(path, options, false, 2, 0, 3, false);
+    const std::vector<Played> followed = PasteStaffLayer(path, options, false, 2, 0, 2, true);
+    EXPECT_EQ(followed, read);
+    ASSERT_GT(read.size(), 3u) << "the clip's measures arrive as filler";
+    EXPECT_TRUE(read[1].pitches.empty());
+    // A layer the clip has entries in is read as before.
+    const std::vector<Played> layerRead = PasteStaffLayer(path, options, false, 1, 1, 3, false);
+    const std::vector<Played> layerScanned = PasteStaffLayer(path, options, false, 1, 1, 2, true);
+    EXPECT_EQ(layerScanned, layerRead);
+}
+
+TEST_F(PasteEngine, AStaffWithoutEntriesMergesTheSameWhetherTheClipIsReadOrItsScanFollowed)
+{
+    options.notes.entriesFlag = 0;
+    WritePackets(path, WriteTwoStaffMeasures);
+    const std::vector<Played> read = PasteStaffLayer(path, options, true, 2, 3, 3, false);
+    const std::vector<Played> followed = PasteStaffLayer(path, options, true, 2, 3, 2, true);
+    EXPECT_EQ(followed, read);
+    EXPECT_EQ(read.size(), 3u) << "merging nothing leaves the entries there";
+}
+
+TEST_F(PasteEngine, AClipWithoutItsEndPacketLeavesTheSameStatusWhetherReadOrItsScanFollowed)
+{
+    // The clip's packets without the end packet: every walk ends on the read
+    // past the last one.
+    {
+        LIBFILE out(path.c_str());
+        int32_t block = 0;
+        ASSERT_EQ(BeginLibraryFileWrite(out, kClipBlockType, &block), 0);
+        WriteTwoStaffMeasures(out);
+        ASSERT_EQ(EndLibraryFileWrite(out, kClipBlockType, block), 0);
+    }
+    std::vector<int32_t> statuses;
+    for (const bool scanned : {false, true}) {
+        LIBFILE file(path.c_str());
+        LIBRUSEDFILE used;
+        ASSERT_TRUE(OpenClip(file, used));
+        ClipEntryWalk walk;
+        if (scanned) {
+            ScanClipEntryWalk(file, &walk);
+            EXPECT_FALSE(walk.failures.empty()) << "the read past the last packet fails";
+            EXPECT_EQ(walk.packets, 14);
+        }
+        file.status = 0;
+        bool cancelled = false;
+        EXPECT_TRUE(PasteClipStaffEntries(file, Slots(1, 2, 0, 2, 3, kEnd), Slots(3, 7, 1024, 3, 7, 2047), 4096,
+                                          false, 2, 0, 0, 3, &cancelled, options, scanned ? &walk : nullptr));
+        statuses.push_back(file.status);
+        file.Close();
+        file.usedRecords = nullptr;
+    }
+    EXPECT_EQ(statuses[1], statuses[0]);
+}
+
+TEST_F(PasteEngine, ARecorderAlongAWalkLeavesTheStatusTheWalkAloneWouldLeave)
+{
+    // A whole clip: no read fails, and the status the file had stays.
+    WritePackets(path, WriteTwoStaffMeasures);
+    {
+        LIBFILE file(path.c_str());
+        LIBRUSEDFILE used;
+        ASSERT_TRUE(OpenClip(file, used));
+        file.status = -99;
+        ClipEntryWalk walk;
+        {
+            ClipEntryWalkRecorder recorder(file, &walk);
+            while (file.cursor.packet && file.cursor.packet->packetType != 0) {
+                recorder.Look(*file.cursor.packet);
+                const int32_t read = ReadNextLibPacket(file.cursor);
+                recorder.ReadPast();
+                if (read != 0)
+                    break;
+            }
+        }
+        EXPECT_EQ(file.status, -99);
+        EXPECT_TRUE(walk.failures.empty());
+        EXPECT_EQ(walk.packets, 14);
+        EXPECT_TRUE(walk.HasEntries(1, 1));
+        file.Close();
+        file.usedRecords = nullptr;
+    }
+    // Without its end packet the last read fails, and its error is left.
+    {
+        LIBFILE out(path.c_str());
+        int32_t block = 0;
+        ASSERT_EQ(BeginLibraryFileWrite(out, kClipBlockType, &block), 0);
+        WriteTwoStaffMeasures(out);
+        ASSERT_EQ(EndLibraryFileWrite(out, kClipBlockType, block), 0);
+    }
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    file.status = -99;
+    ClipEntryWalk walk;
+    int32_t lastRead = 0;
+    {
+        ClipEntryWalkRecorder recorder(file, &walk);
+        while (file.cursor.packet && file.cursor.packet->packetType != 0) {
+            recorder.Look(*file.cursor.packet);
+            lastRead = ReadNextLibPacket(file.cursor);
+            recorder.ReadPast();
+            if (lastRead != 0)
+                break;
+        }
+    }
+    ASSERT_NE(lastRead, 0);
+    ASSERT_FALSE(walk.failures.empty());
+    EXPECT_EQ(walk.failures.back().index, 13) << "the read past the last packet";
+    EXPECT_EQ(file.status, walk.failures.back().status);
+    EXPECT_NE(file.status, -99);
+    file.Close();
+    file.usedRecords = nullptr;
+}
+
 TEST_F(PasteEngine, AClipThatEndsEarlyStopsQuietly)
 {
     const std::vector<Played> staff1m2 = Layer(1, 2);

@@ -165,6 +165,72 @@ TEST(MeasPosCarry, WithoutADocumentThePositionJustGrows)
     EXPECT_EQ(back, MeasPos(1, 0));
 }
 
+// The measure-by-measure carry: each measure's length from `lengths`
+// (measure 1 first), past the last the last one's.
+MeasPos CarriedOneByOne(MeasPos from, int32_t n, bool inclusive, const std::vector<int32_t>& lengths)
+{
+    int64_t pos = from.position;
+    int32_t meas = from.measure;
+    if (pos > kEnd - n) {
+        if (meas >= kLastMeasure)
+            return MeasPos(from.measure, kEnd);
+        pos = n - (kEnd - pos) - 1;
+        ++meas;
+    } else {
+        pos += n;
+    }
+    for (;;) {
+        const int32_t d = meas >= 1 && meas <= int32_t(lengths.size()) ? lengths[size_t(meas - 1)] : lengths.back();
+        if (inclusive && pos == d - 1)
+            return MeasPos(int16_t(meas), kEnd);
+        if (pos < d || meas >= kLastMeasure)
+            break;
+        pos -= d;
+        ++meas;
+    }
+    return MeasPos(int16_t(meas), int32_t(pos));
+}
+
+TEST(MeasPosCarry, FarPastTheLastMeasureLandsWhereMeasureByMeasureCarryingDoes)
+{
+    DocumentInMemory document;
+    document.AppendMeasures(1);     // 4096
+    document.AppendMeasures(1, 3);  // 3072, the last measure
+    const std::vector<int32_t> lengths = {4096, 3072};
+    const MeasPos starts[] = {{1, 0}, {2, 3000}, {3, 5}, {40, 0}, {kLastMeasure - 2, 100}};
+    const int32_t moves[] = {1, 3071, 3072, 3073, 100 * 3072 - 1, 100 * 3072, 32000 * 3072 + 17, INT32_MAX - 5000,
+                             INT32_MAX};
+    for (const MeasPos& from : starts) {
+        for (const int32_t n : moves) {
+            for (const bool inclusive : {false, true}) {
+                MeasPos pos = from;
+                pos.Advance(n, inclusive);
+                EXPECT_EQ(pos, CarriedOneByOne(from, n, inclusive, lengths))
+                    << from << " + " << n << (inclusive ? " inclusive" : "");
+            }
+        }
+    }
+    // A spread of starts and distances, some inside the score, most past it.
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 1;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const MeasPos from(int16_t(1 + next() % 40), int32_t(next() % 5000));
+        const int32_t n = int32_t(1 + next() % uint32_t(i % 2 == 0 ? 20000 : INT32_MAX - 5000));
+        const bool inclusive = next() % 2 == 0;
+        MeasPos pos = from;
+        pos.Advance(n, inclusive);
+        EXPECT_EQ(pos, CarriedOneByOne(from, n, inclusive, lengths)) << from << " + " << n;
+    }
+    // A position of the largest distance ends in the last countable measure.
+    MeasPos far(2, 0);
+    EXPECT_TRUE(far.Advance(INT32_MAX, false));
+    EXPECT_EQ(far.measure, kLastMeasure);
+    EXPECT_EQ(far.position, int32_t(INT32_MAX - int64_t(kLastMeasure - 2) * 3072));
+}
+
 TEST(MeasPosCarry, NeverPassesTheLastCountableMeasure)
 {
     DocumentInMemory document;
