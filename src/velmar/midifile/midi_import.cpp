@@ -213,10 +213,15 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
     // The notes of a drum staff (a new one, or one of the region a file is
     // imported into) find their note types in the staff's map.
     PreparePercussionMapForStaff(staff.staffId, measure, 0);
-    TGRAF frame;
     MainCptrList.PrepareMeasure(measure, duration, timeSig, true);
     if (track->percussion[s])
         MainCptrList.HoldHitsToNextHit(duration, timeSig);
+    // A staff with no note in the measure gets a frame of rests alone, and
+    // a frame without a note is not written: most measures of a long, thin
+    // file are such, so their rests are not made only to be dropped.
+    if (MainCptrList.CountRecords() == 0)
+        return;
+    TGRAF frame;
     MainCptrList.QuantizeMeasure(staff.staffId, measure, staff.clef, frame, true, duration, timeSig, key);
     MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX);
 }
