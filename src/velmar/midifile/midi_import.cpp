@@ -435,16 +435,54 @@ private:
 
 bool MidiFile::TrackHasMoreEvents(int32_t track)
 {
-    bool more = false;
-    // Note offs at the barline end the notes of the measure before.
-    const bool read = ScanTrack(track, 0, true, true, EveryMetaType(), [&more](int32_t, const uint8_t* event) {
-        if (IsNoteOff(event))
-            return true;
-        more = true;
+    // The scan of the track from its cursor (every event read, as the
+    // readers read them), up to the first event that is not a note off.
+    const MidiTrackCursor* cursor = GetTrackCursor(track);
+    if (!cursor || cursor->time == -1)
         return false;
-    });
+    // A track whose cursor has not moved since the last scan (its next
+    // event lies measures ahead) gives the same answer and leaves the same
+    // note of its next event: the file is only read. The scan is not made
+    // again for every measure it waits.
+    MoreEventsScan& known = moreEventsScans[track];
+    if (known.known && known.position == cursor->position && known.time == cursor->time &&
+        known.runningStatus == cursor->runningStatus && known.chunkEnd == cursor->chunkEnd) {
+        nextEvents[track] = NextEvent{cursor->position, cursor->time, known.notedTime};
+        firstEventTime = known.firstEventTime;
+        firstEventRead = known.firstEventRead;
+        readEnd = cursor->chunkEnd;
+        return known.more;
+    }
     // A track that cannot be read further is left to the readers to end.
-    return more || !read;
+    if (!SeekToTrack(track))
+        return true;
+    int32_t time = cursor->time;
+    uint8_t running = cursor->runningStatus;
+    uint8_t event[kMidiEventBufferBytes] = {};
+    bool ended = false;
+    bool more = false;
+    bool noted = false;
+    int32_t notedTime = 0;
+    for (bool first = true; !ended; first = false) {
+        if (!ReadEvent(&time, event, &running, true, true, false, EveryMetaType(), &ended, 0))
+            return true;
+        if (first) {
+            noted = firstEventRead;
+            notedTime = firstEventTime;
+            NoteNextEvent(track, cursor->position, cursor->time);
+        }
+        if (ended)
+            break;
+        // Note offs at the barline end the notes of the measure before.
+        if (event[0] != 0 && !IsNoteOff(event)) {
+            more = true;
+            break;
+        }
+    }
+    if (noted)
+        known = MoreEventsScan{true,        cursor->position, cursor->time,   cursor->chunkEnd, cursor->runningStatus,
+                               more,        notedTime,        firstEventTime, firstEventRead};
+    return more;
 }
 
 int32_t MidiFile::NoteOffWindow() const
