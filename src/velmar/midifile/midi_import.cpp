@@ -205,9 +205,6 @@ bool FillImportBeatGrid(int16_t measure, int32_t duration, const TIMESIG& timeSi
 void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* track, int32_t s, int16_t measure,
                        int16_t layer, int32_t duration, uint16_t keyCode, const TIMESIG& timeSig)
 {
-    KeySpec key(keyCode);
-    if (track->percussion[s])
-        key.SetKey(0, false);
     GetMidiImportProgress().ShowText(kImportItemStaff, "");
     GetMidiImportProgress().ShowText(kImportItemStaffName, staff.name);
     // The notes of a drum staff (a new one, or one of the region a file is
@@ -221,6 +218,9 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
     // file are such, so their rests are not made only to be dropped.
     if (MainCptrList.CountRecords() == 0)
         return;
+    KeySpec key(keyCode);
+    if (track->percussion[s])
+        key.SetKey(0, false);
     TGRAF frame;
     MainCptrList.QuantizeMeasure(staff.staffId, measure, staff.clef, frame, true, duration, timeSig, key);
     MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX);
