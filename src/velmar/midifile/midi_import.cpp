@@ -3,6 +3,7 @@
 // track are collected into the transcription list, distributed to the
 // track's staves and quantised into entries.
 #include <algorithm>
+#include <type_traits>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -120,6 +121,9 @@ int32_t FindOpenImportNote(int32_t position, uint8_t track, uint8_t channel, int
     return -1;
 }
 
+static_assert(std::is_trivially_copyable_v<CPTRRECORD> && sizeof(CPTRRECORD) == 49,
+              "an empty record is 49 zero bytes");
+
 // The records of `from` and a terminator, the list then padded with empty
 // records to `length` (the quantiser needs room to cut records in two).
 void CopyTerminated(CptrList& from, CptrList& to, int32_t length)
@@ -135,7 +139,9 @@ void CopyTerminated(CptrList& from, CptrList& to, int32_t length)
         records[n] = CPTRRECORD{};
         records[n].start = INT_MAX;
         records[n].end = INT_MAX;
-        std::fill(records + n + 1, records + total, CPTRRECORD{});
+        // The empty records after the terminator are zero bytes (a record is
+        // packed): they are cleared in one go, not one record at a time.
+        std::memset(static_cast<void*>(records + n + 1), 0, size_t(total - n - 1) * sizeof(CPTRRECORD));
         return;
     }
     to.RemoveRange(0, to.GetCount());
@@ -179,7 +185,7 @@ void KeepKeyRange(const MidiImportTrack* track, int32_t staff)
     if (kept == n)
         return;
     std::memmove(static_cast<void*>(records + kept), records + n, size_t(count - n) * sizeof(CPTRRECORD));
-    std::fill(records + kept + (count - n), records + count, CPTRRECORD{});
+    std::memset(static_cast<void*>(records + kept + (count - n)), 0, size_t(n - kept) * sizeof(CPTRRECORD));
 }
 
 // The beat grid of the measure for the quantiser: one cell per beat of the
