@@ -183,8 +183,9 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
             if (m < count && GetFrameEntryRange(int16_t(kPlaceholderStaff), int16_t(m + 1), 0, &next, nullptr))
                 known.nextFirst = next;
         }
+        // The first measure's own entries are later than none of the rebuild's.
         int32_t firstEntry = 0;
-        if (GetFrameEntryRange(int16_t(kPlaceholderStaff), int16_t(m), 0, &firstEntry, nullptr))
+        if (m > first && GetFrameEntryRange(int16_t(kPlaceholderStaff), int16_t(m), 0, &firstEntry, nullptr))
             nearest = firstEntry;
     }
     for (int16_t m = first; m <= last; ++m) {
@@ -195,7 +196,16 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
             holder.Save(kPlaceholderStaff, uint16_t(m));
         }
         TGRAF frame;
-        frame.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0);
+        // A holder that names no frame (every measure an import appends) has
+        // no entries to load: the stored holder is the one in hand, or none.
+        if (holder.frames[0] != 0) {
+            frame.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0);
+        } else {
+            frame.Empty();
+            frame.staff = uint16_t(kPlaceholderStaff);
+            frame.measure = uint16_t(m);
+            frame.layer = 0;
+        }
         MSPEC spec;
         spec.Load(m);
         const TIMESIG timeSig(int16_t(kPlaceholderStaff), m, spec);

@@ -291,6 +291,9 @@ bool MidiFile::ReadHeader()
     bool good = false;
     readEnd = -1;
     readSize = -1;
+    // The tracks' places are read afresh: no scan from an earlier read holds.
+    for (MoreEventsScan& scan : moreEventsScans)
+        scan = MoreEventsScan{};
 
     char id[4] = {};
     if (Seek(0, 0) == 0 && Read(id, 4) == 0 && std::memcmp(id, "MThd", 4) == 0) {

@@ -317,6 +317,20 @@ private:
     // it read (firstEventRead false when it read none whole).
     int32_t firstEventTime = 0;
     bool firstEventRead = false;
+    // What TrackHasMoreEvents found from a track's place (only kept when
+    // its scan noted the next event), and the reader's state it left.
+    struct MoreEventsScan {
+        bool known = false;
+        int32_t position = 0;
+        int32_t time = 0;
+        int32_t chunkEnd = 0;
+        uint8_t runningStatus = 0;
+        bool more = false;
+        int32_t notedTime = 0;
+        int32_t firstEventTime = 0;
+        bool firstEventRead = false;
+    };
+    MoreEventsScan moreEventsScans[kMidiMaxTracks];
 
     bool ReadDataBytes(uint8_t* out, int32_t count);
     bool SkipBytes(uint32_t count);

@@ -3,6 +3,7 @@
 // track are collected into the transcription list, distributed to the
 // track's staves and quantised into entries.
 #include <algorithm>
+#include <type_traits>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -120,6 +121,9 @@ int32_t FindOpenImportNote(int32_t position, uint8_t track, uint8_t channel, int
     return -1;
 }
 
+static_assert(std::is_trivially_copyable_v<CPTRRECORD> && sizeof(CPTRRECORD) == 49,
+              "an empty record is 49 zero bytes");
+
 // The records of `from` and a terminator, the list then padded with empty
 // records to `length` (the quantiser needs room to cut records in two).
 void CopyTerminated(CptrList& from, CptrList& to, int32_t length)
@@ -135,7 +139,9 @@ void CopyTerminated(CptrList& from, CptrList& to, int32_t length)
         records[n] = CPTRRECORD{};
         records[n].start = INT_MAX;
         records[n].end = INT_MAX;
-        std::fill(records + n + 1, records + total, CPTRRECORD{});
+        // The empty records after the terminator are zero bytes (a record is
+        // packed): they are cleared in one go, not one record at a time.
+        std::memset(static_cast<void*>(records + n + 1), 0, size_t(total - n - 1) * sizeof(CPTRRECORD));
         return;
     }
     to.RemoveRange(0, to.GetCount());
@@ -179,7 +185,7 @@ void KeepKeyRange(const MidiImportTrack* track, int32_t staff)
     if (kept == n)
         return;
     std::memmove(static_cast<void*>(records + kept), records + n, size_t(count - n) * sizeof(CPTRRECORD));
-    std::fill(records + kept + (count - n), records + count, CPTRRECORD{});
+    std::memset(static_cast<void*>(records + kept + (count - n)), 0, size_t(n - kept) * sizeof(CPTRRECORD));
 }
 
 // The beat grid of the measure for the quantiser: one cell per beat of the
@@ -205,18 +211,23 @@ bool FillImportBeatGrid(int16_t measure, int32_t duration, const TIMESIG& timeSi
 void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* track, int32_t s, int16_t measure,
                        int16_t layer, int32_t duration, uint16_t keyCode, const TIMESIG& timeSig)
 {
-    KeySpec key(keyCode);
-    if (track->percussion[s])
-        key.SetKey(0, false);
     GetMidiImportProgress().ShowText(kImportItemStaff, "");
     GetMidiImportProgress().ShowText(kImportItemStaffName, staff.name);
     // The notes of a drum staff (a new one, or one of the region a file is
     // imported into) find their note types in the staff's map.
     PreparePercussionMapForStaff(staff.staffId, measure, 0);
-    TGRAF frame;
     MainCptrList.PrepareMeasure(measure, duration, timeSig, true);
     if (track->percussion[s])
         MainCptrList.HoldHitsToNextHit(duration, timeSig);
+    // A staff with no note in the measure gets a frame of rests alone, and
+    // a frame without a note is not written: most measures of a long, thin
+    // file are such, so their rests are not made only to be dropped.
+    if (MainCptrList.CountRecords() == 0)
+        return;
+    KeySpec key(keyCode);
+    if (track->percussion[s])
+        key.SetKey(0, false);
+    TGRAF frame;
     MainCptrList.QuantizeMeasure(staff.staffId, measure, staff.clef, frame, true, duration, timeSig, key);
     MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX);
 }
@@ -430,16 +441,54 @@ private:
 
 bool MidiFile::TrackHasMoreEvents(int32_t track)
 {
-    bool more = false;
-    // Note offs at the barline end the notes of the measure before.
-    const bool read = ScanTrack(track, 0, true, true, EveryMetaType(), [&more](int32_t, const uint8_t* event) {
-        if (IsNoteOff(event))
-            return true;
-        more = true;
+    // The scan of the track from its cursor (every event read, as the
+    // readers read them), up to the first event that is not a note off.
+    const MidiTrackCursor* cursor = GetTrackCursor(track);
+    if (!cursor || cursor->time == -1)
         return false;
-    });
+    // A track whose cursor has not moved since the last scan (its next
+    // event lies measures ahead) gives the same answer and leaves the same
+    // note of its next event: the file is only read. The scan is not made
+    // again for every measure it waits.
+    MoreEventsScan& known = moreEventsScans[track];
+    if (known.known && known.position == cursor->position && known.time == cursor->time &&
+        known.runningStatus == cursor->runningStatus && known.chunkEnd == cursor->chunkEnd) {
+        nextEvents[track] = NextEvent{cursor->position, cursor->time, known.notedTime};
+        firstEventTime = known.firstEventTime;
+        firstEventRead = known.firstEventRead;
+        readEnd = cursor->chunkEnd;
+        return known.more;
+    }
     // A track that cannot be read further is left to the readers to end.
-    return more || !read;
+    if (!SeekToTrack(track))
+        return true;
+    int32_t time = cursor->time;
+    uint8_t running = cursor->runningStatus;
+    uint8_t event[kMidiEventBufferBytes] = {};
+    bool ended = false;
+    bool more = false;
+    bool noted = false;
+    int32_t notedTime = 0;
+    for (bool first = true; !ended; first = false) {
+        if (!ReadEvent(&time, event, &running, true, true, false, EveryMetaType(), &ended, 0))
+            return true;
+        if (first) {
+            noted = firstEventRead;
+            notedTime = firstEventTime;
+            NoteNextEvent(track, cursor->position, cursor->time);
+        }
+        if (ended)
+            break;
+        // Note offs at the barline end the notes of the measure before.
+        if (event[0] != 0 && !IsNoteOff(event)) {
+            more = true;
+            break;
+        }
+    }
+    if (noted)
+        known = MoreEventsScan{true,        cursor->position, cursor->time,   cursor->chunkEnd, cursor->runningStatus,
+                               more,        notedTime,        firstEventTime, firstEventRead};
+    return more;
 }
 
 int32_t MidiFile::NoteOffWindow() const

@@ -8,6 +8,8 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_split.h"
 #include "velmar/entry/layer_frame.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/records/mspec.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/tablature_alter.h"
 
@@ -25,6 +27,50 @@ protected:
 };
 
 }  // namespace
+
+// The scratch staff's frames of measures appended one at a time (as an
+// import appends them): one entry a beat, numbered on from the measure
+// before, and a rebuild of all of them, or of the first alone, keeps them.
+TEST_F(FrameFilling, TheScratchStaffOfMeasuresAppendedOneByOneHasAnEntryABeatNumberedOnAndARebuildKeepsIt)
+{
+    constexpr int16_t kMeasures = 4;
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_TRUE(spec.SaveAsMeasure(m));
+        RebuildScratchStaffFrames(m, m);
+    }
+    const auto ranges = [] {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (int16_t m = 1; m <= kMeasures; ++m) {
+            int32_t first = 0, last = 0;
+            EXPECT_TRUE(GetFrameEntryRange(int16_t(kPlaceholderStaff), m, 0, &first, &last)) << m;
+            out.emplace_back(first, last);
+        }
+        return out;
+    };
+    const auto built = ranges();
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        const auto [first, last] = built[size_t(m - 1)];
+        EXPECT_EQ(last - first + 1, 4) << m;
+        if (m > 1)
+            EXPECT_EQ(first, built[size_t(m - 2)].second + 1) << m;
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0)) << m;
+        ASSERT_EQ(frame.GetEntryCount(), 4) << m;
+        for (int32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(frame.GetEntry(i)->notatedDuration, 1024) << m;
+            EXPECT_EQ(frame.GetEntry(i)->noteCount, 1) << m;
+            EXPECT_EQ(frame.GetEntry(i)->entryNumber, first + i) << m;
+        }
+    }
+    RebuildScratchStaffFrames(1, kMeasures);
+    EXPECT_EQ(ranges(), built);
+    RebuildScratchStaffFrames(1, 1);
+    EXPECT_EQ(ranges(), built);
+    RebuildScratchStaffFrames(kMeasures, kMeasures);
+    EXPECT_EQ(ranges(), built);
+}
 
 TEST_F(FrameFilling, PadsWithFillersOfAtMostABreve)
 {

@@ -547,6 +547,60 @@ TEST_F(MidiFileTest, AdvanceLeavesEachCursorOnTheLastEventBeforeTheEnd)
     EXPECT_EQ(file.GetTrackTime(0), -1);
 }
 
+// The import asks at every barline whether a track has more than note offs
+// ahead; asked again from the same place a track answers as its scan did and
+// notes the same next event, and a cursor that moved is scanned afresh.
+TEST_F(MidiFileTest, ATrackAskedAgainFromItsPlaceAnswersAsItsScanAndAMovedCursorIsScannedAfresh)
+{
+    // Track 0: notes at 0 and 0x60 (offs at 0x60 and 0xC0). Track 1: a note
+    // at 0 (off at 0x60), then one 0xC000 ticks later.
+    const Bytes far = {0x83, 0x80, 0x00, 0x90, 72, 0x40, 0x60, 0x80, 72, 0x00};
+    const Bytes bytes = Join({Header(1, 2, 96), Track(Notes({60, 62})), Track(Join({Notes({70}), far}))});
+    MidiFile file;
+    ASSERT_TRUE(Open(file, bytes));
+    for (int ask = 0; ask < 3; ++ask) {
+        EXPECT_TRUE(file.TrackHasMoreEvents(0)) << ask;
+        EXPECT_TRUE(file.TrackHasMoreEvents(1)) << ask;
+        // The next event noted is the note on at 0.
+        EXPECT_FALSE(file.NextEventKnownAtOrAfter(1, 1));
+    }
+    file.AdvanceTracks(0x61);
+    ASSERT_EQ(file.GetTrackTime(0), 0x60);
+    ASSERT_EQ(file.GetTrackTime(1), 0x60);
+    constexpr int32_t farNote = 0x60 + 0xC000;
+    for (int ask = 0; ask < 3; ++ask) {
+        // Only track 0's last note off is left; track 1 waits for its far note.
+        EXPECT_FALSE(file.TrackHasMoreEvents(0)) << ask;
+        EXPECT_TRUE(file.TrackHasMoreEvents(1)) << ask;
+        EXPECT_TRUE(file.NextEventKnownAtOrAfter(0, 0xC0));
+        EXPECT_FALSE(file.NextEventKnownAtOrAfter(0, 0xC1));
+        EXPECT_TRUE(file.NextEventKnownAtOrAfter(1, farNote));
+        EXPECT_FALSE(file.NextEventKnownAtOrAfter(1, farNote + 1));
+    }
+    // The readers go on reading from the cursors after an answer kept.
+    ASSERT_TRUE(file.SeekToTrack(0));
+    int32_t time = file.GetTrackTime(0);
+    uint8_t running = file.GetTrackRunningStatus(0);
+    bool ended = false;
+    uint8_t event[kMidiEventBufferBytes] = {};
+    ASSERT_TRUE(file.ReadEvent(&time, event, &running, true, true, false, nullptr, &ended, 0));
+    EXPECT_EQ(event[0], 0x80);
+    EXPECT_EQ(time, 0xC0);
+    // A file read once from the same places answers the same.
+    MidiFile fresh;
+    ASSERT_TRUE(Open(fresh, bytes));
+    fresh.AdvanceTracks(0x61);
+    EXPECT_FALSE(fresh.TrackHasMoreEvents(0));
+    EXPECT_TRUE(fresh.TrackHasMoreEvents(1));
+    file.AdvanceTracks(farNote + 1);
+    EXPECT_EQ(file.GetTrackTime(0), -1);
+    EXPECT_FALSE(file.TrackHasMoreEvents(0));
+    // Past the far note only its note off is left.
+    EXPECT_EQ(file.GetTrackTime(1), farNote);
+    EXPECT_FALSE(file.TrackHasMoreEvents(1));
+    EXPECT_FALSE(file.TrackHasMoreEvents(1));
+}
+
 // The table an import keeps of the instruments' channels answers what the
 // search of the records answers, for every channel, and sees a record saved
 // once it is told of it; a record without a name is not in use and plays

@@ -256,6 +256,36 @@ TEST_F(MidiImport, APianoTracksKeysAreSplitBetweenItsStavesInTheirOrder)
                                                      {2, 1024, 1024, 41}}));
 }
 
+TEST_F(MidiImport, AStaffWithoutANoteInAMeasureGetsNoFrameThereAndItsOtherMeasuresTheirNotes)
+{
+    // Notes in the first and fourth measures only; the piano split leaves the
+    // lower staff without a note in the first and the upper one without a
+    // note in the fourth.
+    WriteTracks(FourFour, {{{72, 0, 1024}, {76, 1024, 2048}, {40, 3 * 4096, 3 * 4096 + 2048}}});
+    ASSERT_EQ(Import(), 1);
+    ASSERT_EQ(GetMeasureCount(), 4);
+    ASSERT_EQ(CountStaves(), 2);
+    const IULIST score(kScoreIUList);
+    const int16_t upper = score.GetInstFromSlot(1);
+    const int16_t lower = score.GetInstFromSlot(2);
+    EXPECT_EQ(NotesOf(upper), (std::vector<ReadNote>{{1, 0, 1024, 72}, {1, 1024, 1024, 76}}));
+    EXPECT_EQ(NotesOf(lower), (std::vector<ReadNote>{{4, 0, 2048, 40}}));
+    for (int16_t measure = 2; measure <= 4; ++measure) {
+        TGRAF frame;
+        EXPECT_FALSE(frame.LoadLayer(uint16_t(upper), uint16_t(measure), 0)) << measure;
+    }
+    for (int16_t measure = 1; measure <= 3; ++measure) {
+        TGRAF frame;
+        EXPECT_FALSE(frame.LoadLayer(uint16_t(lower), uint16_t(measure), 0)) << measure;
+    }
+    TGRAF first;
+    ASSERT_TRUE(first.LoadLayer(uint16_t(upper), 1, 0));
+    EXPECT_EQ(first.GetEntryCount(), 3);  // two notes, then the rest of the measure
+    TGRAF last;
+    ASSERT_TRUE(last.LoadLayer(uint16_t(lower), 4, 0));
+    EXPECT_EQ(last.GetEntryCount(), 2);
+}
+
 TEST_F(MidiImport, AFileOfMetaEventsOnlyGivesNoMusic)
 {
     WriteTracks(FourFour, {});
