@@ -78,23 +78,21 @@ void UpgradeChannelPatchTable()
 {
     int16_t table[kUpgradeChannelCount] = {};
     LoadUpgradeOptionArray(kUpgradeChannelTableTag, 0, table, sizeof table);
-    // The incidents below the one written are made where missing; those below
-    // an incident written before are there already.
-    int16_t present = 0;
-    for (int32_t k = 0; k < kUpgradeChannelCount; ++k) {
-        PatchSpec patch;
-        patch.kindProgram = int16_t(uint16_t(table[k]) & 0xFF);
-        patch.bank = 0;
-        const int16_t incident = int16_t(k / 3);
+    // Each incident holds the patches of three channels: it is read once,
+    // takes its channels' patches and is stored once, in incident order, so
+    // that every incident below the one stored is there already.
+    constexpr int32_t kChannelsPerIncident = 3;
+    for (int32_t first = 0; first < kUpgradeChannelCount; first += kChannelsPerIncident) {
+        const int16_t incident = int16_t(first / kChannelsPerIncident);
         uint8_t record[12] = {};
         LoadOtherRecord(kUpgradeChannelTableTag, 0, incident, record, nullptr);
-        std::memcpy(record + (k % 3) * 4, &patch, sizeof patch);
-        const uint8_t empty[12] = {};
-        for (int16_t lower = present; lower < incident; ++lower)
-            if (!OtherRecordExists(kUpgradeChannelTableTag, 0, lower))
-                SaveOtherRecord(kUpgradeChannelTableTag, 0, lower, empty);
+        for (int32_t k = first; k < std::min(first + kChannelsPerIncident, kUpgradeChannelCount); ++k) {
+            PatchSpec patch;
+            patch.kindProgram = int16_t(uint16_t(table[k]) & 0xFF);
+            patch.bank = 0;
+            std::memcpy(record + (k - first) * 4, &patch, sizeof patch);
+        }
         SaveOtherRecord(kUpgradeChannelTableTag, 0, incident, record);
-        present = std::max<int16_t>(present, int16_t(incident + 1));
     }
 }
 

@@ -2,9 +2,27 @@
 
 #include <cstring>
 
+#include "velmar/db/other_tag_list.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/db/record_keys.h"
 
 uint8_t UpgradeOptionArray38[kOptionArray38Size] = {};
+
+namespace {
+
+// A save past the last incident of a tag that all parts share, or that each
+// part keeps apart, makes the incidents up to it, as a create at the end
+// would, and marks the document changed as the create does for a stored
+// tag. A partly shared tag's create also reaches the parts' lists, so it
+// keeps the create.
+bool SaveMakesMissingIncidents(uint16_t tag)
+{
+    const int32_t kind = GetOtherTagMgrKind(tag);
+    return (kind == kOtherMgrKindShared || kind == kOtherMgrKindUnshared) && !IsWorkingOtherTag(tag);
+}
+
+}  // namespace
 
 bool LoadUpgradeOption(uint16_t tag, OptionWords& out)
 {
@@ -14,7 +32,7 @@ bool LoadUpgradeOption(uint16_t tag, OptionWords& out)
 
 void SaveUpgradeOption(uint16_t tag, const OptionWords& words)
 {
-    if (CountOtherIncidents(tag, kUpgradeOptionCmper) > 0)
+    if (SaveMakesMissingIncidents(tag) || CountOtherIncidents(tag, kUpgradeOptionCmper) > 0)
         SaveOtherRecord(tag, kUpgradeOptionCmper, 0, words.w);
     else
         CreateOtherRecord(tag, kUpgradeOptionCmper, words.w);
@@ -42,6 +60,12 @@ void SaveUpgradeOptionArray(uint16_t tag, uint16_t cmper, const void* bytes, int
 {
     if (!bytes || size <= 0)
         return;
+    // The whole array in one store and one delete of what lies beyond: one
+    // search of the record list instead of three for each incident.
+    if (SaveMakesMissingIncidents(tag) && size <= int32_t(kIncidentAfterLast) * kOtherRecordSize) {
+        SaveOtherArrayData(tag, cmper, 0, bytes, size, true);
+        return;
+    }
     const auto* source = static_cast<const uint8_t*>(bytes);
     int32_t incident = 0;
     for (int32_t offset = 0; offset < size; offset += kOtherRecordSize, ++incident) {
