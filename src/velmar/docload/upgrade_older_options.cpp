@@ -78,22 +78,23 @@ void UpgradeChannelPatchTable()
 {
     int16_t table[kUpgradeChannelCount] = {};
     LoadUpgradeOptionArray(kUpgradeChannelTableTag, 0, table, sizeof table);
-    // Each incident holds the patches of three channels: it is read once,
-    // takes its channels' patches and is stored once, in incident order, so
-    // that every incident below the one stored is there already.
+    // Each incident holds the patches of three channels and keeps the bytes
+    // no channel takes; the incidents are read before any is stored (the
+    // table above is read from the same ones) and stored in their order.
     constexpr int32_t kChannelsPerIncident = 3;
-    for (int32_t first = 0; first < kUpgradeChannelCount; first += kChannelsPerIncident) {
-        const int16_t incident = int16_t(first / kChannelsPerIncident);
-        uint8_t record[12] = {};
-        LoadOtherRecord(kUpgradeChannelTableTag, 0, incident, record, nullptr);
-        for (int32_t k = first; k < std::min(first + kChannelsPerIncident, kUpgradeChannelCount); ++k) {
-            PatchSpec patch;
-            patch.kindProgram = int16_t(uint16_t(table[k]) & 0xFF);
-            patch.bank = 0;
-            std::memcpy(record + (k - first) * 4, &patch, sizeof patch);
-        }
-        SaveOtherRecord(kUpgradeChannelTableTag, 0, incident, record);
+    constexpr int32_t kPatchBytes = 4;
+    constexpr int32_t kIncidents = (kUpgradeChannelCount + kChannelsPerIncident - 1) / kChannelsPerIncident;
+    uint8_t records[kIncidents * 12] = {};
+    LoadUpgradeOptionArray(kUpgradeChannelTableTag, 0, records, sizeof records);
+    for (int32_t k = 0; k < kUpgradeChannelCount; ++k) {
+        PatchSpec patch;
+        patch.kindProgram = int16_t(uint16_t(table[k]) & 0xFF);
+        patch.bank = 0;
+        static_assert(sizeof patch == kPatchBytes);
+        std::memcpy(records + (k / kChannelsPerIncident) * 12 + (k % kChannelsPerIncident) * kPatchBytes, &patch,
+                    sizeof patch);
     }
+    SaveUpgradeOptionIncidents(kUpgradeChannelTableTag, 0, records, sizeof records);
 }
 
 void UpgradeOptionRecords42To49()

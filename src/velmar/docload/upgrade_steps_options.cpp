@@ -56,6 +56,23 @@ bool LoadUpgradeOptionArray(uint16_t tag, uint16_t cmper, void* out, int32_t siz
     return first;
 }
 
+void SaveUpgradeOptionIncidents(uint16_t tag, uint16_t cmper, const void* bytes, int32_t size)
+{
+    if (!bytes || size <= 0)
+        return;
+    if (SaveMakesMissingIncidents(tag) && size <= int32_t(kIncidentAfterLast) * kOtherRecordSize) {
+        SaveOtherArrayData(tag, cmper, 0, bytes, size, false);
+        return;
+    }
+    const auto* source = static_cast<const uint8_t*>(bytes);
+    for (int32_t offset = 0, incident = 0; offset < size; offset += kOtherRecordSize, ++incident) {
+        uint8_t block[kOtherRecordSize] = {};
+        const int32_t take = size - offset < kOtherRecordSize ? size - offset : kOtherRecordSize;
+        std::memcpy(block, source + offset, size_t(take));
+        SaveOtherRecord(tag, cmper, int16_t(incident), block);
+    }
+}
+
 void SaveUpgradeOptionArray(uint16_t tag, uint16_t cmper, const void* bytes, int32_t size)
 {
     if (!bytes || size <= 0)

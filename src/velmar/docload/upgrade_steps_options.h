@@ -48,3 +48,6 @@ bool LoadUpgradeOptionArray(uint16_t tag, uint16_t cmper, void* out, int32_t siz
 // Stores the bytes as incidents 0, 1, ... (the last one padded with zeros)
 // and deletes every incident beyond them.
 void SaveUpgradeOptionArray(uint16_t tag, uint16_t cmper, const void* bytes, int32_t size);
+// Stores the bytes as incidents 0, 1, ... (the last one padded with zeros),
+// as saving each in turn would, and keeps every incident beyond them.
+void SaveUpgradeOptionIncidents(uint16_t tag, uint16_t cmper, const void* bytes, int32_t size);
