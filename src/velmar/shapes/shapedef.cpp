@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
@@ -47,6 +49,18 @@ struct ThreeWords {
     int32_t w[3];
 };
 static_assert(sizeof(ThreeWords) == kOtherRecordSize);
+
+// The records go to the end of the list in runs the store counts in one
+// call: the list ends as creating them one after another would leave it.
+void CreateListRecords(uint16_t tag, uint16_t list, const std::vector<ThreeWords>& records)
+{
+    constexpr size_t kRun = 0x4000;
+    for (size_t done = 0; done < records.size();) {
+        const size_t run = std::min(records.size() - done, kRun);
+        CreateOtherRecords(tag, list, int16_t(run), &records[done]);
+        done += run;
+    }
+}
 
 // Copies incidents 0, 1, ... of a list to a free list number of the same
 // tag until a read fails; the new number, 0 when the list's first incident is
@@ -378,6 +392,8 @@ uint16_t SHAPEDEF::Save(uint16_t number)
     // The angles of the groups are stored in the slope form, in a copy.
     STVLIST<PATHDATA> stored(pathData);
     ThreeWords words{};
+    std::vector<ThreeWords> records;
+    records.reserve(size_t(count / 3 + 1));
     for (int32_t i = 0; i <= count; ++i) {
         uint32_t word = 0;
         if (i < count) {
@@ -393,10 +409,11 @@ uint16_t SHAPEDEF::Save(uint16_t number)
         }
         words.w[i % 3] = int32_t(word);
         if (i % 3 == 2 || i == count) {
-            CreateOtherRecord(kShapeInstructionTag, uint16_t(header.instructionList), &words);
+            records.push_back(words);
             words = ThreeWords{};
         }
     }
+    CreateListRecords(kShapeInstructionTag, uint16_t(header.instructionList), records);
 
     int32_t dataWords = DataCountThrough(-1);
     if (dataWords > stored.GetCount())
@@ -410,13 +427,16 @@ uint16_t SHAPEDEF::Save(uint16_t number)
             return 0;
         const PATHDATA* items = stored.GetItems();
         ThreeWords values{};
+        records.clear();
+        records.reserve(size_t(dataWords / 3 + 1));
         for (int32_t k = 0; k < dataWords; ++k) {
             values.w[k % 3] = items[k].l;
             if (k % 3 == 2 || k == dataWords - 1) {
-                CreateOtherRecord(kShapeDataTag, uint16_t(header.dataList), &values);
+                records.push_back(values);
                 values = ThreeWords{};
             }
         }
+        CreateListRecords(kShapeDataTag, uint16_t(header.dataList), records);
     }
     SaveShapeHeader(header, number);
     return number;
