@@ -12,6 +12,7 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/util/eangle.h"
+#include "velmar/util/stvlist.h"
 #include "velmar/util/engine_math.h"
 
 namespace {
@@ -159,10 +160,13 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
     int32_t total = 0;
     int32_t lowestRevision = kShapeInstructionRevision;
     bool ended = false;
-    ThreeWords words{};
-    for (int16_t incident = 0; incident >= 0 && !ended && LoadOtherRecord(kShapeInstructionTag, list, incident,
-                                                                           &words, nullptr);
-         ++incident) {
+    // Each list is read whole, in one search of the record list; its
+    // incidents are taken in order as reading them one by one would.
+    STVLIST<OTHERBLOCK> records;
+    LoadAllOtherRecords(kShapeInstructionTag, list, records);
+    for (int32_t incident = 0; incident < records.GetCount() && !ended; ++incident) {
+        ThreeWords words{};
+        std::memcpy(&words, &records.GetItems()[incident], sizeof words);
         for (int32_t i = 0; i < 3; ++i) {
             const uint32_t word = uint32_t(words.w[i]);
             if (word == 0) {
@@ -202,14 +206,17 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
 
     // Data words are read in list order, three to an incident; a missing
     // incident reads as zero words.
+    records.SetCount(0);
+    if (header.dataList != 0 && total > 0)
+        LoadAllOtherRecords(kShapeDataTag, uint16_t(header.dataList), records);
     ThreeWords dataWords{};
     int32_t loadedIncident = -1;
     for (int32_t k = 0; k < total; ++k) {
         const int32_t incident = k / 3;
         if (incident != loadedIncident) {
             std::memset(&dataWords, 0, sizeof(dataWords));
-            if (header.dataList != 0 && incident <= 0x7FFF)
-                LoadOtherRecord(kShapeDataTag, uint16_t(header.dataList), int16_t(incident), &dataWords, nullptr);
+            if (incident < records.GetCount())
+                std::memcpy(&dataWords, &records.GetItems()[incident], sizeof dataWords);
             loadedIncident = incident;
         }
         PATHDATA word{};

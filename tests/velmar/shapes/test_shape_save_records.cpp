@@ -102,4 +102,38 @@ TEST_F(ShapeSaveRecords, OneEditsUndoTakesTheShapeOutAndItsRedoPutsTheSameRecord
     EXPECT_TRUE(SHAPEDEF(number).Equals(shape));
 }
 
+TEST_F(ShapeSaveRecords, ALoadStopsAtTheZeroWordAndReadsMissingDataAsZero)
+{
+    // Set-font (3 words) and draw-char (1 word), the zero word, then words
+    // past it that are never read; the data list holds only three words.
+    const auto packed = [](uint16_t tag, int32_t words) {
+        return int32_t(uint32_t(tag) | (uint32_t(words) << 16) | (uint32_t(kShapeInstructionRevision) << 24));
+    };
+    constexpr uint16_t kNumber = 5;
+    constexpr int16_t kList = 7;
+    ShapeHeader header;
+    header.instructionList = kList;
+    header.dataList = kList;
+    ASSERT_TRUE(SaveShapeHeader(header, kNumber));
+    const int32_t instructions[3][3] = {
+        {packed(kPathSetFont, 3), packed(kPathDrawChar, 1), 0},
+        {packed(kPathDrawChar, 1), packed(kPathDrawChar, 1), 0},
+        {packed(kPathSetFont, 3), 0, 0},
+    };
+    for (const auto& words : instructions)
+        CreateOtherRecord(kShapeInstructionTag, kList, words);
+    const int32_t data[3] = {4, 12, 1};
+    CreateOtherRecord(kShapeDataTag, kList, data);
+
+    const SHAPEDEF shape(kNumber);
+    ASSERT_EQ(shape.CountInstructions(), 2);
+    EXPECT_EQ(shape.GetInstruction(0)->tag, kPathSetFont);
+    EXPECT_EQ(shape.GetInstruction(1)->tag, kPathDrawChar);
+    ASSERT_EQ(shape.GetDataCount(), 4);
+    EXPECT_EQ(shape.GetData()[0].l, 4);
+    EXPECT_EQ(shape.GetData()[1].l, 12);
+    EXPECT_EQ(shape.GetData()[2].l, 1);
+    EXPECT_EQ(shape.GetData()[3].l, 0);
+}
+
 }  // namespace shape_save_records_test
