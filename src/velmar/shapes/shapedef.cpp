@@ -164,6 +164,10 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
     // incidents are taken in order as reading them one by one would.
     STVLIST<OTHERBLOCK> records;
     LoadAllOtherRecords(kShapeInstructionTag, list, records);
+    // The instructions and the data words are gathered first and go into
+    // their lists in one append each.
+    std::vector<PATHINST> instructions;
+    instructions.reserve(size_t(records.GetCount()) * 3);
     for (int32_t incident = 0; incident < records.GetCount() && !ended; ++incident) {
         ThreeWords words{};
         std::memcpy(&words, &records.GetItems()[incident], sizeof words);
@@ -182,7 +186,7 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
             inst.revNum = uint8_t((word >> 24) & 0x7Fu);
             inst.dataOff = int16_t(total);
             inst.flag = 0;
-            pathInst.Add(inst);
+            instructions.push_back(inst);
             total += inst.numData;
             if (inst.revNum < lowestRevision)
                 lowestRevision = inst.revNum;
@@ -194,10 +198,11 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
             }
         }
     }
-    if (pathInst.IsEmpty()) {
+    if (instructions.empty()) {
         Reset();
         return false;
     }
+    pathInst.Append(int32_t(instructions.size()), instructions.data());
     PATHINST end{};
     end.revNum = kShapeInstructionRevision;
     end.dataOff = int16_t(total);
@@ -209,6 +214,8 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
     records.SetCount(0);
     if (header.dataList != 0 && total > 0)
         LoadAllOtherRecords(kShapeDataTag, uint16_t(header.dataList), records);
+    std::vector<PATHDATA> data;
+    data.reserve(size_t(total));
     ThreeWords dataWords{};
     int32_t loadedIncident = -1;
     for (int32_t k = 0; k < total; ++k) {
@@ -223,8 +230,10 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
         word.l = dataWords.w[k % 3];
         word.f = float(word.l);
         word.floatData = 0;
-        pathData.Add(word);
+        data.push_back(word);
     }
+    if (!data.empty())
+        pathData.Append(int32_t(data.size()), data.data());
     if (lowestRevision < kShapeInstructionRevision) {
         // Older definitions are stored in the current form at once.
         Upgrade();
