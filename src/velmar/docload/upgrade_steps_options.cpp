@@ -22,6 +22,14 @@ bool SaveMakesMissingIncidents(uint16_t tag)
     return (kind == kOtherMgrKindShared || kind == kOtherMgrKindUnshared) && !IsWorkingOtherTag(tag);
 }
 
+// A tag whose records all parts share, or each part keeps apart, reads an
+// incident as the run read of its list gives it.
+bool ReadsOnePartsList(uint16_t tag)
+{
+    const int32_t kind = GetOtherTagMgrKind(tag);
+    return kind == kOtherMgrKindShared || kind == kOtherMgrKindUnshared;
+}
+
 }  // namespace
 
 bool LoadUpgradeOption(uint16_t tag, OptionWords& out)
@@ -42,6 +50,10 @@ bool LoadUpgradeOptionArray(uint16_t tag, uint16_t cmper, void* out, int32_t siz
 {
     if (!out || size <= 0)
         return false;
+    // The incidents of a list follow one another from 0: the run read stops
+    // at the first one missing, where the reads one by one find only zeros.
+    if (ReadsOnePartsList(tag) && size <= int32_t(kIncidentAfterLast) * kOtherRecordSize)
+        return LoadOtherArrayData(tag, cmper, 0, out, size, nullptr) > 0;
     auto* bytes = static_cast<uint8_t*>(out);
     std::memset(bytes, 0, size_t(size));
     bool first = false;

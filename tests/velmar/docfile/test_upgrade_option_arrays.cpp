@@ -111,6 +111,27 @@ TEST_F(UpgradeOptionArrays, EveryTagKindEndsAsStoringOneIncidentAtATimeWould)
     }
 }
 
+TEST_F(UpgradeOptionArrays, AnArrayReadsAsItsIncidentsReadOneByOne)
+{
+    for (const uint16_t tag : {kSharedTag, kUnsharedTag, kPartlySharedTag, kWorkingTag}) {
+        for (const int16_t held : {int16_t(0), int16_t(1), int16_t(3), int16_t(10), int16_t(70)}) {
+            Prepare(tag, kUpgradeOptionCmper, held);
+            for (const int32_t size : {1, 12, 30, 60, 270, 1000}) {
+                std::vector<uint8_t> expected(static_cast<size_t>(size), 0);
+                for (int32_t offset = 0, incident = 0; offset < size; offset += 12, ++incident) {
+                    uint8_t block[12] = {};
+                    LoadOtherRecord(tag, kUpgradeOptionCmper, int16_t(incident), block, nullptr);
+                    std::memcpy(expected.data() + offset, block, size_t(std::min(12, size - offset)));
+                }
+                std::vector<uint8_t> read(static_cast<size_t>(size), 0xEE);
+                EXPECT_EQ(LoadUpgradeOptionArray(tag, kUpgradeOptionCmper, read.data(), size), held > 0)
+                    << "tag " << tag << " held " << held << " size " << size;
+                EXPECT_TRUE(read == expected) << "tag " << tag << " held " << held << " size " << size;
+            }
+        }
+    }
+}
+
 TEST_F(UpgradeOptionArrays, TheLastIncidentIsPaddedAndTheRestGo)
 {
     Prepare(kSharedTag, kUpgradeOptionCmper, 5);
