@@ -48,24 +48,29 @@ void SaveUpgradeOption(uint16_t tag, const OptionWords& words)
 
 bool LoadUpgradeOptionArray(uint16_t tag, uint16_t cmper, void* out, int32_t size)
 {
-    if (!out || size <= 0)
+    return LoadUpgradeOptionArrayFrom(tag, cmper, 0, out, size);
+}
+
+bool LoadUpgradeOptionArrayFrom(uint16_t tag, uint16_t cmper, int16_t first, void* out, int32_t size)
+{
+    if (!out || size <= 0 || first < 0)
         return false;
     // The incidents of a list follow one another from 0: the run read stops
     // at the first one missing, where the reads one by one find only zeros.
-    if (ReadsOnePartsList(tag) && size <= int32_t(kIncidentAfterLast) * kOtherRecordSize)
-        return LoadOtherArrayData(tag, cmper, 0, out, size, nullptr) > 0;
+    if (ReadsOnePartsList(tag) && size <= (int32_t(kIncidentAfterLast) - first) * kOtherRecordSize)
+        return LoadOtherArrayData(tag, cmper, first, out, size, nullptr) > 0;
     auto* bytes = static_cast<uint8_t*>(out);
     std::memset(bytes, 0, size_t(size));
-    bool first = false;
-    for (int32_t offset = 0, incident = 0; offset < size; offset += kOtherRecordSize, ++incident) {
+    bool found = false;
+    for (int32_t offset = 0, incident = first; offset < size; offset += kOtherRecordSize, ++incident) {
         uint8_t block[kOtherRecordSize] = {};
-        const bool found = LoadOtherRecord(tag, cmper, int16_t(incident), block, nullptr);
-        if (incident == 0)
-            first = found;
+        const bool loaded = LoadOtherRecord(tag, cmper, int16_t(incident), block, nullptr);
+        if (incident == first)
+            found = loaded;
         const int32_t take = size - offset < kOtherRecordSize ? size - offset : kOtherRecordSize;
         std::memcpy(bytes + offset, block, size_t(take));
     }
-    return first;
+    return found;
 }
 
 void SaveUpgradeOptionIncidents(uint16_t tag, uint16_t cmper, const void* bytes, int32_t size)

@@ -116,17 +116,26 @@ TEST_F(UpgradeOptionArrays, AnArrayReadsAsItsIncidentsReadOneByOne)
     for (const uint16_t tag : {kSharedTag, kUnsharedTag, kPartlySharedTag, kWorkingTag}) {
         for (const int16_t held : {int16_t(0), int16_t(1), int16_t(3), int16_t(10), int16_t(70)}) {
             Prepare(tag, kUpgradeOptionCmper, held);
-            for (const int32_t size : {1, 12, 30, 60, 270, 1000}) {
-                std::vector<uint8_t> expected(static_cast<size_t>(size), 0);
-                for (int32_t offset = 0, incident = 0; offset < size; offset += 12, ++incident) {
-                    uint8_t block[12] = {};
-                    LoadOtherRecord(tag, kUpgradeOptionCmper, int16_t(incident), block, nullptr);
-                    std::memcpy(expected.data() + offset, block, size_t(std::min(12, size - offset)));
+            for (const int16_t first : {int16_t(0), int16_t(2), int16_t(9)}) {
+                for (const int32_t size : {1, 12, 30, 60, 270, 1000}) {
+                    std::vector<uint8_t> expected(static_cast<size_t>(size), 0);
+                    for (int32_t offset = 0, incident = first; offset < size; offset += 12, ++incident) {
+                        uint8_t block[12] = {};
+                        LoadOtherRecord(tag, kUpgradeOptionCmper, int16_t(incident), block, nullptr);
+                        std::memcpy(expected.data() + offset, block, size_t(std::min(12, size - offset)));
+                    }
+                    std::vector<uint8_t> read(static_cast<size_t>(size), 0xEE);
+                    EXPECT_EQ(LoadUpgradeOptionArrayFrom(tag, kUpgradeOptionCmper, first, read.data(), size),
+                              held > first)
+                        << "tag " << tag << " held " << held << " first " << first << " size " << size;
+                    EXPECT_TRUE(read == expected)
+                        << "tag " << tag << " held " << held << " first " << first << " size " << size;
+                    if (first == 0) {
+                        std::vector<uint8_t> whole(static_cast<size_t>(size), 0xEE);
+                        EXPECT_EQ(LoadUpgradeOptionArray(tag, kUpgradeOptionCmper, whole.data(), size), held > 0);
+                        EXPECT_TRUE(whole == expected);
+                    }
                 }
-                std::vector<uint8_t> read(static_cast<size_t>(size), 0xEE);
-                EXPECT_EQ(LoadUpgradeOptionArray(tag, kUpgradeOptionCmper, read.data(), size), held > 0)
-                    << "tag " << tag << " held " << held << " size " << size;
-                EXPECT_TRUE(read == expected) << "tag " << tag << " held " << held << " size " << size;
             }
         }
     }
