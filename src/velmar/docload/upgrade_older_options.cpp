@@ -78,24 +78,23 @@ void UpgradeChannelPatchTable()
 {
     int16_t table[kUpgradeChannelCount] = {};
     LoadUpgradeOptionArray(kUpgradeChannelTableTag, 0, table, sizeof table);
-    // The incidents below the one written are made where missing; those below
-    // an incident written before are there already.
-    int16_t present = 0;
+    // Each incident holds the patches of three channels and keeps the bytes
+    // no channel takes; the incidents are read before any is stored (the
+    // table above is read from the same ones) and stored in their order.
+    constexpr int32_t kChannelsPerIncident = 3;
+    constexpr int32_t kPatchBytes = 4;
+    constexpr int32_t kIncidents = (kUpgradeChannelCount + kChannelsPerIncident - 1) / kChannelsPerIncident;
+    uint8_t records[kIncidents * 12] = {};
+    LoadUpgradeOptionArray(kUpgradeChannelTableTag, 0, records, sizeof records);
     for (int32_t k = 0; k < kUpgradeChannelCount; ++k) {
         PatchSpec patch;
         patch.kindProgram = int16_t(uint16_t(table[k]) & 0xFF);
         patch.bank = 0;
-        const int16_t incident = int16_t(k / 3);
-        uint8_t record[12] = {};
-        LoadOtherRecord(kUpgradeChannelTableTag, 0, incident, record, nullptr);
-        std::memcpy(record + (k % 3) * 4, &patch, sizeof patch);
-        const uint8_t empty[12] = {};
-        for (int16_t lower = present; lower < incident; ++lower)
-            if (!OtherRecordExists(kUpgradeChannelTableTag, 0, lower))
-                SaveOtherRecord(kUpgradeChannelTableTag, 0, lower, empty);
-        SaveOtherRecord(kUpgradeChannelTableTag, 0, incident, record);
-        present = std::max<int16_t>(present, int16_t(incident + 1));
+        static_assert(sizeof patch == kPatchBytes);
+        std::memcpy(records + (k / kChannelsPerIncident) * 12 + (k % kChannelsPerIncident) * kPatchBytes, &patch,
+                    sizeof patch);
     }
+    SaveUpgradeOptionIncidents(kUpgradeChannelTableTag, 0, records, sizeof records);
 }
 
 void UpgradeOptionRecords42To49()

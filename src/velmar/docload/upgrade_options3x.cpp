@@ -319,12 +319,7 @@ void UpgradeOptionArrays193(uint32_t v)
     constexpr uint16_t kOld = 193;
     // Reads `size` bytes of array 193 from its incident `first` on.
     auto piece = [](int16_t first, int32_t size, uint8_t* out) {
-        std::memset(out, 0, size_t(size));
-        for (int32_t offset = 0, i = first; offset < size; offset += kOtherRecordSize, ++i) {
-            uint8_t block[kOtherRecordSize] = {};
-            LoadOtherRecord(kOld, kUpgradeOptionCmper, int16_t(i), block, nullptr);
-            std::memcpy(out + offset, block, size_t(std::min<int32_t>(kOtherRecordSize, size - offset)));
-        }
+        LoadUpgradeOptionArrayFrom(kOld, kUpgradeOptionCmper, first, out, size);
     };
     if (v < 0x03000200) {
         const struct {

@@ -17,6 +17,7 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/records/output_channel.h"
 #include "velmar/options/playback_options.h"
+#include "velmar/util/stvlist.h"
 #include "velmar/util/velmarfile.h"
 
 bool PlaybackInterpretationSwitch = true;
@@ -245,7 +246,12 @@ void ClearChannelPatchFlag()
     // word: the third entry's flag word is at byte 30.
     constexpr int32_t kSpecBytes = 32;
     constexpr int32_t kThirdFlagsAt = 30;
-    for (uint16_t channel = 0; channel < 128; ++channel) {
+    // Only channels the record list holds can have a spec: the list is read
+    // once, and each step stores into its own channel alone.
+    STVLIST<uint16_t> held;
+    CollectOtherCmpers(kChannelPlaySpecTag, 0, 127, held);
+    for (int32_t i = 0; i < held.GetCount(); ++i) {
+        const uint16_t channel = held.GetItems()[i];
         if (!OtherRecordExists(kChannelPlaySpecTag, channel, 0))
             continue;
         uint8_t spec[kSpecBytes] = {};

@@ -45,6 +45,11 @@ void ChangeOptionWhenPresent(uint16_t tag, Change change)
 // The array's bytes from incidents 0, 1, ... of the option (missing bytes
 // read as zero); true when its first incident exists.
 bool LoadUpgradeOptionArray(uint16_t tag, uint16_t cmper, void* out, int32_t size);
+// The same from incident `first` on: true when that incident exists.
+bool LoadUpgradeOptionArrayFrom(uint16_t tag, uint16_t cmper, int16_t first, void* out, int32_t size);
 // Stores the bytes as incidents 0, 1, ... (the last one padded with zeros)
 // and deletes every incident beyond them.
 void SaveUpgradeOptionArray(uint16_t tag, uint16_t cmper, const void* bytes, int32_t size);
+// Stores the bytes as incidents 0, 1, ... (the last one padded with zeros),
+// as saving each in turn would, and keeps every incident beyond them.
+void SaveUpgradeOptionIncidents(uint16_t tag, uint16_t cmper, const void* bytes, int32_t size);

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
@@ -10,6 +12,7 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/util/eangle.h"
+#include "velmar/util/stvlist.h"
 #include "velmar/util/engine_math.h"
 
 namespace {
@@ -47,6 +50,18 @@ struct ThreeWords {
     int32_t w[3];
 };
 static_assert(sizeof(ThreeWords) == kOtherRecordSize);
+
+// The records go to the end of the list in runs the store counts in one
+// call: the list ends as creating them one after another would leave it.
+void CreateListRecords(uint16_t tag, uint16_t list, const std::vector<ThreeWords>& records)
+{
+    constexpr size_t kRun = 0x4000;
+    for (size_t done = 0; done < records.size();) {
+        const size_t run = std::min(records.size() - done, kRun);
+        CreateOtherRecords(tag, list, int16_t(run), &records[done]);
+        done += run;
+    }
+}
 
 // Copies incidents 0, 1, ... of a list to a free list number of the same
 // tag until a read fails; the new number, 0 when the list's first incident is
@@ -145,10 +160,17 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
     int32_t total = 0;
     int32_t lowestRevision = kShapeInstructionRevision;
     bool ended = false;
-    ThreeWords words{};
-    for (int16_t incident = 0; incident >= 0 && !ended && LoadOtherRecord(kShapeInstructionTag, list, incident,
-                                                                           &words, nullptr);
-         ++incident) {
+    // Each list is read whole, in one search of the record list; its
+    // incidents are taken in order as reading them one by one would.
+    STVLIST<OTHERBLOCK> records;
+    LoadAllOtherRecords(kShapeInstructionTag, list, records);
+    // The instructions and the data words are gathered first and go into
+    // their lists in one append each.
+    std::vector<PATHINST> instructions;
+    instructions.reserve(size_t(records.GetCount()) * 3);
+    for (int32_t incident = 0; incident < records.GetCount() && !ended; ++incident) {
+        ThreeWords words{};
+        std::memcpy(&words, &records.GetItems()[incident], sizeof words);
         for (int32_t i = 0; i < 3; ++i) {
             const uint32_t word = uint32_t(words.w[i]);
             if (word == 0) {
@@ -164,7 +186,7 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
             inst.revNum = uint8_t((word >> 24) & 0x7Fu);
             inst.dataOff = int16_t(total);
             inst.flag = 0;
-            pathInst.Add(inst);
+            instructions.push_back(inst);
             total += inst.numData;
             if (inst.revNum < lowestRevision)
                 lowestRevision = inst.revNum;
@@ -176,10 +198,11 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
             }
         }
     }
-    if (pathInst.IsEmpty()) {
+    if (instructions.empty()) {
         Reset();
         return false;
     }
+    pathInst.Append(int32_t(instructions.size()), instructions.data());
     PATHINST end{};
     end.revNum = kShapeInstructionRevision;
     end.dataOff = int16_t(total);
@@ -188,22 +211,29 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
 
     // Data words are read in list order, three to an incident; a missing
     // incident reads as zero words.
+    records.SetCount(0);
+    if (header.dataList != 0 && total > 0)
+        LoadAllOtherRecords(kShapeDataTag, uint16_t(header.dataList), records);
+    std::vector<PATHDATA> data;
+    data.reserve(size_t(total));
     ThreeWords dataWords{};
     int32_t loadedIncident = -1;
     for (int32_t k = 0; k < total; ++k) {
         const int32_t incident = k / 3;
         if (incident != loadedIncident) {
             std::memset(&dataWords, 0, sizeof(dataWords));
-            if (header.dataList != 0 && incident <= 0x7FFF)
-                LoadOtherRecord(kShapeDataTag, uint16_t(header.dataList), int16_t(incident), &dataWords, nullptr);
+            if (incident < records.GetCount())
+                std::memcpy(&dataWords, &records.GetItems()[incident], sizeof dataWords);
             loadedIncident = incident;
         }
         PATHDATA word{};
         word.l = dataWords.w[k % 3];
         word.f = float(word.l);
         word.floatData = 0;
-        pathData.Add(word);
+        data.push_back(word);
     }
+    if (!data.empty())
+        pathData.Append(int32_t(data.size()), data.data());
     if (lowestRevision < kShapeInstructionRevision) {
         // Older definitions are stored in the current form at once.
         Upgrade();
@@ -378,6 +408,8 @@ uint16_t SHAPEDEF::Save(uint16_t number)
     // The angles of the groups are stored in the slope form, in a copy.
     STVLIST<PATHDATA> stored(pathData);
     ThreeWords words{};
+    std::vector<ThreeWords> records;
+    records.reserve(size_t(count / 3 + 1));
     for (int32_t i = 0; i <= count; ++i) {
         uint32_t word = 0;
         if (i < count) {
@@ -393,10 +425,11 @@ uint16_t SHAPEDEF::Save(uint16_t number)
         }
         words.w[i % 3] = int32_t(word);
         if (i % 3 == 2 || i == count) {
-            CreateOtherRecord(kShapeInstructionTag, uint16_t(header.instructionList), &words);
+            records.push_back(words);
             words = ThreeWords{};
         }
     }
+    CreateListRecords(kShapeInstructionTag, uint16_t(header.instructionList), records);
 
     int32_t dataWords = DataCountThrough(-1);
     if (dataWords > stored.GetCount())
@@ -410,13 +443,16 @@ uint16_t SHAPEDEF::Save(uint16_t number)
             return 0;
         const PATHDATA* items = stored.GetItems();
         ThreeWords values{};
+        records.clear();
+        records.reserve(size_t(dataWords / 3 + 1));
         for (int32_t k = 0; k < dataWords; ++k) {
             values.w[k % 3] = items[k].l;
             if (k % 3 == 2 || k == dataWords - 1) {
-                CreateOtherRecord(kShapeDataTag, uint16_t(header.dataList), &values);
+                records.push_back(values);
                 values = ThreeWords{};
             }
         }
+        CreateListRecords(kShapeDataTag, uint16_t(header.dataList), records);
     }
     SaveShapeHeader(header, number);
     return number;

@@ -510,6 +510,40 @@ TEST_F(UpgradeLateSteps, PluginStateBlobWithADamagedLengthIsLeftAlone)
     EXPECT_EQ(std::memcmp(read, stored, sizeof stored), 0);
 }
 
+TEST_F(UpgradeLateSteps, EveryHeldChannelSpecUpToChannel127LosesTheThirdPatchFlag)
+{
+    // A channel spec of 32 bytes whose third patch entry's flag word is at
+    // byte 30; channel 128 is past the channels and a short spec is left.
+    uint8_t spec[36] = {};
+    for (int i = 0; i < 36; ++i)
+        spec[i] = uint8_t(0x41 + i);
+    spec[30] = 0x07;
+    for (const uint16_t channel : {uint16_t(0), uint16_t(9), uint16_t(127), uint16_t(128)})
+        SaveOtherArrayData(124, channel, 0, spec, 36, true);
+    uint8_t shortSpec[12] = {0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07};
+    SaveOtherArrayData(124, 40, 0, shortSpec, sizeof shortSpec, true);
+
+    ClearChannelPatchFlag();
+
+    uint8_t expected[36];
+    std::memcpy(expected, spec, sizeof spec);
+    expected[30] = 0x06;
+    // The spec is stored back as its 32 bytes: the rest of its last incident is zero.
+    std::memset(expected + 32, 0, 4);
+    for (const uint16_t channel : {uint16_t(0), uint16_t(9), uint16_t(127)}) {
+        uint8_t read[36] = {};
+        ASSERT_EQ(LoadOtherArrayData(124, channel, 0, read, sizeof read, nullptr), 36) << channel;
+        EXPECT_EQ(std::memcmp(read, expected, sizeof expected), 0) << channel;
+    }
+    uint8_t read[36] = {};
+    LoadOtherArrayData(124, 128, 0, read, sizeof read, nullptr);
+    EXPECT_EQ(std::memcmp(read, spec, sizeof spec), 0);
+    uint8_t readShort[12] = {};
+    ASSERT_EQ(LoadOtherArrayData(124, 40, 0, readShort, sizeof readShort, nullptr), 12);
+    EXPECT_EQ(std::memcmp(readShort, shortSpec, sizeof shortSpec), 0);
+    EXPECT_FALSE(OtherRecordExists(124, 1, 0));
+}
+
 TEST_F(UpgradeLateSteps, InterpretationOptionsTakeTheStyle)
 {
     const bool saved = PlaybackInterpretationSwitch;

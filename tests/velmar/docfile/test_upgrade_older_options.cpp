@@ -56,6 +56,28 @@ TEST_F(UpgradeOlderOptions, ChannelTableBecomesPatchesOverTwentyTwoIncidents)
     EXPECT_EQ(patches[63 * 2 + 1], 0);
 }
 
+TEST_F(UpgradeOlderOptions, ChannelPatchesReplaceOnlyTheirOwnBytesOfEachIncident)
+{
+    // Incident 21 holds channel 63 alone: its other eight bytes stay as they
+    // were, and an incident past the patches is left alone.
+    int16_t held[23 * 6] = {};
+    for (int32_t i = 0; i < 23 * 6; ++i)
+        held[i] = int16_t(0x4000 + i);
+    SaveUpgradeOptionArray(142, 0, held, sizeof held);
+
+    UpgradeChannelPatchTable();
+
+    ASSERT_EQ(CountOtherIncidents(142, 0), 23);
+    int16_t after[23 * 6] = {};
+    ASSERT_TRUE(LoadUpgradeOptionArray(142, 0, after, sizeof after));
+    for (int32_t channel = 0; channel < 64; ++channel) {
+        EXPECT_EQ(after[channel * 2], int16_t(uint16_t(held[channel]) & 0xFF)) << channel;
+        EXPECT_EQ(after[channel * 2 + 1], 0) << channel;
+    }
+    for (int32_t word = 64 * 2; word < 23 * 6; ++word)
+        EXPECT_EQ(after[word], held[word]) << word;
+}
+
 TEST_F(UpgradeOlderOptions, Record42WithWord5ChangesOnlyThatWord)
 {
     StoreOption(42, {1, 2, 3, 4, 5, 3});
