@@ -384,6 +384,41 @@ TEST(FontKerning, PairsAreTheKernTableByByteCode)
     EXPECT_TRUE(asciiPairs.count({'A', 'V'}));
 }
 
+TEST(FontKerning, PairsComeInTableOrderAndByRisingCodeWithinAPair)
+{
+    FontDc font(MakeLogicalFont("DejaVu Sans", -2048, FW_NORMAL, 0, ANSI_CHARSET));
+    const std::vector<unsigned char> cmap = font.Table("cmap");
+    const std::vector<unsigned char> kern = font.Table("kern");
+    const size_t unicode = Subtable(cmap, 3, 1);
+    ASSERT_FALSE(kern.empty());
+    ASSERT_EQ(U16(kern, 2), 1u);  // one subtable: its pairs are the whole list
+    // The printable ASCII codes of each glyph, rising.
+    std::map<unsigned, std::vector<WORD>> codesOfGlyph;
+    for (unsigned code = 32; code < 127; ++code)
+        codesOfGlyph[GlyphOf(cmap, unicode, code)].push_back(WORD(code));
+    std::vector<std::pair<WORD, WORD>> expected;
+    const size_t pairs = U16(kern, 4 + 6);
+    for (size_t i = 0; i < pairs; ++i) {
+        const size_t at = 4 + 14 + i * 6;
+        const auto lefts = codesOfGlyph.find(U16(kern, at));
+        const auto rights = codesOfGlyph.find(U16(kern, at + 2));
+        if (lefts == codesOfGlyph.end() || rights == codesOfGlyph.end())
+            continue;
+        for (WORD left : lefts->second)
+            for (WORD right : rights->second)
+                expected.push_back({left, right});
+    }
+    ASSERT_FALSE(expected.empty());
+
+    std::vector<KERNINGPAIR> read(GetKerningPairsA(font.dc(), 0, nullptr));
+    ASSERT_EQ(GetKerningPairsA(font.dc(), DWORD(read.size()), read.data()), read.size());
+    std::vector<std::pair<WORD, WORD>> printable;
+    for (const KERNINGPAIR& pair : read)
+        if (pair.wFirst >= 32 && pair.wFirst < 127 && pair.wSecond >= 32 && pair.wSecond < 127)
+            printable.push_back({pair.wFirst, pair.wSecond});
+    EXPECT_EQ(printable, expected);
+}
+
 TEST(FontKerning, AShortBufferGetsAtMostItsSize)
 {
     FontDc font(MakeLogicalFont("DejaVu Sans", -2048));

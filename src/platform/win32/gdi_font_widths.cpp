@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -148,11 +148,18 @@ std::vector<GlyphPair> ReadKernTable(const std::vector<unsigned char>& data)
     return pairs;
 }
 
+// One 8-bit code of a font and the glyph it draws.
+struct GlyphCode {
+    uint32_t glyph;
+    WORD code;
+};
+
 std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
 {
     std::vector<KERNINGPAIR> result;
     RealizedFont& font = *selected.font;
-    std::multimap<uint32_t, WORD> codesOfGlyph;
+    // The codes of each glyph, ordered by glyph and, within a glyph, by code.
+    std::vector<GlyphCode> codesOfGlyph;
     std::vector<unsigned char> table;
     {
         std::lock_guard fontLock(FontLock());
@@ -167,17 +174,46 @@ std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
         for (UINT code = 0; code < 0x100; ++code) {
             const uint32_t glyph = GlyphOfCharacter(*font.face, UnitOfCode(selected.object, &font, code));
             if (glyph != 0)
-                codesOfGlyph.emplace(glyph, static_cast<WORD>(code));
+                codesOfGlyph.push_back({glyph, static_cast<WORD>(code)});
         }
+    }
+    // Codes were added in rising order; a stable sort keeps that order among
+    // the codes of one glyph, so each glyph's codes form one rising run.
+    std::stable_sort(codesOfGlyph.begin(), codesOfGlyph.end(),
+                     [](const GlyphCode& a, const GlyphCode& b) { return a.glyph < b.glyph; });
+    // The run of each glyph number the table can name (it stores 16-bit
+    // ones), found by one look: the 1-based number of the glyph's run, 0
+    // for a glyph no 8-bit code reaches.
+    struct Run {
+        size_t begin;
+        size_t end;
+    };
+    std::vector<Run> runs;
+    constexpr size_t kGlyphNumbers = 0x10000;
+    // Zeroed in one go rather than element by element.
+    const std::unique_ptr<uint16_t[]> runOfGlyph = std::make_unique<uint16_t[]>(kGlyphNumbers);
+    for (size_t i = 0; i < codesOfGlyph.size();) {
+        size_t end = i + 1;
+        while (end < codesOfGlyph.size() && codesOfGlyph[end].glyph == codesOfGlyph[i].glyph)
+            ++end;
+        if (codesOfGlyph[i].glyph < kGlyphNumbers) {
+            runs.push_back({i, end});
+            runOfGlyph[codesOfGlyph[i].glyph] = static_cast<uint16_t>(runs.size());
+        }
+        i = end;
     }
     const double scale = font.em / font.face->unitsPerEm;
     for (const GlyphPair& pair : ReadKernTable(table)) {
-        auto lefts = codesOfGlyph.equal_range(pair.left);
-        auto rights = codesOfGlyph.equal_range(pair.right);
+        const uint16_t leftRun = runOfGlyph[pair.left];
+        const uint16_t rightRun = runOfGlyph[pair.right];
+        if (leftRun == 0 || rightRun == 0)
+            continue;
+        const Run lefts = runs[leftRun - 1];
+        const Run rights = runs[rightRun - 1];
         const int amount = static_cast<int>(std::lround(pair.value * scale));
-        for (auto left = lefts.first; left != lefts.second; ++left)
-            for (auto right = rights.first; right != rights.second; ++right)
-                result.push_back({left->second, right->second, amount});
+        for (size_t left = lefts.begin; left != lefts.end; ++left)
+            for (size_t right = rights.begin; right != rights.end; ++right)
+                result.push_back({codesOfGlyph[left].code, codesOfGlyph[right].code, amount});
     }
     return result;
 }
