@@ -49,23 +49,63 @@ int16_t ClefShapeFont(const TabClefStyle& style)
     return font >= 0 ? font : int16_t(0);
 }
 
+// Words of one letter's group: the start ('so'), the font ('sf'), the
+// character ('dc'), then the closing stroke, which has none.
+constexpr int32_t kTabClefStartWords = 11;
+constexpr int32_t kTabClefFontWords = 3;
+constexpr int32_t kTabClefCharWords = 1;
+constexpr int32_t kTabClefLetterWords = kTabClefStartWords + kTabClefFontWords + kTabClefCharWords;
+constexpr int32_t kTabClefInstructionCount = kTabClefLetterCount * 4 + 1;  // with the terminator
+constexpr int32_t kTabClefWordCount = kTabClefLetterCount * kTabClefLetterWords;
+
+PATHINST TabClefInstruction(uint16_t tag, int32_t words, int32_t dataOff)
+{
+    PATHINST inst{};
+    inst.tag = tag;
+    inst.revNum = kShapeInstructionRevision;
+    inst.numData = uint8_t(words);
+    inst.dataOff = int16_t(dataOff);
+    inst.flag = 0;
+    return inst;
+}
+
+PATHDATA TabClefWord(int32_t value)
+{
+    return PATHDATA{float(value), value, 0};
+}
+
 void BuildTabClefShape(int16_t clef, SHAPEDEF& shape)
 {
     const TabClefStyle& style = TabClefStyleOf(clef);
     const int16_t font = ClefShapeFont(style);
     shape.Reset();
     shape.shapeKind = kClefShapeKind;
+    // Both lists are made whole and go in at once: the shape is the one
+    // instruction-by-instruction appending gives (integer words, revision 2,
+    // offsets in list order, the terminator after the last word).
+    PATHINST instructions[kTabClefInstructionCount];
+    PATHDATA words[kTabClefWordCount];
+    int32_t n = 0;
+    int32_t w = 0;
     for (int32_t i = 0; i < kTabClefLetterCount; ++i) {
         // Each letter is a stroked group of its own at its point, with an
         // empty box.
-        shape.AppendInstruction(kPathStartObject, {style.points[i][0], style.points[i][1], INT_MAX, INT_MIN, INT_MIN,
-                                                   INT_MAX, kTabClefScalePerMille, kTabClefScalePerMille, 0, 0, 0});
-        shape.AppendInstruction(kPathSetFont, {font, kTabClefLetterSize, int32_t(style.effects)});
-        shape.AppendInstruction(kPathDrawChar, {int32_t(uint8_t(kTabClefLetters[i]))});
+        const int32_t start[kTabClefStartWords] = {style.points[i][0], style.points[i][1], INT_MAX, INT_MIN, INT_MIN,
+                                                   INT_MAX, kTabClefScalePerMille, kTabClefScalePerMille, 0, 0, 0};
+        instructions[n++] = TabClefInstruction(kPathStartObject, kTabClefStartWords, w);
+        for (int32_t value : start)
+            words[w++] = TabClefWord(value);
+        instructions[n++] = TabClefInstruction(kPathSetFont, kTabClefFontWords, w);
+        words[w++] = TabClefWord(font);
+        words[w++] = TabClefWord(kTabClefLetterSize);
+        words[w++] = TabClefWord(int32_t(style.effects));
+        instructions[n++] = TabClefInstruction(kPathDrawChar, kTabClefCharWords, w);
+        words[w++] = TabClefWord(int32_t(uint8_t(kTabClefLetters[i])));
         // Only a closed group is drawn.
-        shape.AppendInstruction(kPathStroke, {});
+        instructions[n++] = TabClefInstruction(kPathStroke, 0, w);
     }
-    shape.AppendEnd();
+    instructions[n++] = TabClefInstruction(0, 0, w);
+    shape.SetLists(instructions, n, words, w);
 }
 
 }  // namespace
