@@ -20,6 +20,7 @@
 
 struct MSPEC;
 struct FillGroup;
+class StartClefs;
 class GState;
 struct ViewPosition;
 
@@ -212,6 +213,9 @@ private:
     KeptPageLayout keptPage;
     // Set while FillSystem measures a system: the groups it measures against.
     std::vector<FillGroup>* fillGroups = nullptr;
+    // Set while FillSystem measures the start of a system, from its clef pass
+    // to the end of its key pass there: the clefs the clef pass found.
+    StartClefs* startClefs = nullptr;
 };
 
 struct PageOssiaAssign;

@@ -9,6 +9,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/measuredraw/draw_clef.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/measuredraw/start_clefs.h"
 #include "velmar/layout/shown_clef.h"
 
 namespace {
@@ -44,6 +45,8 @@ int32_t PageDrawer::DrawSystemClefs(const StaffSystemInfo& element, int16_t meas
         else
             clef = GetShownClefAt(uint16_t(staff), uint16_t(measure), 0, nullptr, &spec, &mode, nullptr, nullptr,
                                   nullptr);
+        if (startClefs)
+            startClefs->Hold(staff, measure, spec, clef);
         if (mode == kClefHidden)
             continue;
         if (ClefFirstSystemOnly && !firstOnPage && mode != kClefAlwaysShown)
@@ -76,4 +79,20 @@ int32_t PageDrawer::DrawSystemClefs(const StaffSystemInfo& element, int16_t meas
         largest = std::max(largest, end + spaces.ClefSpace2);
     }
     return largest;
+}
+
+void StartClefs::Hold(int16_t staff, int16_t measure, const StaffSpec& spec, int16_t clef)
+{
+    held.push_back(Held{staff, measure, spec.record.clefWord, spec.UsesTranspositionClef(), clef});
+}
+
+int16_t StartClefs::Shown(int16_t staff, int16_t measure, const StaffSpec& spec) const
+{
+    const bool transpositionClef = spec.UsesTranspositionClef();
+    for (const Held& found : held) {
+        if (found.staff == staff && found.measure == measure && found.clefWord == spec.record.clefWord &&
+            found.transpositionClef == transpositionClef)
+            return found.clef;
+    }
+    return GetShownClefAt(uint16_t(staff), uint16_t(measure), 0, nullptr, &spec, nullptr, nullptr, nullptr, nullptr);
 }

@@ -13,6 +13,7 @@
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/measuredraw/start_clefs.h"
 #include "velmar/layout/page_view_staff_list.h"
 #include "velmar/records/meas_spec_flags.h"
 
@@ -93,9 +94,20 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
     const int32_t top = element.top;
 
     F += DrawSystemStartBarline(element, 0, first, false);
-    F += DrawSystemClefs(element, first, top, 0, false, firstOnPage);
     bool keyShown = false;
-    const int32_t keyWidth = DrawSystemKeySigs(element, first, top, 0, false, true, &keyShown, firstOnPage);
+    int32_t keyWidth = 0;
+    {
+        // The key pass places each key by the clef the clef pass just found:
+        // measuring stores nothing between the two.
+        StartClefs clefs;
+        struct HeldClefs {
+            StartClefs*& held;
+            HeldClefs(StartClefs*& slot, StartClefs* found) : held(slot) { held = found; }
+            ~HeldClefs() { held = nullptr; }
+        } heldClefs(startClefs, &clefs);
+        F += DrawSystemClefs(element, first, top, 0, false, firstOnPage);
+        keyWidth = DrawSystemKeySigs(element, first, top, 0, false, true, &keyShown, firstOnPage);
+    }
     if (opts.keySpaceAtStart != 0 && keyShown)
         F += opts.keySpaceAtStart;
     F += keyWidth;

@@ -16,6 +16,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/measuredraw/start_clefs.h"
 
 namespace {
 
@@ -130,8 +131,9 @@ int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo& element, int16_t me
         const int32_t spacing = staffSpec.GetLineSpacing();
         const bool drawStaff = draw && state.ClipTestVert(y, y - 4 * spacing) == 0;
         const int32_t percent = info.sizePercent > 0 ? info.sizePercent : 100;
-        const int16_t clef = GetShownClefAt(uint16_t(staff), uint16_t(measure), 0, nullptr, &staffSpec, nullptr,
-                                            nullptr, nullptr, nullptr);
+        const int16_t clef = startClefs ? startClefs->Shown(staff, measure, staffSpec)
+                                         : GetShownClefAt(uint16_t(staff), uint16_t(measure), 0, nullptr, &staffSpec,
+                                                          nullptr, nullptr, nullptr, nullptr);
         const KeySpec key{uint16_t(newKey)};
         const int32_t tracker = drawStaff ? FindStaffTracker(staff, measure, nullptr) : -1;
         bool drawn = false;

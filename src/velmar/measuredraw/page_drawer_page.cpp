@@ -356,7 +356,8 @@ bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t*
     element.left = left;
     element.right = right;
     const StaffSystemSpec kept = spec;
-    element.Reload(system, uint16_t(system), element.firstMeasure, top);
+    // Nothing is stored since the staff list was loaded above.
+    element.Reload(system, staffList, element.firstMeasure, top);
     spec = kept;
 
     const bool keepsFill = spec.mend != 0 && mode != kLayoutModeRefill && spec.GetHorzPercent() != 0;

@@ -21,6 +21,12 @@ void StaffSystemInfo::Reload(int16_t systemNumber, uint16_t listId, int16_t firs
     Load(systemNumber, listId, first, scale);
 }
 
+void StaffSystemInfo::Reload(int16_t systemNumber, const IULIST& loaded, int16_t first, int32_t topY)
+{
+    top = topY;
+    Load(systemNumber, loaded, first, scale);
+}
+
 StaffName_Object* StaffSystemInfo::FindStaffName(const StaffName_Object& report)
 {
     for (IMTStaffInfo& info : staffInfos)

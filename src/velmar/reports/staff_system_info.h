@@ -52,6 +52,9 @@ public:
     // staff's vertical positions below the system top. False when the staff
     // list is empty.
     bool Load(int16_t systemNumber, uint16_t listId, int16_t first, float scale);
+    // Load with the staff list given as loaded from its stored list (its id
+    // is the list's), which has not changed since: it is not loaded again.
+    bool Load(int16_t systemNumber, const IULIST& loaded, int16_t first, float scale);
 
     int16_t system = 0;
     uint16_t staffListId = 0;
@@ -70,6 +73,8 @@ public:
     IMTREPORTLIST* owner = nullptr;  // none: the element is not drawn
     // Sets the top, then loads as Load does at the element's scale.
     void Reload(int16_t systemNumber, uint16_t listId, int16_t first, int32_t topY);
+    // Reload with the staff list as just loaded (see Load).
+    void Reload(int16_t systemNumber, const IULIST& loaded, int16_t first, int32_t topY);
 
     // Staff optimisation while the system is laid out (defined with it):
     // puts back the hidden staves of slots first .. last of the page view

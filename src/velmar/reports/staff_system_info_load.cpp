@@ -3,14 +3,19 @@
 
 bool StaffSystemInfo::Load(int16_t systemNumber, uint16_t listId, int16_t first, float scale)
 {
+    return Load(systemNumber, IULIST(listId), first, scale);
+}
+
+bool StaffSystemInfo::Load(int16_t systemNumber, const IULIST& loaded, int16_t first, float scale)
+{
     system = systemNumber;
-    staffListId = listId;
+    staffListId = loaded.GetID();
     firstMeasure = first;
     this->scale = scale;
     spec = StaffSystemSpec();
     if (systemNumber > 0)
         spec.Load(systemNumber);
-    staffList = IULIST(listId);
+    staffList = loaded;
     staffInfos.clear();
     for (int32_t i = 0; i < staffList.GetCount(); ++i) {
         const INSTUSED& slot = staffList.GetItems()[i];

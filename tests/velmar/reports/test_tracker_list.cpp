@@ -245,6 +245,49 @@ TEST_F(StaffSystemInfoDocument, ThreeSlotsGiveThreeStaffInfosInSlotOrder)
     EXPECT_FALSE(system.GetStaffInfo(4, nullptr));
 }
 
+TEST_F(StaffSystemInfoDocument, ALoadWithTheListAsLoadedIsALoadOfTheStoredList)
+{
+    AppendMeasure();
+    constexpr uint16_t kSystemList = 4;
+    IULIST list(kSystemList);
+    for (int16_t staff = 1; staff <= 3; ++staff) {
+        StaffSpec spec;
+        spec.record.flagsB = uint16_t(staff == 2 ? 0x0008 : 0);
+        ASSERT_TRUE(spec.record.Save(staff));
+        INSTUSED slot;
+        slot.inst = int16_t(4 - staff);
+        slot.separ = -250 * staff;
+        ASSERT_TRUE(list.AppendSlot(slot));
+    }
+    ASSERT_TRUE(list.Save());
+    StaffSystemInfo byId;
+    byId.top = -120;
+    ASSERT_TRUE(byId.Load(1, kSystemList, 1, 80.0f));
+    StaffSystemInfo given;
+    given.top = -120;
+    ASSERT_TRUE(given.Load(1, IULIST(kSystemList), 1, 80.0f));
+    EXPECT_EQ(given.staffListId, kSystemList);
+    EXPECT_TRUE(given.staffList.IsEqual(byId.staffList));
+    ASSERT_EQ(given.CountStaffInfos(), byId.CountStaffInfos());
+    for (int32_t i = 0; i < given.CountStaffInfos(); ++i) {
+        const IMTStaffInfo& a = given.staffInfos[size_t(i)];
+        const IMTStaffInfo& b = byId.staffInfos[size_t(i)];
+        EXPECT_EQ(a.slot, b.slot);
+        EXPECT_TRUE(a.inst.IsEqual(b.inst));
+        EXPECT_EQ(a.staffSpec.record.flagsB, b.staffSpec.record.flagsB);
+        EXPECT_EQ(a.topY, b.topY);
+        EXPECT_EQ(a.topLineY, b.topLineY);
+        EXPECT_EQ(a.barlineBottomY, b.barlineBottomY);
+    }
+    // Reload keeps its top for the given list too.
+    given.Reload(1, IULIST(kSystemList), 1, -600);
+    byId.Reload(1, kSystemList, 1, -600);
+    EXPECT_EQ(given.top, -600);
+    ASSERT_EQ(given.CountStaffInfos(), 3);
+    EXPECT_EQ(given.staffInfos[2].topY, byId.staffInfos[2].topY);
+    EXPECT_EQ(given.staffInfos[2].topY, (-600 - 750) * 64);
+}
+
 TEST(PageLevelReports, RemovingATupletLowersTheLaterIndexesAndATieRenumbersNothing)
 {
     TrackerAuxList aux;
