@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <new>
-#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -41,10 +40,9 @@ public:
     // heap refuses.
     static void* Take() noexcept
     {
-        std::vector<void*>* kept = Kept();
-        if (kept && !kept->empty()) {
-            void* block = kept->back();
-            kept->pop_back();
+        Stack& kept = Kept();
+        if (kept.count > 0) {
+            void* block = kept.blocks[--kept.count];
             Unpoison(block);
             return block;
         }
@@ -56,13 +54,13 @@ public:
     {
         if (!block)
             return;
-        std::vector<void*>* kept = Kept();
-        if (kept && kept->size() < kept->capacity()) {
-            kept->push_back(block);  // within the capacity reserved: never allocates
-            Poison(block);
+        Stack& kept = Kept();
+        if (kept.count >= kKeptBlocks) {
+            ::operator delete(block);
             return;
         }
-        ::operator delete(block);
+        kept.blocks[kept.count++] = block;
+        Poison(block);
     }
 
     // Builds a T in a block of its own; null when the heap refuses. A
@@ -94,25 +92,20 @@ public:
     }
 
     // Blocks kept now (for tests).
-    static size_t CountKept() noexcept { return Kept() ? Kept()->size() : 0; }
+    static size_t CountKept() noexcept { return Kept().count; }
 
 private:
-    // Null when the heap refused the stack itself: then nothing is kept.
-    static std::vector<void*>* Kept() noexcept
+    // The kept blocks, the last one freed on top. A plain static: nothing to
+    // destroy at program end, when rows may still be destroyed by other
+    // static objects' destructors, and the blocks stay reachable through it
+    // for the leak checker (which reads no pointer inside a poisoned block).
+    struct Stack {
+        void* blocks[kKeptBlocks];
+        size_t count;
+    };
+    static Stack& Kept() noexcept
     {
-        // Never destroyed: rows are destroyed by other static objects'
-        // destructors at program end. The blocks it holds stay reachable.
-        static std::vector<void*>* kept = [] {
-            auto* made = new (std::nothrow) std::vector<void*>();
-            if (made) {
-                try {
-                    made->reserve(kKeptBlocks);
-                } catch (...) {
-                    // Without the reserve nothing is kept: Give sees no room.
-                }
-            }
-            return made;
-        }();
+        static constinit Stack kept{};
         return kept;
     }
     static void Poison(void* block) noexcept
