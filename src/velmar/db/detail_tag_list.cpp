@@ -6,6 +6,7 @@
 #include "velmar/db/detail_cmper_map_unshared_mgr.h"
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
+#include "velmar/db/recycled_storage.h"
 #include "velmar/db/database_class_mgr.h"
 
 namespace {
@@ -60,19 +61,84 @@ std::unique_ptr<DetailRecMgr> CreateDetailRecMgr(uint16_t tag, UndoTransactionLi
 
 // ---- DetailTagRecord ----
 
+namespace {
+
+// A row's manager, as CreateDetailRecMgr makes it, in a block kept from a
+// destroyed manager of its type when there is one. Throws std::bad_alloc when
+// the heap refuses, as the plain allocation does.
+template <typename Mgr>
+DetailRecMgr* MakeKept(UndoTransactionList* undoList)
+{
+    DetailRecMgr* made = RecycledStorage<Mgr>::Make(undoList);
+    if (!made)
+        throw std::bad_alloc();
+    return made;
+}
+
+}  // namespace
+
+DetailRecMgr* DetailTagRecord::MakeMgr(uint16_t forTag, UndoTransactionList* undoList, int8_t& kind)
+{
+    const int32_t made = GetDetailTagMgrKind(forTag);
+    DetailRecMgr* result = nullptr;
+    switch (made) {
+    case kClassMgrKindPartiallyShared:
+        result = MakeKept<DetailCmperMapPartialSharedMgr>(undoList);
+        break;
+    case kClassMgrKindUnshared:
+        result = MakeKept<DetailCmperMapUnsharedMgr>(undoList);
+        break;
+    default:
+        result = MakeKept<DetailCmperMapSharedMgr>(undoList);
+        break;
+    }
+    kind = int8_t(made);
+    return result;
+}
+
+void DetailTagRecord::DestroyMgr(DetailRecMgr* mgr, int8_t kind)
+{
+    switch (kind) {
+    case kClassMgrKindPartiallyShared:
+        RecycledStorage<DetailCmperMapPartialSharedMgr>::Destroy(mgr);
+        break;
+    case kClassMgrKindUnshared:
+        RecycledStorage<DetailCmperMapUnsharedMgr>::Destroy(mgr);
+        break;
+    default:
+        RecycledStorage<DetailCmperMapSharedMgr>::Destroy(mgr);
+        break;
+    }
+}
+
 DetailTagRecord::DetailTagRecord(const DetailTagRecord& other) : eDatabaseObject(), tag(other.tag)
 {
     if (other.manager)
-        manager = CreateDetailRecMgr(uint16_t(tag), other.manager->GetUndoList());
+        manager = MakeMgr(uint16_t(tag), other.manager->GetUndoList(), madeKind);
 }
 
 DetailTagRecord& DetailTagRecord::operator=(const DetailTagRecord& other)
 {
     if (this != &other) {
         tag = other.tag;
-        manager = other.manager ? CreateDetailRecMgr(uint16_t(tag), other.manager->GetUndoList()) : nullptr;
+        // The new manager is made before the old one goes, as a pointer's
+        // reset does: a refusal leaves the row as it was.
+        int8_t kind = 0;
+        DetailRecMgr* made = other.manager ? MakeMgr(uint16_t(tag), other.manager->GetUndoList(), kind) : nullptr;
+        DetailRecMgr* old = manager;
+        const int8_t oldKind = madeKind;
+        manager = made;
+        madeKind = kind;
+        if (old)
+            DestroyMgr(old, oldKind);
     }
     return *this;
+}
+
+DetailTagRecord::~DetailTagRecord()
+{
+    if (manager)
+        DestroyMgr(manager, madeKind);
 }
 
 void DetailTagRecord::CreateRecMgr(uint16_t newTag, UndoTransactionList* undoList)
@@ -80,7 +146,7 @@ void DetailTagRecord::CreateRecMgr(uint16_t newTag, UndoTransactionList* undoLis
     if (manager || newTag == 0)
         return;
     tag = int16_t(newTag);
-    manager = CreateDetailRecMgr(newTag, undoList);
+    manager = MakeMgr(newTag, undoList, madeKind);
 }
 
 void* DetailTagRecord::GetRecordPointer(uint16_t cmp1, uint16_t cmp2, int16_t incident) const

@@ -35,13 +35,13 @@ public:
     // manager of the same kind on the same undo list: records are not copied.
     DetailTagRecord(const DetailTagRecord& other);
     DetailTagRecord& operator=(const DetailTagRecord& other);
-    ~DetailTagRecord() override = default;
+    ~DetailTagRecord() override;
 
     // On a row without a manager and for a tag other than 0: stores the tag
     // and a new manager of the tag's kind.
     void CreateRecMgr(uint16_t tag, UndoTransactionList* undoList);
 
-    DetailRecMgr* GetRecMgr() const { return manager.get(); }
+    DetailRecMgr* GetRecMgr() const { return manager; }
     int16_t GetTag() const { return tag; }
 
     // The manager's stored payload for the current part, or null.
@@ -53,12 +53,22 @@ public:
     int32_t GetUnusedMemory() const override;
 
 private:
-    std::unique_ptr<DetailRecMgr> manager;
+    // A manager of the tag's kind (its kind stored in `kind`), in a block kept
+    // from a destroyed manager of that type when there is one; destroyed by
+    // DestroyMgr as the kind it was made as.
+    static DetailRecMgr* MakeMgr(uint16_t tag, UndoTransactionList* undoList, int8_t& kind);
+    static void DestroyMgr(DetailRecMgr* mgr, int8_t kind);
+
+    DetailRecMgr* manager = nullptr;  // owned
     int16_t tag = 0;
+    // The kind the manager was made as (in the row's padding: the row's size,
+    // which the statistics count, is that of the pointer and the tag).
+    int8_t madeKind = 0;
 };
 // Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
 // points back into it.
 STV_LIST_RELOCATABLE(DetailTagRecord);
+static_assert(sizeof(DetailTagRecord) == 24, "a row keeps its size: the memory statistics count it");
 
 class DetailTagList : public STVLIST<DetailTagRecord>, public eDatabaseObject {
 public:

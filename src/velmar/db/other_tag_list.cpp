@@ -11,6 +11,7 @@
 #include "velmar/db/other_cmper_map_unshared_mgr.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/db/recycled_storage.h"
 #include "velmar/db/database_class_mgr.h"
 
 namespace {
@@ -88,9 +89,25 @@ OtherTagRecord::~OtherTagRecord()
 
 void OtherTagRecord::Destroy()
 {
-    if (mgr)
+    if (mgr) {
         ++OtherTagMgrsDestroyed;
-    delete mgr;
+        // Destroyed as the type it was made with; its block is kept for the
+        // next manager of that type.
+        switch (madeKind) {
+        case kOtherMgrKindMeasureSpec:
+            RecycledStorage<MeasSpecListMgr>::Destroy(measSpecMgr);
+            break;
+        case kOtherMgrKindUnshared:
+            RecycledStorage<OtherCmperMapUnsharedMgr>::Destroy(classicMgr);
+            break;
+        case kOtherMgrKindPartiallyShared:
+            RecycledStorage<OtherCmperMapPartialSharedMgr>::Destroy(classicMgr);
+            break;
+        default:
+            RecycledStorage<OtherCmperMapSharedMgr>::Destroy(classicMgr);
+            break;
+        }
+    }
     mgr = nullptr;
     classicMgr = nullptr;
     measSpecMgr = nullptr;
@@ -102,19 +119,21 @@ void OtherTagRecord::CreateMgr(uint16_t newTag, UndoTransactionList* undoList)
     if (mgr || newTag == 0 || newTag > kLastOtherTag)
         return;
     tag = newTag;
-    switch (GetOtherTagMgrKind(newTag)) {
+    const int32_t kind = GetOtherTagMgrKind(newTag);
+    madeKind = int8_t(kind);
+    switch (kind) {
     case kOtherMgrKindMeasureSpec:
-        measSpecMgr = new (std::nothrow) MeasSpecListMgr(undoList);
+        measSpecMgr = RecycledStorage<MeasSpecListMgr>::Make(undoList);
         mgr = measSpecMgr;
         return;
     case kOtherMgrKindUnshared:
-        classicMgr = new (std::nothrow) OtherCmperMapUnsharedMgr(undoList);
+        classicMgr = RecycledStorage<OtherCmperMapUnsharedMgr>::Make(undoList);
         break;
     case kOtherMgrKindPartiallyShared:
-        classicMgr = new (std::nothrow) OtherCmperMapPartialSharedMgr(undoList);
+        classicMgr = RecycledStorage<OtherCmperMapPartialSharedMgr>::Make(undoList);
         break;
     default:
-        classicMgr = new (std::nothrow) OtherCmperMapSharedMgr(undoList);
+        classicMgr = RecycledStorage<OtherCmperMapSharedMgr>::Make(undoList);
         break;
     }
     mgr = classicMgr;

@@ -63,10 +63,16 @@ public:
 
 private:
     void Destroy();
+
+    // The kind the manager was made as, which decides how it is destroyed
+    // (in the row's padding: the row's size, which the statistics count, is
+    // that of the three pointers and the tag).
+    int8_t madeKind = 0;
 };
 // Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
 // points back into it.
 STV_LIST_RELOCATABLE(OtherTagRecord);
+static_assert(sizeof(OtherTagRecord) == 40, "a row keeps its size: the memory statistics count it");
 
 class OtherTagList : public STVLIST<OtherTagRecord>, public eDatabaseObject {
 public:
