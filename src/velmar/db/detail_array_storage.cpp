@@ -7,6 +7,17 @@
 #include "velmar/db/record_keys.h"
 #include "velmar/db/record_array_storage.h"
 
+namespace {
+
+// The three numbers that name a detail array, handed to a block reader.
+struct DetailKeyOfArray {
+    uint16_t tag;
+    uint16_t cmp1;
+    uint16_t cmp2;
+};
+
+}  // namespace
+
 int16_t SaveDetailArrayData(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t first, const void* data,
                             int32_t length, bool deleteRest)
 {
@@ -44,10 +55,13 @@ int32_t LoadDetailArrayData(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t 
     std::memset(buffer, 0, size_t(length));
     if (!GetDetailRecMgr(tag))
         return 0;
+    // The reader takes the key through one reference: a function object that
+    // small is held in place, so a read asks the heap for nothing.
+    const DetailKeyOfArray key{tag, cmp1, cmp2};
     return LoadArrayInBlocks(buffer, length, first, kDetailArrayShape,
-                             [&](int16_t incident, int16_t count, void* work) {
+                             [&key](int16_t incident, int16_t count, void* work) {
                                  int16_t total = 0;
-                                 return LoadDetailRecords(tag, cmp1, cmp2, incident, count, work, &total);
+                                 return LoadDetailRecords(key.tag, key.cmp1, key.cmp2, incident, count, work, &total);
                              });
 }
 
@@ -58,8 +72,9 @@ uint32_t LoadDetailString(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t fi
             buffer[0] = '\0';
         return 0;
     }
+    const DetailKeyOfArray key{tag, cmp1, cmp2};
     return LoadStringInBlocks(buffer, size, first, kDetailArrayShape,
-                              [&](int16_t incident, void* work, int32_t length) {
-                                  return LoadDetailArrayData(tag, cmp1, cmp2, incident, work, length);
+                              [&key](int16_t incident, void* work, int32_t length) {
+                                  return LoadDetailArrayData(key.tag, key.cmp1, key.cmp2, incident, work, length);
                               });
 }

@@ -73,8 +73,12 @@ bool LTGRAF::SetEntryCount(int32_t n)
 {
     if (n < 0)
         return false;
-    // The end entry is rebuilt fresh after the real ones.
-    if (!entries.SetCount(n, false))
+    // The end entry is rebuilt fresh after the real ones. A frame that
+    // shrinks (above all one emptied before each load) keeps its block for
+    // the entries to come: the heap is asked only when the list outgrows it.
+    if (n < entries.GetCount())
+        entries.TruncateKeepingBlock(n);
+    else if (!entries.SetCount(n, false))
         return false;
     return entries.SetCount(n + 1, false);
 }

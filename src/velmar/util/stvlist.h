@@ -159,6 +159,20 @@ public:
         return true;
     }
 
+    // Destroys the items from n on and keeps the block whole: a list that is
+    // emptied and filled again many times over (a frame's entries, loaded
+    // measure after measure) then reuses its room instead of giving it back
+    // and asking the heap for it again. Items added later read zero before
+    // they are constructed, as in a new block. Nothing happens for an n
+    // outside 0..count-1. Never fails, since the heap is not asked.
+    void TruncateKeepingBlock(int32_t n)
+    {
+        if (n < 0 || n >= count)
+            return;
+        DestroyItems(n, count);
+        count = n;
+    }
+
     // Sets the count without constructing or destroying any item.
     virtual bool SetCountNoInit(int32_t n) { return ResizeStorageBytes(n, false, int32_t(sizeof(T))); }
 

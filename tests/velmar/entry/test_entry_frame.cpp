@@ -14,6 +14,7 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_words.h"
 #include "support/packed_value.h"
+#include "win32/winbase.h"
 
 namespace entry_frame_test {
 
@@ -66,6 +67,34 @@ TEST(EntryFrame, SetEntryCountShrinksToAFreshEndEntry)
     EXPECT_EQ(end->notatedDuration, 0);
     EXPECT_TRUE(frame.SetEntryCount(3));
     EXPECT_EQ(frame.GetEntryCount(), 3);
+}
+
+TEST(EntryFrame, AnEmptiedFrameKeepsItsRoomForTheNextLoad)
+{
+    TGRAF frame = MakeFrame({kNote, kNote, kNote, kNote, kNote});
+    frame.GetEntry(4)[1].flags = kNote;  // marks the old end entry
+    const TENTRY* block = frame.GetEntry(0);
+    frame.Empty();
+    EXPECT_EQ(frame.GetEntryCount(), 0);
+    TENTRY entry;
+    entry.flags = kNote;
+    entry.notatedDuration = 512;
+    // Filled again up to its former size, the frame asks the heap for nothing.
+    StvHeapFailNextAllocations(1);
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(frame.AppendEntryCopy(entry), i);
+    StvHeapFailNextAllocations(0);
+    EXPECT_EQ(frame.GetEntry(0), block);
+    EXPECT_EQ(frame.GetEntryCount(), 5);
+    EXPECT_EQ(frame.GetEntry(4)->notatedDuration, 512);
+    const TENTRY* fresh = frame.GetEntry(4) + 1;
+    EXPECT_EQ(fresh->flags, 0u);
+    EXPECT_EQ(fresh->notatedDuration, 0);
+    // Shrinking keeps the block too and still ends on a fresh end entry.
+    ASSERT_TRUE(frame.SetEntryCount(2));
+    EXPECT_EQ(frame.GetEntry(0), block);
+    EXPECT_EQ((frame.GetEntry(1) + 1)->flags, 0u);
+    EXPECT_EQ(frame.GetEntry(1)->notatedDuration, 512);
 }
 
 TEST(EntryFrame, InsertEntriesAnswersTheFormerEndIndex)

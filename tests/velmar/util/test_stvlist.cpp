@@ -266,6 +266,58 @@ TEST(GrowableArray, ItemsAreConstructedAndDestroyedOnce)
     EXPECT_EQ(Tracked::constructed, Tracked::destroyed);
 }
 
+TEST(GrowableArray, TruncatingKeepsTheBlockAndDestroysTheItemsPastTheCount)
+{
+    Tracked::constructed = Tracked::destroyed = 0;
+    {
+        STVLIST<Tracked> list;
+        ASSERT_TRUE(list.SetCount(6, false));
+        list.GetItems()[1].value = 11;
+        const int32_t allocated = list.GetAllocated();
+        Tracked* block = list.GetItems();
+        list.TruncateKeepingBlock(2);
+        EXPECT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(Tracked::destroyed, 4);
+        EXPECT_EQ(list.GetAllocated(), allocated);
+        EXPECT_EQ(list.GetItems(), block);
+        EXPECT_EQ(list.ElementAt(1).value, 11);
+        // A count outside the items changes nothing.
+        list.TruncateKeepingBlock(2);
+        list.TruncateKeepingBlock(7);
+        list.TruncateKeepingBlock(-1);
+        EXPECT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(Tracked::destroyed, 4);
+        // Down to no items the block stays as well, and growing again within
+        // it neither moves it nor asks the heap.
+        list.TruncateKeepingBlock(0);
+        EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_EQ(list.GetItems(), block);
+        StvHeapFailNextAllocations(1);
+        EXPECT_TRUE(list.SetCount(5, false));
+        StvHeapFailNextAllocations(0);
+        EXPECT_EQ(list.GetItems(), block);
+        EXPECT_EQ(list.GetAllocated(), allocated);
+        EXPECT_EQ(list.ElementAt(1).value, -1);
+    }
+    EXPECT_EQ(Tracked::constructed, Tracked::destroyed);
+}
+
+TEST(GrowableArray, ItemsAddedAfterTruncatingReadZeroAsInANewBlock)
+{
+    STVLIST<uint8_t> list;
+    ASSERT_TRUE(list.SetCount(64, false));
+    std::memset(list.GetItems(), 0xAB, 64);
+    list.TruncateKeepingBlock(10);
+    ASSERT_TRUE(list.SetCount(64, false));
+    for (int32_t i = 0; i < 10; ++i)
+        ASSERT_EQ(list.ElementAt(i), 0xAB) << i;
+    for (int32_t i = 10; i < 64; ++i)
+        ASSERT_EQ(list.ElementAt(i), 0) << i;
+    // A list shrunk the ordinary way still gives its room back.
+    ASSERT_TRUE(list.SetCount(1, false));
+    EXPECT_EQ(list.GetAllocated(), 32);
+}
+
 TEST(GrowableArray, InsertPastEndDefaultFillsGap)
 {
     STVLIST<Tracked> list;
