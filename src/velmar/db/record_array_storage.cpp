@@ -97,24 +97,28 @@ int32_t LoadArrayInBlocks(void* buffer, int32_t length, int16_t first, const Arr
     return std::min((int32_t(incident) - first) * shape.incidentBytes, length);
 }
 
-uint32_t LoadStringInBlocks(char* buffer, uint32_t size, int16_t first, const ArrayBlockShape& shape,
-                            const std::function<int32_t(int16_t incident, void* work, int32_t length)>& loadArray)
+namespace {
+
+// The loop both string reads share: blocks of up to `whole` bytes are read
+// into `work` (room for whole + 1) from `first` on, until one holds a
+// terminator or comes back short of a whole block.
+template <class ReadBlock>
+uint32_t ReadStringInBlocks(char* buffer, uint32_t size, int16_t first, uint32_t whole, int32_t incidentBytes,
+                            char* work, ReadBlock&& readBlock)
 {
     if (buffer && size > 0)
         buffer[0] = '\0';
     // A buffer of no bytes can hold nothing, not even the terminator.
     if (buffer && size == 0)
         return 0;
-    const uint32_t whole = uint32_t(shape.blockBytes);
-    char work[kReadBlockBytes + 1];
     uint32_t result = 0;
     int16_t incident = first;
     uint32_t block = buffer ? std::min<uint32_t>(size, whole + 1) - 1 : whole;
     while (block > 0) {
-        const int32_t read = loadArray(incident, work, int32_t(block));
+        const int32_t read = readBlock(incident, int32_t(block));
         if (read <= 0)
             break;
-        incident = int16_t(incident + read / shape.incidentBytes);
+        incident = int16_t(incident + read / incidentBytes);
         work[read] = '\0';
         const uint32_t length = uint32_t(std::strlen(work));
         if (buffer) {
@@ -129,6 +133,16 @@ uint32_t LoadStringInBlocks(char* buffer, uint32_t size, int16_t first, const Ar
     if (buffer)
         buffer[std::min(result, size - 1)] = '\0';
     return result;
+}
+
+}  // namespace
+
+uint32_t LoadStringInBlocks(char* buffer, uint32_t size, int16_t first, const ArrayBlockShape& shape,
+                            const std::function<int32_t(int16_t incident, void* work, int32_t length)>& loadArray)
+{
+    char work[kReadBlockBytes + 1];
+    return ReadStringInBlocks(buffer, size, first, uint32_t(shape.blockBytes), shape.incidentBytes, work,
+                              [&](int16_t incident, int32_t length) { return loadArray(incident, work, length); });
 }
 
 int32_t LoadOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, void* buffer, int32_t length,
@@ -180,32 +194,11 @@ uint32_t LoadOtherString(uint16_t tag, uint16_t cmper, int16_t first, char* buff
     // LoadStringInBlocks over LoadOtherArrayData, block by block, without
     // the two function objects and the copy between them: font searches
     // read a name of every font this way.
-    if (buffer && size > 0)
-        buffer[0] = '\0';
-    if (buffer && size == 0)
-        return 0;
     constexpr uint32_t whole = uint32_t(kOtherArrayShape.blockBytes);
     static_assert(whole % kIncidentBytes == 0);
     OTHERBLOCK blocks[whole / kIncidentBytes + 1];
-    char* work = reinterpret_cast<char*>(blocks);
-    uint32_t result = 0;
-    int16_t incident = first;
-    uint32_t block = buffer ? std::min<uint32_t>(size, whole + 1) - 1 : whole;
-    while (block > 0) {
-        const int32_t read = LoadTextBlock(*mgr, cmper, incident, blocks, int32_t(block));
-        if (read <= 0)
-            break;
-        incident = int16_t(incident + read / kIncidentBytes);
-        work[read] = '\0';
-        const uint32_t length = uint32_t(std::strlen(work));
-        if (buffer)
-            CopyStringBounded(buffer + result, size - result, work, length);
-        result += length;
-        if (length < whole)
-            break;
-        block = buffer ? std::min<uint32_t>(size - result, whole + 1) - 1 : whole;
-    }
-    if (buffer)
-        buffer[std::min(result, size - 1)] = '\0';
-    return result;
+    return ReadStringInBlocks(buffer, size, first, whole, kIncidentBytes, reinterpret_cast<char*>(blocks),
+                              [&](int16_t incident, int32_t length) {
+                                  return LoadTextBlock(*mgr, cmper, incident, blocks, length);
+                              });
 }
