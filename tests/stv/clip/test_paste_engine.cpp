@@ -190,6 +190,16 @@ std::vector<int16_t> Velocities(int32_t entry)
     return out;
 }
 
+// Opens the clip and steps to its block's first packet, where the pastes of
+// one frame or one staff layer start reading.
+void OpenClipAtFirstPacket(LIBFILE& file)
+{
+    EXPECT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
+    int32_t length = 0;
+    EXPECT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
+    EXPECT_EQ(ReadNextLibPacket(file.cursor), 0);
+}
+
 class PasteEngine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -267,10 +277,7 @@ protected:
         LIBFILE file(path.c_str());
         LIBRUSEDFILE used;
         file.usedRecords = &used;
-        EXPECT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
-        int32_t length = 0;
-        EXPECT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
-        EXPECT_EQ(ReadNextLibPacket(file.cursor), 0);
+        OpenClipAtFirstPacket(file);
         const int32_t answer = PasteClipFrame(file, kScoreIUList, 1, destinationStaff, measure, 0, GFHOLD(), false,
                                               noSave, cancelled, options);
         lastType = file.cursor.packet ? file.cursor.packet->packetType : 0;
@@ -1056,10 +1063,7 @@ std::vector<Played> PasteStaffLayer(const std::string& path, const ItemSelection
     LIBFILE file(path.c_str());
     LIBRUSEDFILE used;
     file.usedRecords = &used;
-    EXPECT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
-    int32_t length = 0;
-    EXPECT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
-    EXPECT_EQ(ReadNextLibPacket(file.cursor), 0);
+    OpenClipAtFirstPacket(file);
     ClipEntryWalk walk;
     if (scanned)
         ScanClipEntryWalk(file, &walk);
