@@ -364,12 +364,14 @@ bool PasteClipMeasNumberPositions(LIBFILE& file, int16_t destinationMeasure, con
         MeasNumbIndivPos record;
         std::memcpy(static_cast<void*>(&record), packet->words, sizeof(record));
         const int16_t staff = FindClipDestinationStaff(destination, int16_t(packet->cmp1));
+        // Reading the next packet replaces this one: take what is still
+        // wanted of it first.
+        const bool marked = (packet->words[10] & 0x08) != 0;
         if (ReadNextLibPacket(file.cursor) != 0)
             return false;
         if (staff == 0 || Option(options, kOptionMeasureNumbers) == 0)
             continue;
-        record.SavePartAware(uint16_t(staff), uint16_t(destinationMeasure), record.region, record.x1add,
-                             (packet->words[10] & 0x08) != 0, 0);
+        record.SavePartAware(uint16_t(staff), uint16_t(destinationMeasure), record.region, record.x1add, marked, 0);
         destinationSpec.record.auxflag |= kAuxflagMeasureNumbers;
     }
     return true;
