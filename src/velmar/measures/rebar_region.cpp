@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <vector>
 
 #include "velmar/clip/mass_edit_session.h"
+#include "velmar/db/detail_array_storage.h"
+#include "velmar/db/record_access_entry.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
@@ -145,6 +149,121 @@ void KeepLeftOver(int16_t staff, int16_t measure, int16_t layer, TGRAF& pool)
     frame.CalcElapsedAndDurations(0);
     SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
     pool.Empty();
+}
+
+// The words a rebeam may change, entry by entry: the beam marks are in them.
+void TakeBeamWords(const LTGRAF& frame, std::vector<uint64_t>& words)
+{
+    words.clear();
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        words.push_back(uint64_t(frame.GetEntry(i)->flags) << 16 | frame.GetEntry(i)->flags2);
+}
+
+bool SameBeamWords(const LTGRAF& frame, const std::vector<uint64_t>& words)
+{
+    if (int32_t(words.size()) != frame.GetEntryCount())
+        return false;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        if (words[size_t(i)] != (uint64_t(frame.GetEntry(i)->flags) << 16 | frame.GetEntry(i)->flags2))
+            return false;
+    return true;
+}
+
+// Saving gives a note without an id one, and a rest's notes the rest id:
+// true when every note has its id already.
+bool NoteIdsSettled(const TENTRY& entry)
+{
+    const bool isNote = (entry.flags & kEntryIsNote) != 0;
+    const int16_t count = std::clamp<int16_t>(entry.noteCount, 0, kMaxEntryNotes);
+    for (int16_t n = 0; n < count; ++n) {
+        const int16_t id = GetNoteId(entry.notes[n]);
+        if (isNote ? (id < 1 || id > kMaxEntryNotes) : id != kRestNoteId)
+            return false;
+    }
+    return true;
+}
+
+// True when saving the frame, loaded with its holder as layer `layer` of
+// (staff, measure), would write nothing that is not stored already: every
+// entry stored with the content the save gives it and linked as the save
+// links it (to the neighbouring frames' entries at both ends), the frame
+// record holding the same range and the holder the same bytes. Anything
+// the check does not follow (new entries, a pickup, respelled notes, split
+// details, a note without its id) answers false, and the frame is saved.
+bool SaveChangesNothing(const LTGRAF& frame, int16_t staff, int16_t measure, int16_t layer, const GFHOLD& holder)
+{
+    if (frame.scratch || frame.hasSplitSources || uint16_t(staff) == kPlaceholderStaff)
+        return false;
+    const int32_t valid = CountRealEntries(frame);
+    if (valid == 0 || GetPickupValue(measure) != 0)
+        return false;
+    // The save takes the range from the numbers up to the first entry
+    // without one: that must be the end entry.
+    int32_t numbered = 0;
+    while (numbered < frame.GetEntryCount() && frame.GetEntry(numbered)->entryNumber != 0)
+        ++numbered;
+    if (numbered != valid)
+        return false;
+    for (int32_t i = 0; i < valid; ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        if ((entry.enharmonicBits & uint16_t((1u << kMaxEntryNotes) - 1)) != 0 || !NoteIdsSettled(entry))
+            return false;
+    }
+    int32_t earlier = 0;
+    int32_t later = 0;
+    int32_t previousLast = 0;
+    int32_t nextFirst = 0;
+    GetNeighbourFrameEntries(staff, measure, layer, &earlier, &later, &previousLast, &nextFirst);
+    ENTRYREC neighbour;
+    const int32_t before = earlier != 0 && LoadEntry(earlier, &neighbour) ? earlier : 0;
+    const int32_t firstNumber = frame.GetEntry(0)->entryNumber;
+    const int32_t lastNumber = frame.GetEntry(valid - 1)->entryNumber;
+    if (before != 0 && neighbour.nextEntry != firstNumber)
+        return false;
+    const int32_t after = later != 0 && LoadEntry(later, &neighbour) ? later : 0;
+    if (after != 0 && neighbour.prevEntry != lastNumber)
+        return false;
+    for (int32_t i = 0; i < valid; ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        ENTRYREC stored;
+        if (!LoadEntry(entry.entryNumber, &stored))
+            return false;
+        const int32_t prev = i == 0 ? before : frame.GetEntry(i - 1)->entryNumber;
+        const int32_t next = i + 1 < valid ? frame.GetEntry(i + 1)->entryNumber : after;
+        if (stored.prevEntry != prev || stored.nextEntry != next)
+            return false;
+        ENTRYREC saved = stored;
+        CopyEntryContent(entry, &saved);
+        if (saved.notatedDuration != stored.notatedDuration || saved.posOffset != stored.posOffset ||
+            saved.flags != stored.flags || saved.flags2 != stored.flags2 || saved.noteCount != stored.noteCount)
+            return false;
+        for (int16_t n = 0; n < kMaxEntryNotes; ++n)
+            if (!(saved.notes[n] == stored.notes[n]))
+                return false;
+    }
+    const uint16_t frameId = uint16_t(holder.frames[layer]);
+    FrameRecord range;
+    if (frameId == 0 || !LoadFrameRecord(&range, frameId, 0, nullptr))
+        return false;
+    int16_t incident = 0;
+    while (range.IsHeader()) {
+        if (!LoadFrameRecord(&range, frameId, ++incident, nullptr))
+            return false;
+    }
+    if (range.firstEntry != firstNumber || range.lastEntry != lastNumber || range.carried != 0 || range.flags != 0)
+        return false;
+    // The holder's bytes as its save writes them, over two whole incidents
+    // and nothing after them.
+    uint8_t expected[2 * kDetailRecordSize] = {};
+    const int16_t words[3 + kFrameHolderLayers] = {holder.clef, int16_t(holder.flag), holder.clefPercent,
+                                                   holder.frames[0], holder.frames[1], holder.frames[2],
+                                                   holder.frames[3]};
+    static_assert(sizeof(words) == kFrameHolderSize);
+    std::memcpy(expected, words, sizeof(words));
+    uint8_t stored[3 * kDetailRecordSize] = {};
+    return LoadDetailArrayData(kFrameHolderTag, uint16_t(staff), uint16_t(measure), 0, stored, sizeof(stored)) ==
+               int32_t(sizeof(expected)) &&
+           std::memcmp(stored, expected, sizeof(expected)) == 0;
 }
 
 }  // namespace
@@ -338,6 +457,7 @@ bool RebeamRegion(const EREGION& region, const int16_t* pattern)
         return false;
     const IULIST list(region.GetIUList());
     bool changed = false;
+    std::vector<uint64_t> loadedWords;
     for (int16_t slot = top; slot <= bottom; ++slot) {
         INSTUSED item;
         const int16_t staff = list.GetInstFromSlot(slot, kAnySlotKind, &item);
@@ -358,8 +478,14 @@ bool RebeamRegion(const EREGION& region, const int16_t* pattern)
                 if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(m), layer, true, &holder, false, false, nullptr) ==
                     0)
                     continue;
+                TakeBeamWords(frame, loadedWords);
                 frame.RebeamToTimeSig(timeSig, 0, INT_MAX, false, false);
-                SaveTGF(&frame, staff, m, layer, &holder, 0, false, false, 0);
+                // A frame the rebeam leaves as it was (one rebarred with its
+                // beats where they were, or rebeamed already after an earlier
+                // layer) is left unsaved when the save would store only what
+                // is stored.
+                if (!SameBeamWords(frame, loadedWords) || !SaveChangesNothing(frame, staff, m, layer, holder))
+                    SaveTGF(&frame, staff, m, layer, &holder, 0, false, false, 0);
                 changed = true;
             }
         }

@@ -4,16 +4,20 @@
 // keeping their moment, and music that cannot be cut.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "measure_edit_document.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tie_flags.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/gfhold_blocks.h"
 #include "velmar/entry/tgraf_split.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/measures/beat_items.h"
@@ -378,6 +382,125 @@ TEST_F(RebarMeasures, ATimeSignatureWithoutBeatsStopsTheRebarInsteadOfAddingMeas
     EXPECT_EQ(GetDeferredEntryDeleteDepth(), 0);
     EXPECT_EQ(Durations(1, 1), std::vector<int32_t>({4096})) << "the note stays where it was";
     EXPECT_TRUE(Durations(1, 2).empty());
+}
+
+// Every stored entry of the document, links and content, in number order.
+std::vector<ENTRYREC> StoredEntries()
+{
+    std::vector<ENTRYREC> out;
+    for (int32_t e = GetNextEntryNumber(0); e != 0; e = GetNextEntryNumber(e)) {
+        ENTRYREC stored;
+        EXPECT_TRUE(LoadEntry(e, &stored));
+        out.push_back(stored);
+    }
+    return out;
+}
+
+bool SameEntries(const std::vector<ENTRYREC>& a, const std::vector<ENTRYREC>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].IsNotEqual(b[i]) || a[i].prevEntry != b[i].prevEntry || a[i].nextEntry != b[i].nextEntry)
+            return false;
+    return true;
+}
+
+// Two measures of eighths, beamed once: the rebeam that follows finds them
+// as it leaves them.
+class RebeamMeasures : public RebarMeasures {
+protected:
+    void SetUp() override
+    {
+        RebarMeasures::SetUp();
+        for (int16_t m = 1; m <= 2; ++m)
+            StoreScoreLayer(1, m, {{512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {512, {{3}}}, {512, {{4}}},
+                                   {512, {{5}}}, {512, {{6}}}, {512, {{7}}}});
+        ASSERT_TRUE(RebeamRegion(Region(1, 0, 2, kEndOfMeasure), nullptr));
+    }
+    static GFHOLD Holder(int16_t measure)
+    {
+        GFHOLD holder;
+        EXPECT_TRUE(holder.Load(1, uint16_t(measure)));
+        return holder;
+    }
+};
+
+TEST_F(RebeamMeasures, RebeamingBeamedMusicAgainWritesNothingAndKeepsEveryEntry)
+{
+    const std::vector<ENTRYREC> before = StoredEntries();
+    ASSERT_EQ(before.size(), 16u);
+    const GFHOLD holder = Holder(2);
+    const uint32_t edit = StartUndoEdit(5001, 1, 0, nullptr, 0, "rebeam");
+    ASSERT_NE(edit, 0u);
+    EXPECT_TRUE(RebeamRegion(Region(1, 0, 2, kEndOfMeasure), nullptr)) << "frames were there to beam";
+    EXPECT_TRUE(IsUndoTransactionEmpty(edit)) << "nothing changed, so nothing is recorded";
+    EndUndoEdit(1, 0);
+    EXPECT_TRUE(SameEntries(StoredEntries(), before));
+    EXPECT_TRUE(Holder(2).IsEqual(holder));
+}
+
+TEST_F(RebeamMeasures, AFrameWhoseBeamsChangeIsSavedWithThem)
+{
+    const int16_t twoFour[3] = {2, 2048, 0};
+    const std::vector<ENTRYREC> before = StoredEntries();
+    const uint32_t edit = StartUndoEdit(5001, 1, 0, nullptr, 0, "rebeam");
+    ASSERT_TRUE(RebeamRegion(Region(1, 0, 1, kEndOfMeasure), twoFour));
+    EXPECT_FALSE(IsUndoTransactionEmpty(edit));
+    EndUndoEdit(1, 0);
+    const std::vector<ENTRYREC> after = StoredEntries();
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+        changed += (after[i].flags & kEntryBeamBreak) != (before[i].flags & kEntryBeamBreak) ? 1 : 0;
+    EXPECT_GT(changed, 0) << "beats of a half note break the beams elsewhere";
+}
+
+TEST_F(RebeamMeasures, AStoredChainTheSaveWouldMendIsStillMended)
+{
+    // The last entry of measure 1 no longer leads on to measure 2.
+    const std::vector<int32_t> first = EntryNumbers(1);
+    const std::vector<int32_t> second = EntryNumbers(2);
+    ENTRYREC last;
+    ASSERT_TRUE(LoadEntry(first.back(), &last));
+    ASSERT_EQ(last.nextEntry, second.front());
+    last.nextEntry = 0;
+    ASSERT_TRUE(SaveEntry(&last));
+    ASSERT_TRUE(RebeamRegion(Region(1, 0, 1, kEndOfMeasure), nullptr));
+    ASSERT_TRUE(LoadEntry(first.back(), &last));
+    EXPECT_EQ(last.nextEntry, second.front());
+}
+
+TEST_F(RebeamMeasures, ANoteStoredWithoutItsIdIsGivenOneAsTheSaveDoes)
+{
+    const std::vector<int32_t> first = EntryNumbers(1);
+    ENTRYREC stored;
+    ASSERT_TRUE(LoadEntry(first[3], &stored));
+    ASSERT_NE(GetNoteId(stored.notes[0]), 0);
+    stored.notes[0].noteWord &= ~uint32_t(kNoteIdMask);
+    ASSERT_TRUE(SaveEntry(&stored));
+    ASSERT_TRUE(RebeamRegion(Region(1, 0, 1, kEndOfMeasure), nullptr));
+    ASSERT_TRUE(LoadEntry(first[3], &stored));
+    EXPECT_NE(GetNoteId(stored.notes[0]), 0);
+}
+
+TEST_F(RebeamMeasures, AHolderStoredOtherwiseThanItsSaveWritesIsWrittenAgain)
+{
+    // A clef percent of 0 loads as the default one, which the save stores.
+    GFHOLD holder = Holder(1);
+    const int16_t loaded = holder.clefPercent;
+    uint8_t bytes[kFrameHolderSize] = {};
+    ASSERT_TRUE(LoadFrameHolderBytes(1, 1, bytes));
+    bytes[4] = 0;
+    bytes[5] = 0;
+    ASSERT_TRUE(SaveFrameHolderBytes(1, 1, bytes));
+    ASSERT_TRUE(LoadFrameHolderBytes(1, 1, bytes));
+    ASSERT_EQ(bytes[4] | bytes[5], 0);
+    ASSERT_TRUE(RebeamRegion(Region(1, 0, 1, kEndOfMeasure), nullptr));
+    ASSERT_TRUE(LoadFrameHolderBytes(1, 1, bytes));
+    int16_t percent = 0;
+    std::memcpy(&percent, bytes + 4, sizeof(percent));
+    EXPECT_EQ(percent, loaded);
 }
 
 TEST_F(RebarMeasures, ARegionWithoutSlotsIsRefused)
