@@ -2,8 +2,10 @@
 
 #include "stv/clip/clip_positions.h"
 
+#include "velmar/entry/layer_frame.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/entry_flags.h"
@@ -30,6 +32,22 @@ void ForEachStaffMeasure(const EREGION& region, Visit visit)
     }
 }
 
+// The layers a load that leaves hidden holders out finds a frame for, as the
+// measure's holder names them: none without a holder or with a hidden one.
+// Saving one layer changes only that layer's frame in the holder, so what
+// it named for the other layers still holds after the save.
+uint16_t NamedLayers(int16_t staff, int16_t measure)
+{
+    GFHOLD holder;
+    if (!holder.Load(uint16_t(staff), uint16_t(measure)) || (holder.flag & kFrameHolderHidden))
+        return 0;
+    uint16_t layers = 0;
+    for (int16_t layer = 0; layer < kPaddedLayers; ++layer)
+        if (holder.frames[layer] != 0)
+            layers = uint16_t(layers | (1u << layer));
+    return layers;
+}
+
 }  // namespace region_padding_detail
 
 void FillMeasuresWithRests(const EREGION& region, bool onlyUsedLayers)
@@ -37,7 +55,11 @@ void FillMeasuresWithRests(const EREGION& region, bool onlyUsedLayers)
     using namespace region_padding_detail;
     ForEachStaffMeasure(region, [&](int16_t staff, int16_t measure) {
         const int32_t duration = ClipMeasureDuration(measure);
+        const uint16_t named = onlyUsedLayers ? NamedLayers(staff, measure) : uint16_t(0);
         for (int16_t layer = 0; layer < kPaddedLayers; ++layer) {
+            // Only the first layer is filled when it has no frame.
+            if (onlyUsedLayers && layer > 0 && !(named & (1u << layer)))
+                continue;
             TGRAF frame;
             frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, false, true, nullptr);
             if (frame.GetEntryCount() == 0 && layer > 0 && onlyUsedLayers)
@@ -62,7 +84,10 @@ void RemovePaddingRests(const EREGION& region, uint16_t kind)
 {
     using namespace region_padding_detail;
     ForEachStaffMeasure(region, [&](int16_t staff, int16_t measure) {
+        const uint16_t named = NamedLayers(staff, measure);
         for (int16_t layer = 0; layer < kPaddedLayers; ++layer) {
+            if (!(named & (1u << layer)))
+                continue;
             TGRAF frame;
             if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, false, true,
                                      nullptr) == 0)

@@ -472,7 +472,16 @@ bool RebeamRegion(const EREGION& region, const int16_t* pattern)
                 timeSig.beatDuration = pattern[1];
                 timeSig.flags = uint16_t(pattern[2]);
             }
+            // The measure's holder names its layers' frames: a layer without
+            // one loads nothing. Saving a layer changes only that layer's
+            // frame in the holder, so what the holder said of the others
+            // before still holds.
+            GFHOLD frames;
+            if (!frames.Load(uint16_t(staff), uint16_t(m)))
+                continue;
             for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
+                if (frames.frames[layer] == 0)
+                    continue;
                 TGRAF frame;
                 GFHOLD holder;
                 if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(m), layer, true, &holder, false, false, nullptr) ==

@@ -456,6 +456,19 @@ TEST_F(RebeamMeasures, AFrameWhoseBeamsChangeIsSavedWithThem)
     EXPECT_GT(changed, 0) << "beats of a half note break the beams elsewhere";
 }
 
+TEST_F(RebeamMeasures, EveryLayerWithAFrameIsBeamedAndAMeasureWithoutOneIsPassed)
+{
+    StoreScoreLayer(1, 4, {{512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {512, {{3}}}}, 2);
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayerEntries(1, 4, 2));
+    ASSERT_EQ(frame.GetEntry(2)->flags & kEntryBeamBreak, 0u);
+    EXPECT_TRUE(RebeamRegion(Region(3, 0, 4, kEndOfMeasure), nullptr));
+    ASSERT_TRUE(frame.LoadLayerEntries(1, 4, 2));
+    EXPECT_NE(frame.GetEntry(0)->flags & kEntryBeamBreak, 0u);
+    EXPECT_NE(frame.GetEntry(2)->flags & kEntryBeamBreak, 0u) << "beat two starts a beam";
+    EXPECT_FALSE(RebeamRegion(Region(3, 0, 3, kEndOfMeasure), nullptr)) << "no frame to beam";
+}
+
 TEST_F(RebeamMeasures, AStoredChainTheSaveWouldMendIsStillMended)
 {
     // The last entry of measure 1 no longer leads on to measure 2.

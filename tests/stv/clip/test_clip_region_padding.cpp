@@ -1,0 +1,134 @@
+// The filler rests a partial paste pours its music between: every layer
+// that has a frame is filled to its measure, the first layer always, the
+// others only when they hold music (or on request), and the fillers go
+// again from whichever layers hold them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "stv/clip/region_padding.h"
+#include "support/score_building.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/entry/layer_frame.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/records/mspec.h"
+
+namespace clip_region_padding_test {
+
+namespace {
+
+// A fresh current document: two staves and four 4/4 measures.
+class ClipPadding : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        keptRecording = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOff;
+        document = NewDocument();
+        ASSERT_GT(document, 0);
+        for (int16_t staff = 1; staff <= 2; ++staff)
+            ASSERT_TRUE(AddStaffToScore(staff, 0, -300 * (staff - 1)));
+        for (int m = 0; m < 4; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            spec.record.beats = 4;
+            spec.record.divBeat = 1024;
+            ASSERT_EQ(spec.Append(), m + 1);
+        }
+    }
+    void TearDown() override
+    {
+        if (document > 0)
+            CloseDocument(int16_t(document));
+        UndoRecordingState = keptRecording;
+    }
+
+    // Each entry of the layer: its duration, negative for a filler rest.
+    static std::vector<int32_t> Layer(int16_t staff, int16_t measure, int16_t layer)
+    {
+        std::vector<int32_t> out;
+        TGRAF frame;
+        if (!frame.LoadLayerEntries(uint16_t(staff), uint16_t(measure), layer))
+            return out;
+        for (int32_t i = 0; i < frame.GetEntryCount() && (frame.GetEntry(i)->flags & kEntryValid); ++i) {
+            const TENTRY& entry = *frame.GetEntry(i);
+            out.push_back(entry.flags2 == kPaddingRestKind ? -entry.notatedDuration : entry.notatedDuration);
+        }
+        return out;
+    }
+    static EREGION Measures(int16_t first, int16_t last, int16_t bottomSlot = 2)
+    {
+        EREGION region;
+        region.SetIUList(kScoreIUList);
+        region.SetStart(1, first, 0);
+        region.SetEnd(bottomSlot, last, kEndOfMeasure);
+        return region;
+    }
+
+    int32_t document = 0;
+    int32_t keptRecording = 0;
+};
+
+using Durations = std::vector<int32_t>;
+
+TEST_F(ClipPadding, OnlyTheLayersWithMusicAndTheFirstAreFilled)
+{
+    StoreScoreLayer(1, 1, {{2048, {{0}}}}, 0);
+    StoreScoreLayer(1, 1, {{1024, {{4}}}}, 2);
+    StoreScoreLayer(1, 2, {{1024, {{2}}}}, 3);
+    FillMeasuresWithRests(Measures(1, 2), true);
+    EXPECT_EQ(Layer(1, 1, 0), Durations({2048, -2048}));
+    EXPECT_TRUE(Layer(1, 1, 1).empty());
+    EXPECT_EQ(Layer(1, 1, 2), Durations({1024, -3072}));
+    EXPECT_TRUE(Layer(1, 1, 3).empty());
+    EXPECT_EQ(Layer(1, 2, 0), Durations({-4096})) << "the first layer of a measure holding only a later one";
+    EXPECT_TRUE(Layer(1, 2, 1).empty());
+    EXPECT_TRUE(Layer(1, 2, 2).empty());
+    EXPECT_EQ(Layer(1, 2, 3), Durations({1024, -3072}));
+    EXPECT_EQ(Layer(2, 1, 0), Durations({-4096})) << "a staff measure without a holder";
+    EXPECT_TRUE(Layer(2, 1, 1).empty());
+}
+
+TEST_F(ClipPadding, EveryLayerIsFilledWhenAskedTo)
+{
+    StoreScoreLayer(1, 1, {{2048, {{0}}}}, 1);
+    FillMeasuresWithRests(Measures(1, 1, 1), false);
+    EXPECT_EQ(Layer(1, 1, 0), Durations({-4096}));
+    EXPECT_EQ(Layer(1, 1, 1), Durations({2048, -2048}));
+    EXPECT_EQ(Layer(1, 1, 2), Durations({-4096}));
+    EXPECT_EQ(Layer(1, 1, 3), Durations({-4096}));
+}
+
+TEST_F(ClipPadding, TheFillersGoFromEveryLayerAndTheMusicStays)
+{
+    StoreScoreLayer(1, 1, {{2048, {{0}}}}, 0);
+    StoreScoreLayer(1, 1, {{1024, {{4}}}}, 2);
+    StoreScoreLayer(1, 2, {{1024, {{2}}}}, 3);
+    FillMeasuresWithRests(Measures(1, 2), true);
+    RemovePaddingRests(Measures(1, 2), kPaddingRestKind);
+    EXPECT_EQ(Layer(1, 1, 0), Durations({2048}));
+    EXPECT_EQ(Layer(1, 1, 2), Durations({1024}));
+    EXPECT_TRUE(Layer(1, 2, 0).empty()) << "a layer of fillers only loses its frame";
+    EXPECT_EQ(Layer(1, 2, 3), Durations({1024}));
+    EXPECT_TRUE(Layer(2, 1, 0).empty());
+}
+
+TEST_F(ClipPadding, AHiddenHoldersLayersAreNeitherFilledBeyondTheFirstNorCleared)
+{
+    StoreScoreLayer(1, 1, {{2048, {{0}}}}, 0);
+    StoreScoreLayer(1, 1, {{1024, {{4}}}}, 1);
+    FillMeasuresWithRests(Measures(1, 1, 1), true);
+    GFHOLD holder;
+    ASSERT_TRUE(holder.Load(1, 1));
+    holder.flag |= kFrameHolderHidden;
+    ASSERT_TRUE(holder.Save(1, 1));
+    RemovePaddingRests(Measures(1, 1, 1), kPaddingRestKind);
+    EXPECT_EQ(Layer(1, 1, 0), Durations({2048, -2048})) << "a hidden holder's frames are not loaded";
+    EXPECT_EQ(Layer(1, 1, 1), Durations({1024, -3072}));
+}
+
+}  // namespace
+
+}  // namespace clip_region_padding_test
