@@ -97,10 +97,13 @@ void BUSYPROGRESS::End(bool success)
     SetCursor(previousCursor);
     EndMouseCapture(previousCapture, &captured);
     savedStatus->Restore();
-    if (!GetSettingBool(kSettingTaskDoneChime, true))
-        return;
+    // Quick work that succeeded is silent whatever the setting, so the
+    // setting (read from the settings file) is asked only when a chime may
+    // follow: editing commands end many of these in a row.
     const uint32_t elapsed = uint32_t(GetTickCount()) - startTick;
     if (success && elapsed <= kQuietSuccessMs)
+        return;
+    if (!GetSettingBool(kSettingTaskDoneChime, true))
         return;
     MessageBeep(success ? MB_ICONINFORMATION : MB_ICONWARNING);
 }

@@ -394,6 +394,8 @@ TEST_F(BusyProgressTest, EndChimesAfterLongWorkOrAFailure)
         {"quick failure", false, 1000, Chime::Unset, MB_ICONWARNING},
         {"long failure", false, 9000, Chime::Unset, MB_ICONWARNING},
         {"chime on", false, 0, Chime::On, MB_ICONWARNING},
+        {"chime off, quick success", true, 1000, Chime::Off, kSilent},
+        {"chime on, quick success", true, 1000, Chime::On, kSilent},
         {"chime off, long success", true, 6000, Chime::Off, kSilent},
         {"chime off, failure", false, 1000, Chime::Off, kSilent},
     };
