@@ -5,6 +5,7 @@
 #include "velmar/entry/smart_shape_marks.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "stv/clip/clip_stream.h"
@@ -508,10 +509,14 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
     // collecting leave nothing behind in the document.
     const bool storesEntries = entriesMode && !noSave && destinationStaff != 0;
     TGRAF clipFrame;
-    TGRAF destinationFrame;
+    // Only merging lays the clip onto the destination's frame: the entries
+    // modes never build one.
+    std::optional<TGRAF> merged;
+    if (!entriesMode)
+        merged.emplace();
     if (!entriesMode && destinationStaff != 0)
-        destinationFrame.LoadLayerFrame(uint16_t(destinationStaff), uint16_t(destinationMeasure), layer, false,
-                                        nullptr, false, true, nullptr);
+        merged->LoadLayerFrame(uint16_t(destinationStaff), uint16_t(destinationMeasure), layer, false, nullptr, false,
+                               true, nullptr);
     int32_t status = 0;
     while (CurrentType(file) == kFrameDuraType) {
         status = ReadNextLibPacket(file.cursor);
@@ -579,12 +584,12 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
             walk.target = index >= 0 ? clipFrame.GetEntry(index) : nullptr;
             walk.frame = &clipFrame;
         } else {
-            walk.frame = &destinationFrame;
+            walk.frame = &*merged;
             entry.elapsed = mergedAt;
             entry.CountIfSamePosition(&countPosition, &countGrace, &countVoice2, &count);
             walk.target = destinationStaff != 0
-                              ? destinationFrame.FindEntryAt(mergedAt, (clipFlags & kEntryInVoice2) != 0,
-                                                             (clipFlags & kEntryGraceNote) != 0, count)
+                              ? merged->FindEntryAt(mergedAt, (clipFlags & kEntryInVoice2) != 0,
+                                                    (clipFlags & kEntryGraceNote) != 0, count)
                               : nullptr;
             if ((clipFlags & (kEntryInVoice2 | kEntryGraceNote)) == 0)
                 mergePosition += duration;
@@ -632,7 +637,7 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
             holder.SaveReplacing(uint16_t(destinationStaff), uint16_t(destinationMeasure));
         }
     } else {
-        SaveTGF(&destinationFrame, destinationStaff, destinationMeasure, layer, &holder, 3, false, false, 1);
+        SaveTGF(&*merged, destinationStaff, destinationMeasure, layer, &holder, 3, false, false, 1);
     }
     // A clip measure with clef changes inside it hands the staff back its
     // own clef where the measure ends.
