@@ -13,6 +13,10 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_keys.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/playback/percussion_input_maps.h"
@@ -208,8 +212,57 @@ void ChangeNotesForNotationStylesIterator::EndLayer()
     resave = false;
 }
 
+namespace {
+
+// Whether any note's source record names a percussion staff: such a note is
+// pitched again wherever it now stands.
+bool AnySourceOnPercussion()
+{
+    DetailRecKey key;
+    while (key.NextEntryDetail(kPasteNoteWordsTag) && key.tag == kPasteNoteWordsTag) {
+        SourcePitchRecord source;
+        const int32_t entry = int32_t((uint32_t(key.cmp1) << 16) | key.cmp2);
+        if (LoadEntryDetailRecord(kPasteNoteWordsTag, entry, key.incident, &source, nullptr) &&
+            source.sourceMark == kEntryNotationMarkPercussion)
+            return true;
+    }
+    return false;
+}
+
+// Whether a staff measure of the region, taken as the walk over its entries
+// takes them, has the percussion style: its notes take percussion codes.
+bool AnyPercussionCell(const EREGION& region)
+{
+    uint16_t list = 0;
+    int16_t top = 0;
+    int16_t bottom = 0;
+    for (int16_t measure = region.GetStartMeas(); measure <= region.GetEndMeas() && measure > 0; ++measure) {
+        if (!region.GetSlotRangeWithIUList(&list, &top, &bottom))
+            break;
+        const IULIST slots(list);
+        for (int16_t slot = top; slot <= bottom; ++slot) {
+            INSTUSED record;
+            const int16_t staff = slots.GetInstFromSlot(slot, kAnySlotKind, &record);
+            if (staff == 0)
+                break;
+            if (record.slotKind != kInstSlotStaff || staff < 0)
+                continue;
+            if (NotationStyleOf(StaffSpec(staff, measure, 0)) == kNotationStylePercussion)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void ChangeNotesForNotationStyles(const EREGION& region, int16_t percussionEntryMode, int16_t pitchedExitMode)
 {
+    // A note changes only when it stands on a percussion staff or came from
+    // one; on other staves the walk reads every frame and changes nothing.
+    // The source records are looked through as the score holds them.
+    if (GetCurrentRecordPartID() == 0 && !AnySourceOnPercussion() && !AnyPercussionCell(region))
+        return;
     ChangeNotesForNotationStylesIterator iterator(region, percussionEntryMode, pitchedExitMode);
     iterator.Run();
 }

@@ -336,6 +336,46 @@ TEST_F(NotationStyleChanges, NotesWithoutASourceRecordAndOtherLayersWhileShowing
     EXPECT_TRUE(NoteHasPercNoteCode(unrecorded.entry, uint16_t(unrecorded.noteId)));
 }
 
+TEST_F(NotationStyleChanges, PitchedNotesOnAStandardStaffKeepTheirPitchesAndCodes)
+{
+    using namespace notation_style_changes_test;
+    const StoredNote coded = StoreNote(1, 1, 0, 0x30);
+    GiveCode(coded, kSnare);
+    RecordSource(coded, 38, 6, 0);
+    const StoredNote plain = StoreNote(1, 2, 0, 0x38);
+    RecordSource(plain, 64, 2, 0);
+    const ENTRYREC before = Stored(coded);
+    ChangeNotesForNotationStyles(ScoreRegion(1, 1, 0, 1, 2, 4096), kPercussionEntryByKey, kPitchedExitFromKey);
+    EXPECT_FALSE(Stored(coded).IsNotEqual(before));
+    EXPECT_TRUE(NoteHasPercNoteCode(coded.entry, uint16_t(coded.noteId)));
+    EXPECT_EQ(Stored(plain).notes[0].pitchWord, 0x38);
+}
+
+TEST_F(NotationStyleChanges, ANoteFromAPercussionStaffOutsideTheRegionLeavesTheRegionAsItWas)
+{
+    using namespace notation_style_changes_test;
+    const StoredNote inside = StoreNote(1, 1, 0, 0x30);
+    RecordSource(inside, 64, 2, 0);
+    const StoredNote outside = StoreNote(1, 2, 0, 0x30);
+    GiveCode(outside, kSnare);
+    RecordSource(outside, 38, 6, kEntryNotationMarkPercussion);
+    ChangeNotesForNotationStyles(Staff(1), kPercussionEntryByKey, kPitchedExitFromKey);
+    EXPECT_EQ(Stored(inside).notes[0].pitchWord, 0x30);
+    EXPECT_EQ(Stored(outside).notes[0].pitchWord, 0x30) << "outside the region";
+    EXPECT_TRUE(NoteHasPercNoteCode(outside.entry, uint16_t(outside.noteId)));
+    ChangeNotesForNotationStyles(ScoreRegion(1, 2, 0, 1, 2, 4096), kPercussionEntryByKey, kPitchedExitFromKey);
+    EXPECT_EQ(StoredKey(outside), 38);
+}
+
+TEST_F(NotationStyleChanges, APitchedNoteOnThePercussionStaffOfTheRegionStillTakesItsType)
+{
+    using namespace notation_style_changes_test;
+    const StoredNote note = StoreNote(2, 2, 0, 0x30);
+    RecordSource(note, 38, 6, 0);
+    ChangeNotesForNotationStyles(ScoreRegion(1, 1, 0, 2, 2, 4096), kPercussionEntryByKey, kPitchedExitFromKey);
+    EXPECT_TRUE(NoteHasPercNoteCode(note.entry, uint16_t(note.noteId))) << "the second staff, second measure";
+}
+
 TEST_F(NotationStyleChanges, TheConversionLeavesThePercussionStaffModeAsItFoundIt)
 {
     using namespace notation_style_changes_test;
