@@ -100,11 +100,12 @@ constexpr uint16_t kAllNoteSlotBits = uint16_t((1u << kMaxEntryNotes) - 1);
 
 // The pitch word of the placeholder's note in the measure: four steps below
 // the middle line of the clef shown at its start. The caller has the
-// percussion staff mode off.
-uint16_t PlaceholderPitchWord(int16_t measure)
+// percussion staff mode off. A holder given is the measure's as stored (null:
+// it is looked up).
+uint16_t PlaceholderPitchWord(int16_t measure, const GFHOLD* stored = nullptr)
 {
     const int16_t clef = GetShownClefAt(kPlaceholderStaff, uint16_t(measure), 0, 0, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
+                                        nullptr, stored);
     return DisplacementToPitchWord(int16_t(-GetClefBasePosition(clef) - 4), 0);
 }
 
@@ -114,7 +115,8 @@ uint16_t PlaceholderPitchWord(int16_t measure)
 // the save gives it, no note shown in another spelling and no split details.
 // Then the rebuild deletes no detail (no flag it clears is set) and the copy
 // it works on comes out as the frame is. Any other frame takes the rebuild.
-bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure)
+// `stored` is the measure's holder when the caller has it as stored, else null.
+bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure, const GFHOLD* stored)
 {
     if (frame.hasSplitSources || frame.GetEntryCount() == 0)
         return false;
@@ -123,7 +125,7 @@ bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure)
     TENTRY probe;
     probe.flags = uint32_t(kEntryValid) | uint32_t(kEntryIsNote);
     probe.SetNoteCount(1);
-    probe.notes[0].pitchWord = PlaceholderPitchWord(measure);
+    probe.notes[0].pitchWord = PlaceholderPitchWord(measure, stored);
     probe.notes[0].noteWord = kPlaceholderNoteWord;
     SetPercussionStaffMode(percussion);
     probe.AssignNoteIds(false, nullptr);
@@ -376,7 +378,9 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
     int32_t lastNumber = 0;
     for (int32_t i = 0; i < frame->GetEntryCount() && frame->GetEntry(i)->entryNumber != 0; ++i)
         lastNumber = frame->GetEntry(i)->entryNumber;
-    // 9.
+    // 9. Whether the holder in hand is now the one stored: its clef then
+    // need not be looked up in the store again.
+    bool holderStored = false;
     if (firstNumber != 0 && lastNumber != 0) {
         const uint16_t frameId = uint16_t(holder->frames[layer]);
         FrameRecord first;
@@ -407,7 +411,7 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
                 WriteFrameRecord(fresh, start, range);
         }
         if (holder->frames[layer] != 0)
-            holder->Save(uint16_t(staff), uint16_t(measure));
+            holderStored = holder->Save(uint16_t(staff), uint16_t(measure));
     } else {
         // 10. Nothing stored: the layer's frame goes.
         DeleteLayerFrame(uint16_t(staff), uint16_t(measure), uint16_t(holder->frames[layer]));
@@ -419,7 +423,7 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
         // rebuild makes it): the copy, its rebuild and the comparison would
         // only find so, at the cost of copying every entry.
         if (tieOptions == 0 && !trimPickup && !updateLyrics && placeholderMode != 1 &&
-            IsStoredPlaceholderFrame(*frame, measure))
+            IsStoredPlaceholderFrame(*frame, measure, holderStored ? holder : nullptr))
             return;
         TGRAF copy;
         copy.Assign(*frame);

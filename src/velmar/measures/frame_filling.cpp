@@ -74,6 +74,23 @@ void ForEachRegionStaff(const EREGION& region, Visit visit)
     }
 }
 
+// The choice that decides the scratch staff's clef at a beat when the
+// holder names one clef for the whole measure (no clef list): the staff's
+// transposition clef when the spec shows one, else the holder's. The pitch
+// word is the one worked out for that choice.
+struct ScratchBeatClef {
+    bool valid = false;
+    bool transposing = false;
+    int16_t transposedClef = 0;
+    uint16_t pitchWord = 0;
+
+    bool SameChoice(const ScratchBeatClef& other) const
+    {
+        return valid && other.valid && transposing == other.transposing &&
+               (!transposing || transposedClef == other.transposedClef);
+    }
+};
+
 }  // namespace
 
 bool PadLayerToMeasure(int16_t staff, int16_t measure, bool skipEmpty)
@@ -220,6 +237,12 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         // The staff's spec walked along the beats: it is loaded again only
         // where a staff style's assignment starts or ends, not at each beat.
         StaffSpec staffSpec(int16_t(kPlaceholderStaff), m, starts[0]);
+        // A holder without a clef list shows its own clef at every beat, or
+        // the staff's transposition clef where the spec in effect brings
+        // one: the pitch is worked out again only when that choice changes
+        // along the beats, not for each of thousands of beats.
+        const bool oneClef = !(holder.flag & kFrameHolderHasClefList);
+        ScratchBeatClef known;
         for (int32_t j = 0; j < beats; ++j) {
             TENTRY& entry = *frame.GetEntry(j);
             entry.flags = (entry.flags | kEntryValid | kEntryIsNote) & ~kEntryMarked;
@@ -230,10 +253,16 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
             // One note four steps below the shown clef's middle C.
             if (j > 0)
                 staffSpec.UpdateAtPoint(m, start);
-            const ClefDef* clef = GetClefDef(GetShownClefAt(kPlaceholderStaff, uint16_t(m), start, nullptr,
-                                                             &staffSpec, nullptr, nullptr, nullptr, &holder));
+            const ScratchBeatClef choice{true, staffSpec.UsesTranspositionClef(),
+                                         int16_t(staffSpec.record.clefWord >> 8), 0};
+            if (!oneClef || !known.SameChoice(choice)) {
+                const ClefDef* clef = GetClefDef(GetShownClefAt(kPlaceholderStaff, uint16_t(m), start, nullptr,
+                                                                 &staffSpec, nullptr, nullptr, nullptr, &holder));
+                known = choice;
+                known.pitchWord = DisplacementToPitchWord(int16_t(-(clef ? clef->adjust : 0) - 4), 0);
+            }
             entry.SetNoteCount(1);
-            entry.notes[0].pitchWord = DisplacementToPitchWord(int16_t(-(clef ? clef->adjust : 0) - 4), 0);
+            entry.notes[0].pitchWord = known.pitchWord;
             entry.notes[0].noteWord = kNoteInUse;
         }
         SaveTGF(&frame, int16_t(kPlaceholderStaff), m, 0, &holder, 0, false, false, 3, &later[size_t(m - first)]);

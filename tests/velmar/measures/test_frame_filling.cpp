@@ -10,6 +10,12 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/mspec.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/layout/clef_list.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/options/clef_definitions.h"
+#include "velmar/entry/pitch_words.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/tablature_alter.h"
 
@@ -70,6 +76,69 @@ TEST_F(FrameFilling, TheScratchStaffOfMeasuresAppendedOneByOneHasAnEntryABeatNum
     EXPECT_EQ(ranges(), built);
     RebuildScratchStaffFrames(kMeasures, kMeasures);
     EXPECT_EQ(ranges(), built);
+}
+
+// Every beat of a scratch staff measure carries one note four steps below
+// the middle line of the clef shown there; a rebuild over measures of
+// different clefs, one of them changing its clef inside the measure, gives
+// each measure's beats the clef of their own measure, and the stored frame
+// keeps the clef at the measure's start.
+TEST_F(FrameFilling, TheScratchStaffsBeatsTakeTheirMeasuresClefAndAClefListItsClefAtTheStart)
+{
+    constexpr int16_t kMeasures = 4;
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_TRUE(spec.SaveAsMeasure(m));
+    }
+    ASSERT_TRUE(InitPlaceholderStaff());
+    const auto pitchOf = [](int16_t clef) {
+        const ClefDef* def = GetClefDef(clef);
+        return DisplacementToPitchWord(int16_t(-(def ? def->adjust : 0) - 4), 0);
+    };
+    const int16_t clefs[kMeasures] = {0, 3, 1, 0};
+    ASSERT_NE(pitchOf(0), pitchOf(3));
+    ASSERT_NE(pitchOf(0), pitchOf(1));
+    for (int16_t m = 1; m <= 3; ++m) {
+        GFHOLD holder;
+        holder.clef = clefs[m - 1];
+        ASSERT_TRUE(holder.Save(kPlaceholderStaff, uint16_t(m)));
+    }
+    // Measure 4 starts in clef 0 and changes to clef 3 on its third beat.
+    CLEFLIST list;
+    CLEFENUM change;
+    change.clef = 0;
+    change.clefVdu = 0;
+    ASSERT_GE(list.Add(change), 0);
+    change.clef = 3;
+    change.clefVdu = 2048;
+    ASSERT_GE(list.Add(change), 0);
+    const uint16_t listId = NewClefListId();
+    ASSERT_NE(listId, 0);
+    list.Save(listId);
+    GFHOLD listed;
+    listed.clef = int16_t(listId);
+    listed.flag = kFrameHolderHasClefList;
+    ASSERT_TRUE(listed.Save(kPlaceholderStaff, uint16_t(kMeasures)));
+    RebuildScratchStaffFrames(1, kMeasures);
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0)) << m;
+        ASSERT_EQ(frame.GetEntryCount(), 4) << m;
+        for (int32_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(frame.GetEntry(i)->noteCount, 1) << m;
+            EXPECT_EQ(frame.GetEntry(i)->notes[0].pitchWord, pitchOf(clefs[m - 1])) << m << " " << i;
+        }
+    }
+    // A second rebuild finds every frame as it would make it.
+    std::vector<int32_t> numbers;
+    for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n))
+        numbers.push_back(n);
+    RebuildScratchStaffFrames(1, kMeasures);
+    std::vector<int32_t> again;
+    for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n))
+        again.push_back(n);
+    EXPECT_EQ(again, numbers);
 }
 
 TEST_F(FrameFilling, PadsWithFillersOfAtMostABreve)
