@@ -1,4 +1,5 @@
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/entry/scratch_frame_save.h"
 
 #include <algorithm>
 
@@ -315,14 +316,21 @@ void LTGRAF::RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool tri
     SetPercussionStaffMode(percussion);
 }
 
-void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
-             bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later)
+namespace {
+
+// SaveTGF; with `holderPending` the holder in hand is not stored yet and is
+// stored at step 9 whatever becomes of the frame.
+void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
+               bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later,
+               bool holderPending)
 {
-    // 1.
-    if (!frame || frame->scratch || (uint16_t(staff) == kPlaceholderStaff && layer != 0))
+    // 1. A pending holder is stored even when the frame is not.
+    if (!frame || frame->scratch || (uint16_t(staff) == kPlaceholderStaff && layer != 0) || layer < 0 ||
+        layer >= kFrameHolderLayers) {
+        if (holderPending && holder)
+            holder->Save(uint16_t(staff), uint16_t(measure));
         return;
-    if (layer < 0 || layer >= kFrameHolderLayers)
-        return;
+    }
     // 2. The stored notes keep their stored spelling, not the one shown.
     frame->RevertEnharmonics(uint16_t(staff), uint16_t(measure));
     // 3.
@@ -412,7 +420,11 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
         }
         if (holder->frames[layer] != 0)
             holderStored = holder->Save(uint16_t(staff), uint16_t(measure));
+        else if (holderPending)
+            holder->Save(uint16_t(staff), uint16_t(measure));
     } else {
+        if (holderPending)
+            holder->Save(uint16_t(staff), uint16_t(measure));
         // 10. Nothing stored: the layer's frame goes.
         DeleteLayerFrame(uint16_t(staff), uint16_t(measure), uint16_t(holder->frames[layer]));
         holder->frames[layer] = 0;
@@ -454,4 +466,20 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
     }
     if (updateLyrics)
         UpdateLyricExtensionsAndHyphens(true, true, uint16_t(staff), true, false);
+}
+
+}  // namespace
+
+void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
+             bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later)
+{
+    SaveFrame(frame, staff, measure, layer, holder, tieOptions, trimPickup, updateLyrics, placeholderMode, later,
+              false);
+}
+
+void SaveScratchFrameOfNewHolder(TGRAF* frame, int16_t measure, GFHOLD* holder, const LaterFrameEntries* later)
+{
+    if (!frame || !holder)
+        return;
+    SaveFrame(frame, int16_t(kPlaceholderStaff), measure, 0, holder, 0, false, false, 3, later, true);
 }

@@ -9,7 +9,9 @@
 #include "velmar/clip/mass_edit_session.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/entry/scratch_frame_save.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
@@ -205,12 +207,23 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         if (m > first && GetFrameEntryRange(int16_t(kPlaceholderStaff), int16_t(m), 0, &firstEntry, nullptr))
             nearest = firstEntry;
     }
+    // With undo recording off a measure without a holder (every measure an
+    // import appends) has its empty holder stored by the frame's save, once,
+    // instead of first empty and then again with its frame: nothing before
+    // that save reads the measure's holder, and with nothing recorded the two
+    // saves leave what the one leaves. Recorded, each save is an image of its
+    // own, so the empty holder is stored first as before.
+    const bool recording = UndoRecordingState == kUndoRecordingOn;
     for (int16_t m = first; m <= last; ++m) {
         GFHOLD holder;
+        bool holderPending = false;
         if (!holder.Load(kPlaceholderStaff, uint16_t(m))) {
             holder = GFHOLD();
             holder.clef = 0;
-            holder.Save(kPlaceholderStaff, uint16_t(m));
+            if (recording)
+                holder.Save(kPlaceholderStaff, uint16_t(m));
+            else
+                holderPending = true;
         }
         TGRAF frame;
         // A holder that names no frame (every measure an import appends) has
@@ -229,8 +242,11 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         // Composite groups count with all their beats.
         const int32_t beats = std::max<int32_t>(1, timeSig.GetBeatCount());
         // A frame that cannot grow ends the rebuild.
-        if (!frame.SetEntryCount(beats))
+        if (!frame.SetEntryCount(beats)) {
+            if (holderPending)
+                holder.Save(kPlaceholderStaff, uint16_t(m));
             break;
+        }
         // One walk over the signature for all its beats: a composite one
         // of thousands of beats, asked beat by beat, cost their square.
         const std::vector<int32_t> starts = timeSig.GetBeatStarts(beats);
@@ -265,7 +281,10 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
             entry.notes[0].pitchWord = known.pitchWord;
             entry.notes[0].noteWord = kNoteInUse;
         }
-        SaveTGF(&frame, int16_t(kPlaceholderStaff), m, 0, &holder, 0, false, false, 3, &later[size_t(m - first)]);
+        if (holderPending)
+            SaveScratchFrameOfNewHolder(&frame, m, &holder, &later[size_t(m - first)]);
+        else
+            SaveTGF(&frame, int16_t(kPlaceholderStaff), m, 0, &holder, 0, false, false, 3, &later[size_t(m - first)]);
     }
     SetPercussionStaffMode(percussion);
 }

@@ -10,6 +10,7 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/mspec.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
@@ -139,6 +140,80 @@ TEST_F(FrameFilling, TheScratchStaffsBeatsTakeTheirMeasuresClefAndAClefListItsCl
     for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n))
         again.push_back(n);
     EXPECT_EQ(again, numbers);
+}
+
+namespace {
+
+// What a rebuild of the scratch staff leaves: each measure's holder (whether
+// stored, its words and frames) and frame range, and every stored entry
+// with its links, duration, flags and first note.
+std::vector<int64_t> ScratchStaffRecords(int16_t measures)
+{
+    std::vector<int64_t> out;
+    for (int16_t m = 1; m <= measures; ++m) {
+        GFHOLD holder;
+        const bool stored = holder.Load(kPlaceholderStaff, uint16_t(m));
+        out.insert(out.end(), {stored, holder.clef, holder.flag, holder.clefPercent, holder.frames[0],
+                               holder.frames[1], holder.frames[2], holder.frames[3]});
+        int32_t first = 0, last = 0;
+        out.push_back(GetFrameEntryRange(int16_t(kPlaceholderStaff), m, 0, &first, &last));
+        out.insert(out.end(), {first, last});
+    }
+    for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n)) {
+        ENTRYREC entry;
+        EXPECT_TRUE(LoadEntry(n, &entry));
+        out.insert(out.end(), {n, entry.prevEntry, entry.nextEntry, entry.flags, entry.notes[0].pitchWord,
+                               int64_t(entry.notes[0].noteWord)});
+    }
+    return out;
+}
+
+}  // namespace
+
+// A rebuild over measures without holders stores the same holders, frames
+// and entries whether undo records it or not (not recorded, each new
+// measure's empty holder is stored once, with its frame), and a measure
+// whose entries cannot be stored keeps its empty holder either way.
+TEST_F(FrameFilling, TheScratchStaffsNewHoldersAreStoredAlikeWithAndWithoutUndoRecording)
+{
+    constexpr int16_t kMeasures = 5;
+    const int32_t kept = UndoRecordingState;
+    const auto rebuild = [&](int32_t recording, bool noRoomForEntries) {
+        GetDocumentList().ClearDocument(kDocument);
+        for (int16_t m = 1; m <= kMeasures; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            EXPECT_TRUE(spec.SaveAsMeasure(m));
+        }
+        if (noRoomForEntries) {
+            // The highest entry number taken: no new entry can be numbered.
+            ENTRYREC last;
+            last.entryNumber = INT32_MAX;
+            last.flags = kEntryValid;
+            SaveEntry(&last);
+        }
+        UndoRecordingState = recording;
+        RebuildScratchStaffFrames(1, kMeasures);
+        UndoRecordingState = kept;
+        return ScratchStaffRecords(kMeasures);
+    };
+    const std::vector<int64_t> recorded = rebuild(kUndoRecordingOn, false);
+    const std::vector<int64_t> unrecorded = rebuild(kUndoRecordingOff, false);
+    EXPECT_EQ(unrecorded, recorded);
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        GFHOLD holder;
+        ASSERT_TRUE(holder.Load(kPlaceholderStaff, uint16_t(m))) << m;
+        EXPECT_NE(holder.frames[0], 0) << m;
+    }
+    const std::vector<int64_t> fullRecorded = rebuild(kUndoRecordingOn, true);
+    const std::vector<int64_t> fullUnrecorded = rebuild(kUndoRecordingOff, true);
+    EXPECT_EQ(fullUnrecorded, fullRecorded);
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        GFHOLD holder;
+        ASSERT_TRUE(holder.Load(kPlaceholderStaff, uint16_t(m))) << m;
+        EXPECT_EQ(holder.frames[0], 0) << m;
+        EXPECT_EQ(holder.clef, 0) << m;
+    }
 }
 
 TEST_F(FrameFilling, PadsWithFillersOfAtMostABreve)
