@@ -214,6 +214,12 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
     // saves leave what the one leaves. Recorded, each save is an image of its
     // own, so the empty holder is stored first as before.
     const bool recording = UndoRecordingState == kUndoRecordingOn;
+    // One frame serves every measure: each load or emptying starts it afresh
+    // (its entries cut to none, a new end entry) but keeps its block, so that
+    // measures of thousands of beats do not each ask the heap for a block
+    // of that size and give it back. The rebuild never splits, tuplets or
+    // makes temporary entries, so the frame carries nothing else over.
+    TGRAF frame;
     for (int16_t m = first; m <= last; ++m) {
         GFHOLD holder;
         bool holderPending = false;
@@ -225,7 +231,6 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
             else
                 holderPending = true;
         }
-        TGRAF frame;
         // A holder that names no frame (every measure an import appends) has
         // no entries to load: the stored holder is the one in hand, or none.
         if (holder.frames[0] != 0) {

@@ -10,6 +10,7 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/layout/clef_list.h"
@@ -214,6 +215,52 @@ TEST_F(FrameFilling, TheScratchStaffsNewHoldersAreStoredAlikeWithAndWithoutUndoR
         EXPECT_EQ(holder.frames[0], 0) << m;
         EXPECT_EQ(holder.clef, 0) << m;
     }
+}
+
+// One rebuild over measures of many beats, few and many again: each
+// measure's frame holds exactly an entry a beat of its own signature, the
+// beats of the measure before it left out, and the entries number on from
+// measure to measure; a second rebuild keeps every number.
+TEST_F(FrameFilling, TheScratchStaffsMeasuresOfFewAndManyBeatsHoldEachTheirOwnBeats)
+{
+    const int16_t beats[] = {24, 2, 9, 1, 30};
+    constexpr int16_t kMeasures = int16_t(std::size(beats));
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        TIMESIG signature;
+        TIMESIG::SetDefault(&signature);
+        signature.beats = beats[m - 1];
+        signature.beatDuration = 512;
+        spec.SetTimeSig(signature);
+        ASSERT_TRUE(spec.SaveAsMeasure(m));
+    }
+    RebuildScratchStaffFrames(1, kMeasures);
+    std::vector<int32_t> numbers;
+    int32_t previousLast = 0;
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0)) << m;
+        ASSERT_EQ(frame.GetEntryCount(), beats[m - 1]) << m;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+            const TENTRY& entry = *frame.GetEntry(i);
+            EXPECT_EQ(entry.notatedDuration, 512) << m << " " << i;
+            EXPECT_EQ(entry.noteCount, 1) << m << " " << i;
+            EXPECT_EQ(entry.flags & kEntryMarked, 0u) << m << " " << i;
+            numbers.push_back(entry.entryNumber);
+        }
+        EXPECT_EQ(frame.GetEntry(0)->entryNumber, previousLast + 1) << m;
+        previousLast = frame.GetEntry(frame.GetEntryCount() - 1)->entryNumber;
+    }
+    std::vector<int32_t> stored;
+    for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n))
+        stored.push_back(n);
+    EXPECT_EQ(stored, numbers);
+    RebuildScratchStaffFrames(1, kMeasures);
+    std::vector<int32_t> again;
+    for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n))
+        again.push_back(n);
+    EXPECT_EQ(again, numbers);
 }
 
 TEST_F(FrameFilling, PadsWithFillersOfAtMostABreve)
