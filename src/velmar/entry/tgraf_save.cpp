@@ -116,8 +116,10 @@ uint16_t PlaceholderPitchWord(int16_t measure, const GFHOLD* stored = nullptr)
 // the save gives it, no note shown in another spelling and no split details.
 // Then the rebuild deletes no detail (no flag it clears is set) and the copy
 // it works on comes out as the frame is. Any other frame takes the rebuild.
-// `stored` is the measure's holder when the caller has it as stored, else null.
-bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure, const GFHOLD* stored)
+// `stored` is the measure's holder when the caller has it as stored, else
+// null; `startPitch`, when given, the pitch word PlaceholderPitchWord gives.
+bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure, const GFHOLD* stored,
+                              const uint16_t* startPitch)
 {
     if (frame.hasSplitSources || frame.GetEntryCount() == 0)
         return false;
@@ -126,7 +128,7 @@ bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure, const GFHOLD
     TENTRY probe;
     probe.flags = uint32_t(kEntryValid) | uint32_t(kEntryIsNote);
     probe.SetNoteCount(1);
-    probe.notes[0].pitchWord = PlaceholderPitchWord(measure, stored);
+    probe.notes[0].pitchWord = startPitch ? *startPitch : PlaceholderPitchWord(measure, stored);
     probe.notes[0].noteWord = kPlaceholderNoteWord;
     SetPercussionStaffMode(percussion);
     probe.AssignNoteIds(false, nullptr);
@@ -319,10 +321,12 @@ void LTGRAF::RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool tri
 namespace {
 
 // SaveTGF; with `holderPending` the holder in hand is not stored yet and is
-// stored at step 9 whatever becomes of the frame.
+// stored at step 9 whatever becomes of the frame. `startPitch` (may be null)
+// is the placeholder's pitch word at the measure's start, when the caller
+// knows it.
 void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
                bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later,
-               bool holderPending)
+               bool holderPending, const uint16_t* startPitch)
 {
     // 1. A pending holder is stored even when the frame is not.
     if (!frame || frame->scratch || (uint16_t(staff) == kPlaceholderStaff && layer != 0) || layer < 0 ||
@@ -435,7 +439,7 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
         // rebuild makes it): the copy, its rebuild and the comparison would
         // only find so, at the cost of copying every entry.
         if (tieOptions == 0 && !trimPickup && !updateLyrics && placeholderMode != 1 &&
-            IsStoredPlaceholderFrame(*frame, measure, holderStored ? holder : nullptr))
+            IsStoredPlaceholderFrame(*frame, measure, holderStored ? holder : nullptr, startPitch))
             return;
         TGRAF copy;
         copy.Assign(*frame);
@@ -474,12 +478,14 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
              bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later)
 {
     SaveFrame(frame, staff, measure, layer, holder, tieOptions, trimPickup, updateLyrics, placeholderMode, later,
-              false);
+              false, nullptr);
 }
 
-void SaveScratchFrameOfNewHolder(TGRAF* frame, int16_t measure, GFHOLD* holder, const LaterFrameEntries* later)
+void SaveScratchStaffFrame(TGRAF* frame, int16_t measure, GFHOLD* holder, const LaterFrameEntries* later,
+                           uint16_t startPitchWord, bool holderPending)
 {
-    if (!frame || !holder)
+    if (!holder)
         return;
-    SaveFrame(frame, int16_t(kPlaceholderStaff), measure, 0, holder, 0, false, false, 3, later, true);
+    SaveFrame(frame, int16_t(kPlaceholderStaff), measure, 0, holder, 0, false, false, 3, later, holderPending,
+              &startPitchWord);
 }

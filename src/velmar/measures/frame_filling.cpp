@@ -264,6 +264,7 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         // along the beats, not for each of thousands of beats.
         const bool oneClef = !(holder.flag & kFrameHolderHasClefList);
         ScratchBeatClef known;
+        uint16_t startPitchWord = 0;
         for (int32_t j = 0; j < beats; ++j) {
             TENTRY& entry = *frame.GetEntry(j);
             entry.flags = (entry.flags | kEntryValid | kEntryIsNote) & ~kEntryMarked;
@@ -282,14 +283,13 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
                 known = choice;
                 known.pitchWord = DisplacementToPitchWord(int16_t(-(clef ? clef->adjust : 0) - 4), 0);
             }
+            if (j == 0)
+                startPitchWord = known.pitchWord;
             entry.SetNoteCount(1);
             entry.notes[0].pitchWord = known.pitchWord;
             entry.notes[0].noteWord = kNoteInUse;
         }
-        if (holderPending)
-            SaveScratchFrameOfNewHolder(&frame, m, &holder, &later[size_t(m - first)]);
-        else
-            SaveTGF(&frame, int16_t(kPlaceholderStaff), m, 0, &holder, 0, false, false, 3, &later[size_t(m - first)]);
+        SaveScratchStaffFrame(&frame, m, &holder, &later[size_t(m - first)], startPitchWord, holderPending);
     }
     SetPercussionStaffMode(percussion);
 }
