@@ -1,4 +1,5 @@
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/entry/scratch_frame_save.h"
 
 #include <algorithm>
 
@@ -100,11 +101,12 @@ constexpr uint16_t kAllNoteSlotBits = uint16_t((1u << kMaxEntryNotes) - 1);
 
 // The pitch word of the placeholder's note in the measure: four steps below
 // the middle line of the clef shown at its start. The caller has the
-// percussion staff mode off.
-uint16_t PlaceholderPitchWord(int16_t measure)
+// percussion staff mode off. A holder given is the measure's as stored (null:
+// it is looked up).
+uint16_t PlaceholderPitchWord(int16_t measure, const GFHOLD* stored = nullptr)
 {
     const int16_t clef = GetShownClefAt(kPlaceholderStaff, uint16_t(measure), 0, 0, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
+                                        nullptr, stored);
     return DisplacementToPitchWord(int16_t(-GetClefBasePosition(clef) - 4), 0);
 }
 
@@ -114,7 +116,10 @@ uint16_t PlaceholderPitchWord(int16_t measure)
 // the save gives it, no note shown in another spelling and no split details.
 // Then the rebuild deletes no detail (no flag it clears is set) and the copy
 // it works on comes out as the frame is. Any other frame takes the rebuild.
-bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure)
+// `stored` is the measure's holder when the caller has it as stored, else
+// null; `startPitch`, when given, the pitch word PlaceholderPitchWord gives.
+bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure, const GFHOLD* stored,
+                              const uint16_t* startPitch)
 {
     if (frame.hasSplitSources || frame.GetEntryCount() == 0)
         return false;
@@ -123,7 +128,7 @@ bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure)
     TENTRY probe;
     probe.flags = uint32_t(kEntryValid) | uint32_t(kEntryIsNote);
     probe.SetNoteCount(1);
-    probe.notes[0].pitchWord = PlaceholderPitchWord(measure);
+    probe.notes[0].pitchWord = startPitch ? *startPitch : PlaceholderPitchWord(measure, stored);
     probe.notes[0].noteWord = kPlaceholderNoteWord;
     SetPercussionStaffMode(percussion);
     probe.AssignNoteIds(false, nullptr);
@@ -313,14 +318,23 @@ void LTGRAF::RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool tri
     SetPercussionStaffMode(percussion);
 }
 
-void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
-             bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later)
+namespace {
+
+// SaveTGF; with `holderPending` the holder in hand is not stored yet and is
+// stored at step 9 whatever becomes of the frame. `startPitch` (may be null)
+// is the placeholder's pitch word at the measure's start, when the caller
+// knows it.
+void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
+               bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later,
+               bool holderPending, const uint16_t* startPitch)
 {
-    // 1.
-    if (!frame || frame->scratch || (uint16_t(staff) == kPlaceholderStaff && layer != 0))
+    // 1. A pending holder is stored even when the frame is not.
+    if (!frame || frame->scratch || (uint16_t(staff) == kPlaceholderStaff && layer != 0) || layer < 0 ||
+        layer >= kFrameHolderLayers) {
+        if (holderPending && holder)
+            holder->Save(uint16_t(staff), uint16_t(measure));
         return;
-    if (layer < 0 || layer >= kFrameHolderLayers)
-        return;
+    }
     // 2. The stored notes keep their stored spelling, not the one shown.
     frame->RevertEnharmonics(uint16_t(staff), uint16_t(measure));
     // 3.
@@ -376,7 +390,9 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
     int32_t lastNumber = 0;
     for (int32_t i = 0; i < frame->GetEntryCount() && frame->GetEntry(i)->entryNumber != 0; ++i)
         lastNumber = frame->GetEntry(i)->entryNumber;
-    // 9.
+    // 9. Whether the holder in hand is now the one stored: its clef then
+    // need not be looked up in the store again.
+    bool holderStored = false;
     if (firstNumber != 0 && lastNumber != 0) {
         const uint16_t frameId = uint16_t(holder->frames[layer]);
         FrameRecord first;
@@ -407,8 +423,12 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
                 WriteFrameRecord(fresh, start, range);
         }
         if (holder->frames[layer] != 0)
+            holderStored = holder->Save(uint16_t(staff), uint16_t(measure));
+        else if (holderPending)
             holder->Save(uint16_t(staff), uint16_t(measure));
     } else {
+        if (holderPending)
+            holder->Save(uint16_t(staff), uint16_t(measure));
         // 10. Nothing stored: the layer's frame goes.
         DeleteLayerFrame(uint16_t(staff), uint16_t(measure), uint16_t(holder->frames[layer]));
         holder->frames[layer] = 0;
@@ -419,7 +439,7 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
         // rebuild makes it): the copy, its rebuild and the comparison would
         // only find so, at the cost of copying every entry.
         if (tieOptions == 0 && !trimPickup && !updateLyrics && placeholderMode != 1 &&
-            IsStoredPlaceholderFrame(*frame, measure))
+            IsStoredPlaceholderFrame(*frame, measure, holderStored ? holder : nullptr, startPitch))
             return;
         TGRAF copy;
         copy.Assign(*frame);
@@ -450,4 +470,22 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
     }
     if (updateLyrics)
         UpdateLyricExtensionsAndHyphens(true, true, uint16_t(staff), true, false);
+}
+
+}  // namespace
+
+void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
+             bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later)
+{
+    SaveFrame(frame, staff, measure, layer, holder, tieOptions, trimPickup, updateLyrics, placeholderMode, later,
+              false, nullptr);
+}
+
+void SaveScratchStaffFrame(TGRAF* frame, int16_t measure, GFHOLD* holder, const LaterFrameEntries* later,
+                           uint16_t startPitchWord, bool holderPending)
+{
+    if (!holder)
+        return;
+    SaveFrame(frame, int16_t(kPlaceholderStaff), measure, 0, holder, 0, false, false, 3, later, holderPending,
+              &startPitchWord);
 }

@@ -9,7 +9,9 @@
 #include "velmar/clip/mass_edit_session.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/entry/scratch_frame_save.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
@@ -73,6 +75,23 @@ void ForEachRegionStaff(const EREGION& region, Visit visit)
             break;
     }
 }
+
+// The choice that decides the scratch staff's clef at a beat when the
+// holder names one clef for the whole measure (no clef list): the staff's
+// transposition clef when the spec shows one, else the holder's. The pitch
+// word is the one worked out for that choice.
+struct ScratchBeatClef {
+    bool valid = false;
+    bool transposing = false;
+    int16_t transposedClef = 0;
+    uint16_t pitchWord = 0;
+
+    bool SameChoice(const ScratchBeatClef& other) const
+    {
+        return valid && other.valid && transposing == other.transposing &&
+               (!transposing || transposedClef == other.transposedClef);
+    }
+};
 
 }  // namespace
 
@@ -188,14 +207,30 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         if (m > first && GetFrameEntryRange(int16_t(kPlaceholderStaff), int16_t(m), 0, &firstEntry, nullptr))
             nearest = firstEntry;
     }
+    // With undo recording off a measure without a holder (every measure an
+    // import appends) has its empty holder stored by the frame's save, once,
+    // instead of first empty and then again with its frame: nothing before
+    // that save reads the measure's holder, and with nothing recorded the two
+    // saves leave what the one leaves. Recorded, each save is an image of its
+    // own, so the empty holder is stored first as before.
+    const bool recording = UndoRecordingState == kUndoRecordingOn;
+    // One frame serves every measure: each load or emptying starts it afresh
+    // (its entries cut to none, a new end entry) but keeps its block, so that
+    // measures of thousands of beats do not each ask the heap for a block
+    // of that size and give it back. The rebuild never splits, tuplets or
+    // makes temporary entries, so the frame carries nothing else over.
+    TGRAF frame;
     for (int16_t m = first; m <= last; ++m) {
         GFHOLD holder;
+        bool holderPending = false;
         if (!holder.Load(kPlaceholderStaff, uint16_t(m))) {
             holder = GFHOLD();
             holder.clef = 0;
-            holder.Save(kPlaceholderStaff, uint16_t(m));
+            if (recording)
+                holder.Save(kPlaceholderStaff, uint16_t(m));
+            else
+                holderPending = true;
         }
-        TGRAF frame;
         // A holder that names no frame (every measure an import appends) has
         // no entries to load: the stored holder is the one in hand, or none.
         if (holder.frames[0] != 0) {
@@ -212,14 +247,24 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         // Composite groups count with all their beats.
         const int32_t beats = std::max<int32_t>(1, timeSig.GetBeatCount());
         // A frame that cannot grow ends the rebuild.
-        if (!frame.SetEntryCount(beats))
+        if (!frame.SetEntryCount(beats)) {
+            if (holderPending)
+                holder.Save(kPlaceholderStaff, uint16_t(m));
             break;
+        }
         // One walk over the signature for all its beats: a composite one
         // of thousands of beats, asked beat by beat, cost their square.
         const std::vector<int32_t> starts = timeSig.GetBeatStarts(beats);
         // The staff's spec walked along the beats: it is loaded again only
         // where a staff style's assignment starts or ends, not at each beat.
         StaffSpec staffSpec(int16_t(kPlaceholderStaff), m, starts[0]);
+        // A holder without a clef list shows its own clef at every beat, or
+        // the staff's transposition clef where the spec in effect brings
+        // one: the pitch is worked out again only when that choice changes
+        // along the beats, not for each of thousands of beats.
+        const bool oneClef = !(holder.flag & kFrameHolderHasClefList);
+        ScratchBeatClef known;
+        uint16_t startPitchWord = 0;
         for (int32_t j = 0; j < beats; ++j) {
             TENTRY& entry = *frame.GetEntry(j);
             entry.flags = (entry.flags | kEntryValid | kEntryIsNote) & ~kEntryMarked;
@@ -230,13 +275,21 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
             // One note four steps below the shown clef's middle C.
             if (j > 0)
                 staffSpec.UpdateAtPoint(m, start);
-            const ClefDef* clef = GetClefDef(GetShownClefAt(kPlaceholderStaff, uint16_t(m), start, nullptr,
-                                                             &staffSpec, nullptr, nullptr, nullptr, &holder));
+            const ScratchBeatClef choice{true, staffSpec.UsesTranspositionClef(),
+                                         int16_t(staffSpec.record.clefWord >> 8), 0};
+            if (!oneClef || !known.SameChoice(choice)) {
+                const ClefDef* clef = GetClefDef(GetShownClefAt(kPlaceholderStaff, uint16_t(m), start, nullptr,
+                                                                 &staffSpec, nullptr, nullptr, nullptr, &holder));
+                known = choice;
+                known.pitchWord = DisplacementToPitchWord(int16_t(-(clef ? clef->adjust : 0) - 4), 0);
+            }
+            if (j == 0)
+                startPitchWord = known.pitchWord;
             entry.SetNoteCount(1);
-            entry.notes[0].pitchWord = DisplacementToPitchWord(int16_t(-(clef ? clef->adjust : 0) - 4), 0);
+            entry.notes[0].pitchWord = known.pitchWord;
             entry.notes[0].noteWord = kNoteInUse;
         }
-        SaveTGF(&frame, int16_t(kPlaceholderStaff), m, 0, &holder, 0, false, false, 3, &later[size_t(m - first)]);
+        SaveScratchStaffFrame(&frame, m, &holder, &later[size_t(m - first)], startPitchWord, holderPending);
     }
     SetPercussionStaffMode(percussion);
 }

@@ -10,6 +10,14 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/layout/clef_list.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/options/clef_definitions.h"
+#include "velmar/entry/pitch_words.h"
+#include "velmar/records/staff_spec.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/tablature_alter.h"
 
@@ -70,6 +78,189 @@ TEST_F(FrameFilling, TheScratchStaffOfMeasuresAppendedOneByOneHasAnEntryABeatNum
     EXPECT_EQ(ranges(), built);
     RebuildScratchStaffFrames(kMeasures, kMeasures);
     EXPECT_EQ(ranges(), built);
+}
+
+// Every beat of a scratch staff measure carries one note four steps below
+// the middle line of the clef shown there; a rebuild over measures of
+// different clefs, one of them changing its clef inside the measure, gives
+// each measure's beats the clef of their own measure, and the stored frame
+// keeps the clef at the measure's start.
+TEST_F(FrameFilling, TheScratchStaffsBeatsTakeTheirMeasuresClefAndAClefListItsClefAtTheStart)
+{
+    constexpr int16_t kMeasures = 4;
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_TRUE(spec.SaveAsMeasure(m));
+    }
+    ASSERT_TRUE(InitPlaceholderStaff());
+    const auto pitchOf = [](int16_t clef) {
+        const ClefDef* def = GetClefDef(clef);
+        return DisplacementToPitchWord(int16_t(-(def ? def->adjust : 0) - 4), 0);
+    };
+    const int16_t clefs[kMeasures] = {0, 3, 1, 0};
+    ASSERT_NE(pitchOf(0), pitchOf(3));
+    ASSERT_NE(pitchOf(0), pitchOf(1));
+    for (int16_t m = 1; m <= 3; ++m) {
+        GFHOLD holder;
+        holder.clef = clefs[m - 1];
+        ASSERT_TRUE(holder.Save(kPlaceholderStaff, uint16_t(m)));
+    }
+    // Measure 4 starts in clef 0 and changes to clef 3 on its third beat.
+    CLEFLIST list;
+    CLEFENUM change;
+    change.clef = 0;
+    change.clefVdu = 0;
+    ASSERT_GE(list.Add(change), 0);
+    change.clef = 3;
+    change.clefVdu = 2048;
+    ASSERT_GE(list.Add(change), 0);
+    const uint16_t listId = NewClefListId();
+    ASSERT_NE(listId, 0);
+    list.Save(listId);
+    GFHOLD listed;
+    listed.clef = int16_t(listId);
+    listed.flag = kFrameHolderHasClefList;
+    ASSERT_TRUE(listed.Save(kPlaceholderStaff, uint16_t(kMeasures)));
+    RebuildScratchStaffFrames(1, kMeasures);
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0)) << m;
+        ASSERT_EQ(frame.GetEntryCount(), 4) << m;
+        for (int32_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(frame.GetEntry(i)->noteCount, 1) << m;
+            EXPECT_EQ(frame.GetEntry(i)->notes[0].pitchWord, pitchOf(clefs[m - 1])) << m << " " << i;
+        }
+    }
+    // A second rebuild finds every frame as it would make it.
+    std::vector<int32_t> numbers;
+    for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n))
+        numbers.push_back(n);
+    RebuildScratchStaffFrames(1, kMeasures);
+    std::vector<int32_t> again;
+    for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n))
+        again.push_back(n);
+    EXPECT_EQ(again, numbers);
+}
+
+namespace {
+
+// What a rebuild of the scratch staff leaves: each measure's holder (whether
+// stored, its words and frames) and frame range, and every stored entry
+// with its links, duration, flags and first note.
+std::vector<int64_t> ScratchStaffRecords(int16_t measures)
+{
+    std::vector<int64_t> out;
+    for (int16_t m = 1; m <= measures; ++m) {
+        GFHOLD holder;
+        const bool stored = holder.Load(kPlaceholderStaff, uint16_t(m));
+        out.insert(out.end(), {stored, holder.clef, holder.flag, holder.clefPercent, holder.frames[0],
+                               holder.frames[1], holder.frames[2], holder.frames[3]});
+        int32_t first = 0, last = 0;
+        out.push_back(GetFrameEntryRange(int16_t(kPlaceholderStaff), m, 0, &first, &last));
+        out.insert(out.end(), {first, last});
+    }
+    for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n)) {
+        ENTRYREC entry;
+        EXPECT_TRUE(LoadEntry(n, &entry));
+        out.insert(out.end(), {n, entry.prevEntry, entry.nextEntry, entry.flags, entry.notes[0].pitchWord,
+                               int64_t(entry.notes[0].noteWord)});
+    }
+    return out;
+}
+
+}  // namespace
+
+// A rebuild over measures without holders stores the same holders, frames
+// and entries whether undo records it or not (not recorded, each new
+// measure's empty holder is stored once, with its frame), and a measure
+// whose entries cannot be stored keeps its empty holder either way.
+TEST_F(FrameFilling, TheScratchStaffsNewHoldersAreStoredAlikeWithAndWithoutUndoRecording)
+{
+    constexpr int16_t kMeasures = 5;
+    const int32_t kept = UndoRecordingState;
+    const auto rebuild = [&](int32_t recording, bool noRoomForEntries) {
+        GetDocumentList().ClearDocument(kDocument);
+        for (int16_t m = 1; m <= kMeasures; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            EXPECT_TRUE(spec.SaveAsMeasure(m));
+        }
+        if (noRoomForEntries) {
+            // The highest entry number taken: no new entry can be numbered.
+            ENTRYREC last;
+            last.entryNumber = INT32_MAX;
+            last.flags = kEntryValid;
+            SaveEntry(&last);
+        }
+        UndoRecordingState = recording;
+        RebuildScratchStaffFrames(1, kMeasures);
+        UndoRecordingState = kept;
+        return ScratchStaffRecords(kMeasures);
+    };
+    const std::vector<int64_t> recorded = rebuild(kUndoRecordingOn, false);
+    const std::vector<int64_t> unrecorded = rebuild(kUndoRecordingOff, false);
+    EXPECT_EQ(unrecorded, recorded);
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        GFHOLD holder;
+        ASSERT_TRUE(holder.Load(kPlaceholderStaff, uint16_t(m))) << m;
+        EXPECT_NE(holder.frames[0], 0) << m;
+    }
+    const std::vector<int64_t> fullRecorded = rebuild(kUndoRecordingOn, true);
+    const std::vector<int64_t> fullUnrecorded = rebuild(kUndoRecordingOff, true);
+    EXPECT_EQ(fullUnrecorded, fullRecorded);
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        GFHOLD holder;
+        ASSERT_TRUE(holder.Load(kPlaceholderStaff, uint16_t(m))) << m;
+        EXPECT_EQ(holder.frames[0], 0) << m;
+        EXPECT_EQ(holder.clef, 0) << m;
+    }
+}
+
+// One rebuild over measures of many beats, few and many again: each
+// measure's frame holds exactly an entry a beat of its own signature, the
+// beats of the measure before it left out, and the entries number on from
+// measure to measure; a second rebuild keeps every number.
+TEST_F(FrameFilling, TheScratchStaffsMeasuresOfFewAndManyBeatsHoldEachTheirOwnBeats)
+{
+    const int16_t beats[] = {24, 2, 9, 1, 30};
+    constexpr int16_t kMeasures = int16_t(std::size(beats));
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        TIMESIG signature;
+        TIMESIG::SetDefault(&signature);
+        signature.beats = beats[m - 1];
+        signature.beatDuration = 512;
+        spec.SetTimeSig(signature);
+        ASSERT_TRUE(spec.SaveAsMeasure(m));
+    }
+    RebuildScratchStaffFrames(1, kMeasures);
+    std::vector<int32_t> numbers;
+    int32_t previousLast = 0;
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0)) << m;
+        ASSERT_EQ(frame.GetEntryCount(), beats[m - 1]) << m;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+            const TENTRY& entry = *frame.GetEntry(i);
+            EXPECT_EQ(entry.notatedDuration, 512) << m << " " << i;
+            EXPECT_EQ(entry.noteCount, 1) << m << " " << i;
+            EXPECT_EQ(entry.flags & kEntryMarked, 0u) << m << " " << i;
+            numbers.push_back(entry.entryNumber);
+        }
+        EXPECT_EQ(frame.GetEntry(0)->entryNumber, previousLast + 1) << m;
+        previousLast = frame.GetEntry(frame.GetEntryCount() - 1)->entryNumber;
+    }
+    std::vector<int32_t> stored;
+    for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n))
+        stored.push_back(n);
+    EXPECT_EQ(stored, numbers);
+    RebuildScratchStaffFrames(1, kMeasures);
+    std::vector<int32_t> again;
+    for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n))
+        again.push_back(n);
+    EXPECT_EQ(again, numbers);
 }
 
 TEST_F(FrameFilling, PadsWithFillersOfAtMostABreve)
