@@ -21,3 +21,18 @@ struct FillGroup {
 // walks them. A fill writes no group record and no staff list, so that what
 // this holds stands for the whole fill.
 std::vector<FillGroup> CollectFillGroups();
+
+// The groups every fill of a layout run measures against, loaded at its
+// first fill. A layout that does not draw writes no group record: it saves
+// page specs, system specs, split records and system staff lists only (a
+// group's ranges are converted only while its system is drawn), so the
+// groups its first fill finds are those of each later fill.
+class LayoutGroups {
+public:
+    // The groups as CollectFillGroups finds them, their slots not yet known.
+    std::vector<FillGroup> ForFill();
+
+private:
+    bool collected = false;
+    std::vector<FillGroup> groups;
+};

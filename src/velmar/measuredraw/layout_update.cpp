@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "velmar/measuredraw/fill_groups.h"
 #include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_id_walk.h"
@@ -148,11 +149,15 @@ void RecomputeLayout(int32_t templateFlag, int16_t firstPage, bool forcePrinter,
     // in keep mode hands that on, so that the next page need not lay it out
     // again to find it.
     KeptPageLayout pageBefore;
+    // The pages are laid out, not drawn: the groups stay as the first fill
+    // finds them.
+    LayoutGroups groups;
     for (int16_t page = firstPage; page > 0; ++page) {
         IMTREPORTLIST pageList;
         SetCurrentTrackerList(&pageList);
         PageDrawer drawer(pageList);
         drawer.SetPageBefore(pageBefore);
+        drawer.SetLayoutGroups(&groups);
         const bool more = drawer.DrawPage(page, templateFlag, nullptr, false, mode, nullptr, true);
         pageBefore = drawer.KeptPage();
         SetCurrentTrackerList(callerList);

@@ -20,6 +20,7 @@
 
 struct MSPEC;
 struct FillGroup;
+class LayoutGroups;
 class StartClefs;
 class GState;
 struct ViewPosition;
@@ -97,6 +98,14 @@ struct PageSummary {
 
 // The measures (and, for a multimeasure rest, its width and end) that one
 // item of a system covers.
+// A measure's spec and the one before it as loaded, for the signature
+// passes: both given, or `before` null (then both are loaded). Given
+// `before`, the measure is after 1 and nothing is stored since the loads.
+struct LoadedMeasureSpecs {
+    const MSPEC* measure = nullptr;
+    const MSPEC* before = nullptr;
+};
+
 struct SystemMeasureItem {
     int16_t measure = 0;
     int16_t next = 0;    // the measure after the item
@@ -152,10 +161,13 @@ public:
     // Each answers x after what it drew (or, with draw off, measured).
     int32_t DrawSystemClefs(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x, bool draw,
                             bool firstOnPage);
+    // The signature passes load the measure's spec and the one before it;
+    // a caller that holds both as loaded may hand them in.
     int32_t DrawSystemKeySigs(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x, bool draw,
-                              bool startOfSystem, bool* keyDrawn, bool firstOnPage);
+                              bool startOfSystem, bool* keyDrawn, bool firstOnPage,
+                              const LoadedMeasureSpecs& loaded = {});
     int32_t DrawSystemTimeSigs(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x, bool draw,
-                               bool startOfSystem, bool* timeDrawn);
+                               bool startOfSystem, bool* timeDrawn, const LoadedMeasureSpecs& loaded = {});
     // Draws (draw) or measures the barlines that end the measure on every
     // staff of the system, through staff groups where they say so; top is
     // the system's top, x the barline's position (VVPU), towardLeft puts the
@@ -199,6 +211,9 @@ public:
     // What the last DrawPage laid out in keep mode with undo recording off;
     // page 0 when it laid out otherwise.
     const KeptPageLayout& KeptPage() const { return keptPage; }
+    // The groups of a run of pages laid out without drawing, for every fill
+    // of this drawer (null: each fill loads them).
+    void SetLayoutGroups(LayoutGroups* groups) { layoutGroups = groups; }
 
     // ---- The continuous views' endless system (page_drawer_scroll.cpp) ----
     // Draws (draw) or only measures the single system of a continuous view
@@ -213,6 +228,7 @@ private:
     KeptPageLayout keptPage;
     // Set while FillSystem measures a system: the groups it measures against.
     std::vector<FillGroup>* fillGroups = nullptr;
+    LayoutGroups* layoutGroups = nullptr;
     // Set while FillSystem measures the start of a system, from its clef pass
     // to the end of its key pass there: the clefs the clef pass found.
     StartClefs* startClefs = nullptr;

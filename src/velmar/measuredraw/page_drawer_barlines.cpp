@@ -93,16 +93,31 @@ public:
     COLORREF colour = 0;
 };
 
+// The last point of the measure, where its barline's staff specs are taken.
+int32_t BarlineLastVdu(int16_t measure)
+{
+    MSPEC spec;
+    if (!spec.Load(measure))
+        return 0;
+    TIMESIG time;
+    spec.GetTimeSig(&time);
+    return std::max(0, time.GetMeasureDuration() - 1);
+}
+
+// Whether the slot's staff takes a barline at the measure's end: shown, and
+// a barline staff in this measure (or, away from the system's end, in this
+// or the next).
+bool BarlineSlotEligible(const IMTStaffInfo& info, const StaffSpec& spec, const StaffSpec& next, bool endsSystem,
+                         bool backwardRepeat)
+{
+    return !info.hidden && (endsSystem ? IsBarlineStaff(spec, backwardRepeat)
+                                       : IsBarlineStaffInEither(spec, next, backwardRepeat));
+}
+
 std::vector<BarlineSlot> CollectBarlineSlots(const StaffSystemInfo& element, int16_t measure, int32_t top,
                                              bool endsSystem, bool backwardRepeat)
 {
-    MSPEC spec;
-    int32_t lastVdu = 0;
-    if (spec.Load(measure)) {
-        TIMESIG time;
-        spec.GetTimeSig(&time);
-        lastVdu = std::max(0, time.GetMeasureDuration() - 1);
-    }
+    const int32_t lastVdu = BarlineLastVdu(measure);
     std::vector<BarlineSlot> slots;
     for (const IMTStaffInfo& info : element.staffInfos) {
         BarlineSlot slot;
@@ -114,8 +129,7 @@ std::vector<BarlineSlot> CollectBarlineSlots(const StaffSystemInfo& element, int
         slot.bottom = slot.spec.BottomBarlinePos(slot.y, slot.percent);
         slot.nextTop = endsSystem ? slot.top : slot.next.TopBarlinePos(slot.y, slot.percent);
         slot.nextBottom = endsSystem ? slot.bottom : slot.next.BottomBarlinePos(slot.y, slot.percent);
-        slot.eligible = !info.hidden && (endsSystem ? IsBarlineStaff(slot.spec, backwardRepeat)
-                                                    : IsBarlineStaffInEither(slot.spec, slot.next, backwardRepeat));
+        slot.eligible = BarlineSlotEligible(info, slot.spec, slot.next, endsSystem, backwardRepeat);
         slots.push_back(slot);
     }
     return slots;
@@ -135,12 +149,14 @@ void BarlineStaffExtent(const BarlineSlot& slot, int16_t kind, int32_t* top, int
 }
 
 // The staff groups' barlines of DrawSystemBarlines over the measure's
-// slots; marks the slots it handled in `done` (index slot - 1).
+// slots; marks the slots it handled in `done` (index slot - 1). Only
+// drawing reads the slots' positions: measuring needs their count alone
+// (`done` has one place per slot), and is given no slots.
 int32_t DrawGroupBarlines(const StaffSystemInfo& element, const std::vector<BarlineSlot>& slots, int16_t measure,
                           int32_t x, int16_t kind, int16_t shape, bool towardLeft, bool overridesGroups, bool draw,
                           std::vector<uint8_t>& done, std::vector<FillGroup>* fillGroups)
 {
-    const int32_t count = int32_t(slots.size());
+    const int32_t count = int32_t(done.size());
     BarlineColourKeeper colour;
     if (draw)
         SetElementColor(kGroupBarlineColour, false, 0);
@@ -286,6 +302,35 @@ int32_t PageDrawer::DrawSystemBarlines(const StaffSystemInfo& element, int16_t m
         return DrawBarlineVvpu(kind, shape, high, low, x * 64, towardLeft);
     }
 
+    if (!draw) {
+        // Measuring answers the widest group barline and, when a slot the
+        // groups left takes a barline of its own, that barline's width: the
+        // first such slot decides, so the slots' specs are looked up one by
+        // one up to it, and no position is worked out.
+        std::vector<uint8_t> done(element.staffInfos.size(), 0);
+        const int32_t largest = DrawGroupBarlines(element, {}, measure, x, kind, shape, towardLeft, overridesGroups,
+                                                  false, done, fillGroups);
+        if (kind == kBarlineKindNone)
+            return largest;
+        int32_t lastVdu = -1;
+        for (size_t i = 0; i < done.size(); ++i) {
+            const IMTStaffInfo& info = element.staffInfos[i];
+            if (done[i] || info.hidden)
+                continue;
+            if (lastVdu < 0)
+                lastVdu = BarlineLastVdu(measure);
+            const StaffSpec here = BarlineSlotSpec(info, measure, lastVdu);
+            const bool eligible =
+                endsSystem ? BarlineSlotEligible(info, here, here, true, backwardRepeat)
+                           : BarlineSlotEligible(info, here, BarlineSlotSpec(info, int16_t(measure + 1), 0), false,
+                                                 backwardRepeat);
+            if (eligible)
+                return std::max(largest,
+                                RoundHalfAwayToInt32(DrawBarline(kind, shape, 0, 0, 0, towardLeft, false, false) / 64.0));
+        }
+        return largest;
+    }
+
     // The groups' pass and the staves' own pass judge the same slots: they
     // are collected once (drawing a barline changes no record they read).
     const std::vector<BarlineSlot> slots = CollectBarlineSlots(element, measure, top, endsSystem, backwardRepeat);
@@ -301,9 +346,6 @@ int32_t PageDrawer::DrawSystemBarlines(const StaffSystemInfo& element, int16_t m
         const IMTStaffInfo& info = element.staffInfos[i];
         if (!slot.eligible)
             continue;
-        if (!draw)
-            return std::max(largest,
-                            RoundHalfAwayToInt32(DrawBarline(kind, shape, 0, 0, 0, towardLeft, false, false) / 64.0));
         int32_t high = 0, low = 0;
         BarlineStaffExtent(slot, kind, &high, &low);
         BarlineColourKeeper colour;
@@ -329,6 +371,15 @@ std::vector<FillGroup> CollectFillGroups()
             continue;
         held.id = id;
         groups.push_back(held);
+    }
+    return groups;
+}
+
+std::vector<FillGroup> LayoutGroups::ForFill()
+{
+    if (!collected) {
+        groups = CollectFillGroups();
+        collected = true;
     }
     return groups;
 }

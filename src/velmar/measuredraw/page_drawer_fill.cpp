@@ -78,7 +78,7 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
     // The groups' barlines of every measure measured are judged against the
     // groups as the fill starts: measuring writes no group record and leaves
     // the system's staff list as it is.
-    std::vector<FillGroup> groups = CollectFillGroups();
+    std::vector<FillGroup> groups = layoutGroups ? layoutGroups->ForFill() : CollectFillGroups();
     struct HeldGroups {
         std::vector<FillGroup>*& held;
         HeldGroups(std::vector<FillGroup>*& slot, std::vector<FillGroup>* groups) : held(slot) { held = groups; }
@@ -143,16 +143,24 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
     };
     // Steps to the next measure: its width and the signature changes it
     // brings. False when it has no spec.
+    // The signature passes take the specs advancing loaded: the measure's,
+    // and the one before it when that is the spec held (not when an item of
+    // several measures moved w past it).
     auto advance = [&]() {
+        const bool holdsBefore = specW.measure == uint16_t(w) && w >= 1;
+        MSPEC before;
+        if (holdsBefore)
+            before = specW;
         ++w;
         if (!specW.Load(w))
             return false;
         item = GetSystemMeasureItem(w, specW.record.measpace);
         L = item.width;
+        const LoadedMeasureSpecs loaded{&specW, holdsBefore ? &before : nullptr};
         bool keyChange = false, timeChange = false;
-        N = DrawSystemKeySigs(element, w, top, 0, false, false, &keyChange, false) ;
+        N = DrawSystemKeySigs(element, w, top, 0, false, false, &keyChange, false, loaded);
         F += N;
-        T = DrawSystemTimeSigs(element, w, top, 0, false, false, &timeChange);
+        T = DrawSystemTimeSigs(element, w, top, 0, false, false, &timeChange, loaded);
         if (keyChange && opts.timeSpaceAfterKey != 0 && timeChange)
             F += opts.timeSpaceAfterKey;
         F += T;

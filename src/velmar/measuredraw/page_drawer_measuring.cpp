@@ -98,17 +98,41 @@ SystemSignatureOptions& GetSystemSignatureOptions()
     return signatureOptions;
 }
 
+namespace {
+
+// The measure's spec and the one before it, as handed in or loaded; false
+// when the measure has none. `hasPrevious`: the measure is after 1 and the
+// one before it has a spec.
+bool SignaturePassSpecs(int16_t measure, const LoadedMeasureSpecs& loaded, MSPEC* spec,
+                        MSPEC* previous, bool* hasPrevious)
+{
+    if (loaded.measure && loaded.before) {
+        *spec = *loaded.measure;
+        *previous = *loaded.before;
+        *hasPrevious = true;
+        return true;
+    }
+    if (!spec->Load(measure))
+        return false;
+    *hasPrevious = measure > 1 && previous->Load(int16_t(measure - 1));
+    return true;
+}
+
+}  // namespace
+
 int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
-                                      bool draw, bool startOfSystem, bool* keyDrawn, bool firstOnPage)
+                                      bool draw, bool startOfSystem, bool* keyDrawn, bool firstOnPage,
+                                      const LoadedMeasureSpecs& loaded)
 {
     if (keyDrawn)
         *keyDrawn = false;
     MSPEC spec;
-    if (!spec.Load(measure) || (spec.record.auxflag & kAuxflagKeyDisplayOff))
+    MSPEC previous;
+    bool hasPrevious = false;
+    if (!SignaturePassSpecs(measure, loaded, &spec, &previous, &hasPrevious) ||
+        (spec.record.auxflag & kAuxflagKeyDisplayOff))
         return x;
     const bool forced = (spec.record.meflag & kMeflagKeyDisplayOn) != 0;
-    MSPEC previous;
-    const bool hasPrevious = measure > 1 && previous.Load(int16_t(measure - 1));
     const KeySigDrawOptions& options = GetKeySigDrawOptions();
     GState& state = GlobalGState;
     int32_t largest = x;
@@ -147,16 +171,18 @@ int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo& element, int16_t me
 }
 
 int32_t PageDrawer::DrawSystemTimeSigs(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
-                                       bool draw, bool measureOneFlag, bool* timeDrawn)
+                                       bool draw, bool measureOneFlag, bool* timeDrawn,
+                                       const LoadedMeasureSpecs& loaded)
 {
     if (timeDrawn)
         *timeDrawn = false;
     MSPEC spec;
-    if (!spec.Load(measure) || (spec.record.auxflag & kAuxflagTimeDisplayOff))
+    MSPEC previous;
+    bool hasPrevious = false;
+    if (!SignaturePassSpecs(measure, loaded, &spec, &previous, &hasPrevious) ||
+        (spec.record.auxflag & kAuxflagTimeDisplayOff))
         return x;
     const bool forced = (spec.record.meflag & kMeflagTimeDisplayOn) != 0;
-    MSPEC previous;
-    const bool hasPrevious = measure > 1 && previous.Load(int16_t(measure - 1));
     GState& state = GlobalGState;
     int32_t largest = x;
     for (const IMTStaffInfo& info : element.staffInfos) {

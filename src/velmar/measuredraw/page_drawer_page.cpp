@@ -244,6 +244,10 @@ bool PageDrawer::LayoutPage(int16_t page, int16_t* system, int16_t* measure, int
         constexpr size_t kSystemsRoom = 32;
         if (list.systems.capacity() - list.systems.size() < kSystemsRoom)
             list.systems.reserve(std::max(2 * list.systems.capacity(), list.systems.size() + kSystemsRoom));
+        // Every system's element loads its own staff list (LayoutSystem)
+        // before anything reads it: the list it starts with is one list
+        // loaded for the page, not a load of its own.
+        const IULIST startList;
         bool firstOnPage = true;
         while (MeasureIsValid(*measure)) {
             MSPEC spec;
@@ -251,7 +255,7 @@ bool PageDrawer::LayoutPage(int16_t page, int16_t* system, int16_t* measure, int
                 break;
             gs.SetScale(scale, true, false);
             gs.SetFontScaling(fontScaling, true);
-            list.systems.emplace_back();
+            list.systems.emplace_back(startList);
             StaffSystemInfo& element = list.systems.back();
             element.owner = &list;
             int32_t nextY = y;

@@ -33,6 +33,12 @@ struct IMTStaffInfo {
 
 class StaffSystemInfo {
 public:
+    // The staff list is the score's, loaded.
+    StaffSystemInfo() = default;
+    // The staff list starts as a copy of the given one, not loaded again:
+    // for an element whose own list is loaded into it before it is read.
+    explicit StaffSystemInfo(const IULIST& startList) : staffList(startList) {}
+
     // False when the slot is not 1 to the count of staff infos.
     bool GetStaffInfo(int16_t slot, IMTStaffInfo* out) const;
     // Copies a staff-name report into the staff info of the slot.

@@ -526,4 +526,31 @@ TEST_F(StaffGroups, AFillHoldsTheGroupsAsTheyAreStored)
     EXPECT_EQ(std::memcmp(&held[0].group, &loaded, sizeof loaded), 0);
 }
 
+TEST_F(StaffGroups, ALayoutsGroupsAreThoseOfItsFirstFillEachFillGivenThemWithTheirSlotsUnknown)
+{
+    ASSERT_TRUE(Range(2, 6, 1, 3).Save(3, 0));
+    LayoutGroups layout;
+    std::vector<FillGroup> first = layout.ForFill();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].id, 3);
+    EXPECT_FALSE(first[0].slotsKnown);
+    // A fill finds the group's slots in its own system's staff list.
+    first[0].slotsKnown = true;
+    first[0].firstSlot = 1;
+    first[0].lastSlot = 2;
+    // What the first fill found stands for the layout's later fills.
+    ASSERT_TRUE(Range(1, 2, 4, 9).Save(5, 0));
+    const std::vector<FillGroup> later = layout.ForFill();
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].id, 3);
+    EXPECT_FALSE(later[0].slotsKnown) << "each fill finds the slots in its own list";
+    EXPECT_EQ(std::memcmp(&later[0].group, &first[0].group, sizeof(GroupSpec)), 0);
+    // Another layout loads the groups as they are then.
+    LayoutGroups next;
+    const std::vector<FillGroup> again = next.ForFill();
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].id, 3);
+    EXPECT_EQ(again[1].id, 5);
+}
+
 }  // namespace group_spec_test

@@ -507,6 +507,45 @@ TEST_F(LayoutUpdate, AHandedOnEndIsTakenOnlyWhereTheSearchStartsThePageBefore)
     gs.EndOutput();
 }
 
+TEST_F(LayoutUpdate, AReflowOverGroupedStavesStoresWhatFillsThatEachLoadTheGroupsStore)
+{
+    // The reflow loads the groups at its first fill; laid out page by page
+    // by drawers of their own, every fill loads them. Groups with barlines
+    // of their own widen the systems of their measures only, so a wrong
+    // group at any fill moves the systems' ends.
+    const auto laidOut = [](bool pageByPage) {
+        BuildManyPages(240);
+        GroupSpec whole;
+        whole.startInst = 1;
+        whole.endInst = 2;
+        whole.startMeas = 1;
+        whole.endMeas = kGroupToTheEnd;
+        whole.SetFlagField10(1);
+        EXPECT_TRUE(whole.Save(1, 0));
+        GroupSpec some;
+        some.startInst = 1;
+        some.endInst = 2;
+        some.startMeas = 40;
+        some.endMeas = 160;
+        some.SetNameWordBit12(true);
+        some.SetNameWordBits6to9(kBarlineKindFinal);
+        EXPECT_TRUE(some.Save(2, 0));
+        if (pageByPage)
+            ReflowPageByPage();
+        else
+            ReflowWholeLayout();
+        return OtherRecords();
+    };
+    const std::vector<std::string> held = laidOut(false);
+    TearDown();
+    SetUp();
+    const std::vector<std::string> eachFill = laidOut(true);
+    ASSERT_GT(held.size(), 20u);
+    ASSERT_EQ(eachFill.size(), held.size());
+    for (size_t i = 0; i < held.size(); ++i)
+        ASSERT_EQ(eachFill[i], held[i]) << "record " << i;
+}
+
 TEST_F(LayoutUpdate, AGroupsOwnBarlineWidensOnlyTheSystemsItsMeasuresLieIn)
 {
     BuildManyPages(60);

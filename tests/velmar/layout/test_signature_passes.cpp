@@ -78,6 +78,59 @@ protected:
     }
 };
 
+TEST_F(SignaturePasses, SpecsHandedInAsLoadedGiveWhatThePassesLoadingThemGive)
+{
+    ChangeMeasure(2, [](MeasSpecData& r) { r.key = 3; });
+    ChangeMeasure(3, [](MeasSpecData& r) { r.beats = 3; });
+    ChangeMeasure(4, [](MeasSpecData& r) { r.key = 0; r.meflag |= kMeflagTimeDisplayOn; });
+    StaffSystemInfo element;
+    element.Load(-1, 0, 1, 100.0f);
+    IMTREPORTLIST list;
+    PageDrawer drawer(list);
+    int32_t keysShown = 0;
+    int32_t timesShown = 0;
+    for (int16_t measure = 2; measure <= 4; ++measure) {
+        MSPEC spec;
+        MSPEC before;
+        ASSERT_TRUE(spec.Load(measure));
+        ASSERT_TRUE(before.Load(int16_t(measure - 1)));
+        const LoadedMeasureSpecs loaded{&spec, &before};
+        for (const bool start : {false, true}) {
+            bool shown = false;
+            bool shownHanded = false;
+            EXPECT_EQ(drawer.DrawSystemKeySigs(element, measure, 0, 77, false, start, &shownHanded, false, loaded),
+                      drawer.DrawSystemKeySigs(element, measure, 0, 77, false, start, &shown, false))
+                << measure;
+            EXPECT_EQ(shownHanded, shown) << measure;
+            keysShown += shown;
+            EXPECT_EQ(drawer.DrawSystemTimeSigs(element, measure, 0, 77, false, start, &shownHanded, loaded),
+                      drawer.DrawSystemTimeSigs(element, measure, 0, 77, false, start, &shown))
+                << measure;
+            EXPECT_EQ(shownHanded, shown) << measure;
+            timesShown += shown;
+        }
+        // Only the measure's spec handed in: both are loaded.
+        bool shown = false;
+        bool shownHanded = false;
+        EXPECT_EQ(drawer.DrawSystemKeySigs(element, measure, 0, 77, false, false, &shownHanded, false, {&spec, nullptr}),
+                  drawer.DrawSystemKeySigs(element, measure, 0, 77, false, false, &shown, false));
+        EXPECT_EQ(shownHanded, shown);
+    }
+    EXPECT_GT(keysShown, 0);
+    EXPECT_GT(timesShown, 0);
+    // The passes read the specs handed in: a key the same as the one
+    // before shows none, a key change they carry shows.
+    MSPEC same;
+    ASSERT_TRUE(same.Load(3));
+    MSPEC changed = same;
+    changed.record.key = 1;
+    bool shown = true;
+    drawer.DrawSystemKeySigs(element, 3, 0, 77, false, false, &shown, false, {&same, &same});
+    EXPECT_FALSE(shown);
+    drawer.DrawSystemKeySigs(element, 3, 0, 77, false, false, &shown, false, {&changed, &same});
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(SignaturePasses, AKeyShowsWhereItChangesOrAtASystemStartWithAccidentals)
 {
     EXPECT_FALSE(KeyShown(2));

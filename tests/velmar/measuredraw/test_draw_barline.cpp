@@ -222,4 +222,45 @@ TEST_F(BarlineDrawing, AGroupThroughItsStavesDrawsOneBarlineAndOneWhoseKindIsNon
     EXPECT_EQ(lines.size(), 1u);  // staff 3 only
 }
 
+TEST_F(BarlineDrawing, MeasuringGivesTheWidthDrawingGivesWhicheverStaffFirstTakesABarlineOfItsOwn)
+{
+    MakeScore(3, 3);
+    SetBarline(1, kBarlineKindDouble);
+    SetBarline(2, kBarlineKindDouble);
+    const auto noBarlines = [](int16_t staff, bool off) {
+        StaffSpec spec(staff, 1, 0);
+        spec.record.flagsB = uint16_t(off ? spec.record.flagsB | 0x0080 : spec.record.flagsB & ~0x0080);
+        ASSERT_TRUE(spec.record.Save(staff));
+    };
+    const auto drawnAndMeasured = [](int16_t measure, bool endsSystem, int32_t expected) {
+        EXPECT_EQ(SystemBarlines(measure, endsSystem, true, nullptr), expected) << measure << endsSystem;
+        EXPECT_EQ(SystemBarlines(measure, endsSystem, false, nullptr), expected) << measure << endsSystem;
+    };
+    drawnAndMeasured(1, false, 16);
+    drawnAndMeasured(2, true, 16);
+    // The first staves without barlines: the last one decides.
+    noBarlines(1, true);
+    noBarlines(2, true);
+    drawnAndMeasured(1, false, 16);
+    drawnAndMeasured(2, true, 16);
+    // No staff takes one: nothing.
+    noBarlines(3, true);
+    drawnAndMeasured(1, false, 0);
+    drawnAndMeasured(2, true, 0);
+    // A group whose own kind is none over the staff that takes one.
+    noBarlines(1, false);
+    noBarlines(3, false);
+    GroupSpec group;
+    group.startInst = 1;
+    group.endInst = 2;
+    group.startMeas = 1;
+    group.endMeas = kGroupToTheEnd;
+    group.SetNameWordBit12(true);
+    group.flag = uint16_t(group.flag & ~kGroupBarStyleMask);
+    ASSERT_TRUE(group.Save(1, 0));
+    drawnAndMeasured(1, false, 16);  // staff 3's own
+    noBarlines(3, true);
+    drawnAndMeasured(1, false, 0);
+}
+
 }  // namespace draw_barline_test
