@@ -1,6 +1,8 @@
 #include "velmar/options/option_record_defaults.h"
 
+#include <array>
 #include <cstring>
+#include <iterator>
 
 #include "velmar/db/other_tag_list.h"
 #include "velmar/db/record_access_other.h"
@@ -141,13 +143,47 @@ bool GetDefaultOptionRecord(uint16_t tag, int16_t* words)
     return GetDefaultOptionIncidence(tag, 0, words);
 }
 
+namespace {
+
+// Where each tag and incidence is in the table (-1 where it has none), made
+// with the table: every store of a record the document lacks asks for its
+// defaults, and a search through the whole table costs a comparison per
+// entry. Every entry lies inside the index, so a key outside it has none;
+// where a key stood twice the first entry would be the one indexed, as the
+// search found it.
+constexpr uint16_t kIndexedTags = 112;
+constexpr int16_t kIndexedIncidences = 3;
+constexpr auto kDefaultIndex = [] {
+    std::array<std::array<int8_t, kIndexedIncidences>, kIndexedTags> index{};
+    for (auto& incidences : index)
+        incidences.fill(-1);
+    for (size_t i = 0; i < std::size(kDefaults); ++i) {
+        int8_t& at = index[kDefaults[i].tag][size_t(kDefaults[i].incidence)];
+        if (at < 0)
+            at = int8_t(i);
+    }
+    return index;
+}();
+static_assert(std::size(kDefaults) <= 127);
+constexpr bool EveryDefaultIsIndexed()
+{
+    for (const DefaultOptionRecord& record : kDefaults)
+        if (record.tag >= kIndexedTags || record.incidence < 0 || record.incidence >= kIndexedIncidences)
+            return false;
+    return true;
+}
+static_assert(EveryDefaultIsIndexed());
+
+}  // namespace
+
 bool GetDefaultOptionIncidence(uint16_t tag, int16_t incidence, int16_t* words)
 {
     if (!words)
         return false;
-    for (const DefaultOptionRecord& record : kDefaults) {
-        if (record.tag == tag && record.incidence == incidence) {
-            std::memcpy(words, record.words, sizeof record.words);
+    if (tag < kIndexedTags && incidence >= 0 && incidence < kIndexedIncidences) {
+        const int8_t at = kDefaultIndex[tag][size_t(incidence)];
+        if (at >= 0) {
+            std::memcpy(words, kDefaults[at].words, sizeof kDefaults[at].words);
             return true;
         }
     }

@@ -378,6 +378,43 @@ TEST_F(DocumentOptionWords, TheDefaultsTableAnswersEachIncidenceAndNothingForOth
     EXPECT_FALSE(GetDefaultOptionRecord(20, nullptr));
 }
 
+// Every key the table holds answers its own words, and every other key of
+// any tag and incidence answers nothing with zeros.
+TEST_F(DocumentOptionWords, EveryKeyOfTheDefaultsTableIsFoundAndNoOther)
+{
+    struct Entry {
+        uint16_t tag;
+        int16_t incidence;
+        std::vector<int16_t> words;
+    };
+    std::vector<Entry> entries;
+    ForEachDefaultOptionRecord(
+        [](uint16_t tag, int16_t incidence, const int16_t* words, void* context) {
+            static_cast<std::vector<Entry>*>(context)->push_back({tag, incidence, {words, words + 6}});
+        },
+        &entries);
+    ASSERT_GT(entries.size(), 50u);
+    int found = 0;
+    for (uint16_t tag = 0; tag <= 400; ++tag) {
+        for (int16_t incidence = -2; incidence <= 6; ++incidence) {
+            const Entry* entry = nullptr;
+            for (const Entry& e : entries)
+                if (e.tag == tag && e.incidence == incidence) {
+                    entry = &e;
+                    break;
+                }
+            int16_t w[6] = {7, 7, 7, 7, 7, 7};
+            const bool answered = GetDefaultOptionIncidence(tag, incidence, w);
+            EXPECT_EQ(answered, entry != nullptr) << tag << ":" << incidence;
+            const std::vector<int16_t> expected = entry ? entry->words : std::vector<int16_t>(6, 0);
+            EXPECT_EQ(std::vector<int16_t>(w, w + 6), expected) << tag << ":" << incidence;
+            found += answered ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(size_t(found), entries.size());
+    EXPECT_FALSE(GetDefaultOptionIncidence(0xFFFF, 0, nullptr));
+}
+
 }  // namespace
 
 }  // namespace document_option_words_test

@@ -11,6 +11,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"
 #include "velmar/options/time_sig_options.h"
+#include "velmar/options/tuplet_options.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/iulist.h"
@@ -155,6 +156,40 @@ TEST_F(LayoutOptionRecords, EveryRoundStoresTheSameRecordsAndLoadsThemBackWhole)
         for (size_t w = 0; w < 6; ++w)
             differing += first[i][w] != changed[i][w] ? 1 : 0;
     EXPECT_EQ(differing, 1);
+}
+
+// Several loaders take words of one record (the table's words, the page
+// sizes, the abbreviated times, the parts' percent and height); each gets
+// the record's words, and a missing record leaves each its default.
+TEST_F(LayoutOptionRecords, EachWordOfARecordReadByTwoLoadersIsTaken)
+{
+    const int16_t sizes[6] = {1, 2, 3, 4, 21, 22};
+    ASSERT_TRUE(SaveOtherRecord(28, kOptionRecordCmper, 0, sizes));
+    const int16_t times[6] = {31, 32, 0, 1, 35, 36};
+    ASSERT_TRUE(SaveOtherRecord(33, kOptionRecordCmper, 0, times));
+    const int16_t percent[6] = {0, 0, 0, 70, 60, 0};
+    ASSERT_TRUE(SaveOtherRecord(90, kOptionRecordCmper, 0, percent));
+    const int16_t height[6] = {0, 0, 1400, 0, 1100, 0};
+    ASSERT_TRUE(SaveOtherRecord(107, kOptionRecordCmper, 0, height));
+
+    for (int round = 0; round < 2; ++round) {
+        LoadLayoutOptions();
+        EXPECT_EQ(ScorePageFormat.PageHeight, (1 << 16) | 2);
+        EXPECT_EQ(TupletOption28e, 21);
+        EXPECT_EQ(TupletOption28f, 22);
+        EXPECT_EQ(ScorePageFormat.PageWidth, 2448) << "record 29 is missing";
+        EXPECT_EQ(GetMeasSpacingOpts().ClefSpace1, 31);
+        EXPECT_EQ(GetMeasSpacingOpts().ClefSpace2, 32);
+        EXPECT_FALSE(AbbreviateCommonTime);
+        EXPECT_TRUE(AbbreviateCutTime);
+        EXPECT_EQ(ScoreTimeSigOptions.timeSymCommon, 35);
+        EXPECT_EQ(ScoreTimeSigOptions.timeSymCut, 36);
+        EXPECT_EQ(ScorePageFormat.SystemPercent, 70);
+        EXPECT_EQ(ScorePageFormat.StaffHeight, 1400);
+        EXPECT_EQ(PartsPageFormat.format.SystemPercent, 60);
+        EXPECT_EQ(PartsPageFormat.format.StaffHeight, 1100);
+        EXPECT_EQ(GetDefaultStaffDistance(), -320) << "record 111 is missing";
+    }
 }
 
 TEST(PageFormatValues, StaffHeightFromSixtyFourths)
