@@ -174,9 +174,12 @@ OtherTagRecord* OtherTagList::ReachRow(int16_t tag, UndoTransactionList* undoLis
     const int32_t old = GetCount();
     if (old <= tag && !SetCount(tag + 1))
         return nullptr;
+    // A new document reaches a hundred tags and more at once: the rows are
+    // found once for all of them.
+    OtherTagRecord* const rows = GetItems();
     for (int32_t i = old; i <= tag; ++i)
-        GetItems()[i].CreateMgr(uint16_t(i), undoList);
-    OtherTagRecord& row = GetItems()[tag];
+        rows[i].CreateMgr(uint16_t(i), undoList);
+    OtherTagRecord& row = rows[tag];
     row.CreateMgr(uint16_t(tag), undoList);  // again, if memory failed before
     return &row;
 }
