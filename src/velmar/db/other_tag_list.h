@@ -58,7 +58,7 @@ protected:
 
 // One row: the manager of one tag, seen as a whole and, where it has them,
 // through its classic and measure-spec interfaces (all three the same object).
-class OtherTagRecord : public eDatabaseObject, public OtherTagRecordFields {
+class OtherTagRecord final : public eDatabaseObject, public OtherTagRecordFields {
 public:
     OtherTagRecord() = default;
     // A row of the same tag with a new, empty manager of the tag's kind bound
