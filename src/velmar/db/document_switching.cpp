@@ -50,14 +50,18 @@ int32_t SetCurrentDocument(int16_t document)
     if (previous < 0)
         return previous;
     if (document != 0) {
-        EDOCREC row;
-        if (!GetDocumentRecord(row, document))
+        // Read where it is stored: a copy would copy the presets too. No
+        // document is current here, so the stored dirty state is the one a
+        // copy would give, and the selection is taken before anything else
+        // runs that could change the table.
+        const EDOCREC* row = PeekDocumentRecord(document);
+        if (!row)
             return kDocumentRowUnreadable;
-        CurrentDocumentDirtyState = row.dirtyState;
+        CurrentDocumentDirtyState = row->dirtyState;
         CurrentDocumentNumber = document;
         const DocumentHooks& hooks = GetDocumentHooks();
         if (hooks.restoreSelection)
-            hooks.restoreSelection(row);
+            hooks.restoreSelection(*row);
         if (hooks.loadOptions)
             hooks.loadOptions();
         if (hooks.rebuildInstrumentList)

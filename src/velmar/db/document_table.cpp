@@ -25,6 +25,10 @@ struct DocumentTableRow : EDOCREC {
     DocumentBookmarkMenu bookmarkMenu;
     // Kept outside the copied bookkeeping: a row copied in never changes it.
     uint32_t opening = 0;
+    // Set when the row was made default and nothing has written to it since:
+    // every write to a row clears it, a copy in and a handed-out bookmark
+    // menu included. Such a row need not be made default again.
+    bool untouchedDefault = false;
 };
 
 }  // namespace
@@ -74,7 +78,16 @@ void MakeDefaultRow(int16_t document)
     DocumentTableRow& row = Row(document);
     row.~DocumentTableRow();
     new (&row) DocumentTableRow();
+    row.untouchedDefault = true;
     ClearDocumentStreams(document);
+}
+
+// The row of a document about to be written to.
+DocumentTableRow& WrittenRow(int16_t document)
+{
+    DocumentTableRow& row = Row(document);
+    row.untouchedDefault = false;
+    return row;
 }
 
 // The undo history keeps its levels and trimmed marks in the rows, and
@@ -86,7 +99,7 @@ void InstallUndoDocumentServices()
         [](int16_t document, uint32_t level) { SetDocumentUndoLevel(document, int32_t(level)); },
         [](int16_t document) {
             if (InRange(document))
-                Row(document).historyTrimmed = 1;
+                WrittenRow(document).historyTrimmed = 1;
         },
         []() -> UndoTransactionList* {
             eDocRec* doc = GetDocumentList().ReachCurrentDocRec();
@@ -107,11 +120,15 @@ int16_t AllocateDocument()
     if (index == table.GetCount()) {
         if (table.GetCount() >= INT16_MAX || table.Add(DocumentTableRow()) != index)
             return 0;
+    } else if (table.GetItems()[index].untouchedDefault) {
+        // Made default when it was freed and not written since: only what is
+        // kept outside the table under its number goes, as a remake would do.
+        ClearDocumentStreams(int16_t(index));
     } else {
         // A freed row holds nothing of the document it had; made default again all the same.
         MakeDefaultRow(int16_t(index));
     }
-    DocumentTableRow& row = Row(int16_t(index));
+    DocumentTableRow& row = WrittenRow(int16_t(index));
     row.inUse = 1;
     if (++lastOpening == 0)
         ++lastOpening;
@@ -152,18 +169,24 @@ bool GetDocumentRecord(EDOCREC& row, int16_t document)
     return true;
 }
 
+const EDOCREC* PeekDocumentRecord(int16_t document)
+{
+    return InRange(document) ? &Row(document) : nullptr;
+}
+
 void SetDocumentRecord(const EDOCREC& row, int16_t document)
 {
     if (!InRange(document))
         return;
-    static_cast<EDOCREC&>(Row(document)) = row;
+    static_cast<EDOCREC&>(WrittenRow(document)) = row;
     if (document == CurrentDocumentNumber)
         CurrentDocumentDirtyState = row.dirtyState;
 }
 
 DocumentBookmarkMenu* GetDocumentBookmarkMenu(int16_t document)
 {
-    return InRange(document) ? &Row(document).bookmarkMenu : nullptr;
+    // Handed out to be written to.
+    return InRange(document) ? &WrittenRow(document).bookmarkMenu : nullptr;
 }
 
 int32_t CountDocuments(bool openOnly)
@@ -256,7 +279,7 @@ void SetDocumentDirty(int16_t document, int32_t state)
         return;
     }
     if (InRange(document))
-        Row(document).dirtyState = state;
+        WrittenRow(document).dirtyState = state;
 }
 
 int32_t GetDocumentDirty(int16_t document)
@@ -284,7 +307,7 @@ void SetUndoLevel(int32_t level)
 void SetDocumentUndoLevel(int16_t document, int32_t level)
 {
     if (InRange(document))
-        Row(document).undoLevel = level;
+        WrittenRow(document).undoLevel = level;
 }
 
 bool GetUndoHistoryTrimmed()
@@ -295,8 +318,10 @@ bool GetUndoHistoryTrimmed()
 
 void SetUndoHistoryTrimmed()
 {
-    if (DocumentTableRow* row = CurrentRow())
+    if (DocumentTableRow* row = CurrentRow()) {
+        row->untouchedDefault = false;
         row->historyTrimmed = 1;
+    }
 }
 
 bool IsScoreFileType(int32_t fileKind)

@@ -64,6 +64,10 @@ bool FreeDocumentRecord(int16_t document);
 // In range: copies the row out, with the live dirty state for the current
 // document; true. Otherwise `row` becomes a default row and the answer is false.
 bool GetDocumentRecord(EDOCREC& row, int16_t document);
+// The row as stored, without a copy (its dirty state is the stored one, not
+// the live one of the current document); null out of range. Good until the
+// table next changes: a row made, freed or written.
+const EDOCREC* PeekDocumentRecord(int16_t document);
 // In range: copies the row in; for the current document the live dirty state
 // becomes the row's. Otherwise nothing.
 void SetDocumentRecord(const EDOCREC& row, int16_t document);

@@ -68,26 +68,26 @@ uint64_t OtherTagMgrsDestroyed = 0;
 
 // ---- OtherTagRecord ----
 
-OtherTagRecord::OtherTagRecord(const OtherTagRecord& other) : eDatabaseObject()
+OtherTagRecord::OtherTagRecord(const OtherTagRecord& other) : eDatabaseObject(), OtherTagRecordFields()
 {
-    CreateMgr(other.tag, other.mgr ? other.mgr->undoList : nullptr);
+    MakeMgr(other.tag, other.mgr ? other.mgr->undoList : nullptr);
 }
 
 OtherTagRecord& OtherTagRecord::operator=(const OtherTagRecord& other)
 {
     if (this != &other) {
-        Destroy();
-        CreateMgr(other.tag, other.mgr ? other.mgr->undoList : nullptr);
+        DestroyMgr();
+        MakeMgr(other.tag, other.mgr ? other.mgr->undoList : nullptr);
     }
     return *this;
 }
 
 OtherTagRecord::~OtherTagRecord()
 {
-    Destroy();
+    DestroyMgr();
 }
 
-void OtherTagRecord::Destroy()
+void OtherTagRecordFields::DestroyMgr()
 {
     if (mgr) {
         ++OtherTagMgrsDestroyed;
@@ -114,7 +114,7 @@ void OtherTagRecord::Destroy()
     tag = 0;
 }
 
-void OtherTagRecord::CreateMgr(uint16_t newTag, UndoTransactionList* undoList)
+void OtherTagRecordFields::MakeMgr(uint16_t newTag, UndoTransactionList* undoList)
 {
     if (mgr || newTag == 0 || newTag > kLastOtherTag)
         return;
@@ -174,9 +174,12 @@ OtherTagRecord* OtherTagList::ReachRow(int16_t tag, UndoTransactionList* undoLis
     const int32_t old = GetCount();
     if (old <= tag && !SetCount(tag + 1))
         return nullptr;
+    // A new document reaches a hundred tags and more at once: the rows are
+    // found once for all of them.
+    OtherTagRecord* const rows = GetItems();
     for (int32_t i = old; i <= tag; ++i)
-        GetItems()[i].CreateMgr(uint16_t(i), undoList);
-    OtherTagRecord& row = GetItems()[tag];
+        rows[i].CreateMgr(uint16_t(i), undoList);
+    OtherTagRecord& row = rows[tag];
     row.CreateMgr(uint16_t(tag), undoList);  // again, if memory failed before
     return &row;
 }

@@ -34,9 +34,31 @@ int32_t GetOtherTagMgrKind(uint16_t tag);
 // record accesses keep what they found under it.
 extern uint64_t OtherTagMgrsDestroyed;
 
+// What a row holds of its manager, apart from the row's statistics
+// interface: making and destroying the managers, done for every tag of every
+// document opened or closed, then works on plain fields.
+struct OtherTagRecordFields {
+    OtherRecMgr* mgr = nullptr;                // owned
+    OtherRecClassicMgr* classicMgr = nullptr;  // null for the measure-spec tag
+    MeasSpecListMgr* measSpecMgr = nullptr;    // set only for the measure-spec tag
+    uint16_t tag = 0;
+
+protected:
+    // Makes the manager of `newTag` unless there is one or the tag is not an
+    // other tag; without memory nothing is made.
+    void MakeMgr(uint16_t newTag, UndoTransactionList* undoList);
+    // Destroys the manager, if any, and empties the fields.
+    void DestroyMgr();
+
+    // The kind the manager was made as, which decides how it is destroyed
+    // (in the padding: the row's size, which the statistics count, is that
+    // of the virtual table pointer, the three pointers and the tag).
+    int8_t madeKind = 0;
+};
+
 // One row: the manager of one tag, seen as a whole and, where it has them,
 // through its classic and measure-spec interfaces (all three the same object).
-class OtherTagRecord : public eDatabaseObject {
+class OtherTagRecord final : public eDatabaseObject, public OtherTagRecordFields {
 public:
     OtherTagRecord() = default;
     // A row of the same tag with a new, empty manager of the tag's kind bound
@@ -47,7 +69,7 @@ public:
 
     // Makes the manager of `tag` unless the row has one or the tag is not an
     // other tag. Without memory the row stays empty.
-    void CreateMgr(uint16_t tag, UndoTransactionList* undoList);
+    void CreateMgr(uint16_t tag, UndoTransactionList* undoList) { MakeMgr(tag, undoList); }
 
     int32_t GetMemorySize() const override;
     int32_t CountObjects() const override;
@@ -55,19 +77,6 @@ public:
     int32_t GetUnusedMemory() const override;
     // The stored record as the current part sees it; null when absent.
     virtual void* GetRecordPointer(uint16_t cmper, int16_t incident);
-
-    OtherRecMgr* mgr = nullptr;                // owned
-    OtherRecClassicMgr* classicMgr = nullptr;  // null for the measure-spec tag
-    MeasSpecListMgr* measSpecMgr = nullptr;    // set only for the measure-spec tag
-    uint16_t tag = 0;
-
-private:
-    void Destroy();
-
-    // The kind the manager was made as, which decides how it is destroyed
-    // (in the row's padding: the row's size, which the statistics count, is
-    // that of the three pointers and the tag).
-    int8_t madeKind = 0;
 };
 // Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
 // points back into it.

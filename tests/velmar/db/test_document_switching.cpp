@@ -5,7 +5,9 @@
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/options/document_options.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/document_bookmark_menu.h"
 #include "velmar/db/document_stream_store.h"
+#include "velmar/db/document_vi_presets.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/other_rec_mgr.h"
@@ -256,6 +258,156 @@ TEST_F(DocumentSwitching, AnUnreadableRowLeavesNoDocumentCurrent)
     EXPECT_EQ(CurrentDocumentNumber, 0);
     EXPECT_EQ(GetDocumentDirty(1), 2) << "the document was left properly first";
     EXPECT_EQ(SetCurrentDocument(-1), kDocumentRowUnreadable);
+}
+
+// The stored row, read where it lies: what a copy gives of a row that is not
+// current, and for the current one the stored dirty state, not the live one.
+TEST_F(DocumentSwitching, APeekedRowIsTheStoredRow)
+{
+    ASSERT_EQ(NewDocument(), 1);
+    ASSERT_EQ(NewDocument(), 2);
+    EDOCREC row;
+    ASSERT_TRUE(GetDocumentRecord(row, 1));
+    std::strcpy(row.title, "Nocturne");
+    row.dirtyState = 2;
+    row.undoLevel = 3;
+    row.selectionPartId = 5;
+    SetDocumentRecord(row, 1);
+
+    const EDOCREC* peeked = PeekDocumentRecord(1);
+    ASSERT_NE(peeked, nullptr);
+    EXPECT_STREQ(peeked->title, "Nocturne");
+    EXPECT_EQ(peeked->dirtyState, 2);
+    EXPECT_EQ(peeked->undoLevel, 3);
+    EXPECT_EQ(peeked->selectionPartId, 5);
+    EXPECT_EQ(peeked->inUse, 1);
+
+    SetCurrentDocumentDirty(2);
+    ASSERT_NE(PeekDocumentRecord(2), nullptr);
+    EXPECT_EQ(PeekDocumentRecord(2)->dirtyState, 0) << "the live state is written back only on leaving";
+    EXPECT_EQ(GetDocumentDirty(2), 2);
+
+    EXPECT_EQ(PeekDocumentRecord(0), nullptr) << "the placeholder is no document's row";
+    EXPECT_EQ(PeekDocumentRecord(3), nullptr);
+    EXPECT_EQ(PeekDocumentRecord(-1), nullptr);
+}
+
+// Entering a document takes its dirty state and its selection from the row as
+// stored, whichever document is left on the way.
+TEST_F(DocumentSwitching, EnteringADocumentTakesItsStoredRow)
+{
+    ASSERT_EQ(NewDocument(), 1);
+    SetCurERegionForPart(Region(4, 6), 3);
+    SetCurrentDocumentDirty(2);
+    ASSERT_EQ(NewDocument(), 2);
+    SetCurERegionForPart(Region(9, 9), 0);
+
+    EXPECT_EQ(SetCurrentDocument(1), 2);
+    EXPECT_EQ(CurrentDocumentDirtyState, 2);
+    EREGION selection;
+    GetCurERegion(&selection, true);
+    EXPECT_EQ(selection.GetStartMeas(), 4);
+    EXPECT_EQ(selection.GetEndMeas(), 6);
+    EXPECT_EQ(GetCurERegionPartID(), 3);
+    EXPECT_EQ(GetDocumentDirty(2), 0);
+    EXPECT_EQ(PeekDocumentRecord(2)->savedSelection.GetStartMeas(), 9) << "the left row took its selection";
+}
+
+// A freed row is made default when it is freed. Whatever is written to it
+// while it is free is gone again when its number is given to a new document.
+TEST_F(DocumentSwitching, ARowWrittenWhileFreeIsMadeDefaultForTheNextDocument)
+{
+    enum Write { kDirty, kUndoLevel, kCopiedIn, kBookmarks, kTrimmedHistory, kWriteCount };
+    for (int32_t write = kDirty; write < kWriteCount; ++write) {
+        SCOPED_TRACE(write);
+        ResetDocumentTable();
+        ASSERT_EQ(NewDocument(), 1);
+        ASSERT_EQ(NewDocument(), 2);
+        CloseDocument(1);
+        ASSERT_EQ(CurrentDocumentNumber, 2);
+        switch (write) {
+        case kDirty:
+            SetDocumentDirty(1, 2);
+            EXPECT_EQ(GetDocumentDirty(1), 2);
+            break;
+        case kUndoLevel:
+            SetDocumentUndoLevel(1, 7);
+            EXPECT_EQ(GetDocumentUndoLevel(1), 7);
+            break;
+        case kCopiedIn: {
+            EDOCREC row;
+            ASSERT_TRUE(GetDocumentRecord(row, 1));
+            std::strcpy(row.title, "Left over");
+            row.viPresets->isDefault = 0;
+            row.savedUndoLevel = 5;
+            SetDocumentRecord(row, 1);
+            break;
+        }
+        case kBookmarks: {
+            DocumentBookmarkMenu* menu = GetDocumentBookmarkMenu(1);
+            ASSERT_NE(menu, nullptr);
+            BookmarkSortInfo mark;
+            mark.bookmarkId = 4;
+            menu->GetBookmarks().Add(mark);
+            break;
+        }
+        case kTrimmedHistory:
+            GetUndoDocumentServices().setHistoryTrimmed(1);
+            EXPECT_EQ(PeekDocumentRecord(1)->historyTrimmed, 1);
+            break;
+        }
+        ASSERT_EQ(NewDocument(), 1);
+        const EDOCREC* row = PeekDocumentRecord(1);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->inUse, 1);
+        EXPECT_EQ(row->dirtyState, 0);
+        EXPECT_EQ(CurrentDocumentDirtyState, 0);
+        EXPECT_EQ(row->undoLevel, 0);
+        EXPECT_EQ(row->savedUndoLevel, 0);
+        EXPECT_EQ(row->historyTrimmed, 0);
+        EXPECT_STREQ(row->title, "");
+        EXPECT_EQ(row->viPresets->isDefault, 1);
+        EXPECT_EQ(GetDocumentBookmarkMenu(1)->GetBookmarks().GetCount(), 0);
+    }
+}
+
+// A row freed and left alone is default already; the new document still
+// finds nothing that was kept under its number meanwhile.
+TEST_F(DocumentSwitching, ARowLeftAloneWhileFreeStartsCleanToo)
+{
+    ASSERT_EQ(NewDocument(), 1);
+    EDOCREC row;
+    ASSERT_TRUE(GetDocumentRecord(row, 1));
+    std::strcpy(row.title, "Study");
+    row.undoLevel = 2;
+    SetDocumentRecord(row, 1);
+    CloseDocument(1);
+    // A stream kept under the free number (streams go by the current number).
+    CurrentDocumentNumber = 1;
+    PutDocumentStream(7, VELMARFILE("/tmp/stream-of-a-free-row"));
+    ASSERT_TRUE(GetDocumentStream(7, nullptr));
+    CurrentDocumentNumber = 0;
+
+    const uint32_t before = GetDocumentOpening(1);
+    EXPECT_EQ(before, 0u) << "a free row has no opening";
+    ASSERT_EQ(NewDocument(), 1);
+    EXPECT_FALSE(GetDocumentStream(7, nullptr));
+    EXPECT_GT(GetDocumentOpening(1), 0u);
+    const EDOCREC* made = PeekDocumentRecord(1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->title, "");
+    EXPECT_EQ(made->undoLevel, 0);
+    EXPECT_EQ(made->inUse, 1);
+    EXPECT_EQ(made->viPresets->isDefault, 1);
+
+    // Closed and made again many times, the row never keeps a title.
+    for (int32_t n = 0; n < 20; ++n) {
+        SetDocumentRecord(row, 1);
+        CloseDocument(1);
+        ASSERT_EQ(NewDocument(), 1);
+        ASSERT_STREQ(PeekDocumentRecord(1)->title, "");
+        ASSERT_EQ(PeekDocumentRecord(1)->undoLevel, 0);
+    }
 }
 
 TEST_F(DocumentSwitching, SwitchingPartsReloadsThatPartsViewSettings)
