@@ -152,7 +152,9 @@ void UpgradeCompositeTimeSigs(uint32_t fileVersion)
     StepUpgradeProgress();
     UpgradeCompositeListMover mover;
     const bool moveLists = fileVersion < 0x03000211;
-    for (int32_t measure = 1; measure <= CountUpgradeMeasures(); ++measure) {
+    // No step below adds or removes a measure: the count is read once.
+    const int32_t measures = CountUpgradeMeasures();
+    for (int32_t measure = 1; measure <= measures; ++measure) {
         int16_t head[6] = {};
         LoadMeasSpecHead(measure, head);
         if (fileVersion < 0x03000200)
@@ -323,7 +325,9 @@ void UpgradeMeasureNumberPositions()
         position.Create(uint16_t(old[0]), key.cmper);
     }
     DeleteAllOtherRecordsOfTag(kUpgradeOldIndivPosTag);
-    for (int32_t measure = 1; measure <= CountUpgradeMeasures(); ++measure) {
+    // No step below adds or removes a measure: the count is read once.
+    const int32_t measures = CountUpgradeMeasures();
+    for (int32_t measure = 1; measure <= measures; ++measure) {
         int16_t head[6] = {};
         if (LoadMeasSpecHead(measure, head) && (uint16_t(head[4]) & 0x0A00)) {
             head[4] = int16_t(uint16_t(head[4]) & ~0x0A00u);
@@ -369,7 +373,9 @@ void UpgradeMeasureSpecs()
 {
     StepUpgradeProgress();
     MeasSpecListMgr* mgr = GetMeasSpecListMgr();
-    for (int32_t measure = 1; measure <= CountUpgradeMeasures(); ++measure) {
+    // No step below adds or removes a measure: the count is read once.
+    const int32_t measures = CountUpgradeMeasures();
+    for (int32_t measure = 1; measure <= measures; ++measure) {
         int16_t head[6] = {};
         if (!mgr || !LoadMeasSpecHead(measure, head))
             continue;

@@ -346,7 +346,9 @@ void UpgradePageTextAssigns()
 void UpgradeMeasExprPositionsPre30()
 {
     StepUpgradeProgress();
-    for (int32_t measure = 1; measure <= CountUpgradeMeasures(); ++measure) {
+    // No step below adds or removes a measure: the count is read once.
+    const int32_t measures = CountUpgradeMeasures();
+    for (int32_t measure = 1; measure <= measures; ++measure) {
         int16_t head[6] = {};
         LoadMeasSpecHead(measure, head);
         const int16_t count = CountMeasExprAssigns(int16_t(measure));
