@@ -103,15 +103,23 @@ uint16_t FreeUpgradeOtherCmper(uint16_t tag)
 
 bool LoadMeasSpecHead(int32_t measure, int16_t head[6])
 {
-    for (int i = 0; i < 6; ++i)
-        head[i] = 0;
-    MeasSpecListMgr* mgr = GetMeasSpecListMgr();
-    return mgr && measure >= 1 && mgr->GetOldMeasureWords(measure, head);
+    return LoadMeasSpecHead(GetMeasSpecListMgr(), measure, head);
 }
 
 bool SaveMeasSpecHead(int32_t measure, const int16_t head[6])
 {
-    MeasSpecListMgr* mgr = GetMeasSpecListMgr();
+    return SaveMeasSpecHead(GetMeasSpecListMgr(), measure, head);
+}
+
+bool LoadMeasSpecHead(const MeasSpecListMgr* mgr, int32_t measure, int16_t head[6])
+{
+    for (int i = 0; i < 6; ++i)
+        head[i] = 0;
+    return mgr && measure >= 1 && mgr->GetOldMeasureWords(measure, head);
+}
+
+bool SaveMeasSpecHead(MeasSpecListMgr* mgr, int32_t measure, const int16_t head[6])
+{
     return mgr && measure >= 1 && mgr->SetOldMeasureWords(measure, head);
 }
 

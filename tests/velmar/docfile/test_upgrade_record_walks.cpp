@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "velmar/db/current_state.h"
+#include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/docload/upgrade_step_records.h"
+#include "velmar/records/meas_spec_data.h"
+#include "velmar/records/mspec.h"
 #include "document_fixture.h"
 
 namespace upgrade_record_walks_test {
@@ -168,6 +171,47 @@ TEST_F(UpgradeRecordWalks, ATagWithoutRecordsCollectsNothing)
     for (const uint16_t tag : kDetailTags)
         EXPECT_TRUE(CollectUpgradeDetailKeys(tag).empty());
     ExpectSameWalks();
+}
+
+// A walk over the measures reads and writes their first six words through the
+// manager it found once: the same words as the reads and writes that find
+// it each time, zeros and false outside the measures, and nothing without a
+// manager.
+TEST_F(UpgradeRecordWalks, MeasureHeadsThroughTheManagerFoundOnceAreTheSameHeads)
+{
+    for (int16_t i = 0; i < 4; ++i) {
+        MeasSpecData record;
+        record.measpace = int16_t(600 + i);
+        record.beats = int16_t(i + 2);
+        record.divBeat = 1024;
+        record.auxflag = uint16_t(4 | (i << 9));
+        GetMeasSpecListMgr()->AppendMeasure(record, false);
+    }
+    MeasSpecListMgr* const mgr = GetMeasSpecListMgr();
+    ASSERT_NE(mgr, nullptr);
+    for (int32_t measure = -1; measure <= 6; ++measure) {
+        int16_t plain[6] = {7, 7, 7, 7, 7, 7};
+        int16_t through[6] = {9, 9, 9, 9, 9, 9};
+        const bool found = LoadMeasSpecHead(measure, plain);
+        EXPECT_EQ(LoadMeasSpecHead(mgr, measure, through), found) << measure;
+        EXPECT_EQ(found, measure >= 1 && measure <= 4) << measure;
+        for (int w = 0; w < 6; ++w)
+            EXPECT_EQ(through[w], plain[w]) << measure << " word " << w;
+    }
+    const int16_t head[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_TRUE(SaveMeasSpecHead(mgr, 3, head));
+    EXPECT_FALSE(SaveMeasSpecHead(mgr, 5, head));
+    EXPECT_FALSE(SaveMeasSpecHead(mgr, 0, head));
+    int16_t back[6] = {};
+    ASSERT_TRUE(LoadMeasSpecHead(3, back));
+    for (int w = 0; w < 6; ++w)
+        EXPECT_EQ(back[w], head[w]) << w;
+    EXPECT_EQ(CountUpgradeMeasures(), 4);
+    int16_t none[6] = {7, 7, 7, 7, 7, 7};
+    EXPECT_FALSE(LoadMeasSpecHead(nullptr, 1, none));
+    for (const int16_t w : none)
+        EXPECT_EQ(w, 0);
+    EXPECT_FALSE(SaveMeasSpecHead(nullptr, 1, head));
 }
 
 }  // namespace upgrade_record_walks_test
