@@ -13,7 +13,8 @@ namespace {
 // A collection asks the document for the tag's manager and the current part
 // once and steps the key through that manager itself: nothing between two
 // steps (an append to a vector) can change either. Each step is the one the
-// key's own step makes, a key that reads empty starting on the tag afresh.
+// key's own step makes, a key that reads empty starting on the tag afresh;
+// the visit may move the key on within its cmper.
 template <typename Visit>
 void CollectUpgradeOtherWalk(uint16_t tag, Visit visit)
 {
@@ -39,7 +40,7 @@ void CollectUpgradeOtherWalk(uint16_t tag, Visit visit)
 std::vector<UpgradeOtherKey> CollectUpgradeOtherKeys(uint16_t tag)
 {
     std::vector<UpgradeOtherKey> keys;
-    CollectUpgradeOtherWalk(tag, [&](const OtherRecKey& key) { keys.push_back({key.cmp1, key.incident}); });
+    CollectUpgradeOtherWalk(tag, [&](OtherRecKey& key) { keys.push_back({key.cmp1, key.incident}); });
     return keys;
 }
 
@@ -68,9 +69,13 @@ std::vector<UpgradeDetailKey> CollectUpgradeDetailKeys(uint16_t tag)
 std::vector<uint16_t> CollectUpgradeOtherCmpers(uint16_t tag)
 {
     std::vector<uint16_t> cmpers;
-    CollectUpgradeOtherWalk(tag, [&](const OtherRecKey& key) {
+    // A list's incidents run from 0 without a gap: the walk reaches a cmper at
+    // its incident 0 or not at all, and goes on from there to the next cmper
+    // instead of through the cmper's other incidents.
+    CollectUpgradeOtherWalk(tag, [&](OtherRecKey& key) {
         if (key.incident == 0)
             cmpers.push_back(key.cmp1);
+        key.incident = kIncidentAfterLast;
     });
     return cmpers;
 }
