@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "velmar/db/current_state.h"
@@ -13,6 +14,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/docload/upgrade_late_steps.h"
 #include "velmar/docload/upgrade_step_records.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/records/mspec.h"
@@ -72,6 +74,24 @@ std::vector<DetailKey> Collected(const std::vector<UpgradeDetailKey>& in)
     return out;
 }
 
+// Each pair once, in walk order.
+std::vector<std::pair<uint16_t, uint16_t>> PairsOf(const std::vector<DetailKey>& keys)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> out;
+    for (const DetailKey& key : keys)
+        if (out.empty() || out.back() != std::make_pair(key.cmp1, key.cmp2))
+            out.emplace_back(key.cmp1, key.cmp2);
+    return out;
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> Pairs(const std::vector<UpgradeDetailPair>& in)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> out;
+    for (const UpgradeDetailPair& pair : in)
+        out.emplace_back(pair.cmp1, pair.cmp2);
+    return out;
+}
+
 std::vector<uint16_t> CmpersWithIncidentZero(const std::vector<OtherKey>& keys)
 {
     std::vector<uint16_t> out;
@@ -123,9 +143,12 @@ protected:
             EXPECT_EQ(CollectUpgradeOtherCmpers(tag), CmpersWithIncidentZero(stepped))
                 << "tag " << tag << " part " << CurrentPartID;
         }
-        for (const uint16_t tag : kDetailTags)
-            EXPECT_EQ(Collected(CollectUpgradeDetailKeys(tag)), StepDetailKeys(tag))
+        for (const uint16_t tag : kDetailTags) {
+            const std::vector<DetailKey> stepped = StepDetailKeys(tag);
+            EXPECT_EQ(Collected(CollectUpgradeDetailKeys(tag)), stepped) << "tag " << tag << " part " << CurrentPartID;
+            EXPECT_EQ(Pairs(CollectUpgradeDetailPairs(tag)), PairsOf(stepped))
                 << "tag " << tag << " part " << CurrentPartID;
+        }
     }
 };
 
