@@ -254,6 +254,26 @@ public:
     {
         if (n <= 0)
             return -1;
+        // A run appended at the end (a new shape's lists, a new assignment's
+        // records) grows the list once to its end, not once per record. Each
+        // record is then reported and written as InsertRecord appends it: no
+        // insert of the run can be refused, and the reports read only the
+        // records given. A run taken from this list's own block goes the long
+        // way, as does a run whose growth the heap refuses.
+        const int32_t held = CountIncidents();
+        const auto* bytes = static_cast<const unsigned char*>(records);
+        if ((key.incident < 0 || key.incident == held) && held + n <= kInsertLimit && !OverlapsBlock(bytes, n) &&
+            GrowTo(held + n)) {
+            for (int32_t i = 0; i < n; ++i) {
+                const unsigned char* record = bytes ? bytes + i * kSize : nullptr;
+                if (undo)
+                    Traits::Report(*undo, kUndoChangeCreated, key, int16_t(held + i), maskFlag, record, nullptr);
+                Write(held + i, record);
+                if (Traits::IsPersistent(key.tag))
+                    SetCurrentDocumentDirty(kDocumentChanged);
+            }
+            return int16_t(held);
+        }
         Key working = key;
         int16_t first = -1;
         for (int32_t i = 0; i < n; ++i) {

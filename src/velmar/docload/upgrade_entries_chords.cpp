@@ -394,9 +394,12 @@ std::vector<UpgradeDetailPair> CollectUpgradeDetailPairs(uint16_t tag)
     DetailRecCursor cursor(tag, -1);
     cursor.Reset(tag);
     while (cursor.Next()) {
-        if (!pairs.empty() && pairs.back().cmp1 == cursor.key.cmp1 && pairs.back().cmp2 == cursor.key.cmp2)
-            continue;
-        pairs.push_back({cursor.key.cmp1, cursor.key.cmp2});
+        if (pairs.empty() || pairs.back().cmp1 != cursor.key.cmp1 || pairs.back().cmp2 != cursor.key.cmp2)
+            pairs.push_back({cursor.key.cmp1, cursor.key.cmp2});
+        // A pair's incidents run from 0 without a gap: the first one names the
+        // pair, and the walk goes on from there to the next pair instead of
+        // through the pair's other incidents.
+        cursor.key.incident = kIncidentAfterLast;
     }
     return pairs;
 }

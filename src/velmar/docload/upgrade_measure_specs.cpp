@@ -39,9 +39,11 @@ int16_t MeasSpecUpgradeRound(double value)
 void UpgradeMeasSpecRepeatFlags()
 {
     StepUpgradeProgress();
+    // The walk finds the measure manager once: saving a measure leaves it.
+    const MeasSpecListMgr* const measureMgr = GetMeasSpecListMgr();
     for (int32_t measure = 1;; ++measure) {
         MSPEC spec;
-        if (!spec.Load(measure))
+        if (!spec.LoadWithMgr(measure, measureMgr))
             break;
         // A heavy barline implied a backward repeat in the older layout.
         if (MSPEC::IsHeavyBarlineKind(spec.GetBarlineKind()) || spec.HasBackwardRepeat()) {
@@ -215,10 +217,11 @@ void CopyMeasNumbRegionShowBits()
 void SetMeasureChordFlags()
 {
     StepUpgradeProgress();
+    const MeasSpecListMgr* const measureMgr = GetMeasSpecListMgr();
     const int16_t count = GetMeasSpecCount();
     for (int32_t measure = 1; measure <= count; ++measure) {
         MSPEC spec;
-        if (!spec.Load(measure))
+        if (!spec.LoadWithMgr(measure, measureMgr))
             continue;
         const bool chords = MeasureHasChordAssigns(int16_t(measure));
         const bool flagged = (spec.record.newflag & kNewflagChords) != 0;

@@ -152,9 +152,13 @@ void UpgradeCompositeTimeSigs(uint32_t fileVersion)
     StepUpgradeProgress();
     UpgradeCompositeListMover mover;
     const bool moveLists = fileVersion < 0x03000211;
-    for (int32_t measure = 1; measure <= CountUpgradeMeasures(); ++measure) {
+    // No step below adds or removes a measure: the count and the measure
+    // manager are read once.
+    MeasSpecListMgr* const measureMgr = GetMeasSpecListMgr();
+    const int32_t measures = CountUpgradeMeasures();
+    for (int32_t measure = 1; measure <= measures; ++measure) {
         int16_t head[6] = {};
-        LoadMeasSpecHead(measure, head);
+        LoadMeasSpecHead(measureMgr, measure, head);
         if (fileVersion < 0x03000200)
             head[5] = int16_t(UpgradeConvertOldMeasureFlags(head));
         if (moveLists) {
@@ -168,7 +172,7 @@ void UpgradeCompositeTimeSigs(uint32_t fileVersion)
                 head[4] = int16_t((uint16_t(head[4]) & ~0x00C0u) | (top ? 0x0080 : 0) | (bottom ? 0x0040 : 0));
             }
         }
-        SaveMeasSpecHead(measure, head);
+        SaveMeasSpecHead(measureMgr, measure, head);
     }
     if (!moveLists)
         return;
@@ -323,11 +327,15 @@ void UpgradeMeasureNumberPositions()
         position.Create(uint16_t(old[0]), key.cmper);
     }
     DeleteAllOtherRecordsOfTag(kUpgradeOldIndivPosTag);
-    for (int32_t measure = 1; measure <= CountUpgradeMeasures(); ++measure) {
+    // No step below adds or removes a measure: the count and the measure
+    // manager are read once.
+    MeasSpecListMgr* const measureMgr = GetMeasSpecListMgr();
+    const int32_t measures = CountUpgradeMeasures();
+    for (int32_t measure = 1; measure <= measures; ++measure) {
         int16_t head[6] = {};
-        if (LoadMeasSpecHead(measure, head) && (uint16_t(head[4]) & 0x0A00)) {
+        if (LoadMeasSpecHead(measureMgr, measure, head) && (uint16_t(head[4]) & 0x0A00)) {
             head[4] = int16_t(uint16_t(head[4]) & ~0x0A00u);
-            SaveMeasSpecHead(measure, head);
+            SaveMeasSpecHead(measureMgr, measure, head);
         }
     }
     IULIST score;
@@ -335,7 +343,8 @@ void UpgradeMeasureNumberPositions()
     for (const uint16_t measure : CollectUpgradeOtherCmpers(kUpgradeOldMeasurePosTag)) {
         int16_t old[6] = {};
         int16_t head[6] = {};
-        if (!LoadOtherRecord(kUpgradeOldMeasurePosTag, measure, 0, old, nullptr) || !LoadMeasSpecHead(measure, head))
+        if (!LoadOtherRecord(kUpgradeOldMeasurePosTag, measure, 0, old, nullptr) ||
+            !LoadMeasSpecHead(measureMgr, measure, head))
             continue;
         int32_t value4 = 0;
         int32_t value8 = 0;
@@ -359,7 +368,7 @@ void UpgradeMeasureNumberPositions()
             }
         }
         head[4] = int16_t(uint16_t(head[4]) | 0x0400);
-        SaveMeasSpecHead(measure, head);
+        SaveMeasSpecHead(measureMgr, measure, head);
     }
     DeleteAllOtherRecordsOfTag(kUpgradeOldMeasurePosTag);
     SetMeasSpecLayoutVersion(0x03600103);
@@ -369,9 +378,11 @@ void UpgradeMeasureSpecs()
 {
     StepUpgradeProgress();
     MeasSpecListMgr* mgr = GetMeasSpecListMgr();
-    for (int32_t measure = 1; measure <= CountUpgradeMeasures(); ++measure) {
+    // No step below adds or removes a measure: the count is read once.
+    const int32_t measures = CountUpgradeMeasures();
+    for (int32_t measure = 1; measure <= measures; ++measure) {
         int16_t head[6] = {};
-        if (!mgr || !LoadMeasSpecHead(measure, head))
+        if (!mgr || !LoadMeasSpecHead(mgr, measure, head))
             continue;
         MeasSpecData record;
         record.measpace = head[0];

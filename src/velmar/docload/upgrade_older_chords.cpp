@@ -81,8 +81,8 @@ void UpgradeStoreDefaultFretStyle(uint16_t id)
     if (LoadResString(kUpgradeFretStyleTextString, text, sizeof text))
         std::memcpy(bytes + kUpgradeFretStyleTextOffset, text,
                     std::min(std::strlen(text), size_t(kUpgradeFretStyleTextSize - 1)));
-    for (int16_t incident = 0; incident < kUpgradeFretStyleSize / 12; ++incident)
-        SaveOtherRecord(kUpgradeFretStyleTag, id, incident, words + incident * 6);
+    // Incidents 0, 1, ... in turn, each saved as on its own.
+    SaveUpgradeOptionIncidents(kUpgradeFretStyleTag, id, words, kUpgradeFretStyleSize);
 }
 
 // The name of the chord-symbol font, from the program's own strings.

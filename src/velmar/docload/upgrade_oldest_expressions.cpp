@@ -20,6 +20,7 @@
 #include "velmar/docload/upgrade_steps_options.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/records/mspec.h"
 #include "velmar/entry/smart_shape.h"
 #include "velmar/entry/smart_shape_marks.h"
 #include "velmar/util/engine_math.h"
@@ -78,7 +79,9 @@ void AdjustListedIncidents(std::vector<SpanAssignEntry>& list, int16_t measure, 
 void DeleteAssignmentsOfOldExpression(uint16_t id)
 {
     int16_t head[6] = {};
-    for (int16_t m = 1; LoadMeasSpecHead(m, head); ++m) {
+    // The walk finds the measure manager once: deleting assignments leaves it.
+    const MeasSpecListMgr* const measureMgr = GetMeasSpecListMgr();
+    for (int16_t m = 1; LoadMeasSpecHead(measureMgr, m, head); ++m) {
         int16_t words[6] = {};
         for (int16_t i = 0; LoadOtherRecord(kSpanAssignTag, uint16_t(m), i, words, nullptr);) {
             if ((uint16_t(words[5]) & kTwoRecordExpression) != 0 && uint16_t(words[0]) == id) {
@@ -94,7 +97,9 @@ void DeleteAssignmentsOfOldExpression(uint16_t id)
 void UpgradeOldExpressionPhaseOne()
 {
     int16_t head[6] = {};
-    for (int16_t m = 1; LoadMeasSpecHead(m, head); ++m) {
+    // The walk finds the measure manager once: deleting assignments leaves it.
+    const MeasSpecListMgr* const measureMgr = GetMeasSpecListMgr();
+    for (int16_t m = 1; LoadMeasSpecHead(measureMgr, m, head); ++m) {
         int16_t words[6] = {};
         for (int16_t i = 0; LoadOtherRecord(kSpanAssignTag, uint16_t(m), i, words, nullptr);) {
             const uint16_t flags = uint16_t(words[5]);
@@ -129,7 +134,8 @@ void UpgradeOldExpressionPhaseTwo()
             std::vector<SpanAssignEntry> tails;  // flag bit 15 set
             std::vector<SpanAssignEntry> heads;  // flag bit 15 clear
             int16_t measureHead[6] = {};
-            for (int16_t m = 1; LoadMeasSpecHead(m, measureHead); ++m) {
+            const MeasSpecListMgr* const measureMgr = GetMeasSpecListMgr();
+            for (int16_t m = 1; LoadMeasSpecHead(measureMgr, m, measureHead); ++m) {
                 SpanAssignEntry entry;
                 entry.measure = m;
                 for (int16_t i = 0; LoadOtherRecord(kSpanAssignTag, uint16_t(m), i, entry.words, nullptr); ++i) {

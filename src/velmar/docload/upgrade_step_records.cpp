@@ -1,33 +1,82 @@
 #include "velmar/docload/upgrade_step_records.h"
 
+#include "velmar/db/current_state.h"
+#include "velmar/db/detail_rec_mgr.h"
+#include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/records/mspec.h"
+
+namespace {
+
+// A collection asks the document for the tag's manager and the current part
+// once and steps the key through that manager itself: nothing between two
+// steps (an append to a vector) can change either. Each step is the one the
+// key's own step makes, a key that reads empty starting on the tag afresh;
+// the visit may move the key on within its cmper.
+template <typename Visit>
+void CollectUpgradeOtherWalk(uint16_t tag, Visit visit)
+{
+    OtherRecMgr* mgr = GetDocumentList().GetOtherRecMgr(int16_t(tag));
+    if (!mgr)
+        return;
+    const int16_t part = int16_t(CurrentPartID);
+    OtherRecKey key;
+    for (;;) {
+        if (key.IsEmpty()) {
+            key.tag = tag;
+            key.cmp1 = 0;
+            key.incident = kIncidentBeforeFirst;
+        }
+        if (!mgr->NextFor(0, part, key))
+            return;
+        visit(key);
+    }
+}
+
+}  // namespace
 
 std::vector<UpgradeOtherKey> CollectUpgradeOtherKeys(uint16_t tag)
 {
     std::vector<UpgradeOtherKey> keys;
-    OtherRecKey key;
-    while (key.Next(tag))
-        keys.push_back({key.cmp1, key.incident});
+    CollectUpgradeOtherWalk(tag, [&](OtherRecKey& key) { keys.push_back({key.cmp1, key.incident}); });
     return keys;
 }
 
 std::vector<UpgradeDetailKey> CollectUpgradeDetailKeys(uint16_t tag)
 {
     std::vector<UpgradeDetailKey> keys;
+    DetailRecMgr* mgr = GetDocumentList().CurrentDetailRecMgr(tag);
+    if (!mgr)
+        return keys;
+    const int16_t part = int16_t(CurrentPartID);
     DetailRecKey key;
-    while (key.Next(tag))
+    for (;;) {
+        if (key.IsEmpty()) {
+            key.tag = tag;
+            key.cmp1 = 0;
+            key.cmp2 = 0;
+            key.incident = kIncidentBeforeFirst;
+        }
+        if (!mgr->NextFor(0, 0, part, key))
+            break;
         keys.push_back({key.cmp1, key.cmp2, key.incident});
+    }
     return keys;
 }
 
 std::vector<uint16_t> CollectUpgradeOtherCmpers(uint16_t tag)
 {
     std::vector<uint16_t> cmpers;
-    for (const UpgradeOtherKey& key : CollectUpgradeOtherKeys(tag))
+    // A list's incidents run from 0 without a gap: the walk reaches a cmper at
+    // its incident 0 or not at all, and goes on from there to the next cmper
+    // instead of through the cmper's other incidents.
+    CollectUpgradeOtherWalk(tag, [&](OtherRecKey& key) {
         if (key.incident == 0)
-            cmpers.push_back(key.cmper);
+            cmpers.push_back(key.cmp1);
+        key.incident = kIncidentAfterLast;
+    });
     return cmpers;
 }
 
@@ -59,15 +108,23 @@ uint16_t FreeUpgradeOtherCmper(uint16_t tag)
 
 bool LoadMeasSpecHead(int32_t measure, int16_t head[6])
 {
-    for (int i = 0; i < 6; ++i)
-        head[i] = 0;
-    MeasSpecListMgr* mgr = GetMeasSpecListMgr();
-    return mgr && measure >= 1 && mgr->GetOldMeasureWords(measure, head);
+    return LoadMeasSpecHead(GetMeasSpecListMgr(), measure, head);
 }
 
 bool SaveMeasSpecHead(int32_t measure, const int16_t head[6])
 {
-    MeasSpecListMgr* mgr = GetMeasSpecListMgr();
+    return SaveMeasSpecHead(GetMeasSpecListMgr(), measure, head);
+}
+
+bool LoadMeasSpecHead(const MeasSpecListMgr* mgr, int32_t measure, int16_t head[6])
+{
+    for (int i = 0; i < 6; ++i)
+        head[i] = 0;
+    return mgr && measure >= 1 && mgr->GetOldMeasureWords(measure, head);
+}
+
+bool SaveMeasSpecHead(MeasSpecListMgr* mgr, int32_t measure, const int16_t head[6])
+{
     return mgr && measure >= 1 && mgr->SetOldMeasureWords(measure, head);
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class MeasSpecListMgr;
+
 struct UpgradeOtherKey {
     uint16_t cmper;
     int16_t incident;
@@ -46,6 +48,11 @@ uint16_t FreeUpgradeOtherCmper(uint16_t tag);
 bool LoadMeasSpecHead(int32_t measure, int16_t head[6]);
 // Nothing happens for a measure out of range.
 bool SaveMeasSpecHead(int32_t measure, const int16_t head[6]);
+// The same through the current document's measure manager, found once by a
+// walk over the measures (GetMeasSpecListMgr): nothing a step does to other
+// records replaces it.
+bool LoadMeasSpecHead(const MeasSpecListMgr* mgr, int32_t measure, int16_t head[6]);
+bool SaveMeasSpecHead(MeasSpecListMgr* mgr, int32_t measure, const int16_t head[6]);
 // The number of measures of the current document.
 int32_t CountUpgradeMeasures();
 // Records in which layout the measure records are now held.

@@ -22,6 +22,7 @@
 #include "velmar/records/enclosure.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/records/mspec.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
@@ -346,9 +347,13 @@ void UpgradePageTextAssigns()
 void UpgradeMeasExprPositionsPre30()
 {
     StepUpgradeProgress();
-    for (int32_t measure = 1; measure <= CountUpgradeMeasures(); ++measure) {
+    // No step below adds or removes a measure: the count and the measure
+    // manager are read once.
+    const MeasSpecListMgr* const measureMgr = GetMeasSpecListMgr();
+    const int32_t measures = CountUpgradeMeasures();
+    for (int32_t measure = 1; measure <= measures; ++measure) {
         int16_t head[6] = {};
-        LoadMeasSpecHead(measure, head);
+        LoadMeasSpecHead(measureMgr, measure, head);
         const int16_t count = CountMeasExprAssigns(int16_t(measure));
         for (int16_t index = 0; index < count; ++index) {
             MEASEXPRASSIGN assign;
