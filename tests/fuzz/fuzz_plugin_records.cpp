@@ -124,10 +124,16 @@ void StoreEntriesOfStaffOne()
 
 void StoreFewRecords()
 {
+    // Two incidents under each of two cmpers of one plain kind, stored a
+    // cmper at a time; one incident under each of four cmpers (pairs) of two
+    // more kinds.
+    OTHERBLOCK blocks[4];
+    for (int16_t i = 0; i < 4; ++i)
+        blocks[i] = OTHERBLOCK{{i, 1, 2, 3, 4, 5}};
+    SaveOtherRecords(40, 1, 0, 2, blocks);
+    SaveOtherRecords(40, 2, 0, 2, blocks + 2);
     for (int16_t i = 0; i < 4; ++i) {
-        const OTHERBLOCK block{{i, 1, 2, 3, 4, 5}};
-        SaveOtherRecord(40, uint16_t(1 + i / 2), int16_t(i % 2), &block);
-        SaveOtherRecord(163, uint16_t(i), 0, &block);
+        SaveOtherRecord(163, uint16_t(i), 0, &blocks[i]);
         const DETAILBLOCK detail{{i, 1, 2, 3, 4}};
         SaveDetailRecord(1040, 1, uint16_t(i + 1), 0, &detail);
     }
