@@ -103,6 +103,9 @@ public:
     virtual ~EntryUndoRecord() = default;
 
     void AddChange(int32_t change, int32_t number, const StvEntry* first, const StvEntry* second);
+    // AddChange of the creation of StvEntry(record), the entry taken from
+    // the record without a copy of its own on the way.
+    void AddCreation(int32_t number, const ENTRYREC& record);
     void MergeImage(const EntryUndoRecord& incoming);
     // Takes the change back on the document's entries, or makes it again;
     // nothing for a null list or an image of kind none.
@@ -301,6 +304,8 @@ public:
 class EntryUndoRecordList : public UndoImageList<EntryUndoRecord> {
 public:
     void Record(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second);
+    // Record of the creation of StvEntry(record).
+    void RecordCreation(int32_t entryNumber, const ENTRYREC& record);
     void Insert(const EntryUndoRecord& incoming);
     void Finalize() { DropEmptyImages(); }
     // Images that cancel out stay (of kind none) until the next Finalize.
