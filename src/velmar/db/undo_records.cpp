@@ -355,7 +355,7 @@ void EntryUndoRecord::AddCreation(int32_t number, const ENTRYREC& record)
     savedImage.flags2 = record.flags2;
     savedImage.SetNoteCount(record.noteCount);
     if (ENOTE* notes = savedImage.GetNotes())
-        std::copy(record.notes, record.notes + savedImage.GetNoteCount(), notes);
+        std::memcpy(notes, record.notes, size_t(savedImage.GetNoteCount()) * sizeof(ENOTE));
     if (!newImage.IsEmpty())
         newImage.Clear();
 }
@@ -659,7 +659,13 @@ void EntryUndoRecordList::Record(int32_t kind, int32_t entryNumber, const StvEnt
 
 void EntryUndoRecordList::RecordCreation(int32_t entryNumber, const ENTRYREC& record)
 {
-    if (EntryUndoRecord* image = FindOrAdd(EntrySearchCompare{}, &entryNumber))
+    // A new entry mostly takes the number after the highest, and its image
+    // then goes after the last one.
+    const int32_t n = GetCount();
+    EntryUndoRecord* image = n == 0 || ImageAt(n - 1)->entryNumber < entryNumber
+                                 ? AddAfterLast()
+                                 : FindOrAdd(EntrySearchCompare{}, &entryNumber);
+    if (image)
         image->AddCreation(entryNumber, record);
 }
 

@@ -226,6 +226,10 @@ protected:
     // function object of its own type is inlined into the search.
     template <typename Compare>
     Image* FindOrAdd(Compare compare, const void* key);
+    // FindOrAdd of a key that sorts after every image (the caller has
+    // compared it with the last): Locate puts such a key at the end, so the
+    // search is left out.
+    Image* AddAfterLast();
     // Where the key is or goes in the sorted list. A long edit mostly files
     // images of the newest records, whose keys sort last: those are found
     // against the last two images without a search of the whole list. A run
@@ -455,6 +459,17 @@ Image* UndoImageList<Image>::FindOrAdd(Compare compare, const void* key)
         NoteFiled(at, wasEmpty);
         return this->GetItems()[at].Get();
     }
+    if (!this->InsertAt(at, 1, nullptr))
+        return nullptr;
+    NoteFiled(at, wasEmpty);
+    return this->GetItems()[at].Get();
+}
+
+template <typename Image>
+Image* UndoImageList<Image>::AddAfterLast()
+{
+    const bool wasEmpty = this->count == 0;
+    const int32_t at = this->count;
     if (!this->InsertAt(at, 1, nullptr))
         return nullptr;
     NoteFiled(at, wasEmpty);
