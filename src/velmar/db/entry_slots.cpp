@@ -41,9 +41,7 @@ bool EntrySlots::Get(int32_t number, StvEntry& out) const
     out.posOffset = slot->posOffset;
     out.notatedDuration = slot->notatedDuration;
     out.flags2 = slot->flags2;
-    out.SetNoteCount(slot->noteCount);
-    if (slot->noteCount > 0)
-        std::copy(NotesOf(*slot), NotesOf(*slot) + slot->noteCount, out.GetNotes());
+    out.AssignNotes(NotesOf(*slot), slot->noteCount);
     return true;
 }
 

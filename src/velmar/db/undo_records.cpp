@@ -353,9 +353,7 @@ void EntryUndoRecord::AddCreation(int32_t number, const ENTRYREC& record)
     savedImage.posOffset = record.posOffset;
     savedImage.notatedDuration = record.notatedDuration;
     savedImage.flags2 = record.flags2;
-    savedImage.SetNoteCount(record.noteCount);
-    if (ENOTE* notes = savedImage.GetNotes())
-        std::memcpy(notes, record.notes, size_t(savedImage.GetNoteCount()) * sizeof(ENOTE));
+    savedImage.AssignNotes(record.notes, record.noteCount);
     if (!newImage.IsEmpty())
         newImage.Clear();
 }

@@ -203,6 +203,34 @@ TEST(EntrySlotsFromARecord, PutFromARecordStoresWhatTheEntryOfTheRecordStores)
     }
 }
 
+TEST(EntryNotesInOneAssignment, AssignNotesLeavesWhatSettingTheCountAndCopyingLeaves)
+{
+    const ENTRYREC source = RecordFrom(1, 12, 5);
+    for (int32_t had : {0, 1, 4, 12}) {
+        for (int32_t n : {-2, 0, 1, 2, 6, 12, 13, 300}) {
+            StvEntry assigned(RecordFrom(1, int16_t(had), 3));
+            StvEntry copied(assigned);
+            assigned.AssignNotes(source.notes, n);
+            copied.SetNoteCount(n);
+            for (int32_t i = 0; i < copied.GetNoteCount(); ++i)
+                copied.GetNotes()[i] = source.notes[i];
+            EXPECT_EQ(Text(assigned), Text(copied)) << had << " " << n;
+            EXPECT_TRUE(assigned.Equals(copied)) << had << " " << n;
+            EXPECT_EQ(assigned.GetMemorySize(), copied.GetMemorySize()) << had << " " << n;
+            EXPECT_EQ(assigned.GetNotes() == nullptr, assigned.GetNoteCount() == 0);
+        }
+    }
+    // The entry of a record takes the record's notes up to its count, the
+    // count kept within 0..12.
+    for (int16_t n : {int16_t(-1), int16_t(0), int16_t(3), int16_t(12), int16_t(20)}) {
+        const ENTRYREC record = RecordFrom(4, n, 11);
+        const StvEntry entry(record);
+        ASSERT_EQ(entry.GetNoteCount(), StvEntry::LimitNoteCount(n));
+        for (int32_t i = 0; i < entry.GetNoteCount(); ++i)
+            EXPECT_TRUE(entry.GetNotes()[i] == record.notes[i]) << n << " " << i;
+    }
+}
+
 TEST_F(EntryCreationRoad, NewNumbersInARunLeaveWhatTheLongWayLeaves)
 {
     ExpectSameAsTheLongWay({{Step::kSave, 41, 1, 1},
