@@ -72,6 +72,14 @@ void EntryRecordList::CreateRecorded(int32_t entryNumber, const StvEntry& entry,
     entries.Put(entryNumber, entry);
 }
 
+void EntryRecordList::CreateRecorded(int32_t entryNumber, const ENTRYREC& record, UndoTransactionList* undo)
+{
+    if (undo)
+        undo->RecordEntryCreation(entryNumber, record);
+    MarkDocumentChanged();
+    entries.Put(entryNumber, record);
+}
+
 void EntryRecordList::ChangeRecorded(int32_t entryNumber, const StvEntry& stored, const StvEntry& entry,
                                      UndoTransactionList* undo)
 {
@@ -111,12 +119,14 @@ int32_t EntryRecordList::StoreEntry(int32_t entryNumber, ENTRYREC* record, UndoT
             return 0;
     }
     record->entryNumber = entryNumber;
+    if (!entries.Find(entryNumber)) {
+        CreateRecorded(entryNumber, *record, undo);
+        return entryNumber;
+    }
     const StvEntry entry(*record);
     StvEntry stored;
-    if (entries.Get(entryNumber, stored))
-        ChangeRecorded(entryNumber, stored, entry, undo);
-    else
-        CreateRecorded(entryNumber, entry, undo);
+    entries.Get(entryNumber, stored);
+    ChangeRecorded(entryNumber, stored, entry, undo);
     return entryNumber;
 }
 
@@ -125,17 +135,19 @@ void EntryRecordList::SaveEntry(const ENTRYREC* record, UndoTransactionList* und
     if (!record || record->entryNumber < 1)
         return;
     const int32_t number = record->entryNumber;
-    const StvEntry entry(*record);
-    StvEntry stored;
-    if (!entries.Get(number, stored)) {
+    if (!entries.Find(number)) {
         // Saving a number that is not stored makes the entry; recorded as a
         // creation, its undo removes it again rather than leaving an empty
-        // entry behind under that number.
-        if (TupletStartDiffers(0, entry.flags))
+        // entry behind under that number. The entry is taken straight from
+        // the record, by the store and by its image.
+        if (TupletStartDiffers(0, record->flags))
             NotifyPlaybackDataChanged(0, 0);
-        CreateRecorded(number, entry, undo);
+        CreateRecorded(number, *record, undo);
         return;
     }
+    const StvEntry entry(*record);
+    StvEntry stored;
+    entries.Get(number, stored);
     if (stored.Equals(entry))
         return;
     if (TupletStartDiffers(stored.flags, entry.flags))

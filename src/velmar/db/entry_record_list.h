@@ -114,6 +114,8 @@ private:
     // Stores a new entry, records its creation and marks the document; the
     // creation stands whatever the recorder answers.
     void CreateRecorded(int32_t entryNumber, const StvEntry& entry, UndoTransactionList* undo);
+    // The same for the entry the record makes, taken from the record.
+    void CreateRecorded(int32_t entryNumber, const ENTRYREC& record, UndoTransactionList* undo);
     // Replaces a stored entry when it differs and the recorder accepts.
     void ChangeRecorded(int32_t entryNumber, const StvEntry& stored, const StvEntry& entry,
                         UndoTransactionList* undo);

@@ -41,9 +41,7 @@ bool EntrySlots::Get(int32_t number, StvEntry& out) const
     out.posOffset = slot->posOffset;
     out.notatedDuration = slot->notatedDuration;
     out.flags2 = slot->flags2;
-    out.SetNoteCount(slot->noteCount);
-    if (slot->noteCount > 0)
-        std::copy(NotesOf(*slot), NotesOf(*slot) + slot->noteCount, out.GetNotes());
+    out.AssignNotes(NotesOf(*slot), slot->noteCount);
     return true;
 }
 
@@ -88,12 +86,12 @@ bool EntrySlots::PlaceNotes(Slot& slot, int32_t n)
     return true;
 }
 
-bool EntrySlots::Put(int32_t number, const StvEntry& entry)
+template <typename Head>
+bool EntrySlots::PutFields(int32_t number, const Head& head, int32_t n, const ENOTE* notes)
 {
     Slot* slot = ReachSlot(number);
     if (!slot)
         return false;
-    const int32_t n = entry.GetNoteCount();
     if (!PlaceNotes(*slot, n)) {
         if (!slot->held && number >= dense.Size())
             far.erase(number);
@@ -101,19 +99,29 @@ bool EntrySlots::Put(int32_t number, const StvEntry& entry)
     }
     if (!slot->held)
         ++count;
-    slot->prevEntry = entry.prevEntry;
-    slot->nextEntry = entry.nextEntry;
-    slot->flags = entry.flags;
-    slot->posOffset = entry.posOffset;
-    slot->notatedDuration = entry.notatedDuration;
-    slot->flags2 = entry.flags2;
+    slot->prevEntry = head.prevEntry;
+    slot->nextEntry = head.nextEntry;
+    slot->flags = head.flags;
+    slot->posOffset = head.posOffset;
+    slot->notatedDuration = head.notatedDuration;
+    slot->flags2 = head.flags2;
     slot->noteCount = uint8_t(n);
     slot->held = 1;
     if (n > 0)
-        std::copy(entry.GetNotes(), entry.GetNotes() + n, NotesOf(*slot));
+        std::copy(notes, notes + n, NotesOf(*slot));
     if (deadNotes > kCompactAfterDeadNotes && deadNotes > pool.Size() / 2)
         CompactPool();
     return true;
+}
+
+bool EntrySlots::Put(int32_t number, const StvEntry& entry)
+{
+    return PutFields(number, entry, entry.GetNoteCount(), entry.GetNotes());
+}
+
+bool EntrySlots::Put(int32_t number, const ENTRYREC& record)
+{
+    return PutFields(number, record, StvEntry::LimitNoteCount(record.noteCount), record.notes);
 }
 
 bool EntrySlots::Remove(int32_t number)

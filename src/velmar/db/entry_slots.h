@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "velmar/records/enote.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/records/stv_entry.h"
 
 // A growable array of trivially copyable items on one realloc'd block.
@@ -116,6 +117,9 @@ public:
     bool Get(int32_t number, StvEntry& out) const;
     // Stores or replaces; false when the heap refuses.
     bool Put(int32_t number, const StvEntry& entry);
+    // The same for the entry the record makes (StvEntry(record)), read
+    // straight from the record.
+    bool Put(int32_t number, const ENTRYREC& record);
     bool Remove(int32_t number);
     void Clear();
 
@@ -134,6 +138,9 @@ public:
     int64_t MemoryBytes() const;
 
 private:
+    // Put's work for the head fields of an entry or a record and its n notes.
+    template <typename Head>
+    bool PutFields(int32_t number, const Head& head, int32_t n, const ENOTE* notes);
     Slot* FindSlot(int32_t number);
     // The slot a number is stored in, made when absent (not yet held).
     Slot* ReachSlot(int32_t number);

@@ -1,5 +1,6 @@
 #include "velmar/db/undo_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 #include <utility>
@@ -334,6 +335,29 @@ void EntryUndoRecord::AddChange(int32_t change, int32_t number, const StvEntry* 
     FoldUndoImage<EntryImageFold>(*this, change, first, second);
 }
 
+void EntryUndoRecord::AddCreation(int32_t number, const ENTRYREC& record)
+{
+    if (kind != kUndoChangeNone) {
+        // Folded into an image that holds a change already: by the rules.
+        const StvEntry created(record);
+        AddChange(kUndoChangeCreated, number, &created, nullptr);
+        return;
+    }
+    // An image of kind none takes the change whole: the entry as created,
+    // and a missing entry after it.
+    entryNumber = number;
+    kind = kUndoChangeCreated;
+    savedImage.prevEntry = record.prevEntry;
+    savedImage.nextEntry = record.nextEntry;
+    savedImage.flags = record.flags;
+    savedImage.posOffset = record.posOffset;
+    savedImage.notatedDuration = record.notatedDuration;
+    savedImage.flags2 = record.flags2;
+    savedImage.AssignNotes(record.notes, record.noteCount);
+    if (!newImage.IsEmpty())
+        newImage.Clear();
+}
+
 void EntryUndoRecord::MergeImage(const EntryUndoRecord& incoming)
 {
     if (kind == kUndoChangeNone)
@@ -512,11 +536,14 @@ int DetailApplyItemCompare(const void* a, const void* b)
     return Order(ra.key.incident, rb.key.incident);
 }
 
-int EntrySearchCompare(const void* key, const void* item, void*)
-{
-    return Order(*static_cast<const int32_t*>(key),
-                 (*static_cast<const StvStrictSmartPtr<EntryUndoRecord>*>(item))->entryNumber);
-}
+// A function object, so that the list's search inlines it.
+struct EntrySearchCompare {
+    int operator()(const void* key, const void* item, void*) const
+    {
+        return Order(*static_cast<const int32_t*>(key),
+                     (*static_cast<const StvStrictSmartPtr<EntryUndoRecord>*>(item))->entryNumber);
+    }
+};
 
 struct TextSearchKey {
     uint16_t tag;
@@ -624,13 +651,25 @@ void DetailUndoRecordList::Record(int32_t kind, const DetailRecKey& key, uint8_t
 
 void EntryUndoRecordList::Record(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second)
 {
-    if (EntryUndoRecord* image = FindOrAdd(EntrySearchCompare, &entryNumber))
+    if (EntryUndoRecord* image = FindOrAdd(EntrySearchCompare{}, &entryNumber))
         image->AddChange(kind, entryNumber, first, second);
+}
+
+void EntryUndoRecordList::RecordCreation(int32_t entryNumber, const ENTRYREC& record)
+{
+    // A new entry mostly takes the number after the highest, and its image
+    // then goes after the last one.
+    const int32_t n = GetCount();
+    EntryUndoRecord* image = n == 0 || ImageAt(n - 1)->entryNumber < entryNumber
+                                 ? AddAfterLast()
+                                 : FindOrAdd(EntrySearchCompare{}, &entryNumber);
+    if (image)
+        image->AddCreation(entryNumber, record);
 }
 
 void EntryUndoRecordList::Insert(const EntryUndoRecord& incoming)
 {
-    InsertImage(EntrySearchCompare, &incoming.entryNumber, incoming);
+    InsertImage(EntrySearchCompare{}, &incoming.entryNumber, incoming);
 }
 
 void EntryUndoRecordList::MergeFrom(const EntryUndoRecordList& other)

@@ -103,6 +103,9 @@ public:
     virtual ~EntryUndoRecord() = default;
 
     void AddChange(int32_t change, int32_t number, const StvEntry* first, const StvEntry* second);
+    // AddChange of the creation of StvEntry(record), the entry taken from
+    // the record without a copy of its own on the way.
+    void AddCreation(int32_t number, const ENTRYREC& record);
     void MergeImage(const EntryUndoRecord& incoming);
     // Takes the change back on the document's entries, or makes it again;
     // nothing for a null list or an image of kind none.
@@ -223,6 +226,10 @@ protected:
     // function object of its own type is inlined into the search.
     template <typename Compare>
     Image* FindOrAdd(Compare compare, const void* key);
+    // FindOrAdd of a key that sorts after every image (the caller has
+    // compared it with the last): Locate puts such a key at the end, so the
+    // search is left out.
+    Image* AddAfterLast();
     // Where the key is or goes in the sorted list. A long edit mostly files
     // images of the newest records, whose keys sort last: those are found
     // against the last two images without a search of the whole list. A run
@@ -301,6 +308,8 @@ public:
 class EntryUndoRecordList : public UndoImageList<EntryUndoRecord> {
 public:
     void Record(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second);
+    // Record of the creation of StvEntry(record).
+    void RecordCreation(int32_t entryNumber, const ENTRYREC& record);
     void Insert(const EntryUndoRecord& incoming);
     void Finalize() { DropEmptyImages(); }
     // Images that cancel out stay (of kind none) until the next Finalize.
@@ -450,6 +459,17 @@ Image* UndoImageList<Image>::FindOrAdd(Compare compare, const void* key)
         NoteFiled(at, wasEmpty);
         return this->GetItems()[at].Get();
     }
+    if (!this->InsertAt(at, 1, nullptr))
+        return nullptr;
+    NoteFiled(at, wasEmpty);
+    return this->GetItems()[at].Get();
+}
+
+template <typename Image>
+Image* UndoImageList<Image>::AddAfterLast()
+{
+    const bool wasEmpty = this->count == 0;
+    const int32_t at = this->count;
     if (!this->InsertAt(at, 1, nullptr))
         return nullptr;
     NoteFiled(at, wasEmpty);

@@ -551,6 +551,17 @@ bool UndoTransactionList::RecordEntryChange(int32_t kind, int32_t entryNumber, c
     return true;
 }
 
+bool UndoTransactionList::RecordEntryCreation(int32_t entryNumber, const ENTRYREC& record)
+{
+    if (UndoRecordingState != kUndoRecordingOn)
+        return true;
+    bool accept = true;
+    if (!MayFile(true, &accept))
+        return accept;
+    RecordInOpenTransaction(*this, [&](UndoTransaction& open) { open.entryImages.RecordCreation(entryNumber, record); });
+    return true;
+}
+
 bool UndoTransactionList::RecordTextChange(int32_t kind, int16_t tag, int16_t number, const char* first,
                                            const char* second)
 {

@@ -109,6 +109,9 @@ public:
     // For kind 1 `first` is the created entry, for kind 2 the removed one; for
     // kind 3 `first` is the old entry and `second` the new one.
     bool RecordEntryChange(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second);
+    // RecordEntryChange(kUndoChangeCreated, entryNumber, &StvEntry(record),
+    // nullptr), the new entry read from its record as it is filed.
+    bool RecordEntryCreation(int32_t entryNumber, const ENTRYREC& record);
     // Zero-terminated texts; null for a missing one.
     bool RecordTextChange(int32_t kind, int16_t tag, int16_t number, const char* first, const char* second);
     // The same for texts held as strings (compared by length and bytes).

@@ -75,9 +75,7 @@ StvEntry::StvEntry(const ENTRYREC& record)
       notatedDuration(record.notatedDuration),
       flags2(record.flags2)
 {
-    SetNoteCount(record.noteCount);
-    for (size_t i = 0; i < notes.size(); ++i)
-        notes[i] = record.notes[i];
+    AssignNotes(record.notes, record.noteCount);
 }
 
 StvEntry::StvEntry(const EntryBlockData& block0)
@@ -172,6 +170,17 @@ void StvEntry::ReadBlockNotes(int16_t block, const EntryBlockData& data)
 void StvEntry::SetNoteCount(int32_t n)
 {
     notes.resize(size_t(LimitNoteCount(n)), ENOTE{0, 0});
+    notes.shrink_to_fit();
+}
+
+void StvEntry::AssignNotes(const ENOTE* from, int32_t n)
+{
+    const int16_t count = LimitNoteCount(n);
+    if (count == 0 || !from) {
+        SetNoteCount(0);
+        return;
+    }
+    notes.assign(from, from + count);
     notes.shrink_to_fit();
 }
 

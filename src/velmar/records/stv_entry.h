@@ -57,6 +57,10 @@ public:
     ENOTE* GetNotes() { return notes.empty() ? nullptr : notes.data(); }
     // Resizes the note array to n notes (limited to 0..12); new notes are zero.
     void SetNoteCount(int32_t n);
+    // The notes become the first n (limited to 0..12) of `from`, which must
+    // not be this entry's own: SetNoteCount(n) and a copy of them, in one
+    // assignment.
+    void AssignNotes(const ENOTE* from, int32_t n);
 
     // eDatabaseObject
     int32_t GetMemorySize() const override;
