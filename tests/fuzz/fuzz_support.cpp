@@ -10,6 +10,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_files.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
@@ -58,6 +59,11 @@ void PrepareProcess()
         std::abort();
     }
     StvSetMessageBoxObserver(nullptr, nullptr);
+    // The default-font table is a program global: an open fills it from the
+    // document and nothing empties it again, and a document without a table
+    // of its own (or a file that is refused) is left with the one before it.
+    // Kept as the process starts, it is what every input begins from.
+    KeepProgramDefaultFonts();
 }
 
 const std::string& ProcessFolder()
@@ -92,6 +98,9 @@ ScratchDocument::ScratchDocument()
     PrepareProcess();
     StvClearMessageBoxLog();
     StvClearMessageBoxScript();
+    // As the first input of a fresh process finds it, whatever the input
+    // before this one opened.
+    RestoreProgramDefaultFonts();
     {
         // Made as the program's open makes the document it reads into: with
         // undo recording off, so that no history of its default records is kept.
