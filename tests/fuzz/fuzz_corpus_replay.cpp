@@ -125,7 +125,8 @@ TEST(ScratchDocumentStart, TheDefaultFontTableIsTheSameWhateverWasOpenedBefore)
 }
 
 // A document without a default-font table of its own opens to the same
-// records first and after a document that has one.
+// default fonts (which the open stores in its records) first and after a
+// document that has one.
 TEST(ScratchDocumentStart, ADocumentWithoutAFontTableOpensTheSameAfterOneWithIt)
 {
     const std::vector<uint8_t> transport = CorpusBytes("document_open", "transport.txt");
