@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,11 @@
 #include <vector>
 
 #include "fuzz_harnesses.h"
+#include "fuzz_support.h"
+#include "velmar/docload/document_open.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/records/fontspec.h"
+#include "velmar/util/velmarfile.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +36,35 @@ std::vector<std::string> CorpusFiles(const std::string& reader)
             files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::vector<uint8_t> CorpusBytes(const std::string& reader, const char* name)
+{
+    std::ifstream in(fs::path(STV_FUZZ_CORPUS_DIR) / reader / name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Opens the bytes into the scratch document as the document open harness does.
+void OpenBytes(const std::vector<uint8_t>& bytes)
+{
+    const std::string path = stv_fuzz::WriteInputFile("replay_open.stv", bytes.data(), bytes.size());
+    ASSERT_FALSE(path.empty());
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    OpenDocumentFile(nullptr, file, &kind, false, false, false);
+}
+
+using FontTable = std::vector<FONTSPEC>;
+
+FontTable CurrentFontTable()
+{
+    return FontTable(std::begin(DefaultFonts), std::end(DefaultFonts));
+}
+
+bool SameTables(const FontTable& a, const FontTable& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(FONTSPEC)) == 0;
 }
 
 class CorpusReplay : public ::testing::TestWithParam<stv_fuzz::Harness> {};
@@ -55,3 +90,64 @@ INSTANTIATE_TEST_SUITE_P(Harnesses, CorpusReplay, ::testing::ValuesIn(stv_fuzz::
                          [](const ::testing::TestParamInfo<stv_fuzz::Harness>& info) {
                              return std::string(info.param.reader);
                          });
+
+// The default-font table outlives the documents: an input that is refused, or
+// a document without a table of its own, must not find the one the input
+// before it opened, or the same input gives other records after other inputs.
+TEST(ScratchDocumentStart, TheDefaultFontTableIsTheSameWhateverWasOpenedBefore)
+{
+    FontTable atStart;
+    {
+        stv_fuzz::ScratchDocument document;
+        ASSERT_TRUE(document.IsOpen());
+        atStart = CurrentFontTable();
+    }
+    const std::vector<uint8_t> refused = {'n', 'o', 't', ' ', 'a', ' ', 'd', 'o', 'c', 'u', 'm', 'e', 'n', 't'};
+    FontTable refusedAlone;
+    {
+        stv_fuzz::ScratchDocument document;
+        OpenBytes(refused);
+        refusedAlone = CurrentFontTable();
+    }
+    EXPECT_TRUE(SameTables(refusedAlone, atStart));
+    {
+        stv_fuzz::ScratchDocument document;
+        OpenBytes(CorpusBytes("document_open", "old_format.stv"));
+        // The document's own fonts: otherwise there is nothing to carry over.
+        ASSERT_FALSE(SameTables(CurrentFontTable(), atStart));
+    }
+    {
+        stv_fuzz::ScratchDocument document;
+        EXPECT_TRUE(SameTables(CurrentFontTable(), atStart));
+        OpenBytes(refused);
+        EXPECT_TRUE(SameTables(CurrentFontTable(), refusedAlone));
+    }
+}
+
+// A document without a default-font table of its own opens to the same
+// default fonts (which the open stores in its records) first and after a
+// document that has one.
+TEST(ScratchDocumentStart, ADocumentWithoutAFontTableOpensTheSameAfterOneWithIt)
+{
+    const std::vector<uint8_t> transport = CorpusBytes("document_open", "transport.txt");
+    const std::vector<uint8_t> oldFormat = CorpusBytes("document_open", "old_format.stv");
+    ASSERT_FALSE(transport.empty());
+    FontTable alone;
+    {
+        stv_fuzz::ScratchDocument document;
+        OpenBytes(transport);
+        alone = CurrentFontTable();
+    }
+    FontTable oldFormatTable;
+    {
+        stv_fuzz::ScratchDocument document;
+        OpenBytes(oldFormat);
+        oldFormatTable = CurrentFontTable();
+    }
+    ASSERT_FALSE(SameTables(oldFormatTable, alone));
+    {
+        stv_fuzz::ScratchDocument document;
+        OpenBytes(transport);
+        EXPECT_TRUE(SameTables(CurrentFontTable(), alone));
+    }
+}

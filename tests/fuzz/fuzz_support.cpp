@@ -1,8 +1,10 @@
 #include "fuzz_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_files.h"
+#include "velmar/options/default_font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
@@ -21,6 +24,16 @@ std::string& Folder()
 {
     static std::string folder;
     return folder;
+}
+
+// The default-font table as the process started. Kept here, not as the
+// program's own defaults: those the open road would restore for a document
+// without a table, and the harnesses keep none, so such a document keeps the
+// table its read left.
+FONTSPEC (&StartFonts())[kDefaultFontCount]
+{
+    static FONTSPEC fonts[kDefaultFontCount] = {};
+    return fonts;
 }
 
 // The private folder goes when the process ends, with whatever the engine
@@ -58,6 +71,11 @@ void PrepareProcess()
         std::abort();
     }
     StvSetMessageBoxObserver(nullptr, nullptr);
+    // The default-font table is a program global: an open fills it from the
+    // document and nothing empties it again, and a document without a table
+    // of its own (or a file that is refused) is left with the one before it.
+    // Kept as the process starts, it is what every input begins from.
+    std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(StartFonts()));
 }
 
 const std::string& ProcessFolder()
@@ -92,6 +110,9 @@ ScratchDocument::ScratchDocument()
     PrepareProcess();
     StvClearMessageBoxLog();
     StvClearMessageBoxScript();
+    // As the first input of a fresh process finds it, whatever the input
+    // before this one opened.
+    std::copy(std::begin(StartFonts()), std::end(StartFonts()), std::begin(DefaultFonts));
     {
         // Made as the program's open makes the document it reads into: with
         // undo recording off, so that no history of its default records is kept.
