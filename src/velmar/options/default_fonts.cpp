@@ -145,12 +145,28 @@ int32_t InitStandardFonts()
     FretboardSize = 0;
     MenuFontSize = 0;
 
+    // The five names come from one look at the settings file; finding or
+    // adding a font reads or writes no setting, so the names are the ones
+    // reads between the additions would give.
+    constexpr int kStandardFontCount = int(std::size(kStandardFonts));
+    char fallbacks[kStandardFontCount][kFontNameBufferSize];
+    char names[kStandardFontCount][kFontNameBufferSize];
+    SettingID settings[kStandardFontCount];
+    const char* fallbackTexts[kStandardFontCount];
+    char* nameBuffers[kStandardFontCount];
+    for (int i = 0; i < kStandardFontCount; ++i) {
+        LoadResString(kStandardFonts[i].nameId, fallbacks[i], sizeof fallbacks[i]);
+        settings[i] = kStandardFonts[i].setting;
+        fallbackTexts[i] = fallbacks[i];
+        nameBuffers[i] = names[i];
+    }
+    GetSettingStrings(settings, fallbackTexts, nameBuffers, kFontNameBufferSize, kStandardFontCount);
+
     FONTINFO definition;
-    for (const StandardFont& font : kStandardFonts) {
-        char name[kFontNameBufferSize];
-        ReadFontSetting(font.setting, font.nameId, name, sizeof name);
+    for (int i = 0; i < kStandardFontCount; ++i) {
+        const StandardFont& font = kStandardFonts[i];
         definition.pitchAndFamily = font.pitchAndFamily;
-        *font.global = definition.FindOrAddName(name, 1);
+        *font.global = definition.FindOrAddName(names[i], 1);
         if (font.global == &FretboardFont)
             FretboardSize = int16_t(GetSettingInt(kFretboardSizeSetting, kDefaultFretboardSize));
     }
