@@ -8,6 +8,7 @@
 #include "velmar/options/smart_shape_defaults.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/entry/entry_layout_hooks.h"
+#include "velmar/graphics/font_table_walk.h"
 #include "velmar/records/font_table.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
@@ -116,7 +117,7 @@ void ReadFontSetting(SettingID setting, int nameId, char* name, int size)
     GetSettingString(setting, fallback, name, size);
 }
 
-void DefineMenuFont(FONTINFO& definition)
+void DefineMenuFont(FONTINFO& definition, FontTableWalk& fonts)
 {
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = kNonClientMetricsSize;
@@ -127,7 +128,7 @@ void DefineMenuFont(FONTINFO& definition)
         face[i] = metrics.lfMenuFont.lfFaceName[i];
     face[LF_FACESIZE - 1] = '\0';
     definition.pitchAndFamily = 0;
-    MenuFont = definition.FindOrAddName(face, 1);
+    MenuFont = fonts.FindOrAddName(definition, face, 1);
     const int32_t pixelsPerInch = GetScreenPixelsPerInch();
     if (pixelsPerInch > 0)
         MenuFontSize = int16_t(metrics.lfMenuFont.lfHeight * -kPointsPerInch / pixelsPerInch);
@@ -162,19 +163,22 @@ int32_t InitStandardFonts()
     }
     GetSettingStrings(settings, fallbackTexts, nameBuffers, kFontNameBufferSize, kStandardFontCount);
 
+    // Nothing but these searches and additions changes the table until the
+    // twin is found.
+    FontTableWalk fonts;
     FONTINFO definition;
     for (int i = 0; i < kStandardFontCount; ++i) {
         const StandardFont& font = kStandardFonts[i];
         definition.pitchAndFamily = font.pitchAndFamily;
-        *font.global = definition.FindOrAddName(names[i], 1);
+        *font.global = fonts.FindOrAddName(definition, names[i], 1);
         if (font.global == &FretboardFont)
             FretboardSize = int16_t(GetSettingInt(kFretboardSizeSetting, kDefaultFretboardSize));
     }
-    DefineMenuFont(definition);
+    DefineMenuFont(definition, fonts);
 
     char musicFontName[kFontNameBufferSize];
     if (FontNumToName(0, musicFontName, sizeof musicFontName, nullptr))
-        MusicFontTwin = FontNameToNumIfPresent(musicFontName, 1);
+        MusicFontTwin = fonts.FindByName(musicFontName, 1);
     return CountFontDefinitions() - before;
 }
 
