@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
@@ -77,12 +78,63 @@ void KERNPAIRS::Clear()
     std::memset(secondSet, 0, sizeof secondSet);
 }
 
+namespace {
+
+// The pairs are first read into this buffer, one longer than the longest
+// list read so far (up to a bound): a call copies what fits and answers how
+// many it copied, so an answer below the buffer's length is the whole list,
+// from one call where asking for the count first builds the list twice.
+struct KernPairScratch {
+    std::unique_ptr<KERNINGPAIR[]> pairs;
+    DWORD size = 0;
+};
+
+constexpr DWORD kLongestScratch = 0x8000;
+
+KernPairScratch& ScratchPairs()
+{
+    thread_local KernPairScratch scratch;
+    return scratch;
+}
+
+// Lets the next reads take a list of `wanted` pairs whole in one call.
+void MakeRoomFor(KernPairScratch& scratch, DWORD wanted)
+{
+    if (wanted >= kLongestScratch || wanted < scratch.size)
+        return;
+    const DWORD size = wanted + 1;
+    std::unique_ptr<KERNINGPAIR[]> grown(new (std::nothrow) KERNINGPAIR[size]);
+    if (!grown)
+        return;
+    scratch.pairs = std::move(grown);
+    scratch.size = size;
+}
+
+}  // namespace
+
 bool KERNPAIRS::Read(HDC dc)
 {
     Clear();
+    KernPairScratch& scratch = ScratchPairs();
+    if (scratch.size > 0) {
+        const DWORD got = GetKerningPairsA(dc, scratch.size, scratch.pairs.get());
+        if (got < scratch.size) {
+            if (got == 0)
+                return true;
+            pairs = new (std::nothrow) KERNINGPAIR[got];
+            if (!pairs)
+                return false;
+            std::memcpy(pairs, scratch.pairs.get(), sizeof(KERNINGPAIR) * got);
+            count = int32_t(got);
+            std::sort(pairs, pairs + count, KernPairLess);
+            FillSets();
+            return true;
+        }
+    }
     const DWORD wanted = GetKerningPairsA(dc, 0, nullptr);
     if (wanted == 0 || wanted > DWORD(INT32_MAX / int32_t(sizeof(KERNINGPAIR))))
         return wanted == 0;
+    MakeRoomFor(scratch, wanted);
     pairs = new (std::nothrow) KERNINGPAIR[wanted];
     if (!pairs)
         return false;

@@ -4,8 +4,11 @@
 // the match score.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "fake_hard_context.h"
 #include "velmar/db/current_state.h"
@@ -290,6 +293,68 @@ TEST(KerningPairs, PairsAreFoundByTheirSetsAndTheSearch)
     kerning.Clear();
     EXPECT_EQ(copy.GetKernAmount('A', 'V'), -70);
     EXPECT_EQ(kerning.GetKernAmount('A', 'V'), 0);
+}
+
+// What a device's pairs read as: the list of the count call and a fill of
+// that many, sorted by first then second character.
+static std::vector<KERNINGPAIR> PairsOfDevice(HDC dc)
+{
+    std::vector<KERNINGPAIR> pairs(GetKerningPairsA(dc, 0, nullptr));
+    if (pairs.empty())
+        return pairs;
+    pairs.resize(std::min<size_t>(GetKerningPairsA(dc, DWORD(pairs.size()), pairs.data()), pairs.size()));
+    std::sort(pairs.begin(), pairs.end(), [](const KERNINGPAIR& a, const KERNINGPAIR& b) {
+        return a.wFirst != b.wFirst ? a.wFirst < b.wFirst : a.wSecond < b.wSecond;
+    });
+    return pairs;
+}
+
+TEST(KerningPairs, AReadTakesEveryPairOfTheDeviceWhateverTheListsReadBefore)
+{
+    // Faces, sizes and sets with longer and shorter lists (and none), read
+    // rising, falling and again, so that some lists are longer than any read
+    // before them and some shorter.
+    struct Face {
+        const char* name;
+        int height;
+        BYTE charSet;
+    };
+    const Face faces[] = {
+        {"DejaVu Sans Mono", -12, ANSI_CHARSET}, {"DejaVu Serif", -12, ANSI_CHARSET},
+        {"DejaVu Sans", -16, ANSI_CHARSET},      {"DejaVu Sans", -2048, EASTEUROPE_CHARSET},
+        {"DejaVu Serif", -40, RUSSIAN_CHARSET},  {"DejaVu Sans", -2048, ANSI_CHARSET},
+        {"DejaVu Sans Mono", -12, ANSI_CHARSET}, {"DejaVu Serif", -12, ANSI_CHARSET},
+        {"DejaVu Sans", -16, ANSI_CHARSET},
+    };
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    bool someWithout = false;
+    bool someWith = false;
+    for (const Face& face : faces) {
+        SCOPED_TRACE(std::string(face.name) + " " + std::to_string(face.height) + " " + std::to_string(face.charSet));
+        HFONT font = CreateFontA(face.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, face.charSet, 0, 0, 0, 0, face.name);
+        ASSERT_NE(font, nullptr);
+        HGDIOBJ before = SelectObject(dc, font);
+        const std::vector<KERNINGPAIR> expected = PairsOfDevice(dc);
+        KERNPAIRS kerning;
+        ASSERT_TRUE(kerning.Read(dc));
+        ASSERT_EQ(kerning.count, int32_t(expected.size()));
+        if (expected.empty()) {
+            EXPECT_EQ(kerning.pairs, nullptr);
+            someWithout = true;
+        } else {
+            ASSERT_NE(kerning.pairs, nullptr);
+            EXPECT_EQ(std::memcmp(kerning.pairs, expected.data(), expected.size() * sizeof(KERNINGPAIR)), 0);
+            someWith = true;
+        }
+        for (const KERNINGPAIR& pair : expected)
+            EXPECT_EQ(kerning.GetKernAmount(pair.wFirst, pair.wSecond), pair.iKernAmount);
+        SelectObject(dc, before);
+        DeleteObject(font);
+    }
+    EXPECT_TRUE(someWith);
+    EXPECT_TRUE(someWithout);
+    DeleteDC(dc);
 }
 
 TEST(FontMetrics, CopiesOwnTheirTablesAndShareTheFont)
