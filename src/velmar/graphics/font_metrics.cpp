@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -21,6 +22,46 @@ bool KernPairLess(const KERNINGPAIR& a, const KERNINGPAIR& b)
     if (a.wFirst != b.wFirst)
         return a.wFirst < b.wFirst;
     return a.wSecond < b.wSecond;
+}
+
+// Pairs in the order std::sort with KernPairLess gives them. When every pair
+// is of two 8-bit codes and no two pairs are of the same two, that order is
+// the only one there is, and two counting passes (by second character, then
+// stably by first) find it in linear time; pairs of one key stay in the
+// order std::sort leaves them in, so a list with such pairs is sorted by it.
+void SortPairs(KERNINGPAIR* pairs, int32_t count)
+{
+    constexpr int32_t kFewPairs = 32;
+    bool byteCodes = count > kFewPairs;
+    for (int32_t i = 0; byteCodes && i < count; ++i)
+        byteCodes = pairs[i].wFirst < kSingleByteCodes && pairs[i].wSecond < kSingleByteCodes;
+    if (byteCodes) {
+        std::unique_ptr<KERNINGPAIR[]> work(new (std::nothrow) KERNINGPAIR[size_t(count) * 2]);
+        if (work) {
+            KERNINGPAIR* bySecond = work.get();
+            KERNINGPAIR* sorted = work.get() + count;
+            int32_t start[kSingleByteCodes + 1];
+            const auto pass = [&start, count](const KERNINGPAIR* from, KERNINGPAIR* to, auto codeOf) {
+                std::fill(std::begin(start), std::end(start), 0);
+                for (int32_t i = 0; i < count; ++i)
+                    ++start[codeOf(from[i]) + 1];
+                for (int32_t code = 0; code < kSingleByteCodes; ++code)
+                    start[code + 1] += start[code];
+                for (int32_t i = 0; i < count; ++i)
+                    to[start[codeOf(from[i])]++] = from[i];
+            };
+            pass(pairs, bySecond, [](const KERNINGPAIR& pair) { return int32_t(pair.wSecond); });
+            pass(bySecond, sorted, [](const KERNINGPAIR& pair) { return int32_t(pair.wFirst); });
+            bool distinct = true;
+            for (int32_t i = 1; distinct && i < count; ++i)
+                distinct = KernPairLess(sorted[i - 1], sorted[i]);
+            if (distinct) {
+                std::memcpy(pairs, sorted, sizeof(KERNINGPAIR) * size_t(count));
+                return;
+            }
+        }
+    }
+    std::sort(pairs, pairs + count, KernPairLess);
 }
 
 bool InCharSet(const uint16_t* set, uint16_t character)
@@ -126,7 +167,7 @@ bool KERNPAIRS::Read(HDC dc)
                 return false;
             std::memcpy(pairs, scratch.pairs.get(), sizeof(KERNINGPAIR) * got);
             count = int32_t(got);
-            std::sort(pairs, pairs + count, KernPairLess);
+            SortPairs(pairs, count);
             FillSets();
             return true;
         }
@@ -140,7 +181,7 @@ bool KERNPAIRS::Read(HDC dc)
         return false;
     const DWORD got = GetKerningPairsA(dc, wanted, pairs);
     count = int32_t(std::min(got, wanted));
-    std::sort(pairs, pairs + count, KernPairLess);
+    SortPairs(pairs, count);
     FillSets();
     return true;
 }
@@ -155,7 +196,7 @@ bool KERNPAIRS::Assign(const KERNINGPAIR* source, int32_t pairCount)
         return false;
     std::memcpy(pairs, source, sizeof(KERNINGPAIR) * size_t(pairCount));
     count = pairCount;
-    std::sort(pairs, pairs + count, KernPairLess);
+    SortPairs(pairs, count);
     FillSets();
     return true;
 }

@@ -357,6 +357,57 @@ TEST(KerningPairs, AReadTakesEveryPairOfTheDeviceWhateverTheListsReadBefore)
     DeleteDC(dc);
 }
 
+TEST(KerningPairs, PairsAreHeldInTheOrderASortOfThemLeaves)
+{
+    const auto sortedCopy = [](std::vector<KERNINGPAIR> pairs) {
+        std::sort(pairs.begin(), pairs.end(), [](const KERNINGPAIR& a, const KERNINGPAIR& b) {
+            return a.wFirst != b.wFirst ? a.wFirst < b.wFirst : a.wSecond < b.wSecond;
+        });
+        return pairs;
+    };
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    struct Kind {
+        const char* what;
+        int count;
+        uint32_t codes;   // codes are below this
+        bool repeats;     // some pairs of the same two codes, with other amounts
+    };
+    const Kind kinds[] = {
+        {"few", 20, 256, false},         {"many of 8-bit codes", 3000, 256, false},
+        {"all of a few codes", 1024, 32, false}, {"some of one key twice", 2000, 256, true},
+        {"codes above 255", 2000, 600, false},   {"one pair", 1, 256, false},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        std::vector<KERNINGPAIR> pairs;
+        std::vector<bool> taken(size_t(kind.codes) * kind.codes, false);
+        while (int(pairs.size()) < kind.count) {
+            const WORD first = WORD(next() % kind.codes);
+            const WORD second = WORD(next() % kind.codes);
+            const size_t key = size_t(first) * kind.codes + second;
+            if (taken[key] && !(kind.repeats && next() % 8 == 0))
+                continue;
+            taken[key] = true;
+            pairs.push_back({first, second, int(next() % 200) - 100});
+        }
+        KERNPAIRS kerning;
+        ASSERT_TRUE(kerning.Assign(pairs.data(), int32_t(pairs.size())));
+        const std::vector<KERNINGPAIR> expected = sortedCopy(pairs);
+        int repeated = 0;
+        for (size_t i = 1; i < expected.size(); ++i) {
+            if (expected[i].wFirst == expected[i - 1].wFirst && expected[i].wSecond == expected[i - 1].wSecond)
+                ++repeated;
+        }
+        EXPECT_EQ(repeated > 0, kind.repeats);
+        ASSERT_EQ(kerning.count, int32_t(expected.size()));
+        EXPECT_EQ(std::memcmp(kerning.pairs, expected.data(), expected.size() * sizeof(KERNINGPAIR)), 0);
+    }
+}
+
 TEST(FontMetrics, CopiesOwnTheirTablesAndShareTheFont)
 {
     FONTMETRICS metrics;
