@@ -190,8 +190,15 @@ std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
     };
     std::vector<Run> runs;
     constexpr size_t kGlyphNumbers = 0x10000;
+    // Only glyphs up to the highest one a code reaches have a run, so the
+    // table covers those; a pair naming a higher glyph has no run.
+    size_t glyphsCovered = 0;
+    for (const GlyphCode& entry : codesOfGlyph) {
+        if (entry.glyph < kGlyphNumbers)
+            glyphsCovered = std::max<size_t>(glyphsCovered, size_t(entry.glyph) + 1);
+    }
     // Zeroed in one go rather than element by element.
-    const std::unique_ptr<uint16_t[]> runOfGlyph = std::make_unique<uint16_t[]>(kGlyphNumbers);
+    const std::unique_ptr<uint16_t[]> runOfGlyph = std::make_unique<uint16_t[]>(std::max<size_t>(glyphsCovered, 1));
     for (size_t i = 0; i < codesOfGlyph.size();) {
         size_t end = i + 1;
         while (end < codesOfGlyph.size() && codesOfGlyph[end].glyph == codesOfGlyph[i].glyph)
@@ -202,10 +209,11 @@ std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
         }
         i = end;
     }
+    const auto runOf = [&](uint32_t glyph) -> uint16_t { return glyph < glyphsCovered ? runOfGlyph[glyph] : 0; };
     const double scale = font.em / font.face->unitsPerEm;
     for (const GlyphPair& pair : ReadKernTable(table)) {
-        const uint16_t leftRun = runOfGlyph[pair.left];
-        const uint16_t rightRun = runOfGlyph[pair.right];
+        const uint16_t leftRun = runOf(pair.left);
+        const uint16_t rightRun = runOf(pair.right);
         if (leftRun == 0 || rightRun == 0)
             continue;
         const Run lefts = runs[leftRun - 1];
