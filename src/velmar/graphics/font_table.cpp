@@ -12,7 +12,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/draw_font.h"
-#include "velmar/graphics/font_table_walk.h"
+#include "velmar/records/font_table_walk.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/records/fontspec.h"

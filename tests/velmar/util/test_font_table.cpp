@@ -11,7 +11,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/record_array_storage.h"
-#include "velmar/graphics/font_table_walk.h"
+#include "velmar/records/font_table_walk.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/records/font_table.h"
 
