@@ -601,6 +601,13 @@ bool FaceFileLoaded(const std::string& file, int index)
     return Cache().faces.count(std::make_pair(file, index)) != 0;
 }
 
+std::atomic<unsigned long long> g_facesUnloaded{0};
+
+unsigned long long FacesUnloaded()
+{
+    return g_facesUnloaded.load();
+}
+
 void UnloadFaceFile(FaceEntry* face)
 {
     FontCache& cache = Cache();
@@ -608,6 +615,7 @@ void UnloadFaceFile(FaceEntry* face)
                                     [face](const auto& loaded) { return loaded.second.get() == face; });
     if (found == cache.faces.end())
         return;
+    ++g_facesUnloaded;
     for (auto size = cache.sizes.begin(); size != cache.sizes.end();)
         size = std::get<0>(size->first) == face ? cache.sizes.erase(size) : std::next(size);
     cairo_font_face_destroy(face->cairoFace);

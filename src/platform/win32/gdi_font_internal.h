@@ -74,6 +74,9 @@ bool FaceFileLoaded(const std::string& file, int index);
 // Cairo face and the FreeType face with the file it maps. The caller holds
 // FontLock().
 void UnloadFaceFile(FaceEntry* face);
+// How many faces have been unloaded: an address names one face only while
+// this count stays, as a face loaded later may take an unloaded one's.
+unsigned long long FacesUnloaded();
 
 // The face realized at `height` (as lfHeight), without synthesized styles.
 // The caller holds FontLock().

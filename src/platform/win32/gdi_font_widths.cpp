@@ -154,28 +154,71 @@ struct GlyphCode {
     WORD code;
 };
 
+// A list made before and what it was made of: the face (its tables never
+// change while it is loaded), its size, and the glyph of each code. The same
+// again makes the same list. Kept under Lock().
+struct KeptKerning {
+    const FaceEntry* face;
+    unsigned long long facesUnloaded;
+    double em;
+    std::vector<GlyphCode> codes;
+    std::vector<KERNINGPAIR> pairs;
+};
+
+// A document measures a handful of faces, in a handful of sizes, again and
+// again.
+constexpr size_t kMostKeptKernings = 16;
+
+std::vector<KeptKerning>& KeptKernings()
+{
+    static std::vector<KeptKerning> kept;
+    return kept;
+}
+
+const KeptKerning* FindKeptKerning(const RealizedFont& font, unsigned long long unloaded,
+                                   const std::vector<GlyphCode>& codes)
+{
+    for (const KeptKerning& kept : KeptKernings()) {
+        if (kept.face == font.face && kept.facesUnloaded == unloaded && kept.em == font.em &&
+            kept.codes.size() == codes.size() &&
+            std::equal(codes.begin(), codes.end(), kept.codes.begin(), [](const GlyphCode& a, const GlyphCode& b) {
+                return a.glyph == b.glyph && a.code == b.code;
+            }))
+            return &kept;
+    }
+    return nullptr;
+}
+
 std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
 {
     std::vector<KERNINGPAIR> result;
     RealizedFont& font = *selected.font;
     // The codes of each glyph, ordered by glyph and, within a glyph, by code.
     std::vector<GlyphCode> codesOfGlyph;
+    std::vector<GlyphCode> codesInOrder;
     std::vector<unsigned char> table;
+    unsigned long long unloaded = 0;
     {
         std::lock_guard fontLock(FontLock());
+        // Faces are unloaded under this lock: the count names this face
+        // until it changes.
+        unloaded = FacesUnloaded();
         FT_Face face = FaceOf(font);
         FT_ULong length = 0;
         if (!face || !FT_IS_SFNT(face) || FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 ||
             length == 0)
-            return result;
-        table.resize(length);
-        if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, table.data(), &length) != 0)
             return result;
         for (UINT code = 0; code < 0x100; ++code) {
             const uint32_t glyph = GlyphOfCharacter(*font.face, UnitOfCode(selected.object, &font, code));
             if (glyph != 0)
                 codesOfGlyph.push_back({glyph, static_cast<WORD>(code)});
         }
+        if (const KeptKerning* kept = FindKeptKerning(font, unloaded, codesOfGlyph))
+            return kept->pairs;
+        codesInOrder = codesOfGlyph;
+        table.resize(length);
+        if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, table.data(), &length) != 0)
+            return result;
     }
     // Codes were added in rising order; a stable sort keeps that order among
     // the codes of one glyph, so each glyph's codes form one rising run.
@@ -223,6 +266,10 @@ std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
             for (size_t right = rights.begin; right != rights.end; ++right)
                 result.push_back({codesOfGlyph[left].code, codesOfGlyph[right].code, amount});
     }
+    std::vector<KeptKerning>& kept = KeptKernings();
+    if (kept.size() >= kMostKeptKernings)
+        kept.erase(kept.begin());
+    kept.push_back({font.face, unloaded, font.em, std::move(codesInOrder), result});
     return result;
 }
 
