@@ -262,6 +262,8 @@ FaceEntry* LoadFace(FontCache& cache, const std::string& file, int index)
         return nullptr;
     }
     auto entry = std::make_unique<FaceEntry>();
+    static std::atomic<unsigned long long> loads{0};
+    entry->loadNumber = ++loads;
     entry->face = face;
     entry->unitsPerEm = face->units_per_EM;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -601,13 +603,6 @@ bool FaceFileLoaded(const std::string& file, int index)
     return Cache().faces.count(std::make_pair(file, index)) != 0;
 }
 
-std::atomic<unsigned long long> g_facesUnloaded{0};
-
-unsigned long long FacesUnloaded()
-{
-    return g_facesUnloaded.load();
-}
-
 void UnloadFaceFile(FaceEntry* face)
 {
     FontCache& cache = Cache();
@@ -615,7 +610,6 @@ void UnloadFaceFile(FaceEntry* face)
                                     [face](const auto& loaded) { return loaded.second.get() == face; });
     if (found == cache.faces.end())
         return;
-    ++g_facesUnloaded;
     for (auto size = cache.sizes.begin(); size != cache.sizes.end();)
         size = std::get<0>(size->first) == face ? cache.sizes.erase(size) : std::next(size);
     cairo_font_face_destroy(face->cairoFace);

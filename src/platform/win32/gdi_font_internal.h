@@ -53,6 +53,9 @@ struct FaceEntry {
     DWORD codePageRanges[2] = {0, 0};
     // The Type 1 program as Printer Font Binary segments, made on first use.
     std::vector<unsigned char> pfb;
+    // Each load of a face gets a number of its own: a face loaded after
+    // another was unloaded may take its address, never its number.
+    unsigned long long loadNumber = 0;
 };
 
 // Prepares fontconfig once per process and adds the "fonts" folder beside
@@ -74,9 +77,6 @@ bool FaceFileLoaded(const std::string& file, int index);
 // Cairo face and the FreeType face with the file it maps. The caller holds
 // FontLock().
 void UnloadFaceFile(FaceEntry* face);
-// How many faces have been unloaded: an address names one face only while
-// this count stays, as a face loaded later may take an unloaded one's.
-unsigned long long FacesUnloaded();
 
 // The face realized at `height` (as lfHeight), without synthesized styles.
 // The caller holds FontLock().

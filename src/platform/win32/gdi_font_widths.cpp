@@ -155,11 +155,12 @@ struct GlyphCode {
 };
 
 // A list made before and what it was made of: the face (its tables never
-// change while it is loaded), its size, and the glyph of each code. The same
-// again makes the same list. Kept under Lock().
+// change while it is loaded; its address and load number name that one
+// load), its size, and the glyph of each code. The same again makes the same
+// list. Kept under Lock().
 struct KeptKerning {
     const FaceEntry* face;
-    unsigned long long facesUnloaded;
+    unsigned long long faceLoad;
     double em;
     std::vector<GlyphCode> codes;
     std::vector<KERNINGPAIR> pairs;
@@ -175,11 +176,10 @@ std::vector<KeptKerning>& KeptKernings()
     return kept;
 }
 
-const KeptKerning* FindKeptKerning(const RealizedFont& font, unsigned long long unloaded,
-                                   const std::vector<GlyphCode>& codes)
+const KeptKerning* FindKeptKerning(const RealizedFont& font, const std::vector<GlyphCode>& codes)
 {
     for (const KeptKerning& kept : KeptKernings()) {
-        if (kept.face == font.face && kept.facesUnloaded == unloaded && kept.em == font.em &&
+        if (kept.face == font.face && kept.faceLoad == font.face->loadNumber && kept.em == font.em &&
             kept.codes.size() == codes.size() &&
             std::equal(codes.begin(), codes.end(), kept.codes.begin(), [](const GlyphCode& a, const GlyphCode& b) {
                 return a.glyph == b.glyph && a.code == b.code;
@@ -197,12 +197,8 @@ std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
     std::vector<GlyphCode> codesOfGlyph;
     std::vector<GlyphCode> codesInOrder;
     std::vector<unsigned char> table;
-    unsigned long long unloaded = 0;
     {
         std::lock_guard fontLock(FontLock());
-        // Faces are unloaded under this lock: the count names this face
-        // until it changes.
-        unloaded = FacesUnloaded();
         FT_Face face = FaceOf(font);
         FT_ULong length = 0;
         if (!face || !FT_IS_SFNT(face) || FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 ||
@@ -213,7 +209,7 @@ std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
             if (glyph != 0)
                 codesOfGlyph.push_back({glyph, static_cast<WORD>(code)});
         }
-        if (const KeptKerning* kept = FindKeptKerning(font, unloaded, codesOfGlyph))
+        if (const KeptKerning* kept = FindKeptKerning(font, codesOfGlyph))
             return kept->pairs;
         codesInOrder = codesOfGlyph;
         table.resize(length);
@@ -269,7 +265,7 @@ std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
     std::vector<KeptKerning>& kept = KeptKernings();
     if (kept.size() >= kMostKeptKernings)
         kept.erase(kept.begin());
-    kept.push_back({font.face, unloaded, font.em, std::move(codesInOrder), result});
+    kept.push_back({font.face, font.face->loadNumber, font.em, std::move(codesInOrder), result});
     return result;
 }
 
