@@ -384,6 +384,53 @@ TEST(FontKerning, PairsAreTheKernTableByByteCode)
     EXPECT_TRUE(asciiPairs.count({'A', 'V'}));
 }
 
+// Lists read before are answered again for the same face, size and codes;
+// reads of other faces, sizes and sets in between, or faces listed and let
+// go, leave every read answering what it answered first.
+TEST(FontKerning, EveryReadAnswersTheListOfItsOwnFaceSizeAndSet)
+{
+    struct Setup {
+        const char* face;
+        int height;
+        BYTE charSet;
+    };
+    std::vector<Setup> setups;
+    for (const char* face : {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Condensed"})
+        for (int height : {-12, -40, -2048})
+            for (BYTE charSet : {BYTE(ANSI_CHARSET), BYTE(EASTEUROPE_CHARSET), BYTE(RUSSIAN_CHARSET)})
+                setups.push_back({face, height, charSet});
+    const auto read = [](const Setup& setup) {
+        FontDc font(MakeLogicalFont(setup.face, setup.height, FW_NORMAL, 0, setup.charSet));
+        std::vector<KERNINGPAIR> pairs(GetKerningPairsA(font.dc(), 0, nullptr));
+        EXPECT_EQ(GetKerningPairsA(font.dc(), DWORD(pairs.size()), pairs.data()), pairs.size());
+        std::vector<KERNINGPAIR> longer(pairs.size() + 3);
+        EXPECT_EQ(GetKerningPairsA(font.dc(), DWORD(longer.size()), longer.data()), pairs.size());
+        EXPECT_EQ(std::memcmp(longer.data(), pairs.data(), pairs.size() * sizeof(KERNINGPAIR)), 0);
+        if (pairs.size() > 1) {
+            std::vector<KERNINGPAIR> shorter(pairs.size() - 1);
+            EXPECT_EQ(GetKerningPairsA(font.dc(), DWORD(shorter.size()), shorter.data()), shorter.size());
+            EXPECT_EQ(std::memcmp(shorter.data(), pairs.data(), shorter.size() * sizeof(KERNINGPAIR)), 0);
+        }
+        std::string bytes(reinterpret_cast<const char*>(pairs.data()), pairs.size() * sizeof(KERNINGPAIR));
+        return bytes;
+    };
+    std::vector<std::string> first;
+    for (const Setup& setup : setups)
+        first.push_back(read(setup));
+    EXPECT_FALSE(first[0].empty());
+    EXPECT_TRUE(first[0] != first[3]) << "sizes differ in their amounts";
+    EXPECT_TRUE(first[0] != first[9]) << "faces differ in their pairs";
+    for (int round = 0; round < 2; ++round) {
+        // Listing a family loads faces and lets them go again.
+        EXPECT_FALSE(Enumerate("DejaVu Sans Mono").empty());
+        for (size_t i = setups.size(); i-- > 0;) {
+            SCOPED_TRACE(std::string(setups[i].face) + " " + std::to_string(setups[i].height) + " " +
+                         std::to_string(setups[i].charSet) + " round " + std::to_string(round));
+            EXPECT_EQ(read(setups[i]), first[i]);
+        }
+    }
+}
+
 TEST(FontKerning, PairsComeInTableOrderAndByRisingCodeWithinAPair)
 {
     FontDc font(MakeLogicalFont("DejaVu Sans", -2048, FW_NORMAL, 0, ANSI_CHARSET));

@@ -319,6 +319,68 @@ TEST_F(ProfileFiles, SeveralKeysReadAtOnceAnswerAsSeparateReads)
     EXPECT_FALSE(fs::exists(settings_));
 }
 
+TEST_F(ProfileFiles, SeveralKeysWithDefaultsOfTheirOwnAnswerAsSeparateReads)
+{
+    SetFileText(root_ / "each.ini", "[S]\r\na = one \r\nempty=\r\n=nameless\r\n[T]\r\nb=other\r\n");
+    const std::string file = (root_ / "each.ini").string();
+    const LPCSTR keys[] = {"a", "b", "empty", "", "missing", "A", nullptr};
+    const LPCSTR defaults[] = {"first", "second  ", "third", "fourth", nullptr, "sixth", "seventh"};
+    constexpr int kCount = 7;
+    char texts[kCount][16];
+    LPSTR buffers[kCount];
+    for (int i = 0; i < kCount; ++i) {
+        std::fill(std::begin(texts[i]), std::end(texts[i]), 'x');
+        buffers[i] = texts[i];
+    }
+    EXPECT_EQ(StvGetPrivateProfileStringsEachA("S", keys, defaults, buffers, 16, kCount, file.c_str()), DWORD(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(i);
+        char alone[16];
+        std::fill(std::begin(alone), std::end(alone), 'x');
+        const DWORD n = GetPrivateProfileStringA("S", keys[i], defaults[i], alone, 16, file.c_str());
+        EXPECT_EQ(std::string(texts[i], n + 2), std::string(alone, n + 2));
+    }
+    EXPECT_STREQ(texts[0], "one");
+    EXPECT_STREQ(texts[1], "second");  // in another section: the default, without its trailing blanks
+    EXPECT_STREQ(texts[2], "");        // present but empty is not missing
+    EXPECT_STREQ(texts[3], "nameless");
+    EXPECT_STREQ(texts[4], "");        // a null default reads as no text
+    EXPECT_STREQ(texts[5], "one");
+    EXPECT_EQ(std::string(texts[6], 9), std::string("a\0empty\0\0", 9));  // the nameless key is not listed
+
+    // A missing file gives each key its own default, cut to the size.
+    EXPECT_EQ(StvGetPrivateProfileStringsEachA("S", keys, defaults, buffers, 5, 2, "Missing.ini"), 2u);
+    EXPECT_STREQ(texts[0], "firs");
+    EXPECT_STREQ(texts[1], "seco");
+    EXPECT_EQ(StvGetPrivateProfileStringsEachA("S", keys, nullptr, buffers, 16, 2, file.c_str()), 0u);
+    EXPECT_EQ(StvGetPrivateProfileStringsEachA("S", keys, defaults, buffers, 0, 2, file.c_str()), 0u);
+    EXPECT_EQ(StvGetPrivateProfileStringsEachA("S", keys, defaults, buffers, 16, 0, file.c_str()), 0u);
+    EXPECT_FALSE(fs::exists(settings_));
+}
+
+TEST_F(ProfileFiles, SeveralKeysReadAtOnceSeeTheFileAsItIsThen)
+{
+    SetFileText(root_ / "changing.ini", "[S]\r\na=old\r\n");
+    const std::string file = (root_ / "changing.ini").string();
+    const LPCSTR keys[] = {"a", "b"};
+    const LPCSTR defaults[] = {"none", "none"};
+    char texts[2][16];
+    LPSTR buffers[] = {texts[0], texts[1]};
+    ASSERT_EQ(StvGetPrivateProfileStringsEachA("S", keys, defaults, buffers, 16, 2, file.c_str()), 2u);
+    EXPECT_STREQ(texts[0], "old");
+    EXPECT_STREQ(texts[1], "none");
+    // Another program's change is seen by the next read of several keys, as
+    // by the next read of one.
+    SetFileText(root_ / "changing.ini", "[S]\nb=new\na=changed\n");
+    ASSERT_EQ(StvGetPrivateProfileStringsEachA("S", keys, defaults, buffers, 16, 2, file.c_str()), 2u);
+    EXPECT_STREQ(texts[0], "changed");
+    EXPECT_STREQ(texts[1], "new");
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "a", nullptr, file.c_str()));
+    ASSERT_EQ(StvGetPrivateProfileStringsEachA("S", keys, defaults, buffers, 16, 2, file.c_str()), 2u);
+    EXPECT_STREQ(texts[0], "none");
+    EXPECT_STREQ(texts[1], "new");
+}
+
 TEST_F(ProfileFiles, SeveralWritesAtOnceLeaveTheFileAsSeparateWrites)
 {
     const std::string start = "; note\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\nz=3\r\n";

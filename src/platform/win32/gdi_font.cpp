@@ -262,6 +262,8 @@ FaceEntry* LoadFace(FontCache& cache, const std::string& file, int index)
         return nullptr;
     }
     auto entry = std::make_unique<FaceEntry>();
+    static std::atomic<unsigned long long> loads{0};
+    entry->loadNumber = ++loads;
     entry->face = face;
     entry->unitsPerEm = face->units_per_EM;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));

@@ -53,6 +53,9 @@ struct FaceEntry {
     DWORD codePageRanges[2] = {0, 0};
     // The Type 1 program as Printer Font Binary segments, made on first use.
     std::vector<unsigned char> pfb;
+    // Each load of a face gets a number of its own: a face loaded after
+    // another was unloaded may take its address, never its number.
+    unsigned long long loadNumber = 0;
 };
 
 // Prepares fontconfig once per process and adds the "fonts" folder beside

@@ -154,12 +154,48 @@ struct GlyphCode {
     WORD code;
 };
 
+// A list made before and what it was made of: the face (its tables never
+// change while it is loaded; its address and load number name that one
+// load), its size, and the glyph of each code. The same again makes the same
+// list. Kept under Lock().
+struct KeptKerning {
+    const FaceEntry* face;
+    unsigned long long faceLoad;
+    double em;
+    std::vector<GlyphCode> codes;
+    std::vector<KERNINGPAIR> pairs;
+};
+
+// A document measures a handful of faces, in a handful of sizes, again and
+// again.
+constexpr size_t kMostKeptKernings = 16;
+
+std::vector<KeptKerning>& KeptKernings()
+{
+    static std::vector<KeptKerning> kept;
+    return kept;
+}
+
+const KeptKerning* FindKeptKerning(const RealizedFont& font, const std::vector<GlyphCode>& codes)
+{
+    for (const KeptKerning& kept : KeptKernings()) {
+        if (kept.face == font.face && kept.faceLoad == font.face->loadNumber && kept.em == font.em &&
+            kept.codes.size() == codes.size() &&
+            std::equal(codes.begin(), codes.end(), kept.codes.begin(), [](const GlyphCode& a, const GlyphCode& b) {
+                return a.glyph == b.glyph && a.code == b.code;
+            }))
+            return &kept;
+    }
+    return nullptr;
+}
+
 std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
 {
     std::vector<KERNINGPAIR> result;
     RealizedFont& font = *selected.font;
     // The codes of each glyph, ordered by glyph and, within a glyph, by code.
     std::vector<GlyphCode> codesOfGlyph;
+    std::vector<GlyphCode> codesInOrder;
     std::vector<unsigned char> table;
     {
         std::lock_guard fontLock(FontLock());
@@ -168,14 +204,17 @@ std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
         if (!face || !FT_IS_SFNT(face) || FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 ||
             length == 0)
             return result;
-        table.resize(length);
-        if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, table.data(), &length) != 0)
-            return result;
         for (UINT code = 0; code < 0x100; ++code) {
             const uint32_t glyph = GlyphOfCharacter(*font.face, UnitOfCode(selected.object, &font, code));
             if (glyph != 0)
                 codesOfGlyph.push_back({glyph, static_cast<WORD>(code)});
         }
+        if (const KeptKerning* kept = FindKeptKerning(font, codesOfGlyph))
+            return kept->pairs;
+        codesInOrder = codesOfGlyph;
+        table.resize(length);
+        if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, table.data(), &length) != 0)
+            return result;
     }
     // Codes were added in rising order; a stable sort keeps that order among
     // the codes of one glyph, so each glyph's codes form one rising run.
@@ -190,8 +229,15 @@ std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
     };
     std::vector<Run> runs;
     constexpr size_t kGlyphNumbers = 0x10000;
+    // Only glyphs up to the highest one a code reaches have a run, so the
+    // table covers those; a pair naming a higher glyph has no run.
+    size_t glyphsCovered = 0;
+    for (const GlyphCode& entry : codesOfGlyph) {
+        if (entry.glyph < kGlyphNumbers)
+            glyphsCovered = std::max<size_t>(glyphsCovered, size_t(entry.glyph) + 1);
+    }
     // Zeroed in one go rather than element by element.
-    const std::unique_ptr<uint16_t[]> runOfGlyph = std::make_unique<uint16_t[]>(kGlyphNumbers);
+    const std::unique_ptr<uint16_t[]> runOfGlyph = std::make_unique<uint16_t[]>(std::max<size_t>(glyphsCovered, 1));
     for (size_t i = 0; i < codesOfGlyph.size();) {
         size_t end = i + 1;
         while (end < codesOfGlyph.size() && codesOfGlyph[end].glyph == codesOfGlyph[i].glyph)
@@ -202,10 +248,11 @@ std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
         }
         i = end;
     }
+    const auto runOf = [&](uint32_t glyph) -> uint16_t { return glyph < glyphsCovered ? runOfGlyph[glyph] : 0; };
     const double scale = font.em / font.face->unitsPerEm;
     for (const GlyphPair& pair : ReadKernTable(table)) {
-        const uint16_t leftRun = runOfGlyph[pair.left];
-        const uint16_t rightRun = runOfGlyph[pair.right];
+        const uint16_t leftRun = runOf(pair.left);
+        const uint16_t rightRun = runOf(pair.right);
         if (leftRun == 0 || rightRun == 0)
             continue;
         const Run lefts = runs[leftRun - 1];
@@ -215,6 +262,10 @@ std::vector<KERNINGPAIR> KerningPairs(const Selected& selected)
             for (size_t right = rights.begin; right != rights.end; ++right)
                 result.push_back({codesOfGlyph[left].code, codesOfGlyph[right].code, amount});
     }
+    std::vector<KeptKerning>& kept = KeptKernings();
+    if (kept.size() >= kMostKeptKernings)
+        kept.erase(kept.begin());
+    kept.push_back({font.face, font.face->loadNumber, font.em, std::move(codesInOrder), result});
     return result;
 }
 

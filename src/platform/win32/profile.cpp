@@ -532,6 +532,32 @@ BOOL WriteProfile(const std::string& path, LPCSTR fileName, Lines lines)
     return TRUE;
 }
 
+// Buffer i gets GetPrivateProfileStringA's answer for key i with the default
+// defaultOf(i), all from one look at the file.
+template <typename DefaultOf>
+DWORD AnswerSeveral(LPCSTR section, const LPCSTR* keys, DefaultOf defaultOf, LPSTR const* buffers, DWORD size,
+                    DWORD count, LPCSTR fileName)
+{
+    if (count == 0)
+        return 0;
+    if (!keys || !buffers || size == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::shared_ptr<const Lines> read = ReadProfile(fileName);
+    const Lines& lines = read ? *read : NoLines();
+    DWORD answered = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        if (!buffers[i]) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            continue;
+        }
+        AnswerFrom(lines, section, keys[i], defaultOf(i), buffers[i], size);
+        ++answered;
+    }
+    return answered;
+}
+
 }  // namespace
 
 extern "C" {
@@ -550,24 +576,19 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
 DWORD WINAPI StvGetPrivateProfileStringsA(LPCSTR section, const LPCSTR* keys, LPCSTR defaultText,
                                           LPSTR const* buffers, DWORD size, DWORD count, LPCSTR fileName)
 {
-    if (count == 0)
-        return 0;
-    if (!keys || !buffers || size == 0) {
+    return AnswerSeveral(section, keys, [defaultText](DWORD) { return defaultText; }, buffers, size, count,
+                         fileName);
+}
+
+DWORD WINAPI StvGetPrivateProfileStringsEachA(LPCSTR section, const LPCSTR* keys, const LPCSTR* defaultTexts,
+                                              LPSTR const* buffers, DWORD size, DWORD count, LPCSTR fileName)
+{
+    if (count != 0 && !defaultTexts) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const std::shared_ptr<const Lines> read = ReadProfile(fileName);
-    const Lines& lines = read ? *read : NoLines();
-    DWORD answered = 0;
-    for (DWORD i = 0; i < count; ++i) {
-        if (!buffers[i]) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            continue;
-        }
-        AnswerFrom(lines, section, keys[i], defaultText, buffers[i], size);
-        ++answered;
-    }
-    return answered;
+    return AnswerSeveral(section, keys, [defaultTexts](DWORD i) { return defaultTexts[i]; }, buffers, size, count,
+                         fileName);
 }
 
 UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName)

@@ -262,6 +262,11 @@ STVPLATFORM_API BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR ke
 STVPLATFORM_API DWORD WINAPI StvGetPrivateProfileStringsA(LPCSTR section, const LPCSTR* keys, LPCSTR defaultText,
                                                           LPSTR const* buffers, DWORD size, DWORD count,
                                                           LPCSTR fileName);
+// The same with a default of its own for each key: defaultTexts[i] (null
+// reads as no text) for key i.
+STVPLATFORM_API DWORD WINAPI StvGetPrivateProfileStringsEachA(LPCSTR section, const LPCSTR* keys,
+                                                              const LPCSTR* defaultTexts, LPSTR const* buffers,
+                                                              DWORD size, DWORD count, LPCSTR fileName);
 // The writes of WritePrivateProfileStringA for keys[i] = texts[i] in turn,
 // the file replaced once with what all of them make of it (not at all when
 // none changes it). When that replacement fails the writes are made one by

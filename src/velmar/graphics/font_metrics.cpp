@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <new>
 
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
@@ -20,6 +22,46 @@ bool KernPairLess(const KERNINGPAIR& a, const KERNINGPAIR& b)
     if (a.wFirst != b.wFirst)
         return a.wFirst < b.wFirst;
     return a.wSecond < b.wSecond;
+}
+
+// Pairs in the order std::sort with KernPairLess gives them. When every pair
+// is of two 8-bit codes and no two pairs are of the same two, that order is
+// the only one there is, and two counting passes (by second character, then
+// stably by first) find it in linear time; pairs of one key stay in the
+// order std::sort leaves them in, so a list with such pairs is sorted by it.
+void SortPairs(KERNINGPAIR* pairs, int32_t count)
+{
+    constexpr int32_t kFewPairs = 32;
+    bool byteCodes = count > kFewPairs;
+    for (int32_t i = 0; byteCodes && i < count; ++i)
+        byteCodes = pairs[i].wFirst < kSingleByteCodes && pairs[i].wSecond < kSingleByteCodes;
+    if (byteCodes) {
+        std::unique_ptr<KERNINGPAIR[]> work(new (std::nothrow) KERNINGPAIR[size_t(count) * 2]);
+        if (work) {
+            KERNINGPAIR* bySecond = work.get();
+            KERNINGPAIR* sorted = work.get() + count;
+            int32_t start[kSingleByteCodes + 1];
+            const auto pass = [&start, count](const KERNINGPAIR* from, KERNINGPAIR* to, auto codeOf) {
+                std::fill(std::begin(start), std::end(start), 0);
+                for (int32_t i = 0; i < count; ++i)
+                    ++start[codeOf(from[i]) + 1];
+                for (int32_t code = 0; code < kSingleByteCodes; ++code)
+                    start[code + 1] += start[code];
+                for (int32_t i = 0; i < count; ++i)
+                    to[start[codeOf(from[i])]++] = from[i];
+            };
+            pass(pairs, bySecond, [](const KERNINGPAIR& pair) { return int32_t(pair.wSecond); });
+            pass(bySecond, sorted, [](const KERNINGPAIR& pair) { return int32_t(pair.wFirst); });
+            bool distinct = true;
+            for (int32_t i = 1; distinct && i < count; ++i)
+                distinct = KernPairLess(sorted[i - 1], sorted[i]);
+            if (distinct) {
+                std::memcpy(pairs, sorted, sizeof(KERNINGPAIR) * size_t(count));
+                return;
+            }
+        }
+    }
+    std::sort(pairs, pairs + count, KernPairLess);
 }
 
 bool InCharSet(const uint16_t* set, uint16_t character)
@@ -77,18 +119,69 @@ void KERNPAIRS::Clear()
     std::memset(secondSet, 0, sizeof secondSet);
 }
 
+namespace {
+
+// The pairs are first read into this buffer, one longer than the longest
+// list read so far (up to a bound): a call copies what fits and answers how
+// many it copied, so an answer below the buffer's length is the whole list,
+// from one call where asking for the count first builds the list twice.
+struct KernPairScratch {
+    std::unique_ptr<KERNINGPAIR[]> pairs;
+    DWORD size = 0;
+};
+
+constexpr DWORD kLongestScratch = 0x8000;
+
+KernPairScratch& ScratchPairs()
+{
+    thread_local KernPairScratch scratch;
+    return scratch;
+}
+
+// Lets the next reads take a list of `wanted` pairs whole in one call.
+void MakeRoomFor(KernPairScratch& scratch, DWORD wanted)
+{
+    if (wanted >= kLongestScratch || wanted < scratch.size)
+        return;
+    const DWORD size = wanted + 1;
+    std::unique_ptr<KERNINGPAIR[]> grown(new (std::nothrow) KERNINGPAIR[size]);
+    if (!grown)
+        return;
+    scratch.pairs = std::move(grown);
+    scratch.size = size;
+}
+
+}  // namespace
+
 bool KERNPAIRS::Read(HDC dc)
 {
     Clear();
+    KernPairScratch& scratch = ScratchPairs();
+    if (scratch.size > 0) {
+        const DWORD got = GetKerningPairsA(dc, scratch.size, scratch.pairs.get());
+        if (got < scratch.size) {
+            if (got == 0)
+                return true;
+            pairs = new (std::nothrow) KERNINGPAIR[got];
+            if (!pairs)
+                return false;
+            std::memcpy(pairs, scratch.pairs.get(), sizeof(KERNINGPAIR) * got);
+            count = int32_t(got);
+            SortPairs(pairs, count);
+            FillSets();
+            return true;
+        }
+    }
     const DWORD wanted = GetKerningPairsA(dc, 0, nullptr);
     if (wanted == 0 || wanted > DWORD(INT32_MAX / int32_t(sizeof(KERNINGPAIR))))
         return wanted == 0;
+    MakeRoomFor(scratch, wanted);
     pairs = new (std::nothrow) KERNINGPAIR[wanted];
     if (!pairs)
         return false;
     const DWORD got = GetKerningPairsA(dc, wanted, pairs);
     count = int32_t(std::min(got, wanted));
-    std::sort(pairs, pairs + count, KernPairLess);
+    SortPairs(pairs, count);
     FillSets();
     return true;
 }
@@ -103,7 +196,7 @@ bool KERNPAIRS::Assign(const KERNINGPAIR* source, int32_t pairCount)
         return false;
     std::memcpy(pairs, source, sizeof(KERNINGPAIR) * size_t(pairCount));
     count = pairCount;
-    std::sort(pairs, pairs + count, KernPairLess);
+    SortPairs(pairs, count);
     FillSets();
     return true;
 }

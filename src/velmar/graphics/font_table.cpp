@@ -12,6 +12,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/graphics/draw_font.h"
+#include "velmar/records/font_table_walk.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/records/fontspec.h"
@@ -213,13 +214,12 @@ void FONTINFO::RefreshAndSave(int16_t font)
     Save(font);
 }
 
-int16_t FONTINFO::FindOrAddName(const char* name, int16_t hint)
+namespace {
+
+// What FindOrAddName does when no font of the name was found: defines the
+// font under a free number; -1 when there is none.
+int16_t AddNamedFont(const FONTINFO& definition, const char* name, int16_t hint)
 {
-    if (!name || !*name)
-        return -1;
-    const int16_t found = FindFontNumByNameAndEncoding(*this, name, hint);
-    if (found >= 0)
-        return found;
     if (!GetOtherClassicMgr(kFontTableTag))
         return -1;
     uint16_t number = 0;
@@ -228,9 +228,21 @@ int16_t FONTINFO::FindOrAddName(const char* name, int16_t hint)
     if (!IsFreeNewFontNumber(number))
         return -1;
     FontUndoEdit edit;
-    FONTINFO copy = *this;
+    FONTINFO copy = definition;
     copy.Define(int16_t(number), name);
     return int16_t(number);
+}
+
+}  // namespace
+
+int16_t FONTINFO::FindOrAddName(const char* name, int16_t hint)
+{
+    if (!name || !*name)
+        return -1;
+    const int16_t found = FindFontNumByNameAndEncoding(*this, name, hint);
+    if (found >= 0)
+        return found;
+    return AddNamedFont(*this, name, hint);
 }
 
 // ---- Functions -----------------------------------------------------------
@@ -335,6 +347,72 @@ int16_t FindFontNumByNameAndEncoding(const FONTINFO& info, const char* name, int
         FONTINFO other;
         return other.LoadFromManager(font, manager) && EncodingsCompatible(info.encoding, other.encoding);
     });
+}
+
+// ---- FontTableWalk ---------------------------------------------------------
+
+FontTableWalk::FontTableWalk()
+{
+    Read();
+}
+
+void FontTableWalk::Read()
+{
+    // The fonts a search's walk meets, in its order, with what it reads of
+    // each: the name through the walk's manager, and the definition, which a
+    // search by name and encoding loads for a font of the name.
+    fonts_.clear();
+    OtherRecCursor cursor(kFontTableTag, -1);
+    readable_ = cursor.manager != nullptr;
+    if (!readable_)
+        return;
+    while (cursor.Next()) {
+        Font font{};
+        font.number = int16_t(cursor.key.cmp1);
+        font.named = FontNumToName(font.number, font.name, sizeof font.name, cursor.manager);
+        FONTINFO info;
+        font.defined = info.LoadFromManager(font.number, cursor.manager);
+        font.encoding = info.encoding;
+        fonts_.push_back(font);
+        cursor.key.incident = kIncidentAfterLast;
+    }
+}
+
+template <typename Accept>
+int16_t FontTableWalk::Find(const char* name, int16_t first, Accept accept) const
+{
+    if (!name || !readable_)
+        return -1;
+    for (const Font& font : fonts_) {
+        if (font.number >= first && font.named && FontNamesEqual(font.name, name) && accept(font))
+            return font.number;
+    }
+    return -1;
+}
+
+int16_t FontTableWalk::FindByName(const char* name, int16_t first) const
+{
+    return Find(name, first, [](const Font&) { return true; });
+}
+
+int16_t FontTableWalk::FindByNameAndEncoding(const FONTINFO& definition, const char* name, int16_t first) const
+{
+    return Find(name, first, [&definition](const Font& font) {
+        return font.defined && EncodingsCompatible(definition.encoding, font.encoding);
+    });
+}
+
+int16_t FontTableWalk::FindOrAddName(const FONTINFO& definition, const char* name, int16_t hint)
+{
+    if (!name || !*name)
+        return -1;
+    const int16_t found = FindByNameAndEncoding(definition, name, hint);
+    if (found >= 0)
+        return found;
+    const int16_t added = AddNamedFont(definition, name, hint);
+    if (added >= 0)
+        Read();
+    return added;
 }
 
 bool EncodingsCompatible(uint16_t a, uint16_t b)

@@ -9,6 +9,7 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/records/font_table.h"
+#include "velmar/records/font_table_walk.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
 #include "win32/wingdi.h"
@@ -116,7 +117,7 @@ void ReadFontSetting(SettingID setting, int nameId, char* name, int size)
     GetSettingString(setting, fallback, name, size);
 }
 
-void DefineMenuFont(FONTINFO& definition)
+void DefineMenuFont(FONTINFO& definition, FontTableWalk& fonts)
 {
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = kNonClientMetricsSize;
@@ -127,7 +128,7 @@ void DefineMenuFont(FONTINFO& definition)
         face[i] = metrics.lfMenuFont.lfFaceName[i];
     face[LF_FACESIZE - 1] = '\0';
     definition.pitchAndFamily = 0;
-    MenuFont = definition.FindOrAddName(face, 1);
+    MenuFont = fonts.FindOrAddName(definition, face, 1);
     const int32_t pixelsPerInch = GetScreenPixelsPerInch();
     if (pixelsPerInch > 0)
         MenuFontSize = int16_t(metrics.lfMenuFont.lfHeight * -kPointsPerInch / pixelsPerInch);
@@ -145,20 +146,39 @@ int32_t InitStandardFonts()
     FretboardSize = 0;
     MenuFontSize = 0;
 
+    // The five names come from one look at the settings file; finding or
+    // adding a font reads or writes no setting, so the names are the ones
+    // reads between the additions would give.
+    constexpr int kStandardFontCount = int(std::size(kStandardFonts));
+    char fallbacks[kStandardFontCount][kFontNameBufferSize];
+    char names[kStandardFontCount][kFontNameBufferSize];
+    SettingID settings[kStandardFontCount];
+    const char* fallbackTexts[kStandardFontCount];
+    char* nameBuffers[kStandardFontCount];
+    for (int i = 0; i < kStandardFontCount; ++i) {
+        LoadResString(kStandardFonts[i].nameId, fallbacks[i], sizeof fallbacks[i]);
+        settings[i] = kStandardFonts[i].setting;
+        fallbackTexts[i] = fallbacks[i];
+        nameBuffers[i] = names[i];
+    }
+    GetSettingStrings(settings, fallbackTexts, nameBuffers, kFontNameBufferSize, kStandardFontCount);
+
+    // Nothing but these searches and additions changes the table until the
+    // twin is found.
+    FontTableWalk fonts;
     FONTINFO definition;
-    for (const StandardFont& font : kStandardFonts) {
-        char name[kFontNameBufferSize];
-        ReadFontSetting(font.setting, font.nameId, name, sizeof name);
+    for (int i = 0; i < kStandardFontCount; ++i) {
+        const StandardFont& font = kStandardFonts[i];
         definition.pitchAndFamily = font.pitchAndFamily;
-        *font.global = definition.FindOrAddName(name, 1);
+        *font.global = fonts.FindOrAddName(definition, names[i], 1);
         if (font.global == &FretboardFont)
             FretboardSize = int16_t(GetSettingInt(kFretboardSizeSetting, kDefaultFretboardSize));
     }
-    DefineMenuFont(definition);
+    DefineMenuFont(definition, fonts);
 
     char musicFontName[kFontNameBufferSize];
     if (FontNumToName(0, musicFontName, sizeof musicFontName, nullptr))
-        MusicFontTwin = FontNameToNumIfPresent(musicFontName, 1);
+        MusicFontTwin = fonts.FindByName(musicFontName, 1);
     return CountFontDefinitions() - before;
 }
 

@@ -40,6 +40,34 @@ int GetSettingString(SettingID id, const char* defaultText, char* buffer, int si
                                         DWORD(size), ProgramIniPath));
 }
 
+void GetSettingStrings(const SettingID* ids, const char* const* defaultTexts, char* const* buffers, int size,
+                       int count)
+{
+    if (!ids || !buffers || size <= 0 || count <= 0)
+        return;
+    constexpr int kMostAtOnce = 8;
+    bool oneSection = count <= kMostAtOnce;
+    for (int i = 1; oneSection && i < count; ++i)
+        oneSection = (ids[i] >> 16) == (ids[0] >> 16);
+    if (!oneSection) {
+        for (int i = 0; i < count; ++i)
+            GetSettingString(ids[i], defaultTexts ? defaultTexts[i] : nullptr, buffers[i], size);
+        return;
+    }
+    // One look at the file for all of them: the same answers as reads one
+    // after another of a file that does not change in between.
+    SettingNames names[kMostAtOnce];
+    LPCSTR keys[kMostAtOnce];
+    LPCSTR defaults[kMostAtOnce];
+    for (int i = 0; i < count; ++i) {
+        names[i] = NamesOf(ids[i]);
+        keys[i] = names[i].key;
+        defaults[i] = defaultTexts && defaultTexts[i] ? defaultTexts[i] : "";
+    }
+    StvGetPrivateProfileStringsEachA(names[0].section, keys, defaults, buffers, DWORD(size), DWORD(count),
+                                     ProgramIniPath);
+}
+
 int GetSettingInt(SettingID id, int defaultValue)
 {
     const SettingNames names = NamesOf(id);

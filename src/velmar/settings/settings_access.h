@@ -76,6 +76,11 @@ extern char ProgramIniPath[260];
 // The INI value, or the default (empty when null) when the key is missing;
 // answers the number of characters copied.
 int GetSettingString(SettingID id, const char* defaultText, char* buffer, int size);
+// GetSettingString for each of `count` settings into buffers of `size`
+// bytes, with default i for setting i (null: none); settings of one section
+// are read from one look at the file.
+void GetSettingStrings(const SettingID* ids, const char* const* defaultTexts, char* const* buffers, int size,
+                       int count);
 // The INI value as an integer, the default when missing.
 int GetSettingInt(SettingID id, int defaultValue);
 bool GetSettingBool(SettingID id, bool defaultValue);

@@ -4,8 +4,11 @@
 // the match score.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "fake_hard_context.h"
 #include "velmar/db/current_state.h"
@@ -290,6 +293,119 @@ TEST(KerningPairs, PairsAreFoundByTheirSetsAndTheSearch)
     kerning.Clear();
     EXPECT_EQ(copy.GetKernAmount('A', 'V'), -70);
     EXPECT_EQ(kerning.GetKernAmount('A', 'V'), 0);
+}
+
+// What a device's pairs read as: the list of the count call and a fill of
+// that many, sorted by first then second character.
+static std::vector<KERNINGPAIR> PairsOfDevice(HDC dc)
+{
+    std::vector<KERNINGPAIR> pairs(GetKerningPairsA(dc, 0, nullptr));
+    if (pairs.empty())
+        return pairs;
+    pairs.resize(std::min<size_t>(GetKerningPairsA(dc, DWORD(pairs.size()), pairs.data()), pairs.size()));
+    std::sort(pairs.begin(), pairs.end(), [](const KERNINGPAIR& a, const KERNINGPAIR& b) {
+        return a.wFirst != b.wFirst ? a.wFirst < b.wFirst : a.wSecond < b.wSecond;
+    });
+    return pairs;
+}
+
+TEST(KerningPairs, AReadTakesEveryPairOfTheDeviceWhateverTheListsReadBefore)
+{
+    // Faces, sizes and sets with longer and shorter lists (and none), read
+    // rising, falling and again, so that some lists are longer than any read
+    // before them and some shorter.
+    struct Face {
+        const char* name;
+        int height;
+        BYTE charSet;
+    };
+    const Face faces[] = {
+        {"DejaVu Sans Mono", -12, ANSI_CHARSET}, {"DejaVu Serif", -12, ANSI_CHARSET},
+        {"DejaVu Sans", -16, ANSI_CHARSET},      {"DejaVu Sans", -2048, EASTEUROPE_CHARSET},
+        {"DejaVu Serif", -40, RUSSIAN_CHARSET},  {"DejaVu Sans", -2048, ANSI_CHARSET},
+        {"DejaVu Sans Mono", -12, ANSI_CHARSET}, {"DejaVu Serif", -12, ANSI_CHARSET},
+        {"DejaVu Sans", -16, ANSI_CHARSET},
+    };
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    bool someWithout = false;
+    bool someWith = false;
+    for (const Face& face : faces) {
+        SCOPED_TRACE(std::string(face.name) + " " + std::to_string(face.height) + " " + std::to_string(face.charSet));
+        HFONT font = CreateFontA(face.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, face.charSet, 0, 0, 0, 0, face.name);
+        ASSERT_NE(font, nullptr);
+        HGDIOBJ before = SelectObject(dc, font);
+        const std::vector<KERNINGPAIR> expected = PairsOfDevice(dc);
+        KERNPAIRS kerning;
+        ASSERT_TRUE(kerning.Read(dc));
+        ASSERT_EQ(kerning.count, int32_t(expected.size()));
+        if (expected.empty()) {
+            EXPECT_EQ(kerning.pairs, nullptr);
+            someWithout = true;
+        } else {
+            ASSERT_NE(kerning.pairs, nullptr);
+            EXPECT_EQ(std::memcmp(kerning.pairs, expected.data(), expected.size() * sizeof(KERNINGPAIR)), 0);
+            someWith = true;
+        }
+        for (const KERNINGPAIR& pair : expected)
+            EXPECT_EQ(kerning.GetKernAmount(pair.wFirst, pair.wSecond), pair.iKernAmount);
+        SelectObject(dc, before);
+        DeleteObject(font);
+    }
+    EXPECT_TRUE(someWith);
+    EXPECT_TRUE(someWithout);
+    DeleteDC(dc);
+}
+
+TEST(KerningPairs, PairsAreHeldInTheOrderASortOfThemLeaves)
+{
+    const auto sortedCopy = [](std::vector<KERNINGPAIR> pairs) {
+        std::sort(pairs.begin(), pairs.end(), [](const KERNINGPAIR& a, const KERNINGPAIR& b) {
+            return a.wFirst != b.wFirst ? a.wFirst < b.wFirst : a.wSecond < b.wSecond;
+        });
+        return pairs;
+    };
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    struct Kind {
+        const char* what;
+        int count;
+        uint32_t codes;   // codes are below this
+        bool repeats;     // some pairs of the same two codes, with other amounts
+    };
+    const Kind kinds[] = {
+        {"few", 20, 256, false},         {"many of 8-bit codes", 3000, 256, false},
+        {"all of a few codes", 1024, 32, false}, {"some of one key twice", 2000, 256, true},
+        {"codes above 255", 2000, 600, false},   {"one pair", 1, 256, false},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        std::vector<KERNINGPAIR> pairs;
+        std::vector<bool> taken(size_t(kind.codes) * kind.codes, false);
+        while (int(pairs.size()) < kind.count) {
+            const WORD first = WORD(next() % kind.codes);
+            const WORD second = WORD(next() % kind.codes);
+            const size_t key = size_t(first) * kind.codes + second;
+            if (taken[key] && !(kind.repeats && next() % 8 == 0))
+                continue;
+            taken[key] = true;
+            pairs.push_back({first, second, int(next() % 200) - 100});
+        }
+        KERNPAIRS kerning;
+        ASSERT_TRUE(kerning.Assign(pairs.data(), int32_t(pairs.size())));
+        const std::vector<KERNINGPAIR> expected = sortedCopy(pairs);
+        int repeated = 0;
+        for (size_t i = 1; i < expected.size(); ++i) {
+            if (expected[i].wFirst == expected[i - 1].wFirst && expected[i].wSecond == expected[i - 1].wSecond)
+                ++repeated;
+        }
+        EXPECT_EQ(repeated > 0, kind.repeats);
+        ASSERT_EQ(kerning.count, int32_t(expected.size()));
+        EXPECT_EQ(std::memcmp(kerning.pairs, expected.data(), expected.size() * sizeof(KERNINGPAIR)), 0);
+    }
 }
 
 TEST(FontMetrics, CopiesOwnTheirTablesAndShareTheFont)

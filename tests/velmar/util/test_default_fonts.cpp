@@ -265,6 +265,33 @@ TEST_F(FontDefaults, StandardFontsFollowTheSettings)
     EXPECT_EQ(serif.pitchAndFamily, kFontPitchVariable);
 }
 
+TEST_F(FontDefaults, EachStandardFontTakesItsOwnSettingOrItsOwnDefault)
+{
+    // The label font's key has no name: a line with nothing before its "="
+    // names it. An empty value is a setting of its own, not a missing one.
+    Setting("SystemFont", "Verdana");
+    Setting("SansSerifFont", "");
+    Setting("FretboardFont", "Georgia");
+    Setting("", "Tahoma");
+    Store(0, "Cambrel");
+    InitStandardFonts();
+    EXPECT_EQ(Name(SystemFont), "Verdana");
+    EXPECT_EQ(Name(SerifFont), "Times New Roman");
+    EXPECT_EQ(SansSerifFont, -1);
+    EXPECT_EQ(Name(FretboardFont), "Georgia");
+    EXPECT_EQ(Name(LabelFont), "Tahoma");
+    EXPECT_EQ(FretboardSize, 36);
+
+    // A changed file is read again by the next run; fonts defined before stay.
+    const int16_t verdana = SystemFont;
+    Setting("SystemFont", nullptr);
+    Setting("SansSerifFont", "Verdana");
+    EXPECT_EQ(InitStandardFonts(), 1);  // "System"
+    EXPECT_EQ(Name(SystemFont), "System");
+    EXPECT_EQ(SansSerifFont, verdana);
+    EXPECT_EQ(Name(LabelFont), "Tahoma");
+}
+
 TEST_F(FontDefaults, StandardFontsWithoutADocumentAreNone)
 {
     CurrentDocumentNumber = 0;

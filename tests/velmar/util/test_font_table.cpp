@@ -4,12 +4,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/record_array_storage.h"
+#include "velmar/records/font_table_walk.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/records/font_table.h"
 
@@ -373,6 +375,134 @@ TEST_F(FontTable, TheLastFreeNumberBelowTheLimitIsStillUsed)
     EXPECT_EQ(Name(254), "Last One");
 }
 
+// ---- One walk for several searches -----------------------------------------
+
+TEST_F(FontTable, AWalkAnswersEverySearchAsTheTableDoes)
+{
+    Store(0, "Cambrel");
+    Store(2, "Osaka", 0x2080);
+    Store(3, "Gulim", 0x2081);
+    Store(5, "OSAKA", 0x2081);
+    Store(7, "Osaka", 0x2001);
+    Store(8, "Arial", 0x1000);
+    // A name without a definition, a definition without a name, and a
+    // number past the signed range.
+    SaveOtherString(kFontTableTag, 10, 1, "Orphan");
+    FONTINFO bare;
+    ASSERT_TRUE(SaveOtherRecord(kFontTableTag, 11, 0, &bare));
+    FONTINFO high;
+    ASSERT_TRUE(SaveOtherRecord(kFontTableTag, 40000, 0, &high));
+    SaveOtherString(kFontTableTag, 40000, 1, "Arial");
+
+    const FontTableWalk walk;
+    const char* const names[] = {"osaka", "OSAKA", "Gulim", "arial", "Orphan", "Cambrel", "", "Missing"};
+    const uint16_t encodings[] = {0x2001, 0x2080, 0x2081, 0x1000, 0x1001};
+    for (const char* name : names) {
+        for (int16_t first : {int16_t(-1), int16_t(0), int16_t(1), int16_t(3), int16_t(6), int16_t(9), int16_t(12)}) {
+            SCOPED_TRACE(std::string(name) + " from " + std::to_string(first));
+            EXPECT_EQ(walk.FindByName(name, first), FindFontNumByName(name, first));
+            for (uint16_t encoding : encodings) {
+                FONTINFO definition;
+                definition.encoding = encoding;
+                EXPECT_EQ(walk.FindByNameAndEncoding(definition, name, first),
+                          FindFontNumByNameAndEncoding(definition, name, first))
+                    << std::hex << encoding;
+            }
+        }
+    }
+    EXPECT_EQ(walk.FindByName(nullptr, 0), -1);
+    EXPECT_EQ(walk.FindByName("Orphan", 0), 10);
+    EXPECT_EQ(walk.FindByName("arial", 9), -1) << "numbers past the signed range come before none";
+}
+
+TEST_F(FontTable, AWalkAddsAsFindOrAddNameDoesAndFindsWhatItAdded)
+{
+    struct Step {
+        uint16_t encoding;
+        const char* name;
+        int16_t hint;
+    };
+    const Step steps[] = {
+        {0x2081, "Osaka", 1}, {0x2081, "OSAKA", 1}, {0x2080, "osaka", 1}, {0x2001, "", 1},
+        {0x2001, "Georgia", 0}, {0x2001, "Verdana", 2}, {0x2001, "georgia", 5}, {0x2080, "Gulim", 7},
+        {0x2001, "VERDANA", 0}, {0x2081, "gulim", 0},
+    };
+    const auto table = [] {
+        std::string text;
+        for (int16_t font = 0; font < 16; ++font) {
+            FONTINFO info;
+            if (info.Load(font))
+                text += std::to_string(font) + ":" + Name(font) + "/" + std::to_string(info.encoding) + " ";
+        }
+        return text;
+    };
+    const auto start = [] {
+        DeleteOtherRecords(kFontTableTag, 0, 0, 0x7FFF);
+        for (int16_t font = 0; font < 16; ++font)
+            DeleteOtherRecords(kFontTableTag, uint16_t(font), 0, 0x7FFF);
+        Store(0, "Cambrel");
+        Store(2, "Osaka", 0x2080);
+        Store(4, "Arial");
+    };
+
+    start();
+    std::vector<int16_t> plainAnswers;
+    for (const Step& step : steps) {
+        FONTINFO definition;
+        definition.encoding = step.encoding;
+        plainAnswers.push_back(definition.FindOrAddName(step.name, step.hint));
+    }
+    const std::string plainTable = table();
+
+    start();
+    FontTableWalk walk;
+    std::vector<int16_t> walkAnswers;
+    for (const Step& step : steps) {
+        FONTINFO definition;
+        definition.encoding = step.encoding;
+        walkAnswers.push_back(walk.FindOrAddName(definition, step.name, step.hint));
+        // What it added is found by the walk as by the table.
+        EXPECT_EQ(walk.FindByName(step.name, 0), FindFontNumByName(step.name, 0)) << step.name;
+    }
+    EXPECT_EQ(walkAnswers, plainAnswers);
+    EXPECT_EQ(table(), plainTable);
+    EXPECT_EQ(walkAnswers[1], walkAnswers[0]) << "an added font is found again, not added twice";
+    EXPECT_EQ(walkAnswers[2], 2);
+    EXPECT_EQ(walkAnswers[3], -1);
+}
+
+TEST_F(FontTable, AWalkSeesAChangeMadeBesideItOnceReadAgain)
+{
+    Store(0, "Cambrel");
+    FontTableWalk walk;
+    EXPECT_EQ(walk.FindByName("Georgia", 0), -1);
+    Store(6, "Georgia");
+    EXPECT_EQ(walk.FindByName("Georgia", 0), -1) << "read before the change";
+    walk.Read();
+    EXPECT_EQ(walk.FindByName("Georgia", 0), 6);
+    DeleteOtherRecords(kFontTableTag, 6, 0, 2);
+    walk.Read();
+    EXPECT_EQ(walk.FindByName("Georgia", 0), -1);
+}
+
+TEST_F(FontTable, AddingAFontThroughAWalkIsOneUndoableEdit)
+{
+    const int32_t savedRecording = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOn;
+    Store(0, "Cambrel");
+    FontTableWalk walk;
+    const uint32_t before = GetLastUndoTransactionNumber();
+    FONTINFO plain;
+    ASSERT_EQ(walk.FindOrAddName(plain, "Georgia", 1), 1);
+    EXPECT_NE(GetLastUndoTransactionNumber(), before);
+    const uint32_t added = GetLastUndoTransactionNumber();
+    EXPECT_EQ(walk.FindOrAddName(plain, "Georgia", 1), 1);
+    EXPECT_EQ(GetLastUndoTransactionNumber(), added) << "a font found is no edit";
+    EXPECT_TRUE(UndoLastTransaction());
+    EXPECT_FALSE(FontExists(1));
+    UndoRecordingState = savedRecording;
+}
+
 // ---- Without a document -----------------------------------------------------
 
 TEST(FontTableWithoutDocument, EverySearchAnswersNoneAndNothingIsDefined)
@@ -387,6 +517,10 @@ TEST(FontTableWithoutDocument, EverySearchAnswersNoneAndNothingIsDefined)
     EXPECT_EQ(GetHighestFontNum(), -1);
     EXPECT_EQ(CountFontDefinitions(), 0);
     EXPECT_FALSE(FontExists(0));
+    FontTableWalk walk;
+    EXPECT_EQ(walk.FindByName("Arial", 0), -1);
+    EXPECT_EQ(walk.FindOrAddName(info, "Arial", 1), -1);
+    EXPECT_EQ(CountFontDefinitions(), 0);
     CurrentDocumentNumber = saved;
 }
 
