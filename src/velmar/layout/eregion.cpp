@@ -442,13 +442,19 @@ void EREGION::SetFromPointAndDuration(const STVMUSICPOINT& point, int32_t length
     int32_t measure = end.measure;
     int64_t position = int64_t(end.position) + length;
     int32_t lastFound = -1;
+    // The end staff, read once: no measure changes which staff a slot holds.
+    int16_t staff = 0;
+    bool staffRead = false;
     for (;;) {
         int32_t duration = 0;
         bool missing = false;
         MSPEC spec;
         if (spec.Load(measure)) {
             // The end staff's own time signature, where it has one.
-            const int16_t staff = GetInstFromSlot(end.iuList, end.slot, kAnySlotKind);
+            if (!staffRead) {
+                staff = GetInstFromSlot(end.iuList, end.slot, kAnySlotKind);
+                staffRead = true;
+            }
             duration = TIMESIG(staff, int16_t(measure), spec).GetMeasureDuration();
             lastFound = duration;
         } else if (lastFound >= 0) {

@@ -298,10 +298,10 @@ STVMUSICPOINT EndMeasureByMeasure(const STVMUSICPOINT& point, int32_t length)
     return end;
 }
 
-// Points around the measures of a document of `count` measures whose last
-// lasts `last`, and durations around whole multiples of it, reaching as far
-// as the last countable measure and beyond.
-void ExpectEndsMatchMeasureByMeasure(int32_t count, int32_t last)
+// Points on `slot` of list 0 around the measures of a document of `count`
+// measures whose last lasts `last`, and durations around whole multiples of
+// it, reaching as far as the last countable measure and beyond.
+void ExpectEndsMatchMeasureByMeasure(int32_t count, int32_t last, int16_t slot = 1)
 {
     const int32_t measures[] = {-3, 0, 1, 2, count - 1, count, count + 1, count + 2, 1000, kLastMeasure - 2,
                                 kLastMeasure - 1, kLastMeasure};
@@ -328,7 +328,7 @@ void ExpectEndsMatchMeasureByMeasure(int32_t count, int32_t last)
                 if (wide < INT32_MIN || wide > INT32_MAX)
                     continue;
                 const int32_t length = int32_t(wide);
-                const STVMUSICPOINT from = Point(0, 1, int16_t(measure), position);
+                const STVMUSICPOINT from = Point(0, slot, int16_t(measure), position);
                 EREGION region;
                 region.SetFromPointAndDuration(from, length);
                 EXPECT_EQ(region.start, from);
@@ -343,6 +343,9 @@ void ExpectEndsMatchMeasureByMeasure(int32_t count, int32_t last)
 TEST_F(RegionDocument, SetFromPointAndDurationPastTheLastMeasureMatchesMeasureByMeasure)
 {
     ExpectEndsMatchMeasureByMeasure(8, 4096);
+    // The last staff, and a slot the list does not hold.
+    ExpectEndsMatchMeasureByMeasure(8, 4096, 4);
+    ExpectEndsMatchMeasureByMeasure(8, 4096, 0);
 }
 
 TEST(RegionDuration, PastAShortLastMeasureTheEndMatchesMeasureByMeasure)
