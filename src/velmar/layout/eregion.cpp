@@ -442,16 +442,24 @@ void EREGION::SetFromPointAndDuration(const STVMUSICPOINT& point, int32_t length
     int32_t measure = end.measure;
     int64_t position = int64_t(end.position) + length;
     int32_t lastFound = -1;
+    // The end staff, read once: no measure changes which staff a slot holds.
+    int16_t staff = 0;
+    bool staffRead = false;
     for (;;) {
         int32_t duration = 0;
+        bool missing = false;
         MSPEC spec;
         if (spec.Load(measure)) {
             // The end staff's own time signature, where it has one.
-            const int16_t staff = GetInstFromSlot(end.iuList, end.slot, kAnySlotKind);
+            if (!staffRead) {
+                staff = GetInstFromSlot(end.iuList, end.slot, kAnySlotKind);
+                staffRead = true;
+            }
             duration = TIMESIG(staff, int16_t(measure), spec).GetMeasureDuration();
             lastFound = duration;
         } else if (lastFound >= 0) {
             duration = lastFound;
+            missing = true;
         } else {
             break;
         }
@@ -464,6 +472,19 @@ void EREGION::SetFromPointAndDuration(const STVMUSICPOINT& point, int32_t length
         // No measure follows the last countable one.
         if (measure >= kLastMeasure)
             break;
+        if (missing && measure >= 1) {
+            // Measures are stored densely from 1, so past a missing one every
+            // later measure is missing too and carries the duration found
+            // last. The measures a step at a time would pass are passed at
+            // once: all but the one the position ends in (a position of
+            // exactly k durations ends at the end of the k-th), up to the last
+            // countable measure. The loop then settles that one as before.
+            const int64_t steps =
+                std::min<int64_t>((position - 1) / duration, int64_t(kLastMeasure) - measure);
+            position -= steps * duration;
+            measure += int32_t(steps);
+            continue;
+        }
         position -= duration;
         ++measure;
     }

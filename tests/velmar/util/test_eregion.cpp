@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 #include "region_fixture.h"
 #include "velmar/layout/document_in_memory.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/eregion.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/timesig.h"
 
 std::ostream& operator<<(std::ostream& out, const STVMUSICPOINT& point)
 {
@@ -251,6 +256,140 @@ TEST_F(RegionDocument, SetFromPointAndDurationEndsOnTheLastVduCovered)
         EXPECT_EQ(region.end, Point(c.from.iuList, c.from.slot, c.endMeasure, c.endPosition))
             << c.from << " for " << c.length;
     }
+}
+
+namespace {
+
+// The end a point and a duration reach when every measure is passed one at a
+// time, the measures past the last one carrying its duration.
+STVMUSICPOINT EndMeasureByMeasure(const STVMUSICPOINT& point, int32_t length)
+{
+    int32_t measure = point.measure;
+    int64_t position = int64_t(point.position) + length;
+    int32_t lastFound = -1;
+    for (;;) {
+        int32_t duration = 0;
+        MSPEC spec;
+        if (spec.Load(measure)) {
+            const int16_t staff = GetInstFromSlot(point.iuList, point.slot, kAnySlotKind);
+            duration = TIMESIG(staff, int16_t(measure), spec).GetMeasureDuration();
+            lastFound = duration;
+        } else if (lastFound >= 0) {
+            duration = lastFound;
+        } else {
+            break;
+        }
+        if (duration <= 0 || position < duration)
+            break;
+        if (position == duration) {
+            position = kEndOfMeasure;
+            break;
+        }
+        if (measure >= kLastMeasure)
+            break;
+        position -= duration;
+        ++measure;
+    }
+    if (position != kEndOfMeasure)
+        --position;
+    STVMUSICPOINT end = point;
+    end.measure = int16_t(measure);
+    end.position = int32_t(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));
+    return end;
+}
+
+// Points on `slot` of list 0 around the measures of a document of `count`
+// measures whose last lasts `last`, and durations around whole multiples of
+// it, reaching as far as the last countable measure and beyond.
+void ExpectEndsMatchMeasureByMeasure(int32_t count, int32_t last, int16_t slot = 1)
+{
+    const int32_t measures[] = {-3, 0, 1, 2, count - 1, count, count + 1, count + 2, 1000, kLastMeasure - 2,
+                                kLastMeasure - 1, kLastMeasure};
+    const int64_t d = last > 0 ? last : 1;
+    std::vector<int32_t> positions = {INT32_MIN, -5000, -1, 0, 1, int32_t(d - 1), int32_t(d), int32_t(d + 1),
+                                      int32_t(3 * d), kEndOfMeasure - 1, kEndOfMeasure};
+    std::vector<int64_t> lengths = {INT32_MIN, -4097, -1, 0, 1, 2, INT32_MAX, INT32_MAX - 1};
+    for (const int64_t k : {int64_t(1), int64_t(2), int64_t(3), int64_t(7), int64_t(100), int64_t(31000),
+                            int64_t(32766), int64_t(32767), int64_t(32768), int64_t(40000)}) {
+        for (const int64_t delta : {int64_t(-1), int64_t(0), int64_t(1)})
+            lengths.push_back(k * d + delta);
+    }
+    // A few lengths of no particular shape as well.
+    uint32_t seed = 12345;
+    for (int i = 0; i < 40; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        lengths.push_back(int64_t(seed % 200000000u));
+    }
+    for (const int32_t measure : measures) {
+        if (measure < INT16_MIN || measure > INT16_MAX)
+            continue;
+        for (const int32_t position : positions) {
+            for (const int64_t wide : lengths) {
+                if (wide < INT32_MIN || wide > INT32_MAX)
+                    continue;
+                const int32_t length = int32_t(wide);
+                const STVMUSICPOINT from = Point(0, slot, int16_t(measure), position);
+                EREGION region;
+                region.SetFromPointAndDuration(from, length);
+                EXPECT_EQ(region.start, from);
+                ASSERT_EQ(region.end, EndMeasureByMeasure(from, length)) << from << " for " << length;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(RegionDocument, SetFromPointAndDurationPastTheLastMeasureMatchesMeasureByMeasure)
+{
+    ExpectEndsMatchMeasureByMeasure(8, 4096);
+    // The last staff, and a slot the list does not hold.
+    ExpectEndsMatchMeasureByMeasure(8, 4096, 4);
+    ExpectEndsMatchMeasureByMeasure(8, 4096, 0);
+}
+
+TEST(RegionDuration, PastAShortLastMeasureTheEndMatchesMeasureByMeasure)
+{
+    DocumentInMemory document;
+    document.AppendMeasures(2, 3);     // 3/4: 3072
+    document.AppendMeasures(1, 3, 7);  // 21 VDU
+    document.AppendSlots(kScoreIUList, {1});
+    ExpectEndsMatchMeasureByMeasure(3, 21);
+
+    // A measure of one unit: one measure per unit up to the last countable one.
+    DocumentInMemory single;
+    single.AppendMeasures(1, 1, 1);
+    single.AppendSlots(kScoreIUList, {1});
+    ExpectEndsMatchMeasureByMeasure(1, 1);
+    EREGION region;
+    region.SetFromPointAndDuration(Point(0, 1, 1, 0), 5);
+    EXPECT_EQ(region.end, Point(0, 1, 5, kEnd));
+    region.SetFromPointAndDuration(Point(0, 1, 1, 0), 40000);
+    EXPECT_EQ(region.end, Point(0, 1, kLastMeasure, 40000 - kLastMeasure));
+    region.SetFromPointAndDuration(Point(0, 1, 1, 0), kLastMeasure);
+    EXPECT_EQ(region.end, Point(0, 1, kLastMeasure, kEnd));
+}
+
+TEST(RegionDuration, WithoutMeasureOneThePointStays)
+{
+    DocumentInMemory document;
+    document.AppendSlots(kScoreIUList, {1});
+    ExpectEndsMatchMeasureByMeasure(0, 0);
+    EREGION region;
+    region.SetFromPointAndDuration(Point(0, 1, 1, 10), 100000);
+    EXPECT_EQ(region.end, Point(0, 1, 1, 100009));
+}
+
+TEST_F(RegionDocument, WholeMeasuresPastTheLastEndAtTheEndMarker)
+{
+    EREGION region;
+    // Four measures past measure 8: ends at the end of measure 12.
+    region.SetFromPointAndDuration(Point(0, 1, 8, 0), 5 * 4096);
+    EXPECT_EQ(region.end, Point(0, 1, 12, kEnd));
+    region.SetFromPointAndDuration(Point(0, 1, 8, 0), 5 * 4096 + 1);
+    EXPECT_EQ(region.end, Point(0, 1, 13, 0));
+    region.SetFromPointAndDuration(Point(0, 1, 9, 0), 4096);
+    EXPECT_EQ(region.end, Point(0, 1, 9, 4095));
 }
 
 TEST(RegionDuration, OneMeasureOfAnyLengthEndsAtTheEndMarker)
