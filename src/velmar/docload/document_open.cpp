@@ -184,11 +184,13 @@ int32_t OpenDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
         ReportVelmarError(status, &file);
     } else {
         LoadDocumentOptions();
-        // The document's own default fonts (the program's when it has none),
-        // then what its font table lacks; the table is stored with the
-        // other options.
-        if (!LoadDefaultFontsRecord())
-            RestoreProgramDefaultFonts();
+        // The document's own default fonts over the program's: a document
+        // without a table takes the program's whole, and one whose table is
+        // short takes the program's for the entries it lacks, never those
+        // of the document opened before. Then what its font table lacks;
+        // the table is stored with the other options.
+        RestoreProgramDefaultFonts();
+        LoadDefaultFontsRecord();
         CompleteDefaultFontsForDocument();
         SaveDefaultFontsRecord();
         CheckDocumentFontsAfterLoad();

@@ -28,6 +28,7 @@
 #include "velmar/records/caret_codes.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/options/default_fonts.h"
+#include "velmar/options/document_options.h"
 #include "velmar/records/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
@@ -226,6 +227,42 @@ TEST_F(DocumentLoading, ADocumentWithoutDefaultFontsOfItsOwnStartsFromTheProgram
     EXPECT_EQ(songMusicFont, 0);
     ASSERT_TRUE(named);
     EXPECT_STREQ(name, "Cambrel");
+}
+
+TEST_F(DocumentLoading, AShortDefaultFontTableTakesTheProgramsForTheEntriesItLacks)
+{
+    FONTSPEC kept[kDefaultFontCount];
+    std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(kept));
+    // A document whose table holds only its first two entries.
+    constexpr int32_t kShortEntries = 2;
+    SaveOptionBlock(kDefaultFontsTag, kOptionRecordCmper, DefaultFonts, kShortEntries * int32_t(sizeof(FONTSPEC)));
+    const fs::path shortTable = root_ / "short.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(shortTable.c_str(), nullptr), 0);
+    // The program's table marks an entry past the short table's at 17
+    // points; the sample's own table holds another size there.
+    constexpr int32_t kMarked = kShortEntries + 3;
+    DefaultFonts[kMarked] = FONTSPEC{0, 17, 0};
+    KeepProgramDefaultFonts();
+    const fs::path sample = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
+    int16_t first = 0;
+    int32_t kind = 0;
+    const int32_t firstStatus = OpenDocumentPath(sample.c_str(), &first, &kind);
+    const int16_t sampleMarkedSize = DefaultFonts[kMarked].size;
+    int16_t second = 0;
+    const int32_t secondStatus = OpenDocumentPath(shortTable.c_str(), &second, &kind);
+    const FONTSPEC shortMarked = DefaultFonts[kMarked];
+    const FONTSPEC shortFirst = DefaultFonts[0];
+    ForgetProgramDefaultFonts();
+    std::copy(std::begin(kept), std::end(kept), std::begin(DefaultFonts));
+    for (const int16_t document : {first, second})
+        if (document > 0)
+            opened_.push_back(document);
+    ASSERT_EQ(firstStatus, 0);
+    ASSERT_EQ(secondStatus, 0);
+    ASSERT_NE(sampleMarkedSize, 17);
+    EXPECT_EQ(shortMarked.size, 17);
+    EXPECT_EQ(shortFirst.fontId, kept[0].fontId);
+    EXPECT_EQ(shortFirst.size, kept[0].size);
 }
 
 TEST_F(DocumentLoading, AnOpenedScoreIsDescribedByItsTitleStavesMeasuresAndPages)
