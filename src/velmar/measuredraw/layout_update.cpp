@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "velmar/measuredraw/fill_groups.h"
-#include "velmar/measuredraw/start_clefs.h"
 #include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_id_walk.h"
@@ -153,16 +152,12 @@ void RecomputeLayout(int32_t templateFlag, int16_t firstPage, bool forcePrinter,
     // The pages are laid out, not drawn: the groups stay as the first fill
     // finds them.
     LayoutGroups groups;
-    // Nor are frame holders or clef lists written: the clefs found at a
-    // system's start stand for its later fills.
-    LayoutStartClefs startClefs;
     for (int16_t page = firstPage; page > 0; ++page) {
         IMTREPORTLIST pageList;
         SetCurrentTrackerList(&pageList);
         PageDrawer drawer(pageList);
         drawer.SetPageBefore(pageBefore);
         drawer.SetLayoutGroups(&groups);
-        drawer.SetLayoutStartClefs(&startClefs);
         const bool more = drawer.DrawPage(page, templateFlag, nullptr, false, mode, nullptr, true);
         pageBefore = drawer.KeptPage();
         SetCurrentTrackerList(callerList);

@@ -21,7 +21,6 @@
 struct MSPEC;
 struct FillGroup;
 class LayoutGroups;
-class LayoutStartClefs;
 class StartClefs;
 class GState;
 struct ViewPosition;
@@ -215,9 +214,6 @@ public:
     // The groups of a run of pages laid out without drawing, for every fill
     // of this drawer (null: each fill loads them).
     void SetLayoutGroups(LayoutGroups* groups) { layoutGroups = groups; }
-    // The clefs of such a run's system starts, for every fill of this
-    // drawer (null: each fill looks them up).
-    void SetLayoutStartClefs(LayoutStartClefs* clefs) { layoutClefs = clefs; }
 
     // ---- The continuous views' endless system (page_drawer_scroll.cpp) ----
     // Draws (draw) or only measures the single system of a continuous view
@@ -233,7 +229,6 @@ private:
     // Set while FillSystem measures a system: the groups it measures against.
     std::vector<FillGroup>* fillGroups = nullptr;
     LayoutGroups* layoutGroups = nullptr;
-    LayoutStartClefs* layoutClefs = nullptr;
     // Set while FillSystem measures the start of a system, from its clef pass
     // to the end of its key pass there: the clefs the clef pass found.
     StartClefs* startClefs = nullptr;

@@ -42,8 +42,6 @@ int32_t PageDrawer::DrawSystemClefs(const StaffSystemInfo& element, int16_t meas
         int16_t clef = 0;
         if (spec.UsesTranspositionClef())
             clef = int16_t(spec.record.clefWord >> 8);
-        else if (layoutClefs && !draw)
-            clef = layoutClefs->Shown(staff, measure, spec, &mode);
         else
             clef = GetShownClefAt(uint16_t(staff), uint16_t(measure), 0, nullptr, &spec, &mode, nullptr, nullptr,
                                   nullptr);
@@ -97,22 +95,4 @@ int16_t StartClefs::Shown(int16_t staff, int16_t measure, const StaffSpec& spec)
             return found.clef;
     }
     return GetShownClefAt(uint16_t(staff), uint16_t(measure), 0, nullptr, &spec, nullptr, nullptr, nullptr, nullptr);
-}
-
-int16_t LayoutStartClefs::Shown(int16_t staff, int16_t measure, const StaffSpec& spec, int16_t* showMode)
-{
-    const uint64_t key = (uint64_t(uint16_t(staff)) << 32) | (uint64_t(uint16_t(measure)) << 16) |
-                         uint64_t(spec.record.clefWord);
-    const auto held = found.find(key);
-    if (held != found.end()) {
-        *showMode = held->second.mode;
-        return held->second.clef;
-    }
-    Found answer;
-    answer.mode = *showMode;
-    answer.clef = GetShownClefAt(uint16_t(staff), uint16_t(measure), 0, nullptr, &spec, &answer.mode, nullptr,
-                                 nullptr, nullptr);
-    found.emplace(key, answer);
-    *showMode = answer.mode;
-    return answer.clef;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 struct StaffSpec;
@@ -30,25 +29,4 @@ private:
         int16_t clef = 0;
     };
     std::vector<Held> held;
-};
-
-// The clefs a run of pages laid out without drawing finds at its systems'
-// starts. A system's start is measured at each of its fills (again when its
-// staves change), and the answer there rests only on the stored frame
-// holders and clef lists and on the staff spec's clef word: the layout writes
-// neither holders nor clef lists (it saves page and system specs, split
-// records and system staff lists), so an answer found once stands for the
-// whole run. Only staves whose spec brings no transposition clef are asked.
-class LayoutStartClefs {
-public:
-    // GetShownClefAt at the start of the staff measure for that spec, with
-    // its show mode: held when found before for the same clef word.
-    int16_t Shown(int16_t staff, int16_t measure, const StaffSpec& spec, int16_t* showMode);
-
-private:
-    struct Found {
-        int16_t clef = 0;
-        int16_t mode = 0;
-    };
-    std::unordered_map<uint64_t, Found> found;
 };

@@ -95,48 +95,4 @@ TEST_F(StartClefsTest, WhatTheClefPassHoldsIsWhatTheLookUpGivesEveryAgreeingSpec
     }
 }
 
-TEST_F(StartClefsTest, ALayoutsStartClefsAreTheLookUpsAnswersWithTheirShowModeFoundOnceForEachClefWord)
-{
-    for (const uint16_t word : {uint16_t(0x0000), uint16_t(0x0B05), uint16_t(0x0207)}) {
-        LayoutStartClefs clefs;
-        for (int pass = 0; pass < 2; ++pass) {
-            for (int16_t staff = 1; staff <= 2; ++staff) {
-                for (int16_t measure = 1; measure <= 8; ++measure) {
-                    StaffSpec spec(staff, measure, 0);
-                    spec.record.clefWord = word;
-                    int16_t wantMode = -1;
-                    const int16_t want = GetShownClefAt(uint16_t(staff), uint16_t(measure), 0, nullptr, &spec,
-                                                        &wantMode, nullptr, nullptr, nullptr);
-                    int16_t mode = -1;
-                    EXPECT_EQ(clefs.Shown(staff, measure, spec, &mode), want)
-                        << pass << ' ' << word << ' ' << staff << ' ' << measure;
-                    EXPECT_EQ(mode, wantMode) << pass << ' ' << word << ' ' << staff << ' ' << measure;
-                }
-            }
-        }
-    }
-    // Measure 5 of staff 1 holds clef 4, always shown.
-    StaffSpec spec;
-    spec.record.clefWord = 0x0B06;
-    LayoutStartClefs clefs;
-    int16_t mode = -1;
-    ASSERT_EQ(clefs.Shown(1, 5, spec, &mode), 4);
-    EXPECT_EQ(mode, kClefAlwaysShown);
-    // Once found, the answer is held for the run: a layout stores no holder,
-    // so a holder stored now (which only an edit between runs could do) is
-    // not looked at again...
-    StoreHolder(1, 5, 2);
-    mode = -1;
-    EXPECT_EQ(clefs.Shown(1, 5, spec, &mode), 4);
-    EXPECT_EQ(mode, kClefAlwaysShown);
-    // ...while another clef word, another measure or another run looks up.
-    StaffSpec otherWord = spec;
-    otherWord.record.clefWord = 0x0B07;
-    EXPECT_EQ(clefs.Shown(1, 5, otherWord, &mode), 2);
-    EXPECT_EQ(mode, kClefShownWhenChanged);
-    LayoutStartClefs next;
-    EXPECT_EQ(next.Shown(1, 5, spec, &mode), 2);
-    EXPECT_EQ(clefs.Shown(1, 6, spec, &mode), 2);
-}
-
 }  // namespace start_clefs_test
