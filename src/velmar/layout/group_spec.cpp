@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "velmar/layout/placeholder_names.h"
 #include "velmar/db/current_state.h"
@@ -157,10 +158,21 @@ bool GroupSpec::OverlapsMeasures(int16_t first, int16_t last) const
 
 void GroupSpec::GetSlotRange(const IULIST& list, int16_t* startSlotOut, int16_t* endSlotOut, bool search) const
 {
+    std::optional<IULIST> loaded;
+    GetSlotRange(list, startSlotOut, endSlotOut, search, [&]() -> const IULIST& {
+        if (!loaded)
+            loaded.emplace(kGroupList);
+        return *loaded;
+    });
+}
+
+void GroupSpec::GetSlotRange(const IULIST& list, int16_t* startSlotOut, int16_t* endSlotOut, bool search,
+                             const std::function<const IULIST&()>& scoreList) const
+{
     int16_t startSlot = list.GetSlotFromInst(startInst);
     int16_t endSlot = list.GetSlotFromInst(endInst);
     if (search && (startSlot == 0 || endSlot == 0)) {
-        const IULIST score(kGroupList);
+        const IULIST& score = scoreList();
         if (startSlot == 0)
             startSlot = list.FindFollowingSlot(startInst, score);
         if (endSlot == 0)

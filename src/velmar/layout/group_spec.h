@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class IULIST;
 struct EREGION;
@@ -97,6 +98,12 @@ struct GroupSpec {
     // group wholly outside the list gives 0 and 0. startSlot <= endSlot
     // whenever both are set.
     void GetSlotRange(const IULIST& list, int16_t* startSlot, int16_t* endSlot, bool search) const;
+    // The same with the score's list taken from `scoreList` when the search
+    // needs it (it loads the list at its first call and hands back the same
+    // list after), so that callers that know the list stays unchanged load it
+    // once for many groups.
+    void GetSlotRange(const IULIST& list, int16_t* startSlot, int16_t* endSlot, bool search,
+                      const std::function<const IULIST&()>& scoreList) const;
     // The same apart from ids, texts' ids and, unless asked, measures and
     // staves; the name texts must be equal byte for byte.
     bool IsEqualTo(const GroupSpec& other, bool compareMeasures, bool compareStaves) const;

@@ -180,7 +180,13 @@ int32_t DrawGroupBarlines(const StaffSystemInfo& element, const std::vector<Barl
             first = known->firstSlot;
             last = known->lastSlot;
         } else {
-            group.GetSlotRange(element.staffList, &first, &last, true);
+            if (known && known->scoreList) {
+                HeldScoreList* held = known->scoreList;
+                group.GetSlotRange(element.staffList, &first, &last, true,
+                                   [held]() -> const IULIST& { return held->Get(); });
+            } else {
+                group.GetSlotRange(element.staffList, &first, &last, true);
+            }
             if (known) {
                 known->slotsKnown = true;
                 known->firstSlot = first;
@@ -358,7 +364,14 @@ int32_t PageDrawer::DrawSystemBarlines(const StaffSystemInfo& element, int16_t m
     return largest;
 }
 
-std::vector<FillGroup> CollectFillGroups()
+const IULIST& HeldScoreList::Get()
+{
+    if (!list)
+        list.emplace(kScoreIUList);
+    return *list;
+}
+
+std::vector<FillGroup> CollectFillGroups(HeldScoreList* scoreList)
 {
     // The score's groups are list 0, the list NextGroupAtMeasure walks.
     constexpr uint16_t kGroupList = 0;
@@ -366,6 +379,7 @@ std::vector<FillGroup> CollectFillGroups()
     uint16_t list = kGroupList;
     int16_t id = 0;
     FillGroup held;
+    held.scoreList = scoreList;
     while (NextGroupKey(&list, &id, true) && list == kGroupList) {
         if (!held.group.Load(id, kGroupList))
             continue;
@@ -378,7 +392,7 @@ std::vector<FillGroup> CollectFillGroups()
 std::vector<FillGroup> LayoutGroups::ForFill()
 {
     if (!collected) {
-        groups = CollectFillGroups();
+        groups = CollectFillGroups(&scoreList);
         collected = true;
     }
     return groups;

@@ -78,7 +78,8 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
     // The groups' barlines of every measure measured are judged against the
     // groups as the fill starts: measuring writes no group record and leaves
     // the system's staff list as it is.
-    std::vector<FillGroup> groups = layoutGroups ? layoutGroups->ForFill() : CollectFillGroups();
+    HeldScoreList fillScoreList;
+    std::vector<FillGroup> groups = layoutGroups ? layoutGroups->ForFill() : CollectFillGroups(&fillScoreList);
     struct HeldGroups {
         std::vector<FillGroup>*& held;
         HeldGroups(std::vector<FillGroup>*& slot, std::vector<FillGroup>* groups) : held(slot) { held = groups; }

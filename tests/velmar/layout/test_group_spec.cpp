@@ -169,6 +169,45 @@ TEST_F(StaffGroups, SlotRangesAreFoundThroughTheScoresList)
     }
 }
 
+TEST_F(StaffGroups, ASlotSearchGivenTheScoresListAsksForItOnlyWhenAnEndIsMissingAndGivesWhatLoadingItGives)
+{
+    AppendSlots(0, {1, 2, 3, 4, 5});
+    AppendSlots(10, {1, 2});
+    AppendSlots(11, {2, 4});
+    AppendSlots(12, {5});
+    const IULIST score(0);
+    struct Case {
+        uint16_t list;
+        int16_t startInst;
+        int16_t endInst;
+        bool search;
+        int asks;
+    } const cases[] = {
+        {10, 1, 2, true, 0},   // both ends in the list: no search
+        {10, 2, 1, true, 0},
+        {11, 1, 3, false, 0},  // no search asked for
+        {11, 1, 3, true, 1},
+        {11, 3, 5, true, 1},
+        {12, 1, 3, true, 1},
+        {10, 3, 4, true, 1},
+    };
+    for (const Case& c : cases) {
+        const IULIST list(c.list);
+        int16_t wantStart = -1, wantEnd = -1;
+        Range(1, 10, c.startInst, c.endInst).GetSlotRange(list, &wantStart, &wantEnd, c.search);
+        int asks = 0;
+        int16_t startSlot = -1, endSlot = -1;
+        Range(1, 10, c.startInst, c.endInst)
+            .GetSlotRange(list, &startSlot, &endSlot, c.search, [&]() -> const IULIST& {
+                ++asks;
+                return score;
+            });
+        EXPECT_EQ(startSlot, wantStart) << "list " << c.list << " staves " << c.startInst << "-" << c.endInst;
+        EXPECT_EQ(endSlot, wantEnd) << "list " << c.list << " staves " << c.startInst << "-" << c.endInst;
+        EXPECT_EQ(asks, c.asks) << "list " << c.list << " staves " << c.startInst << "-" << c.endInst;
+    }
+}
+
 TEST_F(StaffGroups, InsertionsMoveAndStretchRanges)
 {
     struct Case {
@@ -551,6 +590,46 @@ TEST_F(StaffGroups, ALayoutsGroupsAreThoseOfItsFirstFillEachFillGivenThemWithThe
     ASSERT_EQ(again.size(), 2u);
     EXPECT_EQ(again[0].id, 3);
     EXPECT_EQ(again[1].id, 5);
+}
+
+TEST_F(StaffGroups, ALayoutsGroupsShareOneScoreListLoadedAtTheFirstSearchThatNeedsIt)
+{
+    AppendSlots(0, {1, 2, 3});
+    ASSERT_TRUE(Range(2, 6, 1, 3).Save(3, 0));
+    ASSERT_TRUE(Range(2, 6, 2, 3).Save(4, 0));
+    LayoutGroups layout;
+    const std::vector<FillGroup> first = layout.ForFill();
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_NE(first[0].scoreList, nullptr);
+    EXPECT_EQ(first[0].scoreList, first[1].scoreList);
+    // Nothing is loaded until a search asks for the list: a list 0 stored
+    // before then is the one the searches read.
+    AppendSlots(0, {4});
+    const IULIST& held = first[0].scoreList->Get();
+    ASSERT_EQ(held.GetCount(), 4);
+    EXPECT_EQ(held.GetItems()[3].inst, 4);
+    // Later fills are handed the same list, which is not loaded again.
+    const std::vector<FillGroup> later = layout.ForFill();
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(later[0].scoreList, first[0].scoreList);
+    EXPECT_EQ(&later[1].scoreList->Get(), &held);
+    // Slot searches through it give what searches loading the list give.
+    AppendSlots(11, {2});
+    const IULIST system(11);
+    for (const FillGroup& group : later) {
+        int16_t wantStart = -1, wantEnd = -1;
+        group.group.GetSlotRange(system, &wantStart, &wantEnd, true);
+        int16_t startSlot = -1, endSlot = -1;
+        HeldScoreList* score = group.scoreList;
+        group.group.GetSlotRange(system, &startSlot, &endSlot, true,
+                                 [score]() -> const IULIST& { return score->Get(); });
+        EXPECT_EQ(startSlot, wantStart) << group.id;
+        EXPECT_EQ(endSlot, wantEnd) << group.id;
+    }
+    // Groups collected without a held list load it at each search.
+    const std::vector<FillGroup> alone = CollectFillGroups();
+    ASSERT_EQ(alone.size(), 2u);
+    EXPECT_EQ(alone[0].scoreList, nullptr);
 }
 
 }  // namespace group_spec_test
