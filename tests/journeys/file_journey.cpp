@@ -8,6 +8,8 @@
 // save is stamped with the current version; so does a document of the
 // older single-file form chosen in File > Open. A score
 // closed and a new one made in its place holds nothing of the closed one.
+// A score whose table of default fonts is short opens with the same fonts
+// whether it is opened alone or after another score.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +19,11 @@
 #include <vector>
 
 #include "journeys/journey.h"
+#include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/document_options.h"
+#include "velmar/records/font_table.h"
 #include "velmar/util/velmarfile.h"
 
 namespace file_journey {
@@ -229,6 +235,67 @@ TEST_P(FileJourney, AnOlderSingleFileDocumentChosenInFileOpenOpensUpgradedAndSav
     ASSERT_EQ(header.Read(file), 0);
     file.Close();
     EXPECT_EQ(header.stamps[1].fileVersion, kCurrentFileVersion);
+}
+
+// The size of one entry of a saved score's table of default fonts.
+int SavedDefaultFontSize(const fs::path& path, int entry)
+{
+    journey::SavedScore score(path);
+    if (!score.Opened())
+        return -1;
+    score.MakeCurrent();
+    FONTSPEC table[kDefaultFontCount] = {};
+    if (LoadOptionBlock(kDefaultFontsTag, kOptionRecordCmper, table, kDefaultFontsBytes) <= 0)
+        return -1;
+    return table[entry].size;
+}
+
+TEST_P(FileJourney, AScoreWithAShortFontTableOpensWithTheSameFontsWhateverWasOpenedBefore)
+{
+    // Two scores of the sample: one whose sixth default font is 31 points,
+    // one whose table of default fonts holds only its first two entries,
+    // as a score of fewer kinds of text keeps it.
+    constexpr int kEntry = 5;
+    const auto wide = WorkFolder() / "Wide Fonts.stv";
+    const auto shortTable = WorkFolder() / "Short Table.stv";
+    {
+        journey::SavedScore sample(CopyOfSampleScore());
+        ASSERT_TRUE(sample.Opened()) << sample.Status();
+        sample.MakeCurrent();
+        FONTSPEC table[kDefaultFontCount] = {};
+        ASSERT_GT(LoadOptionBlock(kDefaultFontsTag, kOptionRecordCmper, table, kDefaultFontsBytes), 0);
+        table[kEntry].size = 31;
+        SaveOptionBlock(kDefaultFontsTag, kOptionRecordCmper, table, kDefaultFontsBytes);
+        ASSERT_EQ(WriteBinaryDocumentToPath(wide.c_str(), nullptr), 0);
+        SaveOptionBlock(kDefaultFontsTag, kOptionRecordCmper, table, 2 * int32_t(sizeof(FONTSPEC)));
+        ASSERT_EQ(WriteBinaryDocumentToPath(shortTable.c_str(), nullptr), 0);
+    }
+    ASSERT_EQ(SavedDefaultFontSize(wide, kEntry), 31);
+
+    // Opened alone, then after the other score; each time saved as it opened.
+    const auto alone = WorkFolder() / "Alone.stv";
+    const auto after = WorkFolder() / "After.stv";
+    for (const bool afterWide : {false, true}) {
+        std::vector<std::string> files;
+        if (afterWide)
+            files.push_back(wide.string());
+        files.push_back(shortTable.string());
+        ASSERT_TRUE(StartProgram(files));
+        // The program tells each score it opened on standard error.
+        ASSERT_FALSE(WaitFor("the short table's window", [this](const journey::Report& r) {
+                         return r.First("cell") &&
+                                ProgramOutput().find("Short Table.stv: opened") != std::string::npos;
+                     }).Empty())
+            << ProgramOutput();
+        if (afterWide)
+            Screenshot("short-font-table-after-another");
+        ASSERT_TRUE(SaveAs(afterWide ? after : alone));
+        EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    }
+    const int aloneSize = SavedDefaultFontSize(alone, kEntry);
+    ASSERT_GT(aloneSize, 0);
+    EXPECT_NE(aloneSize, 31);
+    EXPECT_EQ(SavedDefaultFontSize(after, kEntry), aloneSize) << "the entry the short table lacks";
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(FileJourney);
