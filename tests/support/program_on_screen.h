@@ -1,8 +1,9 @@
 // The program on a screen of the test's own: a scratch folder with the
-// program's settings ("config", readied by PrepareProgramSettings) and
-// runtime ("runtime") folders, an Xvfb server, the programs started there,
-// and the xdotool runs that find and drive their windows. Every wait has a
-// time limit and is woken by what xdotool, the program or the server says.
+// program's settings ("config", readied by PrepareProgramSettings), runtime
+// ("runtime") and temporary ("tmp") folders, an Xvfb server, the programs
+// started there, and the xdotool runs that find and drive their windows.
+// Every wait has a time limit and is woken by what xdotool, the program or
+// the server says.
 //
 // A test fixture takes it as a base beside ::testing::Test, starts it in its
 // SetUp and stops it in its TearDown; the stop also ends every program still
@@ -45,6 +46,9 @@ public:
             return "no scratch folder";
         root_ = pattern;
         std::filesystem::create_directories(root_ / "runtime");
+        // The programs' temporary files (the scrap clips among them) go with
+        // the folder: a program the stop has to kill leaves none behind.
+        std::filesystem::create_directories(root_ / "tmp");
         if (!PrepareProgramSettings(root_ / "config"))
             return "the settings folder cannot be written";
         if (!server_.Start(screen, kScreenWaitMs))
@@ -70,8 +74,9 @@ public:
     std::vector<std::string> Environment() const
     {
         std::vector<std::string> env =
-            EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});
+            EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS=", "TMPDIR="});
         env.push_back("STV_CONFIG_HOME=" + (root_ / "config").string());
+        env.push_back("TMPDIR=" + (root_ / "tmp").string());
         env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
         env.push_back("DISPLAY=" + display_);
         env.insert(env.end(), extraEnvironment_.begin(), extraEnvironment_.end());

@@ -12,6 +12,7 @@
 #include "stv/library/definition_readers.h"
 #include "stv/library/definition_writers.h"
 #include "stv/library/missing_font_dialog.h"
+#include "support/scratch_folder.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
@@ -89,10 +90,12 @@ protected:
         StvClearChooseFontScript();
         UnrecordedDocumentTest::TearDown();
     }
+    // The libraries a test writes live in a folder of its own, removed with it.
     std::string Path(const char* name) const
     {
-        return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + name;
+        return scratch_ / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + name);
     }
+    stvtest::ScratchFolder scratch_{"stv_library"};
     // Writes a library whose packets the function writes, then the end packet.
     bool Write(const std::string& path, const std::function<bool(LIBFILE&)>& body)
     {

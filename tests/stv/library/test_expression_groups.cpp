@@ -13,6 +13,7 @@
 #include "stv/library/definition_readers.h"
 #include "stv/library/definition_writers.h"
 #include "stv/library/expression_groups.h"
+#include "support/scratch_folder.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
@@ -38,10 +39,12 @@ namespace expression_groups_test {
 
 class ExpressionGroups : public document_fixture::UnrecordedDocumentTest {
 protected:
+    // The libraries a test writes live in a folder of its own, removed with it.
     std::string Path(const char* name) const
     {
-        return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + name;
+        return scratch_ / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + name);
     }
+    stvtest::ScratchFolder scratch_{"stv_library"};
     void Write(const std::string& path, const std::function<void(LIBFILE&)>& body)
     {
         LIBFILE file(path.c_str());
