@@ -82,9 +82,84 @@ struct UpgradeRun {
     OldOptionHolder oldOptions;
 };
 
+// How a row stands to the document options (the option globals and the
+// option records they are loaded from and stored into).
+enum class RowOptions : uint8_t {
+    // The row reads and writes option records as it needs.
+    kOwn,
+    // The row's step runs on the option globals loaded from the records and
+    // has them stored afterwards; it touches no option record of its own
+    // except through the store of an option group's globals.
+    kHeld,
+    // The row neither reads nor writes an option record; it may read the
+    // option globals.
+    kApart,
+};
+
 struct UpgradeRow {
     bool (*runs)(const UpgradeRun&);
     void (*apply)(UpgradeRun&);
+    RowOptions options = RowOptions::kOwn;
+};
+
+// Loads and stores the option globals around the held rows that run. Every
+// held row would load them before its step and store them after it. Once a
+// load has followed a store of these rows (with only apart rows between),
+// the records hold every option record a store makes and the globals are
+// what loading those records gives: a store followed by a load gives back
+// exactly the globals then. So from then on the next held row goes on with
+// the globals as they are, and the store waits for the last of them; an
+// apart row runs among them as it is. A row of its own has the globals
+// stored first and starts afresh. With undo recording on, every held row
+// keeps its own load and store (each store records its edits).
+class HeldOptionRows {
+public:
+    HeldOptionRows() = default;
+    HeldOptionRows(const HeldOptionRows&) = delete;
+    HeldOptionRows& operator=(const HeldOptionRows&) = delete;
+
+    void Before(RowOptions options)
+    {
+        if (options == RowOptions::kHeld) {
+            if (loaded)
+                return;
+            if (stored)
+                reloaded = true;
+            LoadDocumentOptions();
+            loaded = true;
+            return;
+        }
+        if (options == RowOptions::kApart)
+            return;
+        StoreIfLoaded();
+        stored = reloaded = false;
+    }
+
+    void After(RowOptions options)
+    {
+        if (options == RowOptions::kHeld && (!reloaded || UndoRecordingState == kUndoRecordingOn))
+            StoreIfLoaded();
+    }
+
+    void Finish()
+    {
+        StoreIfLoaded();
+        stored = reloaded = false;
+    }
+
+private:
+    void StoreIfLoaded()
+    {
+        if (!loaded)
+            return;
+        SaveDocumentOptions();
+        loaded = false;
+        stored = true;
+    }
+
+    bool loaded = false;
+    bool stored = false;
+    bool reloaded = false;
 };
 
 // Every incident of every cmper of an other tag, as 12-byte records, handed
@@ -810,38 +885,36 @@ const UpgradeRow kUpgradeRows[] = {
     {[](const UpgradeRun& r) {
          return r.savedData < 0x0301030F || (r.file >= 0x03200200 && r.file < 0x03300000);
      },
-     [](UpgradeRun& r) {
-         StepUpgradeProgress(157);
-         WithDocumentOptions([](UpgradeRun&) { MergeDuplicateFontDefinitions(); }, r);
-     }},
+     [](UpgradeRun&) { StepUpgradeProgress(157); }},
+    {[](const UpgradeRun& r) {
+         return r.savedData < 0x0301030F || (r.file >= 0x03200200 && r.file < 0x03300000);
+     },
+     [](UpgradeRun&) { MergeDuplicateFontDefinitions(); }, RowOptions::kHeld},
     {[](const UpgradeRun& r) { return r.savedData < 0x03800202; },
-     [](UpgradeRun& r) {
-         WithDocumentOptions(
-             [](UpgradeRun&) {
-                 EREGION region;
-                 region.SelectAllInIUList(0, false);
-                 ReflowAllFrames(region);
-             },
-             r);
-     }},
+     [](UpgradeRun&) {
+         EREGION region;
+         region.SelectAllInIUList(0, false);
+         ReflowAllFrames(region);
+     },
+     RowOptions::kHeld},
+    // Tie alterations are entry details; the conversion reads the tie
+    // options from the globals alone.
     {[](const UpgradeRun& r) { return r.file < 0x03800206; },
-     [](UpgradeRun& r) { ConvertOldTieAlterations(TieSettingsOf(r.oldOptions)); }},
-    {[](const UpgradeRun& r) { return r.savedData < 0x04030102; },
-     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) { RefreshFontCharacterSets(); }, r); }},
+     [](UpgradeRun& r) { ConvertOldTieAlterations(TieSettingsOf(r.oldOptions)); }, RowOptions::kApart},
+    {[](const UpgradeRun& r) { return r.savedData < 0x04030102; }, [](UpgradeRun&) { RefreshFontCharacterSets(); },
+     RowOptions::kHeld},
     {[](const UpgradeRun& r) { return r.file < 0x05000000; },
-     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) { CreateDefaultGlissandoAndSlideLines(); }, r); }},
-    {[](const UpgradeRun& r) { return r.file < 0x08000101; },
-     [](UpgradeRun& r) { WithDocumentOptions([](UpgradeRun&) { CreateDefaultCustomLineStyle(); }, r); }},
+     [](UpgradeRun&) { CreateDefaultGlissandoAndSlideLines(); }, RowOptions::kHeld},
+    {[](const UpgradeRun& r) { return r.file < 0x08000101; }, [](UpgradeRun&) { CreateDefaultCustomLineStyle(); },
+     RowOptions::kHeld},
+    // Older files left font references without a size: matched on the size
+    // alone, they get one filled in.
     {[](const UpgradeRun& r) { return r.file < 0x06000000; },
-     [](UpgradeRun& r) {
-         // Older files left font references without a size: matched on the
-         // size alone, they get one filled in.
-         WithDocumentOptions(
-             [](UpgradeRun&) { SubstituteFont(true, FONTSPEC{0, 0, 0}, FONTSPEC{0, 1, 0}, -1, -1); }, r);
-     }},
+     [](UpgradeRun&) { SubstituteFont(true, FONTSPEC{0, 0, 0}, FONTSPEC{0, 1, 0}, -1, -1); }, RowOptions::kHeld},
+    {[](const UpgradeRun& r) { return r.savedData < 0x07010302; }, [](UpgradeRun&) { RunFontEncodingCheck(); },
+     RowOptions::kHeld},
     {[](const UpgradeRun& r) { return r.savedData < 0x07010302; },
      [](UpgradeRun& r) {
-         WithDocumentOptions([](UpgradeRun&) { RunFontEncodingCheck(); }, r);
          const int32_t flag = DecideTextEncodingFlag(r.notice, r.header, true);
          if (r.header)
              r.header->SetOptionFlag(flag);
@@ -937,9 +1010,15 @@ int32_t UpgradeDocument(HWND owner, VELMARFILE& file, DocumentFileHeader* header
         UpgradeDisplay display(owner, file, fileInfo, showNotice, waitForOk, run.file < kCurrentFileVersion);
         run.notice = display.GetNotice();
         StDrawContext drawing;
-        for (const UpgradeRow& row : kUpgradeRows)
-            if (row.runs(run))
-                row.apply(run);
+        HeldOptionRows options;
+        for (const UpgradeRow& row : kUpgradeRows) {
+            if (!row.runs(run))
+                continue;
+            options.Before(row.options);
+            row.apply(run);
+            options.After(row.options);
+        }
+        options.Finish();
     }
     DecideIntegrityFlag(file, header);
     gUpgradeInProgress = 0;
