@@ -90,13 +90,15 @@ void BuildKeyTable(const KeySpec& key, uint32_t* table)
         return;
     }
     // Each key's step is the one before it plus one, wrapped at the size:
-    // the steps are counted on instead of taking a remainder per key.
+    // the keys take the table in runs, from the first key's step to the
+    // table's end and then whole rounds from its start, each run copied at
+    // once rather than key by key.
     const int32_t size = key.chromaticSteps > 0 ? key.chromaticSteps : kSpellOctave;
     int32_t step = SpellMod(0 - key.keyAttrs.baseMidiKey, size);
-    for (int32_t midiKey = 0; midiKey < kMidiKeyCount; ++midiKey) {
-        table[midiKey] = key.chromaticTable[step];
-        if (++step == size)
-            step = 0;
+    for (int32_t midiKey = 0; midiKey < kMidiKeyCount; step = 0) {
+        const int32_t run = std::min(size - step, kMidiKeyCount - midiKey);
+        std::copy_n(key.chromaticTable + step, run, table + midiKey);
+        midiKey += run;
     }
 }
 

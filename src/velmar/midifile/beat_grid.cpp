@@ -24,11 +24,12 @@ bool GridBeatIsEnd(const FQ_BEATS& beat) { return beat.beatStart == INT_MAX; }
 int32_t Midpoint(int32_t a, int32_t b) { return int32_t((int64_t(a) + b) / 2); }
 
 // Whether every onset lies in a window of the beat cut into n cells.
-bool DivisionFits(const std::vector<int32_t>& onsets, int32_t beatStart, int32_t beatLength, int32_t n,
+bool DivisionFits(const int32_t* onsets, const int32_t* onsetsEnd, int32_t beatStart, int32_t beatLength, int32_t n,
                   int32_t temper)
 {
     const int32_t half = temper / 2;
-    for (const int32_t onset : onsets) {
+    for (const int32_t* at = onsets; at != onsetsEnd; ++at) {
+        const int32_t onset = *at;
         bool inside = onset >= beatStart && onset < beatStart + half;
         for (int32_t m = 1; m < n && !inside; ++m) {
             const int32_t p = beatStart + (beatLength / n) * m;
@@ -267,9 +268,13 @@ void CptrList::BuildChops(int32_t measureEnd)
     for (int32_t k = 0; k + 1 < beatCount; ++k) {
         FQ_BEATS& beat = beats[k];
         const int32_t nextStart = beats[k + 1].beatStart;
-        std::vector<int32_t> mine;
+        // The beat's onsets are the next run of the sorted list: they are
+        // read where they stand, not copied into a list of the beat's own.
+        const size_t firstOnset = taken;
         while (taken < onsets.size() && onsets[taken] < nextStart)
-            mine.push_back(onsets[taken++]);
+            ++taken;
+        const int32_t* const mineBegin = onsets.data() + firstOnset;
+        const int32_t* const mineEnd = onsets.data() + taken;
         if (mode == 3) {
             const int32_t firstCell = cells;
             if (cells == 0) {
@@ -280,7 +285,8 @@ void CptrList::BuildChops(int32_t measureEnd)
             }
             int32_t limit = beat.beatStart + temper;
             int16_t index = 1;
-            for (const int32_t onset : mine) {
+            for (const int32_t* at = mineBegin; at != mineEnd; ++at) {
+                const int32_t onset = *at;
                 if (onset <= limit || index >= maxCells)
                     continue;
                 int32_t point = onset + temper - temper / 2;
@@ -302,24 +308,32 @@ void CptrList::BuildChops(int32_t measureEnd)
                 AddChop(chops, cells, nextStart, 0, false);
             continue;
         }
-        if (mine.empty()) {
+        if (mineBegin == mineEnd) {
             beat.divisions = 1;
             continue;
         }
         beat.divisions = kGridNoDivision;
-        std::vector<int32_t> tries = {1};
-        if (mode == 1) {
+        // The divisions are tried in turn, the first that fits taken: one
+        // cell, then the natural division doubled (mode 1) or every count
+        // up to the most cells. They are counted on as they are tried, not
+        // gathered into a list first.
+        const auto fits = [&](int32_t d) {
+            return d <= maxCells && DivisionFits(mineBegin, mineEnd, beat.beatStart, beat.beatLength, d, temper);
+        };
+        if (fits(1)) {
+            beat.divisions = 1;
+        } else if (mode == 1) {
             for (int32_t d = NaturalDivision(beat.beatLength); d <= maxCells; d *= 2)
-                tries.push_back(d);
+                if (fits(d)) {
+                    beat.divisions = uint8_t(d);
+                    break;
+                }
         } else {
             for (int32_t d = 2; d <= maxCells; ++d)
-                tries.push_back(d);
-        }
-        for (const int32_t d : tries) {
-            if (d <= maxCells && DivisionFits(mine, beat.beatStart, beat.beatLength, d, temper)) {
-                beat.divisions = uint8_t(d);
-                break;
-            }
+                if (fits(d)) {
+                    beat.divisions = uint8_t(d);
+                    break;
+                }
         }
     }
 

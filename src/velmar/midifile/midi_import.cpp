@@ -216,6 +216,14 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
     // The notes of a drum staff (a new one, or one of the region a file is
     // imported into) find their note types in the staff's map.
     PreparePercussionMapForStaff(staff.staffId, measure, 0);
+    // A staff given no record in the measure (most staves of most measures
+    // of a long, thin file) has nothing to clean up: each pass works on the
+    // records alone, except the beat grid's, whose points and divisions the
+    // next staff's pass lays out again from its own records (the grid's
+    // reach to the measure end comes out the same whichever staff takes it
+    // there first), and which the measure's end of the quantiser drops.
+    if (MainCptrList.CountRecords() == 0)
+        return;
     MainCptrList.PrepareMeasure(measure, duration, timeSig, true);
     if (track->percussion[s])
         MainCptrList.HoldHitsToNextHit(duration, timeSig);
@@ -836,6 +844,14 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
             const int64_t available = free == 0 ? 0 : int64_t(kLastFrameId) - free + 1;
             outOfFrames = CountLeastImportFrames(timeSig, available) > available;
         }
+        // The import tracks set up for the file: the loop makes or drops
+        // none, so the test of held notes asks these alone at each barline
+        // rather than every slot of the table.
+        const MidiImportTrack* setUp[kMidiMaxImportTracks] = {};
+        int32_t setUpCount = 0;
+        for (int32_t k = 0; k < kMidiMaxImportTracks; ++k)
+            if (importTracks[k])
+                setUp[setUpCount++] = importTracks[k];
         while (!outOfFrames && cancel == 0 && measure <= lastMeasure) {
             char number[16];
             std::snprintf(number, sizeof number, "%d", int(measure));
@@ -843,9 +859,9 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
             // A track whose next event is its end holds nothing for another measure.
             // Notes carried over the barline need the measure whatever comes after.
             bool carried = false;
-            for (int32_t k = 0; k < kMidiMaxImportTracks && !carried; ++k) {
-                const MidiImportTrack* track = importTracks[k];
-                for (int32_t i = 0; track && i < kMidiMaxSourceTracks && !carried; ++i)
+            for (int32_t k = 0; k < setUpCount && !carried; ++k) {
+                const MidiImportTrack* track = setUp[k];
+                for (int32_t i = 0; i < kMidiMaxSourceTracks && !carried; ++i)
                     for (int32_t h = 0; h < kImportHeldSlots && !carried; ++h)
                         carried = track->soundingNotes[i][h].velocity != 0 || track->earlyNotes[i][h].velocity != 0;
             }

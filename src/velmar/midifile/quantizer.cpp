@@ -10,6 +10,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/fret_instrument.h"
 #include "velmar/records/key_spec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
@@ -769,7 +770,13 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     frame.RebeamToTimeSig(TIMESIG(staff, measure), 0, INT_MAX, false, false);
     if (keepUnsaved)
         return frame.GetEntryCount();
-    SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
+    // In the last measure (each measure a file import writes, while it is
+    // the last) no later frame can hold an entry to link to: the save is
+    // told so, instead of stepping through the staff's later holders to
+    // find none.
+    const LaterFrameEntries noLaterFrames;
+    const LaterFrameEntries* later = measure == GetMeasSpecCount() ? &noLaterFrames : nullptr;
+    SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0, later);
     bool percussionChanged = false;
     if (recordPasses) {
         // The notes of a chord carry the same syllable: one assignment each.
@@ -824,7 +831,8 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     // Percussion notes stand in the order their note types give them.
     if (percussionChanged) {
         frame.SortAllNotesForKey(&key);
-        SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
+        SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0,
+                measure == GetMeasSpecCount() ? &noLaterFrames : nullptr);
     }
     return frame.GetEntryCount();
 }

@@ -168,6 +168,27 @@ TEST_F(BeatGrid, TheSplitterCutsInTheCellsOfATripletBeat)
     EXPECT_EQ(FirstNotatablePiece(341, 1024, kMeasureEnd, timeSig, false, 0), 1) << "off, the metric rule";
 }
 
+// Each beat chooses its division from its own onsets alone, the first
+// division that fits: one cell, halves, none (mode 2 also thirds), and in
+// mode 1 a beat whose onsets fit no division takes cells of the resolution.
+TEST_F(BeatGrid, EachBeatTakesTheFirstDivisionItsOwnOnsetsFit)
+{
+    struct Case {
+        int mode;
+        uint8_t divisions[4];
+    };
+    for (const Case& c : {Case{1, {1, 2, 1, 4}}, Case{2, {1, 2, 1, 3}}}) {
+        SCOPED_TRACE(c.mode);
+        FillFourFour();
+        GetQuantizeSettings().fqMode = c.mode;
+        CptrList list = Onsets({0, 1024, 1536, 3072, 3413, 3755}, 4096);
+        list.ApplyBeatGrid(kMeasureEnd);
+        for (int32_t k = 0; k < 4; ++k)
+            EXPECT_EQ(GridBeats()[k].divisions, c.divisions[k]) << "beat " << k;
+        EXPECT_EQ(GridBeats()[4].beatStart, kMeasureEnd);
+    }
+}
+
 TEST(BeatGridState, StartAndEndQuantizer)
 {
     EXPECT_TRUE(StartQuantizer());

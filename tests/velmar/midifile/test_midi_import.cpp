@@ -286,6 +286,53 @@ TEST_F(MidiImport, AStaffWithoutANoteInAMeasureGetsNoFrameThereAndItsOtherMeasur
     EXPECT_EQ(last.GetEntryCount(), 2);
 }
 
+// The beat grid is laid out for each staff from its own notes: a staff with
+// no note in the measure, quantised before the other, leaves the other's
+// triplet and its undivided beats as they are when it is quantised alone.
+TEST_F(MidiImport, AStaffWithoutANoteBeforeATripletStaffLeavesItsBeatsAsTheyAreAlone)
+{
+    ASSERT_NE(GetQuantizeSettings().fqMode, 0) << "the beat grid quantises";
+    const std::vector<TrackNote> triplet = {{0, 0, 341}, {0, 341, 683}, {0, 683, 1024}, {0, 1024, 3072}};
+    std::vector<TrackNote> notes;
+    for (const TrackNote& n : triplet)
+        notes.push_back({40, n.on, n.off});
+    for (const TrackNote& n : triplet)
+        notes.push_back({76, 4096 + n.on, 4096 + n.off});
+    // The piano split puts key 40 on the lower staff and key 76 on the upper.
+    WriteTracks(FourFour, {notes});
+    ASSERT_EQ(Import(), 1);
+    ASSERT_EQ(GetMeasureCount(), 2);
+    ASSERT_EQ(CountStaves(), 2);
+    const IULIST score(kScoreIUList);
+    const int16_t upper = score.GetInstFromSlot(1);
+    const int16_t lower = score.GetInstFromSlot(2);
+    const std::vector<ReadNote> lowerNotes = NotesOf(lower);
+    const std::vector<ReadNote> upperNotes = NotesOf(upper);
+    ASSERT_EQ(lowerNotes.size(), 4u);
+    ASSERT_EQ(upperNotes.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lowerNotes[i].measure, 1);
+        EXPECT_EQ(upperNotes[i].measure, 2);
+        EXPECT_EQ(lowerNotes[i].start, upperNotes[i].start);
+        EXPECT_EQ(lowerNotes[i].duration, upperNotes[i].duration);
+    }
+    EXPECT_EQ(lowerNotes[0].start, 0);
+    EXPECT_EQ(lowerNotes[3].start, 1024);
+    EXPECT_EQ(lowerNotes[3].duration, 2048);
+    // Three notes in the first beat, a triplet of eighths.
+    EXPECT_EQ(lowerNotes[1].start, 341) << lowerNotes[1];
+    EXPECT_EQ(lowerNotes[2].start, 683) << lowerNotes[2];
+    TGRAF first;
+    ASSERT_TRUE(first.LoadLayer(uint16_t(lower), 1, 0));
+    TGRAF second;
+    ASSERT_TRUE(second.LoadLayer(uint16_t(upper), 2, 0));
+    EXPECT_EQ(first.GetEntryCount(), second.GetEntryCount());
+    TGRAF none;
+    EXPECT_FALSE(none.LoadLayer(uint16_t(upper), 1, 0));
+    EXPECT_FALSE(none.LoadLayer(uint16_t(lower), 2, 0));
+}
+
 TEST_F(MidiImport, AFileOfMetaEventsOnlyGivesNoMusic)
 {
     WriteTracks(FourFour, {});

@@ -6,9 +6,13 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "velmar/db/fresh_documents.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/records/mspec.h"
@@ -365,6 +369,56 @@ TEST_F(Quantizer, ANoteOnAPercussionStaffKeepsTheNoteTypeItsKeyPlays)
     LoadedPercussionNotes.SetCount(0);
     ClearLoadedPercussionMidiMaps();
     ClearPercussionLibraryLists();
+}
+
+// A frame written in the score's last measure (as a file import writes each
+// measure) has no later frame to link to; one written before a later frame
+// links to it, and a frame written after both links back to the nearest.
+TEST_F(Quantizer, EntriesWrittenInTheLastMeasureAndBeforeALaterFrameChainThroughTheNeighbours)
+{
+    const auto append = [] {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        return spec.Append();
+    };
+    const auto write = [&](int16_t staff, int16_t measure, std::vector<Played> played) {
+        CptrList list = ListOf(played);
+        Quantize(list);
+        EXPECT_GT(list.MakeEntries(frame, staff, measure, 0, 0, kMeasure, false, INT_MAX), 0);
+        int32_t first = 0, last = 0;
+        EXPECT_TRUE(GetFrameEntryRange(staff, measure, 0, &first, &last));
+        return std::pair<int32_t, int32_t>(first, last);
+    };
+    const auto stored = [](int32_t number) {
+        ENTRYREC record;
+        EXPECT_TRUE(LoadEntry(number, &record)) << number;
+        return record;
+    };
+    ASSERT_EQ(append(), 1);
+    ASSERT_EQ(append(), 2);
+    const auto second = write(1, 2, {{0, 2048, 60}, {2048, 4096, 62}});
+    EXPECT_EQ(stored(second.first).prevEntry, 0);
+    EXPECT_EQ(stored(second.second).nextEntry, 0);
+    // Another staff's frame in the last measure is no neighbour.
+    const auto otherStaff = write(2, 2, {{0, 4096, 48}});
+    EXPECT_EQ(stored(otherStaff.first).prevEntry, 0);
+    EXPECT_EQ(stored(otherStaff.second).nextEntry, 0);
+    EXPECT_EQ(stored(second.second).nextEntry, 0);
+
+    const auto first = write(1, 1, {{0, 4096, 64}});
+    EXPECT_EQ(stored(first.second).nextEntry, second.first);
+    EXPECT_EQ(stored(second.first).prevEntry, first.second);
+
+    ASSERT_EQ(append(), 3);
+    const auto third = write(1, 3, {{0, 1024, 65}, {1024, 4096, 67}});
+    EXPECT_EQ(stored(third.first).prevEntry, second.second);
+    EXPECT_EQ(stored(second.second).nextEntry, third.first);
+    EXPECT_EQ(stored(third.second).nextEntry, 0);
+    int32_t earlier = 0, later = 0, previous = 0, next = 0;
+    GetNeighbourFrameEntries(1, 2, 0, &earlier, &later, &previous, &next);
+    EXPECT_EQ(earlier, first.second);
+    EXPECT_EQ(later, third.first);
+    EXPECT_EQ(next, third.first);
 }
 
 }  // namespace quantizer_test
