@@ -176,10 +176,11 @@ bool WalkShapeSetFonts(Change change)
         // Whatever followed the terminator in the stored list stays.
         if (shape.GetInstruction(count))
             instructions.push_back(*shape.GetInstruction(count));
-        SHAPEDEF copy = shape;
-        copy.ClearLists();
-        copy.SetLists(instructions.data(), int32_t(instructions.size()), data.data(), int32_t(data.size()));
-        copy.Save(number);
+        // The lists are copied out above, so the shape itself takes the new
+        // ones: a copy of it would only copy the old lists to empty them.
+        shape.ClearLists();
+        shape.SetLists(instructions.data(), int32_t(instructions.size()), data.data(), int32_t(data.size()));
+        shape.Save(number);
         any = true;
     }
     return any;

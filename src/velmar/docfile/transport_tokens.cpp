@@ -127,6 +127,23 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
     // ends it.
     auto whiteSpaceAfter = [&](bool keep) {
         for (;;) {
+            // The bytes read ahead are looked at and taken in place; the
+            // file is asked one byte at a time only when none are held.
+            int32_t held = 0;
+            if (const uint8_t* bytes = file.HeldBytes(&held)) {
+                int32_t i = 0;
+                for (; i < held; ++i) {
+                    const uint8_t c = bytes[i];
+                    if (!IsWhite(c) || (keep && n >= size)) {
+                        file.TakeHeldBytes(i);
+                        return 0;
+                    }
+                    if (keep)
+                        take(c);
+                }
+                file.TakeHeldBytes(i);
+                continue;
+            }
             uint8_t c = 0;
             const int32_t status = peek(&c);
             if (status == kFileErrorEndOfFile)
@@ -144,7 +161,28 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
 
     if (caretMode) {
         // The body ends at white space or at a caret that is not the first character.
-        for (;;) {
+        const auto ends = [&](uint8_t c) { return IsWhite(c) || (c == kCaret && n > 0); };
+        for (bool done = false; !done;) {
+            int32_t held = 0;
+            if (const uint8_t* bytes = file.HeldBytes(&held)) {
+                int32_t i = 0;
+                while (i < held) {
+                    const uint8_t c = bytes[i];
+                    if (ends(c)) {
+                        ended = true;
+                        done = true;
+                        break;
+                    }
+                    take(c);
+                    ++i;
+                    if (n >= size) {
+                        done = true;
+                        break;
+                    }
+                }
+                file.TakeHeldBytes(i);
+                continue;
+            }
             uint8_t c = 0;
             const int32_t status = peek(&c);
             if (status == kFileErrorEndOfFile) {
@@ -153,7 +191,7 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
             }
             if (status != 0)
                 return status;
-            if (IsWhite(c) || (c == kCaret && n > 0)) {
+            if (ends(c)) {
                 ended = true;
                 break;
             }
@@ -163,7 +201,39 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
         }
     } else {
         bool inQuotes = false;
-        for (;;) {
+        // Takes a byte read; true when it ended the body.
+        const auto endsAfter = [&](uint8_t c) {
+            if (literal) {
+                take(c);
+                return false;
+            }
+            if (c == kBackslash) {
+                literal = true;
+                return false;
+            }
+            if (c == kQuote) {
+                if (!inQuotes) {
+                    inQuotes = true;
+                    return false;
+                }
+                // The closing quote stands for a blank: the white space after
+                // it is passed over like any token's.
+                return true;
+            }
+            if (IsWhite(c) && !inQuotes)
+                return true;
+            take(c);
+            return false;
+        };
+        while (!ended) {
+            int32_t held = 0;
+            if (const uint8_t* bytes = file.HeldBytes(&held)) {
+                int32_t i = 0;
+                while (i < held && !ended)
+                    ended = endsAfter(bytes[i++]);
+                file.TakeHeldBytes(i);
+                continue;
+            }
             uint8_t c = 0;
             const int32_t status = file.ReadByte(&c);
             if (status == kFileErrorEndOfFile) {
@@ -172,29 +242,7 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
             }
             if (status != 0)
                 return status;
-            if (literal) {
-                take(c);
-                continue;
-            }
-            if (c == kBackslash) {
-                literal = true;
-                continue;
-            }
-            if (c == kQuote) {
-                if (!inQuotes) {
-                    inQuotes = true;
-                    continue;
-                }
-                // The closing quote stands for a blank: the white space after
-                // it is passed over like any token's.
-                ended = true;
-                break;
-            }
-            if (IsWhite(c) && !inQuotes) {
-                ended = true;
-                break;
-            }
-            take(c);
+            ended = endsAfter(c);
         }
     }
     if (ended) {

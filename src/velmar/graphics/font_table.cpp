@@ -356,26 +356,55 @@ FontTableWalk::FontTableWalk()
     Read();
 }
 
+FontTableWalk::Font FontTableWalk::ReadFont(int16_t number, OtherRecClassicMgr* manager)
+{
+    // What a search reads of a font it meets: the name through the walk's
+    // manager, and the definition, which a search by name and encoding loads
+    // for a font of the name.
+    Font font{};
+    font.number = number;
+    font.named = FontNumToName(font.number, font.name, sizeof font.name, manager);
+    FONTINFO info;
+    font.defined = info.LoadFromManager(font.number, manager);
+    font.encoding = info.encoding;
+    return font;
+}
+
 void FontTableWalk::Read()
 {
-    // The fonts a search's walk meets, in its order, with what it reads of
-    // each: the name through the walk's manager, and the definition, which a
-    // search by name and encoding loads for a font of the name.
+    // The fonts a search's walk meets, in its order.
     fonts_.clear();
     OtherRecCursor cursor(kFontTableTag, -1);
     readable_ = cursor.manager != nullptr;
     if (!readable_)
         return;
     while (cursor.Next()) {
-        Font font{};
-        font.number = int16_t(cursor.key.cmp1);
-        font.named = FontNumToName(font.number, font.name, sizeof font.name, cursor.manager);
-        FONTINFO info;
-        font.defined = info.LoadFromManager(font.number, cursor.manager);
-        font.encoding = info.encoding;
-        fonts_.push_back(font);
+        fonts_.push_back(ReadFont(int16_t(cursor.key.cmp1), cursor.manager));
         cursor.key.incident = kIncidentAfterLast;
     }
+}
+
+void FontTableWalk::ReadAgainAfterAdding(int16_t number)
+{
+    // Adding a font writes the records of its own number alone, so the
+    // table as a new walk would read it differs from the one held in that
+    // font only. A walk meets the fonts in ascending record number, and
+    // meets this one when its number's first record is found from there.
+    OtherRecCursor cursor(kFontTableTag, -1);
+    if (!readable_ || !cursor.manager) {
+        Read();
+        return;
+    }
+    const uint16_t key = uint16_t(number);
+    auto at = fonts_.begin();
+    while (at != fonts_.end() && uint16_t(at->number) < key)
+        ++at;
+    if (at != fonts_.end() && at->number == number)
+        at = fonts_.erase(at);
+    cursor.key.cmp1 = key;
+    cursor.key.incident = kIncidentBeforeFirst;
+    if (cursor.Next() && cursor.key.cmp1 == key)
+        fonts_.insert(at, ReadFont(number, cursor.manager));
 }
 
 template <typename Accept>
@@ -411,7 +440,7 @@ int16_t FontTableWalk::FindOrAddName(const FONTINFO& definition, const char* nam
         return found;
     const int16_t added = AddNamedFont(definition, name, hint);
     if (added >= 0)
-        Read();
+        ReadAgainAfterAdding(added);
     return added;
 }
 

@@ -134,6 +134,22 @@ public:
     // The next byte without taking it: the position stays. At the end of
     // the file (or on a failure) the status is that of a read.
     int32_t PeekByte(uint8_t* byte);
+    // The bytes read ahead and not taken yet, for a reader that looks at
+    // many in a row: while they last, PeekByte shows and ReadByte takes
+    // them one by one, answering 0 and changing nothing else. None (a count
+    // of 0) when nothing is held.
+    const uint8_t* HeldBytes(int32_t* count) const
+    {
+        if (ioBuffer && handle == ioHandle && !ioWriting && ioOffset < ioLength) {
+            *count = ioLength - ioOffset;
+            return ioBuffer + ioOffset;
+        }
+        *count = 0;
+        return nullptr;
+    }
+    // Takes the first `count` of the bytes HeldBytes showed, as that many
+    // ReadByte calls would.
+    void TakeHeldBytes(int32_t count) { ioOffset += count; }
     int32_t Write(const void* buffer, int32_t count);
     // One byte: the low byte of the value.
     int32_t WriteByte(int32_t value);

@@ -191,6 +191,44 @@ TEST_F(FontReplacement, AShapeTakesTheChangeInEveryMatchingFontAndKeepsTheOthers
     EXPECT_EQ(ShapeFonts(untouched), (Fonts{{kOtherFont, 12, 0}}));
 }
 
+TEST_F(FontReplacement, AShapeStoredAgainByAFillInKeepsItsKindItsOtherInstructionsAndWords)
+{
+    SHAPEDEF shape;
+    shape.shapeKind = 3;
+    shape.AddSetFont(kOtherFont, 10, 1);
+    shape.AddDrawChar('a');
+    shape.AddSetFont(kOldFont, 0, 2);
+    shape.AddDrawChar('b');
+    shape.AppendEnd();
+    const uint16_t number = shape.Save(0);
+    ASSERT_NE(number, 0);
+    SHAPEDEF before;
+    ASSERT_TRUE(before.Load(number));
+
+    // Every set-font instruction matches a fill-in; only the size 0 changes.
+    EXPECT_TRUE(SubstituteFont(true, FONTSPEC{0, 0, 0}, FONTSPEC{0, 1, 0}, -1, -1));
+    using Fonts = std::vector<std::array<int32_t, 3>>;
+    EXPECT_EQ(ShapeFonts(number), (Fonts{{kOtherFont, 10, 1}, {kOldFont, 12, 2}}));
+    SHAPEDEF after;
+    ASSERT_TRUE(after.Load(number));
+    EXPECT_EQ(after.shapeKind, 3);
+    ASSERT_EQ(after.CountInstructions(), before.CountInstructions());
+    ASSERT_EQ(after.GetDataCount(), before.GetDataCount());
+    for (int32_t i = 0; i < before.CountInstructions(); ++i)
+        EXPECT_EQ(after.GetInstructions()[i].tag, before.GetInstructions()[i].tag) << i;
+    const int32_t sizeWord = after.GetInstructions()[2].dataOff + 1;
+    for (int32_t i = 0; i < before.GetDataCount(); ++i) {
+        if (i != sizeWord)
+            EXPECT_EQ(after.GetData()[i].l, before.GetData()[i].l) << i;
+    }
+
+    // Once every size is set, a second fill-in stores the same shape.
+    EXPECT_TRUE(SubstituteFont(true, FONTSPEC{0, 0, 0}, FONTSPEC{0, 1, 0}, -1, -1));
+    SHAPEDEF again;
+    ASSERT_TRUE(again.Load(number));
+    EXPECT_TRUE(again.Equals(after));
+}
+
 namespace {
 
 // The accidental inserts and the clef definitions, as the document holds

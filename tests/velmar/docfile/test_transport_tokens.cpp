@@ -11,6 +11,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/transport_tokens.h"
 #include "velmar/util/velmarfile.h"
+#include "win32/winbase.h"
 
 namespace transport_tokens_test {
 
@@ -175,6 +176,53 @@ TEST_F(TransportTokens, NoBufferWithoutCountingRewindsTheFile)
     EXPECT_EQ(ReadTextToken(f, nullptr, 31, false, false, &length), 0);
     EXPECT_EQ(length, 0);
     EXPECT_EQ(Position(), 0);
+}
+
+TEST_F(TransportTokens, TokensAcrossTheReadAheadReadAsWithAFileReadByteByByte)
+{
+    // Tokens of every kind (caret, plain, quoted, escaped, cut) over a text
+    // long enough to end the read-ahead several times, at every offset the
+    // filler moves them to.
+    const std::string pieces[] = {"^others ", "^MN(5)  ", "12 ", "\"a b\"\t", "x\\\" y ", "^a^b ",
+                                  "word\r\n", "      ", "^verse(1) ", "^^ "};
+    std::string text(65530, ' ');
+    for (int i = 0; text.size() < 3 * 65536; ++i) {
+        text += pieces[size_t(i) % std::size(pieces)];
+        if (i % 7 == 0)
+            text += std::string(size_t(i % 13), 'q');
+    }
+    text += "^end";
+    WriteAll(std::vector<uint8_t>(text.begin(), text.end()));
+
+    for (const bool caretMode : {true, false}) {
+        for (const int32_t size : {3, 31}) {
+            SCOPED_TRACE(std::string(caretMode ? "caret" : "plain") + " into " + std::to_string(size));
+            VELMARFILE buffered;
+            buffered.SetPathFrom(path.c_str());
+            ASSERT_EQ(buffered.Open(kFileOpenRead), 0);
+            // A handle set from outside is read one system call at a time.
+            VELMARFILE direct;
+            direct.handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(direct.handle, INVALID_HANDLE_VALUE);
+            int32_t tokens = 0;
+            for (;; ++tokens) {
+                const Token a = ReadToken(buffered, caretMode, size);
+                const Token b = ReadToken(direct, caretMode, size);
+                ASSERT_EQ(a.status, b.status) << tokens;
+                ASSERT_EQ(a.text, b.text) << tokens;
+                ASSERT_EQ(a.length, b.length) << tokens;
+                int32_t at = -1, atDirect = -2;
+                ASSERT_EQ(buffered.GetPosition(&at), 0);
+                ASSERT_EQ(direct.GetPosition(&atDirect), 0);
+                ASSERT_EQ(at, atDirect) << tokens;
+                if (a.status != 0)
+                    break;
+            }
+            EXPECT_GT(tokens, 10000);
+            EXPECT_EQ(buffered.Close(), 0);
+            direct.Close();
+        }
+    }
 }
 
 TEST(TransportNumbers, ParsesSignsRadixAndStopsAtTheFirstOtherCharacter)

@@ -471,6 +471,58 @@ TEST_F(FontTable, AWalkAddsAsFindOrAddNameDoesAndFindsWhatItAdded)
     EXPECT_EQ(walkAnswers[3], -1);
 }
 
+TEST_F(FontTable, AWalkThatAddedFontsAnswersAsAWalkReadAfterwards)
+{
+    // Numbers out of order, a name without a definition, a definition
+    // without a name and a number past the signed range around the gaps the
+    // additions fill.
+    Store(0, "Cambrel");
+    Store(3, "Osaka", 0x2080);
+    Store(9, "Arial");
+    SaveOtherString(kFontTableTag, 5, 1, "Orphan");
+    FONTINFO bare;
+    ASSERT_TRUE(SaveOtherRecord(kFontTableTag, 6, 0, &bare));
+    FONTINFO high;
+    ASSERT_TRUE(SaveOtherRecord(kFontTableTag, 40000, 0, &high));
+    SaveOtherString(kFontTableTag, 40000, 1, "Georgia");
+
+    struct Step {
+        uint16_t encoding;
+        const char* name;
+        int16_t hint;
+    };
+    const Step steps[] = {
+        {0x2001, "Georgia", 1}, {0x2081, "Osaka", 1}, {0x2001, "Orphan", 4},  {0x2001, "Verdana", 8},
+        {0x2001, "Tahoma", 0},  {0x2001, "georgia", 2}, {0x2001, "Courier", 30}, {0x2080, "Gulim", 7},
+    };
+    const char* const names[] = {"Georgia", "Osaka", "Orphan", "Verdana", "Tahoma", "Courier",
+                                 "Gulim",   "Arial", "Cambrel", "Missing"};
+    const uint16_t encodings[] = {0x2001, 0x2080, 0x2081};
+    FontTableWalk walk;
+    for (const Step& step : steps) {
+        FONTINFO definition;
+        definition.encoding = step.encoding;
+        const int16_t answer = walk.FindOrAddName(definition, step.name, step.hint);
+        SCOPED_TRACE(std::string(step.name) + " gave " + std::to_string(answer));
+        const FontTableWalk fresh;
+        for (const char* name : names) {
+            for (int16_t first : {int16_t(0), int16_t(1), int16_t(4), int16_t(7), int16_t(10), int16_t(31)}) {
+                EXPECT_EQ(walk.FindByName(name, first), fresh.FindByName(name, first)) << name << " " << first;
+                for (uint16_t encoding : encodings) {
+                    FONTINFO other;
+                    other.encoding = encoding;
+                    EXPECT_EQ(walk.FindByNameAndEncoding(other, name, first),
+                              fresh.FindByNameAndEncoding(other, name, first))
+                        << name << " " << first << " " << std::hex << encoding;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(walk.FindByName("Verdana", 0), 8);
+    EXPECT_EQ(walk.FindByName("Courier", 0), 30);
+    EXPECT_EQ(walk.FindByName("Orphan", 0), 5) << "the name without a definition is still met first";
+}
+
 TEST_F(FontTable, AWalkSeesAChangeMadeBesideItOnceReadAgain)
 {
     Store(0, "Cambrel");
