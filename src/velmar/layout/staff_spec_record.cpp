@@ -10,6 +10,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/record_array_storage.h"
+#include "velmar/db/other_rec_mgr.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
@@ -52,12 +53,24 @@ void RefreshStaffSlotInParts(int16_t staff, bool score, bool parts)
 
 bool StaffRecord::Load(int16_t staff)
 {
-    StaffRecord stored;
-    if (staff > 0 &&
-        LoadOtherArrayData(kStaffRecordTag, uint16_t(staff), 0, &stored, int32_t(sizeof stored), nullptr) ==
-            int32_t(sizeof stored)) {
-        *this = stored;
-        return true;
+    // Every staff spec a layout or a search makes loads this record: its
+    // incidences come in one read of the manager, as the array read would ask
+    // for them, without the array read's cleared copy, work block and reader
+    // object. Only a record with all of them is taken.
+    constexpr int16_t kIncidents = int16_t(sizeof(StaffRecord) / kOtherRecordSize);
+    static_assert(kIncidents * kOtherRecordSize == int32_t(sizeof(StaffRecord)));
+    if (staff > 0) {
+        if (OtherRecClassicMgr* mgr = GetOtherClassicMgr(kStaffRecordTag)) {
+            OTHERBLOCK blocks[kIncidents]{};
+            int16_t total = 0;
+            if (mgr->LoadMultiple(uint16_t(staff), int16_t(CurrentPartID), 0, kIncidents, blocks, &total) >=
+                kIncidents) {
+                StaffRecord stored;
+                std::memcpy(static_cast<void*>(&stored), blocks, sizeof stored);
+                *this = stored;
+                return true;
+            }
+        }
     }
     SetDefaultsForSlotKind(0);
     return false;

@@ -359,6 +359,19 @@ bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t*
     element.scale = gs.uniformScale;
     element.left = left;
     element.right = right;
+    // Without the staff restores a system keeps the staves it was loaded
+    // with, so whether it fits is known now: its height is its staff list's.
+    // One that does not fit is neither saved nor kept, and its fill only
+    // measures (no record is written, the graphics state is put back), so a
+    // layout pass leaves it unfilled. Drawing and PostScript output fill it
+    // as before: what their measuring passes through the context is theirs.
+    const bool restoresStaves = UndoRecordingState == kUndoRecordingOn && GetAutoStaffVisibility();
+    if (!restoresStaves && !firstOnPage && unreducedTop + height < marginRect.bottom && mode != kLayoutModeDraw &&
+        (gs.outputKind & kOutputPostScript) == 0) {
+        *nextY = unreducedTop + height;
+        *systemRect = ERECT(left, top, right, bottom);
+        return false;
+    }
     const StaffSystemSpec kept = spec;
     // Nothing is stored since the staff list was loaded above.
     element.Reload(system, staffList, element.firstMeasure, top);
@@ -391,7 +404,7 @@ bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t*
     // Staves that gained music come back into the system, staves their hide
     // mode hides go; the system is filled again with the staves it shows,
     // unless that moves its end, which puts the staves back as they were.
-    if (UndoRecordingState == kUndoRecordingOn && GetAutoStaffVisibility()) {
+    if (restoresStaves) {
         const IULIST noted = element.staffList;
         const int16_t notedEnd = spec.mend;
         const bool restored = element.RestoreNonEmptyStaves(false, 1, 0x7FFF) > 0;

@@ -17,6 +17,9 @@ bool StaffSystemInfo::Load(int16_t systemNumber, const IULIST& loaded, int16_t f
         spec.Load(systemNumber);
     staffList = loaded;
     staffInfos.clear();
+    // A staff's element is large (its spec and its name's report): room for
+    // every slot at once, not a copy of the elements each time it grows.
+    staffInfos.reserve(size_t(staffList.GetCount()));
     for (int32_t i = 0; i < staffList.GetCount(); ++i) {
         const INSTUSED& slot = staffList.GetItems()[i];
         if (slot.inst == 0)

@@ -10,6 +10,10 @@
 #include "velmar/db/record_access.h"
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/layout/clef_list.h"
+#include "velmar/layout/gfhold_blocks.h"
+#include "velmar/db/detail_array_storage.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/parts/part_definitions.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/gfhold_pre98b5.h"
@@ -126,6 +130,53 @@ TEST_F(FrameHolders, AShortOrMissingRecordLoadsAsTheEmptyHolder)
     EXPECT_FALSE(holder.Load(5, 5));
     EXPECT_FALSE(holder.LoadForPart(1, 2, GetFrameHolderMgr()));
     EXPECT_FALSE(holder.LoadForPart(1, 2, nullptr));
+}
+
+TEST_F(FrameHolders, HolderBytesAreWhatTheArrayReadOfTheirTwoIncidencesGives)
+{
+    // No incidence, the first alone, the second alone, both, and more than
+    // both, in the score and in a part: the bytes come out as the array read
+    // answers them (cleared first, what was there copied), and only a holder
+    // with both incidences loads.
+    const OTHERBLOCK definition{};
+    ASSERT_TRUE(SaveOtherRecord(kPartDefinitionTag, 1, 0, &definition));
+    for (int16_t part : {0, 1}) {
+        CurrentPartID = uint16_t(part);
+        for (int16_t measure = 1; measure <= 4; ++measure) {
+            for (int16_t incident = 0; incident < 4; ++incident) {
+                const bool stored = (measure == 1 && incident == 0) || (measure == 2 && incident == 1) ||
+                                    (measure == 3 && incident < 2) || measure == 4;
+                if (!stored)
+                    continue;
+                int16_t w[5];
+                for (int16_t k = 0; k < 5; ++k)
+                    w[k] = int16_t(1000 * part + 100 * measure + 10 * incident + k + 1);
+                ASSERT_TRUE(SaveDetailRecord(kFrameHolderTag, 7, uint16_t(measure), incident, w));
+            }
+        }
+    }
+    for (int16_t part : {0, 1}) {
+        CurrentPartID = uint16_t(part);
+        for (int16_t measure = 0; measure <= 5; ++measure) {
+            uint8_t bytes[kFrameHolderSize];
+            uint8_t expected[kFrameHolderSize];
+            std::memset(bytes, 0xA5, sizeof bytes);
+            const bool whole = LoadDetailArrayData(kFrameHolderTag, 7, uint16_t(measure), 0, expected,
+                                                   kFrameHolderSize) == kFrameHolderSize;
+            EXPECT_EQ(LoadFrameHolderBytes(7, uint16_t(measure), bytes), whole) << part << " " << measure;
+            EXPECT_EQ(std::memcmp(bytes, expected, sizeof bytes), 0) << part << " " << measure;
+            if (measure != 2)  // a lone second incidence may be stored as the first
+                EXPECT_EQ(whole, measure == 3 || measure == 4) << part << " " << measure;
+        }
+    }
+    CurrentPartID = 0;
+    uint8_t bytes[kFrameHolderSize];
+    ASSERT_TRUE(LoadFrameHolderBytes(7, 4, bytes));
+    int16_t words[7];
+    std::memcpy(words, bytes, sizeof words);
+    EXPECT_EQ(std::vector<int16_t>(words, words + 7), StoredWords(7, 4));
+    EXPECT_EQ(words[0] % 1000, 401);
+    EXPECT_EQ(words[5] % 1000, 411);
 }
 
 TEST_F(FrameHolders, SaveWritesTwoIncidencesAndLoadForPartReadsThem)

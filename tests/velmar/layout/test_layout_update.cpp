@@ -20,6 +20,7 @@
 #include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/draw_barline.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/reports/staff_tracker.h"
@@ -409,6 +410,78 @@ TEST_F(LayoutUpdate, AWholeReflowStoresWhatLayingEachPageBeforeOutAgainStores)
     ASSERT_EQ(longWay.size(), handedOn.size());
     for (size_t i = 0; i < longWay.size(); ++i)
         ASSERT_EQ(longWay[i], handedOn[i]) << "record " << i;
+}
+
+TEST_F(LayoutUpdate, ALayoutLeavingTheSystemsThatDoNotFitUnfilledStoresWhatFillingThemStores)
+{
+    // The same score laid out by the reflow with undo recording off, where
+    // the system that ends each page is not filled, and with recording and
+    // the staff restores on, where every system is filled (the restores find
+    // nothing to do: every system shows every staff of the score). Both
+    // store the same pages, systems, staff lists and split measures, over
+    // pages that each end with a system that does not fit.
+    const auto laidOut = [](bool recording, int16_t* pages) {
+        BuildManyPages(240);
+        ReflowWholeLayout();
+        for (int16_t m = 1; m <= GetMeasureCount(); m += 4) {
+            MSPEC spec;
+            spec.Load(m);
+            spec.record.measpace = int16_t(spec.record.measpace * 3 / 4);
+            spec.Save();
+        }
+        const bool visibility = GetAutoStaffVisibility();
+        SetAutoStaffVisibility(recording);
+        UndoRecordingState = recording ? kUndoRecordingOn : kUndoRecordingOff;
+        ReflowWholeLayout();
+        UndoRecordingState = kUndoRecordingOff;
+        SetAutoStaffVisibility(visibility);
+        *pages = GetPageCount();
+        PageSpec last;
+        EXPECT_TRUE(last.Load(*pages));
+        EXPECT_GT(last.stavestr, 2 * *pages) << "pages hold several systems";
+        return OtherRecords();
+    };
+    int16_t pages = 0;
+    const std::vector<std::string> unfilled = laidOut(false, &pages);
+    EXPECT_GT(pages, 4);
+    TearDown();
+    SetUp();
+    int16_t filledPages = 0;
+    const std::vector<std::string> filled = laidOut(true, &filledPages);
+    EXPECT_EQ(filledPages, pages);
+    ASSERT_EQ(filled.size(), unfilled.size());
+    for (size_t i = 0; i < filled.size(); ++i)
+        ASSERT_EQ(filled[i], unfilled[i]) << "record " << i;
+}
+
+TEST_F(LayoutUpdate, ARefillOfALaidOutPageStoresWhatItStoredAndLeavesTheSystemAfterItAsItWas)
+{
+    // The first page refilled after a layout: the system that does not fit
+    // on it is left unfilled and unsaved, and keeps what the layout of the
+    // page it starts stored for it.
+    BuildManyPages(120);
+    ReflowWholeLayout();
+    ASSERT_GT(GetPageCount(), 2);
+    PageSpec second;
+    ASSERT_TRUE(second.Load(2));
+    const int16_t carried = second.stavestr;
+    StaffSystemSpec stored;
+    ASSERT_TRUE(stored.Load(carried));
+    const std::vector<std::string> before = OtherRecords();
+    GState& gs = GlobalGState;
+    ASSERT_TRUE(gs.BeginOutput(400.0f, kOutputScreen, false));
+    IMTREPORTLIST trackers;
+    {
+        PageDrawer drawer(trackers);
+        ASSERT_TRUE(drawer.DrawPage(1, 0, nullptr, false, kLayoutModeRefill, nullptr, true));
+    }
+    gs.EndOutput();
+    EXPECT_EQ(OtherRecords(), before) << "a refill of a laid-out page stores what it stored";
+    StaffSystemSpec after;
+    ASSERT_TRUE(after.Load(carried));
+    EXPECT_EQ(after.mestart, stored.mestart);
+    EXPECT_EQ(after.mend, stored.mend);
+    EXPECT_EQ(after.GetHorzPercent(), stored.GetHorzPercent());
 }
 
 TEST_F(LayoutUpdate, APageHandsItsEndOnOnlyFromAKeepModePassWithoutUndoRecording)

@@ -425,6 +425,49 @@ TEST_F(StaffSpecDocument, LoadingAStaffNamesItsKeys)
     EXPECT_FALSE(StaffExists(9));
 }
 
+TEST_F(StaffSpecDocument, AStaffRecordLoadsAsTheArrayReadOfItsIncidencesGivesIt)
+{
+    // Records of every length around the seven incidences it takes, in the
+    // score and in a part: the load takes one only when all seven are there,
+    // byte for byte as the array read answers them, and otherwise leaves the
+    // kind-0 defaults over what it held.
+    constexpr int32_t kBytes = int32_t(sizeof(StaffRecord));
+    const OTHERBLOCK definition{};
+    ASSERT_TRUE(SaveOtherRecord(kPartDefinitionTag, 1, 0, &definition));
+    uint8_t pattern[kBytes + 24];
+    for (size_t i = 0; i < sizeof pattern; ++i)
+        pattern[i] = uint8_t(37 * i + 11);
+    const int32_t lengths[] = {12, 72, 84, 96};
+    for (int16_t part : {0, 1}) {
+        CurrentPartID = uint16_t(part);
+        for (int16_t i = 0; i < 4; ++i)
+            SaveOtherArrayData(kStaffRecordTag, uint16_t(part * 10 + i + 1), 0, pattern + part + i, lengths[i], true);
+    }
+    for (int16_t part : {0, 1}) {
+        CurrentPartID = uint16_t(part);
+        for (int16_t staff = -1; staff <= 16; ++staff) {
+            StaffRecord held;
+            held.flagsA = 0x1234;
+            held.lineSpacing = 31;
+            StaffRecord expected = held;
+            StaffRecord stored;
+            const bool whole = staff > 0 && LoadOtherArrayData(kStaffRecordTag, uint16_t(staff), 0, &stored, kBytes,
+                                                               nullptr) == kBytes;
+            if (whole)
+                expected = stored;
+            else
+                expected.SetDefaultsForSlotKind(0);
+            EXPECT_EQ(held.Load(staff), whole) << part << " " << staff;
+            EXPECT_EQ(std::memcmp(&held, &expected, sizeof held), 0) << part << " " << staff;
+        }
+    }
+    CurrentPartID = 0;
+    StaffRecord full;
+    ASSERT_TRUE(full.Load(3));
+    EXPECT_EQ(std::memcmp(&full, pattern + 2, sizeof full), 0);
+    EXPECT_FALSE(StaffRecord().Load(2));
+}
+
 TEST_F(StaffSpecDocument, StaffIdsWalkTheStoredStaves)
 {
     for (int16_t staff : {2, 5, 7})
