@@ -202,7 +202,10 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
         Reset();
         return false;
     }
-    pathInst.Append(int32_t(instructions.size()), instructions.data());
+    // The lists are empty here: sized once as one append would size them
+    // and filled in place (their items are plain bytes), not item by item.
+    if (pathInst.SetCount(int32_t(instructions.size())))
+        std::memcpy(pathInst.GetItems(), instructions.data(), instructions.size() * sizeof(PATHINST));
     PATHINST end{};
     end.revNum = kShapeInstructionRevision;
     end.dataOff = int16_t(total);
@@ -214,26 +217,25 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
     records.SetCount(0);
     if (header.dataList != 0 && total > 0)
         LoadAllOtherRecords(kShapeDataTag, uint16_t(header.dataList), records);
-    std::vector<PATHDATA> data;
-    data.reserve(size_t(total));
-    ThreeWords dataWords{};
-    int32_t loadedIncident = -1;
-    for (int32_t k = 0; k < total; ++k) {
-        const int32_t incident = k / 3;
-        if (incident != loadedIncident) {
-            std::memset(&dataWords, 0, sizeof(dataWords));
-            if (incident < records.GetCount())
-                std::memcpy(&dataWords, &records.GetItems()[incident], sizeof dataWords);
-            loadedIncident = incident;
+    if (total > 0 && pathData.SetCount(total)) {
+        PATHDATA* data = pathData.GetItems();
+        ThreeWords dataWords{};
+        int32_t loadedIncident = -1;
+        for (int32_t k = 0; k < total; ++k) {
+            const int32_t incident = k / 3;
+            if (incident != loadedIncident) {
+                std::memset(&dataWords, 0, sizeof(dataWords));
+                if (incident < records.GetCount())
+                    std::memcpy(&dataWords, &records.GetItems()[incident], sizeof dataWords);
+                loadedIncident = incident;
+            }
+            PATHDATA word{};
+            word.l = dataWords.w[k % 3];
+            word.f = float(word.l);
+            word.floatData = 0;
+            data[k] = word;
         }
-        PATHDATA word{};
-        word.l = dataWords.w[k % 3];
-        word.f = float(word.l);
-        word.floatData = 0;
-        data.push_back(word);
     }
-    if (!data.empty())
-        pathData.Append(int32_t(data.size()), data.data());
     if (lowestRevision < kShapeInstructionRevision) {
         // Older definitions are stored in the current form at once.
         Upgrade();

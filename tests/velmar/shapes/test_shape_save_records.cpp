@@ -225,4 +225,30 @@ TEST_F(ShapeSaveRecords, AnAngleWordTwoGroupsShareIsConvertedOnceForEachAndOneBe
     EXPECT_EQ(CountOtherIncidents(kShapeDataTag, uint16_t(header.dataList)), 4);
 }
 
+TEST_F(ShapeSaveRecords, AShapeLoadedOverAnotherHoldsOnlyTheNewShapesListsAndWords)
+{
+    SHAPEDEF big = ManyLetters(40);
+    const uint16_t bigNumber = big.Save(0);
+    SHAPEDEF small = ManyLetters(3);
+    const uint16_t smallNumber = small.Save(0);
+    ASSERT_NE(bigNumber, 0);
+    ASSERT_NE(smallNumber, 0);
+    SHAPEDEF reused(bigNumber);
+    ASSERT_EQ(reused.GetDataCount(), 600);
+    ASSERT_TRUE(reused.Load(smallNumber));
+    const SHAPEDEF fresh(smallNumber);
+    EXPECT_TRUE(reused.Equals(fresh));
+    EXPECT_TRUE(reused.Equals(ManyLetters(3)));
+    ASSERT_EQ(reused.GetDataCount(), 45);
+    for (int32_t k = 0; k < 45; ++k) {
+        EXPECT_EQ(reused.GetData()[k].l, fresh.GetData()[k].l) << k;
+        EXPECT_EQ(reused.GetData()[k].f, float(fresh.GetData()[k].l)) << k;
+        EXPECT_EQ(reused.GetData()[k].floatData, 0) << k;
+    }
+    // And back to the larger one.
+    ASSERT_TRUE(reused.Load(bigNumber));
+    EXPECT_TRUE(reused.Equals(ManyLetters(40)));
+    EXPECT_EQ(reused.CountInstructions(), 160);
+}
+
 }  // namespace shape_save_records_test
