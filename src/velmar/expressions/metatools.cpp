@@ -33,21 +33,22 @@ constexpr int32_t kMetaClefDeleteUndo = IDS_META_CLEF_DELETE_UNDO;
 constexpr int16_t kMetatoolAfterKeyIncidents = 0x7FFF;
 
 // One undoable edit around the store; the text tells a new binding from a
-// changed one.
+// changed one. The store is told whether the binding is held: opening the
+// edit changes no record, so it still is when the store runs.
 template <typename Store>
 bool MetatoolSaveInEdit(uint16_t tag, uint16_t key, int32_t undoNew, int32_t undoChange, Store store)
 {
     const bool exists = OtherRecordExists(tag, key, 0);
     StartUndoEdit(exists ? undoChange : undoNew, 0, 0, nullptr, 0, nullptr);
-    const bool stored = store();
+    const bool stored = store(exists);
     EndUndoEdit(0, 0);
     return stored;
 }
 
-// Stores six words at incident 0, creating it when missing.
-bool MetatoolStoreWords(uint16_t tag, uint16_t key, const int16_t words[6])
+// Stores six words at incident 0, creating it when it is not held.
+bool MetatoolStoreWords(uint16_t tag, uint16_t key, const int16_t words[6], bool held)
 {
-    if (!OtherRecordExists(tag, key, 0))
+    if (!held)
         return CreateOtherRecord(tag, key, words) >= 0;
     return SaveOtherRecord(tag, key, 0, words);
 }
@@ -139,7 +140,7 @@ bool MetatoolWords::Load(uint16_t key)
 
 bool MetatoolWords::Save(uint16_t key) const
 {
-    return MetatoolSaveInEdit(tag, key, undoNew, undoChange, [&] { return MetatoolStoreWords(tag, key, words); });
+    return MetatoolSaveInEdit(tag, key, undoNew, undoChange, [&](bool held) { return MetatoolStoreWords(tag, key, words, held); });
 }
 
 bool METASHAPE::Save(uint16_t) const
@@ -170,7 +171,7 @@ bool METACHORD::Save(uint16_t key) const
 {
     uint8_t bytes[kMetaChordBytes];
     std::memcpy(bytes, &chord, sizeof(bytes));
-    return MetatoolSaveInEdit(kMetaChordTag, key, 5923, 5924, [&] {
+    return MetatoolSaveInEdit(kMetaChordTag, key, 5923, 5924, [&](bool) {
         return SaveOtherArrayData(kMetaChordTag, key, 0, bytes, sizeof(bytes), true) > 0;
     });
 }
@@ -187,7 +188,7 @@ bool METATUPLET::Load(uint16_t key)
 
 bool METATUPLET::Save(uint16_t key) const
 {
-    return MetatoolSaveInEdit(kMetaTupletTag, key, 5938, 5939, [&] {
+    return MetatoolSaveInEdit(kMetaTupletTag, key, 5938, 5939, [&](bool) {
         return SaveOtherArrayData(kMetaTupletTag, key, 0, &definition, kMetaTupletBytes, true) > 0;
     });
 }
@@ -220,7 +221,7 @@ bool METATIMESIG::Save(uint16_t key) const
     std::memcpy(words, &first, sizeof(TIMESIG));
     std::memcpy(words + 3, &second, sizeof(TIMESIG));
     return MetatoolSaveInEdit(kMetaTimeSigTag, key, 5935, 5936,
-                              [&] { return MetatoolStoreWords(kMetaTimeSigTag, key, words); });
+                              [&](bool held) { return MetatoolStoreWords(kMetaTimeSigTag, key, words, held); });
 }
 
 // ---- Deleting ----

@@ -202,7 +202,10 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
         Reset();
         return false;
     }
-    pathInst.Append(int32_t(instructions.size()), instructions.data());
+    // The lists are empty here: sized once as one append would size them
+    // and filled in place (their items are plain bytes), not item by item.
+    if (pathInst.SetCount(int32_t(instructions.size())))
+        std::memcpy(pathInst.GetItems(), instructions.data(), instructions.size() * sizeof(PATHINST));
     PATHINST end{};
     end.revNum = kShapeInstructionRevision;
     end.dataOff = int16_t(total);
@@ -214,26 +217,25 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
     records.SetCount(0);
     if (header.dataList != 0 && total > 0)
         LoadAllOtherRecords(kShapeDataTag, uint16_t(header.dataList), records);
-    std::vector<PATHDATA> data;
-    data.reserve(size_t(total));
-    ThreeWords dataWords{};
-    int32_t loadedIncident = -1;
-    for (int32_t k = 0; k < total; ++k) {
-        const int32_t incident = k / 3;
-        if (incident != loadedIncident) {
-            std::memset(&dataWords, 0, sizeof(dataWords));
-            if (incident < records.GetCount())
-                std::memcpy(&dataWords, &records.GetItems()[incident], sizeof dataWords);
-            loadedIncident = incident;
+    if (total > 0 && pathData.SetCount(total)) {
+        PATHDATA* data = pathData.GetItems();
+        ThreeWords dataWords{};
+        int32_t loadedIncident = -1;
+        for (int32_t k = 0; k < total; ++k) {
+            const int32_t incident = k / 3;
+            if (incident != loadedIncident) {
+                std::memset(&dataWords, 0, sizeof(dataWords));
+                if (incident < records.GetCount())
+                    std::memcpy(&dataWords, &records.GetItems()[incident], sizeof dataWords);
+                loadedIncident = incident;
+            }
+            PATHDATA word{};
+            word.l = dataWords.w[k % 3];
+            word.f = float(word.l);
+            word.floatData = 0;
+            data[k] = word;
         }
-        PATHDATA word{};
-        word.l = dataWords.w[k % 3];
-        word.f = float(word.l);
-        word.floatData = 0;
-        data.push_back(word);
     }
-    if (!data.empty())
-        pathData.Append(int32_t(data.size()), data.data());
     if (lowestRevision < kShapeInstructionRevision) {
         // Older definitions are stored in the current form at once.
         Upgrade();
@@ -405,8 +407,20 @@ uint16_t SHAPEDEF::Save(uint16_t number)
         return 0;
 
     const PATHINST* insts = pathInst.GetItems();
-    // The angles of the groups are stored in the slope form, in a copy.
-    STVLIST<PATHDATA> stored(pathData);
+    // The data words as they are stored, three to a record, the last one
+    // padded with zeros. They are made before the instructions are walked:
+    // the walk turns the angle word of each group into the slope form in
+    // these records, never in the shape's own list.
+    int32_t dataWords = DataCountThrough(-1);
+    if (dataWords > pathData.GetCount())
+        dataWords = pathData.GetCount();
+    std::vector<ThreeWords> dataRecords;
+    if (dataWords > 0) {
+        const PATHDATA* items = pathData.GetItems();
+        dataRecords.assign(size_t((dataWords + 2) / 3), ThreeWords{});
+        for (int32_t k = 0; k < dataWords; ++k)
+            dataRecords[size_t(k / 3)].w[k % 3] = items[k].l;
+    }
     ThreeWords words{};
     std::vector<ThreeWords> records;
     records.reserve(size_t(count / 3 + 1));
@@ -416,11 +430,15 @@ uint16_t SHAPEDEF::Save(uint16_t number)
             word = uint32_t(insts[i].tag) | (uint32_t(insts[i].numData) << 16) |
                    (uint32_t(kShapeInstructionRevision) << 24);
             const int32_t angleItem = insts[i].dataOff + kStartObjectAngleWord;
-            if (IsShapeGroupStart(insts[i].tag) && insts[i].numData > kStartObjectAngleWord &&
-                angleItem < stored.GetCount()) {
-                EANGLE angle = EANGLE::FromRaw(stored.GetItems()[angleItem].l);
+            // An angle word past the stored words is never written, so it
+            // needs no conversion. Two groups naming the same word convert
+            // it twice, one after the other.
+            if (IsShapeGroupStart(insts[i].tag) && insts[i].numData > kStartObjectAngleWord && angleItem >= 0 &&
+                angleItem < dataWords) {
+                int32_t& stored = dataRecords[size_t(angleItem / 3)].w[angleItem % 3];
+                EANGLE angle = EANGLE::FromRaw(stored);
                 angle.ToSlopeForm();
-                stored.GetItems()[angleItem] = PATHDATA{float(angle.GetRaw()), angle.GetRaw(), 0};
+                stored = angle.GetRaw();
             }
         }
         words.w[i % 3] = int32_t(word);
@@ -431,9 +449,6 @@ uint16_t SHAPEDEF::Save(uint16_t number)
     }
     CreateListRecords(kShapeInstructionTag, uint16_t(header.instructionList), records);
 
-    int32_t dataWords = DataCountThrough(-1);
-    if (dataWords > stored.GetCount())
-        dataWords = stored.GetCount();
     if (dataWords == 0) {
         header.dataList = 0;
     } else {
@@ -441,18 +456,7 @@ uint16_t SHAPEDEF::Save(uint16_t number)
             header.dataList = int16_t(FindFreeOtherCmper(kShapeDataTag, 1, kLastShapeNumber, true));
         if (header.dataList <= 0)
             return 0;
-        const PATHDATA* items = stored.GetItems();
-        ThreeWords values{};
-        records.clear();
-        records.reserve(size_t(dataWords / 3 + 1));
-        for (int32_t k = 0; k < dataWords; ++k) {
-            values.w[k % 3] = items[k].l;
-            if (k % 3 == 2 || k == dataWords - 1) {
-                records.push_back(values);
-                values = ThreeWords{};
-            }
-        }
-        CreateListRecords(kShapeDataTag, uint16_t(header.dataList), records);
+        CreateListRecords(kShapeDataTag, uint16_t(header.dataList), dataRecords);
     }
     SaveShapeHeader(header, number);
     return number;

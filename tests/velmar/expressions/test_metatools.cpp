@@ -65,6 +65,42 @@ TEST_F(Metatools, ExpressionBindingWritesItsWordsWithTheDefineThenChangeUndoText
     EXPECT_FALSE(OtherRecordExists(kMetaDynamTag, '5', 0));
 }
 
+TEST_F(Metatools, ASecondSaveOfAKeyRewritesItsOneRecordAndItsUndoGivesTheFirstWordsBack)
+{
+    // Saved once to define the binding, then again over it: the key keeps
+    // one record, the second edit undoes to the first words and redoes to
+    // the second, for the six-word kinds and time signatures alike.
+    ASSERT_TRUE(METAKEYSIG(3).Save('7'));
+    ASSERT_TRUE(METAKEYSIG(-2).Save('7'));
+    EXPECT_EQ(CountOtherIncidents(kMetaKeySigTag, '7'), 1);
+    METAKEYSIG key;
+    ASSERT_TRUE(key.Load('7'));
+    EXPECT_EQ(key.words[0], -2);
+    ASSERT_TRUE(UndoLastTransaction());
+    ASSERT_TRUE(key.Load('7'));
+    EXPECT_EQ(key.words[0], 3);
+    EXPECT_EQ(CountOtherIncidents(kMetaKeySigTag, '7'), 1);
+    ASSERT_TRUE(RedoNextTransaction());
+    ASSERT_TRUE(key.Load('7'));
+    EXPECT_EQ(key.words[0], -2);
+
+    METATIMESIG time;
+    time.first.beats = 3;
+    ASSERT_TRUE(time.Save('A'));
+    time.first.beats = 5;
+    ASSERT_TRUE(time.Save('A'));
+    EXPECT_EQ(CountOtherIncidents(kMetaTimeSigTag, 'A'), 1);
+    METATIMESIG back;
+    ASSERT_TRUE(back.Load('A'));
+    EXPECT_EQ(back.first.beats, 5);
+    ASSERT_TRUE(UndoLastTransaction());
+    ASSERT_TRUE(back.Load('A'));
+    EXPECT_EQ(back.first.beats, 3);
+    // Undoing the definition takes the key away.
+    ASSERT_TRUE(UndoLastTransaction());
+    EXPECT_FALSE(OtherRecordExists(kMetaTimeSigTag, 'A', 0));
+}
+
 TEST_F(Metatools, EveryKindSavesAndDeletesUnderItsOwnTagAndTexts)
 {
     struct Case {

@@ -11,6 +11,7 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/util/eangle.h"
 #include "velmar/util/stvlist.h"
 
 namespace shape_save_records_test {
@@ -134,6 +135,120 @@ TEST_F(ShapeSaveRecords, ALoadStopsAtTheZeroWordAndReadsMissingDataAsZero)
     EXPECT_EQ(shape.GetData()[1].l, 12);
     EXPECT_EQ(shape.GetData()[2].l, 1);
     EXPECT_EQ(shape.GetData()[3].l, 0);
+}
+
+// The angle word of a group as the store holds it: the slope form of what
+// the shape holds, radian forms converted, the others as they are.
+int32_t StoredAngle(int32_t held)
+{
+    EANGLE angle = EANGLE::FromRaw(held);
+    angle.ToSlopeForm();
+    return angle.GetRaw();
+}
+
+std::vector<int32_t> DataWordsOf(const std::vector<OTHERBLOCK>& records)
+{
+    std::vector<int32_t> words(records.size() * 3);
+    if (!records.empty())
+        std::memcpy(words.data(), records.data(), words.size() * sizeof(int32_t));
+    return words;
+}
+
+TEST_F(ShapeSaveRecords, GroupAnglesAreStoredInTheSlopeFormAndTheShapeKeepsItsOwn)
+{
+    const int32_t radians = EANGLE::FromRadians(0.75).GetRaw();
+    ASSERT_TRUE(EANGLE::FromRaw(radians).IsRadianForm());
+    const int32_t slope = StoredAngle(EANGLE::FromRadians(1.25).GetRaw());
+    ASSERT_FALSE(EANGLE::FromRaw(slope).IsRadianForm());
+    const int32_t angles[3] = {radians, slope, int32_t(kEAngleRadianForm)};
+    SHAPEDEF shape;
+    for (int32_t g = 0; g < 3; ++g) {
+        shape.AppendInstruction(kPathStartObject, {g, -g, 0, 0, 0, 0, 1000, 1000, angles[g], 7, 8});
+        shape.AppendInstruction(kPathDrawChar, {'B' + g});
+    }
+    shape.AppendEnd();
+    const SHAPEDEF before = shape;
+    const uint16_t number = shape.Save(0);
+    ASSERT_NE(number, 0);
+    // The shape saved is left as it was.
+    EXPECT_TRUE(shape.Equals(before));
+    ASSERT_EQ(shape.GetDataCount(), 36);
+    EXPECT_EQ(shape.GetData()[8].l, radians);
+
+    ShapeHeader header;
+    ASSERT_TRUE(LoadShapeHeader(&header, number));
+    const std::vector<int32_t> words = DataWordsOf(Records(kShapeDataTag, header.dataList));
+    ASSERT_EQ(words.size(), 36u);
+    for (int32_t k = 0; k < 36; ++k) {
+        const int32_t held = shape.GetData()[k].l;
+        EXPECT_EQ(words[size_t(k)], k % 12 == 8 ? StoredAngle(held) : held) << k;
+    }
+    EXPECT_NE(words[8], radians);
+    EXPECT_EQ(words[20], slope);
+    EXPECT_EQ(words[32], 0);
+}
+
+TEST_F(ShapeSaveRecords, AnAngleWordTwoGroupsShareIsConvertedOnceForEachAndOneBeyondTheWordsIsLeft)
+{
+    // Three groups of 11 words, the first two at the same words, the third
+    // past the end of the 11 words the shape holds: only those 11 are stored.
+    const int32_t radians = EANGLE::FromRadians(2.5).GetRaw();
+    PATHINST instructions[4] = {};
+    for (int32_t i = 0; i < 3; ++i) {
+        instructions[i].tag = kPathStartObject;
+        instructions[i].revNum = kShapeInstructionRevision;
+        instructions[i].numData = 11;
+        instructions[i].dataOff = int16_t(i < 2 ? 0 : 5);
+    }
+    instructions[3].revNum = kShapeInstructionRevision;
+    instructions[3].dataOff = 33;
+    PATHDATA data[11] = {};
+    for (int32_t k = 0; k < 11; ++k) {
+        const int32_t v = k == 8 ? radians : 100 + k;
+        data[k] = PATHDATA{float(v), v, 0};
+    }
+    SHAPEDEF shape;
+    ASSERT_TRUE(shape.SetLists(instructions, 4, data, 11));
+    const uint16_t number = shape.Save(0);
+    ASSERT_NE(number, 0);
+    EXPECT_EQ(shape.GetData()[8].l, radians);
+
+    ShapeHeader header;
+    ASSERT_TRUE(LoadShapeHeader(&header, number));
+    const std::vector<int32_t> words = DataWordsOf(Records(kShapeDataTag, header.dataList));
+    // 11 words in four records, the last one padded with a zero.
+    ASSERT_EQ(words.size(), 12u);
+    for (int32_t k = 0; k < 11; ++k)
+        EXPECT_EQ(words[size_t(k)], k == 8 ? StoredAngle(StoredAngle(radians)) : 100 + k) << k;
+    EXPECT_EQ(words[11], 0);
+    // The third group's angle word would be word 13: nothing is stored there.
+    EXPECT_EQ(CountOtherIncidents(kShapeDataTag, uint16_t(header.dataList)), 4);
+}
+
+TEST_F(ShapeSaveRecords, AShapeLoadedOverAnotherHoldsOnlyTheNewShapesListsAndWords)
+{
+    SHAPEDEF big = ManyLetters(40);
+    const uint16_t bigNumber = big.Save(0);
+    SHAPEDEF small = ManyLetters(3);
+    const uint16_t smallNumber = small.Save(0);
+    ASSERT_NE(bigNumber, 0);
+    ASSERT_NE(smallNumber, 0);
+    SHAPEDEF reused(bigNumber);
+    ASSERT_EQ(reused.GetDataCount(), 600);
+    ASSERT_TRUE(reused.Load(smallNumber));
+    const SHAPEDEF fresh(smallNumber);
+    EXPECT_TRUE(reused.Equals(fresh));
+    EXPECT_TRUE(reused.Equals(ManyLetters(3)));
+    ASSERT_EQ(reused.GetDataCount(), 45);
+    for (int32_t k = 0; k < 45; ++k) {
+        EXPECT_EQ(reused.GetData()[k].l, fresh.GetData()[k].l) << k;
+        EXPECT_EQ(reused.GetData()[k].f, float(fresh.GetData()[k].l)) << k;
+        EXPECT_EQ(reused.GetData()[k].floatData, 0) << k;
+    }
+    // And back to the larger one.
+    ASSERT_TRUE(reused.Load(bigNumber));
+    EXPECT_TRUE(reused.Equals(ManyLetters(40)));
+    EXPECT_EQ(reused.CountInstructions(), 160);
 }
 
 }  // namespace shape_save_records_test
