@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "velmar/measures/frame_filling.h"
 #include "velmar/records/tempo_records.h"
@@ -114,21 +115,33 @@ bool GetClearingSlots(const EREGION& region, bool allStaves, ClearingSlotRange* 
     return region.GetSlotRangeWithIUList(&range->list, &range->top, &range->bottom);
 }
 
-// Calls `visit` with the staff of each notated slot, top to bottom, until a
-// slot without staff. The list is read once for all its slots: clearing a
+// The staves of a clearing's slots. The list is read at the first walk and
+// kept for every later one (each measure, each item kind): clearing a
 // staff's music or items never changes the staff lists.
-template <typename Visit>
-void ForEachNotatedStaff(const ClearingSlotRange& range, Visit visit)
-{
-    const IULIST list(range.list);
-    for (int16_t slot = range.top; slot <= range.bottom; ++slot) {
-        const int16_t staff = NotatedStaffOfSlot(list, slot);
-        if (staff == 0)
-            break;
-        if (staff > 0)
-            visit(staff);
+class NotatedStaves {
+public:
+    explicit NotatedStaves(const ClearingSlotRange& range) : range_(range) {}
+
+    // Calls `visit` with the staff of each notated slot, top to bottom,
+    // until a slot without staff.
+    template <typename Visit>
+    void ForEach(Visit visit)
+    {
+        if (!list_)
+            list_.emplace(range_.list);
+        for (int16_t slot = range_.top; slot <= range_.bottom; ++slot) {
+            const int16_t staff = NotatedStaffOfSlot(*list_, slot);
+            if (staff == 0)
+                break;
+            if (staff > 0)
+                visit(staff);
+        }
     }
-}
+
+private:
+    ClearingSlotRange range_;
+    std::optional<IULIST> list_;
+};
 
 }  // namespace
 
@@ -143,21 +156,30 @@ void ClearStaffMeasureSpan(int16_t staff, int16_t measure, int32_t from, int32_t
             to -= pickup;
     }
     const bool partial = from > 0 || to < INT_MAX;
-    TIMESIG timeSig;
-    if (partial) {
-        MSPEC spec;
-        spec.Load(std::min<int16_t>(measure, GetMeasureCount()));
-        timeSig.SetForStaffMeasure(staff, measure, spec);
+    if (!partial) {
+        // Clearing whole layers reads the holder once: a layer it names no
+        // frame for (or every layer, without a holder) has nothing to clear.
+        // Clearing one layer only ever takes frames out of the holder, so a
+        // layer without a frame before still has none when its turn comes.
+        GFHOLD named;
+        if (!named.Load(uint16_t(staff), uint16_t(measure)))
+            return;
+        for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
+            if (!allLayers && layer != GetCurrentLayer())
+                continue;
+            if (named.frames[layer] != 0 && !(layer == 0 && uint16_t(staff) == kPlaceholderStaff && !placeholderFlag))
+                ClearLayerFrame(uint16_t(staff), uint16_t(measure), layer);
+        }
+        return;
     }
+    MSPEC spec;
+    spec.Load(std::min<int16_t>(measure, GetMeasureCount()));
+    TIMESIG timeSig;
+    timeSig.SetForStaffMeasure(staff, measure, spec);
     const bool percussion = StaffSpec(staff, measure, 0).GetNotationStyle() == kPercussionStyle;
     for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
         if (!allLayers && layer != GetCurrentLayer())
             continue;
-        if (!partial) {
-            if (!(layer == 0 && uint16_t(staff) == kPlaceholderStaff && !placeholderFlag))
-                ClearLayerFrame(uint16_t(staff), uint16_t(measure), layer);
-            continue;
-        }
         TGRAF frame;
         GFHOLD holder;
         uint16_t frameId = frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, &holder, percussion,
@@ -188,11 +210,12 @@ void ClearRegionMusic(const EREGION& region, bool allStaves, bool eraseEntries, 
     if (!GetClearingSlots(region, allStaves, &slots))
         return;
     const bool wholeAllSlots = region.IsWholeMeasuresAllSlots();
+    NotatedStaves staves(slots);
     for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
         const int32_t from = m == region.GetStartMeas() ? region.GetStartVDU() : 0;
         const int32_t to = m == region.GetEndMeas() && !wholeAllSlots ? region.GetEndVDU() : INT_MAX;
         const bool allLayers = allStaves || !GetShowActiveLayerOnly();
-        ForEachNotatedStaff(slots, [&](int16_t staff) {
+        staves.ForEach([&](int16_t staff) {
             ClearStaffMeasureSpan(staff, m, from, to, allLayers, eraseEntries, placeholderFlag);
         });
     }
@@ -520,8 +543,9 @@ void ClearRegionMeasureItems(const EREGION& region, bool allStaves, bool refresh
     ClearingSlotRange slots;
     if (!GetClearingSlots(region, allStaves, &slots))
         return;
+    NotatedStaves staves(slots);
     for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
-        ForEachNotatedStaff(slots, [&](int16_t staff) { ClearStaffMeasureItems(staff, m, region); });
+        staves.ForEach([&](int16_t staff) { ClearStaffMeasureItems(staff, m, region); });
         MSPEC spec;
         if (!refreshFlags || !spec.Load(m))
             continue;
@@ -539,6 +563,7 @@ void ClearSelectedMeasureItems(const EREGION& region, const ItemSelectionFlags& 
     if (!GetClearingSlots(region, false, &slots))
         return;
     const std::vector<ItemTransferEntry> kinds = CompileMeasureItemKindList(flags);
+    NotatedStaves staves(slots);
     for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
         MSPEC spec;
         if (!spec.Load(m))
@@ -552,8 +577,7 @@ void ClearSelectedMeasureItems(const EREGION& region, const ItemSelectionFlags& 
                 break;
             const int32_t kind = entry.tag;
             if (kind != kItemKindMeasNumbers || (from == 0 && to == INT_MAX))
-                ForEachNotatedStaff(slots,
-                                    [&](int16_t staff) { DeleteStaffItemsOfKind(kind, staff, m, from, to, region); });
+                staves.ForEach([&](int16_t staff) { DeleteStaffItemsOfKind(kind, staff, m, from, to, region); });
             changed |= RefreshPresenceBit(kind, spec);
             expressionsHandled |= kind == kItemKindExpressions;
         }

@@ -10,6 +10,8 @@
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/records/frame_record.h"
 #include "velmar/entry/beat_chart_cache.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/records/meas_expr_assign.h"
@@ -558,6 +560,111 @@ TEST_F(RegionClearing, MeasureAttributesAreResetByKind)
     // A measure that does not load changes nothing and does not crash.
     ClearMeasureAttributes(more, 40);
     ClearMeasureAttributes(nullptr, 1);
+}
+
+namespace {
+
+// One whole note in the layer, its entry number.
+int32_t SaveLayerNote(int16_t staff, int16_t measure, int16_t layer)
+{
+    TGRAF frame;
+    TENTRY entry;
+    entry.notatedDuration = 4096;
+    entry.flags = kEntryValid | kEntryIsNote;
+    entry.SetNoteCount(1);
+    entry.notes[0] = {0x10, kNoteInUse};
+    frame.AppendEntryCopy(entry);
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
+    return frame.GetEntry(0)->entryNumber;
+}
+
+bool LayerHasEntries(int16_t staff, int16_t measure, int16_t layer)
+{
+    TGRAF frame;
+    return frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, nullptr, false, false, nullptr) != 0 &&
+           frame.GetEntryCount() > 0;
+}
+
+}  // namespace
+
+TEST_F(RegionClearing, WholeMeasuresClearEveryLayerWithAFrameAndPassTheLayersWithout)
+{
+    // Layers 1 and 3 hold music, 0 and 2 none; the next measure keeps its own.
+    const int32_t second = SaveLayerNote(kStaff, 1, 1);
+    const int32_t fourth = SaveLayerNote(kStaff, 1, 3);
+    SaveLayerNote(kStaff, 2, 2);
+    GFHOLD before;
+    ASSERT_TRUE(before.Load(kStaff, 1));
+    ASSERT_EQ(before.frames[0], 0);
+    ASSERT_NE(before.frames[1], 0);
+    ASSERT_EQ(before.frames[2], 0);
+    ASSERT_NE(before.frames[3], 0);
+    ClearRegionMusic(Region(1, 0, 1, INT_MAX), false, true, false);
+    GFHOLD after;
+    EXPECT_FALSE(after.Load(kStaff, 1)) << "a holder left without frames goes";
+    EXPECT_FALSE(FrameRecordExists(uint16_t(before.frames[1])));
+    EXPECT_FALSE(FrameRecordExists(uint16_t(before.frames[3])));
+    ENTRYREC stored;
+    EXPECT_FALSE(LoadEntry(second, &stored));
+    EXPECT_FALSE(LoadEntry(fourth, &stored));
+    for (int16_t layer = 0; layer < 4; ++layer)
+        EXPECT_EQ(LayerHasEntries(kStaff, 2, layer), layer == 2) << layer;
+}
+
+TEST_F(RegionClearing, WholeMeasuresClearALayerWhoseFrameAnotherLayerShares)
+{
+    // Layers 0 and 2 name one frame: clearing layer 0 takes it from both,
+    // and layer 2's turn finds nothing more to clear.
+    const int32_t entry = SaveLayerNote(kStaff, 1, 0);
+    GFHOLD holder;
+    ASSERT_TRUE(holder.Load(kStaff, 1));
+    const int16_t shared = holder.frames[0];
+    holder.frames[2] = shared;
+    ASSERT_TRUE(holder.Save(kStaff, 1));
+    ClearRegionMusic(Region(1, 0, 2, INT_MAX), false, true, false);
+    GFHOLD after;
+    EXPECT_FALSE(after.Load(kStaff, 1));
+    EXPECT_FALSE(FrameRecordExists(uint16_t(shared)));
+    ENTRYREC stored;
+    EXPECT_FALSE(LoadEntry(entry, &stored));
+    // A measure without a holder is passed and stays without one.
+    EXPECT_FALSE(after.Load(kStaff, 2));
+}
+
+TEST_F(RegionClearing, SelectedItemsGoFromEveryStaffAndMeasureOfTheRegion)
+{
+    // Two staves, items in three measures; the region takes the first two
+    // measures of both staves, and the walk reads the staff list once.
+    INSTUSED second;
+    second.inst = 2;
+    ASSERT_TRUE(second.Save(kScoreIUList, -1, false));
+    AppendMeasure();
+    for (int16_t staff = 1; staff <= 2; ++staff) {
+        for (int16_t measure = 1; measure <= 3; ++measure) {
+            AddChord(staff, measure, 0);
+            AddMeasureText(staff, measure, 0);
+        }
+    }
+    const int16_t chords = Count(kChordTag, kStaff, 3);
+    const int16_t texts = Count(kMeasTextTag, kStaff, 3);
+    ASSERT_GT(chords, 0);
+    ASSERT_GT(texts, 0);
+    ItemSelectionFlags flags;
+    flags.measureItemFlags[kItemKindChords] = 1;
+    flags.measureItemFlags[kItemKindMeasureTexts] = 1;
+    EREGION region;
+    region.SetIUList(kScoreIUList);
+    region.SetStart(1, 1, 0);
+    region.SetEnd(2, 2, INT_MAX);
+    ClearSelectedMeasureItems(region, flags);
+    for (int16_t staff = 1; staff <= 2; ++staff) {
+        for (int16_t measure = 1; measure <= 3; ++measure) {
+            const bool kept = measure == 3;
+            EXPECT_EQ(Count(kChordTag, staff, measure), kept ? chords : 0) << staff << " " << measure;
+            EXPECT_EQ(Count(kMeasTextTag, staff, measure), kept ? texts : 0) << staff << " " << measure;
+        }
+    }
 }
 
 }  // namespace region_clearing_test

@@ -179,6 +179,31 @@ TEST_F(FrameHolders, HolderBytesAreWhatTheArrayReadOfTheirTwoIncidencesGives)
     EXPECT_EQ(words[5] % 1000, 411);
 }
 
+TEST_F(FrameHolders, HolderBytesReadAsTheArrayReadReadsThem)
+{
+    // Zero to three stored incidences: the holder's bytes, the answer and
+    // what is left in the rest of the buffer match the general array read of
+    // the same 14 bytes.
+    for (int16_t stored = 0; stored <= 3; ++stored) {
+        SCOPED_TRACE(stored);
+        const uint16_t measure = uint16_t(10 + stored);
+        for (int16_t incident = 0; incident < stored; ++incident) {
+            int16_t w[5];
+            for (int16_t i = 0; i < 5; ++i)
+                w[i] = int16_t(100 * (incident + 1) + i);
+            ASSERT_TRUE(SaveDetailRecord(kFrameHolderTag, 1, measure, incident, w));
+        }
+        uint8_t expected[20];
+        uint8_t bytes[20];
+        std::memset(expected, 0xA5, sizeof expected);
+        std::memset(bytes, 0xA5, sizeof bytes);
+        const int32_t read = LoadDetailArrayData(kFrameHolderTag, 1, measure, 0, expected, kFrameHolderSize);
+        EXPECT_EQ(LoadFrameHolderBytes(1, measure, bytes), read == kFrameHolderSize);
+        EXPECT_EQ(std::memcmp(bytes, expected, sizeof bytes), 0);
+        EXPECT_EQ(LoadFrameHolderBytes(1, measure, bytes), stored >= 2);
+    }
+}
+
 TEST_F(FrameHolders, SaveWritesTwoIncidencesAndLoadForPartReadsThem)
 {
     SaveDetailRecords(kFrameHolderTag, 4, 6, 0, 4, nullptr);  // four incidences of zeros
