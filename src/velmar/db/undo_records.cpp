@@ -667,6 +667,25 @@ void EntryUndoRecordList::RecordCreation(int32_t entryNumber, const ENTRYREC& re
         image->AddCreation(entryNumber, record);
 }
 
+void EntryUndoRecordList::RecordCreations(const ENTRYREC* records, int32_t n)
+{
+    if (!records || n < 1)
+        return;
+    // One by one each of a rising run would go after the last image, which
+    // is then its own: the run is filed after the last at once.
+    const int32_t had = GetCount();
+    bool rising = had == 0 || ImageAt(had - 1)->entryNumber < records[0].entryNumber;
+    for (int32_t i = 1; rising && i < n; ++i)
+        rising = records[i - 1].entryNumber < records[i].entryNumber;
+    if (n > 1 && rising && AddRunAfterLast(n)) {
+        for (int32_t i = 0; i < n; ++i)
+            ImageAt(had + i)->AddCreation(records[i].entryNumber, records[i]);
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        RecordCreation(records[i].entryNumber, records[i]);
+}
+
 void EntryUndoRecordList::Insert(const EntryUndoRecord& incoming)
 {
     InsertImage(EntrySearchCompare{}, &incoming.entryNumber, incoming);
