@@ -345,6 +345,13 @@ void EntryUndoRecord::AddCreation(int32_t number, const ENTRYREC& record)
     }
     // An image of kind none takes the change whole: the entry as created,
     // and a missing entry after it.
+    FillCreation(number, record);
+    if (!newImage.IsEmpty())
+        newImage.Clear();
+}
+
+void EntryUndoRecord::FillCreation(int32_t number, const ENTRYREC& record)
+{
     entryNumber = number;
     kind = kUndoChangeCreated;
     savedImage.prevEntry = record.prevEntry;
@@ -354,8 +361,6 @@ void EntryUndoRecord::AddCreation(int32_t number, const ENTRYREC& record)
     savedImage.notatedDuration = record.notatedDuration;
     savedImage.flags2 = record.flags2;
     savedImage.AssignNotes(record.notes, record.noteCount);
-    if (!newImage.IsEmpty())
-        newImage.Clear();
 }
 
 void EntryUndoRecord::MergeImage(const EntryUndoRecord& incoming)
@@ -678,8 +683,10 @@ void EntryUndoRecordList::RecordCreations(const ENTRYREC* records, int32_t n)
     for (int32_t i = 1; rising && i < n; ++i)
         rising = records[i - 1].entryNumber < records[i].entryNumber;
     if (n > 1 && rising && AddRunAfterLast(n)) {
+        // The images are made just now: each takes its creation whole.
+        const StvStrictSmartPtr<EntryUndoRecord>* made = GetItems() + had;
         for (int32_t i = 0; i < n; ++i)
-            ImageAt(had + i)->AddCreation(records[i].entryNumber, records[i]);
+            made[i]->FillCreation(records[i].entryNumber, records[i]);
         return;
     }
     for (int32_t i = 0; i < n; ++i)

@@ -106,6 +106,9 @@ public:
     // AddChange of the creation of StvEntry(record), the entry taken from
     // the record without a copy of its own on the way.
     void AddCreation(int32_t number, const ENTRYREC& record);
+    // AddCreation into an image made just now (kind none, both images
+    // empty), which takes the change whole.
+    void FillCreation(int32_t number, const ENTRYREC& record);
     void MergeImage(const EntryUndoRecord& incoming);
     // Takes the change back on the document's entries, or makes it again;
     // nothing for a null list or an image of kind none.
