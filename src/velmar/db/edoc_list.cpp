@@ -214,6 +214,20 @@ bool eDocList::SaveEntry(const ENTRYREC* record)
     return true;
 }
 
+void eDocList::SaveEntries(const ENTRYREC* records, int32_t n)
+{
+    if (!records)
+        return;
+    // A save that grows the list saves nothing, as SaveEntry.
+    while (n > 0 && GrowForCurrent()) {
+        ++records;
+        --n;
+    }
+    eDocRec* doc = GetCurrentDocRec();
+    if (doc && n > 0)
+        doc->GetEntryRecordList().SaveEntries(records, n, &doc->GetUndoTransactionList());
+}
+
 bool eDocList::DeleteEntry(int32_t entryNumber)
 {
     eDocRec* doc = GetCurrentDocRec();

@@ -82,6 +82,8 @@ public:
     int32_t GetOrCreateEntry(int32_t entryNumber);
     int32_t StoreEntry(int32_t entryNumber, ENTRYREC* record);
     bool SaveEntry(const ENTRYREC* record);
+    // SaveEntry of each of the n records, in turn.
+    void SaveEntries(const ENTRYREC* records, int32_t n);
     bool DeleteEntry(int32_t entryNumber);
     bool LoadEntry(int32_t entryNumber, ENTRYREC* record) const;
     bool EntryExists(int32_t entryNumber) const;

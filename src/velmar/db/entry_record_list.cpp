@@ -155,6 +155,33 @@ void EntryRecordList::SaveEntry(const ENTRYREC* record, UndoTransactionList* und
     ChangeRecorded(number, stored, entry, undo);
 }
 
+void EntryRecordList::SaveEntries(const ENTRYREC* records, int32_t n, UndoTransactionList* undo)
+{
+    if (!records || n < 1)
+        return;
+    // Each record of such a run would be created on its own, and creating
+    // one neither reads the store's other entries nor the images: filing all
+    // images first and then storing all entries leaves what the saves one
+    // after the other leave. A save that tells playback, or that changes a
+    // stored entry, keeps its own turn.
+    bool fresh = true;
+    for (int32_t i = 0; fresh && i < n; ++i) {
+        const ENTRYREC& record = records[i];
+        fresh = record.entryNumber >= 1 && (i == 0 || records[i - 1].entryNumber < record.entryNumber) &&
+                !TupletStartDiffers(0, record.flags) && !entries.Find(record.entryNumber);
+    }
+    if (!fresh) {
+        for (int32_t i = 0; i < n; ++i)
+            SaveEntry(&records[i], undo);
+        return;
+    }
+    if (undo)
+        undo->RecordEntryCreations(records, n);
+    MarkDocumentChanged();
+    for (int32_t i = 0; i < n; ++i)
+        entries.Put(records[i].entryNumber, records[i]);
+}
+
 bool EntryRecordList::DeleteEntry(int32_t entryNumber, UndoTransactionList* undo)
 {
     StvEntry removed;

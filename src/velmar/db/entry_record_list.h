@@ -59,6 +59,10 @@ public:
     // flag tells playback. A number that is not stored is created, and
     // recorded as a creation.
     void SaveEntry(const ENTRYREC* record, UndoTransactionList* undo);
+    // SaveEntry of each of the n records, in turn. A run of new numbers in
+    // rising order (none stored, none starting a tuplet) is created at once:
+    // its images filed together, then its entries stored.
+    void SaveEntries(const ENTRYREC* records, int32_t n, UndoTransactionList* undo);
     bool DeleteEntry(int32_t entryNumber, UndoTransactionList* undo);
 
     // False (record untouched) when the entry is not stored.

@@ -345,6 +345,13 @@ void EntryUndoRecord::AddCreation(int32_t number, const ENTRYREC& record)
     }
     // An image of kind none takes the change whole: the entry as created,
     // and a missing entry after it.
+    FillCreation(number, record);
+    if (!newImage.IsEmpty())
+        newImage.Clear();
+}
+
+void EntryUndoRecord::FillCreation(int32_t number, const ENTRYREC& record)
+{
     entryNumber = number;
     kind = kUndoChangeCreated;
     savedImage.prevEntry = record.prevEntry;
@@ -354,8 +361,6 @@ void EntryUndoRecord::AddCreation(int32_t number, const ENTRYREC& record)
     savedImage.notatedDuration = record.notatedDuration;
     savedImage.flags2 = record.flags2;
     savedImage.AssignNotes(record.notes, record.noteCount);
-    if (!newImage.IsEmpty())
-        newImage.Clear();
 }
 
 void EntryUndoRecord::MergeImage(const EntryUndoRecord& incoming)
@@ -665,6 +670,27 @@ void EntryUndoRecordList::RecordCreation(int32_t entryNumber, const ENTRYREC& re
                                  : FindOrAdd(EntrySearchCompare{}, &entryNumber);
     if (image)
         image->AddCreation(entryNumber, record);
+}
+
+void EntryUndoRecordList::RecordCreations(const ENTRYREC* records, int32_t n)
+{
+    if (!records || n < 1)
+        return;
+    // One by one each of a rising run would go after the last image, which
+    // is then its own: the run is filed after the last at once.
+    const int32_t had = GetCount();
+    bool rising = had == 0 || ImageAt(had - 1)->entryNumber < records[0].entryNumber;
+    for (int32_t i = 1; rising && i < n; ++i)
+        rising = records[i - 1].entryNumber < records[i].entryNumber;
+    if (n > 1 && rising && AddRunAfterLast(n)) {
+        // The images are made just now: each takes its creation whole.
+        const StvStrictSmartPtr<EntryUndoRecord>* made = GetItems() + had;
+        for (int32_t i = 0; i < n; ++i)
+            made[i]->FillCreation(records[i].entryNumber, records[i]);
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        RecordCreation(records[i].entryNumber, records[i]);
 }
 
 void EntryUndoRecordList::Insert(const EntryUndoRecord& incoming)

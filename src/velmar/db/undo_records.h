@@ -106,6 +106,9 @@ public:
     // AddChange of the creation of StvEntry(record), the entry taken from
     // the record without a copy of its own on the way.
     void AddCreation(int32_t number, const ENTRYREC& record);
+    // AddCreation into an image made just now (kind none, both images
+    // empty), which takes the change whole.
+    void FillCreation(int32_t number, const ENTRYREC& record);
     void MergeImage(const EntryUndoRecord& incoming);
     // Takes the change back on the document's entries, or makes it again;
     // nothing for a null list or an image of kind none.
@@ -230,6 +233,9 @@ protected:
     // compared it with the last): Locate puts such a key at the end, so the
     // search is left out.
     Image* AddAfterLast();
+    // AddAfterLast n times over, with one growth of the list: the first of
+    // the n new images, or null (nothing added) when the list cannot grow.
+    Image* AddRunAfterLast(int32_t n);
     // Where the key is or goes in the sorted list. A long edit mostly files
     // images of the newest records, whose keys sort last: those are found
     // against the last two images without a search of the whole list. A run
@@ -310,6 +316,9 @@ public:
     void Record(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second);
     // Record of the creation of StvEntry(record).
     void RecordCreation(int32_t entryNumber, const ENTRYREC& record);
+    // RecordCreation of each record under its own number, in turn. Numbers
+    // rising past the last image's are filed with one growth of the list.
+    void RecordCreations(const ENTRYREC* records, int32_t n);
     void Insert(const EntryUndoRecord& incoming);
     void Finalize() { DropEmptyImages(); }
     // Images that cancel out stay (of kind none) until the next Finalize.
@@ -473,6 +482,19 @@ Image* UndoImageList<Image>::AddAfterLast()
     if (!this->InsertAt(at, 1, nullptr))
         return nullptr;
     NoteFiled(at, wasEmpty);
+    return this->GetItems()[at].Get();
+}
+
+template <typename Image>
+Image* UndoImageList<Image>::AddRunAfterLast(int32_t n)
+{
+    const bool wasEmpty = this->count == 0;
+    const int32_t at = this->count;
+    if (n < 1 || !this->InsertAt(at, n, nullptr))
+        return nullptr;
+    // As filed one by one: the list is in key order from an empty start, and
+    // the place filed last is the last image.
+    NoteFiled(at + n - 1, wasEmpty);
     return this->GetItems()[at].Get();
 }
 

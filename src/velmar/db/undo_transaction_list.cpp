@@ -562,6 +562,26 @@ bool UndoTransactionList::RecordEntryCreation(int32_t entryNumber, const ENTRYRE
     return true;
 }
 
+void UndoTransactionList::RecordEntryCreations(const ENTRYREC* records, int32_t n)
+{
+    if (UndoRecordingState != kUndoRecordingOn || !records || n < 1)
+        return;
+    // With no edit open each creation is an implicit edit of its own.
+    if (GetCurrentUndoTransaction() == 0) {
+        for (int32_t i = 0; i < n; ++i)
+            RecordEntryCreation(records[i].entryNumber, records[i]);
+        return;
+    }
+    // Filing an entry image changes nothing the test reads, so it answers
+    // alike for every record of the run, and each record goes straight to
+    // the open edit (no implicit one is begun while one is open).
+    bool accept = true;
+    if (!MayFile(true, &accept))
+        return;
+    if (UndoTransaction* open = GetOpenTransaction())
+        open->entryImages.RecordCreations(records, n);
+}
+
 bool UndoTransactionList::RecordTextChange(int32_t kind, int16_t tag, int16_t number, const char* first,
                                            const char* second)
 {

@@ -112,6 +112,8 @@ public:
     // RecordEntryChange(kUndoChangeCreated, entryNumber, &StvEntry(record),
     // nullptr), the new entry read from its record as it is filed.
     bool RecordEntryCreation(int32_t entryNumber, const ENTRYREC& record);
+    // RecordEntryCreation of each record under its own number, in turn.
+    void RecordEntryCreations(const ENTRYREC* records, int32_t n);
     // Zero-terminated texts; null for a missing one.
     bool RecordTextChange(int32_t kind, int16_t tag, int16_t number, const char* first, const char* second);
     // The same for texts held as strings (compared by length and bytes).

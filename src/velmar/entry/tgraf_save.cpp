@@ -2,6 +2,7 @@
 #include "velmar/entry/scratch_frame_save.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/entry/filler_rests.h"
@@ -25,6 +26,7 @@
 #include "velmar/records/entry_flags.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_entry.h"
+#include "velmar/db/edoc_list.h"
 #include "velmar/db/record_keys.h"
 
 namespace {
@@ -134,8 +136,10 @@ bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure, const GFHOLD
     probe.AssignNoteIds(false, nullptr);
     const ENOTE note = probe.notes[0];
     constexpr uint16_t kClearsFlags2 = uint16_t(kEntryFlags2HasEntryMarks | kEntryFlags2Silent);
-    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
-        const TENTRY& entry = *frame.GetEntry(i);
+    const int32_t count = frame.GetEntryCount();
+    const TENTRY* const items = count > 0 ? frame.GetEntry(0) : nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        const TENTRY& entry = items[i];
         if (!(entry.flags & kEntryValid) || entry.entryNumber == 0 || (entry.flags & kPlaceholderClearsFlags) ||
             !(entry.flags & kEntryIsNote) || (entry.flags2 & kClearsFlags2) || entry.noteCount != 1 ||
             !(entry.notes[0] == note) || (entry.enharmonicBits & kAllNoteSlotBits) != 0)
@@ -222,10 +226,40 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
     const bool folds = EntryChangesFoldIntoOpenEdit();
     ENTRYREC held;               // the last new entry, saved once its successor is known
     bool holding = false;
+    // The held entry is not stored yet (rather than loaded to be linked):
+    // its save creates it. Such saves, each of the number after the one
+    // before, wait in `made` and are saved together, where nothing else
+    // has touched the store in between: the store and the edit end alike.
+    // They are handed over a few hundred at a time, so that a measure of
+    // thousands of beats needs no copy of all its entries at once.
+    constexpr size_t kMadeAtOnce = 256;
+    bool heldIsNew = false;
+    std::vector<ENTRYREC> made;
+    const auto saveMade = [&] {
+        if (made.empty())
+            return;
+        GetDocumentList().SaveEntries(made.data(), int32_t(made.size()));
+        made.clear();
+    };
+    const auto saveHeld = [&] {
+        if (!heldIsNew) {
+            SaveEntry(&held);
+            return;
+        }
+        if (made.empty())
+            made.reserve(kMadeAtOnce);
+        made.push_back(held);
+        if (made.size() == kMadeAtOnce)
+            saveMade();
+    };
     int32_t previous = prev;
-    for (int32_t i = 0; i < GetEntryCount() && (entries.GetItems()[i].flags & kEntryValid); ++i) {
-        TENTRY& entry = entries.GetItems()[i];
-        const TENTRY* following = GetEntry(i + 1);
+    // Storing reads and writes the document's entries only, never the
+    // frame's, so its count and items stay where they are for the loop.
+    const int32_t count = GetEntryCount();
+    TENTRY* const items = entries.GetItems();
+    for (int32_t i = 0; i < count && (items[i].flags & kEntryValid); ++i) {
+        TENTRY& entry = items[i];
+        const TENTRY* following = i + 1 < count ? &items[i + 1] : nullptr;
         const int32_t successor =
             following && (following->flags & kEntryValid) ? following->entryNumber : next;
         const bool fresh = entry.entryNumber == 0;
@@ -233,21 +267,24 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
         if (holding && fresh && successor == 0 && previous < INT32_MAX) {
             stored = previous + 1;
             held.nextEntry = stored;
-            SaveEntry(&held);
+            saveHeld();
             held = ENTRYREC();
             held.entryNumber = stored;
             held.prevEntry = previous;
             CopyEntryContent(entry, &held);
+            heldIsNew = true;
         } else {
             if (holding) {
-                SaveEntry(&held);
+                saveHeld();
                 holding = false;
             }
+            saveMade();
             stored = entry.StoreEntry(entry.entryNumber, previous, successor);
             if (stored == 0)
                 return false;
             // A new entry linked to nothing after it starts a run.
             holding = folds && fresh && successor == 0 && LoadEntry(stored, &held) && held.nextEntry == 0;
+            heldIsNew = false;
         }
         if (entry.HasSelection())
             GetNoteSelection().entryNumber = stored;
@@ -255,7 +292,8 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
         previous = stored;
     }
     if (holding)
-        SaveEntry(&held);
+        saveHeld();
+    saveMade();
     return true;
 }
 
@@ -386,10 +424,12 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
             start = timeSig.GetMeasureDuration() - pickup;
     }
     // 8.
-    const int32_t firstNumber = frame->GetEntryCount() > 0 ? frame->GetEntry(0)->entryNumber : 0;
+    const int32_t entryCount = frame->GetEntryCount();
+    const TENTRY* const storedItems = entryCount > 0 ? frame->GetEntry(0) : nullptr;
+    const int32_t firstNumber = entryCount > 0 ? storedItems[0].entryNumber : 0;
     int32_t lastNumber = 0;
-    for (int32_t i = 0; i < frame->GetEntryCount() && frame->GetEntry(i)->entryNumber != 0; ++i)
-        lastNumber = frame->GetEntry(i)->entryNumber;
+    for (int32_t i = 0; i < entryCount && storedItems[i].entryNumber != 0; ++i)
+        lastNumber = storedItems[i].entryNumber;
     // 9. Whether the holder in hand is now the one stored: its clef then
     // need not be looked up in the store again.
     bool holderStored = false;

@@ -265,8 +265,10 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         const bool oneClef = !(holder.flag & kFrameHolderHasClefList);
         ScratchBeatClef known;
         uint16_t startPitchWord = 0;
+        // The frame's items stay in their block while the beats are filled.
+        TENTRY* const beatEntries = frame.GetEntry(0);
         for (int32_t j = 0; j < beats; ++j) {
-            TENTRY& entry = *frame.GetEntry(j);
+            TENTRY& entry = beatEntries[j];
             entry.flags = (entry.flags | kEntryValid | kEntryIsNote) & ~kEntryMarked;
             const int32_t start = starts[size_t(j)];
             entry.notatedDuration = int16_t(starts[size_t(j) + 1] - start);

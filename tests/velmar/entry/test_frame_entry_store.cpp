@@ -261,6 +261,31 @@ TEST_F(FrameEntryStore, ARunReachingTheHighestNumberStopsWhereTheStoreIsFull)
     ExpectSameAsOneByOne(prepare, NewEntries(4), INT32_MAX - 2, 0);
 }
 
+TEST_F(FrameEntryStore, LongRunsOfNewEntriesHandedOverInPartsLeaveWhatOneByOneLeaves)
+{
+    // Runs of hundreds of new entries are created a few hundred at a time:
+    // runs just short of, at and past those parts, alone, between stored
+    // entries and before a later frame.
+    ExpectSameAsOneByOne([] {}, NewEntries(700), 0, 0);
+    ExpectSameAsOneByOne([] {}, NewEntries(257), 0, 0);
+    ExpectSameAsOneByOne([] {}, NewEntries(258), 0, 0);
+    const auto prepare = [] {
+        StoreLinked(4, 0, 5);
+        StoreLinked(5, 4, 6);
+        StoreLinked(6, 5, 0);
+    };
+    std::vector<Planned> plan = NewEntries(600);
+    plan[255].number = 5;
+    plan[300].tuplet = true;
+    plan[599].number = 6;
+    ExpectSameAsOneByOne(prepare, plan, 4, 0);
+    const auto later = [] {
+        StoreLinked(7, 0, 8);
+        StoreLinked(8, 7, 0);
+    };
+    ExpectSameAsOneByOne(later, NewEntries(520), 0, 7);
+}
+
 TEST_F(FrameEntryStore, ChangesFoldIntoAnOpenEditOfTheCurrentDocumentOnly)
 {
     UndoRecordingState = kUndoRecordingOff;
