@@ -180,7 +180,8 @@ TEST(RecycledAllocator, MapsMadeAgainOnKeptBlocksHoldWhatTheyAreGiven)
         // A copy made on kept blocks is the same map.
         const Map copy = maps[5];
         ASSERT_EQ(copy.size(), maps[5].size());
-        for (auto a = copy.begin(), b = maps[5].begin(); a != copy.end(); ++a, ++b) {
+        auto b = maps[5].begin();
+        for (auto a = copy.begin(); a != copy.end(); ++a, ++b) {
             EXPECT_TRUE(a->first == b->first);
             EXPECT_EQ(a->second, b->second);
         }
