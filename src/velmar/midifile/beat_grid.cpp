@@ -264,10 +264,12 @@ void CptrList::BuildChops(int32_t measureEnd)
 
     int32_t cells = 0;
     size_t taken = 0;
+    // The onsets of one beat; emptied for each beat, its room kept.
+    std::vector<int32_t> mine;
     for (int32_t k = 0; k + 1 < beatCount; ++k) {
         FQ_BEATS& beat = beats[k];
         const int32_t nextStart = beats[k + 1].beatStart;
-        std::vector<int32_t> mine;
+        mine.clear();
         while (taken < onsets.size() && onsets[taken] < nextStart)
             mine.push_back(onsets[taken++]);
         if (mode == 3) {
