@@ -249,7 +249,13 @@ void CptrList::BuildChops(int32_t measureEnd)
         maxCells = std::min<int32_t>(32, (beats[0].beatLength + resolution - 1) / resolution);
     maxCells = std::max(maxCells, 1);
 
-    std::vector<int32_t> onsets;
+    // The onsets of all records, and of one beat: a capture builds the
+    // chops of every measure it places, so the two vectors are kept for the
+    // next call with their room (emptied at each call; the call is never
+    // re-entered).
+    static thread_local std::vector<int32_t> onsets;
+    static thread_local std::vector<int32_t> mine;
+    onsets.clear();
     const int32_t n = CountRecords();
     onsets.reserve(size_t(n) * 2 + 1);
     for (int32_t i = 0; i < n; ++i) {
@@ -264,8 +270,6 @@ void CptrList::BuildChops(int32_t measureEnd)
 
     int32_t cells = 0;
     size_t taken = 0;
-    // The onsets of one beat; emptied for each beat, its room kept.
-    std::vector<int32_t> mine;
     for (int32_t k = 0; k + 1 < beatCount; ++k) {
         FQ_BEATS& beat = beats[k];
         const int32_t nextStart = beats[k + 1].beatStart;
