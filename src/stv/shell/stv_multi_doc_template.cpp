@@ -191,6 +191,12 @@ SCStvMultiDocTemplate::SCStvMultiDocTemplate()
     g_template = this;
 }
 
+SCStvMultiDocTemplate::~SCStvMultiDocTemplate()
+{
+    if (g_template == this)
+        g_template = nullptr;
+}
+
 CStavioDoc* SCStvMultiDocTemplate::ShowEngineDocument(int16_t engine, BOOL makeVisible)
 {
     EDOCREC row;

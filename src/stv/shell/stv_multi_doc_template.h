@@ -55,6 +55,8 @@ int32_t OpenDocumentPath(const char* path, int16_t* document, int32_t* kind);
 class SCStvMultiDocTemplate : public CMultiDocTemplate {
 public:
     SCStvMultiDocTemplate();
+    // The program's template is then no longer this one.
+    ~SCStvMultiDocTemplate() override;
 
     // A path: the engine opens it (LoadDocumentFile through OpenDocumentPath)
     // and a window shows it, titled and changed as the engine row says; a

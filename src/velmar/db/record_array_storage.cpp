@@ -18,6 +18,8 @@ constexpr int32_t kIncidentBytes = kOtherRecordSize;
 // the two block sizes.
 constexpr int32_t kReadBlockBytes = kOtherArrayShape.blockBytes;
 constexpr int16_t kDeleteToEnd = kIncidentAfterLast;
+// Incidents of a store copied on the stack: 768 bytes.
+constexpr int32_t kStackIncidents = 64;
 
 }  // namespace
 
@@ -44,10 +46,19 @@ int16_t SaveOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, const vo
             mgr->SaveMultiple(OtherRecKey(tag, cmper, part, first), int16_t(incidents),
                               reinterpret_cast<const OTHERBLOCK*>(bytes), mgr->GetUndoList());
         } else {
-            std::vector<OTHERBLOCK> blocks(size_t(incidents), OTHERBLOCK{});
-            std::memcpy(blocks.data(), bytes, size_t(stored));
-            mgr->SaveMultiple(OtherRecKey(tag, cmper, part, first), int16_t(incidents), blocks.data(),
-                              mgr->GetUndoList());
+            // The padded copy of a short text (most are) lives on the stack;
+            // a longer one on the heap.
+            OTHERBLOCK small[kStackIncidents];
+            std::vector<OTHERBLOCK> large;
+            OTHERBLOCK* blocks = small;
+            if (incidents <= kStackIncidents) {
+                std::fill_n(small, incidents, OTHERBLOCK{});
+            } else {
+                large.assign(size_t(incidents), OTHERBLOCK{});
+                blocks = large.data();
+            }
+            std::memcpy(blocks, bytes, size_t(stored));
+            mgr->SaveMultiple(OtherRecKey(tag, cmper, part, first), int16_t(incidents), blocks, mgr->GetUndoList());
         }
         if (deleteRest)
             mgr->DeleteMultiple(OtherRecKey(tag, cmper, part, end), kDeleteToEnd, mgr->GetUndoList());

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "velmar/db/recycled_allocator.h"
+
 template <typename Key, typename Value>
 class StableSortedMap {
     struct Entry {
@@ -35,13 +37,29 @@ class StableSortedMap {
     // past the last one start a new block instead, so a map read in order
     // keeps its blocks full.
     static constexpr size_t kBlockSize = 256;
-    using Block = std::vector<Entry>;
+    // Every container of the map takes its storage through the recycling
+    // allocator: a document drops its maps all at once and the next one
+    // asks for the same small blocks again.
+    template <typename T>
+    using Vector = std::vector<T, RecycledAllocator<T>>;
+    using Block = Vector<Entry>;
     // Small chunks: every tag's map holds one that is partly empty.
     static constexpr uint32_t kChunkBits = 6;
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
     struct Chunk {
         alignas(Value) unsigned char bytes[kChunkSize * sizeof(Value)];
     };
+    // A chunk holds no object of its own (its values are destroyed one by
+    // one), so it only goes back to the allocator.
+    struct DropChunk {
+        void operator()(Chunk* chunk) const noexcept { RecycledAllocator<Chunk>().deallocate(chunk, 1); }
+    };
+    using ChunkPtr = std::unique_ptr<Chunk, DropChunk>;
+    // The allocator and the deleter hold nothing: the map's size, which the
+    // managers' memory statistics count, is the same as with the standard
+    // allocator.
+    static_assert(sizeof(Vector<Entry>) == sizeof(std::vector<Entry>));
+    static_assert(sizeof(ChunkPtr) == sizeof(Chunk*));
     // Where an entry is: its block and its place in the block. The end is
     // the block past the last one, place 0; no block is ever empty.
     struct Place {
@@ -381,11 +399,15 @@ private:
             freeSlots.pop_back();
         } else {
             if ((used & (kChunkSize - 1)) == 0)
-                chunks.push_back(std::unique_ptr<Chunk>(new Chunk));
+                chunks.push_back(NewChunk());
             slot = used++;
         }
         new (chunks[slot >> kChunkBits]->bytes + size_t(slot & (kChunkSize - 1)) * sizeof(Value)) Value(from...);
         return slot;
+    }
+    static ChunkPtr NewChunk()
+    {
+        return ChunkPtr(new (RecycledAllocator<Chunk>().allocate(1)) Chunk);
     }
     void FreeSlot(uint32_t slot)
     {
@@ -393,10 +415,10 @@ private:
         freeSlots.push_back(slot);
     }
 
-    std::vector<Block> blocks;  // ascending keys, none empty
-    std::vector<Key> lasts;     // the last key of each block, for the searches
-    size_t held = 0;            // entries over all blocks
-    std::vector<std::unique_ptr<Chunk>> chunks;
-    std::vector<uint32_t> freeSlots;
+    Vector<Block> blocks;  // ascending keys, none empty
+    Vector<Key> lasts;     // the last key of each block, for the searches
+    size_t held = 0;       // entries over all blocks
+    Vector<ChunkPtr> chunks;
+    Vector<uint32_t> freeSlots;
     uint32_t used = 0;  // slots ever handed out
 };

@@ -250,7 +250,11 @@ void CptrList::BuildChops(int32_t measureEnd)
         maxCells = std::min<int32_t>(32, (beats[0].beatLength + resolution - 1) / resolution);
     maxCells = std::max(maxCells, 1);
 
-    std::vector<int32_t> onsets;
+    // The onsets of all records: a capture builds the chops of every
+    // measure it places, so the vector is kept for the next call with its
+    // room (emptied at each call; the call is never re-entered).
+    static thread_local std::vector<int32_t> onsets;
+    onsets.clear();
     const int32_t n = CountRecords();
     onsets.reserve(size_t(n) * 2 + 1);
     for (int32_t i = 0; i < n; ++i) {

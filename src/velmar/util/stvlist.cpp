@@ -2,9 +2,23 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "velmar/util/bounded_copy.h"
+#include "velmar/util/stvlist_kept_blocks.h"
 #include "win32/winbase.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STV_STVLIST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(STV_STVLIST_ASAN)
+#define STV_STVLIST_ASAN 1
+#endif
+#ifdef STV_STVLIST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -24,9 +38,107 @@ int32_t FirstCapacity(int32_t itemSize)
 // The block routines of both heaps: bare blocks go to the C heap as they are.
 namespace {
 
+// Small bare blocks freed are kept for the next list that asks for the same
+// size. The lists that take bare blocks are the record lists of a document,
+// one per record key, most of one or two records: each document frees all
+// of them when it goes and the next one asks for the same few sizes again.
+// A kept block is a block of the C heap as any other (a list may later
+// reallocate or free it); it is marked unaddressable for the address
+// sanitizer while it is kept, so a stale pointer into a freed list is still
+// caught until the block is handed out again. Only the first thread to free
+// or ask uses the kept blocks (a document's lists live on the UI thread);
+// others go to the C heap directly.
+class KeptBareBlocks {
+public:
+    // Sizes kept: multiples of kStep bytes up to kLargest.
+    static constexpr size_t kStep = 4;
+    static constexpr size_t kLargest = 256;
+    static constexpr size_t kClasses = kLargest / kStep;
+    static constexpr size_t kKeptBlocks = 1024;
+    static constexpr size_t kKeptBytes = size_t(64) * 1024;
+
+    static void* Take(size_t bytes)
+    {
+        const size_t c = ClassOf(bytes);
+        if (c < kClasses && OnOwnerThread()) {
+            Stack& kept = stacks[c];
+            if (kept.count > 0) {
+                void* block = kept.blocks[--kept.count];
+                Unpoison(block, bytes);
+                return block;
+            }
+        }
+        return std::malloc(bytes);
+    }
+
+    static void Give(void* block, size_t bytes)
+    {
+        const size_t c = ClassOf(bytes);
+        if (c < kClasses && OnOwnerThread()) {
+            Stack& kept = stacks[c];
+            if (kept.count < Limit(bytes)) {
+                kept.blocks[kept.count++] = block;
+                Poison(block, bytes);
+                return;
+            }
+        }
+        std::free(block);
+    }
+
+    static size_t CountKept(size_t bytes)
+    {
+        const size_t c = ClassOf(bytes);
+        return c < kClasses ? stacks[c].count : 0;
+    }
+
+    static size_t Limit(size_t bytes)
+    {
+        const size_t byBytes = kKeptBytes / bytes;
+        return byBytes < kKeptBlocks ? byBytes : kKeptBlocks;
+    }
+
+private:
+    struct Stack {
+        void* blocks[kKeptBlocks];
+        size_t count;
+    };
+    // A plain static: nothing to destroy at program end, when lists may
+    // still be freed by other static objects' destructors; the kept blocks
+    // stay reachable through it for the leak checker.
+    static constinit inline Stack stacks[kClasses]{};
+
+    static constexpr size_t ClassOf(size_t bytes)
+    {
+        return bytes == 0 || bytes > kLargest || bytes % kStep != 0 ? kClasses : bytes / kStep - 1;
+    }
+    static bool OnOwnerThread()
+    {
+        static const std::thread::id owner = std::this_thread::get_id();
+        return std::this_thread::get_id() == owner;
+    }
+    static void Poison(void* block, size_t bytes)
+    {
+#ifdef STV_STVLIST_ASAN
+        ASAN_POISON_MEMORY_REGION(block, bytes);
+#else
+        (void)block;
+        (void)bytes;
+#endif
+    }
+    static void Unpoison(void* block, size_t bytes)
+    {
+#ifdef STV_STVLIST_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+#else
+        (void)block;
+        (void)bytes;
+#endif
+    }
+};
+
 void* AllocateBlock(bool bare, size_t bytes)
 {
-    return bare ? std::malloc(bytes) : HeapAlloc(GetProcessHeap(), 0, SIZE_T(bytes));
+    return bare ? KeptBareBlocks::Take(bytes) : HeapAlloc(GetProcessHeap(), 0, SIZE_T(bytes));
 }
 
 void* ReallocateBlock(bool bare, void* block, size_t bytes)
@@ -34,15 +146,21 @@ void* ReallocateBlock(bool bare, void* block, size_t bytes)
     return bare ? std::realloc(block, bytes) : HeapReAlloc(GetProcessHeap(), 0, block, SIZE_T(bytes));
 }
 
-void FreeBlock(bool bare, void* block)
+// `bytes` is the block's size (the list's allocated bytes).
+void FreeBlock(bool bare, void* block, size_t bytes)
 {
     if (bare)
-        std::free(block);
+        KeptBareBlocks::Give(block, bytes);
     else
         HeapFree(GetProcessHeap(), 0, block);
 }
 
 }  // namespace
+
+size_t StvListKeptBareBlocks(size_t bytes)
+{
+    return KeptBareBlocks::CountKept(bytes);
+}
 
 STVLIST_BASE::~STVLIST_BASE()
 {
@@ -52,7 +170,7 @@ STVLIST_BASE::~STVLIST_BASE()
 void STVLIST_BASE::FreeStorage()
 {
     if (items)
-        FreeBlock(TakesBareBlocks(), items);
+        FreeBlock(TakesBareBlocks(), items, size_t(allocated));
     items = nullptr;
     allocated = 0;
     count = 0;
@@ -89,7 +207,7 @@ bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
                 return false;
             items = block;
         } else {
-            FreeBlock(TakesBareBlocks(), items);
+            FreeBlock(TakesBareBlocks(), items, size_t(allocated));
             items = nullptr;
         }
         allocated = int32_t(newSize);
@@ -146,7 +264,7 @@ bool STVLIST_BASE::ResizeStorage14(int32_t n, bool exact)
                 return false;
             items = block;
         } else {
-            FreeBlock(TakesBareBlocks(), items);
+            FreeBlock(TakesBareBlocks(), items, size_t(allocated));
             items = nullptr;
         }
         allocated = int32_t(wanted);

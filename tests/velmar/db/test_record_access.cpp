@@ -138,6 +138,30 @@ TEST_F(RecordAccess, AnArrayStoresWholeIncidentsAndDeletesTheRestOnlyWhenAsked)
     EXPECT_EQ(incidents(kOwnListTag, 8), (std::vector<int16_t>{1, 2, 3, 4, 5}));
 }
 
+// A text whose length is not a whole number of incidents is stored from a
+// zero-padded copy, short or long: every byte of it is read back, the
+// padding is zeros and the incidents after it go.
+TEST_F(RecordAccess, APaddedArrayKeepsEveryByteWhateverItsLength)
+{
+    for (const int32_t incidents : {1, 63, 64, 65, 200}) {
+        SCOPED_TRACE(incidents);
+        const int32_t length = incidents * 12 - 5;
+        std::vector<uint8_t> text(size_t(length) + 1);
+        for (int32_t i = 0; i < length; ++i)
+            text[size_t(i) + 1] = uint8_t(1 + (i * 7 + incidents) % 251);
+        // Something to delete past the array's end.
+        const OTHERBLOCK after = Other(99);
+        ASSERT_GE(SaveOtherArrayData(kTag, 30, int16_t(incidents), &after, int32_t(sizeof after), false), 0);
+        EXPECT_EQ(SaveOtherArrayData(kTag, 30, 0, text.data() + 1, length, true), incidents);
+        STVLIST<OTHERBLOCK> all;
+        LoadAllOtherRecords(kTag, 30, all);
+        ASSERT_EQ(all.GetCount(), incidents);
+        const auto* stored = reinterpret_cast<const uint8_t*>(all.GetItems());
+        EXPECT_EQ(std::memcmp(stored, text.data() + 1, size_t(length)), 0);
+        EXPECT_TRUE(AllBytes(stored + length, 5, 0));
+    }
+}
+
 TEST_F(RecordAccess, DeletingToTheEndRemovesTheCmper)
 {
     CreateOtherRecord(kTag, 3, nullptr);
