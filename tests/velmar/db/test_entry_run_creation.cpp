@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "entry_store_text.h"
 #include "test_undo_fixture.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/entry_record_list.h"
@@ -26,18 +27,9 @@ namespace {
 
 ENTRYREC RecordFrom(int32_t number, int16_t notes, uint16_t seed)
 {
-    ENTRYREC record;
-    record.entryNumber = number;
-    record.prevEntry = number - 1;
-    record.nextEntry = seed % 3 == 0 ? 0 : number + 1;
-    record.notatedDuration = int16_t(256 * (1 + seed % 4));
-    record.posOffset = int16_t(-int16_t(seed));
+    ENTRYREC record = entry_store_text::SeededRecord(number, notes, seed);
     // Never the tuplet-start flag unless asked for.
-    record.flags = (kEntryValid | (uint32_t(seed) << 4)) & ~kEntryStartsTuplet;
-    record.flags2 = uint16_t(seed * 7);
-    record.noteCount = notes;
-    for (int i = 0; i < kMaxEntryNotes; ++i)
-        record.notes[i] = ENOTE{uint16_t(seed + 0x10 * i), kNoteInUse | uint32_t(seed + i) << 16};
+    record.flags &= ~kEntryStartsTuplet;
     return record;
 }
 
@@ -50,24 +42,7 @@ std::vector<ENTRYREC> RunOf(int32_t first, int32_t n, uint16_t seed)
     return run;
 }
 
-std::string Text(const StvEntry& e)
-{
-    std::string out = "[" + std::to_string(e.prevEntry) + " " + std::to_string(e.nextEntry) + " " +
-                      std::to_string(e.flags) + " " + std::to_string(e.posOffset) + " " +
-                      std::to_string(e.notatedDuration) + " " + std::to_string(e.flags2) + " n" +
-                      std::to_string(e.GetNoteCount());
-    for (int i = 0; i < e.GetNoteCount(); ++i)
-        out += " " + std::to_string(e.GetNotes()[i].pitchWord) + "/" + std::to_string(e.GetNotes()[i].noteWord);
-    return out + "]";
-}
-
-std::string Text(const EntryRecordList& store)
-{
-    std::string out;
-    for (int32_t n = store.GetNextEntryNumber(0); n != 0; n = store.GetNextEntryNumber(n))
-        out += std::to_string(n) + Text(*store.FindEntry(n)) + "\n";
-    return out;
-}
+using entry_store_text::Text;
 
 // Every edit of the history with its entry images in list order and the
 // room its image list keeps.
