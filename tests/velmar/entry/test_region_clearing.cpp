@@ -38,6 +38,21 @@ namespace {
 
 constexpr int16_t kStaff = 1;
 
+// One whole note in the layer, its entry number.
+int32_t SaveLayerNote(int16_t staff, int16_t measure, int16_t layer)
+{
+    TGRAF frame;
+    TENTRY entry;
+    entry.notatedDuration = 4096;
+    entry.flags = kEntryValid | kEntryIsNote;
+    entry.SetNoteCount(1);
+    entry.notes[0] = {0x10, kNoteInUse};
+    frame.AppendEntryCopy(entry);
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
+    return frame.GetEntry(0)->entryNumber;
+}
+
 struct Note {
     int16_t duration;
     uint32_t extraFlags;
@@ -172,17 +187,8 @@ TEST_F(RegionClearing, EachStaffOfTheRegionsSlotsIsClearedUpToASlotWithoutOne)
     second.inst = 2;
     ASSERT_TRUE(second.Save(kScoreIUList, -1, false));
     for (int16_t staff = 1; staff <= 3; ++staff) {
-        for (int16_t measure = 1; measure <= 2; ++measure) {
-            TGRAF frame;
-            TENTRY entry;
-            entry.notatedDuration = 4096;
-            entry.flags = kEntryValid | kEntryIsNote;
-            entry.SetNoteCount(1);
-            entry.notes[0] = {0x10, kNoteInUse};
-            frame.AppendEntryCopy(entry);
-            frame.CalcElapsedAndDurations(0);
-            SaveTGF(&frame, staff, measure, 0, nullptr, 0, false, false, 0);
-        }
+        for (int16_t measure = 1; measure <= 2; ++measure)
+            SaveLayerNote(staff, measure, 0);
     }
     EREGION region;
     region.SetIUList(kScoreIUList);
@@ -563,21 +569,6 @@ TEST_F(RegionClearing, MeasureAttributesAreResetByKind)
 }
 
 namespace {
-
-// One whole note in the layer, its entry number.
-int32_t SaveLayerNote(int16_t staff, int16_t measure, int16_t layer)
-{
-    TGRAF frame;
-    TENTRY entry;
-    entry.notatedDuration = 4096;
-    entry.flags = kEntryValid | kEntryIsNote;
-    entry.SetNoteCount(1);
-    entry.notes[0] = {0x10, kNoteInUse};
-    frame.AppendEntryCopy(entry);
-    frame.CalcElapsedAndDurations(0);
-    SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
-    return frame.GetEntry(0)->entryNumber;
-}
 
 bool LayerHasEntries(int16_t staff, int16_t measure, int16_t layer)
 {
