@@ -51,7 +51,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "stv-plugin-run-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
-        for (const char* sub : {"config", "runtime", "extensions", "printed"})
+        for (const char* sub : {"config", "runtime", "extensions", "printed", "tmp"})
             fs::create_directories(root / sub);
         ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
         fs::copy_file(STV_TEST_EXTENSION_PATH, root / "extensions" / "Raise.sxt");
@@ -75,8 +75,9 @@ protected:
     {
         std::vector<std::string> env = stvtest::EnvironmentWithout(
             {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS=",
-             "STV_PRINT_DIR=", "STV_TEST_EXTENSION_"});
+             "STV_PRINT_DIR=", "STV_TEST_EXTENSION_", "TMPDIR="});
         env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
+        env.push_back("TMPDIR=" + (root / "tmp").string());
         env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
         env.push_back("DISPLAY=" + server.Display());
         env.push_back("STV_PRINT_DIR=" + (root / "printed").string());

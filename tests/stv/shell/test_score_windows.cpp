@@ -3061,9 +3061,13 @@ TEST_F(ScoreWindows, OnAnXServerTheScoreShowsAsItDoesHeadlessAndCtrlTwoZoomsIt)
     ASSERT_TRUE(server.Start("1280x1024x24", score_windows_test::kScreenWaitMs)) << "Xvfb did not start";
     ASSERT_TRUE(stvtest::PrepareProgramSettings(root_ / "x-config"));
     std::filesystem::create_directories(root_ / "x-runtime");
+    // The program is ended by a signal, so its scrap clips stay in its own
+    // temporary folder, not the machine's.
+    std::filesystem::create_directories(root_ / "x-tmp");
     std::vector<std::string> env = stvtest::EnvironmentWithout(
-        {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});
+        {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS=", "TMPDIR="});
     env.push_back("STV_CONFIG_HOME=" + (root_ / "x-config").string());
+    env.push_back("TMPDIR=" + (root_ / "x-tmp").string());
     env.push_back("XDG_RUNTIME_DIR=" + (root_ / "x-runtime").string());
     env.push_back("DISPLAY=" + server.Display());
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
