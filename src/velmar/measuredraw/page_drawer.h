@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/measuredraw/draw_barline.h"
@@ -232,6 +234,10 @@ private:
     // Set while FillSystem measures the start of a system, from its clef pass
     // to the end of its key pass there: the clefs the clef pass found.
     StartClefs* startClefs = nullptr;
+    // Set while LayoutPage lays out a page's systems: the page view's staff
+    // list as the first staff restore of the page loaded it (empty until
+    // then). No system's layout writes that list (a system saves its own).
+    std::optional<IULIST>* pageViewList = nullptr;
 };
 
 struct PageOssiaAssign;
