@@ -55,12 +55,11 @@ int32_t CountOptDocumentEntries()
 // Calls visit(StaffSpec at the segment's start) for each style segment of
 // the staff that reaches into first .. last, in order, until visit answers
 // false; a staff without style assignments has one segment, judged at the
-// range's first measure. Answers what the last visit answered (true when
-// none was made).
+// range's first measure (`plain`, the staff's spec there, given by the
+// caller). Answers what the last visit answered (true when none was made).
 template <typename Visit>
-bool OptForEachSegment(int16_t staff, int16_t first, int16_t last, Visit visit)
+bool OptForEachSegmentFrom(const StaffSpec& plain, int16_t staff, int16_t first, int16_t last, Visit visit)
 {
-    const StaffSpec plain(staff, first, 0);
     if ((plain.record.flagsA & kStaffAHasStyleAssigns) == 0)
         return visit(plain);
     const StaffStyleAssignList assignments(staff);
@@ -92,6 +91,39 @@ int32_t OptGroupMode(const GroupSpec& group)
     return group.GetFlagField11();
 }
 
+bool OptStaffKeptShown(const StaffSpec& plain, int16_t staff, int16_t first, int16_t last)
+{
+    bool kept = false;
+    OptForEachSegmentFrom(plain, staff, first, last, [&](const StaffSpec& spec) {
+        kept = (spec.record.flagsA & kStaffANeverHide) != 0;
+        return !kept;
+    });
+    return kept;
+}
+
+bool OptStaffHiddenByAttributes(const StaffSpec& plain, int16_t staff, int16_t first, int16_t last)
+{
+    bool hidden = true;
+    bool visited = false;
+    OptForEachSegmentFrom(plain, staff, first, last, [&](const StaffSpec& spec) {
+        visited = true;
+        hidden = OptHideModeHides(spec);
+        return hidden;
+    });
+    return visited && hidden;
+}
+
+// Whether the restore walk may put the staff back: its hide mode does not
+// hide it over the range, and (unless forced) it is kept shown or holds
+// music. The staff's spec at the range's start is loaded once for both.
+bool OptStaffMayComeBack(int16_t staff, int16_t first, int16_t last, bool force)
+{
+    const StaffSpec plain(staff, first, 0);
+    if (OptStaffHiddenByAttributes(plain, staff, first, last))
+        return false;
+    return force || OptStaffKeptShown(plain, staff, first, last) || !IsStaffEmpty(staff, first, last);
+}
+
 // The restore walk: the staves of the page view's slots first .. last that
 // the system's list lacks and that may come back (those holding music, or
 // all with force, never those their hide mode hides) are handed to
@@ -117,8 +149,7 @@ int16_t OptRestoreWalk(const IULIST& systemList, const StaffSystemSpec& system, 
             ++position;
             continue;
         }
-        if (i < firstSlot || i > lastSlot || IsStaffHiddenByAttributes(staff, first, last) ||
-            (!force && !IsStaffKeptShown(staff, first, last) && IsStaffEmpty(staff, first, last)))
+        if (i < firstSlot || i > lastSlot || !OptStaffMayComeBack(staff, first, last, force))
             continue;
         inserted = int16_t(inserted + insert(staff, pageView, first, last, &i, &position));
     }
@@ -204,24 +235,12 @@ bool IsStaffEmpty(int16_t staff, int16_t first, int16_t last)
 
 bool IsStaffKeptShown(int16_t staff, int16_t first, int16_t last)
 {
-    bool kept = false;
-    OptForEachSegment(staff, first, last, [&](const StaffSpec& spec) {
-        kept = (spec.record.flagsA & kStaffANeverHide) != 0;
-        return !kept;
-    });
-    return kept;
+    return OptStaffKeptShown(StaffSpec(staff, first, 0), staff, first, last);
 }
 
 bool IsStaffHiddenByAttributes(int16_t staff, int16_t first, int16_t last)
 {
-    bool hidden = true;
-    bool visited = false;
-    OptForEachSegment(staff, first, last, [&](const StaffSpec& spec) {
-        visited = true;
-        hidden = OptHideModeHides(spec);
-        return hidden;
-    });
-    return visited && hidden;
+    return OptStaffHiddenByAttributes(StaffSpec(staff, first, 0), staff, first, last);
 }
 
 void GetSystemMeasureRange(const StaffSystemSpec& system, int16_t* first, int16_t* last)
