@@ -438,7 +438,7 @@ bool StaffSystemInfo::InsertStaff(int16_t staff, int32_t slot, const IULIST& sco
     const StaffSystemSpec kept = spec;
     // A list saved whole is stored as it is held (its slots as the pairs of
     // incidences the load reads back), so the element takes it as loaded;
-    // one whose save stopped part way is read back as it was left.
+    // one whose save stopped short is read back as it was left.
     if (staffList.Save() && staffList.GetID() == staffListId)
         Reload(system, staffList, firstMeasure, top);
     else
