@@ -373,9 +373,20 @@ int16_t IULIST::TranslateSlotTo(int32_t slot, const IULIST* other) const
 
 bool IULIST::InsertStaffAt(int16_t staff, int32_t slot)
 {
-    if (id == kScoreIUList || id == kFirstReservedIUList || GetSlotFromInst(staff) != 0)
+    if (!TakesInsertedStaff(staff))
         return false;
-    const IULIST score(kScoreIUList);
+    return InsertStaffAt(staff, slot, IULIST(kScoreIUList));
+}
+
+bool IULIST::TakesInsertedStaff(int16_t staff) const
+{
+    return id != kScoreIUList && id != kFirstReservedIUList && GetSlotFromInst(staff) == 0;
+}
+
+bool IULIST::InsertStaffAt(int16_t staff, int32_t slot, const IULIST& score)
+{
+    if (!TakesInsertedStaff(staff))
+        return false;
     const int16_t scoreSlot = score.GetSlotFromInst(staff);
     if (slot == 0) {
         const int16_t above = FindPrecedingSlot(staff, score);

@@ -105,6 +105,12 @@ public:
     // Inserts a staff of the score into a system's list at its score gaps (at
     // slot S, or below the nearest staff above it in the score); memory only.
     bool InsertStaffAt(int16_t staff, int32_t slot);
+    // InsertStaffAt with the score's list given as it is stored now (list 0,
+    // loaded by the caller, e.g. once for several insertions).
+    bool InsertStaffAt(int16_t staff, int32_t slot, const IULIST& score);
+    // Whether InsertStaffAt may insert the staff: the list is no score list
+    // and does not hold the staff yet.
+    bool TakesInsertedStaff(int16_t staff) const;
     // The free room above slot N and below slot M: for slot 1 the system's
     // top (withTop) or between-systems margin, else the gap; below the last
     // slot INT32_MIN. Outputs for slots outside the list stay unwritten.

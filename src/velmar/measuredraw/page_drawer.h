@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/measuredraw/draw_barline.h"
@@ -172,9 +174,9 @@ public:
     // staff of the system, through staff groups where they say so; top is
     // the system's top, x the barline's position (VVPU), towardLeft puts the
     // barline left of x. Answers the largest width (VVPU); 0 with barlines
-    // off.
+    // off. `loaded`, when it is the measure's spec, is taken as stored.
     int32_t DrawSystemBarlines(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
-                               bool towardLeft, bool endsSystem, bool draw);
+                               bool towardLeft, bool endsSystem, bool draw, const MSPEC* loaded = nullptr);
 
     // Draws (flags 0x1) or measures the repeat signs at one barline on every
     // shown staff that shows repeat signs and has a screen tracker for the
@@ -232,6 +234,10 @@ private:
     // Set while FillSystem measures the start of a system, from its clef pass
     // to the end of its key pass there: the clefs the clef pass found.
     StartClefs* startClefs = nullptr;
+    // Set while LayoutPage lays out a page's systems: the page view's staff
+    // list as the first staff restore of the page loaded it (empty until
+    // then). No system's layout writes that list (a system saves its own).
+    std::optional<IULIST>* pageViewList = nullptr;
 };
 
 struct PageOssiaAssign;
@@ -252,8 +258,10 @@ int32_t SystemFrameTop(const ERECT& systemRect, const struct StaffSystemSpec& sp
 // system, 0x4 the backward measure ends it (neither then meets a neighbour
 // back to back). The dots are measured at the larger of the current font
 // scaling and staffPercent (a system's largest individual staff size, 0 for
-// none). The signs are built in repeat_bars.cpp.
+// none). `loaded` is taken as the stored spec of whichever of the two
+// measures it is the spec of (null: both loaded). The signs are built in
+// repeat_bars.cpp.
 void GetRepeatSignWidths(int16_t forwardMeasure, int16_t backwardMeasure, uint16_t kindFlags, bool continued,
                          int32_t partStart, int32_t partEnd, int32_t* forwardWidth, int32_t* backwardWidth,
-                         int32_t staffPercent = 0);
+                         int32_t staffPercent = 0, const MSPEC* loaded = nullptr);
 

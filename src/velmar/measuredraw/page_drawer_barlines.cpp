@@ -273,12 +273,16 @@ int32_t DrawGroupBarlines(const StaffSystemInfo& element, const std::vector<Barl
 }  // namespace
 
 int32_t PageDrawer::DrawSystemBarlines(const StaffSystemInfo& element, int16_t measure, int32_t top, int32_t x,
-                                       bool towardLeft, bool endsSystem, bool draw)
+                                       bool towardLeft, bool endsSystem, bool draw, const MSPEC* loaded)
 {
     const BarlineOptions& options = GetBarlineOptions();
-    MSPEC spec;
-    if (!options.showBarlines || !spec.Load(measure))
+    if (!options.showBarlines)
         return 0;
+    MSPEC fresh;
+    const bool held = loaded && loaded->measure != 0 && loaded->measure == uint16_t(measure);
+    if (!held && !fresh.Load(measure))
+        return 0;
+    const MSPEC& spec = held ? *loaded : fresh;
     int16_t kind = int16_t(spec.record.meflag & kMeflagBarlineMask);
     const int16_t shape = spec.record.customBarShape;
     const bool overridesGroups = (spec.record.auxflag & kAuxflagBarlineOverridesGroups) != 0;

@@ -137,10 +137,11 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
             kind |= 4;
         const bool continued = rec.continuedMeasure == itemStart && itemStart != 0;
         int32_t fwd = 0, back = 0;
+        // specW is the item's first measure's spec, as stored.
         GetRepeatSignWidths(itemStart, w, kind, continued, rec.continuedOffset,
-                            rec.continuedOffset + rec.continuedWidth, &fwd, &back);
+                            rec.continuedOffset + rec.continuedWidth, &fwd, &back, 0, &specW);
         F += fwd + back;
-        F += DrawSystemBarlines(element, w, top, 0, false, false, false);
+        F += DrawSystemBarlines(element, w, top, 0, false, false, false, &specW);
     };
     // Steps to the next measure: its width and the signature changes it
     // brings. False when it has no spec.

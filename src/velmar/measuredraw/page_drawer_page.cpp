@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "velmar/graphics/draw_rect_outline.h"
 #include "velmar/measuredraw/staff_optimisation.h"
@@ -23,6 +24,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/view_list_ids.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
@@ -248,6 +250,16 @@ bool PageDrawer::LayoutPage(int16_t page, int16_t* system, int16_t* measure, int
         // before anything reads it: the list it starts with is one list
         // loaded for the page, not a load of its own.
         const IULIST startList;
+        std::optional<IULIST> pageView;
+        struct HeldPageView {
+            std::optional<IULIST>*& held;
+            std::optional<IULIST>* kept;
+            HeldPageView(std::optional<IULIST>*& slot, std::optional<IULIST>* list) : held(slot), kept(slot)
+            {
+                held = list;
+            }
+            ~HeldPageView() { held = kept; }
+        } heldPageView(pageViewList, &pageView);
         bool firstOnPage = true;
         while (MeasureIsValid(*measure)) {
             MSPEC spec;
@@ -407,7 +419,14 @@ bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t*
     if (restoresStaves) {
         const IULIST noted = element.staffList;
         const int16_t notedEnd = spec.mend;
-        const bool restored = element.RestoreNonEmptyStaves(false, 1, 0x7FFF) > 0;
+        const IULIST* pageView = nullptr;
+        if (pageViewList) {
+            const uint16_t viewId = uint16_t(GetPageViewIUListID());
+            if (!*pageViewList || (*pageViewList)->GetID() != viewId)
+                pageViewList->emplace(viewId);
+            pageView = &**pageViewList;
+        }
+        const bool restored = element.RestoreNonEmptyStaves(false, 1, 0x7FFF, pageView) > 0;
         const bool dropped = element.DropAttributeHiddenStaves();
         if (restored || dropped) {
             FillSystem(element, element.firstMeasure, 0, left, right, firstOnPage);
@@ -418,7 +437,9 @@ bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t*
                 spec = filled;
                 FillSystem(element, element.firstMeasure, 0, left, right, firstOnPage);
             }
-            height = IULIST(uint16_t(system)).GetLowestDistance(false) + spec.bottom;
+            // Every save of the system's list above left the element holding
+            // the list as stored (a save cut short is read back).
+            height = element.staffList.GetLowestDistance(false) + spec.bottom;
             bottom = unreducedTop + height;
             if (RoundHalfAway(s * 100.0) != 10000) {
                 if (s > 0)

@@ -259,14 +259,29 @@ bool BackwardRepeatShownOnAnyStaff(const MSPEC& spec)
     return RepeatShownOnAnyStaff(spec, false);
 }
 
+namespace {
+
+// The measure's spec as stored: the one given when it is that measure's, else
+// loaded into `fresh`; null when the measure has none.
+const MSPEC* RepeatMeasureSpec(int16_t measure, const MSPEC* loaded, MSPEC& fresh)
+{
+    if (loaded && loaded->measure != 0 && loaded->measure == uint16_t(measure))
+        return loaded;
+    return fresh.Load(measure) ? &fresh : nullptr;
+}
+
+}  // namespace
+
 bool ForwardRepeatJoinsBackward(int16_t measure, bool split, int32_t pieceStart, bool atSystemStart,
-                                bool* backToBack)
+                                bool* backToBack, const MSPEC* loaded)
 {
     if (backToBack)
         *backToBack = false;
-    MSPEC spec;
-    if (!spec.Load(measure) || (split && pieceStart != 0) || !ForwardRepeatShownOnAnyStaff(spec))
+    MSPEC fresh;
+    const MSPEC* found = RepeatMeasureSpec(measure, loaded, fresh);
+    if (!found || (split && pieceStart != 0) || !ForwardRepeatShownOnAnyStaff(*found))
         return false;
+    const MSPEC& spec = *found;
     MSPEC previous;
     if (backToBack && !atSystemStart && measure > 1 && previous.Load(int16_t(measure - 1)) &&
         BackwardRepeatShownOnAnyStaff(previous))
@@ -274,13 +289,16 @@ bool ForwardRepeatJoinsBackward(int16_t measure, bool split, int32_t pieceStart,
     return true;
 }
 
-bool BackwardRepeatJoinsForward(int16_t measure, bool split, int32_t pieceEnd, bool atSystemEnd, bool* backToBack)
+bool BackwardRepeatJoinsForward(int16_t measure, bool split, int32_t pieceEnd, bool atSystemEnd, bool* backToBack,
+                                const MSPEC* loaded)
 {
     if (backToBack)
         *backToBack = false;
-    MSPEC spec;
-    if (!spec.Load(measure) || (split && pieceEnd < spec.record.measpace) || !BackwardRepeatShownOnAnyStaff(spec))
+    MSPEC fresh;
+    const MSPEC* found = RepeatMeasureSpec(measure, loaded, fresh);
+    if (!found || (split && pieceEnd < found->record.measpace) || !BackwardRepeatShownOnAnyStaff(*found))
         return false;
+    const MSPEC& spec = *found;
     MSPEC next;
     if (backToBack && !atSystemEnd && next.Load(int16_t(measure + 1)) && ForwardRepeatShownOnAnyStaff(next))
         *backToBack = RepeatPairJoins(spec, next);
@@ -289,7 +307,7 @@ bool BackwardRepeatJoinsForward(int16_t measure, bool split, int32_t pieceEnd, b
 
 void GetRepeatSignWidths(int16_t forwardMeasure, int16_t backwardMeasure, uint16_t kindFlags, bool continued,
                          int32_t partStart, int32_t partEnd, int32_t* forwardWidth, int32_t* backwardWidth,
-                         int32_t staffPercent)
+                         int32_t staffPercent, const MSPEC* loaded)
 {
     const RepeatBarOptions& options = GetRepeatBarOptions();
     GState& state = GlobalGState;
@@ -312,11 +330,11 @@ void GetRepeatSignWidths(int16_t forwardMeasure, int16_t backwardMeasure, uint16
     int32_t back = 0;
     bool joined = false;
     if (ForwardRepeatJoinsBackward(forwardMeasure, continued, partStart, (kindFlags & kRepeatAtSystemStart) != 0,
-                                   &joined))
+                                   &joined, loaded))
         fwd = DrawForwardRepeatBarAtVvpu(0, 0, 0, false, joined) + options.repeatForwardDotSpace +
               halfDot(options.repeatForwardDotChar);
     if (BackwardRepeatJoinsForward(backwardMeasure, continued, partEnd, (kindFlags & kRepeatAtSystemEnd) != 0,
-                                   &joined))
+                                   &joined, loaded))
         back = DrawBackwardRepeatBarAtVvpu(0, 0, 0, false, joined) + options.repeatBackwardDotSpace +
                halfDot(options.repeatBackwardDotChar);
     if (context)

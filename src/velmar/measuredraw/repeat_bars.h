@@ -43,11 +43,14 @@ bool BackwardRepeatShownOnAnyStaff(const MSPEC& spec);
 // measure 1, not where the measure forces its key or time signature, and not
 // where a staff shows a key or time change between the two. Split measures
 // show their forward sign only on the piece that starts at 0.
+// `loaded`, when it is the measure's spec (its number), is taken as the
+// measure's stored spec instead of loading it again.
 bool ForwardRepeatJoinsBackward(int16_t measure, bool split, int32_t pieceStart, bool atSystemStart,
-                                bool* backToBack);
+                                bool* backToBack, const MSPEC* loaded = nullptr);
 // The mirror for the backward sign of `measure` and the next measure's
 // forward sign; a split measure shows it only on the piece reaching its end.
-bool BackwardRepeatJoinsForward(int16_t measure, bool split, int32_t pieceEnd, bool atSystemEnd, bool* backToBack);
+bool BackwardRepeatJoinsForward(int16_t measure, bool split, int32_t pieceEnd, bool atSystemEnd, bool* backToBack,
+                                const MSPEC* loaded = nullptr);
 
 // Draws (draw) or measures the repeat signs of `measure` that run through
 // the staff groups of the system whose barline goes through the group: one

@@ -1,12 +1,20 @@
 #include "velmar/measuredraw/staff_optimisation.h"
 
 #include <algorithm>
+#include <optional>
+#include <climits>
 #include <vector>
 
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/layout/view_list_ids.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/edoc_rec.h"
+#include "velmar/db/entry_record_list.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/records/entryrec.h"
+#include "velmar/records/frame_record.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/gfhold.h"
@@ -32,16 +40,26 @@ constexpr int16_t kOptHiddenInScore = 1;
 constexpr int16_t kOptHiddenEverywhere = 2;
 constexpr int16_t kOptLayerCount = 4;
 constexpr int16_t kOptMaxSlot = 0x7FFF;
+// The most entries a loaded frame holds: its list keeps one end entry after
+// them, and a list's block stays within INT32_MAX bytes.
+constexpr int64_t kOptLoadableFrameEntries = int64_t(INT32_MAX) / int64_t(sizeof(TENTRY)) - 1;
+
+// The walk along a frame's chain stops after this many steps, as the frame
+// loader's does (a damaged chain may form a cycle).
+int32_t CountOptDocumentEntries()
+{
+    const eDocRec* doc = GetDocumentList().GetCurrentDocRec();
+    return doc ? doc->GetEntryRecordList().CountEntries() : 0;
+}
 
 // Calls visit(StaffSpec at the segment's start) for each style segment of
 // the staff that reaches into first .. last, in order, until visit answers
 // false; a staff without style assignments has one segment, judged at the
-// range's first measure. Answers what the last visit answered (true when
-// none was made).
+// range's first measure (`plain`, the staff's spec there, given by the
+// caller). Answers what the last visit answered (true when none was made).
 template <typename Visit>
-bool OptForEachSegment(int16_t staff, int16_t first, int16_t last, Visit visit)
+bool OptForEachSegmentFrom(const StaffSpec& plain, int16_t staff, int16_t first, int16_t last, Visit visit)
 {
-    const StaffSpec plain(staff, first, 0);
     if ((plain.record.flagsA & kStaffAHasStyleAssigns) == 0)
         return visit(plain);
     const StaffStyleAssignList assignments(staff);
@@ -73,6 +91,39 @@ int32_t OptGroupMode(const GroupSpec& group)
     return group.GetFlagField11();
 }
 
+bool OptStaffKeptShown(const StaffSpec& plain, int16_t staff, int16_t first, int16_t last)
+{
+    bool kept = false;
+    OptForEachSegmentFrom(plain, staff, first, last, [&](const StaffSpec& spec) {
+        kept = (spec.record.flagsA & kStaffANeverHide) != 0;
+        return !kept;
+    });
+    return kept;
+}
+
+bool OptStaffHiddenByAttributes(const StaffSpec& plain, int16_t staff, int16_t first, int16_t last)
+{
+    bool hidden = true;
+    bool visited = false;
+    OptForEachSegmentFrom(plain, staff, first, last, [&](const StaffSpec& spec) {
+        visited = true;
+        hidden = OptHideModeHides(spec);
+        return hidden;
+    });
+    return visited && hidden;
+}
+
+// Whether the restore walk may put the staff back: its hide mode does not
+// hide it over the range, and (unless forced) it is kept shown or holds
+// music. The staff's spec at the range's start is loaded once for both.
+bool OptStaffMayComeBack(int16_t staff, int16_t first, int16_t last, bool force)
+{
+    const StaffSpec plain(staff, first, 0);
+    if (OptStaffHiddenByAttributes(plain, staff, first, last))
+        return false;
+    return force || OptStaffKeptShown(plain, staff, first, last) || !IsStaffEmpty(staff, first, last);
+}
+
 // The restore walk: the staves of the page view's slots first .. last that
 // the system's list lacks and that may come back (those holding music, or
 // all with force, never those their hide mode hides) are handed to
@@ -80,9 +131,12 @@ int32_t OptGroupMode(const GroupSpec& group)
 // many it inserted and may move the position and the walk on. The count.
 template <typename Insert>
 int16_t OptRestoreWalk(const IULIST& systemList, const StaffSystemSpec& system, bool force, int16_t firstSlot,
-                       int16_t lastSlot, Insert insert)
+                       int16_t lastSlot, Insert insert, const IULIST* heldPageView = nullptr)
 {
-    const IULIST pageView{uint16_t(GetPageViewIUListID())};
+    std::optional<IULIST> loadedPageView;
+    if (!heldPageView)
+        loadedPageView.emplace(uint16_t(GetPageViewIUListID()));
+    const IULIST& pageView = heldPageView ? *heldPageView : *loadedPageView;
     if (systemList.CountSlots() == pageView.CountSlots())
         return 0;
     int16_t first = 0, last = 0;
@@ -95,8 +149,7 @@ int16_t OptRestoreWalk(const IULIST& systemList, const StaffSystemSpec& system, 
             ++position;
             continue;
         }
-        if (i < firstSlot || i > lastSlot || IsStaffHiddenByAttributes(staff, first, last) ||
-            (!force && !IsStaffKeptShown(staff, first, last) && IsStaffEmpty(staff, first, last)))
+        if (i < firstSlot || i > lastSlot || !OptStaffMayComeBack(staff, first, last, force))
             continue;
         inserted = int16_t(inserted + insert(staff, pageView, first, last, &i, &position));
     }
@@ -115,6 +168,48 @@ void SetAutoStaffVisibility(bool on)
     autoStaffVisibility = on;
 }
 
+bool FrameHoldsNote(uint16_t frameId)
+{
+    FrameRecord head;
+    int16_t incidences = 0;
+    if (!head.Load(frameId, 0, &incidences))
+        return false;
+    FrameRecord range = head;
+    int16_t next = 1;
+    if (head.IsHeader()) {
+        if (incidences < 2 || !range.Load(frameId, 1))
+            return false;
+        next = 2;
+    }
+    const int32_t maxSteps = CountOptDocumentEntries();
+    // A frame that holds more entries than an entry list can take loads as
+    // none at all; one that cannot reach that many (each range walks at most
+    // maxSteps entries) is answered at its first note.
+    const bool mayOverflow = int64_t(maxSteps) * std::max<int64_t>(incidences, 1) > kOptLoadableFrameEntries;
+    int64_t loaded = 0;
+    bool note = false;
+    for (;;) {
+        int32_t number = range.firstEntry;
+        ENTRYREC stored;
+        for (int32_t steps = 0; steps < maxSteps && number != 0 && LoadEntry(number, &stored); ++steps) {
+            if (++loaded > kOptLoadableFrameEntries)
+                return false;
+            if (stored.flags & kEntryIsNote) {
+                if (!mayOverflow)
+                    return true;
+                note = true;
+            }
+            if (number == range.lastEntry)
+                break;
+            number = stored.nextEntry;
+        }
+        if (next >= incidences || !range.Load(frameId, next))
+            break;
+        ++next;
+    }
+    return note;
+}
+
 bool IsStaffEmpty(int16_t staff, int16_t first, int16_t last)
 {
     for (int32_t m = first; m <= last; ++m)
@@ -130,14 +225,9 @@ bool IsStaffEmpty(int16_t staff, int16_t first, int16_t last)
         for (int16_t layer = 0; layer < kOptLayerCount; ++layer) {
             if (layer >= kFrameHolderLayers || holder.frames[layer] == 0)
                 continue;
-            TGRAF frame;
-            if (!frame.LoadLayerEntries(uint16_t(staff), uint16_t(m), layer))
-                continue;
-            for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
-                const TENTRY* entry = frame.GetEntry(i);
-                if (entry && (entry->flags & kEntryIsNote))
-                    return false;
-            }
+            // Only the stored flags are asked: the entries are not built.
+            if (FrameHoldsNote(uint16_t(holder.frames[layer])))
+                return false;
         }
     }
     return true;
@@ -145,24 +235,12 @@ bool IsStaffEmpty(int16_t staff, int16_t first, int16_t last)
 
 bool IsStaffKeptShown(int16_t staff, int16_t first, int16_t last)
 {
-    bool kept = false;
-    OptForEachSegment(staff, first, last, [&](const StaffSpec& spec) {
-        kept = (spec.record.flagsA & kStaffANeverHide) != 0;
-        return !kept;
-    });
-    return kept;
+    return OptStaffKeptShown(StaffSpec(staff, first, 0), staff, first, last);
 }
 
 bool IsStaffHiddenByAttributes(int16_t staff, int16_t first, int16_t last)
 {
-    bool hidden = true;
-    bool visited = false;
-    OptForEachSegment(staff, first, last, [&](const StaffSpec& spec) {
-        visited = true;
-        hidden = OptHideModeHides(spec);
-        return hidden;
-    });
-    return visited && hidden;
+    return OptStaffHiddenByAttributes(StaffSpec(staff, first, 0), staff, first, last);
 }
 
 void GetSystemMeasureRange(const StaffSystemSpec& system, int16_t* first, int16_t* last)
@@ -348,23 +426,42 @@ int16_t RestoreHiddenStaves(const StaffSystemSpec& system, bool force, int16_t f
 
 bool StaffSystemInfo::InsertStaff(int16_t staff, int32_t slot)
 {
-    if (!staffList.InsertStaffAt(staff, slot))
+    if (!staffList.TakesInsertedStaff(staff))
+        return false;
+    return InsertStaff(staff, slot, IULIST(kScoreIUList));
+}
+
+bool StaffSystemInfo::InsertStaff(int16_t staff, int32_t slot, const IULIST& score)
+{
+    if (!staffList.InsertStaffAt(staff, slot, score))
         return false;
     const StaffSystemSpec kept = spec;
-    const IULIST list = staffList;
-    list.Save();
-    Reload(system, staffListId, firstMeasure, top);
+    // A list saved whole is stored as it is held (its slots as the pairs of
+    // incidences the load reads back), so the element takes it as loaded;
+    // one whose save stopped short is read back as it was left.
+    if (staffList.Save() && staffList.GetID() == staffListId)
+        Reload(system, staffList, firstMeasure, top);
+    else
+        Reload(system, staffListId, firstMeasure, top);
     spec = kept;
     return true;
 }
 
-int16_t StaffSystemInfo::RestoreNonEmptyStaves(bool force, int16_t firstSlot, int16_t lastSlot)
+int16_t StaffSystemInfo::RestoreNonEmptyStaves(bool force, int16_t firstSlot, int16_t lastSlot,
+                                               const IULIST* pageView)
 {
+    // The walk saves this system's list only: the score's list, which every
+    // insertion measures its gaps by, is loaded once, at the first.
+    std::optional<IULIST> score;
     const auto insert = [&](int16_t staff, const IULIST& pageView, int16_t first, int16_t last, int32_t* walk,
                             int32_t* position) {
         int32_t inserted = 0;
         const auto insertAt = [&](int16_t one) {
-            if (InsertStaff(one, *position)) {
+            if (!staffList.TakesInsertedStaff(one))
+                return;
+            if (!score)
+                score.emplace(uint16_t(kScoreIUList));
+            if (InsertStaff(one, *position, *score)) {
                 ++*position;
                 ++inserted;
             }
@@ -387,7 +484,7 @@ int16_t StaffSystemInfo::RestoreNonEmptyStaves(bool force, int16_t firstSlot, in
         *walk = std::max<int32_t>(*walk, viewEnd);
         return inserted;
     };
-    return OptRestoreWalk(staffList, spec, force, firstSlot, lastSlot, insert);
+    return OptRestoreWalk(staffList, spec, force, firstSlot, lastSlot, insert, pageView);
 }
 
 bool StaffSystemInfo::DropAttributeHiddenStaves()

@@ -52,6 +52,11 @@ void SetAutoStaffVisibility(bool on);
 // No chord assignment and no note entry in layers 1 to 4 (rests alone leave
 // a staff empty).
 bool IsStaffEmpty(int16_t staff, int16_t first, int16_t last);
+// Whether the frame's stored entries, as the frame loader loads them (its
+// ranges along the entry chain), include a note; false for a frame that
+// loads no entries (absent, a header without ranges, or more entries than a
+// loaded frame can hold).
+bool FrameHoldsNote(uint16_t frameId);
 // The staff's never-hide flag is set somewhere in the range.
 bool IsStaffKeptShown(int16_t staff, int16_t first, int16_t last);
 // The staff's hide mode hides it over the whole range (mode 2 always, mode 1

@@ -86,11 +86,15 @@ public:
     // puts back the hidden staves of slots first .. last of the page view
     // that now hold music (all with force), a staff of an all-or-nothing
     // group with the whole group, and saves the list; how many went back.
-    int16_t RestoreNonEmptyStaves(bool force, int16_t firstSlot, int16_t lastSlot);
+    // The page view's list may be given as it is stored now (null: loaded).
+    int16_t RestoreNonEmptyStaves(bool force, int16_t firstSlot, int16_t lastSlot,
+                                  const IULIST* pageView = nullptr);
     // Removes the staves whose hide mode hides them in all of the system's
     // measures and saves the list; whether any went.
     bool DropAttributeHiddenStaves();
     // Inserts the staff at the slot of the system's list (its gaps from the
     // score) with its staff info; false when it is there already.
     bool InsertStaff(int16_t staff, int32_t slot);
+    // InsertStaff with the score's staff list as it is stored now.
+    bool InsertStaff(int16_t staff, int32_t slot, const IULIST& score);
 };

@@ -23,6 +23,9 @@
 #include "velmar/measuredraw/staff_optimisation.h"
 #include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/staff_spec.h"
+#include "velmar/records/staff_flags.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/text/page_text_assign.h"
 #include "win32/winuser.h"
@@ -452,6 +455,41 @@ TEST_F(LayoutUpdate, ALayoutLeavingTheSystemsThatDoNotFitUnfilledStoresWhatFilli
     ASSERT_EQ(filled.size(), unfilled.size());
     for (size_t i = 0; i < filled.size(); ++i)
         ASSERT_EQ(filled[i], unfilled[i]) << "record " << i;
+}
+
+TEST_F(LayoutUpdate, EverySystemOfEveryPageTakesBackAStaffItLacksThatMustShow)
+{
+    // Staff 2 is taken out of every system, then marked never to hide: a
+    // layout with the staff restores puts it back into each system of each
+    // page, the later systems of a page as well as its first.
+    BuildManyPages(120);
+    ReflowWholeLayout();
+    int16_t systems = 0;
+    for (int16_t s = 1; InstListExists(uint16_t(s)); ++s) {
+        ASSERT_TRUE(RemoveInstSlot(uint16_t(s), 2, true));
+        ++systems;
+    }
+    ASSERT_GT(systems, 6);
+    StaffSpec kept(2);
+    StaffRecord record = kept.record;
+    record.flagsA = uint16_t(record.flagsA | kStaffANeverHide);
+    ASSERT_TRUE(record.Save(2));
+    const bool visibility = GetAutoStaffVisibility();
+    SetAutoStaffVisibility(true);
+    UndoRecordingState = kUndoRecordingOn;
+    ReflowWholeLayout();
+    UndoRecordingState = kUndoRecordingOff;
+    SetAutoStaffVisibility(visibility);
+    ASSERT_GT(GetPageCount(), 2);
+    int16_t restored = 0;
+    for (int16_t s = 1; s <= GetPageCount() * 2; ++s) {
+        StaffSystemSpec system;
+        if (!system.Load(s) || system.mestart == 0)
+            continue;
+        EXPECT_EQ(StoredStaves(uint16_t(s)), (std::vector<int16_t>{1, 2})) << "system " << s;
+        ++restored;
+    }
+    EXPECT_GT(restored, GetPageCount());
 }
 
 TEST_F(LayoutUpdate, ARefillOfALaidOutPageStoresWhatItStoredAndLeavesTheSystemAfterItAsItWas)

@@ -68,14 +68,15 @@ protected:
     }
     // The system barlines at the end of a measure, drawn at x 300 toward the
     // left, with the lines that went to the display list.
-    static int32_t SystemBarlines(int16_t measure, bool endsSystem, bool draw, std::vector<DLDATA_LINE>* lines)
+    static int32_t SystemBarlines(int16_t measure, bool endsSystem, bool draw, std::vector<DLDATA_LINE>* lines,
+                                  const MSPEC* loaded = nullptr)
     {
         StaffSystemInfo element;
         element.Load(-1, 0, measure, 100.0f);
         IMTREPORTLIST list;
         PageDrawer drawer(list);
         RecordedDrawing recorded;
-        const int32_t width = drawer.DrawSystemBarlines(element, measure, 350, 300, true, endsSystem, draw);
+        const int32_t width = drawer.DrawSystemBarlines(element, measure, 350, 300, true, endsSystem, draw, loaded);
         if (lines)
             for (const DLDATA_LINE* line : recorded.Lines())
                 lines->push_back(*line);
@@ -86,6 +87,26 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(BarlineDrawing, AMeasuresSpecHandedInMeasuresAsItsStoredSpecAndAnotherMeasuresIsPassedOver)
+{
+    MakeScore(1, 3);
+    SetBarline(1, kBarlineKindDouble);
+    SetBarline(2, kBarlineKindFinal);
+    SetBarline(3, kBarlineKindNone);
+    for (int16_t measure = 1; measure <= 3; ++measure) {
+        for (const bool endsSystem : {false, true}) {
+            const int32_t width = SystemBarlines(measure, endsSystem, false, nullptr);
+            for (int16_t given = 0; given <= 3; ++given) {
+                MSPEC spec;
+                if (given != 0)
+                    ASSERT_TRUE(spec.Load(given));
+                EXPECT_EQ(SystemBarlines(measure, endsSystem, false, nullptr, &spec), width)
+                    << measure << " " << endsSystem << " " << given;
+            }
+        }
+    }
+}
 
 TEST_F(BarlineDrawing, EachKindMeasuresItsWidthAndDrawsNothingWhileMeasuring)
 {

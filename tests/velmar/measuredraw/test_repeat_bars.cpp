@@ -234,6 +234,42 @@ TEST_F(RepeatSigns, TheSignsWidthsComeFromTheirLinesTheSpaceAndHalfADot)
     EXPECT_EQ(backward, 0);
 }
 
+TEST_F(RepeatSigns, AMeasuresSpecHandedInAnswersAsItsStoredSpecAndAnotherMeasuresIsPassedOver)
+{
+    MakeScore(4);
+    Repeats(2, false, true);
+    Repeats(3, true, true);
+    Repeats(4, true, false);
+    for (int16_t forwardMeasure = 1; forwardMeasure <= 4; ++forwardMeasure) {
+        for (int16_t backwardMeasure = forwardMeasure; backwardMeasure <= 4; ++backwardMeasure) {
+            for (const uint16_t flags : {uint16_t(0), uint16_t(0x2), uint16_t(0x4), uint16_t(0x6)}) {
+                int32_t forward = -1, backward = -1;
+                GetRepeatSignWidths(forwardMeasure, backwardMeasure, flags, false, 0, 0, &forward, &backward);
+                // The forward measure's spec, the backward one's, a spec of
+                // a measure that is neither, and a spec never loaded.
+                for (const int16_t given : {forwardMeasure, backwardMeasure, int16_t(5 - forwardMeasure), int16_t(0)}) {
+                    MSPEC spec;
+                    if (given != 0)
+                        ASSERT_TRUE(spec.Load(given));
+                    int32_t heldForward = -1, heldBackward = -1;
+                    GetRepeatSignWidths(forwardMeasure, backwardMeasure, flags, false, 0, 0, &heldForward,
+                                        &heldBackward, 0, &spec);
+                    EXPECT_EQ(heldForward, forward) << forwardMeasure << " " << backwardMeasure << " " << given;
+                    EXPECT_EQ(heldBackward, backward) << forwardMeasure << " " << backwardMeasure << " " << given;
+                }
+            }
+        }
+    }
+    // A spec is taken by its number: measure 1's spec does not stand for
+    // measure 3, whose signs still show.
+    MSPEC first;
+    ASSERT_TRUE(first.Load(1));
+    bool joined = false;
+    EXPECT_TRUE(ForwardRepeatJoinsBackward(3, false, 0, false, &joined, &first));
+    EXPECT_TRUE(BackwardRepeatJoinsForward(3, false, 0, false, &joined, &first));
+    EXPECT_FALSE(ForwardRepeatJoinsBackward(1, false, 0, false, &joined, &first));
+}
+
 TEST_F(RepeatSigns, AForwardRepeatInMeasureOneAndAPairAcrossAKeyChangeStandApart)
 {
     MakeScore(4);

@@ -19,6 +19,10 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/layout_document.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/records/entryrec.h"
+#include "velmar/records/frame_record.h"
+#include "support/frame_ranges.h"
 
 namespace staff_optimisation_test {
 
@@ -300,4 +304,127 @@ TEST_F(StaffOptimisation, ANoteInAHiddenFrameStillMakesTheStaffNotEmpty)
     ASSERT_TRUE(holder.Save(1, 1));
     ASSERT_EQ(GetLayerFrameId(1, 1, 1, false), 0);
     EXPECT_FALSE(IsStaffEmpty(1, 1, 2));
+}
+
+namespace {
+
+void StoreOptEntry(int32_t number, int32_t next, bool note)
+{
+    ENTRYREC e;
+    e.entryNumber = number;
+    e.nextEntry = next;
+    e.notatedDuration = 1024;
+    e.flags = kEntryValid | (note ? kEntryIsNote : 0u);
+    e.notes[0] = {0, kNoteInUse};
+    e.noteCount = 1;
+    ASSERT_EQ(StoreEntry(number, &e), number);
+}
+
+// What the frame loader finds: a note among the entries it loads for the
+// layer whose holder names the frame.
+bool LoaderFindsNote(uint16_t frameId)
+{
+    GFHOLD holder;
+    holder.frames[0] = int16_t(frameId);
+    EXPECT_TRUE(holder.Save(1, 1));
+    TGRAF frame;
+    frame.LoadLayerEntries(1, 1, 0);
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        if (frame.GetEntry(i)->flags & kEntryIsNote)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(StaffOptimisation, AFramesNoteIsFoundFromItsStoredFlagsAsTheLoadedFrameShowsIt)
+{
+    // Entries 1 -> 2 -> 3 (a note at 3 only), 4, 5 -> 6 (a note at 6) and a
+    // cycle 7 -> 8 -> 7 with a note at 8.
+    StoreOptEntry(1, 2, false);
+    StoreOptEntry(2, 3, false);
+    StoreOptEntry(3, 0, true);
+    StoreOptEntry(4, 0, false);
+    StoreOptEntry(5, 6, false);
+    StoreOptEntry(6, 0, true);
+    StoreOptEntry(7, 8, false);
+    StoreOptEntry(8, 7, true);
+    StoreOptEntry(9, 10, false);
+    StoreOptEntry(10, 9, false);
+    StoreRange(20, 1, 3);  // reaches the note
+    StoreRange(21, 1, 2);  // stops before it
+    StoreRange(22, 1, 1, kFrameRecordHeader);  // a header without ranges
+    StoreRange(23, 1, 1, kFrameRecordHeader);  // a header, then two ranges
+    StoreRange(23, 4, 4);
+    StoreRange(23, 5, 6);
+    StoreRange(24, 4, 4);  // two ranges without a note
+    StoreRange(24, 1, 2);
+    StoreRange(25, 7, 99);  // the cycle, its end never met
+    StoreRange(26, 9, 99);  // a cycle of rests
+    StoreRange(27, 50, 51);  // entries that are not stored
+    StoreRange(28, 4, 4);  // the note in the second range only
+    StoreRange(28, 5, 6);
+    const struct {
+        uint16_t frame;
+        bool note;
+    } cases[] = {{19, false}, {20, true},  {21, false}, {22, false}, {23, true}, {24, false},
+                 {25, true},  {26, false}, {27, false}, {28, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FrameHoldsNote(c.frame), c.note) << c.frame;
+        EXPECT_EQ(LoaderFindsNote(c.frame), c.note) << c.frame;
+        // The staff is empty over the measure exactly when its frame has no note.
+        EXPECT_EQ(IsStaffEmpty(1, 1, 1), !c.note) << c.frame;
+    }
+}
+
+TEST_F(StaffOptimisation, AStaffPutBackIntoTheLaidOutSystemLeavesItAsLoadingItsStoredListGives)
+{
+    // Staves 1 to 4 in the score; system 1 holds 1 and 3, the others hold music.
+    StoreSlot(kScoreIUList, 3, -640);
+    StoreSlot(kScoreIUList, 4, -1000);
+    ASSERT_TRUE(RemoveInstSlot(uint16_t(kOptSystem), 2, true));
+    StoreSlot(uint16_t(kOptSystem), 3, -500);
+    StoreMusic(2, OptMusic::Note);
+    StoreMusic(4, OptMusic::Note);
+    StaffSystemInfo element;
+    ASSERT_TRUE(element.Load(kOptSystem, uint16_t(kOptSystem), 1, 100.0f));
+    element.top = 250;
+    const StaffSystemSpec held = element.spec;
+    EXPECT_EQ(element.RestoreNonEmptyStaves(false, 1, 0x7FFF), 2);
+    EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)), (std::vector<int16_t>{1, 2, 3, 4}));
+    StaffSystemInfo loaded;
+    loaded.top = 250;
+    ASSERT_TRUE(loaded.Load(kOptSystem, uint16_t(kOptSystem), 1, 100.0f));
+    EXPECT_TRUE(element.staffList.IsEqual(loaded.staffList));
+    EXPECT_EQ(element.staffListId, loaded.staffListId);
+    // The element's spec stays as it was held.
+    EXPECT_EQ(element.spec.mestart, held.mestart);
+    EXPECT_EQ(element.spec.mend, held.mend);
+    EXPECT_EQ(element.spec.staveflag, held.staveflag);
+    ASSERT_EQ(element.CountStaffInfos(), loaded.CountStaffInfos());
+    for (int32_t i = 0; i < loaded.CountStaffInfos(); ++i) {
+        const IMTStaffInfo& a = element.staffInfos[size_t(i)];
+        const IMTStaffInfo& b = loaded.staffInfos[size_t(i)];
+        EXPECT_EQ(a.slot, b.slot) << i;
+        EXPECT_TRUE(a.inst.IsEqual(b.inst)) << i;
+        EXPECT_EQ(a.sizePercent, b.sizePercent) << i;
+        EXPECT_EQ(a.topY, b.topY) << i;
+        EXPECT_EQ(a.topLineY, b.topLineY) << i;
+        EXPECT_EQ(a.barlineBottomY, b.barlineBottomY) << i;
+        EXPECT_EQ(a.hidden, b.hidden) << i;
+        EXPECT_EQ(std::memcmp(&a.staffSpec.record, &b.staffSpec.record, sizeof b.staffSpec.record), 0) << i;
+    }
+    // The list held for the insertions is the score's as stored: given it or
+    // not, an insertion gives the same list.
+    ASSERT_TRUE(RemoveInstSlot(uint16_t(kOptSystem), 4, true));
+    StaffSystemInfo once, twice;
+    ASSERT_TRUE(once.Load(kOptSystem, uint16_t(kOptSystem), 1, 100.0f));
+    ASSERT_TRUE(twice.Load(kOptSystem, uint16_t(kOptSystem), 1, 100.0f));
+    EXPECT_TRUE(once.InsertStaff(4, 4));
+    const IULIST afterOnce{uint16_t(kOptSystem)};
+    ASSERT_TRUE(RemoveInstSlot(uint16_t(kOptSystem), 4, true));
+    EXPECT_TRUE(twice.InsertStaff(4, 4, IULIST(kScoreIUList)));
+    EXPECT_TRUE(twice.staffList.IsEqual(once.staffList));
+    EXPECT_TRUE(IULIST(uint16_t(kOptSystem)).IsEqual(afterOnce));
+    EXPECT_FALSE(twice.InsertStaff(4, 0, IULIST(kScoreIUList)));  // there already
 }
