@@ -87,6 +87,42 @@ int32_t PiecesSplitOffInPlace(const TENTRY& last, int32_t piece, int32_t total, 
     }
 }
 
+// The pieces a look-ahead split off a span, kept for the walk that makes
+// them, which asks for the same spans in the same order right after: each
+// is worked out once. A span asked for out of turn is worked out anew.
+class PiecesAhead {
+public:
+    void Clear()
+    {
+        spans.clear();
+        next = 0;
+    }
+    void Keep(int32_t start, int32_t end, bool dots, int32_t piece) { spans.push_back({start, end, dots, piece}); }
+    template <typename Piece>
+    int32_t Take(int32_t start, int32_t end, bool dots, Piece pieceOf)
+    {
+        if (next < spans.size()) {
+            const Span& kept = spans[next];
+            if (kept.start == start && kept.end == end && kept.dots == dots) {
+                ++next;
+                return kept.piece;
+            }
+        }
+        Clear();
+        return pieceOf(start, end);
+    }
+
+private:
+    struct Span {
+        int32_t start;
+        int32_t end;
+        bool dots;
+        int32_t piece;
+    };
+    std::vector<Span> spans;
+    size_t next = 0;
+};
+
 bool HasDetail(uint16_t tag, const TENTRY& entry)
 {
     const int32_t number = DetailNumber(entry);
@@ -281,6 +317,7 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
         int16_t noteCount;
     };
     std::vector<Judged> before;
+    PiecesAhead ahead;
     for (int32_t guard = 0; guard < 64; ++guard) {
         before.clear();
         for (int32_t i = 0; i < GetEntryCount(); ++i) {
@@ -369,14 +406,16 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
             }
             const bool dots = isNote ? true
                                      : (dottedMeter ? settings.dottedRestsInCompound : settings.dottedRestsAreLegal);
+            const auto pieceOf = [&](int32_t start, int32_t end) {
+                return NotatablePieceOfSpan(start, end, measureDuration, request.timeSig, dots, isNote ? 0 : 1);
+            };
+            ahead.Clear();
             while (pieces > 0) {
                 cur = gap.At(i);
                 int32_t next = gap.NextVoiceEntry(i);
                 if (next < 0 || next > last || ((gap.At(next)->flags & kEntryIsNote) != 0) != isNote)
                     next = -1;
-                int32_t piece =
-                    NotatablePieceOfSpan(cur->elapsed, cur->elapsed + total, measureDuration, request.timeSig, dots,
-                                        isNote ? 0 : 1);
+                int32_t piece = ahead.Take(cur->elapsed, cur->elapsed + total, dots, pieceOf);
                 if (piece > 0 && piece < total) {
                     bool wholeSpan = cur->notatedDuration == total && !(cur->flags & kEntryGraceNote);
                     cur->notatedDuration = int16_t(piece);
@@ -407,11 +446,12 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                         // span of many pieces moves the entries after it once
                         // instead of once per piece.
                         const bool inPlace = counted && plainPositions && wholeSpan && i == last;
-                        const int32_t room = PiecesSplitOffInPlace(
-                            *cur, piece, total, inPlace,
-                            [&](int32_t start, int32_t end) {
-                                return NotatablePieceOfSpan(start, end, measureDuration, request.timeSig, dots,
-                                                            isNote ? 0 : 1);
+                        ahead.Clear();
+                        const int32_t room =
+                            PiecesSplitOffInPlace(*cur, piece, total, inPlace, [&](int32_t start, int32_t end) {
+                                const int32_t found = pieceOf(start, end);
+                                ahead.Keep(start, end, dots, found);
+                                return found;
                             });
                         // Pieces that need no recount take slots of the gap
                         // (the spare slots stay below a bound the list is far
@@ -427,7 +467,9 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                             const TENTRY source(*cur);
                             TENTRY* added = gap.At(i + 1);
                             ++last;
-                            added->Reset();
+                            // Each slot was made as a fresh entry above (the
+                            // gap's or the insertion's), so it starts as a
+                            // reset one.
                             added->flags = kEntryValid | (source.flags & kEntryMarked);
                             added->flags2 = uint16_t(source.flags2 & kEntryFlags2CopiedToPieces);
                             cur = gap.At(i);
@@ -473,8 +515,7 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                             total -= piece;
                             i = next;
                             cur = gap.At(i);
-                            piece = NotatablePieceOfSpan(cur->elapsed, cur->elapsed + total, measureDuration,
-                                                         request.timeSig, dots, isNote ? 0 : 1);
+                            piece = ahead.Take(cur->elapsed, cur->elapsed + total, dots, pieceOf);
                             wholeSpan = cur->notatedDuration == total && !(cur->flags & kEntryGraceNote);
                             cur->notatedDuration = int16_t(piece);
                             cur->actualDuration = piece;
