@@ -5,6 +5,7 @@
 
 #include "velmar/entry/entry_gap.h"
 #include "velmar/entry/entry_layout_hooks.h"
+#include "velmar/entry/pieces_ahead.h"
 #include "velmar/options/quantize_settings.h"
 #include "velmar/options/beaming_options.h"
 #include "velmar/db/record_access_entry_detail.h"
@@ -86,42 +87,6 @@ int32_t PiecesSplitOffInPlace(const TENTRY& last, int32_t piece, int32_t total, 
         left -= further;
     }
 }
-
-// The pieces a look-ahead split off a span, kept for the walk that makes
-// them, which asks for the same spans in the same order right after: each
-// is worked out once. A span asked for out of turn is worked out anew.
-class PiecesAhead {
-public:
-    void Clear()
-    {
-        spans.clear();
-        next = 0;
-    }
-    void Keep(int32_t start, int32_t end, bool dots, int32_t piece) { spans.push_back({start, end, dots, piece}); }
-    template <typename Piece>
-    int32_t Take(int32_t start, int32_t end, bool dots, Piece pieceOf)
-    {
-        if (next < spans.size()) {
-            const Span& kept = spans[next];
-            if (kept.start == start && kept.end == end && kept.dots == dots) {
-                ++next;
-                return kept.piece;
-            }
-        }
-        Clear();
-        return pieceOf(start, end);
-    }
-
-private:
-    struct Span {
-        int32_t start;
-        int32_t end;
-        bool dots;
-        int32_t piece;
-    };
-    std::vector<Span> spans;
-    size_t next = 0;
-};
 
 bool HasDetail(uint16_t tag, const TENTRY& entry)
 {
