@@ -131,11 +131,14 @@ public:
             return;
         MoveTo(Count());
         // The slots left at the end hold byte copies of live entries: fresh
-        // ones are made there for the list to destroy.
+        // ones are made there for the list to destroy. The list keeps its
+        // block: a walk that grew a gap once is likely to grow one again
+        // (the next pass over the frame walks it anew), and the room is the
+        // list's own until it next shrinks.
         TENTRY* items = list.GetItems();
         for (int32_t k = list.GetCount() - size; k < list.GetCount(); ++k)
             new (items + k) TENTRY;
-        list.SetCount(list.GetCount() - size);
+        list.TruncateKeepingBlock(list.GetCount() - size);
         size = 0;
         start = 0;
     }

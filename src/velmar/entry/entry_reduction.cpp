@@ -429,15 +429,22 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                         }
                         cur = gap.At(i);
                         for (int32_t made = 0;;) {
-                            const TENTRY source(*cur);
                             TENTRY* added = gap.At(i + 1);
+                            // The entries stand where they stood: the slots
+                            // were made at once (in the gap or by the
+                            // insertion), so reading the next one moves none.
+                            // The piece is read in place: every field of it
+                            // the new entry takes is read before the piece's
+                            // own note is tied below, and a note only reads
+                            // its own slot.
+                            cur = gap.At(i);
+                            const TENTRY& source = *cur;
                             ++last;
                             // Each slot was made as a fresh entry above (the
                             // gap's or the insertion's), so it starts as a
                             // reset one.
                             added->flags = kEntryValid | (source.flags & kEntryMarked);
                             added->flags2 = uint16_t(source.flags2 & kEntryFlags2CopiedToPieces);
-                            cur = gap.At(i);
                             if (isNote) {
                                 added->flags |= kEntryIsNote;
                                 added->SetNoteCount(source.noteCount);
@@ -458,9 +465,16 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                             if (origin != 0) {
                                 added->SetSplitSource(origin);
                                 hasSplitSources = true;
+                                // The details of the piece's notes, as far as
+                                // a copy of it would hold them (one per note,
+                                // twelve at most, those past its own block
+                                // plain, as a fresh block holds them).
                                 if (source.carriedDetails && added->EnsureCarriedDetails()) {
+                                    const int32_t copied =
+                                        std::min(source.GetCarriedDetailCapacity(),
+                                                 std::clamp<int32_t>(source.noteCount, 1, kMaxEntryNotes));
                                     for (int16_t n = 0; n < source.noteCount && n < added->GetCarriedDetailCapacity() &&
-                                                        n < source.GetCarriedDetailCapacity();
+                                                        n < copied;
                                          ++n)
                                         added->carriedDetails[n] = source.carriedDetails[n];
                                 }
