@@ -263,4 +263,33 @@ TEST(EntryGap, AGapRefusedGrowthIsClosed)
     EXPECT_EQ(Buffers(withGap), Buffers(plain));
 }
 
+// Closing the gap leaves the list its block: the entries end where plain
+// insertions put them, and a gap made again within the block moves no block.
+TEST(EntryGap, ClosingKeepsTheListsBlock)
+{
+    STVLIST<TENTRY> withGap;
+    STVLIST<TENTRY> plain;
+    Fill(withGap, 8);
+    Fill(plain, 8);
+    EntryGap gap(withGap);
+    ASSERT_TRUE(gap.Insert(3, 1, 0, kRoomy));
+    ASSERT_TRUE(gap.Insert(5, 2, 12, kRoomy));
+    ASSERT_TRUE(plain.InsertAt(3, 1, nullptr, false));
+    ASSERT_TRUE(plain.InsertAt(5, 2, nullptr, false));
+    const TENTRY* block = withGap.GetItems();
+    const int32_t bytes = withGap.GetAllocated();
+    gap.Close();
+    EXPECT_EQ(withGap.GetItems(), block);
+    EXPECT_EQ(withGap.GetAllocated(), bytes);
+    EXPECT_EQ(withGap.GetCount(), plain.GetCount());
+    EXPECT_EQ(Numbers(withGap), Numbers(plain));
+    EXPECT_EQ(Buffers(withGap), Buffers(plain));
+    ASSERT_TRUE(gap.Insert(1, 4, 6, kRoomy));
+    ASSERT_TRUE(plain.InsertAt(1, 4, nullptr, false));
+    EXPECT_EQ(withGap.GetItems(), block);
+    gap.Close();
+    EXPECT_EQ(Numbers(withGap), Numbers(plain));
+    EXPECT_EQ(Buffers(withGap), Buffers(plain));
+}
+
 }  // namespace entry_gap_test
