@@ -77,24 +77,37 @@ public:
     }
 
     // `count` new entries at `index`, before the end entry (index <= EntryCount()),
-    // from the gap when it is large enough, else from a new one of `count`
-    // and `spare` more slots. False, with the list as it was, when the list
-    // cannot grow or would pass `maxBytes` with the spare slots; the caller
-    // then inserts without a gap.
+    // from the gap when it is large enough, else from the gap grown there to
+    // `count` and `spare` more slots. False, with the list as it was and the
+    // gap closed, when the list cannot grow or would pass `maxBytes` with the
+    // spare slots; the caller then inserts without a gap.
     bool Insert(int32_t index, int32_t count, int32_t spare, int64_t maxBytes)
     {
         if (index < 0 || count <= 0 || spare < 0 || Count() == 0 || index > EntryCount())
             return false;
         if (size < count) {
-            Close();
-            const int64_t items = int64_t(list.GetCount()) + count + spare;
-            if (items > INT32_MAX || items * int64_t(sizeof(TENTRY)) > maxBytes)
+            const int64_t items = int64_t(Count()) + count + spare;
+            if (items > INT32_MAX || items * int64_t(sizeof(TENTRY)) > maxBytes) {
+                Close();
                 return false;
-            if (!list.InsertAt(index, count + spare, nullptr, false))
+            }
+            // The gap moves to the index and grows there by what it lacks:
+            // the entries after it move once, and the list is neither
+            // closed nor given back room before it grows again.
+            const int32_t held = size;
+            if (held > 0)
+                MoveTo(index);
+            if (!list.InsertAt(index + held, count + spare - held, nullptr, false)) {
+                Close();
                 return false;
-            // The spare slots were made as fresh entries, which own nothing.
+            }
+            // The slots of the old gap hold no entry: the new entries are
+            // made there first. The slots the list added were made as fresh
+            // entries, which own nothing; those left spare are ended.
             TENTRY* items0 = list.GetItems();
-            for (int32_t k = index + count; k < index + count + spare; ++k)
+            for (int32_t k = index; k < index + std::min(held, count); ++k)
+                new (items0 + k) TENTRY;
+            for (int32_t k = index + std::max(held, count); k < index + count + spare; ++k)
                 items0[k].~TENTRY();
             start = index + count;
             size = spare;
@@ -118,11 +131,14 @@ public:
             return;
         MoveTo(Count());
         // The slots left at the end hold byte copies of live entries: fresh
-        // ones are made there for the list to destroy.
+        // ones are made there for the list to destroy. The list keeps its
+        // block: a walk that grew a gap once is likely to grow one again
+        // (the next pass over the frame walks it anew), and the room is the
+        // list's own until it next shrinks.
         TENTRY* items = list.GetItems();
         for (int32_t k = list.GetCount() - size; k < list.GetCount(); ++k)
             new (items + k) TENTRY;
-        list.SetCount(list.GetCount() - size);
+        list.TruncateKeepingBlock(list.GetCount() - size);
         size = 0;
         start = 0;
     }

@@ -5,6 +5,7 @@
 
 #include "velmar/entry/entry_gap.h"
 #include "velmar/entry/entry_layout_hooks.h"
+#include "velmar/entry/pieces_ahead.h"
 #include "velmar/options/quantize_settings.h"
 #include "velmar/options/beaming_options.h"
 #include "velmar/db/record_access_entry_detail.h"
@@ -281,6 +282,7 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
         int16_t noteCount;
     };
     std::vector<Judged> before;
+    PiecesAhead ahead;
     for (int32_t guard = 0; guard < 64; ++guard) {
         before.clear();
         for (int32_t i = 0; i < GetEntryCount(); ++i) {
@@ -369,14 +371,16 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
             }
             const bool dots = isNote ? true
                                      : (dottedMeter ? settings.dottedRestsInCompound : settings.dottedRestsAreLegal);
+            const auto pieceOf = [&](int32_t start, int32_t end) {
+                return NotatablePieceOfSpan(start, end, measureDuration, request.timeSig, dots, isNote ? 0 : 1);
+            };
+            ahead.Clear();
             while (pieces > 0) {
                 cur = gap.At(i);
                 int32_t next = gap.NextVoiceEntry(i);
                 if (next < 0 || next > last || ((gap.At(next)->flags & kEntryIsNote) != 0) != isNote)
                     next = -1;
-                int32_t piece =
-                    NotatablePieceOfSpan(cur->elapsed, cur->elapsed + total, measureDuration, request.timeSig, dots,
-                                        isNote ? 0 : 1);
+                int32_t piece = ahead.Take(cur->elapsed, cur->elapsed + total, dots, pieceOf);
                 if (piece > 0 && piece < total) {
                     bool wholeSpan = cur->notatedDuration == total && !(cur->flags & kEntryGraceNote);
                     cur->notatedDuration = int16_t(piece);
@@ -407,11 +411,12 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                         // span of many pieces moves the entries after it once
                         // instead of once per piece.
                         const bool inPlace = counted && plainPositions && wholeSpan && i == last;
-                        const int32_t room = PiecesSplitOffInPlace(
-                            *cur, piece, total, inPlace,
-                            [&](int32_t start, int32_t end) {
-                                return NotatablePieceOfSpan(start, end, measureDuration, request.timeSig, dots,
-                                                            isNote ? 0 : 1);
+                        ahead.Clear();
+                        const int32_t room =
+                            PiecesSplitOffInPlace(*cur, piece, total, inPlace, [&](int32_t start, int32_t end) {
+                                const int32_t found = pieceOf(start, end);
+                                ahead.Keep(start, end, dots, found);
+                                return found;
                             });
                         // Pieces that need no recount take slots of the gap
                         // (the spare slots stay below a bound the list is far
@@ -424,13 +429,22 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                         }
                         cur = gap.At(i);
                         for (int32_t made = 0;;) {
-                            const TENTRY source(*cur);
                             TENTRY* added = gap.At(i + 1);
+                            // The entries stand where they stood: the slots
+                            // were made at once (in the gap or by the
+                            // insertion), so reading the next one moves none.
+                            // The piece is read in place: every field of it
+                            // the new entry takes is read before the piece's
+                            // own note is tied below, and a note only reads
+                            // its own slot.
+                            cur = gap.At(i);
+                            const TENTRY& source = *cur;
                             ++last;
-                            added->Reset();
+                            // Each slot was made as a fresh entry above (the
+                            // gap's or the insertion's), so it starts as a
+                            // reset one.
                             added->flags = kEntryValid | (source.flags & kEntryMarked);
                             added->flags2 = uint16_t(source.flags2 & kEntryFlags2CopiedToPieces);
-                            cur = gap.At(i);
                             if (isNote) {
                                 added->flags |= kEntryIsNote;
                                 added->SetNoteCount(source.noteCount);
@@ -451,9 +465,16 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                             if (origin != 0) {
                                 added->SetSplitSource(origin);
                                 hasSplitSources = true;
+                                // The details of the piece's notes, as far as
+                                // a copy of it would hold them (one per note,
+                                // twelve at most, those past its own block
+                                // plain, as a fresh block holds them).
                                 if (source.carriedDetails && added->EnsureCarriedDetails()) {
+                                    const int32_t copied =
+                                        std::min(source.GetCarriedDetailCapacity(),
+                                                 std::clamp<int32_t>(source.noteCount, 1, kMaxEntryNotes));
                                     for (int16_t n = 0; n < source.noteCount && n < added->GetCarriedDetailCapacity() &&
-                                                        n < source.GetCarriedDetailCapacity();
+                                                        n < copied;
                                          ++n)
                                         added->carriedDetails[n] = source.carriedDetails[n];
                                 }
@@ -473,8 +494,7 @@ void LTGRAF::ReduceEntriesPass(const ReduceRequest& request)
                             total -= piece;
                             i = next;
                             cur = gap.At(i);
-                            piece = NotatablePieceOfSpan(cur->elapsed, cur->elapsed + total, measureDuration,
-                                                         request.timeSig, dots, isNote ? 0 : 1);
+                            piece = ahead.Take(cur->elapsed, cur->elapsed + total, dots, pieceOf);
                             wholeSpan = cur->notatedDuration == total && !(cur->flags & kEntryGraceNote);
                             cur->notatedDuration = int16_t(piece);
                             cur->actualDuration = piece;

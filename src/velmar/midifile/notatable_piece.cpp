@@ -23,7 +23,8 @@ struct Meter {
     int32_t numerator = 0;  // displayed, for simple values
 
     explicit Meter(const TIMESIG& t)
-        : beats(t.beats), beat(t.beatDuration), measure(t.GetMeasureDuration()),
+        : beats(t.beats), beat(t.beatDuration),
+          measure(t.IsComposite() ? t.GetMeasureDuration() : PlainProduct(t.beats, t.beatDuration)),
           composite((t.flags & (kTimeSigCompositeTop | kTimeSigCompositeBottom)) != 0),
           compositeBottom(t.IsCompositeBottom()), dottedBeat(CountDurationDots(t.beatDuration) != 0)
     {
@@ -31,17 +32,41 @@ struct Meter {
         // are 6/8.
         numerator = (beat > 0 && beat % 3 == 0) ? beats * 3 : beats;
     }
-    int32_t StartOf(int32_t b, const TIMESIG& t) const { return t.GetVduOfBeat(b); }
+    // A signature of plain beats is N beats of B: the measure lasts N x B
+    // and beat b starts at b x B, as the signature itself answers, without
+    // making its beat walk for each beat asked (the splitter asks for
+    // several per piece).
+    static int32_t PlainProduct(int64_t n, int64_t b)
+    {
+        return int32_t(std::clamp<int64_t>(n * b, INT32_MIN, INT32_MAX));
+    }
+    int32_t PlainStart(int32_t b) const { return b <= 0 ? 0 : PlainProduct(b, beat); }
+    int32_t StartOf(int32_t b, const TIMESIG& t) const { return composite ? t.GetVduOfBeat(b) : PlainStart(b); }
     // The beat holding the position, the position capped at the measure
     // duration first: the measure end is beat N.
     int32_t BeatAt(int32_t v, const TIMESIG& t) const
     {
         if (v > measure)
             v = measure;
+        if (!composite)
+            return PlainBeatAt(v);
         int32_t b = 0;
         while (b < beats && t.GetVduOfBeat(b + 1) <= v)
             ++b;
         return b;
+    }
+    // The first b from 0 on whose next beat starts after v, N at most: the
+    // beat starts (b + 1) x B rise with b for a beat of positive length and
+    // fall for a negative one, so the answer is a quotient or an end.
+    int32_t PlainBeatAt(int32_t v) const
+    {
+        if (beats <= 0)
+            return 0;
+        if (beat <= 0)
+            return PlainStart(1) <= v ? beats : 0;
+        if (v < beat)
+            return 0;
+        return std::min<int32_t>(beats, v / beat);
     }
     bool CompoundDisplay() const { return numerator > 0 && numerator % 3 == 0; }
     // The displayed unit: B x N / numerator.
@@ -144,6 +169,16 @@ bool GridPiece(int32_t start, int32_t end, int32_t limit, const TIMESIG& timeSig
 }
 
 }  // namespace
+
+int32_t SplitterBeatStart(const TIMESIG& timeSig, int32_t b)
+{
+    return Meter(timeSig).StartOf(b, timeSig);
+}
+
+int32_t SplitterBeatAt(const TIMESIG& timeSig, int32_t v)
+{
+    return Meter(timeSig).BeatAt(v, timeSig);
+}
 
 int32_t LowestSetBit(int32_t v)
 {

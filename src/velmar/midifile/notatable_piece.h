@@ -22,3 +22,9 @@ bool SyncopationAllowed(int16_t beat, int32_t start, int32_t end, const TIMESIG&
 // the grid's cells.
 int32_t FirstNotatablePiece(int32_t start, int32_t end, int32_t limit, const TIMESIG& timeSig, bool dots,
                             int restMode);
+
+// Where beat b of the time signature starts, and the beat holding position
+// v (capped at the measure's duration first, so the measure end is beat
+// N), as the splitter reads them.
+int32_t SplitterBeatStart(const TIMESIG& timeSig, int32_t b);
+int32_t SplitterBeatAt(const TIMESIG& timeSig, int32_t v);

@@ -96,8 +96,8 @@ TEST(EntryGap, InsertionsOnAWalkLeaveWhatPlainInsertionsLeave)
 }
 
 // An insertion before the gap (the walk read one entry too many) moves that
-// entry back over the gap; one the gap cannot hold closes it and makes a new
-// one; entries before the gap keep their addresses while it moves on.
+// entry back over the gap; one the gap cannot hold grows it; entries before
+// the gap keep their addresses while it moves on.
 TEST(EntryGap, TheGapFollowsTheWalkBackAndGrowsWhenTooSmall)
 {
     STVLIST<TENTRY> withGap;
@@ -193,6 +193,103 @@ TEST(EntryGap, TheNextVoiceEntryIsFoundAcrossTheGap)
     EXPECT_EQ(gap.NextVoiceEntry(5), 6);
     EXPECT_EQ(gap.NextVoiceEntry(6), -1);  // the end entry follows
     EXPECT_EQ(gap.NextVoiceEntry(-1), -1);
+}
+
+// A gap too small for an insertion grows where the insertion is, whether the
+// walk stands before or after it: the old slots and the list's new ones
+// become the fresh entries and the new gap, every entry keeps its buffer,
+// and nothing is left of the old gap once the list is closed.
+TEST(EntryGap, AGapTooSmallGrowsWhereTheInsertionIs)
+{
+    for (const int32_t behind : {0, 1}) {
+        STVLIST<TENTRY> withGap;
+        STVLIST<TENTRY> plain;
+        Fill(withGap, 16);
+        Fill(plain, 16);
+        {
+            EntryGap gap(withGap);
+            ASSERT_TRUE(gap.Insert(6, 1, 2, kRoomy));
+            ASSERT_TRUE(plain.InsertAt(6, 1, nullptr, false));
+            gap.At(6)->entryNumber = 106;
+            plain.GetItems()[6].entryNumber = 106;
+            ASSERT_EQ(gap.GapSize(), 2);
+            // Behind the gap (entry 3) or past it (entry 10), five entries
+            // and seven spare slots: the two old slots are not enough.
+            const int32_t at = behind ? 3 : 10;
+            ASSERT_TRUE(gap.Insert(at, 5, 7, kRoomy));
+            ASSERT_TRUE(plain.InsertAt(at, 5, nullptr, false));
+            EXPECT_EQ(gap.GapSize(), 7);
+            EXPECT_EQ(gap.Count(), plain.GetCount());
+            for (int32_t k = 0; k < 5; ++k) {
+                TENTRY* added = gap.At(at + k);
+                EXPECT_EQ(added->entryNumber, 0) << k;
+                EXPECT_EQ(added->flags, 0u) << k;
+                EXPECT_EQ(added->carriedDetails, nullptr) << k;
+                EXPECT_EQ(added->noteCount, 0) << k;
+                added->entryNumber = 200 + k;
+                plain.GetItems()[at + k].entryNumber = 200 + k;
+            }
+            // The grown gap serves the next insertions without growing.
+            ASSERT_TRUE(gap.Insert(at + 6, 3, 1, kRoomy));
+            ASSERT_TRUE(plain.InsertAt(at + 6, 3, nullptr, false));
+            EXPECT_EQ(gap.GapSize(), 4);
+            for (int32_t i = 0; i < gap.Count(); ++i)
+                EXPECT_EQ(gap.At(i)->entryNumber, plain.GetItems()[i].entryNumber) << "entry " << i;
+        }
+        EXPECT_EQ(withGap.GetCount(), plain.GetCount());
+        EXPECT_EQ(Numbers(withGap), Numbers(plain));
+        EXPECT_EQ(Buffers(withGap), Buffers(plain));
+        EXPECT_EQ(withGap.GetItems()[withGap.GetCount() - 1].flags, 0u);
+    }
+}
+
+// A gap that cannot grow past the bound is closed and the list is as it
+// was with the insertions before: the caller inserts without it.
+TEST(EntryGap, AGapRefusedGrowthIsClosed)
+{
+    STVLIST<TENTRY> withGap;
+    STVLIST<TENTRY> plain;
+    Fill(withGap, 10);
+    Fill(plain, 10);
+    EntryGap gap(withGap);
+    ASSERT_TRUE(gap.Insert(2, 1, 2, kRoomy));
+    ASSERT_TRUE(plain.InsertAt(2, 1, nullptr, false));
+    gap.At(2)->entryNumber = 102;
+    plain.GetItems()[2].entryNumber = 102;
+    EXPECT_FALSE(gap.Insert(5, 4, 100, int64_t(sizeof(TENTRY)) * 40));
+    EXPECT_EQ(gap.GapSize(), 0);
+    EXPECT_EQ(withGap.GetCount(), plain.GetCount());
+    EXPECT_EQ(Numbers(withGap), Numbers(plain));
+    EXPECT_EQ(Buffers(withGap), Buffers(plain));
+}
+
+// Closing the gap leaves the list its block: the entries end where plain
+// insertions put them, and a gap made again within the block moves no block.
+TEST(EntryGap, ClosingKeepsTheListsBlock)
+{
+    STVLIST<TENTRY> withGap;
+    STVLIST<TENTRY> plain;
+    Fill(withGap, 8);
+    Fill(plain, 8);
+    EntryGap gap(withGap);
+    ASSERT_TRUE(gap.Insert(3, 1, 0, kRoomy));
+    ASSERT_TRUE(gap.Insert(5, 2, 12, kRoomy));
+    ASSERT_TRUE(plain.InsertAt(3, 1, nullptr, false));
+    ASSERT_TRUE(plain.InsertAt(5, 2, nullptr, false));
+    const TENTRY* block = withGap.GetItems();
+    const int32_t bytes = withGap.GetAllocated();
+    gap.Close();
+    EXPECT_EQ(withGap.GetItems(), block);
+    EXPECT_EQ(withGap.GetAllocated(), bytes);
+    EXPECT_EQ(withGap.GetCount(), plain.GetCount());
+    EXPECT_EQ(Numbers(withGap), Numbers(plain));
+    EXPECT_EQ(Buffers(withGap), Buffers(plain));
+    ASSERT_TRUE(gap.Insert(1, 4, 6, kRoomy));
+    ASSERT_TRUE(plain.InsertAt(1, 4, nullptr, false));
+    EXPECT_EQ(withGap.GetItems(), block);
+    gap.Close();
+    EXPECT_EQ(Numbers(withGap), Numbers(plain));
+    EXPECT_EQ(Buffers(withGap), Buffers(plain));
 }
 
 }  // namespace entry_gap_test

@@ -456,6 +456,60 @@ TEST_F(EntryReduction, PiecesOfALongNoteComeBeforeTheEntriesAfterItInTheirOrder)
     EXPECT_EQ(FrameShape(recounted), FrameShape(frame));
 }
 
+// Each piece of a long chord split off in place takes the chord's notes
+// whole: pitch, reference spelling, enharmonic state and the details its
+// notes carry, tied on from the piece before it.
+TEST_F(EntryReduction, PiecesOfALongChordTakeEveryNoteWithItsDetails)
+{
+    Build({{1, true}, {16383, true}});
+    TENTRY& chord = *frame.GetEntry(1);
+    const int32_t source = chord.entryNumber;
+    chord.refNotes[0] = {0x11, kNoteInUse};
+    chord.refNotes[1] = {0x31, kNoteInUse};
+    chord.enharmonicBits = 0x2;
+    chord.enharmonicMemo = 0x1;
+    ASSERT_TRUE(chord.EnsureCarriedDetails());
+    ASSERT_GE(chord.GetCarriedDetailCapacity(), 2);
+    chord.carriedDetails[0].hasPercussionCode = 1;
+    chord.carriedDetails[0].percussionCode = 7;
+    chord.carriedDetails[1].tabValue = 3;
+    chord.carriedDetails[1].alteration.words[2] = 55;
+    frame.ReduceEntries(true, 0, common, true, false, true, nullptr, 1, 1, 0, 0x7FFFFFFF, true, false);
+    int32_t pieces = 0;
+    int32_t at = 1;
+    for (int32_t i = 1; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& piece = *frame.GetEntry(i);
+        ASSERT_EQ(piece.elapsed, at) << "entry " << i;
+        at += piece.notatedDuration;
+        EXPECT_TRUE(i == 1 ? piece.entryNumber == source : piece.splitSource == source) << "entry " << i;
+        ASSERT_EQ(piece.noteCount, 2) << "entry " << i;
+        EXPECT_EQ(piece.notes[0].pitchWord, 0x10u) << "entry " << i;
+        EXPECT_EQ(piece.notes[1].pitchWord, 0x30u) << "entry " << i;
+        EXPECT_EQ(piece.refNotes[0].pitchWord, 0x11u) << "entry " << i;
+        EXPECT_EQ(piece.refNotes[1].pitchWord, 0x31u) << "entry " << i;
+        EXPECT_EQ(piece.enharmonicBits & 0x3, 0x2) << "entry " << i;
+        EXPECT_EQ(piece.enharmonicMemo & 0x3, 0x1) << "entry " << i;
+        for (int16_t n = 0; n < 2; ++n) {
+            EXPECT_EQ((piece.notes[n].noteWord & kNoteTieEnd) != 0, i > 1) << "entry " << i;
+            EXPECT_EQ((piece.notes[n].noteWord & kNoteTieStart) != 0, i + 1 < frame.GetEntryCount())
+                << "entry " << i;
+        }
+        if (i > 1) {
+            ASSERT_NE(piece.carriedDetails, nullptr) << "entry " << i;
+            ASSERT_GE(piece.GetCarriedDetailCapacity(), 2) << "entry " << i;
+            EXPECT_EQ(piece.carriedDetails[0].hasPercussionCode, 1) << "entry " << i;
+            EXPECT_EQ(piece.carriedDetails[0].percussionCode, 7) << "entry " << i;
+            EXPECT_EQ(piece.carriedDetails[0].tabValue, int16_t(0x8000)) << "entry " << i;
+            EXPECT_EQ(piece.carriedDetails[1].tabValue, 3) << "entry " << i;
+            EXPECT_EQ(piece.carriedDetails[1].alteration.words[2], 55) << "entry " << i;
+            EXPECT_EQ(piece.carriedDetails[1].hasPercussionCode, 0) << "entry " << i;
+        }
+        ++pieces;
+    }
+    EXPECT_GT(pieces, 4);
+    EXPECT_EQ(at, 1 + 16383);
+}
+
 // Many long notes after short ones, each split into pieces where it stands:
 // every note's pieces fill its own span, tied one to the next, in place of it
 // and before the entries after it, and every position is a recount's.

@@ -79,4 +79,33 @@ TEST(NotatablePieceHelpers, SyncopationOnlyForNotesHalfABeatIn)
     EXPECT_FALSE(SyncopationAllowed(0, 768, 2304, compound, 0));  // dotted beats
 }
 
+TEST(NotatablePieceHelpers, PlainBeatsAreReadAsTheSignatureAnswers)
+{
+    // The splitter reads a plain signature's beats from its two words; the
+    // answers are the signature's own, odd values included.
+    const int16_t beatCounts[] = {-3, 0, 1, 2, 3, 4, 7, 13, 32767};
+    const int16_t beatDurations[] = {-1024, -1, 0, 1, 3, 341, 1024, 1536, 32767};
+    for (const int16_t beats : beatCounts) {
+        for (const int16_t beatDuration : beatDurations) {
+            TIMESIG timeSig;
+            timeSig.Set(beats, beatDuration, false, false);
+            const int32_t measure = timeSig.GetMeasureDuration();
+            for (int32_t b = -2; b <= 20; ++b)
+                ASSERT_EQ(SplitterBeatStart(timeSig, b), timeSig.GetVduOfBeat(b))
+                    << beats << "/" << beatDuration << " beat " << b;
+            ASSERT_EQ(SplitterBeatStart(timeSig, beats + 1), timeSig.GetVduOfBeat(beats + 1));
+            const int32_t positions[] = {INT32_MIN, -70000, -1025, -1024, -1, 0, 1, 2, 340, 341, 342, 1023,
+                                         1024, 1025, 2047, 2048, 4095, 4096, 4097, 6143, 98301, 1 << 29,
+                                         measure - 1, measure, measure + 1, INT32_MAX};
+            for (const int32_t v : positions) {
+                const int32_t capped = v > measure ? measure : v;
+                int32_t expected = 0;
+                while (expected < beats && timeSig.GetVduOfBeat(expected + 1) <= capped)
+                    ++expected;
+                ASSERT_EQ(SplitterBeatAt(timeSig, v), expected) << beats << "/" << beatDuration << " at " << v;
+            }
+        }
+    }
+}
+
 }  // namespace notatable_piece_test
