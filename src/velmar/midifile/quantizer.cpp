@@ -702,7 +702,8 @@ void CptrList::QuantizeMeasure(int16_t /*staff*/, int16_t /*measure*/, int16_t c
 }
 
 int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t layer, int16_t clef,
-                          int32_t /*measureDuration*/, bool keepUnsaved, int32_t /*limit*/)
+                          int32_t /*measureDuration*/, bool keepUnsaved, int32_t /*limit*/,
+                          EarlierFrameEntries* earlier)
 {
     const QuantizeSettings& settings = GetQuantizeSettings();
     const int32_t count = frame.GetEntryCount();
@@ -776,7 +777,7 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     // find none.
     const LaterFrameEntries noLaterFrames;
     const LaterFrameEntries* later = measure == GetMeasSpecCount() ? &noLaterFrames : nullptr;
-    SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0, later);
+    SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0, later, earlier);
     bool percussionChanged = false;
     if (recordPasses) {
         // The notes of a chord carry the same syllable: one assignment each.
@@ -832,7 +833,7 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     if (percussionChanged) {
         frame.SortAllNotesForKey(&key);
         SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0,
-                measure == GetMeasSpecCount() ? &noLaterFrames : nullptr);
+                measure == GetMeasSpecCount() ? &noLaterFrames : nullptr, earlier);
     }
     return frame.GetEntryCount();
 }
