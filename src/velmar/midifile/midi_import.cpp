@@ -271,7 +271,8 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
     GetMidiImportProgress().ShowText(kImportItemStaffName, staff.name);
     // The notes of a drum staff (a new one, or one of the region a file is
     // imported into) find their note types in the staff's map.
-    PreparePercussionMapForStaff(staff.staffId, measure, 0);
+    const StaffSpec spec(staff.staffId, measure, 0);
+    PreparePercussionMap(spec);
     // A staff given no record in the measure (most staves of most measures
     // of a long, thin file) has nothing to clean up: each pass works on the
     // records alone, except the beat grid's, whose points and divisions the
@@ -293,13 +294,17 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
         key.SetKey(0, false);
     TGRAF frame;
     MainCptrList.QuantizeMeasure(staff.staffId, measure, staff.clef, frame, true, duration, timeSig, key);
+    // Nothing since changed the staff or its styles: the saves read the
+    // spec the percussion map was prepared from.
     if (!g_importFrameEnds) {
-        MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX);
+        MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX, nullptr,
+                                 &spec);
         return;
     }
     EarlierFrameEntries earlier;
     earlier.previousLast = g_importFrameEnds->PreviousLast(staff.staffId, layer, measure);
-    MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX, &earlier);
+    MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX, &earlier,
+                             &spec);
     if (earlier.saved)
         g_importFrameEnds->Saved(staff.staffId, layer, measure, earlier.storedLast);
 }

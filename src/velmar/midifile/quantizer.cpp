@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "velmar/records/entryrec.h"
@@ -703,7 +704,7 @@ void CptrList::QuantizeMeasure(int16_t /*staff*/, int16_t /*measure*/, int16_t c
 
 int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t layer, int16_t clef,
                           int32_t /*measureDuration*/, bool keepUnsaved, int32_t /*limit*/,
-                          EarlierFrameEntries* earlier)
+                          EarlierFrameEntries* earlier, const StaffSpec* staffSpec)
 {
     const QuantizeSettings& settings = GetQuantizeSettings();
     const int32_t count = frame.GetEntryCount();
@@ -719,7 +720,10 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     // A tablature staff takes each note's string from the channel it was
     // played on (when strings are told by channel); a percussion staff
     // takes its note types from the percussion map the staff plays.
-    const StaffSpec spec(staff, measure, 0);
+    std::optional<StaffSpec> own;
+    if (!staffSpec)
+        own.emplace(staff, measure, 0);
+    const StaffSpec& spec = staffSpec ? *staffSpec : *own;
     const bool percussion = (spec.record.flagsA & kStaffFlagPercussion) != 0;
     const bool tablature = !percussion && (spec.record.flagsA & kStaffFlagTablature) != 0 && IsPerStringValueEnabled();
     int32_t strings = 0;
@@ -765,7 +769,9 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     }
     if (IsBeatGridActive())
         BuildTuplets(frame, clef, staff, measure);
-    const KeySpec key(staff, measure);
+    // The key reads the same staff spec (nothing here changes the staff or
+    // its styles); a staff 0 reads the measure's key alone.
+    const KeySpec key(staff, measure, staff != 0 ? &spec : nullptr);
     frame.SortAllNotesForKey(&key);
     frame.CalcElapsedAndDurations(0);
     frame.RebeamToTimeSig(TIMESIG(staff, measure), 0, INT_MAX, false, false);
