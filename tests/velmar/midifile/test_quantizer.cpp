@@ -333,6 +333,52 @@ TEST_F(Quantizer, ANoteOnATablatureStaffKeepsTheStringOfTheChannelItWasPlayedOn)
     ResetPerStringValues();
 }
 
+// The staff spec a caller built for the measure already is the one the save
+// reads: the staff's kind gives the string, and the measure's key spells
+// the notes, as when the save builds the spec itself.
+TEST_F(Quantizer, AStaffSpecHandedInServesAsTheOneTheSaveWouldBuild)
+{
+    StaffRecord staff;
+    staff.flagsA |= kStaffFlagTablature;
+    ASSERT_TRUE(staff.Save(1));
+    for (int m = 0; m < 2; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.key = 3;  // three sharps
+        ASSERT_EQ(spec.Append(), m + 1);
+    }
+    SetPerStringValueEnabled(true);
+    struct Made {
+        int16_t string;
+        std::vector<uint16_t> pitches;
+    };
+    const auto make = [&](int16_t measure, const StaffSpec* handed) {
+        CptrList list = ListOf({{0, 2048, 61}, {2048, 4096, 66}});
+        list.At(0)->channel = 2;
+        list.At(1)->channel = 2;
+        Quantize(list);
+        EXPECT_GT(list.MakeEntries(frame, 1, measure, 0, 0, kMeasure, false, INT_MAX, nullptr, handed), 0);
+        Made made{0, {}};
+        TGRAF stored;
+        EXPECT_TRUE(stored.LoadLayer(1, uint16_t(measure), 0));
+        for (int32_t i = 0; i < stored.GetEntryCount(); ++i)
+            for (int16_t n = 0; n < stored.GetEntry(i)->noteCount; ++n)
+                made.pitches.push_back(stored.GetEntry(i)->notes[n].pitchWord);
+        TABALTER alter;
+        if (alter.Find(frame.GetEntry(0)->entryNumber, list.At(0)->noteId) >= 0)
+            made.string = alter.string;
+        return made;
+    };
+    const Made built = make(1, nullptr);
+    const StaffSpec spec(1, 2, 0);
+    const Made handed = make(2, &spec);
+    EXPECT_EQ(built.string, 3);
+    EXPECT_EQ(handed.string, built.string);
+    ASSERT_EQ(built.pitches.size(), 2u);
+    EXPECT_EQ(handed.pitches, built.pitches);
+    ResetPerStringValues();
+}
+
 TEST_F(Quantizer, ANoteOnAPercussionStaffKeepsTheNoteTypeItsKeyPlays)
 {
     StaffRecord staff;
