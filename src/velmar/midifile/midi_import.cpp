@@ -240,6 +240,16 @@ void KeepKeyRange(const MidiImportTrack* track, int32_t staff)
     }
     if (kept == n)
         return;
+    if (n < count) {
+        // The copy above left every record after the terminator empty (zero
+        // bytes): moving the terminator and the empty records after it up to
+        // `kept` and clearing the places freed at the end leaves zeros from
+        // `kept` + 1 on, of which only the places up to the terminator's old
+        // one are not zero already.
+        records[kept] = records[n];
+        std::memset(static_cast<void*>(records + kept + 1), 0, size_t(n - kept) * sizeof(CPTRRECORD));
+        return;
+    }
     std::memmove(static_cast<void*>(records + kept), records + n, size_t(count - n) * sizeof(CPTRRECORD));
     std::memset(static_cast<void*>(records + kept + (count - n)), 0, size_t(n - kept) * sizeof(CPTRRECORD));
 }
