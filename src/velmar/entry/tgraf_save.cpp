@@ -41,20 +41,19 @@ TIMESIG TimeSigAt(int16_t staff, int16_t measure)
 // The range at incidence 0, or, for a frame starting at `start` (not 0), a
 // header at incidence 0 (the one stored kept with its start changed) and
 // the range at 1.
-void WriteFrameRecord(uint16_t frameId, int32_t start, const FrameRecord& range)
+// True when every incidence was stored.
+bool WriteFrameRecord(uint16_t frameId, int32_t start, const FrameRecord& range)
 {
-    if (start == 0) {
-        range.Save(frameId, 0);
-        return;
-    }
+    if (start == 0)
+        return range.Save(frameId, 0) >= 0;
     FrameRecord header;
     if (!LoadFrameRecord(&header, frameId, 0, nullptr) || !header.IsHeader()) {
         header = FrameRecord();
         header.flags = kFrameRecordHeader;
     }
     header.firstEntry = start;
-    header.Save(frameId, 0);
-    range.Save(frameId, 1);
+    const bool headerStored = header.Save(frameId, 0) >= 0;
+    return range.Save(frameId, 1) >= 0 && headerStored;
 }
 
 // True when a save of `rebuilt` would store exactly what the save of
@@ -361,11 +360,17 @@ namespace {
 // SaveTGF; with `holderPending` the holder in hand is not stored yet and is
 // stored at step 9 whatever becomes of the frame. `startPitch` (may be null)
 // is the placeholder's pitch word at the measure's start, when the caller
-// knows it.
+// knows it. `earlier` (may be null) is what the caller knows of the frame
+// before, and takes what is left stored.
 void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
                bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later,
-               bool holderPending, const uint16_t* startPitch)
+               bool holderPending, const uint16_t* startPitch, EarlierFrameEntries* earlier = nullptr)
 {
+    // Until the frame is stored below, nothing is known of it.
+    if (earlier) {
+        earlier->saved = true;
+        earlier->storedLast = 0;
+    }
     // 1. A pending holder is stored even when the frame is not.
     if (!frame || frame->scratch || (uint16_t(staff) == kPlaceholderStaff && layer != 0) || layer < 0 ||
         layer >= kFrameHolderLayers) {
@@ -395,6 +400,13 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
     // measure after measure, the square of the measures.
     const bool storesEntries = frame->GetEntryCount() > 0 && (frame->GetEntry(0)->flags & kEntryValid);
     if (!storesEntries && tieOptions == 0) {
+    } else if (later && earlier && earlier->previousLast != 0) {
+        // The caller's frame in the measure before is the nearest earlier
+        // one: the walk back would stop there at its first step.
+        nearestEarlier = earlier->previousLast;
+        previousLast = earlier->previousLast;
+        nearestLater = later->nearestLaterFirst;
+        nextFirst = later->nextFirst;
     } else if (later) {
         GetNeighbourFrameEntries(staff, measure, layer, &nearestEarlier, nullptr, &previousLast, nullptr, false);
         nearestLater = later->nearestLaterFirst;
@@ -433,6 +445,8 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
     // 9. Whether the holder in hand is now the one stored: its clef then
     // need not be looked up in the store again.
     bool holderStored = false;
+    // Whether every incidence of the frame record was stored.
+    bool recordStored = false;
     if (firstNumber != 0 && lastNumber != 0) {
         const uint16_t frameId = uint16_t(holder->frames[layer]);
         FrameRecord first;
@@ -447,25 +461,31 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
                 // way for a header and the range after it.
                 if (!first.IsHeader())
                     DeleteFrameRecord(frameId);
-                WriteFrameRecord(frameId, start, range);
+                recordStored = WriteFrameRecord(frameId, start, range);
             } else {
                 int16_t incident = 0;
                 FrameRecord probe;
                 while (LoadFrameRecord(&probe, frameId, incident, nullptr) && probe.IsHeader())
                     ++incident;
-                range.Save(frameId, incident);
+                recordStored = range.Save(frameId, incident) >= 0;
             }
         }
         if (writeNew) {
             const uint16_t fresh = FindFreeFrameId();
             holder->frames[layer] = int16_t(fresh);
             if (fresh != 0)
-                WriteFrameRecord(fresh, start, range);
+                recordStored = WriteFrameRecord(fresh, start, range);
         }
         if (holder->frames[layer] != 0)
             holderStored = holder->Save(uint16_t(staff), uint16_t(measure));
         else if (holderPending)
             holder->Save(uint16_t(staff), uint16_t(measure));
+        // The layer's frame as GetFrameEntryRange reads it back: an unshared
+        // holder naming a frame whose first range (past any header) is the
+        // one just written.
+        if (earlier && recordStored && holderStored && holder->frames[layer] != 0 &&
+            !(holder->flag & kFrameHolderFramesShared))
+            earlier->storedLast = lastNumber;
     } else {
         if (holderPending)
             holder->Save(uint16_t(staff), uint16_t(measure));
@@ -475,6 +495,9 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
     }
     // 11.
     if (uint16_t(staff) == kPlaceholderStaff && placeholderMode != 0) {
+        // A second save below may store the frame again.
+        if (earlier)
+            earlier->storedLast = 0;
         // The frame is the scratch staff's already (each beat's entry as the
         // rebuild makes it): the copy, its rebuild and the comparison would
         // only find so, at the cost of copying every entry.
@@ -519,6 +542,14 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
 {
     SaveFrame(frame, staff, measure, layer, holder, tieOptions, trimPickup, updateLyrics, placeholderMode, later,
               false, nullptr);
+}
+
+void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
+             bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later,
+             EarlierFrameEntries* earlier)
+{
+    SaveFrame(frame, staff, measure, layer, holder, tieOptions, trimPickup, updateLyrics, placeholderMode, later,
+              false, nullptr, earlier);
 }
 
 void SaveScratchStaffFrame(TGRAF* frame, int16_t measure, GFHOLD* holder, const LaterFrameEntries* later,

@@ -27,6 +27,22 @@ struct LaterFrameEntries {
 };
 void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
              bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later = nullptr);
+// What a caller saving one staff layer measure after measure knows of the
+// frame before: the last entry of the layer's frame in the measure before,
+// when it knows there is one (0: the save looks for the nearest earlier
+// frame, measure by measure). The save sets `saved` and answers, in
+// `storedLast`, the last entry of the frame it leaves stored for the layer,
+// so that the caller knows it for the next measure (0: none, or not known).
+struct EarlierFrameEntries {
+    int32_t previousLast = 0;
+    bool saved = false;
+    int32_t storedLast = 0;
+};
+// SaveTGF with what the caller knows of the frame before (used only with
+// `later` given; may be null).
+void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
+             bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later,
+             EarlierFrameEntries* earlier);
 // The first and last entry numbers of the layer's frame (either output may
 // be null); false without a holder, for shared frames or without a frame.
 bool GetFrameEntryRange(int16_t staff, int16_t measure, int16_t layer, int32_t* first, int32_t* last);

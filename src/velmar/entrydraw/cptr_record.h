@@ -10,6 +10,8 @@
 
 class KeySpec;
 class TGRAF;
+struct EarlierFrameEntries;
+struct StaffSpec;
 struct TIMESIG;
 
 #pragma pack(push, 1)
@@ -137,8 +139,12 @@ public:
                          int32_t measureDuration, const TIMESIG& timeSig, const KeySpec& keySpec);
     // Performance data, the frame holder's clef, tuplets, beams, the save.
     // A frame without a note entry is not written; answers the entries saved.
+    // `earlier` (may be null) is handed to each save of the frame (SaveTGF).
+    // `staffSpec` (may be null) is StaffSpec(staff, measure, 0) when the
+    // caller has it built already.
     int MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t layer, int16_t clef,
-                    int32_t measureDuration, bool keepUnsaved, int32_t limit);
+                    int32_t measureDuration, bool keepUnsaved, int32_t limit, EarlierFrameEntries* earlier = nullptr,
+                    const StaffSpec* staffSpec = nullptr);
     int DropShortNotes();
     void DropBelowResolution();
     void ExpandShortNotes();

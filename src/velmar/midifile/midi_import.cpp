@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <type_traits>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -20,8 +21,10 @@
 #include "velmar/docfile/file_kind.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/records/key_spec.h"
+#include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/timesig.h"
@@ -63,6 +66,59 @@ constexpr uint32_t kImportCarriedWord = 0xA0000000u;
 constexpr int16_t kImportLyricType = 1108;
 constexpr int32_t kImportMaxGridBeats = 128;
 constexpr int32_t kImportHeldSlots = 8;
+
+// The last frame a file import saved on each staff layer: its measure and
+// its last entry (0: none stored, or not known). While the measure loop of a
+// file import runs, its saves are the only writers of its staves' frames
+// (the scratch staff's frames are another staff's), and they go measure
+// after measure: a frame saved in the measure before is the nearest earlier
+// frame of the measure, which its save then need not look back for.
+class ImportFrameEnds {
+public:
+    // The last entry of the layer's frame in the measure before; 0 when the
+    // last save of the layer was not there or left no frame.
+    int32_t PreviousLast(int16_t staff, int16_t layer, int16_t measure) const
+    {
+        const size_t at = Index(staff, layer);
+        if (at >= ends.size() || ends[at].measure != measure - 1)
+            return 0;
+        return ends[at].last;
+    }
+    void Saved(int16_t staff, int16_t layer, int16_t measure, int32_t last)
+    {
+        const size_t at = Index(staff, layer);
+        if (at == kNoIndex)
+            return;
+        if (at >= ends.size())
+            ends.resize(at + 1);
+        ends[at] = End{measure, last};
+    }
+
+private:
+    struct End {
+        int16_t measure = 0;
+        int32_t last = 0;
+    };
+    static constexpr size_t kNoIndex = SIZE_MAX;
+    // A layer no holder has is kept nowhere (its save stores no frame).
+    static size_t Index(int16_t staff, int16_t layer)
+    {
+        if (staff <= 0 || layer < 0 || layer >= kFrameHolderLayers)
+            return kNoIndex;
+        return size_t(staff) * kFrameHolderLayers + size_t(layer);
+    }
+    std::vector<End> ends;
+};
+
+// The table of the file import whose measure loop runs; null otherwise.
+ImportFrameEnds* g_importFrameEnds = nullptr;
+
+struct ImportFrameEndsScope {
+    explicit ImportFrameEndsScope(ImportFrameEnds* table) { g_importFrameEnds = table; }
+    ~ImportFrameEndsScope() { g_importFrameEnds = nullptr; }
+    ImportFrameEndsScope(const ImportFrameEndsScope&) = delete;
+    ImportFrameEndsScope& operator=(const ImportFrameEndsScope&) = delete;
+};
 
 // Sets the measure loop's busy flag for its lifetime.
 struct ImportBusy {
@@ -184,6 +240,16 @@ void KeepKeyRange(const MidiImportTrack* track, int32_t staff)
     }
     if (kept == n)
         return;
+    if (n < count) {
+        // The copy above left every record after the terminator empty (zero
+        // bytes): moving the terminator and the empty records after it up to
+        // `kept` and clearing the places freed at the end leaves zeros from
+        // `kept` + 1 on, of which only the places up to the terminator's old
+        // one are not zero already.
+        records[kept] = records[n];
+        std::memset(static_cast<void*>(records + kept + 1), 0, size_t(n - kept) * sizeof(CPTRRECORD));
+        return;
+    }
     std::memmove(static_cast<void*>(records + kept), records + n, size_t(count - n) * sizeof(CPTRRECORD));
     std::memset(static_cast<void*>(records + kept + (count - n)), 0, size_t(n - kept) * sizeof(CPTRRECORD));
 }
@@ -215,7 +281,8 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
     GetMidiImportProgress().ShowText(kImportItemStaffName, staff.name);
     // The notes of a drum staff (a new one, or one of the region a file is
     // imported into) find their note types in the staff's map.
-    PreparePercussionMapForStaff(staff.staffId, measure, 0);
+    const StaffSpec spec(staff.staffId, measure, 0);
+    PreparePercussionMap(spec);
     // A staff given no record in the measure (most staves of most measures
     // of a long, thin file) has nothing to clean up: each pass works on the
     // records alone, except the beat grid's, whose points and divisions the
@@ -237,7 +304,19 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
         key.SetKey(0, false);
     TGRAF frame;
     MainCptrList.QuantizeMeasure(staff.staffId, measure, staff.clef, frame, true, duration, timeSig, key);
-    MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX);
+    // Nothing since changed the staff or its styles: the saves read the
+    // spec the percussion map was prepared from.
+    if (!g_importFrameEnds) {
+        MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX, nullptr,
+                                 &spec);
+        return;
+    }
+    EarlierFrameEntries earlier;
+    earlier.previousLast = g_importFrameEnds->PreviousLast(staff.staffId, layer, measure);
+    MainCptrList.MakeEntries(frame, staff.staffId, measure, layer, staff.clef, duration, false, INT_MAX, &earlier,
+                             &spec);
+    if (earlier.saved)
+        g_importFrameEnds->Saved(staff.staffId, layer, measure, earlier.storedLast);
 }
 
 // What a new default document holds and a fresh one may lack: layers that
@@ -852,6 +931,8 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
         for (int32_t k = 0; k < kMidiMaxImportTracks; ++k)
             if (importTracks[k])
                 setUp[setUpCount++] = importTracks[k];
+        ImportFrameEnds frameEnds;
+        const ImportFrameEndsScope frameEndsScope(IsFileImport() ? &frameEnds : nullptr);
         while (!outOfFrames && cancel == 0 && measure <= lastMeasure) {
             char number[16];
             std::snprintf(number, sizeof number, "%d", int(measure));

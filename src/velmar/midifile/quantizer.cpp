@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "velmar/records/entryrec.h"
@@ -702,7 +703,8 @@ void CptrList::QuantizeMeasure(int16_t /*staff*/, int16_t /*measure*/, int16_t c
 }
 
 int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t layer, int16_t clef,
-                          int32_t /*measureDuration*/, bool keepUnsaved, int32_t /*limit*/)
+                          int32_t /*measureDuration*/, bool keepUnsaved, int32_t /*limit*/,
+                          EarlierFrameEntries* earlier, const StaffSpec* staffSpec)
 {
     const QuantizeSettings& settings = GetQuantizeSettings();
     const int32_t count = frame.GetEntryCount();
@@ -718,7 +720,10 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     // A tablature staff takes each note's string from the channel it was
     // played on (when strings are told by channel); a percussion staff
     // takes its note types from the percussion map the staff plays.
-    const StaffSpec spec(staff, measure, 0);
+    std::optional<StaffSpec> own;
+    if (!staffSpec)
+        own.emplace(staff, measure, 0);
+    const StaffSpec& spec = staffSpec ? *staffSpec : *own;
     const bool percussion = (spec.record.flagsA & kStaffFlagPercussion) != 0;
     const bool tablature = !percussion && (spec.record.flagsA & kStaffFlagTablature) != 0 && IsPerStringValueEnabled();
     int32_t strings = 0;
@@ -764,7 +769,9 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     }
     if (IsBeatGridActive())
         BuildTuplets(frame, clef, staff, measure);
-    const KeySpec key(staff, measure);
+    // The key reads the same staff spec (nothing here changes the staff or
+    // its styles); a staff 0 reads the measure's key alone.
+    const KeySpec key(staff, measure, staff != 0 ? &spec : nullptr);
     frame.SortAllNotesForKey(&key);
     frame.CalcElapsedAndDurations(0);
     frame.RebeamToTimeSig(TIMESIG(staff, measure), 0, INT_MAX, false, false);
@@ -776,7 +783,7 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     // find none.
     const LaterFrameEntries noLaterFrames;
     const LaterFrameEntries* later = measure == GetMeasSpecCount() ? &noLaterFrames : nullptr;
-    SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0, later);
+    SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0, later, earlier);
     bool percussionChanged = false;
     if (recordPasses) {
         // The notes of a chord carry the same syllable: one assignment each.
@@ -832,7 +839,7 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     if (percussionChanged) {
         frame.SortAllNotesForKey(&key);
         SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0,
-                measure == GetMeasSpecCount() ? &noLaterFrames : nullptr);
+                measure == GetMeasSpecCount() ? &noLaterFrames : nullptr, earlier);
     }
     return frame.GetEntryCount();
 }

@@ -25,7 +25,9 @@
 #include "velmar/options/document_options.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"
+#include "velmar/db/record_access_entry.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/timesig.h"
@@ -284,6 +286,54 @@ TEST_F(MidiImport, AStaffWithoutANoteInAMeasureGetsNoFrameThereAndItsOtherMeasur
     TGRAF last;
     ASSERT_TRUE(last.LoadLayer(uint16_t(lower), 4, 0));
     EXPECT_EQ(last.GetEntryCount(), 2);
+}
+
+// Each staff's entries form one chain in the order of its measures, over
+// measures that follow each other and over measures left without a frame
+// alike: every frame's first entry links back to the last one of the
+// staff's frame before, and that one on to it.
+TEST_F(MidiImport, EachStaffsEntriesChainThroughItsFramesOverMeasuresWithoutOne)
+{
+    // Upper staff: measures 1, 2, 3 and 5; lower staff: measures 2 and 5.
+    WriteTracks(FourFour, {{{72, 0, 2048},
+                            {74, 2048, 4096},
+                            {76, 4096, 4096 + 1024},
+                            {40, 4096 + 1024, 2 * 4096},
+                            {77, 2 * 4096, 3 * 4096},
+                            {79, 4 * 4096, 4 * 4096 + 2048},
+                            {43, 4 * 4096 + 2048, 5 * 4096}}});
+    ASSERT_EQ(Import(), 1);
+    ASSERT_EQ(GetMeasureCount(), 5);
+    ASSERT_EQ(CountStaves(), 2);
+    const IULIST score(kScoreIUList);
+    const std::vector<std::pair<int16_t, std::vector<int16_t>>> staves = {
+        {score.GetInstFromSlot(1), {1, 2, 3, 5}}, {score.GetInstFromSlot(2), {2, 5}}};
+    for (const auto& [staff, framed] : staves) {
+        SCOPED_TRACE(staff);
+        std::vector<int32_t> numbers;
+        std::vector<int16_t> measures;
+        for (int16_t m = 1; m <= GetMeasureCount(); ++m) {
+            TGRAF frame;
+            if (!frame.LoadLayer(uint16_t(staff), uint16_t(m), 0))
+                continue;
+            measures.push_back(m);
+            for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+                numbers.push_back(frame.GetEntry(i)->entryNumber);
+        }
+        EXPECT_EQ(measures, framed);
+        ASSERT_FALSE(numbers.empty());
+        std::vector<int32_t> chained;
+        int32_t previous = 0;
+        for (int32_t number = numbers.front(); number != 0 && chained.size() <= numbers.size();) {
+            ENTRYREC record;
+            ASSERT_TRUE(LoadEntry(number, &record)) << number;
+            EXPECT_EQ(record.prevEntry, previous) << number;
+            chained.push_back(number);
+            previous = number;
+            number = record.nextEntry;
+        }
+        EXPECT_EQ(chained, numbers);
+    }
 }
 
 // The beat grid is laid out for each staff from its own notes: a staff with

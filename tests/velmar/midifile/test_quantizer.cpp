@@ -333,6 +333,52 @@ TEST_F(Quantizer, ANoteOnATablatureStaffKeepsTheStringOfTheChannelItWasPlayedOn)
     ResetPerStringValues();
 }
 
+// The staff spec a caller built for the measure already is the one the save
+// reads: the staff's kind gives the string, and the measure's key spells
+// the notes, as when the save builds the spec itself.
+TEST_F(Quantizer, AStaffSpecHandedInServesAsTheOneTheSaveWouldBuild)
+{
+    StaffRecord staff;
+    staff.flagsA |= kStaffFlagTablature;
+    ASSERT_TRUE(staff.Save(1));
+    for (int m = 0; m < 2; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.key = 3;  // three sharps
+        ASSERT_EQ(spec.Append(), m + 1);
+    }
+    SetPerStringValueEnabled(true);
+    struct Made {
+        int16_t string;
+        std::vector<uint16_t> pitches;
+    };
+    const auto make = [&](int16_t measure, const StaffSpec* handed) {
+        CptrList list = ListOf({{0, 2048, 61}, {2048, 4096, 66}});
+        list.At(0)->channel = 2;
+        list.At(1)->channel = 2;
+        Quantize(list);
+        EXPECT_GT(list.MakeEntries(frame, 1, measure, 0, 0, kMeasure, false, INT_MAX, nullptr, handed), 0);
+        Made made{0, {}};
+        TGRAF stored;
+        EXPECT_TRUE(stored.LoadLayer(1, uint16_t(measure), 0));
+        for (int32_t i = 0; i < stored.GetEntryCount(); ++i)
+            for (int16_t n = 0; n < stored.GetEntry(i)->noteCount; ++n)
+                made.pitches.push_back(stored.GetEntry(i)->notes[n].pitchWord);
+        TABALTER alter;
+        if (alter.Find(frame.GetEntry(0)->entryNumber, list.At(0)->noteId) >= 0)
+            made.string = alter.string;
+        return made;
+    };
+    const Made built = make(1, nullptr);
+    const StaffSpec spec(1, 2, 0);
+    const Made handed = make(2, &spec);
+    EXPECT_EQ(built.string, 3);
+    EXPECT_EQ(handed.string, built.string);
+    ASSERT_EQ(built.pitches.size(), 2u);
+    EXPECT_EQ(handed.pitches, built.pitches);
+    ResetPerStringValues();
+}
+
 TEST_F(Quantizer, ANoteOnAPercussionStaffKeepsTheNoteTypeItsKeyPlays)
 {
     StaffRecord staff;
@@ -419,6 +465,82 @@ TEST_F(Quantizer, EntriesWrittenInTheLastMeasureAndBeforeALaterFrameChainThrough
     EXPECT_EQ(earlier, first.second);
     EXPECT_EQ(later, third.first);
     EXPECT_EQ(next, third.first);
+}
+
+
+// A caller that knows the frame the layer has in the measure before (as a
+// file import does, saving measure after measure) hands its last entry to
+// the save, which links to it as the search back would, and answers the
+// last entry of the frame it stored for the next measure; a save that
+// leaves no frame answers none, and a frame that is not written no save.
+TEST_F(Quantizer, ASaveToldTheFrameBeforeLinksToItAndAnswersTheFrameItStored)
+{
+    const auto append = [] {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        return spec.Append();
+    };
+    const auto stored = [](int32_t number) {
+        ENTRYREC record;
+        EXPECT_TRUE(LoadEntry(number, &record)) << number;
+        return record;
+    };
+    const auto range = [](int16_t staff, int16_t measure) {
+        int32_t first = 0, last = 0;
+        EXPECT_TRUE(GetFrameEntryRange(staff, measure, 0, &first, &last)) << measure;
+        return std::pair<int32_t, int32_t>(first, last);
+    };
+    ASSERT_EQ(append(), 1);
+    EarlierFrameEntries earlier;
+    CptrList list = ListOf({{0, 2048, 60}, {2048, 4096, 62}});
+    Quantize(list);
+    ASSERT_GT(list.MakeEntries(frame, 1, 1, 0, 0, kMeasure, false, INT_MAX, &earlier), 0);
+    const auto first = range(1, 1);
+    EXPECT_TRUE(earlier.saved);
+    EXPECT_EQ(earlier.storedLast, first.second);
+    EXPECT_EQ(stored(first.first).prevEntry, 0);
+
+    // The measure after, told of the first frame.
+    ASSERT_EQ(append(), 2);
+    EarlierFrameEntries told;
+    told.previousLast = earlier.storedLast;
+    list = ListOf({{0, 4096, 64}});
+    Quantize(list);
+    ASSERT_GT(list.MakeEntries(frame, 1, 2, 0, 0, kMeasure, false, INT_MAX, &told), 0);
+    const auto second = range(1, 2);
+    EXPECT_EQ(told.storedLast, second.second);
+    EXPECT_EQ(stored(second.first).prevEntry, first.second);
+    EXPECT_EQ(stored(first.second).nextEntry, second.first);
+    EXPECT_EQ(stored(second.second).nextEntry, 0);
+
+    // Another staff's measure saved without being told finds no frame before.
+    EarlierFrameEntries alone;
+    list = ListOf({{0, 4096, 48}});
+    Quantize(list);
+    ASSERT_GT(list.MakeEntries(frame, 2, 2, 0, 0, kMeasure, false, INT_MAX, &alone), 0);
+    EXPECT_EQ(alone.storedLast, range(2, 2).second);
+    EXPECT_EQ(stored(range(2, 2).first).prevEntry, 0);
+    EXPECT_EQ(stored(second.second).nextEntry, 0);
+
+    // A measure of rests alone is not written: no save.
+    ASSERT_EQ(append(), 3);
+    EarlierFrameEntries rests;
+    rests.previousLast = told.storedLast;
+    list = ListOf({});
+    Quantize(list);
+    EXPECT_EQ(list.MakeEntries(frame, 1, 3, 0, 0, kMeasure, false, INT_MAX, &rests), 0);
+    EXPECT_FALSE(rests.saved);
+
+    // A save of a frame without entries leaves none: it answers none.
+    TGRAF empty;
+    EarlierFrameEntries none;
+    none.previousLast = told.storedLast;
+    const LaterFrameEntries noLater;
+    SaveTGF(&empty, 1, 3, 0, nullptr, 0, false, false, 0, &noLater, &none);
+    EXPECT_TRUE(none.saved);
+    EXPECT_EQ(none.storedLast, 0);
+    int32_t unused = 0;
+    EXPECT_FALSE(GetFrameEntryRange(1, 3, 0, &unused, &unused));
 }
 
 }  // namespace quantizer_test
