@@ -12,7 +12,15 @@
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/recycled_storage.h"
+#include "velmar/db/untouched_managers.h"
 #include "velmar/db/database_class_mgr.h"
+
+// An untouched manager is kept built only when IsAsMade finds every member as
+// made: a member added to the cmper-map managers must join that test.
+static_assert(sizeof(OtherCmperMapMgr<OtherInciList>) == 168, "a new member of the manager joins IsAsMade");
+static_assert(sizeof(OtherCmperMapSharedMgr) == sizeof(OtherCmperMapMgr<OtherInciList>));
+static_assert(sizeof(OtherCmperMapUnsharedMgr) == sizeof(OtherCmperMapMgr<OtherInciList>));
+static_assert(sizeof(OtherCmperMapPartialSharedMgr) == sizeof(OtherCmperMapMgr<OtherInciList>));
 
 namespace {
 
@@ -92,19 +100,20 @@ void OtherTagRecordFields::DestroyMgr()
     if (mgr) {
         ++OtherTagMgrsDestroyed;
         // Destroyed as the type it was made with; its block is kept for the
-        // next manager of that type.
+        // next manager of that type, and an untouched manager is kept whole.
         switch (madeKind) {
         case kOtherMgrKindMeasureSpec:
             RecycledStorage<MeasSpecListMgr>::Destroy(measSpecMgr);
             break;
         case kOtherMgrKindUnshared:
-            RecycledStorage<OtherCmperMapUnsharedMgr>::Destroy(classicMgr);
+            UntouchedManagers<OtherCmperMapUnsharedMgr>::Destroy(static_cast<OtherCmperMapUnsharedMgr*>(classicMgr));
             break;
         case kOtherMgrKindPartiallyShared:
-            RecycledStorage<OtherCmperMapPartialSharedMgr>::Destroy(classicMgr);
+            UntouchedManagers<OtherCmperMapPartialSharedMgr>::Destroy(
+                static_cast<OtherCmperMapPartialSharedMgr*>(classicMgr));
             break;
         default:
-            RecycledStorage<OtherCmperMapSharedMgr>::Destroy(classicMgr);
+            UntouchedManagers<OtherCmperMapSharedMgr>::Destroy(static_cast<OtherCmperMapSharedMgr*>(classicMgr));
             break;
         }
     }
@@ -127,13 +136,13 @@ void OtherTagRecordFields::MakeMgr(uint16_t newTag, UndoTransactionList* undoLis
         mgr = measSpecMgr;
         return;
     case kOtherMgrKindUnshared:
-        classicMgr = RecycledStorage<OtherCmperMapUnsharedMgr>::Make(undoList);
+        classicMgr = UntouchedManagers<OtherCmperMapUnsharedMgr>::Make(undoList);
         break;
     case kOtherMgrKindPartiallyShared:
-        classicMgr = RecycledStorage<OtherCmperMapPartialSharedMgr>::Make(undoList);
+        classicMgr = UntouchedManagers<OtherCmperMapPartialSharedMgr>::Make(undoList);
         break;
     default:
-        classicMgr = RecycledStorage<OtherCmperMapSharedMgr>::Make(undoList);
+        classicMgr = UntouchedManagers<OtherCmperMapSharedMgr>::Make(undoList);
         break;
     }
     mgr = classicMgr;
