@@ -15,7 +15,6 @@
 #include "velmar/db/detail_rec_mgr.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/held_run_hint.h"
-#include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_tally.h"
 #include "velmar/db/stable_sorted_map.h"
 
@@ -52,14 +51,6 @@ public:
     }
 
     bool HasRecords() const override { return !m_map.empty(); }
-    // True while every member is as the constructor left it, the undo list
-    // aside: nothing was ever stored, measured or learned. Such a manager is
-    // in every way one just made (see untouched_managers.h).
-    bool IsAsMade() const
-    {
-        return recordLayoutVersion == kCurrentRecordLayoutVersion && m_map.IsAsMade() && m_tally.IsAsMade() &&
-               m_freeCmp1Run.IsAsMade() && m_freeCmp1Partner == 0;
-    }
     int32_t CountCmperPairs() const override { return int32_t(m_map.size()); }
 
     // The lowest cmp1 from start on not used together with cmp2.

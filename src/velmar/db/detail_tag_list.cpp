@@ -7,14 +7,6 @@
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/recycled_storage.h"
-#include "velmar/db/untouched_managers.h"
-
-// An untouched manager is kept built only when IsAsMade finds every member as
-// made: a member added to the cmper-map managers must join that test.
-static_assert(sizeof(DetailCmperMapMgr<DetailInciList>) == 192, "a new member of the manager joins IsAsMade");
-static_assert(sizeof(DetailCmperMapSharedMgr) == sizeof(DetailCmperMapMgr<DetailInciList>));
-static_assert(sizeof(DetailCmperMapUnsharedMgr) == sizeof(DetailCmperMapMgr<DetailInciList>));
-static_assert(sizeof(DetailCmperMapPartialSharedMgr) == sizeof(DetailCmperMapMgr<DetailInciList>));
 #include "velmar/db/database_class_mgr.h"
 
 namespace {
@@ -77,7 +69,7 @@ namespace {
 template <typename Mgr>
 DetailRecMgr* MakeKept(UndoTransactionList* undoList)
 {
-    DetailRecMgr* made = UntouchedManagers<Mgr>::Make(undoList);
+    DetailRecMgr* made = RecycledStorage<Mgr>::Make(undoList);
     if (!made)
         throw std::bad_alloc();
     return made;
@@ -108,13 +100,13 @@ void DetailTagRecord::DestroyMgr(DetailRecMgr* mgr, int8_t kind)
 {
     switch (kind) {
     case kClassMgrKindPartiallyShared:
-        UntouchedManagers<DetailCmperMapPartialSharedMgr>::Destroy(static_cast<DetailCmperMapPartialSharedMgr*>(mgr));
+        RecycledStorage<DetailCmperMapPartialSharedMgr>::Destroy(mgr);
         break;
     case kClassMgrKindUnshared:
-        UntouchedManagers<DetailCmperMapUnsharedMgr>::Destroy(static_cast<DetailCmperMapUnsharedMgr*>(mgr));
+        RecycledStorage<DetailCmperMapUnsharedMgr>::Destroy(mgr);
         break;
     default:
-        UntouchedManagers<DetailCmperMapSharedMgr>::Destroy(static_cast<DetailCmperMapSharedMgr*>(mgr));
+        RecycledStorage<DetailCmperMapSharedMgr>::Destroy(mgr);
         break;
     }
 }

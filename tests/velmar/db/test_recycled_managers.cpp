@@ -202,10 +202,6 @@ TEST_F(RecycledManagers, AReassignedOrCopiedOtherRowGetsAManagerOfItsOwnKind)
 
 TEST_F(RecycledManagers, AnEmptiedDetailListBuildsItsNewManagersInTheOldBlocks)
 {
-    // As for the other list: no untouched managers of other tests are left.
-    UntouchedManagers<DetailCmperMapSharedMgr>::DestroyKept();
-    UntouchedManagers<DetailCmperMapUnsharedMgr>::DestroyKept();
-    UntouchedManagers<DetailCmperMapPartialSharedMgr>::DestroyKept();
     DetailTagList tags;
     ASSERT_NE(tags.GetRecMgr(kLastDetailTag, &history), nullptr);
     const DETAILBLOCK payload{{5, 0, 0, 0, 0}};

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "velmar/db/current_state.h"
-#include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
-#include "velmar/db/detail_cmper_map_shared_mgr.h"
-#include "velmar/db/detail_cmper_map_unshared_mgr.h"
-#include "velmar/db/detail_tag_list.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/other_cmper_map_shared_mgr.h"
 #include "velmar/db/other_cmper_map_unshared_mgr.h"
@@ -160,51 +156,6 @@ TEST_F(UntouchedManagersTest, AClosedListCountsEveryManagerDestroyedAndTheNextLi
     EXPECT_GT(size, fresh.GetMemorySize());
     EXPECT_GT(objects, fresh.CountObjects());
     EXPECT_GE(unused, 0);
-}
-
-}  // namespace untouched_managers_test
-
-namespace untouched_managers_test {
-
-TEST_F(UntouchedManagersTest, AClosedDetailListKeepsItsUntouchedManagersAndTheNextListHoldsNothingOfIt)
-{
-    UntouchedManagers<DetailCmperMapSharedMgr>::DestroyKept();
-    UntouchedManagers<DetailCmperMapUnsharedMgr>::DestroyKept();
-    UntouchedManagers<DetailCmperMapPartialSharedMgr>::DestroyKept();
-    DetailTagList tags;
-    ASSERT_NE(tags.GetRecMgr(kLastDetailTag, &history), nullptr);
-    const DETAILBLOCK payload{{5, 6, 7, 8, 9}};
-    DetailRecMgr* touched = tags.GetRecMgr(1058, &history);
-    touched->Insert(DetailRecKey(1058, 1, 1, 0, -1), &payload, nullptr);
-    const int32_t rows = tags.GetCount();
-    size_t made = 0;
-    for (int32_t row = 0; row < rows; ++row)
-        made += tags.GetItems()[row].GetRecMgr() ? 1 : 0;
-
-    tags.SetCount(0);
-    const size_t kept = UntouchedManagers<DetailCmperMapSharedMgr>::CountKept() +
-                        UntouchedManagers<DetailCmperMapUnsharedMgr>::CountKept() +
-                        UntouchedManagers<DetailCmperMapPartialSharedMgr>::CountKept();
-    EXPECT_EQ(kept, made - 1) << "every manager but the one that held a record";
-
-    ASSERT_NE(tags.GetRecMgr(kLastDetailTag, &otherHistory), nullptr);
-    EXPECT_EQ(tags.GetCount(), rows);
-    DETAILBLOCK loaded{};
-    int16_t count = 0;
-    for (uint16_t tag = kDetailTagListBase + 1; tag <= kLastDetailTag; ++tag) {
-        DetailRecMgr* mgr = tags.FindRecMgr(tag);
-        ASSERT_NE(mgr, nullptr) << tag;
-        EXPECT_FALSE(mgr->HasRecords()) << tag;
-        EXPECT_EQ(mgr->GetUndoList(), &otherHistory) << tag;
-        EXPECT_EQ(mgr->recordLayoutVersion, kCurrentRecordLayoutVersion) << tag;
-        EXPECT_FALSE(mgr->Load(1, 1, 0, 0, &loaded, &count)) << tag;
-    }
-    EXPECT_EQ(tags.CountRecords(), 0);
-    DetailTagList fresh;
-    ASSERT_NE(fresh.GetRecMgr(kLastDetailTag, &otherHistory), nullptr);
-    EXPECT_EQ(tags.GetMemorySize(), fresh.GetMemorySize());
-    EXPECT_EQ(tags.CountObjects(), fresh.CountObjects());
-    EXPECT_EQ(tags.GetUnusedMemory(), fresh.GetUnusedMemory());
 }
 
 }  // namespace untouched_managers_test
