@@ -25,8 +25,6 @@ public:
             end = number;
     }
     void Forget() { start = end = 0; }
-    // True while the hint is as a new one: nothing learned.
-    bool IsAsMade() const { return start == 0 && end == 0; }
 
 private:
     // True when [start, end) reaches `first` or ends right before it.

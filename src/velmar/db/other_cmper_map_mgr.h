@@ -79,15 +79,6 @@ public:
 
     bool HasRecords() const override { return !m_map.empty(); }
 
-    // True while every member is as the constructor left it, the undo list
-    // aside: nothing was ever stored, measured or learned. Such a manager is
-    // in every way one just made (see untouched_managers.h).
-    bool IsAsMade() const
-    {
-        return recordLayoutVersion == kCurrentRecordLayoutVersion && m_map.IsAsMade() && m_tally.IsAsMade() &&
-               m_heldRun.IsAsMade();
-    }
-
     bool NextFor(uint16_t cmperFilter, int16_t partId, OtherRecKey& key) override
     {
         for (auto it = m_map.lower_bound(key.cmp1); it != m_map.end(); ++it) {
@@ -320,12 +311,7 @@ public:
         // The list found here is the one the delete works on: measuring the
         // change reads the map and changes nothing in it.
         Value* value = Find(key.cmp1);
-        // A cmper that is not held has nothing to delete, no count to change
-        // and no entry to release. Many stores clear a cmper before writing
-        // it afresh, and most of those find it not held yet.
-        if (!value)
-            return false;
-        OtherInciList* list = ReadList(*value, key.partId);
+        OtherInciList* list = value ? ReadList(*value, key.partId) : nullptr;
         if (list && (key.incident < 0 || key.incident >= list->CountIncidents()) && !IsReleasable(*value))
             return false;
         const auto tally = Measure(key.cmp1);

@@ -12,15 +12,7 @@
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/recycled_storage.h"
-#include "velmar/db/untouched_managers.h"
 #include "velmar/db/database_class_mgr.h"
-
-// An untouched manager is kept built only when IsAsMade finds every member as
-// made: a member added to the cmper-map managers must join that test.
-static_assert(sizeof(OtherCmperMapMgr<OtherInciList>) == 168, "a new member of the manager joins IsAsMade");
-static_assert(sizeof(OtherCmperMapSharedMgr) == sizeof(OtherCmperMapMgr<OtherInciList>));
-static_assert(sizeof(OtherCmperMapUnsharedMgr) == sizeof(OtherCmperMapMgr<OtherInciList>));
-static_assert(sizeof(OtherCmperMapPartialSharedMgr) == sizeof(OtherCmperMapMgr<OtherInciList>));
 
 namespace {
 
@@ -100,20 +92,19 @@ void OtherTagRecordFields::DestroyMgr()
     if (mgr) {
         ++OtherTagMgrsDestroyed;
         // Destroyed as the type it was made with; its block is kept for the
-        // next manager of that type, and an untouched manager is kept whole.
+        // next manager of that type.
         switch (madeKind) {
         case kOtherMgrKindMeasureSpec:
             RecycledStorage<MeasSpecListMgr>::Destroy(measSpecMgr);
             break;
         case kOtherMgrKindUnshared:
-            UntouchedManagers<OtherCmperMapUnsharedMgr>::Destroy(static_cast<OtherCmperMapUnsharedMgr*>(classicMgr));
+            RecycledStorage<OtherCmperMapUnsharedMgr>::Destroy(classicMgr);
             break;
         case kOtherMgrKindPartiallyShared:
-            UntouchedManagers<OtherCmperMapPartialSharedMgr>::Destroy(
-                static_cast<OtherCmperMapPartialSharedMgr*>(classicMgr));
+            RecycledStorage<OtherCmperMapPartialSharedMgr>::Destroy(classicMgr);
             break;
         default:
-            UntouchedManagers<OtherCmperMapSharedMgr>::Destroy(static_cast<OtherCmperMapSharedMgr*>(classicMgr));
+            RecycledStorage<OtherCmperMapSharedMgr>::Destroy(classicMgr);
             break;
         }
     }
@@ -136,13 +127,13 @@ void OtherTagRecordFields::MakeMgr(uint16_t newTag, UndoTransactionList* undoLis
         mgr = measSpecMgr;
         return;
     case kOtherMgrKindUnshared:
-        classicMgr = UntouchedManagers<OtherCmperMapUnsharedMgr>::Make(undoList);
+        classicMgr = RecycledStorage<OtherCmperMapUnsharedMgr>::Make(undoList);
         break;
     case kOtherMgrKindPartiallyShared:
-        classicMgr = UntouchedManagers<OtherCmperMapPartialSharedMgr>::Make(undoList);
+        classicMgr = RecycledStorage<OtherCmperMapPartialSharedMgr>::Make(undoList);
         break;
     default:
-        classicMgr = UntouchedManagers<OtherCmperMapSharedMgr>::Make(undoList);
+        classicMgr = RecycledStorage<OtherCmperMapSharedMgr>::Make(undoList);
         break;
     }
     mgr = classicMgr;

@@ -13,16 +13,6 @@ template <typename Key>
 class RecordTally {
 public:
     int32_t Count() const { return total; }
-    // True while the tally is as a new one: nothing was ever measured.
-    bool IsAsMade() const
-    {
-        if (total != 0 || open != 0)
-            return false;
-        for (const Key& key : keys)
-            if (!(key == Key{}))
-                return false;
-        return true;
-    }
     void Add(int32_t delta) { total += delta; }
 
     // Measures the records that `count(key)` answers across the scope's life.

@@ -172,13 +172,6 @@ public:
     }
 
     bool empty() const { return held == 0; }
-    // True while the map is as a new one: it never took a key, so it has no
-    // storage at all.
-    bool IsAsMade() const
-    {
-        return held == 0 && used == 0 && blocks.capacity() == 0 && lasts.capacity() == 0 && chunks.capacity() == 0 &&
-               freeSlots.capacity() == 0;
-    }
     size_t size() const { return held; }
 
     iterator begin() { return iterator(this, Place{}); }

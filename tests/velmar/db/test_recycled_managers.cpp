@@ -17,7 +17,6 @@
 #include "velmar/db/other_tag_list.h"
 #include "velmar/db/recycled_storage.h"
 #include "velmar/db/undo_transaction_list.h"
-#include "velmar/db/untouched_managers.h"
 
 namespace recycled_managers_test {
 
@@ -126,12 +125,6 @@ TEST(RecycledStorage, NoMoreThanTheKeptLimitStays)
 
 TEST_F(RecycledManagers, AnEmptiedOtherListBuildsItsNewManagersInTheOldBlocks)
 {
-    // Untouched managers other tests left are kept built, and a new list
-    // takes those first: none are left, so every manager here comes from this
-    // list's own.
-    UntouchedManagers<OtherCmperMapSharedMgr>::DestroyKept();
-    UntouchedManagers<OtherCmperMapUnsharedMgr>::DestroyKept();
-    UntouchedManagers<OtherCmperMapPartialSharedMgr>::DestroyKept();
     OtherTagList tags;
     ASSERT_NE(tags.GetMgr(int16_t(kLastOtherTag), &history), nullptr);
     const OTHERBLOCK record{{5, 0, 0, 0, 0, 0}};
