@@ -311,7 +311,12 @@ public:
         // The list found here is the one the delete works on: measuring the
         // change reads the map and changes nothing in it.
         Value* value = Find(key.cmp1);
-        OtherInciList* list = value ? ReadList(*value, key.partId) : nullptr;
+        // A cmper that is not held has nothing to delete, no count to change
+        // and no entry to release. Many stores clear a cmper before writing
+        // it afresh, and most of those find it not held yet.
+        if (!value)
+            return false;
+        OtherInciList* list = ReadList(*value, key.partId);
         if (list && (key.incident < 0 || key.incident >= list->CountIncidents()) && !IsReleasable(*value))
             return false;
         const auto tally = Measure(key.cmp1);

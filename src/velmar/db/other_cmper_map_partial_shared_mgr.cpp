@@ -215,10 +215,11 @@ bool OtherCmperMapPartialSharedMgr::Delete(const OtherRecKey& key, UndoTransacti
 
 bool OtherCmperMapPartialSharedMgr::DeleteMultiple(const OtherRecKey& key, int16_t count, UndoTransactionList* undo)
 {
-    const auto tally = Measure(key.cmp1);
+    // A cmper that is not held has nothing to delete and no count to change.
     OtherPartialSharedList* parts = Find(key.cmp1);
     if (!parts)
         return false;
+    const auto tally = Measure(key.cmp1);
     const bool removed = DeletePartialShared(*parts, key, count, undo);
     ReleaseIfEmpty(key.cmp1);
     return removed;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <new>
 #include <string>
@@ -248,8 +249,7 @@ public:
             FreeAside(aside);
             return -1;
         }
-        for (int32_t k = 0; k < n; ++k)
-            new (GetItems() + first + k) T(from[k]);
+        CopyConstructItems(first, from, n);
         FreeAside(aside);
         return first;
     }
@@ -297,12 +297,10 @@ public:
             MoveItemsBytes(index + n, index, old - index);
         else
             ConstructItems(old, index);
-        for (int32_t k = 0; k < n; ++k) {
-            if (from)
-                new (GetItems() + index + k) T(from[k]);
-            else
-                new (GetItems() + index + k) T;
-        }
+        if (from)
+            CopyConstructItems(index, from, n);
+        else
+            ConstructItems(index, index + n);
         FreeAside(aside);
         return true;
     }
@@ -440,6 +438,24 @@ protected:
                 new (GetItems() + i) T;
         }
     }
+    // Builds n items from index `at` on as copies of from[0..n-1], which lie
+    // outside the block. Items whose copy is their bytes are copied in one
+    // move, as their constructors would copy them.
+    void CopyConstructItems(int32_t at, const T* from, int32_t n)
+    {
+        if (n <= 0)
+            return;
+        if (n == 1) {
+            new (GetItems() + at) T(*from);
+            return;
+        }
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            std::memcpy(static_cast<void*>(GetItems() + at), static_cast<const void*>(from), size_t(n) * sizeof(T));
+        } else {
+            for (int32_t k = 0; k < n; ++k)
+                new (GetItems() + at + k) T(from[k]);
+        }
+    }
     void DestroyItems(int32_t from, int32_t to)
     {
         if constexpr (!std::is_trivially_destructible_v<T>) {
@@ -459,8 +475,7 @@ private:
             return;
         if (!ResizeStorageBytes(other.count, true, int32_t(sizeof(T))))
             return;
-        for (int32_t i = 0; i < other.count; ++i)
-            new (GetItems() + i) T(other.GetItems()[i]);
+        CopyConstructItems(0, other.GetItems(), other.count);
     }
 };
 
