@@ -103,3 +103,13 @@ void LoadBracketAndNameOptions()
     LoadGroupNamePos(kOptionRecordGroupFullNamePos, &DefaultGroupFullNamePos);
     LoadGroupNamePos(kOptionRecordGroupAbbrNamePos, &DefaultGroupAbbrNamePos);
 }
+
+void LoadBracketAndNameOptionsOfEmptyDocument()
+{
+    ResetBracketAndNameOptions();
+    for (const ParamPlace& place : kParamPlaces)
+        ReachOptionRecordRows({place.record});
+    if (DocBraceShapeParams.p[kMiddleThicknessParam] == 0.0f)
+        DocBraceShapeParams.p[kMiddleThicknessParam] = kDefaultMiddleThickness;
+    ReachOptionRecordRows({kOptionRecordLineWidths, kOptionRecordGroupFullNamePos, kOptionRecordGroupAbbrNamePos});
+}

@@ -312,6 +312,12 @@ void LoadChordOptions()
     }
 }
 
+void ReachChordOptionRows()
+{
+    ReachOptionRecordRows({kChordFretOptionTag, kChordFretOptionTag, kChordFretOptionTag, kChordNamingOptionTag,
+                           kChordAlignOptionTag, kChordLiftOptionTag, kChordCharacterOptionTag});
+}
+
 void SaveChordOptions()
 {
     const ChordFretValues& v = chordFretValues;

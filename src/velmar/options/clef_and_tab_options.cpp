@@ -63,6 +63,12 @@ void LoadClefAndTabOptions()
     }
 }
 
+void ReachClefAndTabOptionRows()
+{
+    ReachOptionRecordRows({kClefOptionTag, kCourtesyOptionTag, kDefaultClefOptionTag, kClefSystemOptionTag,
+                           kStaffDistanceOptionTag});
+}
+
 void SaveClefOptions()
 {
     SaveClefWords(kClefOptionTag, [](int16_t* w) {

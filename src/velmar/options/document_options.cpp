@@ -31,6 +31,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/db/edoc_list.h"
+#include "velmar/db/edoc_rec.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/options/pitch_color.h"
@@ -293,7 +294,84 @@ void SetDefaultDocumentOptions()
     ResetViewSettings();
 }
 
+namespace {
+
+// Every other record lives in a row of the document's other-tag list: a
+// document without rows holds none, and every read of its options finds
+// nothing.
+bool CurrentDocumentHasNoOtherRows()
+{
+    const eDocRec* doc = GetDocumentList().GetCurrentDocRec();
+    return doc && doc->GetOtherTagList().GetCount() == 0;
+}
+
+// The loads of LoadDocumentOptionsFromEveryRecord, one for one and in their order, as
+// they run when every read finds nothing.
+void LoadOptionsOfEmptyDocument()
+{
+    ReachKeySignatureOptionRows();
+    ReachOptionRecordRows({kClefDefinitionsTag});
+    ReachNoteheadOptionRows();
+    {
+        DocOptions98To100 block;
+        block.SetDefaults(0);
+        ReachOptionRecordRows({kTieOptionsTag, kTieEndPointOffsetsTag, kTieContoursTag});
+        block.ApplyToGlobals();
+        Float111b = kDefaultFloat111b;
+        ReachOptionRecordRows({kTieFloatOptionTag});
+    }
+    LoadGridAndGuidesOptions();
+    DocPitchColors.ResetToDefaults();
+    ReachOptionRecordRows({kPitchColorTableTag});
+    LoadLayoutOptionsOfEmptyDocument();
+    TakeLibraryLayoutFieldsFromDocument();
+    ReachClefAndTabOptionRows();
+    LoadBracketAndNameOptionsOfEmptyDocument();
+    LoadMusicSpacingOptions();
+    LoadDefaultTupletDef();
+    ReachNoteShapeOptionRows();
+    ReachOptionRecordRows({kMultiMeasRestOptionTag});
+    ReachTextDocumentOptionRows();
+    ReachStemBeamOptionRows();
+    ReachEntryDrawOptionRows();
+    ReachEntryAttachmentOptionRows();
+    ReachMusicCharOptionRows();
+    ReachBarlineOptionRows();
+    ReachRepeatBarOptionRows();
+    ReachChordOptionRows();
+    // The click sounds: seven incidences of one record.
+    ReachOptionRecordRows({kClickSettingsTag, kClickSettingsTag, kClickSettingsTag, kClickSettingsTag,
+                           kClickSettingsTag, kClickSettingsTag, kClickSettingsTag});
+    ReachOptionRecordRows({kSlurConnectionTableTag, kSlurSpanTableTag, kDefaultLineStylesTag});
+    ReachSlurOptionRows();
+    ReachSmartShapeDrawOptionRows();
+    ReachOptionRecordRows({kDefaultSlurDirectionTag});
+    LoadCurveResolutionOption();
+    LoadPickupOption();
+    ReachDocumentOptionWordRows();
+    LoadViewSettings();
+}
+
+}  // namespace
+
+void ReachOptionRecordRows(std::initializer_list<uint16_t> tags)
+{
+    for (const uint16_t tag : tags)
+        GetOtherClassicMgr(tag);
+}
+
 void LoadDocumentOptions()
+{
+    if (CurrentDocumentHasNoOtherRows()) {
+        SetDefaultDocumentOptions();
+        InvalidatePercMapRefIndex();
+        LoadOptionsOfEmptyDocument();
+        return;
+    }
+    LoadDocumentOptionsFromEveryRecord();
+}
+
+void LoadDocumentOptionsFromEveryRecord()
 {
     // Everything first goes back to a new document's values, so a record the
     // document lacks leaves its options at their defaults; then each record

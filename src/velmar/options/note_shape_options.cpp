@@ -23,3 +23,8 @@ void LoadNoteShapeOptions()
     if (LoadOtherRecord(kNoteShapeOptionTag, kOptionRecordCmper, 0, w, nullptr))
         UseNoteShapes = w[kNoteShapeOptionWord] != 0;
 }
+
+void ReachNoteShapeOptionRows()
+{
+    ReachOptionRecordRows({kNoteShapeOptionTag});
+}

@@ -70,6 +70,11 @@ void LoadSlurOptions()
     }
 }
 
+void ReachSlurOptionRows()
+{
+    ReachOptionRecordRows({kSlurOptionsTag, kSlurLimitsTag, kSlurPlacementTag, kSlurPlacementTag});
+}
+
 bool SaveSlurOptions()
 {
     const SlurOptionsData& o = SlurOptions;

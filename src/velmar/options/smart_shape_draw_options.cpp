@@ -164,6 +164,13 @@ void LoadSmartShapeDrawOptions()
     }
 }
 
+void ReachSmartShapeDrawOptionRows()
+{
+    ReachOptionRecordRows({kSlurTipWidthTag, kSmartShapeLineOptionsTag, kSmartShapeLineOptionsTag,
+                           kOctaveBassaCharTag, kOctaveAltaCharTag, kTrillAndQuindicesimaTag, kWordExtLengthTag,
+                           kWordExtWidthTag, kBendLabelTag});
+}
+
 bool SaveSmartShapeDrawOptions()
 {
     OptionWordsUpdate tip(kSlurTipWidthTag, 0);

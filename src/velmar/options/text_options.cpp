@@ -57,6 +57,12 @@ void LoadTextDocumentOptions()
     }
 }
 
+void ReachTextDocumentOptionRows()
+{
+    ReachOptionRecordRows(
+        {kTextStyleOptionTag, kTextBlockOptionTag, kTextToolOptionTag, kCaretOptionTag, kTextAccidentalTableTag});
+}
+
 void SaveTextDocumentOptions()
 {
     const TextBlockDefaults& block = DocumentTextBlockDefaults;
