@@ -52,8 +52,3 @@ void LoadBarlineOptions()
         options.barlineThroughAtEnd = w[5] != 0;
     }
 }
-
-void ReachBarlineOptionRows()
-{
-    ReachOptionRecordRows({72, 81, 82, 23, 50, 17});
-}

@@ -107,9 +107,6 @@ void LoadBracketAndNameOptions()
 void LoadBracketAndNameOptionsOfEmptyDocument()
 {
     ResetBracketAndNameOptions();
-    for (const ParamPlace& place : kParamPlaces)
-        ReachOptionRecordRows({place.record});
     if (DocBraceShapeParams.p[kMiddleThicknessParam] == 0.0f)
         DocBraceShapeParams.p[kMiddleThicknessParam] = kDefaultMiddleThickness;
-    ReachOptionRecordRows({kOptionRecordLineWidths, kOptionRecordGroupFullNamePos, kOptionRecordGroupAbbrNamePos});
 }

@@ -312,12 +312,6 @@ void LoadChordOptions()
     }
 }
 
-void ReachChordOptionRows()
-{
-    ReachOptionRecordRows({kChordFretOptionTag, kChordFretOptionTag, kChordFretOptionTag, kChordNamingOptionTag,
-                           kChordAlignOptionTag, kChordLiftOptionTag, kChordCharacterOptionTag});
-}
-
 void SaveChordOptions()
 {
     const ChordFretValues& v = chordFretValues;

@@ -63,12 +63,6 @@ void LoadClefAndTabOptions()
     }
 }
 
-void ReachClefAndTabOptionRows()
-{
-    ReachOptionRecordRows({kClefOptionTag, kCourtesyOptionTag, kDefaultClefOptionTag, kClefSystemOptionTag,
-                           kStaffDistanceOptionTag});
-}
-
 void SaveClefOptions()
 {
     SaveClefWords(kClefOptionTag, [](int16_t* w) {

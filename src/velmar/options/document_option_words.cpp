@@ -136,12 +136,6 @@ void LoadDocumentOptionWords()
         WorksheetFlag = w[kWorksheetFlagWord] != 0;
 }
 
-void ReachDocumentOptionWordRows()
-{
-    ReachOptionRecordRows({kTempoBeatUnitTag, kTempoTag, kSwingTag, kPlaybackRangeTag, kPlaybackRangeOffsetsTag,
-                           kChordPlaybackTag, kLayerOptionsTag, kLayerOptionsTag, kWorksheetFlagTag});
-}
-
 void SaveDocumentOptionWords()
 {
     UpdateWords(kTempoBeatUnitTag, kOptionRecordCmper,

@@ -305,60 +305,41 @@ bool CurrentDocumentHasNoOtherRows()
     return doc && doc->GetOtherTagList().GetCount() == 0;
 }
 
-// The loads of LoadDocumentOptionsFromEveryRecord, one for one and in their order, as
-// they run when every read finds nothing.
+// The highest tag the loads of LoadDocumentOptionsFromEveryRecord read
+// through the roads that make rows: the layer options and the smart shape
+// lines. (The guide positions, 156, are read only for a stored guide count.)
+constexpr uint16_t kHighestTagTheOptionLoadsReach = 141;
+
+// LoadDocumentOptionsFromEveryRecord as it runs when every read finds nothing.
+// Each read makes the rows up to its tag that are not there yet, each with its
+// manager, so that one after the other the reads make the rows from the first
+// tag to the highest in the order of their tags; and the list's block grows by
+// doubling from its first size, so it ends the same whether the rows come in
+// one step or in many. Reaching the highest tag at once makes the same rows,
+// managers and block. The loads that only take what they find then leave
+// their options at the defaults just set; those that set something for a
+// missing record are run, or do it here, in their order.
 void LoadOptionsOfEmptyDocument()
 {
-    ReachKeySignatureOptionRows();
-    ReachOptionRecordRows({kClefDefinitionsTag});
-    ReachNoteheadOptionRows();
-    {
-        DocOptions98To100 block;
-        block.SetDefaults(0);
-        ReachOptionRecordRows({kTieOptionsTag, kTieEndPointOffsetsTag, kTieContoursTag});
-        block.ApplyToGlobals();
-        Float111b = kDefaultFloat111b;
-        ReachOptionRecordRows({kTieFloatOptionTag});
-    }
+    GetOtherClassicMgr(kHighestTagTheOptionLoadsReach);
+    // The tie options go back to their defaults once more, as their load does.
+    DocOptions98To100 ties;
+    ties.SetDefaults(0);
+    ties.ApplyToGlobals();
+    Float111b = kDefaultFloat111b;
     LoadGridAndGuidesOptions();
     DocPitchColors.ResetToDefaults();
-    ReachOptionRecordRows({kPitchColorTableTag});
     LoadLayoutOptionsOfEmptyDocument();
     TakeLibraryLayoutFieldsFromDocument();
-    ReachClefAndTabOptionRows();
     LoadBracketAndNameOptionsOfEmptyDocument();
     LoadMusicSpacingOptions();
     LoadDefaultTupletDef();
-    ReachNoteShapeOptionRows();
-    ReachOptionRecordRows({kMultiMeasRestOptionTag});
-    ReachTextDocumentOptionRows();
-    ReachStemBeamOptionRows();
-    ReachEntryDrawOptionRows();
-    ReachEntryAttachmentOptionRows();
-    ReachMusicCharOptionRows();
-    ReachBarlineOptionRows();
-    ReachRepeatBarOptionRows();
-    ReachChordOptionRows();
-    // The click sounds: seven incidences of one record.
-    ReachOptionRecordRows({kClickSettingsTag, kClickSettingsTag, kClickSettingsTag, kClickSettingsTag,
-                           kClickSettingsTag, kClickSettingsTag, kClickSettingsTag});
-    ReachOptionRecordRows({kSlurConnectionTableTag, kSlurSpanTableTag, kDefaultLineStylesTag});
-    ReachSlurOptionRows();
-    ReachSmartShapeDrawOptionRows();
-    ReachOptionRecordRows({kDefaultSlurDirectionTag});
     LoadCurveResolutionOption();
     LoadPickupOption();
-    ReachDocumentOptionWordRows();
     LoadViewSettings();
 }
 
 }  // namespace
-
-void ReachOptionRecordRows(std::initializer_list<uint16_t> tags)
-{
-    for (const uint16_t tag : tags)
-        GetOtherClassicMgr(tag);
-}
 
 void LoadDocumentOptions()
 {

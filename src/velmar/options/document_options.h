@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "velmar/db/record_keys.h"
 #include "resources/resource_ids.h"
@@ -38,28 +37,10 @@ void LoadDocumentOptions();
 // The same, always reading every record, whether the document holds any.
 void LoadDocumentOptionsFromEveryRecord();
 
-// What the loaders do in a document that holds no other record: every read
-// would make the rows up to its tag (as it makes them, in the same order) and
-// find nothing. Loaders that only take what they find leave their options as
-// they are; those that set something for a missing record set it here alike.
-void ReachOptionRecordRows(std::initializer_list<uint16_t> tags);
-void ReachKeySignatureOptionRows();
-void ReachNoteheadOptionRows();
+// The loads of a document that holds no other record set what these set for
+// their missing records.
 void LoadLayoutOptionsOfEmptyDocument();
-void ReachClefAndTabOptionRows();
 void LoadBracketAndNameOptionsOfEmptyDocument();
-void ReachNoteShapeOptionRows();
-void ReachTextDocumentOptionRows();
-void ReachStemBeamOptionRows();
-void ReachEntryDrawOptionRows();
-void ReachEntryAttachmentOptionRows();
-void ReachMusicCharOptionRows();
-void ReachBarlineOptionRows();
-void ReachRepeatBarOptionRows();
-void ReachChordOptionRows();
-void ReachSlurOptionRows();
-void ReachSmartShapeDrawOptionRows();
-void ReachDocumentOptionWordRows();
 // The view settings of the current part (record 288 alone): back to the
 // defaults, read from the record (a missing one keeps the defaults), and
 // written (inside an edit pair of its own when the record does not exist yet).

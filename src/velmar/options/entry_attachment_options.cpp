@@ -64,8 +64,3 @@ void LoadEntryAttachmentOptions()
     if (LoadEntryAttachmentOptionRecord(71, 0, w))
         o.textMeasureFlag = w[4] == 0;
 }
-
-void ReachEntryAttachmentOptionRows()
-{
-    ReachOptionRecordRows({35, 36, 73, 72, 48, 49, 44, 43, 81, 29, 71});
-}

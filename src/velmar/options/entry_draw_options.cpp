@@ -101,15 +101,6 @@ void LoadEntryDrawOptions()
     }
 }
 
-void ReachEntryDrawOptionRows()
-{
-    ReachOptionRecordRows({kEntryDrawLedgerExtTag, kEntryDrawStemletTag, kEntryDrawDotCharTag,
-                           kEntryDrawRestExtrasTag, kEntryDrawDotSpaceTag, kEntryDrawDotSwitchTag,
-                           kEntryDrawGraceSizeTag, kEntryDrawShortRestShiftTag, kEntryDrawSlashStemTag,
-                           kEntryDrawRestShiftTag, kEntryDrawLineWidthsTag, kEntryDrawStemLiftTag,
-                           kEntryDrawRestDotTag});
-}
-
 void SaveEntryDrawDotOptions()
 {
     const EntryDrawOptions& o = DocEntryDrawOptions;

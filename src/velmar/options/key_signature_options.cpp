@@ -147,11 +147,6 @@ void LoadKeySignatureOptions()
         KeySigOctaveOption = w[kKeySigOctaveOptionWord] != 0;
 }
 
-void ReachKeySignatureOptionRows()
-{
-    ReachOptionRecordRows({20, 21, kAlternateAccidentalsTag, 60, 35, 32, 26, 41, kKeySigOctaveOptionTag});
-}
-
 void SaveKeySignatureOptions()
 {
     OptionWordsUpdate update(kKeySigOctaveOptionTag, kKeySigOctaveOptionIncidence);

@@ -67,13 +67,6 @@ void LoadMusicCharOptions()
     }
 }
 
-void ReachMusicCharOptionRows()
-{
-    // The stem connection table ends at its first missing incidence: the first.
-    ReachOptionRecordRows(
-        {kLongRestsOption, kShortRestsOption, kRestExtrasOption, kStemAttachOption, kStemConnectionOption});
-}
-
 void SaveStemConnectionTable()
 {
     const MusicCharsPrefs& p = CurrentMusicChars;

@@ -23,8 +23,3 @@ void LoadNoteShapeOptions()
     if (LoadOtherRecord(kNoteShapeOptionTag, kOptionRecordCmper, 0, w, nullptr))
         UseNoteShapes = w[kNoteShapeOptionWord] != 0;
 }
-
-void ReachNoteShapeOptionRows()
-{
-    ReachOptionRecordRows({kNoteShapeOptionTag});
-}

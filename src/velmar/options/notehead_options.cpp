@@ -32,8 +32,3 @@ void LoadNoteheadOptions()
     symWholeHead = uint16_t(w[3]);
     symDwholeHead = uint16_t(w[4]);
 }
-
-void ReachNoteheadOptionRows()
-{
-    ReachOptionRecordRows({kNoteheadOption});
-}

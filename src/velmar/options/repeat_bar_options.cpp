@@ -72,9 +72,3 @@ void LoadRepeatBarOptions()
     if (LoadRepeatOptionWords(83, w))
         endings.endingNumberPeriod = w[1] != 0;
 }
-
-void ReachRepeatBarOptionRows()
-{
-    // Record 21 is read only for a record 37 that is there.
-    ReachOptionRecordRows({84, 85, 37, 19, 86, 90, 83});
-}

@@ -70,11 +70,6 @@ void LoadSlurOptions()
     }
 }
 
-void ReachSlurOptionRows()
-{
-    ReachOptionRecordRows({kSlurOptionsTag, kSlurLimitsTag, kSlurPlacementTag, kSlurPlacementTag});
-}
-
 bool SaveSlurOptions()
 {
     const SlurOptionsData& o = SlurOptions;

@@ -164,13 +164,6 @@ void LoadSmartShapeDrawOptions()
     }
 }
 
-void ReachSmartShapeDrawOptionRows()
-{
-    ReachOptionRecordRows({kSlurTipWidthTag, kSmartShapeLineOptionsTag, kSmartShapeLineOptionsTag,
-                           kOctaveBassaCharTag, kOctaveAltaCharTag, kTrillAndQuindicesimaTag, kWordExtLengthTag,
-                           kWordExtWidthTag, kBendLabelTag});
-}
-
 bool SaveSmartShapeDrawOptions()
 {
     OptionWordsUpdate tip(kSlurTipWidthTag, 0);

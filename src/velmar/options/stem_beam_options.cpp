@@ -60,12 +60,6 @@ void LoadStemBeamOptions()
         o.beamOption17d = w[3];
 }
 
-void ReachStemBeamOptionRows()
-{
-    ReachOptionRecordRows({kStemBeamStemTag, kStemBeamAllowanceTag, kStemBeamStyleTag, kStemBeamThicknessTag,
-                           kStemBeamCrossStaffTag, kStemBeamWidthsTag, kStemBeamDistanceTag});
-}
-
 void SaveStemBeamOptions()
 {
     const StemBeamOptions& o = DocStemBeamOptions;

@@ -57,12 +57,6 @@ void LoadTextDocumentOptions()
     }
 }
 
-void ReachTextDocumentOptionRows()
-{
-    ReachOptionRecordRows(
-        {kTextStyleOptionTag, kTextBlockOptionTag, kTextToolOptionTag, kCaretOptionTag, kTextAccidentalTableTag});
-}
-
 void SaveTextDocumentOptions()
 {
     const TextBlockDefaults& block = DocumentTextBlockDefaults;

@@ -159,8 +159,8 @@ protected:
         CurrentDocumentNumber = kEarlierDocument;
         if (!OtherRecordExists(20, kOptionRecordCmper, 0)) {
             const int16_t words[6] = {301, 302, 303, 304, 305, 306};
-            for (const uint16_t tag : {20, 21, 22, 25, 26, 32, 35, 37, 40, 45, 54, 55, 58, 60, 64, 65, 66, 67, 72,
-                                       81, 84, 86, 90, 93, 94, 107, 108, 111, 113})
+            for (const uint16_t tag : {20, 21, 22, 25, 26, 32, 35, 37, 40, 45, 54, 55, 58, 60, 64, 65, 66, 67, 70,
+                                       72, 81, 84, 86, 90, 91, 93, 94, 102, 107, 108, 111, 113})
                 SaveOtherRecord(tag, kOptionRecordCmper, 0, words);
         }
         LoadDocumentOptions();
