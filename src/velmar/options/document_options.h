@@ -41,6 +41,7 @@ void LoadDocumentOptionsFromEveryRecord();
 // their missing records.
 void LoadLayoutOptionsOfEmptyDocument();
 void LoadBracketAndNameOptionsOfEmptyDocument();
+
 // The view settings of the current part (record 288 alone): back to the
 // defaults, read from the record (a missing one keeps the defaults), and
 // written (inside an edit pair of its own when the record does not exist yet).
