@@ -103,3 +103,10 @@ void LoadBracketAndNameOptions()
     LoadGroupNamePos(kOptionRecordGroupFullNamePos, &DefaultGroupFullNamePos);
     LoadGroupNamePos(kOptionRecordGroupAbbrNamePos, &DefaultGroupAbbrNamePos);
 }
+
+void LoadBracketAndNameOptionsOfEmptyDocument()
+{
+    ResetBracketAndNameOptions();
+    if (DocBraceShapeParams.p[kMiddleThicknessParam] == 0.0f)
+        DocBraceShapeParams.p[kMiddleThicknessParam] = kDefaultMiddleThickness;
+}

@@ -31,6 +31,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/entry/entry_layout_hooks.h"
 #include "velmar/db/edoc_list.h"
+#include "velmar/db/edoc_rec.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/options/pitch_color.h"
@@ -293,7 +294,65 @@ void SetDefaultDocumentOptions()
     ResetViewSettings();
 }
 
+namespace {
+
+// Every other record lives in a row of the document's other-tag list: a
+// document without rows holds none, and every read of its options finds
+// nothing.
+bool CurrentDocumentHasNoOtherRows()
+{
+    const eDocRec* doc = GetDocumentList().GetCurrentDocRec();
+    return doc && doc->GetOtherTagList().GetCount() == 0;
+}
+
+// The highest tag the loads of LoadDocumentOptionsFromEveryRecord read
+// through the roads that make rows: the layer options and the smart shape
+// lines. (The guide positions, 156, are read only for a stored guide count.)
+constexpr uint16_t kHighestTagTheOptionLoadsReach = 141;
+
+// LoadDocumentOptionsFromEveryRecord as it runs when every read finds nothing.
+// Each read makes the rows up to its tag that are not there yet, each with its
+// manager, so that one after the other the reads make the rows from the first
+// tag to the highest in the order of their tags; and the list's block grows by
+// doubling from its first size, so it ends the same whether the rows come in
+// one step or in many. Reaching the highest tag at once makes the same rows,
+// managers and block. The loads that only take what they find then leave
+// their options at the defaults just set; those that set something for a
+// missing record are run, or do it here, in their order.
+void LoadOptionsOfEmptyDocument()
+{
+    GetOtherClassicMgr(kHighestTagTheOptionLoadsReach);
+    // The tie options go back to their defaults once more, as their load does.
+    DocOptions98To100 ties;
+    ties.SetDefaults(0);
+    ties.ApplyToGlobals();
+    Float111b = kDefaultFloat111b;
+    LoadGridAndGuidesOptions();
+    DocPitchColors.ResetToDefaults();
+    LoadLayoutOptionsOfEmptyDocument();
+    TakeLibraryLayoutFieldsFromDocument();
+    LoadBracketAndNameOptionsOfEmptyDocument();
+    LoadMusicSpacingOptions();
+    LoadDefaultTupletDef();
+    LoadCurveResolutionOption();
+    LoadPickupOption();
+    LoadViewSettings();
+}
+
+}  // namespace
+
 void LoadDocumentOptions()
+{
+    if (CurrentDocumentHasNoOtherRows()) {
+        SetDefaultDocumentOptions();
+        InvalidatePercMapRefIndex();
+        LoadOptionsOfEmptyDocument();
+        return;
+    }
+    LoadDocumentOptionsFromEveryRecord();
+}
+
+void LoadDocumentOptionsFromEveryRecord()
 {
     // Everything first goes back to a new document's values, so a record the
     // document lacks leaves its options at their defaults; then each record

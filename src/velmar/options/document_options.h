@@ -30,8 +30,18 @@ bool SaveDocumentOptions();
 // Options the program keeps from document to document are left alone.
 void SetDefaultDocumentOptions();
 // Sets the defaults, then reads every option record of the current document
-// back over them.
+// back over them. A document without a single other record (a new one) has
+// nothing to read: its loads only make the rows their reads would make, and
+// set what the loaders set for a missing record.
 void LoadDocumentOptions();
+// The same, always reading every record, whether the document holds any.
+void LoadDocumentOptionsFromEveryRecord();
+
+// The loads of a document that holds no other record set what these set for
+// their missing records.
+void LoadLayoutOptionsOfEmptyDocument();
+void LoadBracketAndNameOptionsOfEmptyDocument();
+
 // The view settings of the current part (record 288 alone): back to the
 // defaults, read from the record (a missing one keeps the defaults), and
 // written (inside an edit pair of its own when the record does not exist yet).

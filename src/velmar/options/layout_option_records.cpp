@@ -326,6 +326,15 @@ void LoadLayoutOptions()
     LoadPartsPageFormat();
 }
 
+void LoadLayoutOptionsOfEmptyDocument()
+{
+    ResetLayoutOptions();
+    // The option words are read only from rows already made, making none,
+    // and find nothing; the parts' format is what its load makes of a
+    // missing record.
+    LoadPartsPageFormat();
+}
+
 void SaveLayoutOptions()
 {
     const int16_t* block = BlockWords(PartsPageFormat);
