@@ -203,6 +203,20 @@ bool EntryRecordList::LoadEntry(int32_t entryNumber, ENTRYREC* record) const
     return true;
 }
 
+bool EntryRecordList::PeekEntryFlags(int32_t entryNumber, EntryFlagsView* view) const
+{
+    const EntrySlots::Slot* slot = view ? entries.Find(entryNumber) : nullptr;
+    if (!slot)
+        return false;
+    view->flags = slot->flags;
+    view->flags2 = slot->flags2;
+    // A slot holds at most the notes an entry can carry, as LoadEntry's
+    // record counts them.
+    view->noteCount = StvEntry::LimitNoteCount(slot->noteCount);
+    view->notes = slot->noteCount > 0 ? entries.NotesOf(*slot) : nullptr;
+    return true;
+}
+
 bool EntryRecordList::EntryExists(int32_t entryNumber) const
 {
     return entries.Find(entryNumber) != nullptr;

@@ -8,6 +8,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/docload/upgrade_entry_flags.h"
 #include "velmar/docload/upgrade_notice.h"
 #include "velmar/docload/upgrade_step_helpers.h"
 #include "velmar/docload/upgrade_step_records.h"
@@ -119,8 +120,11 @@ void UpgradeEntryFlagsPre30()
 {
     StepUpgradeProgress();
     for (int32_t number = GetNextEntryNumber(0); number != 0; number = GetNextEntryNumber(number)) {
+        UpgradeEntryView view;
+        if (!PeekUpgradeEntry(number, &view) || (view.flags & kEntryHasArticulations) == 0)
+            continue;
         ENTRYREC entry;
-        if (!LoadEntry(number, &entry) || (entry.flags & kEntryHasArticulations) == 0)
+        if (!LoadEntry(number, &entry))
             continue;
         const uint16_t high = EntryNumberHigh(number);
         const uint16_t low = EntryNumberLow(number);

@@ -14,6 +14,7 @@
 #include "velmar/db/record_cursors.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/docload/upgrade_late_steps.h"
+#include "velmar/docload/upgrade_entry_flags.h"
 #include "velmar/docload/upgrade_notice.h"
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/records/entryrec.h"
@@ -156,6 +157,12 @@ void ClearObsoleteEntryFlags()
 {
     StepUpgradeProgress();
     for (int32_t entry = GetNextEntryNumber(0); entry != 0; entry = GetNextEntryNumber(entry)) {
+        // An entry without the flags or a note's bit is left as it is.
+        UpgradeEntryView view;
+        if (!PeekUpgradeEntry(entry, &view) ||
+            ((view.flags & kObsoleteEntryFlags) == 0 &&
+             !AnyUpgradeEntryNote(view, [](uint32_t word) { return (word & 0x80u) != 0; })))
+            continue;
         ENTRYREC record;
         if (!LoadEntry(entry, &record))
             continue;
@@ -226,6 +233,9 @@ void ResetNoteDetail1037()
 {
     StepUpgradeProgress();
     for (int32_t entry = GetNextEntryNumber(0); entry != 0; entry = GetNextEntryNumber(entry)) {
+        UpgradeEntryView view;
+        if (!PeekUpgradeEntry(entry, &view) || (view.flags & kCrossStaffWithAlters) != kCrossStaffWithAlters)
+            continue;
         ENTRYREC record;
         if (!LoadEntry(entry, &record))
             continue;
@@ -246,10 +256,24 @@ void ResetNoteDetail1037()
     }
 }
 
+namespace {
+
+// Whether a note word carries the stray flag the walk below clears.
+bool HasStrayNoteFlag(uint32_t word)
+{
+    return (word & 0x00800000u) && !(word & 0x00000002u) && !(word & 0x01000000u);
+}
+
+}  // namespace
+
 void ClearStrayNoteFlag()
 {
     StepUpgradeProgress();
     for (int32_t entry = GetNextEntryNumber(0); entry != 0; entry = GetNextEntryNumber(entry)) {
+        // An entry none of whose notes carries the flag is not stored again.
+        UpgradeEntryView view;
+        if (!PeekUpgradeEntry(entry, &view) || !AnyUpgradeEntryNote(view, HasStrayNoteFlag))
+            continue;
         ENTRYREC record;
         if (!LoadEntry(entry, &record))
             continue;
@@ -258,7 +282,7 @@ void ClearStrayNoteFlag()
         for (int16_t i = 0; i < notes; ++i) {
             // A copy: the word lies unaligned in the packed note record.
             const uint32_t word = record.notes[i].noteWord;
-            if ((word & 0x00800000u) && !(word & 0x00000002u) && !(word & 0x01000000u)) {
+            if (HasStrayNoteFlag(word)) {
                 record.notes[i].noteWord = word & ~0x00800000u;
                 changed = true;
             }
