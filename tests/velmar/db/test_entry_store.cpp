@@ -251,6 +251,48 @@ TEST_F(EntryStore, LoadEntryFillsTheRecordAndClearsTheUnusedSlots)
     EXPECT_FALSE(store.LoadEntry(6, nullptr));
 }
 
+TEST_F(EntryStore, APeekAtAnEntrysFlagsGivesWhatLoadEntryGivesWithoutARecord)
+{
+    // A rest, an entry of twelve notes, one replaced by fewer notes (its
+    // notes stay where they were in the pool) and a number far beyond the
+    // others, kept apart from the dense numbers.
+    ENTRYREC rest = Record(2, {}, kEntryValid | 0x00001040u);
+    rest.flags2 = 0x0401;
+    store.StoreEntry(2, &rest, nullptr);
+    StvEntry twelve = EntryWithNotes(kMaxEntryNotes, kEntryValid | kTupletStart);
+    twelve.GetNotes()[kMaxEntryNotes - 1].noteWord = 0x10800000u | kNoteInUse;
+    store.PutEntryNoUndo(3, twelve);
+    store.PutEntryNoUndo(4, EntryWithNotes(5));
+    ENTRYREC fewer = Record(4, {0x70, 0x60});
+    store.SaveEntry(&fewer, nullptr);
+    store.PutEntryNoUndo(0x7FFF0000, EntryWithNotes(2, kEntryValid | 0x00008000u));
+
+    for (int32_t number : {2, 3, 4, 0x7FFF0000}) {
+        SCOPED_TRACE(number);
+        ENTRYREC loaded;
+        ASSERT_TRUE(store.LoadEntry(number, &loaded));
+        EntryRecordList::EntryFlagsView view;
+        ASSERT_TRUE(store.PeekEntryFlags(number, &view));
+        EXPECT_EQ(view.flags, loaded.flags);
+        EXPECT_EQ(view.flags2, loaded.flags2);
+        ASSERT_EQ(view.noteCount, loaded.noteCount);
+        EXPECT_EQ(view.notes == nullptr, loaded.noteCount == 0);
+        for (int16_t i = 0; i < view.noteCount; ++i) {
+            EXPECT_EQ(view.notes[i].pitchWord, loaded.notes[i].pitchWord) << i;
+            EXPECT_EQ(view.notes[i].noteWord, loaded.notes[i].noteWord) << i;
+        }
+    }
+
+    EntryRecordList::EntryFlagsView untouched;
+    untouched.flags = 0x1234;
+    untouched.noteCount = 3;
+    EXPECT_FALSE(store.PeekEntryFlags(5, &untouched));
+    EXPECT_FALSE(store.PeekEntryFlags(0, &untouched));
+    EXPECT_EQ(untouched.flags, 0x1234u);
+    EXPECT_EQ(untouched.noteCount, 3);
+    EXPECT_FALSE(store.PeekEntryFlags(3, nullptr));
+}
+
 TEST_F(EntryStore, DeleteEntryRecordsTheRemovedEntryAndLeavesItsNeighbours)
 {
     for (int32_t number : {1, 2, 3}) {
