@@ -119,10 +119,14 @@ int32_t EntryRecordList::StoreEntry(int32_t entryNumber, ENTRYREC* record, UndoT
             return 0;
     }
     record->entryNumber = entryNumber;
-    if (!entries.Find(entryNumber)) {
+    const EntrySlots::Slot* slot = entries.Find(entryNumber);
+    if (!slot) {
         CreateRecorded(entryNumber, *record, undo);
         return entryNumber;
     }
+    // An equal entry changes nothing and is not recorded.
+    if (SlotHoldsRecord(*slot, *record))
+        return entryNumber;
     const StvEntry entry(*record);
     StvEntry stored;
     entries.Get(entryNumber, stored);
@@ -135,7 +139,8 @@ void EntryRecordList::SaveEntry(const ENTRYREC* record, UndoTransactionList* und
     if (!record || record->entryNumber < 1)
         return;
     const int32_t number = record->entryNumber;
-    if (!entries.Find(number)) {
+    const EntrySlots::Slot* slot = entries.Find(number);
+    if (!slot) {
         // Saving a number that is not stored makes the entry; recorded as a
         // creation, its undo removes it again rather than leaving an empty
         // entry behind under that number. The entry is taken straight from
@@ -145,6 +150,8 @@ void EntryRecordList::SaveEntry(const ENTRYREC* record, UndoTransactionList* und
         CreateRecorded(number, *record, undo);
         return;
     }
+    if (SlotHoldsRecord(*slot, *record))
+        return;
     const StvEntry entry(*record);
     StvEntry stored;
     entries.Get(number, stored);
@@ -196,10 +203,39 @@ bool EntryRecordList::DeleteEntry(int32_t entryNumber, UndoTransactionList* undo
 
 bool EntryRecordList::LoadEntry(int32_t entryNumber, ENTRYREC* record) const
 {
-    StvEntry entry;
-    if (!record || !entries.Get(entryNumber, entry))
+    const EntrySlots::Slot* slot = record ? entries.Find(entryNumber) : nullptr;
+    if (!slot)
         return false;
-    entry.CopyToRecord(entryNumber, record);
+    // Straight from the slot, field for field what the stored entry copies
+    // into a record (StvEntry::CopyToRecord), without making that entry.
+    record->entryNumber = entryNumber;
+    record->prevEntry = slot->prevEntry;
+    record->nextEntry = slot->nextEntry;
+    record->notatedDuration = slot->notatedDuration;
+    record->posOffset = slot->posOffset;
+    record->flags = slot->flags;
+    record->flags2 = slot->flags2;
+    const int16_t n = StvEntry::LimitNoteCount(slot->noteCount);
+    record->noteCount = n;
+    const ENOTE* notes = n > 0 ? entries.NotesOf(*slot) : nullptr;
+    for (int32_t i = 0; i < kMaxEntryNotes; ++i)
+        record->notes[i] = i < n ? notes[i] : ENOTE{0, 0};
+    return true;
+}
+
+bool EntryRecordList::SlotHoldsRecord(const EntrySlots::Slot& slot, const ENTRYREC& record) const
+{
+    // The entry the record makes (StvEntry(record)) against the stored one,
+    // as StvEntry::Equals compares them.
+    const int16_t n = StvEntry::LimitNoteCount(record.noteCount);
+    if (slot.prevEntry != record.prevEntry || slot.nextEntry != record.nextEntry ||
+        slot.notatedDuration != record.notatedDuration || slot.posOffset != record.posOffset ||
+        slot.flags != record.flags || slot.flags2 != record.flags2 || StvEntry::LimitNoteCount(slot.noteCount) != n)
+        return false;
+    const ENOTE* notes = n > 0 ? entries.NotesOf(slot) : nullptr;
+    for (int16_t i = 0; i < n; ++i)
+        if (!(notes[i] == record.notes[i]))
+            return false;
     return true;
 }
 

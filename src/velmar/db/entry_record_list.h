@@ -128,6 +128,8 @@ private:
     // One more than the highest stored number, 1 for an empty store; 0 when
     // the highest number leaves none.
     int32_t NextFreeNumber() const;
+    // Whether the stored entry of the slot equals the entry the record makes.
+    bool SlotHoldsRecord(const EntrySlots::Slot& slot, const ENTRYREC& record) const;
     // Stores a new entry, records its creation and marks the document; the
     // creation stands whatever the recorder answers.
     void CreateRecorded(int32_t entryNumber, const StvEntry& entry, UndoTransactionList* undo);

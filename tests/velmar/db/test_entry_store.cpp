@@ -208,6 +208,80 @@ TEST_F(EntryStore, StoreEntryCreatesOrRecordsARealChange)
     EXPECT_EQ(store.CountEntries(), 1);
 }
 
+TEST_F(EntryStore, ASaveOrStoreEqualAsAnEntryChangesNothingAndOneFieldOrNoteMoreIsAChange)
+{
+    ENTRYREC record = Record(3, {0x50, 0x52, 0x54});
+    store.StoreEntry(3, &record, &history);
+    // Twelve notes, one entry more: the last note is the one that differs.
+    ENTRYREC full = Record(4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    store.StoreEntry(4, &full, &history);
+    ENTRYREC rest = Record(5);
+    store.StoreEntry(5, &rest, &history);
+
+    // Equal as entries: the same record, one with other words in the note
+    // slots past its count, a count beyond twelve of twelve equal notes and
+    // a negative count for a rest.
+    ENTRYREC junk = record;
+    junk.notes[3] = Note(0x77, 9);
+    junk.notes[kMaxEntryNotes - 1] = Note(0x78, 10);
+    ENTRYREC over = full;
+    over.noteCount = kMaxEntryNotes + 3;
+    ENTRYREC negative = rest;
+    negative.noteCount = -2;
+    negative.notes[0] = Note(0x40);
+    for (ENTRYREC* same : {&record, &junk, &full, &over, &rest, &negative}) {
+        SCOPED_TRACE(same->entryNumber);
+        for (bool save : {false, true}) {
+            RestartEdit(history);
+            CurrentDocumentDirtyState = kDocumentUnchanged;
+            if (save)
+                store.SaveEntry(same, &history);
+            else
+                EXPECT_EQ(store.StoreEntry(same->entryNumber, same, &history), same->entryNumber);
+            EXPECT_TRUE(Recorded().empty());
+            EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
+        }
+    }
+
+    // Each field, the count and the last note's words: a change, recorded,
+    // by either road.
+    auto changes = std::vector<void (*)(ENTRYREC&)>{
+        [](ENTRYREC& r) { r.prevEntry = 77; },
+        [](ENTRYREC& r) { r.nextEntry = 78; },
+        [](ENTRYREC& r) { r.notatedDuration = 512; },
+        [](ENTRYREC& r) { r.posOffset = 5; },
+        [](ENTRYREC& r) { r.flags ^= 0x00000100u; },
+        [](ENTRYREC& r) { r.flags2 ^= 0x0400; },
+        [](ENTRYREC& r) { r.noteCount = 11; },
+        [](ENTRYREC& r) { r.notes[kMaxEntryNotes - 1].pitchWord = 0x99; },
+        [](ENTRYREC& r) { r.notes[kMaxEntryNotes - 1].noteWord = r.notes[kMaxEntryNotes - 1].noteWord ^ 0x10u; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (bool save : {false, true}) {
+            ENTRYREC changed = full;
+            changes[i](changed);
+            RestartEdit(history);
+            CurrentDocumentDirtyState = kDocumentUnchanged;
+            if (save)
+                store.SaveEntry(&changed, &history);
+            else
+                store.StoreEntry(4, &changed, &history);
+            ASSERT_EQ(Recorded().size(), 1u);
+            EXPECT_EQ(Recorded()[0].kind, kUndoChangeChanged);
+            EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
+            ENTRYREC loaded;
+            ASSERT_TRUE(store.LoadEntry(4, &loaded));
+            ENTRYREC expected = changed;
+            for (int32_t j = StvEntry::LimitNoteCount(changed.noteCount); j < kMaxEntryNotes; ++j)
+                expected.notes[j] = ENOTE{0, 0};
+            EXPECT_TRUE(loaded.IsEqual(expected));
+            // Back as it was for the next change.
+            store.PutEntryNoUndo(4, StvEntry(full));
+        }
+    }
+}
+
 TEST_F(EntryStore, ADeclinedChangeIsNotMadeButACreationStands)
 {
     ENTRYREC record = Record(4, {0x40});
