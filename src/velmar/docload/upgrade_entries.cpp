@@ -119,13 +119,12 @@ void UpgradeNoteIdDetailsPre30()
 void UpgradeEntryFlagsPre30()
 {
     StepUpgradeProgress();
-    for (int32_t number = GetNextEntryNumber(0); number != 0; number = GetNextEntryNumber(number)) {
-        UpgradeEntryView view;
-        if (!PeekUpgradeEntry(number, &view) || (view.flags & kEntryHasArticulations) == 0)
-            continue;
+    ForEachUpgradeEntry([](int32_t number, const UpgradeEntryView& view) {
+        if ((view.flags & kEntryHasArticulations) == 0)
+            return;
         ENTRYREC entry;
         if (!LoadEntry(number, &entry))
-            continue;
+            return;
         const uint16_t high = EntryNumberHigh(number);
         const uint16_t low = EntryNumberLow(number);
         if (!DetailRecordExists(1009, high, low, 0))
@@ -133,7 +132,7 @@ void UpgradeEntryFlagsPre30()
         if (DetailRecordExists(1059, high, low, 0))
             entry.flags2 |= kEntryFlags2HasNoteExpressions;
         SaveEntry(&entry);
-    }
+    });
 }
 
 void ClearDetail1077Word4()

@@ -156,16 +156,14 @@ bool MeasureHasChordAssigns(int16_t measure)
 void ClearObsoleteEntryFlags()
 {
     StepUpgradeProgress();
-    for (int32_t entry = GetNextEntryNumber(0); entry != 0; entry = GetNextEntryNumber(entry)) {
+    ForEachUpgradeEntry([](int32_t entry, const UpgradeEntryView& view) {
         // An entry without the flags or a note's bit is left as it is.
-        UpgradeEntryView view;
-        if (!PeekUpgradeEntry(entry, &view) ||
-            ((view.flags & kObsoleteEntryFlags) == 0 &&
-             !AnyUpgradeEntryNote(view, [](uint32_t word) { return (word & 0x80u) != 0; })))
-            continue;
+        if ((view.flags & kObsoleteEntryFlags) == 0 &&
+            !AnyUpgradeEntryNote(view, [](uint32_t word) { return (word & 0x80u) != 0; }))
+            return;
         ENTRYREC record;
         if (!LoadEntry(entry, &record))
-            continue;
+            return;
         bool changed = (record.flags & kObsoleteEntryFlags) != 0;
         record.flags &= ~kObsoleteEntryFlags;
         const int16_t notes = record.noteCount < kMaxEntryNotes ? record.noteCount : kMaxEntryNotes;
@@ -177,7 +175,7 @@ void ClearObsoleteEntryFlags()
         }
         if (changed)
             SaveEntry(&record);
-    }
+    });
 }
 
 void ResetTupletWord4()
@@ -232,15 +230,14 @@ void UpgradeArticAssigns()
 void ResetNoteDetail1037()
 {
     StepUpgradeProgress();
-    for (int32_t entry = GetNextEntryNumber(0); entry != 0; entry = GetNextEntryNumber(entry)) {
-        UpgradeEntryView view;
-        if (!PeekUpgradeEntry(entry, &view) || (view.flags & kCrossStaffWithAlters) != kCrossStaffWithAlters)
-            continue;
+    ForEachUpgradeEntry([](int32_t entry, const UpgradeEntryView& view) {
+        if ((view.flags & kCrossStaffWithAlters) != kCrossStaffWithAlters)
+            return;
         ENTRYREC record;
         if (!LoadEntry(entry, &record))
-            continue;
+            return;
         if ((record.flags & kCrossStaffWithAlters) != kCrossStaffWithAlters)
-            continue;
+            return;
         const int16_t notes = record.noteCount < kMaxEntryNotes ? record.noteCount : kMaxEntryNotes;
         for (int16_t i = 0; i < notes; ++i) {
             const uint32_t word = record.notes[i].noteWord;
@@ -253,7 +250,7 @@ void ResetNoteDetail1037()
             detail[0] = noteId;
             SaveNoteDetail(kNoteDetail1037Tag, entry, noteId, detail);
         }
-    }
+    });
 }
 
 namespace {
@@ -269,14 +266,13 @@ bool HasStrayNoteFlag(uint32_t word)
 void ClearStrayNoteFlag()
 {
     StepUpgradeProgress();
-    for (int32_t entry = GetNextEntryNumber(0); entry != 0; entry = GetNextEntryNumber(entry)) {
+    ForEachUpgradeEntry([](int32_t entry, const UpgradeEntryView& view) {
         // An entry none of whose notes carries the flag is not stored again.
-        UpgradeEntryView view;
-        if (!PeekUpgradeEntry(entry, &view) || !AnyUpgradeEntryNote(view, HasStrayNoteFlag))
-            continue;
+        if (!AnyUpgradeEntryNote(view, HasStrayNoteFlag))
+            return;
         ENTRYREC record;
         if (!LoadEntry(entry, &record))
-            continue;
+            return;
         bool changed = false;
         const int16_t notes = record.noteCount < kMaxEntryNotes ? record.noteCount : kMaxEntryNotes;
         for (int16_t i = 0; i < notes; ++i) {
@@ -289,7 +285,7 @@ void ClearStrayNoteFlag()
         }
         if (changed)
             SaveEntry(&record);
-    }
+    });
 }
 
 void ConvertEntryChords()

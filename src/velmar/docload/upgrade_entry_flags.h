@@ -12,13 +12,22 @@
 
 using UpgradeEntryView = EntryRecordList::EntryFlagsView;
 
-// The current document's entry, as LoadEntry would give its flag words and
-// notes; false when it is not stored. The notes hold until the next change
-// to the entries.
-inline bool PeekUpgradeEntry(int32_t number, UpgradeEntryView* view)
+// Calls visit(number, view) for each entry of the current document in number
+// order, the view giving its flag words and notes as LoadEntry would. The
+// document's entries are found once for the walk: a visit may load and save
+// entries of the document, but keeps it current.
+template <typename Visit>
+void ForEachUpgradeEntry(Visit visit)
 {
     const eDocRec* doc = GetDocumentList().GetCurrentDocRec();
-    return doc && doc->GetEntryRecordList().PeekEntryFlags(number, view);
+    if (!doc)
+        return;
+    const EntryRecordList& entries = doc->GetEntryRecordList();
+    for (int32_t number = entries.GetNextEntryNumber(0); number != 0; number = entries.GetNextEntryNumber(number)) {
+        UpgradeEntryView view;
+        if (entries.PeekEntryFlags(number, &view))
+            visit(number, view);
+    }
 }
 
 // Whether any of the view's notes has a note word `wanted` accepts.

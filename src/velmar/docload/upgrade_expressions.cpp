@@ -309,16 +309,15 @@ void SplitMixedNoteExprDefs()
 void ClearNoteExpressionRemnants()
 {
     StepUpgradeProgress();
-    for (int32_t entry = GetNextEntryNumber(0); entry != 0; entry = GetNextEntryNumber(entry)) {
-        UpgradeEntryView view;
-        if (!PeekUpgradeEntry(entry, &view) || !(view.flags2 & kEntryFlags2HasNoteExpressions))
-            continue;
+    ForEachUpgradeEntry([](int32_t entry, const UpgradeEntryView& view) {
+        if (!(view.flags2 & kEntryFlags2HasNoteExpressions))
+            return;
         ENTRYREC record;
         if (!LoadEntry(entry, &record))
-            continue;
+            return;
         record.flags2 = uint16_t(record.flags2 & ~kEntryFlags2HasNoteExpressions);
         SaveEntry(&record);
-    }
+    });
     DeleteAllDetailRecordsOfTag(kUpgradeNoteExprTag);
 }
 

@@ -274,16 +274,14 @@ void UpgradeEntryFlags(bool /*fromLaterLayout*/)
             flags2 |= kEntryFlags2Silent;
         return flags2;
     };
-    for (int32_t number = GetNextEntryNumber(0); number != 0; number = GetNextEntryNumber(number)) {
+    ForEachUpgradeEntry([&newFlags2](int32_t number, const UpgradeEntryView& view) {
         // An entry the walk would leave equal is not loaded.
-        UpgradeEntryView view;
-        if (!PeekUpgradeEntry(number, &view) ||
-            (newFlags2(view.flags, view.flags2) == view.flags2 &&
-             !AnyUpgradeEntryNote(view, [](uint32_t word) { return (word & 0x00600000u) != 0; })))
-            continue;
+        if (newFlags2(view.flags, view.flags2) == view.flags2 &&
+            !AnyUpgradeEntryNote(view, [](uint32_t word) { return (word & 0x00600000u) != 0; }))
+            return;
         ENTRYREC entry;
         if (!LoadEntry(number, &entry))
-            continue;
+            return;
         const ENTRYREC before = entry;
         entry.flags2 = newFlags2(entry.flags, entry.flags2);
         const int32_t notes = std::min<int32_t>(std::max<int32_t>(entry.noteCount, 0), kMaxEntryNotes);
@@ -291,7 +289,7 @@ void UpgradeEntryFlags(bool /*fromLaterLayout*/)
             entry.notes[n].noteWord &= ~0x00600000u;
         if (entry.flags2 != before.flags2 || entry.IsNotEqual(before))
             SaveEntry(&entry);
-    }
+    });
 }
 
 void ScaleBeamAlterationWidths()
