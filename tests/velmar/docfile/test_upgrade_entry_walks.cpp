@@ -74,6 +74,8 @@ TEST_F(UpgradeEntryWalks, TheStrayFlagGoesFromTheLastOfTwelveNotesAndStaysWhereA
     const int32_t kept = Store(0, 0, 2, kStray | 0x00000002u);
     const int32_t tied = Store(0, 0, 1, kStray | 0x01000000u);
     const int32_t rest = Store(0, 0, 0);
+    // The walk goes on past the entry it saved.
+    const int32_t later = Store(0, 0, 1, kStray);
     const std::vector<ENTRYREC> before = All();
 
     ClearStrayNoteFlag();
@@ -86,6 +88,9 @@ TEST_F(UpgradeEntryWalks, TheStrayFlagGoesFromTheLastOfTwelveNotesAndStaysWhereA
     expected.notes[kMaxEntryNotes - 1].noteWord = expected.notes[kMaxEntryNotes - 1].noteWord & ~kStray;
     ExpectSame(Loaded(last), expected);
     EXPECT_EQ(PackedValue(Loaded(last).notes[kMaxEntryNotes - 1].noteWord) & kStray, 0u);
+    expected = before[5];
+    expected.notes[0].noteWord = expected.notes[0].noteWord & ~kStray;
+    ExpectSame(Loaded(later), expected);
 }
 
 TEST_F(UpgradeEntryWalks, OnlyEntriesWithBothCrossStaffBitsGetTheirFlaggedNotesDetail)
