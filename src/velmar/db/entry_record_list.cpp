@@ -40,6 +40,13 @@ bool TupletStartDiffers(uint32_t a, uint32_t b)
     return ((a ^ b) & kEntryStartsTuplet) != 0;
 }
 
+// Whether a change goes unrecorded: without a list, or with recording not
+// on, when the recorder takes every change without filing anything.
+bool ChangesGoUnrecorded(const UndoTransactionList* undo)
+{
+    return !undo || UndoRecordingState != kUndoRecordingOn;
+}
+
 // A pool note word: the pitch word in its low half, the high half of the
 // note word in its high half.
 ENOTE NoteFromPoolWord(uint32_t word)
@@ -127,6 +134,12 @@ int32_t EntryRecordList::StoreEntry(int32_t entryNumber, ENTRYREC* record, UndoT
     // An equal entry changes nothing and is not recorded.
     if (SlotHoldsRecord(*slot, *record))
         return entryNumber;
+    if (ChangesGoUnrecorded(undo)) {
+        // No images to make: the entry goes in straight from the record.
+        MarkDocumentChanged();
+        entries.Put(entryNumber, *record);
+        return entryNumber;
+    }
     const StvEntry entry(*record);
     StvEntry stored;
     entries.Get(entryNumber, stored);
@@ -152,6 +165,13 @@ void EntryRecordList::SaveEntry(const ENTRYREC* record, UndoTransactionList* und
     }
     if (SlotHoldsRecord(*slot, *record))
         return;
+    if (ChangesGoUnrecorded(undo)) {
+        if (TupletStartDiffers(slot->flags, record->flags))
+            NotifyPlaybackDataChanged(0, 0);
+        MarkDocumentChanged();
+        entries.Put(number, *record);
+        return;
+    }
     const StvEntry entry(*record);
     StvEntry stored;
     entries.Get(number, stored);

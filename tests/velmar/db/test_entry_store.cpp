@@ -418,6 +418,53 @@ TEST_F(EntryStore, SaveEntryTellsPlaybackOnlyWhenTheTupletStartFlagChanges)
     }
 }
 
+TEST_F(EntryStore, AnUnrecordedChangeStoresTheRecordsEntryMarksTheDocumentAndTellsPlaybackOfATupletStart)
+{
+    // Without a list, and with recording off or paused, nothing is filed;
+    // the change lands as the record makes it (its count limited, the note
+    // slots past it dropped) by either road.
+    const int32_t saved = UndoRecordingState;
+    struct Road {
+        UndoTransactionList* undo;
+        int32_t recording;
+    };
+    const Road roads[] = {{nullptr, kUndoRecordingOn}, {&history, kUndoRecordingDisabled}, {&history, kUndoRecordingOff}};
+    for (const Road& road : roads) {
+        for (bool save : {false, true}) {
+            SCOPED_TRACE(testing::Message() << road.recording << (road.undo ? " list" : " none") << save);
+            store.RemoveAllEntries();
+            ENTRYREC record = Record(5, {0x20, 0x22, 0x24});
+            store.StoreEntry(5, &record, nullptr);
+            RestartEdit(history);
+            CurrentDocumentDirtyState = kDocumentUnchanged;
+            UndoRecordingState = road.recording;
+
+            ENTRYREC changed = record;
+            changed.flags |= kTupletStart;
+            changed.noteCount = 2;
+            changed.notes[1] = Note(0x31, 4);
+            const uint32_t before = GetPlaybackDataSerial();
+            if (save)
+                store.SaveEntry(&changed, road.undo);
+            else
+                EXPECT_EQ(store.StoreEntry(5, &changed, road.undo), 5);
+            UndoRecordingState = saved;
+
+            EXPECT_EQ(GetPlaybackDataSerial() - before, save ? 1u : 0u);
+            EXPECT_TRUE(Recorded().empty());
+            EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
+            ENTRYREC expected = changed;
+            expected.notes[2] = ENOTE{0, 0};
+            ENTRYREC loaded;
+            ASSERT_TRUE(store.LoadEntry(5, &loaded));
+            EXPECT_TRUE(loaded.IsEqual(expected));
+            const StvEntry* found = store.FindEntry(5);
+            ASSERT_NE(found, nullptr);
+            EXPECT_TRUE(found->Equals(StvEntry(changed)));
+        }
+    }
+}
+
 TEST_F(EntryStore, SaveEntryOfANumberNotStoredRecordsACreationThatUndoTakesBack)
 {
     ENTRYREC record = Record(12, {0x60}, kEntryValid | kTupletStart);
