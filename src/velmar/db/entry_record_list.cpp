@@ -47,6 +47,13 @@ bool ChangesGoUnrecorded(const UndoTransactionList* undo)
     return !undo || UndoRecordingState != kUndoRecordingOn;
 }
 
+// A slot's note count as an entry holds it (StvEntry::LimitNoteCount of a
+// count that is never negative).
+int16_t SlotNoteCount(const EntrySlots::Slot& slot)
+{
+    return slot.noteCount < kMaxEntryNotes ? int16_t(slot.noteCount) : int16_t(kMaxEntryNotes);
+}
+
 // A pool note word: the pitch word in its low half, the high half of the
 // note word in its high half.
 ENOTE NoteFromPoolWord(uint32_t word)
@@ -235,7 +242,7 @@ bool EntryRecordList::LoadEntry(int32_t entryNumber, ENTRYREC* record) const
     record->posOffset = slot->posOffset;
     record->flags = slot->flags;
     record->flags2 = slot->flags2;
-    const int16_t n = StvEntry::LimitNoteCount(slot->noteCount);
+    const int16_t n = SlotNoteCount(*slot);
     record->noteCount = n;
     const ENOTE* notes = n > 0 ? entries.NotesOf(*slot) : nullptr;
     for (int32_t i = 0; i < kMaxEntryNotes; ++i)
@@ -250,7 +257,7 @@ bool EntryRecordList::SlotHoldsRecord(const EntrySlots::Slot& slot, const ENTRYR
     const int16_t n = StvEntry::LimitNoteCount(record.noteCount);
     if (slot.prevEntry != record.prevEntry || slot.nextEntry != record.nextEntry ||
         slot.notatedDuration != record.notatedDuration || slot.posOffset != record.posOffset ||
-        slot.flags != record.flags || slot.flags2 != record.flags2 || StvEntry::LimitNoteCount(slot.noteCount) != n)
+        slot.flags != record.flags || slot.flags2 != record.flags2 || SlotNoteCount(slot) != n)
         return false;
     const ENOTE* notes = n > 0 ? entries.NotesOf(slot) : nullptr;
     for (int16_t i = 0; i < n; ++i)
@@ -268,7 +275,7 @@ bool EntryRecordList::PeekEntryFlags(int32_t entryNumber, EntryFlagsView* view) 
     view->flags2 = slot->flags2;
     // A slot holds at most the notes an entry can carry, as LoadEntry's
     // record counts them.
-    view->noteCount = StvEntry::LimitNoteCount(slot->noteCount);
+    view->noteCount = SlotNoteCount(*slot);
     view->notes = slot->noteCount > 0 ? entries.NotesOf(*slot) : nullptr;
     return true;
 }
