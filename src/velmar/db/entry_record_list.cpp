@@ -40,6 +40,20 @@ bool TupletStartDiffers(uint32_t a, uint32_t b)
     return ((a ^ b) & kEntryStartsTuplet) != 0;
 }
 
+// Whether a change goes unrecorded: without a list, or with recording not
+// on, when the recorder takes every change without filing anything.
+bool ChangesGoUnrecorded(const UndoTransactionList* undo)
+{
+    return !undo || UndoRecordingState != kUndoRecordingOn;
+}
+
+// A slot's note count as an entry holds it (StvEntry::LimitNoteCount of a
+// count that is never negative).
+int16_t SlotNoteCount(const EntrySlots::Slot& slot)
+{
+    return slot.noteCount < kMaxEntryNotes ? int16_t(slot.noteCount) : int16_t(kMaxEntryNotes);
+}
+
 // A pool note word: the pitch word in its low half, the high half of the
 // note word in its high half.
 ENOTE NoteFromPoolWord(uint32_t word)
@@ -119,8 +133,18 @@ int32_t EntryRecordList::StoreEntry(int32_t entryNumber, ENTRYREC* record, UndoT
             return 0;
     }
     record->entryNumber = entryNumber;
-    if (!entries.Find(entryNumber)) {
+    const EntrySlots::Slot* slot = entries.Find(entryNumber);
+    if (!slot) {
         CreateRecorded(entryNumber, *record, undo);
+        return entryNumber;
+    }
+    // An equal entry changes nothing and is not recorded.
+    if (SlotHoldsRecord(*slot, *record))
+        return entryNumber;
+    if (ChangesGoUnrecorded(undo)) {
+        // No images to make: the entry goes in straight from the record.
+        MarkDocumentChanged();
+        entries.Put(entryNumber, *record);
         return entryNumber;
     }
     const StvEntry entry(*record);
@@ -135,7 +159,8 @@ void EntryRecordList::SaveEntry(const ENTRYREC* record, UndoTransactionList* und
     if (!record || record->entryNumber < 1)
         return;
     const int32_t number = record->entryNumber;
-    if (!entries.Find(number)) {
+    const EntrySlots::Slot* slot = entries.Find(number);
+    if (!slot) {
         // Saving a number that is not stored makes the entry; recorded as a
         // creation, its undo removes it again rather than leaving an empty
         // entry behind under that number. The entry is taken straight from
@@ -143,6 +168,15 @@ void EntryRecordList::SaveEntry(const ENTRYREC* record, UndoTransactionList* und
         if (TupletStartDiffers(0, record->flags))
             NotifyPlaybackDataChanged(0, 0);
         CreateRecorded(number, *record, undo);
+        return;
+    }
+    if (SlotHoldsRecord(*slot, *record))
+        return;
+    if (ChangesGoUnrecorded(undo)) {
+        if (TupletStartDiffers(slot->flags, record->flags))
+            NotifyPlaybackDataChanged(0, 0);
+        MarkDocumentChanged();
+        entries.Put(number, *record);
         return;
     }
     const StvEntry entry(*record);
@@ -196,10 +230,53 @@ bool EntryRecordList::DeleteEntry(int32_t entryNumber, UndoTransactionList* undo
 
 bool EntryRecordList::LoadEntry(int32_t entryNumber, ENTRYREC* record) const
 {
-    StvEntry entry;
-    if (!record || !entries.Get(entryNumber, entry))
+    const EntrySlots::Slot* slot = record ? entries.Find(entryNumber) : nullptr;
+    if (!slot)
         return false;
-    entry.CopyToRecord(entryNumber, record);
+    // Straight from the slot, field for field what the stored entry copies
+    // into a record (StvEntry::CopyToRecord), without making that entry.
+    record->entryNumber = entryNumber;
+    record->prevEntry = slot->prevEntry;
+    record->nextEntry = slot->nextEntry;
+    record->notatedDuration = slot->notatedDuration;
+    record->posOffset = slot->posOffset;
+    record->flags = slot->flags;
+    record->flags2 = slot->flags2;
+    const int16_t n = SlotNoteCount(*slot);
+    record->noteCount = n;
+    const ENOTE* notes = n > 0 ? entries.NotesOf(*slot) : nullptr;
+    for (int32_t i = 0; i < kMaxEntryNotes; ++i)
+        record->notes[i] = i < n ? notes[i] : ENOTE{0, 0};
+    return true;
+}
+
+bool EntryRecordList::SlotHoldsRecord(const EntrySlots::Slot& slot, const ENTRYREC& record) const
+{
+    // The entry the record makes (StvEntry(record)) against the stored one,
+    // as StvEntry::Equals compares them.
+    const int16_t n = StvEntry::LimitNoteCount(record.noteCount);
+    if (slot.prevEntry != record.prevEntry || slot.nextEntry != record.nextEntry ||
+        slot.notatedDuration != record.notatedDuration || slot.posOffset != record.posOffset ||
+        slot.flags != record.flags || slot.flags2 != record.flags2 || SlotNoteCount(slot) != n)
+        return false;
+    const ENOTE* notes = n > 0 ? entries.NotesOf(slot) : nullptr;
+    for (int16_t i = 0; i < n; ++i)
+        if (!(notes[i] == record.notes[i]))
+            return false;
+    return true;
+}
+
+bool EntryRecordList::PeekEntryFlags(int32_t entryNumber, EntryFlagsView* view) const
+{
+    const EntrySlots::Slot* slot = view ? entries.Find(entryNumber) : nullptr;
+    if (!slot)
+        return false;
+    view->flags = slot->flags;
+    view->flags2 = slot->flags2;
+    // A slot holds at most the notes an entry can carry, as LoadEntry's
+    // record counts them.
+    view->noteCount = SlotNoteCount(*slot);
+    view->notes = slot->noteCount > 0 ? entries.NotesOf(*slot) : nullptr;
     return true;
 }
 

@@ -67,6 +67,19 @@ public:
 
     // False (record untouched) when the entry is not stored.
     bool LoadEntry(int32_t entryNumber, ENTRYREC* record) const;
+    // The flag words and notes of a stored entry as the store holds them,
+    // without making a record: for walks that pass over most entries and
+    // load only those they change. The fields are those LoadEntry gives;
+    // `notes` points into the store and holds only until the next change to
+    // the list.
+    struct EntryFlagsView {
+        uint32_t flags = 0;
+        uint16_t flags2 = 0;
+        int16_t noteCount = 0;
+        const ENOTE* notes = nullptr;
+    };
+    // False (view untouched) when the entry is not stored.
+    bool PeekEntryFlags(int32_t entryNumber, EntryFlagsView* view) const;
     bool EntryExists(int32_t entryNumber) const;
     // Numeric order: from 0 the lowest number, else the lowest above it; 0
     // when there is none.
@@ -115,6 +128,8 @@ private:
     // One more than the highest stored number, 1 for an empty store; 0 when
     // the highest number leaves none.
     int32_t NextFreeNumber() const;
+    // Whether the stored entry of the slot equals the entry the record makes.
+    bool SlotHoldsRecord(const EntrySlots::Slot& slot, const ENTRYREC& record) const;
     // Stores a new entry, records its creation and marks the document; the
     // creation stands whatever the recorder answers.
     void CreateRecorded(int32_t entryNumber, const StvEntry& entry, UndoTransactionList* undo);

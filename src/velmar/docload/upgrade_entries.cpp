@@ -8,6 +8,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/docload/upgrade_entry_flags.h"
 #include "velmar/docload/upgrade_notice.h"
 #include "velmar/docload/upgrade_step_helpers.h"
 #include "velmar/docload/upgrade_step_records.h"
@@ -118,10 +119,12 @@ void UpgradeNoteIdDetailsPre30()
 void UpgradeEntryFlagsPre30()
 {
     StepUpgradeProgress();
-    for (int32_t number = GetNextEntryNumber(0); number != 0; number = GetNextEntryNumber(number)) {
+    ForEachUpgradeEntry([](int32_t number, const UpgradeEntryView& view) {
+        if ((view.flags & kEntryHasArticulations) == 0)
+            return;
         ENTRYREC entry;
-        if (!LoadEntry(number, &entry) || (entry.flags & kEntryHasArticulations) == 0)
-            continue;
+        if (!LoadEntry(number, &entry))
+            return;
         const uint16_t high = EntryNumberHigh(number);
         const uint16_t low = EntryNumberLow(number);
         if (!DetailRecordExists(1009, high, low, 0))
@@ -129,7 +132,7 @@ void UpgradeEntryFlagsPre30()
         if (DetailRecordExists(1059, high, low, 0))
             entry.flags2 |= kEntryFlags2HasNoteExpressions;
         SaveEntry(&entry);
-    }
+    });
 }
 
 void ClearDetail1077Word4()

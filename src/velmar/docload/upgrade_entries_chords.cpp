@@ -14,6 +14,7 @@
 #include "velmar/db/record_cursors.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/docload/upgrade_late_steps.h"
+#include "velmar/docload/upgrade_entry_flags.h"
 #include "velmar/docload/upgrade_notice.h"
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/records/entryrec.h"
@@ -155,10 +156,14 @@ bool MeasureHasChordAssigns(int16_t measure)
 void ClearObsoleteEntryFlags()
 {
     StepUpgradeProgress();
-    for (int32_t entry = GetNextEntryNumber(0); entry != 0; entry = GetNextEntryNumber(entry)) {
+    ForEachUpgradeEntry([](int32_t entry, const UpgradeEntryView& view) {
+        // An entry without the flags or a note's bit is left as it is.
+        if ((view.flags & kObsoleteEntryFlags) == 0 &&
+            !AnyUpgradeEntryNote(view, [](uint32_t word) { return (word & 0x80u) != 0; }))
+            return;
         ENTRYREC record;
         if (!LoadEntry(entry, &record))
-            continue;
+            return;
         bool changed = (record.flags & kObsoleteEntryFlags) != 0;
         record.flags &= ~kObsoleteEntryFlags;
         const int16_t notes = record.noteCount < kMaxEntryNotes ? record.noteCount : kMaxEntryNotes;
@@ -170,7 +175,7 @@ void ClearObsoleteEntryFlags()
         }
         if (changed)
             SaveEntry(&record);
-    }
+    });
 }
 
 void ResetTupletWord4()
@@ -225,12 +230,14 @@ void UpgradeArticAssigns()
 void ResetNoteDetail1037()
 {
     StepUpgradeProgress();
-    for (int32_t entry = GetNextEntryNumber(0); entry != 0; entry = GetNextEntryNumber(entry)) {
+    ForEachUpgradeEntry([](int32_t entry, const UpgradeEntryView& view) {
+        if ((view.flags & kCrossStaffWithAlters) != kCrossStaffWithAlters)
+            return;
         ENTRYREC record;
         if (!LoadEntry(entry, &record))
-            continue;
+            return;
         if ((record.flags & kCrossStaffWithAlters) != kCrossStaffWithAlters)
-            continue;
+            return;
         const int16_t notes = record.noteCount < kMaxEntryNotes ? record.noteCount : kMaxEntryNotes;
         for (int16_t i = 0; i < notes; ++i) {
             const uint32_t word = record.notes[i].noteWord;
@@ -243,29 +250,42 @@ void ResetNoteDetail1037()
             detail[0] = noteId;
             SaveNoteDetail(kNoteDetail1037Tag, entry, noteId, detail);
         }
-    }
+    });
 }
+
+namespace {
+
+// Whether a note word carries the stray flag the walk below clears.
+bool HasStrayNoteFlag(uint32_t word)
+{
+    return (word & 0x00800000u) && !(word & 0x00000002u) && !(word & 0x01000000u);
+}
+
+}  // namespace
 
 void ClearStrayNoteFlag()
 {
     StepUpgradeProgress();
-    for (int32_t entry = GetNextEntryNumber(0); entry != 0; entry = GetNextEntryNumber(entry)) {
+    ForEachUpgradeEntry([](int32_t entry, const UpgradeEntryView& view) {
+        // An entry none of whose notes carries the flag is not stored again.
+        if (!AnyUpgradeEntryNote(view, HasStrayNoteFlag))
+            return;
         ENTRYREC record;
         if (!LoadEntry(entry, &record))
-            continue;
+            return;
         bool changed = false;
         const int16_t notes = record.noteCount < kMaxEntryNotes ? record.noteCount : kMaxEntryNotes;
         for (int16_t i = 0; i < notes; ++i) {
             // A copy: the word lies unaligned in the packed note record.
             const uint32_t word = record.notes[i].noteWord;
-            if ((word & 0x00800000u) && !(word & 0x00000002u) && !(word & 0x01000000u)) {
+            if (HasStrayNoteFlag(word)) {
                 record.notes[i].noteWord = word & ~0x00800000u;
                 changed = true;
             }
         }
         if (changed)
             SaveEntry(&record);
-    }
+    });
 }
 
 void ConvertEntryChords()

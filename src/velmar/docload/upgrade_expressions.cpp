@@ -13,6 +13,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/docload/upgrade_step_helpers.h"
+#include "velmar/docload/upgrade_entry_flags.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/tentry.h"
@@ -308,13 +309,15 @@ void SplitMixedNoteExprDefs()
 void ClearNoteExpressionRemnants()
 {
     StepUpgradeProgress();
-    for (int32_t entry = GetNextEntryNumber(0); entry != 0; entry = GetNextEntryNumber(entry)) {
+    ForEachUpgradeEntry([](int32_t entry, const UpgradeEntryView& view) {
+        if (!(view.flags2 & kEntryFlags2HasNoteExpressions))
+            return;
         ENTRYREC record;
-        if (!LoadEntry(entry, &record) || !(record.flags2 & kEntryFlags2HasNoteExpressions))
-            continue;
+        if (!LoadEntry(entry, &record))
+            return;
         record.flags2 = uint16_t(record.flags2 & ~kEntryFlags2HasNoteExpressions);
         SaveEntry(&record);
-    }
+    });
     DeleteAllDetailRecordsOfTag(kUpgradeNoteExprTag);
 }
 

@@ -9,6 +9,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/docload/upgrade_entry_flags.h"
 #include "velmar/docload/upgrade_notice.h"
 #include "velmar/docload/upgrade_step_records.h"
 #include "velmar/docload/upgrade_steps.h"
@@ -265,20 +266,30 @@ void SplitNoteAlterations()
 void UpgradeEntryFlags(bool /*fromLaterLayout*/)
 {
     StepUpgradeProgress();
-    for (int32_t number = GetNextEntryNumber(0); number != 0; number = GetNextEntryNumber(number)) {
+    // The flag word the walk gives an entry: the two bits cleared, and
+    // silent when the entry is marked.
+    auto newFlags2 = [](uint32_t flags, uint16_t flags2) {
+        flags2 = uint16_t(flags2 & ~(kEntryFlags2TakesNoSpacing | kEntryFlags2Silent));
+        if ((flags & kEntryMarked) != 0)
+            flags2 |= kEntryFlags2Silent;
+        return flags2;
+    };
+    ForEachUpgradeEntry([&newFlags2](int32_t number, const UpgradeEntryView& view) {
+        // An entry the walk would leave equal is not loaded.
+        if (newFlags2(view.flags, view.flags2) == view.flags2 &&
+            !AnyUpgradeEntryNote(view, [](uint32_t word) { return (word & 0x00600000u) != 0; }))
+            return;
         ENTRYREC entry;
         if (!LoadEntry(number, &entry))
-            continue;
+            return;
         const ENTRYREC before = entry;
-        entry.flags2 = uint16_t(entry.flags2 & ~(kEntryFlags2TakesNoSpacing | kEntryFlags2Silent));
-        if ((entry.flags & kEntryMarked) != 0)
-            entry.flags2 |= kEntryFlags2Silent;
+        entry.flags2 = newFlags2(entry.flags, entry.flags2);
         const int32_t notes = std::min<int32_t>(std::max<int32_t>(entry.noteCount, 0), kMaxEntryNotes);
         for (int32_t n = 0; n < notes; ++n)
             entry.notes[n].noteWord &= ~0x00600000u;
         if (entry.flags2 != before.flags2 || entry.IsNotEqual(before))
             SaveEntry(&entry);
-    }
+    });
 }
 
 void ScaleBeamAlterationWidths()

@@ -208,6 +208,80 @@ TEST_F(EntryStore, StoreEntryCreatesOrRecordsARealChange)
     EXPECT_EQ(store.CountEntries(), 1);
 }
 
+TEST_F(EntryStore, ASaveOrStoreEqualAsAnEntryChangesNothingAndOneFieldOrNoteMoreIsAChange)
+{
+    ENTRYREC record = Record(3, {0x50, 0x52, 0x54});
+    store.StoreEntry(3, &record, &history);
+    // Twelve notes, one entry more: the last note is the one that differs.
+    ENTRYREC full = Record(4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    store.StoreEntry(4, &full, &history);
+    ENTRYREC rest = Record(5);
+    store.StoreEntry(5, &rest, &history);
+
+    // Equal as entries: the same record, one with other words in the note
+    // slots past its count, a count beyond twelve of twelve equal notes and
+    // a negative count for a rest.
+    ENTRYREC junk = record;
+    junk.notes[3] = Note(0x77, 9);
+    junk.notes[kMaxEntryNotes - 1] = Note(0x78, 10);
+    ENTRYREC over = full;
+    over.noteCount = kMaxEntryNotes + 3;
+    ENTRYREC negative = rest;
+    negative.noteCount = -2;
+    negative.notes[0] = Note(0x40);
+    for (ENTRYREC* same : {&record, &junk, &full, &over, &rest, &negative}) {
+        SCOPED_TRACE(same->entryNumber);
+        for (bool save : {false, true}) {
+            RestartEdit(history);
+            CurrentDocumentDirtyState = kDocumentUnchanged;
+            if (save)
+                store.SaveEntry(same, &history);
+            else
+                EXPECT_EQ(store.StoreEntry(same->entryNumber, same, &history), same->entryNumber);
+            EXPECT_TRUE(Recorded().empty());
+            EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
+        }
+    }
+
+    // Each field, the count and the last note's words: a change, recorded,
+    // by either road.
+    auto changes = std::vector<void (*)(ENTRYREC&)>{
+        [](ENTRYREC& r) { r.prevEntry = 77; },
+        [](ENTRYREC& r) { r.nextEntry = 78; },
+        [](ENTRYREC& r) { r.notatedDuration = 512; },
+        [](ENTRYREC& r) { r.posOffset = 5; },
+        [](ENTRYREC& r) { r.flags ^= 0x00000100u; },
+        [](ENTRYREC& r) { r.flags2 ^= 0x0400; },
+        [](ENTRYREC& r) { r.noteCount = 11; },
+        [](ENTRYREC& r) { r.notes[kMaxEntryNotes - 1].pitchWord = 0x99; },
+        [](ENTRYREC& r) { r.notes[kMaxEntryNotes - 1].noteWord = r.notes[kMaxEntryNotes - 1].noteWord ^ 0x10u; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (bool save : {false, true}) {
+            ENTRYREC changed = full;
+            changes[i](changed);
+            RestartEdit(history);
+            CurrentDocumentDirtyState = kDocumentUnchanged;
+            if (save)
+                store.SaveEntry(&changed, &history);
+            else
+                store.StoreEntry(4, &changed, &history);
+            ASSERT_EQ(Recorded().size(), 1u);
+            EXPECT_EQ(Recorded()[0].kind, kUndoChangeChanged);
+            EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
+            ENTRYREC loaded;
+            ASSERT_TRUE(store.LoadEntry(4, &loaded));
+            ENTRYREC expected = changed;
+            for (int32_t j = StvEntry::LimitNoteCount(changed.noteCount); j < kMaxEntryNotes; ++j)
+                expected.notes[j] = ENOTE{0, 0};
+            EXPECT_TRUE(loaded.IsEqual(expected));
+            // Back as it was for the next change.
+            store.PutEntryNoUndo(4, StvEntry(full));
+        }
+    }
+}
+
 TEST_F(EntryStore, ADeclinedChangeIsNotMadeButACreationStands)
 {
     ENTRYREC record = Record(4, {0x40});
@@ -249,6 +323,48 @@ TEST_F(EntryStore, LoadEntryFillsTheRecordAndClearsTheUnusedSlots)
     EXPECT_FALSE(store.LoadEntry(7, &untouched));
     EXPECT_EQ(std::memcmp(&untouched, &before, sizeof(ENTRYREC)), 0);
     EXPECT_FALSE(store.LoadEntry(6, nullptr));
+}
+
+TEST_F(EntryStore, APeekAtAnEntrysFlagsGivesWhatLoadEntryGivesWithoutARecord)
+{
+    // A rest, an entry of twelve notes, one replaced by fewer notes (its
+    // notes stay where they were in the pool) and a number far beyond the
+    // others, kept apart from the dense numbers.
+    ENTRYREC rest = Record(2, {}, kEntryValid | 0x00001040u);
+    rest.flags2 = 0x0401;
+    store.StoreEntry(2, &rest, nullptr);
+    StvEntry twelve = EntryWithNotes(kMaxEntryNotes, kEntryValid | kTupletStart);
+    twelve.GetNotes()[kMaxEntryNotes - 1].noteWord = 0x10800000u | kNoteInUse;
+    store.PutEntryNoUndo(3, twelve);
+    store.PutEntryNoUndo(4, EntryWithNotes(5));
+    ENTRYREC fewer = Record(4, {0x70, 0x60});
+    store.SaveEntry(&fewer, nullptr);
+    store.PutEntryNoUndo(0x7FFF0000, EntryWithNotes(2, kEntryValid | 0x00008000u));
+
+    for (int32_t number : {2, 3, 4, 0x7FFF0000}) {
+        SCOPED_TRACE(number);
+        ENTRYREC loaded;
+        ASSERT_TRUE(store.LoadEntry(number, &loaded));
+        EntryRecordList::EntryFlagsView view;
+        ASSERT_TRUE(store.PeekEntryFlags(number, &view));
+        EXPECT_EQ(view.flags, loaded.flags);
+        EXPECT_EQ(view.flags2, loaded.flags2);
+        ASSERT_EQ(view.noteCount, loaded.noteCount);
+        EXPECT_EQ(view.notes == nullptr, loaded.noteCount == 0);
+        for (int16_t i = 0; i < view.noteCount; ++i) {
+            EXPECT_EQ(view.notes[i].pitchWord, loaded.notes[i].pitchWord) << i;
+            EXPECT_EQ(view.notes[i].noteWord, loaded.notes[i].noteWord) << i;
+        }
+    }
+
+    EntryRecordList::EntryFlagsView untouched;
+    untouched.flags = 0x1234;
+    untouched.noteCount = 3;
+    EXPECT_FALSE(store.PeekEntryFlags(5, &untouched));
+    EXPECT_FALSE(store.PeekEntryFlags(0, &untouched));
+    EXPECT_EQ(untouched.flags, 0x1234u);
+    EXPECT_EQ(untouched.noteCount, 3);
+    EXPECT_FALSE(store.PeekEntryFlags(3, nullptr));
 }
 
 TEST_F(EntryStore, DeleteEntryRecordsTheRemovedEntryAndLeavesItsNeighbours)
@@ -299,6 +415,53 @@ TEST_F(EntryStore, SaveEntryTellsPlaybackOnlyWhenTheTupletStartFlagChanges)
         EXPECT_EQ(GetPlaybackDataSerial() - before, c.notices) << c.name;
         EXPECT_EQ(Recorded().size(), c.recorded) << c.name;
         EXPECT_EQ(store.FindEntry(5)->flags, c.newFlags) << c.name;
+    }
+}
+
+TEST_F(EntryStore, AnUnrecordedChangeStoresTheRecordsEntryMarksTheDocumentAndTellsPlaybackOfATupletStart)
+{
+    // Without a list, and with recording off or paused, nothing is filed;
+    // the change lands as the record makes it (its count limited, the note
+    // slots past it dropped) by either road.
+    const int32_t saved = UndoRecordingState;
+    struct Road {
+        UndoTransactionList* undo;
+        int32_t recording;
+    };
+    const Road roads[] = {{nullptr, kUndoRecordingOn}, {&history, kUndoRecordingDisabled}, {&history, kUndoRecordingOff}};
+    for (const Road& road : roads) {
+        for (bool save : {false, true}) {
+            SCOPED_TRACE(testing::Message() << road.recording << (road.undo ? " list" : " none") << save);
+            store.RemoveAllEntries();
+            ENTRYREC record = Record(5, {0x20, 0x22, 0x24});
+            store.StoreEntry(5, &record, nullptr);
+            RestartEdit(history);
+            CurrentDocumentDirtyState = kDocumentUnchanged;
+            UndoRecordingState = road.recording;
+
+            ENTRYREC changed = record;
+            changed.flags |= kTupletStart;
+            changed.noteCount = 2;
+            changed.notes[1] = Note(0x31, 4);
+            const uint32_t before = GetPlaybackDataSerial();
+            if (save)
+                store.SaveEntry(&changed, road.undo);
+            else
+                EXPECT_EQ(store.StoreEntry(5, &changed, road.undo), 5);
+            UndoRecordingState = saved;
+
+            EXPECT_EQ(GetPlaybackDataSerial() - before, save ? 1u : 0u);
+            EXPECT_TRUE(Recorded().empty());
+            EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
+            ENTRYREC expected = changed;
+            expected.notes[2] = ENOTE{0, 0};
+            ENTRYREC loaded;
+            ASSERT_TRUE(store.LoadEntry(5, &loaded));
+            EXPECT_TRUE(loaded.IsEqual(expected));
+            const StvEntry* found = store.FindEntry(5);
+            ASSERT_NE(found, nullptr);
+            EXPECT_TRUE(found->Equals(StvEntry(changed)));
+        }
     }
 }
 
