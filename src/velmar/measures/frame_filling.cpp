@@ -281,6 +281,9 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         spec.Load(m);
         const TIMESIG timeSig(int16_t(kPlaceholderStaff), m, spec);
         const int32_t beats = signature.Count(timeSig);
+        // The entries past the loaded ones and the end entry after them are
+        // made new by the growth below: no notes, every note slot clear.
+        const int32_t firstNew = frame.GetEntryCount() + 1;
         // A frame that cannot grow ends the rebuild.
         if (!frame.SetEntryCount(beats)) {
             if (holderPending)
@@ -320,7 +323,16 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
             }
             if (j == 0)
                 startPitchWord = known.pitchWord;
-            entry.SetNoteCount(1);
+            // A new entry's slots are clear already: its one note is set in
+            // place, where SetNoteCount would clear every slot again (twice
+            // a slot for each of thousands of beats). A loaded entry may hold
+            // other notes, which SetNoteCount clears.
+            if (j >= firstNew) {
+                entry.refNotes[0] = {0, 0};
+                entry.noteCount = 1;
+            } else {
+                entry.SetNoteCount(1);
+            }
             entry.notes[0].pitchWord = known.pitchWord;
             entry.notes[0].noteWord = kNoteInUse;
         }
