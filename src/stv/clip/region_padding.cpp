@@ -2,6 +2,8 @@
 
 #include "stv/clip/clip_positions.h"
 
+#include <vector>
+
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
@@ -92,15 +94,24 @@ void RemovePaddingRests(const EREGION& region, uint16_t kind)
             if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, false, true,
                                      nullptr) == 0)
                 continue;
+            // Deleting an entry leaves the ones before it as they were, so
+            // the rests are found on the frame as loaded and go together: each
+            // stored entry is deleted from the last to the first, as one by
+            // one, and the entries left close up once instead of once per
+            // rest (a frame of thousands of split rests moved its tail each
+            // time).
+            const int32_t count = frame.GetEntryCount();
+            std::vector<bool> padding(size_t(count), false);
             bool removed = false;
-            for (int32_t i = frame.GetEntryCount() - 1; i >= 0; --i) {
+            for (int32_t i = 0; i < count; ++i) {
                 const TENTRY* entry = frame.GetEntry(i);
                 if (entry->noteCount == 0 && entry->flags2 == kind && (entry->flags & kEntryRestAtLayerPosition) != 0) {
-                    frame.DeleteEntry(i, true, true, false);
+                    padding[size_t(i)] = true;
                     removed = true;
                 }
             }
             if (removed) {
+                frame.DeleteChosenEntries(padding, true, true);
                 frame.CalcElapsedAndDurations(0);
                 SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
             }

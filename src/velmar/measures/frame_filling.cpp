@@ -93,6 +93,41 @@ struct ScratchBeatClef {
     }
 };
 
+// The beats of the signature last met in a rebuild, counted and walked once
+// for a run of measures of that signature (every measure an append or a
+// plug-in's measure save makes). The rebuild writes no measure, signature
+// or composite list, so one signature has the same beats throughout.
+class ScratchBeats {
+public:
+    // Composite groups count with all their beats.
+    int32_t Count(const TIMESIG& timeSig)
+    {
+        if (!known || timeSig.beats != of.beats || timeSig.beatDuration != of.beatDuration ||
+            timeSig.flags != of.flags) {
+            of = timeSig;
+            known = true;
+            count = std::max<int32_t>(1, timeSig.GetBeatCount());
+            starts.clear();
+        }
+        return count;
+    }
+    // The start of each of the Count() beats and the end of the last: one
+    // walk over the signature for all its beats (a composite one of
+    // thousands of beats, asked beat by beat, cost their square).
+    const std::vector<int32_t>& Starts()
+    {
+        if (starts.empty())
+            starts = of.GetBeatStarts(count);
+        return starts;
+    }
+
+private:
+    bool known = false;
+    TIMESIG of;
+    int32_t count = 0;
+    std::vector<int32_t> starts;
+};
+
 }  // namespace
 
 bool PadLayerToMeasure(int16_t staff, int16_t measure, bool skipEmpty)
@@ -220,6 +255,7 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
     // of that size and give it back. The rebuild never splits, tuplets or
     // makes temporary entries, so the frame carries nothing else over.
     TGRAF frame;
+    ScratchBeats signature;
     for (int16_t m = first; m <= last; ++m) {
         GFHOLD holder;
         bool holderPending = false;
@@ -244,17 +280,17 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         MSPEC spec;
         spec.Load(m);
         const TIMESIG timeSig(int16_t(kPlaceholderStaff), m, spec);
-        // Composite groups count with all their beats.
-        const int32_t beats = std::max<int32_t>(1, timeSig.GetBeatCount());
+        const int32_t beats = signature.Count(timeSig);
+        // The entries past the loaded ones and the end entry after them are
+        // made new by the growth below: no notes, every note slot clear.
+        const int32_t firstNew = frame.GetEntryCount() + 1;
         // A frame that cannot grow ends the rebuild.
         if (!frame.SetEntryCount(beats)) {
             if (holderPending)
                 holder.Save(kPlaceholderStaff, uint16_t(m));
             break;
         }
-        // One walk over the signature for all its beats: a composite one
-        // of thousands of beats, asked beat by beat, cost their square.
-        const std::vector<int32_t> starts = timeSig.GetBeatStarts(beats);
+        const std::vector<int32_t>& starts = signature.Starts();
         // The staff's spec walked along the beats: it is loaded again only
         // where a staff style's assignment starts or ends, not at each beat.
         StaffSpec staffSpec(int16_t(kPlaceholderStaff), m, starts[0]);
@@ -287,7 +323,16 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
             }
             if (j == 0)
                 startPitchWord = known.pitchWord;
-            entry.SetNoteCount(1);
+            // A new entry's slots are clear already: its one note is set in
+            // place, where SetNoteCount would clear every slot again (twice
+            // a slot for each of thousands of beats). A loaded entry may hold
+            // other notes, which SetNoteCount clears.
+            if (j >= firstNew) {
+                entry.refNotes[0] = {0, 0};
+                entry.noteCount = 1;
+            } else {
+                entry.SetNoteCount(1);
+            }
             entry.notes[0].pitchWord = known.pitchWord;
             entry.notes[0].noteWord = kNoteInUse;
         }

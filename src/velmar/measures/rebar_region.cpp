@@ -101,7 +101,8 @@ bool AnyStaffHasHolder(const EREGION& region, int16_t measure)
 void TrackFrameClefs(GFHOLD& holder, const LTGRAF& frame)
 {
     CLEFLIST changes;
-    for (int32_t i = 0; i < CountRealEntries(frame); ++i) {
+    const int32_t valid = CountRealEntries(frame);
+    for (int32_t i = 0; i < valid; ++i) {
         const TENTRY& entry = *frame.GetEntry(i);
         if (changes.GetCount() > 0 && changes[changes.GetCount() - 1].clef == entry.clef)
             continue;
@@ -143,7 +144,10 @@ void KeepLeftOver(int16_t staff, int16_t measure, int16_t layer, TGRAF& pool)
                             holder.Load(uint16_t(staff), uint16_t(measure));
     if (!haveHolder)
         holder.clef = GetClefAtPosition(staff, measure, 0);
-    for (int32_t i = 0; i < CountRealEntries(pool); ++i)
+    // The pool is only read here: its count of real entries holds for the
+    // whole copy (counting again per entry walked the pool each time).
+    const int32_t left = CountRealEntries(pool);
+    for (int32_t i = 0; i < left; ++i)
         frame.AppendEntryCopy(*pool.GetEntry(i));
     frame.hasSplitSources = frame.hasSplitSources || pool.hasSplitSources;
     frame.CalcElapsedAndDurations(0);
@@ -408,8 +412,10 @@ int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, in
                 startOffset = record.firstEntry;
             }
             frame.CalcElapsedAndDurations(0);
+            // Setting an entry's clef leaves which entries are real as it
+            // was, so they are counted once.
             if (options.trackClefs)
-                for (int32_t i = 0; i < CountRealEntries(frame); ++i)
+                for (int32_t i = 0, valid = CountRealEntries(frame); i < valid; ++i)
                     frame.GetEntry(i)->clef = GetClefAtPosition(staff, m, frame.GetEntry(i)->elapsed);
             DeleteLayerFrame(uint16_t(staff), uint16_t(m), frameId);
         }
@@ -419,7 +425,9 @@ int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, in
         const bool outside = m < callerRegion.GetStartMeas() || m > callerRegion.GetEndMeas();
         if (used == 0 && (options.fillEmptyMeasures || outside))
             PadWithRests(frame, MeasureCapacity(staff, m, options), GetClefAtPosition(staff, m, 0), kRebarFillerMark);
-        for (int32_t i = 0; i < CountRealEntries(frame); ++i)
+        // The copy into the pool leaves the frame as it is: its real entries
+        // are counted once, not once per entry copied.
+        for (int32_t i = 0, valid = CountRealEntries(frame); i < valid; ++i)
             pool.AppendEntryCopy(*frame.GetEntry(i));
         pool.hasSplitSources = pool.hasSplitSources || frame.hasSplitSources;
         frame.Empty();

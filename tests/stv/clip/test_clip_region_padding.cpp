@@ -6,13 +6,17 @@
 
 #include <vector>
 
+#include "stv/clip/clip_commands.h"
 #include "stv/clip/region_padding.h"
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/records/mspec.h"
 
 namespace clip_region_padding_test {
@@ -127,6 +131,82 @@ TEST_F(ClipPadding, AHiddenHoldersLayersAreNeitherFilledBeyondTheFirstNorCleared
     RemovePaddingRests(Measures(1, 1, 1), kPaddingRestKind);
     EXPECT_EQ(Layer(1, 1, 0), Durations({2048, -2048})) << "a hidden holder's frames are not loaded";
     EXPECT_EQ(Layer(1, 1, 1), Durations({1024, -3072}));
+}
+
+// Fillers standing between the music, and after it, go together; the music
+// keeps its entries, linked one to the next, and an undo brings the fillers
+// back.
+TEST_F(ClipPadding, FillersAmongTheMusicGoTogetherAndTheMusicKeepsItsEntries)
+{
+    struct Piece {
+        int16_t duration;
+        bool note;
+        uint16_t kind;
+    };
+    const std::vector<Piece> pieces = {
+        {512, true, 0},
+        {512, false, kPaddingRestKind},
+        {512, true, 0},
+        {256, false, kPaddingRestKind},
+        {256, false, 0},                                  // a rest of the music
+        {128, false, uint16_t(kPaddingRestKind + 1)},     // a filler of another kind
+        {512, false, kPaddingRestKind},
+        {256, true, 0},
+        {512, false, kPaddingRestKind},
+        {512, false, kPaddingRestKind},
+    };
+    TGRAF built;
+    for (const Piece& piece : pieces) {
+        TENTRY entry;
+        entry.notatedDuration = piece.duration;
+        entry.actualDuration = piece.duration;
+        entry.flags = kEntryValid | (piece.note ? kEntryIsNote : kEntryRestAtLayerPosition);
+        entry.flags2 = piece.kind;
+        if (piece.note) {
+            entry.SetNoteCount(1);
+            entry.notes[0] = {ScorePitchWord({2}), kNoteInUse};
+        }
+        built.AppendEntryCopy(entry);
+    }
+    built.CalcElapsedAndDurations(0);
+    SaveTGF(&built, 1, 1, 0, nullptr, 0, false, false, 0);
+
+    std::vector<int32_t> numbers;
+    {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(1, 1, 0));
+        for (int32_t i = 0; i < frame.GetEntryCount() && (frame.GetEntry(i)->flags & kEntryValid); ++i)
+            numbers.push_back(frame.GetEntry(i)->entryNumber);
+    }
+    ASSERT_EQ(numbers.size(), pieces.size());
+    const Durations before = Layer(1, 1, 0);
+    ASSERT_EQ(before, Durations({512, -512, 512, -256, 256, 128, -512, 256, -512, -512}));
+
+    UndoRecordingState = kUndoRecordingOn;
+    StartUndoEdit(kUndoPasteInsert, 1, 0, nullptr, 0, nullptr);
+    RemovePaddingRests(Measures(1, 1, 1), kPaddingRestKind);
+    EndUndoEdit(1, 0);
+
+    EXPECT_EQ(Layer(1, 1, 0), Durations({512, 512, 256, 128, 256}));
+    std::vector<int32_t> kept;
+    {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(1, 1, 0));
+        for (int32_t i = 0; i < frame.GetEntryCount() && (frame.GetEntry(i)->flags & kEntryValid); ++i)
+            kept.push_back(frame.GetEntry(i)->entryNumber);
+    }
+    EXPECT_EQ(kept, std::vector<int32_t>({numbers[0], numbers[2], numbers[4], numbers[5], numbers[7]}));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(kept[i], &record));
+        EXPECT_EQ(record.prevEntry, i == 0 ? 0 : kept[i - 1]) << "entry " << kept[i];
+        EXPECT_EQ(record.nextEntry, i + 1 == kept.size() ? 0 : kept[i + 1]) << "entry " << kept[i];
+    }
+    for (const size_t gone : {size_t(1), size_t(3), size_t(6), size_t(8), size_t(9)})
+        EXPECT_FALSE(EntryExists(numbers[gone])) << "filler entry " << numbers[gone];
+
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(Layer(1, 1, 0), before) << "the undo brings every filler back where it stood";
 }
 
 }  // namespace

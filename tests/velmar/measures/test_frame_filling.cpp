@@ -263,6 +263,41 @@ TEST_F(FrameFilling, TheScratchStaffsMeasuresOfFewAndManyBeatsHoldEachTheirOwnBe
     EXPECT_EQ(again, numbers);
 }
 
+// Runs of measures of one signature share their beats, and every change
+// of signature, even of the beat's length alone or of the beats alone, is
+// met with the new signature's beats: each measure's frame holds an entry
+// for each of its own beats, starting where they start.
+TEST_F(FrameFilling, TheScratchStaffFollowsEachChangeOfSignatureAlongARunOfMeasures)
+{
+    const struct {
+        int16_t beats;
+        int16_t beatDuration;
+    } signatures[] = {{3, 1024}, {3, 1024}, {3, 1024}, {3, 512}, {3, 512}, {5, 512}, {3, 1024}, {3, 1024}, {1, 4096}};
+    constexpr int16_t kMeasures = int16_t(std::size(signatures));
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        TIMESIG signature;
+        TIMESIG::SetDefault(&signature);
+        signature.beats = signatures[m - 1].beats;
+        signature.beatDuration = signatures[m - 1].beatDuration;
+        spec.SetTimeSig(signature);
+        ASSERT_TRUE(spec.SaveAsMeasure(m));
+    }
+    RebuildScratchStaffFrames(1, kMeasures);
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0)) << m;
+        ASSERT_EQ(frame.GetEntryCount(), signatures[m - 1].beats) << m;
+        frame.CalcElapsedAndDurations(0);
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+            const TENTRY& entry = *frame.GetEntry(i);
+            EXPECT_EQ(entry.notatedDuration, signatures[m - 1].beatDuration) << m << " " << i;
+            EXPECT_EQ(entry.elapsed, i * signatures[m - 1].beatDuration) << m << " " << i;
+        }
+    }
+}
+
 TEST_F(FrameFilling, PadsWithFillersOfAtMostABreve)
 {
     const struct {
