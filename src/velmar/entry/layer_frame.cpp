@@ -11,6 +11,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/frame_record.h"
 #include "velmar/entry/pitch_context.h"
+#include "velmar/entry/stored_frame_walk.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 
@@ -21,13 +22,6 @@ bool ValidLayer(int16_t layer)
     return layer >= 0 && layer < kFrameHolderLayers;
 }
 
-// A walk along the stored chain takes at most this many steps: a damaged
-// document whose "next" links form a cycle must not hold the program.
-int32_t CountDocumentEntries()
-{
-    const eDocRec* doc = GetDocumentList().GetCurrentDocRec();
-    return doc ? doc->GetEntryRecordList().CountEntries() : 0;
-}
 
 // Whether the staff uses percussion notation at the start of the measure.
 bool StaffIsPercussionAtStart(uint16_t staff, uint16_t measure);
@@ -55,41 +49,24 @@ bool TGRAF::LoadFrameEntries(uint16_t frameId, bool percussion, bool finish, boo
     Empty();
     FrameRecord head;
     int16_t incidences = 0;
-    if (!head.Load(frameId, 0, &incidences))
-        return true;  // no record: an empty frame
-    FrameRecord range = head;
-    int16_t next = 1;
-    if (head.IsHeader()) {
-        if (incidences < 2 || !range.Load(frameId, 1)) {
-            Empty();
-            return false;
-        }
-        next = 2;
-    }
-    const int32_t maxSteps = CountDocumentEntries();
     bool recalcAccidentals = false;
-    for (;;) {
-        int32_t number = range.firstEntry;
-        ENTRYREC stored;
-        for (int32_t steps = 0; steps < maxSteps && number != 0 && LoadEntry(number, &stored); ++steps) {
-            TENTRY entry;
-            entry.InitFromStored(stored);
-            if (entry.flags2 & kEntryFlags2RecalcAccidentals) {
-                recalcAccidentals = true;
-                entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2RecalcAccidentals);
-            }
-            PrepareEntryPitches(entry, staff, measure, percussion);
-            if (AppendEntryCopy(entry) < 0) {
-                Empty();
-                return false;
-            }
-            if (number == range.lastEntry)
-                break;
-            number = stored.nextEntry;
-        }
-        if (next >= incidences || !range.Load(frameId, next))
-            break;
-        ++next;
+    const StoredFrameWalk walk =
+        WalkStoredFrameEntries(frameId, StoredFrameWalkSteps(), head, incidences,
+                               [&](int32_t, const ENTRYREC& stored) {
+                                   TENTRY entry;
+                                   entry.InitFromStored(stored);
+                                   if (entry.flags2 & kEntryFlags2RecalcAccidentals) {
+                                       recalcAccidentals = true;
+                                       entry.flags2 = uint16_t(entry.flags2 & ~kEntryFlags2RecalcAccidentals);
+                                   }
+                                   PrepareEntryPitches(entry, staff, measure, percussion);
+                                   return AppendEntryCopy(entry) >= 0;
+                               });
+    if (walk == StoredFrameWalk::kNoFrame)
+        return true;  // no record: an empty frame
+    if (walk != StoredFrameWalk::kWalked) {
+        Empty();
+        return false;
     }
     if (!finish)
         return true;

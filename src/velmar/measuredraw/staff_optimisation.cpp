@@ -17,6 +17,7 @@
 #include "velmar/records/frame_record.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entry/stored_frame_walk.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
@@ -43,14 +44,6 @@ constexpr int16_t kOptMaxSlot = 0x7FFF;
 // The most entries a loaded frame holds: its list keeps one end entry after
 // them, and a list's block stays within INT32_MAX bytes.
 constexpr int64_t kOptLoadableFrameEntries = int64_t(INT32_MAX) / int64_t(sizeof(TENTRY)) - 1;
-
-// The walk along a frame's chain stops after this many steps, as the frame
-// loader's does (a damaged chain may form a cycle).
-int32_t CountOptDocumentEntries()
-{
-    const eDocRec* doc = GetDocumentList().GetCurrentDocRec();
-    return doc ? doc->GetEntryRecordList().CountEntries() : 0;
-}
 
 // Calls visit(StaffSpec at the segment's start) for each style segment of
 // the staff that reaches into first .. last, in order, until visit answers
@@ -172,41 +165,34 @@ bool FrameHoldsNote(uint16_t frameId)
 {
     FrameRecord head;
     int16_t incidences = 0;
-    if (!head.Load(frameId, 0, &incidences))
-        return false;
-    FrameRecord range = head;
-    int16_t next = 1;
-    if (head.IsHeader()) {
-        if (incidences < 2 || !range.Load(frameId, 1))
-            return false;
-        next = 2;
-    }
-    const int32_t maxSteps = CountOptDocumentEntries();
+    const int32_t maxSteps = StoredFrameWalkSteps();
     // A frame that holds more entries than an entry list can take loads as
     // none at all; one that cannot reach that many (each range walks at most
     // maxSteps entries) is answered at its first note.
-    const bool mayOverflow = int64_t(maxSteps) * std::max<int64_t>(incidences, 1) > kOptLoadableFrameEntries;
+    bool mayOverflow = false;
+    bool counted = false;
     int64_t loaded = 0;
     bool note = false;
-    for (;;) {
-        int32_t number = range.firstEntry;
-        ENTRYREC stored;
-        for (int32_t steps = 0; steps < maxSteps && number != 0 && LoadEntry(number, &stored); ++steps) {
-            if (++loaded > kOptLoadableFrameEntries)
-                return false;
-            if (stored.flags & kEntryIsNote) {
-                if (!mayOverflow)
-                    return true;
-                note = true;
+    bool overflowed = false;
+    const StoredFrameWalk walk =
+        WalkStoredFrameEntries(frameId, maxSteps, head, incidences, [&](int32_t, const ENTRYREC& stored) {
+            if (!counted) {
+                mayOverflow = int64_t(maxSteps) * std::max<int64_t>(incidences, 1) > kOptLoadableFrameEntries;
+                counted = true;
             }
-            if (number == range.lastEntry)
-                break;
-            number = stored.nextEntry;
-        }
-        if (next >= incidences || !range.Load(frameId, next))
-            break;
-        ++next;
-    }
+            if (++loaded > kOptLoadableFrameEntries) {
+                overflowed = true;
+                return false;
+            }
+            if (stored.flags & kEntryIsNote) {
+                note = true;
+                if (!mayOverflow)
+                    return false;
+            }
+            return true;
+        });
+    if (walk == StoredFrameWalk::kNoFrame || walk == StoredFrameWalk::kBroken || overflowed)
+        return false;
     return note;
 }
 
