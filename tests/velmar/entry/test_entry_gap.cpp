@@ -46,6 +46,15 @@ std::vector<bool> Buffers(const STVLIST<TENTRY>& list)
 
 constexpr int64_t kRoomy = int64_t(1) << 30;
 
+// The list the gap worked on holds what plain insertions left: the same
+// count, the same entries in order, each buffer with the entry that owns it.
+void ExpectSameEntries(const STVLIST<TENTRY>& withGap, const STVLIST<TENTRY>& plain)
+{
+    EXPECT_EQ(withGap.GetCount(), plain.GetCount());
+    EXPECT_EQ(Numbers(withGap), Numbers(plain));
+    EXPECT_EQ(Buffers(withGap), Buffers(plain));
+}
+
 }  // namespace
 
 // Insertions walking forward, one taking several slots, one just after the
@@ -89,9 +98,7 @@ TEST(EntryGap, InsertionsOnAWalkLeaveWhatPlainInsertionsLeave)
         gap.Close();
         EXPECT_EQ(gap.GapSize(), 0);
     }
-    EXPECT_EQ(withGap.GetCount(), plain.GetCount());
-    EXPECT_EQ(Numbers(withGap), Numbers(plain));
-    EXPECT_EQ(Buffers(withGap), Buffers(plain));
+    ExpectSameEntries(withGap, plain);
     EXPECT_EQ(withGap.GetItems()[withGap.GetCount() - 1].flags, 0u);
 }
 
@@ -236,9 +243,7 @@ TEST(EntryGap, AGapTooSmallGrowsWhereTheInsertionIs)
             for (int32_t i = 0; i < gap.Count(); ++i)
                 EXPECT_EQ(gap.At(i)->entryNumber, plain.GetItems()[i].entryNumber) << "entry " << i;
         }
-        EXPECT_EQ(withGap.GetCount(), plain.GetCount());
-        EXPECT_EQ(Numbers(withGap), Numbers(plain));
-        EXPECT_EQ(Buffers(withGap), Buffers(plain));
+        ExpectSameEntries(withGap, plain);
         EXPECT_EQ(withGap.GetItems()[withGap.GetCount() - 1].flags, 0u);
     }
 }
@@ -258,9 +263,7 @@ TEST(EntryGap, AGapRefusedGrowthIsClosed)
     plain.GetItems()[2].entryNumber = 102;
     EXPECT_FALSE(gap.Insert(5, 4, 100, int64_t(sizeof(TENTRY)) * 40));
     EXPECT_EQ(gap.GapSize(), 0);
-    EXPECT_EQ(withGap.GetCount(), plain.GetCount());
-    EXPECT_EQ(Numbers(withGap), Numbers(plain));
-    EXPECT_EQ(Buffers(withGap), Buffers(plain));
+    ExpectSameEntries(withGap, plain);
 }
 
 // Closing the gap leaves the list its block: the entries end where plain
@@ -281,9 +284,7 @@ TEST(EntryGap, ClosingKeepsTheListsBlock)
     gap.Close();
     EXPECT_EQ(withGap.GetItems(), block);
     EXPECT_EQ(withGap.GetAllocated(), bytes);
-    EXPECT_EQ(withGap.GetCount(), plain.GetCount());
-    EXPECT_EQ(Numbers(withGap), Numbers(plain));
-    EXPECT_EQ(Buffers(withGap), Buffers(plain));
+    ExpectSameEntries(withGap, plain);
     ASSERT_TRUE(gap.Insert(1, 4, 6, kRoomy));
     ASSERT_TRUE(plain.InsertAt(1, 4, nullptr, false));
     EXPECT_EQ(withGap.GetItems(), block);
