@@ -499,7 +499,7 @@ bool PasteClipEntryDetails(ClipEntryDetailWalk& walk)
 
 int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaff, int16_t destinationStaff,
                        int16_t destinationMeasure, int16_t layer, const GFHOLD& clipHolder, bool keepClef,
-                       bool noSave, bool* cancelled, const ItemSelectionFlags& options)
+                       bool noSave, bool* cancelled, const ItemSelectionFlags& options, TGRAF* reused)
 {
     const bool entriesMode = options.notes.entriesFlag != 0 || noSave;
     const bool clefHandling =
@@ -508,7 +508,11 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
     // entries-mode frame that is stored takes stored entries, so merging and
     // collecting leave nothing behind in the document.
     const bool storesEntries = entriesMode && !noSave && destinationStaff != 0;
-    TGRAF clipFrame;
+    std::optional<TGRAF> own;
+    TGRAF& clipFrame = reused ? *reused : own.emplace();
+    std::optional<RenewAtScopeEnd> renewal;
+    if (reused)
+        renewal.emplace(*reused);
     // Only merging lays the clip onto the destination's frame: the entries
     // modes never build one.
     std::optional<TGRAF> merged;

@@ -11,6 +11,7 @@ class GFHOLD;
 class LIBFILE;
 class LTGRAF;
 class TENTRY;
+class TGRAF;
 struct ItemSelectionFlags;
 
 // The flag bits a clip entry lends to the destination entry it is laid onto
@@ -49,10 +50,13 @@ struct ClipEntryDetailWalk {
 // the clip's entries, merge mode lays the clip entries' details onto the
 // destination entries at the same positions. With `noSave` the packets are
 // consumed and the definitions they carry imported, but no frame, entry or
-// holder is stored. 0, or the failed read's error.
+// holder is stored. 0, or the failed read's error. A caller that pastes
+// frame after frame may lend the frame the clip's entries are built in
+// (`reused`, as new when lent): it is renewed on the way out, where a frame
+// of the call's own would have been destroyed, and keeps its block.
 int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaff, int16_t destinationStaff,
                        int16_t destinationMeasure, int16_t layer, const GFHOLD& clipHolder, bool keepClef,
-                       bool noSave, bool* cancelled, const ItemSelectionFlags& options);
+                       bool noSave, bool* cancelled, const ItemSelectionFlags& options, TGRAF* reused = nullptr);
 
 // The detail walk for one clip entry; false only when the user cancelled.
 bool PasteClipEntryDetails(ClipEntryDetailWalk& walk);

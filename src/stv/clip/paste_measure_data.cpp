@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "stv/clip/clip_positions.h"
@@ -850,15 +851,25 @@ void ScanClipEntryWalk(LIBFILE& file, ClipEntryWalk* walk)
 bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& destination,
                            int32_t measureDuration, bool replace, int16_t clipStaff, int16_t clipLayer,
                            int16_t destinationLayer, int16_t destinationStaff, bool* cancelled,
-                           const ItemSelectionFlags& options, const ClipEntryWalk* known)
+                           const ItemSelectionFlags& options, const ClipEntryWalk* known, TGRAF* reusedFrame,
+                           TGRAF* reusedStream)
 {
     const bool streamMode = options.notes.entriesFlag != 0 || !replace;
     const int16_t startMeasure = destination.GetStartMeas();
     int32_t insertAt = destination.GetStartVDU();
     if (GetPickupValue(startMeasure) != 0)
         insertAt -= GetPickupStartPos(startMeasure);
-    TGRAF frame;
-    TGRAF stream;
+    const bool lent = reusedFrame && reusedStream;
+    std::optional<TGRAF> ownFrame;
+    TGRAF& frame = lent ? *reusedFrame : ownFrame.emplace();
+    std::optional<RenewAtScopeEnd> frameRenewal;
+    if (lent)
+        frameRenewal.emplace(frame);
+    std::optional<TGRAF> ownStream;
+    TGRAF& stream = lent ? *reusedStream : ownStream.emplace();
+    std::optional<RenewAtScopeEnd> streamRenewal;
+    if (lent)
+        streamRenewal.emplace(stream);
     int16_t frameMeasure = startMeasure;
     frame.LoadLayerFrame(uint16_t(destinationStaff), uint16_t(startMeasure), destinationLayer, false, nullptr, false,
                          true, nullptr);

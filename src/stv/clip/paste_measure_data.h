@@ -19,6 +19,7 @@ class LIBPACKET;
 class MSPECLIB;
 struct ItemSelectionFlags;
 struct MSPEC;
+class TGRAF;
 
 // A key word below this is a standard key.
 constexpr uint16_t kStandardKeyWordLimit = 512;
@@ -88,11 +89,15 @@ void ScanClipEntryWalk(LIBFILE& file, ClipEntryWalk* walk);
 // The entries of one clip staff and layer in a partial paste. Reads to the
 // end of the clip and puts the file position and packet back. With `known`,
 // the scan of the same place, a staff and layer without entries is not read
-// again.
+// again. A caller that pastes staff after staff may lend the two frames the
+// call builds in (both or neither, as new when lent): they are renewed on
+// the way out, where frames of the call's own would have been destroyed,
+// and keep their blocks.
 bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& destination,
                            int32_t measureDuration, bool replace, int16_t clipStaff, int16_t clipLayer,
                            int16_t destinationLayer, int16_t destinationStaff, bool* cancelled,
-                           const ItemSelectionFlags& options, const ClipEntryWalk* known = nullptr);
+                           const ItemSelectionFlags& options, const ClipEntryWalk* known = nullptr,
+                           TGRAF* reusedFrame = nullptr, TGRAF* reusedStream = nullptr);
 
 bool PasteClipMeasureAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t destinationMeasure, const EREGION& source,
                              const EREGION& destination, const ItemSelectionFlags& options, MSPEC& destinationSpec,

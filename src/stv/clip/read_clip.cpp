@@ -21,6 +21,7 @@
 #include "velmar/layout/clef_change.h"
 #include "stv/tools/region_option_passes.h"
 #include "velmar/db/record_access_detail.h"
+#include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"
@@ -189,6 +190,7 @@ int32_t PasteWholeMeasures(LIBFILE& file, EREGION& destination, const EREGION& s
     }
     const int16_t endMeasure = destination.GetEndMeas();
     int16_t sourceMeasure = source.GetStartMeas();
+    TGRAF pastedFrame;  // lent to each frame's paste, renewed after it
     for (int16_t measure = destination.GetStartMeas(); measure <= endMeasure; ++measure, ++sourceMeasure) {
         StepBusyCursor(0);
         PasteClipMeasureData(file, sourceMeasure, measure, source, destination, cancelled, options, true);
@@ -250,7 +252,8 @@ int32_t PasteWholeMeasures(LIBFILE& file, EREGION& destination, const EREGION& s
                         continue;
                     }
                     status = PasteClipFrame(file, destination.GetIUList(), clipStaff, destinationStaff, measure,
-                                            placeholder ? 0 : layer, holder, keepClef, missing, cancelled, options);
+                                            placeholder ? 0 : layer, holder, keepClef, missing, cancelled, options,
+                                            &pastedFrame);
                     if (status != 0)
                         return status;
                     if (*cancelled)
@@ -467,6 +470,8 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
     const int16_t clipSlots = int16_t(source.GetEndSlot() - source.GetStartSlot() + 1);
 
     // Collecting: the definitions the entries refer to are imported once.
+    // Every frame is built in one lent frame, renewed after each.
+    TGRAF collected;
     int16_t destinationSlot = firstSlot;
     for (int16_t clipSlot = 1; clipSlot <= clipSlots; ++clipSlot, ++destinationSlot) {
         const int16_t clipStaff = GetInstFromSlot(kClipStaffListId, clipSlot);
@@ -481,7 +486,7 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
                 if (status != 0)
                     break;
                 status = PasteClipFrame(file, destination.GetIUList(), clipStaff, destinationStaff, measure, layer,
-                                        GFHOLD(), false, true, cancelled, options);
+                                        GFHOLD(), false, true, cancelled, options, &collected);
                 if (status != 0 && status != -4)
                     return status;
                 if (*cancelled)
@@ -516,6 +521,10 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
     if (here < 0 || here != state.entryWalk.start)
         ScanClipEntryWalk(file, &state.entryWalk);
     const ClipEntryWalk& walk = state.entryWalk;
+    // The frames every staff and layer builds in, lent to each and renewed
+    // after it.
+    TGRAF layerFrame;
+    TGRAF layerStream;
 
     // Entries, staff by staff and layer by layer.
     destinationSlot = firstSlot;
@@ -547,7 +556,8 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
             const int16_t destinationLayer =
                 destinationStaff == int16_t(kPlaceholderStaff) && currentOnly ? int16_t(0) : layer;
             if (!PasteClipStaffEntries(file, source, destination, measureDuration, replace, clipStaff, layer,
-                                       destinationLayer, destinationStaff, cancelled, options, &walk) ||
+                                       destinationLayer, destinationStaff, cancelled, options, &walk, &layerFrame,
+                                       &layerStream) ||
                 *cancelled)
                 return 0;
             if (changed)

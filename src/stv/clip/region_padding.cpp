@@ -55,6 +55,9 @@ uint16_t NamedLayers(int16_t staff, int16_t measure)
 void FillMeasuresWithRests(const EREGION& region, bool onlyUsedLayers)
 {
     using namespace region_padding_detail;
+    // One frame for the region, renewed after each layer as a frame of the
+    // layer's own would have been destroyed: its block is kept.
+    TGRAF frame;
     ForEachStaffMeasure(region, [&](int16_t staff, int16_t measure) {
         const int32_t duration = ClipMeasureDuration(measure);
         const uint16_t named = onlyUsedLayers ? NamedLayers(staff, measure) : uint16_t(0);
@@ -62,7 +65,7 @@ void FillMeasuresWithRests(const EREGION& region, bool onlyUsedLayers)
             // Only the first layer is filled when it has no frame.
             if (onlyUsedLayers && layer > 0 && !(named & (1u << layer)))
                 continue;
-            TGRAF frame;
+            const RenewAtScopeEnd renewal(frame);
             frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, false, true, nullptr);
             if (frame.GetEntryCount() == 0 && layer > 0 && onlyUsedLayers)
                 continue;
@@ -85,12 +88,13 @@ void FillMeasuresWithRests(const EREGION& region, bool onlyUsedLayers)
 void RemovePaddingRests(const EREGION& region, uint16_t kind)
 {
     using namespace region_padding_detail;
+    TGRAF frame;  // renewed after each layer, as in FillMeasuresWithRests
     ForEachStaffMeasure(region, [&](int16_t staff, int16_t measure) {
         const uint16_t named = NamedLayers(staff, measure);
         for (int16_t layer = 0; layer < kPaddedLayers; ++layer) {
             if (!(named & (1u << layer)))
                 continue;
-            TGRAF frame;
+            const RenewAtScopeEnd renewal(frame);
             if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, false, true,
                                      nullptr) == 0)
                 continue;

@@ -98,6 +98,18 @@ void LTGRAF::Empty()
     SetEntryCount(0);
 }
 
+void LTGRAF::Renew()
+{
+    // In the order destruction takes the members; then a new frame's list:
+    // one freshly built end entry, in the block the old entries leave.
+    temporaries.reset();
+    tuplets.SetCount(0);
+    entries.TruncateKeepingBlock(0);
+    entries.SetCount(1, false);
+    scratch = false;
+    hasSplitSources = false;
+}
+
 TENTRY* LTGRAF::InsertEntryAt(int32_t index)
 {
     if (index < 0 || !entries.InsertAt(index, 1, nullptr, false))
@@ -345,6 +357,14 @@ int32_t LTGRAF::GetDuration() const
 bool LTGRAF::RespellMarkedNotes(const KeySpec* keySpec)
 {
     return ApplyStoredEnharmonics(keySpec);
+}
+
+void TGRAF::Renew()
+{
+    LTGRAF::Renew();
+    staff = 0;
+    measure = 0;
+    layer = 0;
 }
 
 int32_t TGRAF::InsertEntries(int32_t n)

@@ -133,6 +133,12 @@ public:
     bool RemoveEntries(int32_t index, int32_t count);
     // Drops every real entry.
     void Empty();
+    // Back to the state of a new frame (only the end entry, no tuplets, no
+    // temporary stored entries, neither flag set), keeping the entry list's
+    // block: a loop that made a new frame for every turn keeps one and
+    // renews it where the turn's frame went out of scope. Releasing the
+    // temporary entries here is what destroying the frame would have done.
+    void Renew();
 
     // The first entry before the end entry with that number, valid or not.
     TENTRY* FindEntryByNumber(int32_t entryNumber);
@@ -504,6 +510,9 @@ public:
     TGRAF() = default;
     ~TGRAF() override = default;
 
+    // LTGRAF::Renew, and the staff, measure and layer of a new frame.
+    void Renew();
+
     // ---- Performed notes (entrydraw/frame_events.cpp) ----
     // One record per note of the note entries from record `first` on (an
     // entry whose notes do not fit is left out whole), then the terminator
@@ -555,6 +564,19 @@ public:
 
 private:
     bool LoadFrameEntries(uint16_t frameId, bool percussion, bool finish, bool respell, const KeySpec* keySpec);
+};
+
+// Renews the frame when it goes out of scope: declared at the top of a loop
+// body, it stands for a frame constructed there, the frame's block kept.
+class RenewAtScopeEnd {
+public:
+    explicit RenewAtScopeEnd(TGRAF& renewed) : frame(renewed) {}
+    ~RenewAtScopeEnd() { frame.Renew(); }
+    RenewAtScopeEnd(const RenewAtScopeEnd&) = delete;
+    RenewAtScopeEnd& operator=(const RenewAtScopeEnd&) = delete;
+
+private:
+    TGRAF& frame;
 };
 
 // The staff space entry layout uses for a line spacing (1/64 VVPU): rounded

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "velmar/clip/mass_edit_session.h"
@@ -159,6 +160,7 @@ void KeepLeftOver(int16_t staff, int16_t measure, int16_t layer, TGRAF& pool)
 void TakeBeamWords(const LTGRAF& frame, std::vector<uint64_t>& words)
 {
     words.clear();
+    words.reserve(size_t(frame.GetEntryCount()));
     for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
         words.push_back(uint64_t(frame.GetEntry(i)->flags) << 16 | frame.GetEntry(i)->flags2);
 }
@@ -334,6 +336,10 @@ int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t laye
     int32_t remaining = pool.GetDuration();
     int32_t capacity = std::max(CutCapacity(staff, output), minimumFirstCapacity);
     int16_t o = output;
+    // The signature a later measure's capacity was read from: nothing the
+    // turn does in between writes a measure or a signature, so the turn
+    // that writes the measure takes it as it is.
+    std::optional<TIMESIG> nextTimeSig;
     while (CountRealEntries(pool) > 0 && input >= o && (flushAll || remaining >= capacity)) {
         // A time signature without duration holds nothing: the turn writes
         // nothing and the caller stops.
@@ -356,7 +362,7 @@ int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t laye
             frame.AppendEntryCopy(*pool.GetEntry(i));
         frame.hasSplitSources = pool.hasSplitSources;
         frame.CalcElapsedAndDurations(0);
-        const TIMESIG timeSig = StaffMeasureTimeSig(staff, o);
+        const TIMESIG timeSig = nextTimeSig ? *nextTimeSig : StaffMeasureTimeSig(staff, o);
         const KeySpec key(staff, o);
         frame.ReduceEntries(true, 0, timeSig, options.reduceOption1, options.reduceOption2, false, &key, staff, o, 0,
                             INT_MAX, false, options.reduceOption3);
@@ -384,7 +390,8 @@ int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t laye
         MSPEC next;
         if (!next.Load(o))
             break;
-        capacity = StaffMeasureTimeSig(staff, o).GetMeasureDuration();
+        nextTimeSig = StaffMeasureTimeSig(staff, o);
+        capacity = nextTimeSig->GetMeasureDuration();
         if (capacity <= 0)
             break;
     }
@@ -466,6 +473,9 @@ bool RebeamRegion(const EREGION& region, const int16_t* pattern)
     const IULIST list(region.GetIUList());
     bool changed = false;
     std::vector<uint64_t> loadedWords;
+    // One frame for the whole walk, renewed after each layer as a frame of
+    // the layer's own would have been destroyed: its block is kept.
+    TGRAF frame;
     for (int16_t slot = top; slot <= bottom; ++slot) {
         INSTUSED item;
         const int16_t staff = list.GetInstFromSlot(slot, kAnySlotKind, &item);
@@ -490,7 +500,7 @@ bool RebeamRegion(const EREGION& region, const int16_t* pattern)
             for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
                 if (frames.frames[layer] == 0)
                     continue;
-                TGRAF frame;
+                const RenewAtScopeEnd renewal(frame);
                 GFHOLD holder;
                 if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(m), layer, true, &holder, false, false, nullptr) ==
                     0)

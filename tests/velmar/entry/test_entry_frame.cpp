@@ -13,6 +13,7 @@
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/entry/pitch_words.h"
+#include "tuplet_defs.h"
 #include "support/packed_value.h"
 #include "win32/winbase.h"
 
@@ -396,6 +397,118 @@ TEST_F(EntryFrameStore, TemporaryEntriesAreDeletedOnceWhenTheLastCopyGoes)
     // A new entry may now take one of the numbers; nothing deletes it.
     const int32_t reused = StoreLinkedEntry(0, 0);
     EXPECT_TRUE(EntryExists(reused));
+}
+
+// A renewed frame is a new frame in everything but its block: only a fresh
+// end entry, no tuplets, no temporary entries, neither flag, staff, measure
+// and layer 0; filled again it takes its old room without asking the heap.
+TEST_F(EntryFrameStore, ARenewedFrameIsANewFrameThatKeepsItsRoom)
+{
+    const int32_t a = StoreLinkedEntry(0, 0);
+    const TupletDef def = MakeTupletDef(3, 512, 2, 512);
+    ASSERT_GE(def.CreateForEntry(a), 0);
+    TGRAF frame = MakeFrame({kNote, kNote, kNote, kNote, kNote}, 512);
+    frame.GetEntry(0)->entryNumber = a;
+    frame.GetEntry(0)->flags |= kEntryStartsTuplet;
+    frame.GetEntry(4)[1].flags = kNote;  // marks the old end entry
+    frame.CalcElapsedAndDurations(0);
+    ASSERT_EQ(frame.GetTupletCount(), 1);
+    frame.hasSplitSources = true;
+    frame.staff = 3;
+    frame.measure = 7;
+    frame.layer = 2;
+    const TENTRY* block = frame.GetEntry(0);
+
+    frame.Renew();
+    EXPECT_EQ(frame.GetEntryCount(), 0);
+    EXPECT_EQ(frame.GetTupletCount(), 0);
+    EXPECT_FALSE(frame.scratch);
+    EXPECT_FALSE(frame.hasSplitSources);
+    EXPECT_EQ(frame.GetTemporaryEntries(), nullptr);
+    EXPECT_EQ(frame.staff, 0);
+    EXPECT_EQ(frame.measure, 0);
+    EXPECT_EQ(frame.layer, 0);
+    // The end entry is built afresh, as a new frame's is.
+    TENTRY entry;
+    entry.flags = kNote;
+    entry.notatedDuration = 256;
+    ASSERT_EQ(frame.AppendEntryCopy(entry), 0);
+    EXPECT_EQ(frame.GetEntry(0), block);
+    const TENTRY* end = frame.GetEntry(0) + 1;
+    EXPECT_EQ(end->flags, 0u);
+    EXPECT_EQ(end->notatedDuration, 0);
+    EXPECT_EQ(end->entryNumber, 0);
+    // Filled again up to its former size, the frame asks the heap for nothing.
+    StvHeapFailNextAllocations(1);
+    for (int32_t i = 1; i < 5; ++i)
+        EXPECT_EQ(frame.AppendEntryCopy(entry), i);
+    StvHeapFailNextAllocations(0);
+    EXPECT_EQ(frame.GetEntry(0), block);
+    frame.CalcElapsedAndDurations(0);
+    TGRAF same = MakeFrame({kNote, kNote, kNote, kNote, kNote}, 256);
+    same.CalcElapsedAndDurations(0);
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(frame.GetEntry(i)->elapsed, same.GetEntry(i)->elapsed) << i;
+        EXPECT_EQ(frame.GetEntry(i)->actualDuration, same.GetEntry(i)->actualDuration) << i;
+    }
+    EXPECT_EQ(frame.GetDuration(), same.GetDuration());
+    EXPECT_EQ(frame.GetTupletCount(), 0);
+}
+
+// Renewing lets the temporary entries go where destroying the frame would:
+// the last copy's renewal deletes them; a copy still holding them keeps them.
+TEST_F(EntryFrameStore, RenewingReleasesTheTemporaryEntriesAsDestructionWould)
+{
+    const int32_t a = StoreLinkedEntry(0, 0);
+    const int32_t b = StoreLinkedEntry(0, 0);
+    TGRAF frame;
+    ASSERT_TRUE(frame.AddTemporaryEntry(a));
+    ASSERT_TRUE(frame.AddTemporaryEntry(b));
+    ASSERT_TRUE(frame.scratch);
+    {
+        TGRAF copy(frame);
+        frame.Renew();
+        EXPECT_FALSE(frame.scratch);
+        EXPECT_EQ(frame.GetTemporaryEntries(), nullptr);
+        EXPECT_TRUE(EntryExists(a));
+        EXPECT_TRUE(EntryExists(b));
+        copy.Renew();
+        EXPECT_FALSE(EntryExists(a));
+        EXPECT_FALSE(EntryExists(b));
+    }
+    // A renewed frame takes new temporary entries of its own.
+    const int32_t c = StoreLinkedEntry(0, 0);
+    ASSERT_TRUE(frame.AddTemporaryEntry(c));
+    EXPECT_TRUE(frame.scratch);
+    frame.Renew();
+    EXPECT_FALSE(EntryExists(c));
+}
+
+// A loop body's guard renews the frame as the body's own frame would be
+// destroyed: at the end of each turn, also one left early.
+TEST_F(EntryFrameStore, TheScopeGuardRenewsAtTheEndOfEachTurn)
+{
+    TGRAF frame;
+    std::vector<int32_t> seen;
+    for (int32_t turn = 0; turn < 3; ++turn) {
+        const RenewAtScopeEnd renewal(frame);
+        seen.push_back(frame.GetEntryCount());
+        const int32_t temporary = StoreLinkedEntry(0, 0);
+        ASSERT_TRUE(frame.AddTemporaryEntry(temporary));
+        TENTRY entry;
+        entry.flags = kNote;
+        entry.notatedDuration = 1024;
+        for (int32_t i = 0; i <= turn; ++i)
+            frame.AppendEntryCopy(entry);
+        frame.staff = uint16_t(turn + 1);
+        if (turn == 1)
+            continue;
+        EXPECT_EQ(frame.GetEntryCount(), turn + 1);
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(frame.GetEntryCount(), 0);
+    EXPECT_FALSE(frame.scratch);
+    EXPECT_EQ(frame.staff, 0);
 }
 
 }  // namespace entry_frame_test
