@@ -400,11 +400,20 @@ int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t laye
 }
 
 int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, int16_t last, int16_t layer,
-                   const RebarOptions& options)
+                   const RebarOptions& options, TGRAF* reusedPool, TGRAF* reusedFrame)
 {
     int16_t out = first;
-    TGRAF pool;
-    TGRAF frame;
+    const bool lent = reusedPool && reusedFrame;
+    std::optional<TGRAF> ownPool;
+    TGRAF& pool = lent ? *reusedPool : ownPool.emplace();
+    std::optional<RenewAtScopeEnd> poolRenewal;
+    if (lent)
+        poolRenewal.emplace(pool);
+    std::optional<TGRAF> ownFrame;
+    TGRAF& frame = lent ? *reusedFrame : ownFrame.emplace();
+    std::optional<RenewAtScopeEnd> frameRenewal;
+    if (lent)
+        frameRenewal.emplace(frame);
     bool offsetSwitch = false;
     for (int16_t m = first; m <= last; ++m) {
         frame.Empty();
@@ -535,6 +544,10 @@ bool RebarRegion(EREGION& region, const RebarOptions& options)
         CollectBeatItems(beatItems, q, options.savedDurations);
     BeginDeferredEntryDeletes();
     bool ok = true;
+    // The pool and frame every layer's rebar works in, lent to each and
+    // renewed after it.
+    TGRAF rebarPool;
+    TGRAF rebarFrame;
     const IULIST list(q.GetIUList());
     for (int16_t slot = top; slot <= bottom && ok; ++slot) {
         INSTUSED item;
@@ -558,7 +571,8 @@ bool RebarRegion(EREGION& region, const RebarOptions& options)
                 continue;
             if (!(layers & (1u << layer)))
                 continue;
-            const int16_t reached = RebarLayer(region, staff, p.GetStartMeas(), p.GetEndMeas(), layer, options);
+            const int16_t reached =
+                RebarLayer(region, staff, p.GetStartMeas(), p.GetEndMeas(), layer, options, &rebarPool, &rebarFrame);
             if (reached < 0) {
                 ok = false;
                 break;

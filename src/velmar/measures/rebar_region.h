@@ -61,9 +61,12 @@ void ExtendRegionForRebar(EREGION& region, uint16_t stopFlags);
 // Rebars one layer of one staff over first .. last; the last measure
 // written (at least `last`), or -1 when the music could not be cut or no
 // measure could be added for it (what is left then stays, overfull, in the
-// last measure written).
+// last measure written). A caller that rebars layer after layer may lend
+// the pool and the frame the call works in (both or neither, as new when
+// lent): they are renewed on the way out, where frames of the call's own
+// would have been destroyed, and keep their blocks.
 int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, int16_t last, int16_t layer,
-                   const RebarOptions& options);
+                   const RebarOptions& options, TGRAF* reusedPool = nullptr, TGRAF* reusedFrame = nullptr);
 // Writes full measures from the pool from `output` on while they are not
 // past `input` (all that is left with `flushAll`); the next output measure.
 int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t layer, TGRAF& pool, TGRAF& frame,
