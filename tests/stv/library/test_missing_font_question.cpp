@@ -53,8 +53,6 @@ protected:
 
 TEST_F(MissingFontQuestion, UnseenItKeepsTheFontByItsNameAsTheShippedDialogRunHeadlessDoes)
 {
-    if (TopLevelCount() != 0)
-        GTEST_SKIP() << "windows of other tests still stand: every question is a dialog run";
     // A driver that does nothing makes the shipped dialog run: built from
     // its template, ended by its OK button over the choice it starts with.
     StvSetModalDialogDriver(DoNothing, nullptr);
@@ -63,8 +61,11 @@ TEST_F(MissingFontQuestion, UnseenItKeepsTheFontByItsNameAsTheShippedDialogRunHe
     EXPECT_EQ(run, std::to_string(kMissingFontDialog) + ":" + std::to_string(kMissingFontAddByName) + ":0 ");
 
     // Without the driver nobody sees the question: the same answer, noted
-    // as that run was, and no window built.
+    // as that run was, and no window built. (Windows this process's other
+    // tests left standing would see it: then every question is a run.)
     StvSetModalDialogDriver(nullptr, nullptr);
+    if (TopLevelCount() != 0)
+        GTEST_SKIP() << "windows of other tests still stand: every question is a dialog run";
     StvClearModalDialogLog();
     ASSERT_TRUE(StvAnswerUnseenModalDialog(ResourceLibraryHandle, kMissingFontDialog, kMissingFontAddByName));
     EXPECT_EQ(Log(), run);
