@@ -919,4 +919,43 @@ void StvClearModalDialogLog()
     Registry().log.clear();
 }
 
+BOOL StvAnswerUnseenModalDialog(HINSTANCE instance, int templateId, INT_PTR pressed)
+{
+    {
+        std::lock_guard<std::mutex> lock(Registry().mutex);
+        if (Registry().driver)
+            return FALSE;
+        // A registered template is read afresh each time and may differ
+        // from the module's own, which the caller's answer is for.
+        auto& templates = Registry().templates;
+        if (templates.count({instance, templateId}) || templates.count({nullptr, templateId}))
+            return FALSE;
+    }
+    // Whatever a headless run could touch beyond its own windows: another
+    // window (focus, activation, paints), a hook, a queued message or timer
+    // its pump would dispatch, a screen it would poll.
+    if (StvScreenIsReal() || ThreadHasHooks() || NextWindowCreationHooked() || !ThreadQueueHoldsNothing() ||
+        !TopLevelWindows().empty())
+        return FALSE;
+    const std::shared_ptr<const DialogTemplate> loaded = LoadTemplate(instance, TemplateName{templateId, {}});
+    if (!loaded)
+        return FALSE;
+    {
+        // The run would make the dialog and every item, or fail.
+        Guard guard(Lock());
+        const auto made = [instance](const Text& className) {
+            const auto cls = FindClass(ClassNameFrom(className.c_str()), instance);
+            return cls && cls->proc;
+        };
+        if (!made(Text(u"#32770")))
+            return FALSE;
+        for (const ItemTemplate& item : loaded->items)
+            if (!made(item.className))
+                return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(Registry().mutex);
+    Registry().log.push_back(StvModalDialogRecord{templateId, pressed, nullptr});
+    return TRUE;
+}
+
 }  // extern "C"

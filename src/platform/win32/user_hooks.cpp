@@ -73,6 +73,14 @@ bool CbtHooksRefuse(int code, WPARAM wParam, LPARAM lParam)
     return proc && proc(code, wParam, lParam) != 0;
 }
 
+bool ThreadHasHooks()
+{
+    const DWORD thread = GetCurrentThreadId();
+    std::lock_guard<std::mutex> lock(Table().mutex);
+    return std::any_of(Table().hooks.begin(), Table().hooks.end(),
+                       [thread](const Hook& hook) { return hook.thread == thread; });
+}
+
 }  // namespace stvuser
 
 extern "C" {

@@ -308,6 +308,8 @@ std::shared_ptr<Window> FindOrFail(HWND window);
 // Offers a window event to the thread's WH_CBT hooks; true when one refuses
 // it (nonzero answer).
 bool CbtHooksRefuse(int code, WPARAM wParam, LPARAM lParam);
+// Whether the calling thread has a hook of any kind installed.
+bool ThreadHasHooks();
 // As FindOrFail, and refuses the desktop with ERROR_ACCESS_DENIED: it is
 // neither destroyed nor moved.
 std::shared_ptr<Window> FindOrFailNotDesktop(HWND window);
@@ -348,6 +350,11 @@ HWND FindWindowOfOtherProcess(const char* className);
 LRESULT CallProc(WNDPROC proc, bool unicodeProc, HWND window, UINT message, WPARAM wParam,
                  LPARAM lParam, bool unicodeCaller);
 std::shared_ptr<ThreadQueue> CurrentQueue();
+// Nothing a message loop of the calling thread could take but paints: no
+// posted message, no quit, no timer, and no screen polled.
+bool ThreadQueueHoldsNothing();
+// Whether the calling thread's next window is to be handed to a creation hook.
+bool NextWindowCreationHooked();
 void ForgetWindowTimers(HWND window);
 // A one-shot timer of this layer's own: after `elapseMs` the window's queue
 // gives `message` with these parameters once (an armed one is set anew).

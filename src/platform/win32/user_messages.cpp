@@ -479,6 +479,16 @@ std::shared_ptr<ThreadQueue> CurrentQueue()
     return t_queue;
 }
 
+bool ThreadQueueHoldsNothing()
+{
+    if (g_pollHook.load())
+        return false;
+    auto q = CurrentQueue();
+    Guard guard(Lock());
+    std::unique_lock<std::mutex> lock(q->mutex);
+    return q->posted.empty() && !q->quit && q->timers.empty();
+}
+
 // The queue of a live window; null for a window that is gone.
 std::shared_ptr<ThreadQueue> QueueOfWindow(HWND window)
 {

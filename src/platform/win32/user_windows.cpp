@@ -476,6 +476,11 @@ std::vector<HWND> TopLevelWindows()
     return Find(Desktop())->children;
 }
 
+bool NextWindowCreationHooked()
+{
+    return NextCreationHook().hook != nullptr;
+}
+
 }  // namespace stvuser
 
 using namespace stvuser;

@@ -1573,6 +1573,19 @@ STVPLATFORM_API HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL 
 // it, it ends with IDOK. The owner is enabled again, the dialog destroyed and
 // the EndDialog value answered. A missing template answers -1 with
 // ERROR_RESOURCE_NAME_NOT_FOUND.
+//
+// StvAnswerUnseenModalDialog stands for such a headless run that nobody
+// could see or steer: no modal driver, no real screen, and nothing of the
+// calling thread that the run could reach (no window, hook, pending creation
+// hook, queued message, quit, timer or polled screen). Such a run of the
+// module's own template `templateId` (none registered in its place), owned by
+// no window, only builds the dialog, offers it its own paints and sends it
+// IDOK. For a procedure whose answer to that is known to the caller
+// (`pressed`), this notes the run in the modal log as DialogBoxParam would
+// and returns TRUE without building the dialog. FALSE when the run could be
+// seen or steered, or its template or a class of its items is missing: the
+// dialog is then to be run.
+STVPLATFORM_API BOOL StvAnswerUnseenModalDialog(HINSTANCE instance, int templateId, INT_PTR pressed);
 STVPLATFORM_API HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent,
                                                DLGPROC dialogProc, LPARAM initParam);
 STVPLATFORM_API HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent,

@@ -37,6 +37,11 @@ INT_PTR CALLBACK MissingFontProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 int32_t AskMissingFont(const char* name)
 {
+    // Run where nobody sees or steers it, the question is ended by its OK
+    // button over the choice it starts with, keeping the font by its name:
+    // the platform notes such a run without building the dialog.
+    if (StvAnswerUnseenModalDialog(ResourceLibraryHandle, kMissingFontDialog, kMissingFontAddByName))
+        return kMissingFontAddByName;
     const INT_PTR answer = DialogBoxParamA(ResourceLibraryHandle, MAKEINTRESOURCEA(kMissingFontDialog), nullptr,
                                            MissingFontProc, reinterpret_cast<LPARAM>(name ? name : ""));
     // A dialog that could not be shown is a cancel, never a silent choice.

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "velmar/maps/percussion_map.h"
 #include "velmar/maps/percussion_midi_maps.h"
@@ -233,14 +235,35 @@ void DeleteEmptyPercussionMaps()
 
 void MergeDuplicatePercussionMaps(uint16_t firstId)
 {
-    uint16_t id = firstId > 0 ? uint16_t(firstId - 1) : 0;
-    while (NextPercussionMapId(&id)) {
+    // The walk deletes only the map it stands on and changes no other map's
+    // notes (a merge remaps drum staves), so the ids are listed once, and a
+    // map below the one compared is loaded once, when it is first reached,
+    // then kept: the maps compared and their order are those of walking and
+    // loading afresh each time.
+    struct Known {
+        uint16_t id;
+        bool deleted;
+        std::unique_ptr<PercussionMap> map;
+    };
+    std::vector<Known> known;
+    for (uint16_t id = 0; NextPercussionMapId(&id);)
+        known.push_back({id, false, nullptr});
+    const uint16_t from = firstId > 0 ? uint16_t(firstId - 1) : 0;
+    for (size_t at = 0; at < known.size(); ++at) {
+        const uint16_t id = known[at].id;
+        if (id <= from)
+            continue;
         const PercussionMap map(id);
-        uint16_t earlier = 0;
-        while (NextPercussionMapId(&earlier) && earlier < id) {
-            if (PercussionMap(earlier) == map) {
-                RemapDrumStaffMaps(id, earlier);
+        for (size_t e = 0; e < at; ++e) {
+            Known& earlier = known[e];
+            if (earlier.deleted)
+                continue;
+            if (!earlier.map)
+                earlier.map = std::make_unique<PercussionMap>(earlier.id);
+            if (*earlier.map == map) {
+                RemapDrumStaffMaps(id, earlier.id);
                 DeletePercussionMap(id);
+                known[at].deleted = true;
                 break;
             }
         }

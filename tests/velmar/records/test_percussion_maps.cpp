@@ -439,6 +439,79 @@ TEST_F(PercussionMaps, MergingLeavesMapsBelowTheFirstIdAlone)
     EXPECT_EQ(FirstLevelOf(3), 3);
 }
 
+// The merge as a walk that lists the ids and loads every map afresh at each
+// comparison; the merge must leave what this leaves.
+void MergeLoadingAfresh(uint16_t firstId)
+{
+    uint16_t id = firstId > 0 ? uint16_t(firstId - 1) : 0;
+    while (NextPercussionMapId(&id)) {
+        const PercussionMap map(id);
+        uint16_t earlier = 0;
+        while (NextPercussionMapId(&earlier) && earlier < id) {
+            if (PercussionMap(earlier) == map) {
+                RemapDrumStaffMaps(id, earlier);
+                DeletePercussionMap(id);
+                break;
+            }
+        }
+    }
+    CompactPercussionMapIds();
+}
+
+TEST_F(PercussionMaps, MergingLeavesTheMapsAndStavesAWalkLoadingEveryMapAfreshLeaves)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint16_t, int16_t>> maps;  // id, level of its one note (0: no notes)
+        uint16_t firstId;
+    };
+    const Case cases[] = {
+        {"no maps", {}, 1},
+        {"all different", {{1, 1}, {2, 2}, {3, 3}}, 1},
+        {"runs of equal maps with gaps", {{2, 5}, {4, 5}, {5, 6}, {9, 5}, {11, 6}, {12, 7}, {20, 7}}, 1},
+        {"equal maps on both sides of the first id", {{1, 4}, {2, 4}, {3, 5}, {6, 4}, {7, 5}, {8, 5}}, 3},
+        {"maps without notes", {{1, 0}, {3, 0}, {4, 2}, {6, 2}, {7, 0}}, 1},
+        {"the first id past every map", {{1, 1}, {2, 1}}, 9},
+        {"first id 0", {{1, 3}, {2, 3}, {5, 3}}, 0},
+    };
+    const auto setUp = [&](const Case& c) {
+        for (uint16_t id = 0; NextPercussionMapId(&id);)
+            DeletePercussionMap(id);
+        for (const auto& [id, level] : c.maps) {
+            if (level == 0)
+                ASSERT_TRUE(SavePercussionMapName(id, "empty"));
+            else
+                StoreNumberedMap(id, level);
+            // Two staves and a style use each map.
+            UseMap(false, uint16_t(100 + id), id);
+            UseMap(false, uint16_t(200 + id), id);
+            UseMap(true, uint16_t(100 + id), id);
+        }
+    };
+    const auto state = [&](const Case& c) {
+        std::string text;
+        for (uint16_t id = 0; NextPercussionMapId(&id);) {
+            char name[kPercussionMapNameSize] = {};
+            LoadPercussionMapName(id, name);
+            text += std::to_string(id) + "=" + name + "/" + std::to_string(FirstLevelOf(id)) + " ";
+        }
+        for (const auto& [id, level] : c.maps)
+            text += std::to_string(GetDrumStaffMap(false, uint16_t(100 + id))) + "," +
+                    std::to_string(GetDrumStaffMap(false, uint16_t(200 + id))) + "," +
+                    std::to_string(GetDrumStaffMap(true, uint16_t(100 + id))) + " ";
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setUp(c);
+        MergeLoadingAfresh(c.firstId);
+        const std::string expected = state(c);
+        setUp(c);
+        MergeDuplicatePercussionMaps(c.firstId);
+        EXPECT_EQ(state(c), expected);
+    }
+}
+
 // ---- Older note definitions ---------------------------------------------------
 
 OldPercussionNoteDef OldDef(uint16_t key, int16_t level, uint16_t closed, uint16_t open)
