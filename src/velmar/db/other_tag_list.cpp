@@ -6,6 +6,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/noted_undo_lists.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/other_cmper_map_shared_mgr.h"
 #include "velmar/db/other_cmper_map_unshared_mgr.h"
@@ -48,59 +49,6 @@ int32_t WorkOutOtherTagMgrKind(uint16_t tag)
     }
     return OtherTableKind(tag);
 }
-
-// The undo lists standing rows were reached with, each noted once under a
-// number: a row has room in its padding for a 16-bit number, not for a
-// pointer. Every row of a document is reached with the document's own undo
-// history, so few lists are ever noted; a number is never given to another
-// list and is only read back, so a list that has gone leaves a number no row
-// of a live list holds. Noted inverted, so that the leak checker never takes
-// a noted list for a reference to it. When every number is taken, rows get
-// their managers at once, as they did before rows could stand. UI thread
-// only, as the document list is.
-class NotedUndoLists {
-public:
-    static constexpr uint16_t kMaxLists = 16384;
-
-    // The list's number (1 or more); 0 when it cannot be noted.
-    static uint16_t Note(UndoTransactionList* list)
-    {
-        Table& table = Noted();
-        const uintptr_t inverted = ~reinterpret_cast<uintptr_t>(list);
-        if (table.count > 0 && table.lists[table.last] == inverted)
-            return uint16_t(table.last + 1);
-        for (uint16_t i = 0; i < table.count; ++i) {
-            if (table.lists[i] == inverted) {
-                table.last = i;
-                return uint16_t(i + 1);
-            }
-        }
-        if (table.count >= kMaxLists)
-            return 0;
-        table.lists[table.count] = inverted;
-        table.last = table.count;
-        return ++table.count;
-    }
-
-    static UndoTransactionList* Find(uint16_t number)
-    {
-        const Table& table = Noted();
-        return number > 0 && number <= table.count ? reinterpret_cast<UndoTransactionList*>(~table.lists[number - 1])
-                                                   : nullptr;
-    }
-
-private:
-    struct Table {
-        uintptr_t lists[kMaxLists];
-        uint16_t count;
-        uint16_t last;
-    };
-    static Table& Noted()
-    {
-        static constinit Table table{};
-        return table;
-    }
-};
 
 // What a manager of each kind answers just as made, which is what a row
 // standing for it answers: GetMemorySize, CountObjects, CountRecords and
