@@ -8,13 +8,13 @@
 class UndoTransactionList;
 
 // Every row of a document is reached with the document's own undo history,
-// so few lists are ever noted (one table for the other and the detail
-// lists); a number is never given to another
-// list and is only read back, so a list that has gone leaves a number no row
-// of a live list holds. Noted inverted, so that the leak checker never takes
-// a noted list for a reference to it. When every number is taken, rows get
-// their managers at once, as they did before rows could stand. UI thread
-// only, as the document list is.
+// so few lists are ever noted (one table serves the other and the detail
+// lists). A number stands for an address and reads back as that pointer: a
+// new list at the address of one that has gone gets the same number.
+// Noted inverted, so that the leak checker never takes a noted list for a
+// reference to it. When every number is taken, rows get their managers at
+// once, as they did before rows could stand. UI thread only, as the document
+// list is.
 class NotedUndoLists {
 public:
     static constexpr uint16_t kMaxLists = 16384;
