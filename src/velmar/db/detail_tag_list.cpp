@@ -6,6 +6,7 @@
 #include "velmar/db/detail_cmper_map_unshared_mgr.h"
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
+#include "velmar/db/noted_undo_lists.h"
 #include "velmar/db/recycled_storage.h"
 #include "velmar/db/database_class_mgr.h"
 
@@ -75,6 +76,39 @@ DetailRecMgr* MakeKept(UndoTransactionList* undoList)
     return made;
 }
 
+// What a manager of each kind answers just as made, which is what a row
+// standing for it answers: GetMemorySize, CountObjects, CountRecords and
+// GetUnusedMemory, asked once of a manager made for the purpose.
+struct EmptyDetailMgrFigures {
+    int32_t memory = 0;
+    int32_t objects = 0;
+    int32_t records = 0;
+    int32_t unused = 0;
+};
+
+template <typename Mgr>
+EmptyDetailMgrFigures DetailFiguresOf()
+{
+    const Mgr made(nullptr);
+    return {made.GetMemorySize(), made.CountObjects(), made.CountRecords(), made.GetUnusedMemory()};
+}
+
+// The figures of the manager MakeMgr makes for the tag.
+const EmptyDetailMgrFigures& EmptyDetailFigures(uint16_t tag)
+{
+    static const EmptyDetailMgrFigures shared = DetailFiguresOf<DetailCmperMapSharedMgr>();
+    static const EmptyDetailMgrFigures partial = DetailFiguresOf<DetailCmperMapPartialSharedMgr>();
+    static const EmptyDetailMgrFigures unshared = DetailFiguresOf<DetailCmperMapUnsharedMgr>();
+    switch (GetDetailTagMgrKind(tag)) {
+    case kClassMgrKindPartiallyShared:
+        return partial;
+    case kClassMgrKindUnshared:
+        return unshared;
+    default:
+        return shared;
+    }
+}
+
 }  // namespace
 
 DetailRecMgr* DetailTagRecord::MakeMgr(uint16_t forTag, UndoTransactionList* undoList, int8_t& kind)
@@ -111,10 +145,27 @@ void DetailTagRecord::DestroyMgr(DetailRecMgr* mgr, int8_t kind)
     }
 }
 
+UndoTransactionList* DetailTagRecord::RowUndoList() const
+{
+    if (manager)
+        return manager->GetUndoList();
+    return standingUndo != 0 ? NotedUndoLists::Find(standingUndo) : nullptr;
+}
+
+void DetailTagRecord::MakeStandingMgr()
+{
+    if (standingUndo == 0)
+        return;
+    UndoTransactionList* const undoList = NotedUndoLists::Find(standingUndo);
+    manager = MakeMgr(uint16_t(tag), undoList, madeKind);
+    // Stands no longer once made; a refusal throws with the row still standing.
+    standingUndo = 0;
+}
+
 DetailTagRecord::DetailTagRecord(const DetailTagRecord& other) : eDatabaseObject(), tag(other.tag)
 {
-    if (other.manager)
-        manager = MakeMgr(uint16_t(tag), other.manager->GetUndoList(), madeKind);
+    if (other.manager || other.standingUndo != 0)
+        manager = MakeMgr(uint16_t(tag), other.RowUndoList(), madeKind);
 }
 
 DetailTagRecord& DetailTagRecord::operator=(const DetailTagRecord& other)
@@ -124,11 +175,14 @@ DetailTagRecord& DetailTagRecord::operator=(const DetailTagRecord& other)
         // The new manager is made before the old one goes, as a pointer's
         // reset does: a refusal leaves the row as it was.
         int8_t kind = 0;
-        DetailRecMgr* made = other.manager ? MakeMgr(uint16_t(tag), other.manager->GetUndoList(), kind) : nullptr;
+        DetailRecMgr* made = other.manager || other.standingUndo != 0
+                                 ? MakeMgr(uint16_t(tag), other.RowUndoList(), kind)
+                                 : nullptr;
         DetailRecMgr* old = manager;
         const int8_t oldKind = madeKind;
         manager = made;
         madeKind = kind;
+        standingUndo = 0;
         if (old)
             DestroyMgr(old, oldKind);
     }
@@ -143,6 +197,10 @@ DetailTagRecord::~DetailTagRecord()
 
 void DetailTagRecord::CreateRecMgr(uint16_t newTag, UndoTransactionList* undoList)
 {
+    if (standingUndo != 0) {
+        MakeStandingMgr();
+        return;
+    }
     if (manager || newTag == 0)
         return;
     tag = int16_t(newTag);
@@ -156,21 +214,29 @@ void* DetailTagRecord::GetRecordPointer(uint16_t cmp1, uint16_t cmp2, int16_t in
 
 int32_t DetailTagRecord::GetMemorySize() const
 {
+    if (standingUndo != 0)
+        return int32_t(sizeof(*this)) + EmptyDetailFigures(uint16_t(tag)).memory;
     return int32_t(sizeof(*this)) + (manager ? manager->GetMemorySize() : 0);
 }
 
 int32_t DetailTagRecord::CountObjects() const
 {
+    if (standingUndo != 0)
+        return 1 + EmptyDetailFigures(uint16_t(tag)).objects;
     return 1 + (manager ? manager->CountObjects() : 0);
 }
 
 int32_t DetailTagRecord::CountRecords() const
 {
+    if (standingUndo != 0)
+        return EmptyDetailFigures(uint16_t(tag)).records;
     return manager ? manager->CountRecords() : 0;
 }
 
 int32_t DetailTagRecord::GetUnusedMemory() const
 {
+    if (standingUndo != 0)
+        return EmptyDetailFigures(uint16_t(tag)).unused;
     return manager ? manager->GetUnusedMemory() : 0;
 }
 
@@ -185,12 +251,26 @@ DetailRecMgr* DetailTagList::GetRecMgr(uint16_t tag, UndoTransactionList* undoLi
     const int32_t row = int32_t(tag) - kDetailTagListBase;
     if (row >= count) {
         const int32_t old = count;
-        if (!SetCount(row + 1))
-            return nullptr;
-        for (int32_t r = old; r <= row; ++r)
-            GetItems()[r].CreateRecMgr(uint16_t(kDetailTagListBase + r), undoList);
+        const uint16_t noted = NotedUndoLists::Note(undoList);
+        if (noted == 0) {
+            if (!SetCount(row + 1))
+                return nullptr;
+            for (int32_t r = old; r <= row; ++r)
+                GetItems()[r].CreateRecMgr(uint16_t(kDetailTagListBase + r), undoList);
+        } else {
+            // A document reaches most detail tags while it is made and uses
+            // few: the rows below the tag are built standing for their empty
+            // managers. The block grows as SetCount grows it.
+            if (!SetCountNoInit(row + 1))
+                return nullptr;
+            DetailTagRecord* const rows = GetItems();
+            for (int32_t r = old; r < row; ++r)
+                new (rows + r) DetailTagRecord(int16_t(kDetailTagListBase + r), noted);
+            new (rows + row) DetailTagRecord;
+            rows[row].CreateRecMgr(uint16_t(tag), undoList);
+        }
     }
-    return RowMgr(row);
+    return GetItems()[row].GetRecMgr();
 }
 
 DetailRecMgr* DetailTagList::FindRecMgr(uint16_t tag) const
@@ -198,7 +278,7 @@ DetailRecMgr* DetailTagList::FindRecMgr(uint16_t tag) const
     if (tag <= kDetailTagListBase)
         return nullptr;
     const int32_t row = int32_t(tag) - kDetailTagListBase;
-    return row < count ? RowMgr(row) : nullptr;
+    return row < count ? GetItems()[row].GetRecMgr() : nullptr;
 }
 
 int16_t DetailTagList::LoadNextRecordAcrossTags(DetailRecPre2007& record, int16_t incident) const

@@ -1,7 +1,11 @@
 // The detail records of one document: one row per detail tag, row i for tag
 // 1000 + i, each owning the manager of its tag. A manager comes into being on
 // the first request for its tag, and the kind it gets then (shared, unshared,
-// partially shared) stays for the document's life.
+// partially shared) stays for the document's life. A request grows the table
+// to its tag; the rows it passes on the way stand for empty managers of their
+// tags, on the undo list of that request, until their manager is first asked
+// for: walks, searches and statistics answer for them what an empty manager
+// answers.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +42,20 @@ public:
     ~DetailTagRecord() override;
 
     // On a row without a manager and for a tag other than 0: stores the tag
-    // and a new manager of the tag's kind.
+    // and a new manager of the tag's kind. A standing row gets the manager it
+    // stands for, on the undo list it was reached with.
     void CreateRecMgr(uint16_t tag, UndoTransactionList* undoList);
 
-    DetailRecMgr* GetRecMgr() const { return manager; }
+    // The manager; a standing row's is made here.
+    DetailRecMgr* GetRecMgr() const
+    {
+        if (standingUndo != 0)
+            const_cast<DetailTagRecord*>(this)->MakeStandingMgr();
+        return manager;
+    }
     int16_t GetTag() const { return tag; }
+    // Whether the row stands for an empty manager not made yet.
+    bool IsStanding() const { return standingUndo != 0; }
 
     // The manager's stored payload for the current part, or null.
     void* GetRecordPointer(uint16_t cmp1, uint16_t cmp2, int16_t incident) const;
@@ -53,17 +66,33 @@ public:
     int32_t GetUnusedMemory() const override;
 
 private:
+    friend class DetailTagList;
+    // A row of `standingTag` standing for its empty manager, on the undo list
+    // noted under `undoNumber` (1 or more).
+    DetailTagRecord(int16_t standingTag, uint16_t undoNumber) : tag(standingTag), standingUndo(undoNumber) {}
+
     // A manager of the tag's kind (its kind stored in `kind`), in a block kept
     // from a destroyed manager of that type when there is one; destroyed by
     // DestroyMgr as the kind it was made as.
     static DetailRecMgr* MakeMgr(uint16_t tag, UndoTransactionList* undoList, int8_t& kind);
     static void DestroyMgr(DetailRecMgr* mgr, int8_t kind);
+    // Makes the manager a standing row stands for; nothing for any other row.
+    void MakeStandingMgr();
+    // The undo list of the manager, made or stood for; null without one.
+    UndoTransactionList* RowUndoList() const;
+    // The manager as it is, null while the row stands: what walks, searches
+    // and counts read, which pass an empty manager by.
+    DetailRecMgr* MadeMgr() const { return manager; }
 
     DetailRecMgr* manager = nullptr;  // owned
     int16_t tag = 0;
-    // The kind the manager was made as (in the row's padding: the row's size,
-    // which the statistics count, is that of the pointer and the tag).
+    // The kind the manager was made as (in the row's padding, with the
+    // standing mark: the row's size, which the statistics count, is that of
+    // the pointer and the tag).
     int8_t madeKind = 0;
+    // 0, or for a standing row the number under which the undo list it was
+    // reached with is noted (1 or more).
+    uint16_t standingUndo = 0;
 };
 // Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
 // points back into it.
@@ -81,11 +110,12 @@ public:
     }
     ~DetailTagList() override = default;
 
-    // The manager of a tag, creating the rows up to it (each with its manager).
-    // Null below 1000 and above the last detail tag: the table never grows
-    // past the detail tags.
+    // The manager of a tag, creating the rows up to it (those below the tag
+    // standing for their managers). Null below 1000 and above the last detail
+    // tag: the table never grows past the detail tags.
     DetailRecMgr* GetRecMgr(uint16_t tag, UndoTransactionList* undoList);
-    // The manager of a tag whose row exists; creates nothing.
+    // The manager of a tag whose row exists (made here when the row stood);
+    // adds no row.
     DetailRecMgr* FindRecMgr(uint16_t tag) const;
 
     // The next detail record in tag, pair and incident order from the
@@ -106,5 +136,6 @@ public:
     int32_t GetUnusedMemory() const override;
 
 private:
-    DetailRecMgr* RowMgr(int32_t row) const { return GetItems()[row].GetRecMgr(); }
+    // The row's manager as it is: null while the row stands.
+    DetailRecMgr* RowMgr(int32_t row) const { return GetItems()[row].MadeMgr(); }
 };

@@ -6,6 +6,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/noted_undo_lists.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/other_cmper_map_shared_mgr.h"
 #include "velmar/db/other_cmper_map_unshared_mgr.h"
@@ -49,6 +50,37 @@ int32_t WorkOutOtherTagMgrKind(uint16_t tag)
     return OtherTableKind(tag);
 }
 
+// What a manager of each kind answers just as made, which is what a row
+// standing for it answers: GetMemorySize, CountObjects, CountRecords and
+// GetUnusedMemory, asked once of a manager made for the purpose.
+struct EmptyMgrFigures {
+    int32_t memory = 0;
+    int32_t objects = 0;
+    int32_t records = 0;
+    int32_t unused = 0;
+};
+
+template <typename Mgr>
+EmptyMgrFigures FiguresOf()
+{
+    const Mgr made(nullptr);
+    return {made.GetMemorySize(), made.CountObjects(), made.CountRecords(), made.GetUnusedMemory()};
+}
+
+const EmptyMgrFigures& EmptyFigures(int32_t kind)
+{
+    static const EmptyMgrFigures figures[] = {
+        FiguresOf<OtherCmperMapSharedMgr>(),
+        FiguresOf<OtherCmperMapPartialSharedMgr>(),
+        FiguresOf<OtherCmperMapUnsharedMgr>(),
+        FiguresOf<MeasSpecListMgr>(),
+    };
+    static_assert(kOtherMgrKindShared == 0 && kOtherMgrKindPartiallyShared == 1 && kOtherMgrKindUnshared == 2 &&
+                  kOtherMgrKindMeasureSpec == 3);
+    // MakeMgr makes a shared manager for any kind outside the four.
+    return figures[kind >= 0 && kind <= kOtherMgrKindMeasureSpec ? kind : kOtherMgrKindShared];
+}
+
 }  // namespace
 
 int32_t GetOtherTagMgrKind(uint16_t tag)
@@ -70,14 +102,14 @@ uint64_t OtherTagMgrsDestroyed = 0;
 
 OtherTagRecord::OtherTagRecord(const OtherTagRecord& other) : eDatabaseObject(), OtherTagRecordFields()
 {
-    MakeMgr(other.tag, other.mgr ? other.mgr->undoList : nullptr);
+    MakeMgr(other.tag, other.RowUndoList());
 }
 
 OtherTagRecord& OtherTagRecord::operator=(const OtherTagRecord& other)
 {
     if (this != &other) {
         DestroyMgr();
-        MakeMgr(other.tag, other.mgr ? other.mgr->undoList : nullptr);
+        MakeMgr(other.tag, other.RowUndoList());
     }
     return *this;
 }
@@ -87,9 +119,29 @@ OtherTagRecord::~OtherTagRecord()
     DestroyMgr();
 }
 
+UndoTransactionList* OtherTagRecordFields::RowUndoList() const
+{
+    if (mgr)
+        return mgr->undoList;
+    return IsStanding() ? NotedUndoLists::Find(standingUndo) : nullptr;
+}
+
+void OtherTagRecordFields::MakeStandingMgr()
+{
+    if (!IsStanding())
+        return;
+    UndoTransactionList* const undoList = NotedUndoLists::Find(standingUndo);
+    standingUndo = 0;
+    MakeMgr(tag, undoList);
+}
+
 void OtherTagRecordFields::DestroyMgr()
 {
-    if (mgr) {
+    if (IsStanding()) {
+        // Its empty manager is destroyed with the row, as if it had been made.
+        ++OtherTagMgrsDestroyed;
+        standingUndo = 0;
+    } else if (mgr) {
         ++OtherTagMgrsDestroyed;
         // Destroyed as the type it was made with; its block is kept for the
         // next manager of that type.
@@ -141,26 +193,35 @@ void OtherTagRecordFields::MakeMgr(uint16_t newTag, UndoTransactionList* undoLis
 
 int32_t OtherTagRecord::GetMemorySize() const
 {
+    if (IsStanding())
+        return int32_t(sizeof(*this)) + EmptyFigures(GetOtherTagMgrKind(tag)).memory;
     return int32_t(sizeof(*this)) + (mgr ? mgr->GetMemorySize() : 0);
 }
 
 int32_t OtherTagRecord::CountObjects() const
 {
+    if (IsStanding())
+        return 1 + EmptyFigures(GetOtherTagMgrKind(tag)).objects;
     return 1 + (mgr ? mgr->CountObjects() : 0);
 }
 
 int32_t OtherTagRecord::CountRecords() const
 {
+    if (IsStanding())
+        return EmptyFigures(GetOtherTagMgrKind(tag)).records;
     return mgr ? mgr->CountRecords() : 0;
 }
 
 int32_t OtherTagRecord::GetUnusedMemory() const
 {
+    if (IsStanding())
+        return EmptyFigures(GetOtherTagMgrKind(tag)).unused;
     return mgr ? mgr->GetUnusedMemory() : 0;
 }
 
 void* OtherTagRecord::GetRecordPointer(uint16_t cmper, int16_t incident)
 {
+    // A standing row's empty manager holds no record.
     return mgr ? mgr->GetRecordPointer(cmper, int16_t(CurrentPartID), incident) : nullptr;
 }
 
@@ -172,15 +233,32 @@ OtherTagRecord* OtherTagList::ReachRow(int16_t tag, UndoTransactionList* undoLis
     if (tag <= 0 || tag > int16_t(kLastOtherTag))
         return nullptr;
     const int32_t old = GetCount();
-    if (old <= tag && !SetCount(tag + 1))
-        return nullptr;
-    // A new document reaches a hundred tags and more at once: the rows are
-    // found once for all of them.
-    OtherTagRecord* const rows = GetItems();
-    for (int32_t i = old; i <= tag; ++i)
-        rows[i].CreateMgr(uint16_t(i), undoList);
-    OtherTagRecord& row = rows[tag];
-    row.CreateMgr(uint16_t(tag), undoList);  // again, if memory failed before
+    if (old <= tag) {
+        // A new document reaches a hundred tags and more at once, most of
+        // which it never uses: the rows below the tag are built standing for
+        // their empty managers. The block grows as SetCount grows it.
+        const uint16_t noted = NotedUndoLists::Note(undoList);
+        if (noted == 0) {
+            if (!SetCount(tag + 1))
+                return nullptr;
+            for (int32_t i = old; i < tag; ++i)
+                GetItems()[i].CreateMgr(uint16_t(i), undoList);
+        } else {
+            if (!SetCountNoInit(tag + 1))
+                return nullptr;
+            OtherTagRecord* const rows = GetItems();
+            int32_t i = old;
+            if (i == 0)
+                new (rows + i++) OtherTagRecord;  // row 0 never has a manager
+            for (; i < tag; ++i)
+                new (rows + i) OtherTagRecord(uint16_t(i), noted);
+            new (rows + tag) OtherTagRecord;
+        }
+    }
+    OtherTagRecord& row = GetItems()[tag];
+    // Made on the undo list it stood for when it was reached before; made
+    // again with this one if memory failed before.
+    row.CreateMgr(uint16_t(tag), undoList);
     return &row;
 }
 
@@ -197,9 +275,16 @@ OtherTagRecord* OtherTagList::MadeRow(int16_t tag)
     return nullptr;
 }
 
-const OtherTagRecord* OtherTagList::Row(int16_t tag) const
+OtherTagRecord* OtherTagList::Row(int16_t tag) const
 {
-    return tag > 0 && tag < GetCount() ? GetItems() + tag : nullptr;
+    if (tag <= 0 || tag >= GetCount())
+        return nullptr;
+    // The rows lie in the list's block, not in the list object: making a
+    // standing row's manager changes what the row holds, not what the list
+    // answers.
+    OtherTagRecord* row = const_cast<OtherTagRecord*>(GetItems()) + tag;
+    row->MakeStandingMgr();
+    return row;
 }
 
 OtherRecMgr* OtherTagList::GetMgr(int16_t tag, UndoTransactionList* undoList)

@@ -1,7 +1,11 @@
 // The other records of one document: one row per tag (1 to 321), each
 // owning the record manager of its tag. A tag's manager is made on first use,
 // with the kind that decides how the score and its linked parts share the
-// tag's records.
+// tag's records. Reaching a tag makes the rows of every tag below it too;
+// those rows stand for empty managers of their kinds, on the undo list they
+// were reached with, until a lookup first asks for their manager: a document
+// uses a few dozen of its 321 tags, and an empty manager is all walks,
+// searches and statistics would ever have found in the others.
 #pragma once
 
 #include <cstdint>
@@ -28,32 +32,51 @@ enum : int32_t {
 // has a preference, the fixed table otherwise.
 int32_t GetOtherTagMgrKind(uint16_t tag);
 
-// Counts the other-tag managers ever destroyed, in any document. A manager
-// is made once for its row and lives until the row goes, so a manager found
-// for (document, tag) stays the one found while this count stands: the
-// record accesses keep what they found under it.
+// Counts the other-tag managers ever destroyed, in any document; a row that
+// goes while it still stands for its empty manager counts as its manager's
+// destruction. A manager is made once for its row (at the row's first
+// lookup) and lives until the row goes, so a manager found for (document,
+// tag) stays the one found while this count stands: the record accesses keep
+// what they found under it.
 extern uint64_t OtherTagMgrsDestroyed;
 
 // What a row holds of its manager, apart from the row's statistics
 // interface: making and destroying the managers, done for every tag of every
 // document opened or closed, then works on plain fields.
 struct OtherTagRecordFields {
+    // The three are null while the row stands for its empty manager.
     OtherRecMgr* mgr = nullptr;                // owned
     OtherRecClassicMgr* classicMgr = nullptr;  // null for the measure-spec tag
     MeasSpecListMgr* measSpecMgr = nullptr;    // set only for the measure-spec tag
     uint16_t tag = 0;
 
+    // Whether the row stands for an empty manager not made yet.
+    bool IsStanding() const { return standingUndo != 0; }
+
 protected:
+    OtherTagRecordFields() = default;
+    // The fields of a row standing for the empty manager of `standingTag`.
+    OtherTagRecordFields(uint16_t standingTag, uint16_t undoNumber) : tag(standingTag), standingUndo(undoNumber) {}
+
     // Makes the manager of `newTag` unless there is one or the tag is not an
     // other tag; without memory nothing is made.
     void MakeMgr(uint16_t newTag, UndoTransactionList* undoList);
     // Destroys the manager, if any, and empties the fields.
     void DestroyMgr();
+    // Makes the manager a standing row stands for, on the undo list it was
+    // reached with; nothing for any other row.
+    void MakeStandingMgr();
+    // The undo list of the manager, made or stood for; null without one.
+    UndoTransactionList* RowUndoList() const;
 
     // The kind the manager was made as, which decides how it is destroyed
-    // (in the padding: the row's size, which the statistics count, is that
-    // of the virtual table pointer, the three pointers and the tag).
+    // (in the padding, with the standing mark: the row's size, which the
+    // statistics count, is that of the virtual table pointer, the three
+    // pointers and the tag).
     int8_t madeKind = 0;
+    // 0, or for a standing row the number under which the undo list it was
+    // reached with is noted (1 or more).
+    uint16_t standingUndo = 0;
 };
 
 // One row: the manager of one tag, seen as a whole and, where it has them,
@@ -62,21 +85,39 @@ class OtherTagRecord final : public eDatabaseObject, public OtherTagRecordFields
 public:
     OtherTagRecord() = default;
     // A row of the same tag with a new, empty manager of the tag's kind bound
-    // to the other manager's undo list; records are never copied.
+    // to the other manager's undo list (the one it stands for on a standing
+    // row); records are never copied.
     OtherTagRecord(const OtherTagRecord& other);
     OtherTagRecord& operator=(const OtherTagRecord& other);
     ~OtherTagRecord() override;
 
     // Makes the manager of `tag` unless the row has one or the tag is not an
-    // other tag. Without memory the row stays empty.
-    void CreateMgr(uint16_t tag, UndoTransactionList* undoList) { MakeMgr(tag, undoList); }
+    // other tag; a standing row's manager is made on the undo list it was
+    // reached with. Without memory the row stays empty.
+    void CreateMgr(uint16_t tag, UndoTransactionList* undoList)
+    {
+        if (IsStanding())
+            MakeStandingMgr();
+        else
+            MakeMgr(tag, undoList);
+    }
 
+    // A standing row answers what its empty manager would.
     int32_t GetMemorySize() const override;
     int32_t CountObjects() const override;
     int32_t CountRecords() const override;
     int32_t GetUnusedMemory() const override;
     // The stored record as the current part sees it; null when absent.
     virtual void* GetRecordPointer(uint16_t cmper, int16_t incident);
+
+private:
+    friend class OtherTagList;
+    // A row of `standingTag` standing for its empty manager, on the undo list
+    // noted under `undoNumber` (1 or more).
+    OtherTagRecord(uint16_t standingTag, uint16_t undoNumber)
+        : eDatabaseObject(), OtherTagRecordFields(standingTag, undoNumber)
+    {
+    }
 };
 // Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
 // points back into it.
@@ -90,13 +131,16 @@ public:
     OtherTagList& operator=(const OtherTagList& other) = default;
     ~OtherTagList() override = default;
 
-    // The tag's manager, made (with those of every tag between the old row
-    // count and the tag) when needed; null for a tag outside 1 to 321.
+    // The tag's manager, made when needed (the rows of every tag between the
+    // old row count and the tag then stand for their empty managers); null
+    // for a tag outside 1 to 321.
     OtherRecMgr* GetMgr(int16_t tag, UndoTransactionList* undoList);
     // The same; null for the measure-spec tag, which has no classic interface.
     OtherRecClassicMgr* GetClassicMgr(int16_t tag, UndoTransactionList* undoList);
     MeasSpecListMgr* GetMeasSpecListMgr(UndoTransactionList* undoList);
-    // Lookups that never create: null when the row does not exist.
+    // Lookups that never add a row: null when the row does not exist. A
+    // standing row's manager is made here, as it would have been when the
+    // row was reached.
     OtherRecMgr* FindMgr(int16_t tag) const;
     OtherRecClassicMgr* FindClassicMgr(int16_t tag) const;
     MeasSpecListMgr* FindMeasSpecListMgr() const;
@@ -120,9 +164,12 @@ public:
     int32_t GetUnusedMemory() const override;
 
 private:
-    // Grows to tag + 1 rows and makes the missing managers; the row, or null.
+    // Grows to tag + 1 rows, lets the new rows below the tag stand and makes
+    // the tag's manager; the row, or null.
     OtherTagRecord* ReachRow(int16_t tag, UndoTransactionList* undoList);
-    const OtherTagRecord* Row(int16_t tag) const;
+    // The row of the tag, with its manager made when it stood; null when the
+    // row does not exist.
+    OtherTagRecord* Row(int16_t tag) const;
     // The row of the tag when it exists and holds its manager; null otherwise.
     OtherTagRecord* MadeRow(int16_t tag);
 };
