@@ -173,14 +173,28 @@ bool GetFrameEntryRange(int16_t staff, int16_t measure, int16_t layer, int32_t* 
 void GetNeighbourFrameEntries(int16_t staff, int16_t measure, int16_t layer, int32_t* nearestEarlierLast,
                               int32_t* nearestLaterFirst, int32_t* previousLast, int32_t* nextFirst, bool later)
 {
-    for (int16_t m = int16_t(measure - 1); m >= 1; --m) {
+    // The measure before is asked first: most saves find their earlier
+    // neighbour there. Past it, only measures with a frame holder can hold a
+    // frame, so the staff's earlier holders are stepped through in reverse
+    // key order. Asking measure by measure walked back to measure 1 for a
+    // staff without a frame since, once per measure saved: the square of
+    // the measures for a staff that starts late or pauses long.
+    if (measure > 1) {
         int32_t last = 0;
-        if (GetFrameEntryRange(staff, m, layer, nullptr, &last)) {
+        if (GetFrameEntryRange(staff, int16_t(measure - 1), layer, nullptr, &last)) {
             if (nearestEarlierLast)
                 *nearestEarlierLast = last;
-            if (m == measure - 1 && previousLast)
+            if (previousLast)
                 *previousLast = last;
-            break;
+        } else {
+            uint16_t m = uint16_t(measure - 1);
+            while (PrevFrameHolderOfStaff(uint16_t(staff), &m) && m >= 1) {
+                if (GetFrameEntryRange(staff, int16_t(m), layer, nullptr, &last)) {
+                    if (nearestEarlierLast)
+                        *nearestEarlierLast = last;
+                    break;
+                }
+            }
         }
     }
     if (!later)
