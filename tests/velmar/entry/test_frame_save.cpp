@@ -233,6 +233,54 @@ TEST_F(FrameSave, TheEarlierNeighbourIsTheStaffsNearestEarlierFrameOfTheLayerAlo
     }
 }
 
+// The earlier search over a staff with a holder in every measure (frames of
+// another layer) and over runs without holders, short and long, comes to
+// the same frames as asking measure by measure.
+TEST_F(FrameSave, TheEarlierNeighbourIsFoundPastHoldersOfAnotherLayerAndRunsWithoutHolders)
+{
+    constexpr int16_t kVoiced = int16_t(kStaff + 2);
+    AddMeasures(80);
+    TGRAF second = Frame({4096});
+    SaveTGF(&second, kVoiced, 2, 1, nullptr, 0, false, false, 0);
+    int32_t lastOf[81] = {};
+    for (int16_t m = 3; m <= 40; ++m) {
+        TGRAF frame = Frame({2048, 2048});
+        SaveTGF(&frame, kVoiced, m, 0, nullptr, 0, false, false, 0);
+        lastOf[m] = frame.GetEntry(1)->entryNumber;
+    }
+    for (const int16_t m : {int16_t(44), int16_t(60)}) {
+        TGRAF frame = Frame({4096});
+        SaveTGF(&frame, kVoiced, m, 0, nullptr, 0, false, false, 0);
+        lastOf[m] = frame.GetEntry(0)->entryNumber;
+    }
+    const int32_t voice = second.GetEntry(0)->entryNumber;
+
+    struct Case {
+        int16_t measure;
+        int16_t layer;
+        int32_t earlier;
+        int32_t previous;
+    };
+    const Case cases[] = {
+        {41, 0, lastOf[40], lastOf[40]},  // the measure before
+        {44, 0, lastOf[40], 0},           // a short run without holders
+        {45, 0, lastOf[44], lastOf[44]},
+        {60, 0, lastOf[44], 0},           // a long run without holders
+        {80, 0, lastOf[60], 0},
+        {41, 1, voice, 0},                // past a holder in each measure
+        {80, 1, voice, 0},                // past holders and runs without
+        {3, 1, voice, voice},
+        {2, 1, 0, 0},
+        {2, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t earlier = 0, previous = 0;
+        GetNeighbourFrameEntries(kVoiced, c.measure, c.layer, &earlier, nullptr, &previous, nullptr, false);
+        EXPECT_EQ(earlier, c.earlier) << "measure " << c.measure << " layer " << c.layer;
+        EXPECT_EQ(previous, c.previous) << "measure " << c.measure << " layer " << c.layer;
+    }
+}
+
 // A frame saved after a long run of empty measures links to the last entry
 // of the frame before the run, and that entry to it; the frame after the
 // run is its later neighbour.
