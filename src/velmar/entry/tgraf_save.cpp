@@ -149,10 +149,19 @@ bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure, const GFHOLD
 
 }  // namespace
 
-bool GetFrameEntryRange(int16_t staff, int16_t measure, int16_t layer, int32_t* first, int32_t* last)
+namespace {
+
+// GetFrameEntryRange, also telling whether the measure has a frame holder
+// (`hasHolder`, may be null).
+bool FrameEntryRangeAt(int16_t staff, int16_t measure, int16_t layer, int32_t* first, int32_t* last,
+                       bool* hasHolder)
 {
     GFHOLD holder;
-    if (layer < 0 || layer >= kFrameHolderLayers || !holder.Load(uint16_t(staff), uint16_t(measure)))
+    const bool loaded =
+        layer >= 0 && layer < kFrameHolderLayers && holder.Load(uint16_t(staff), uint16_t(measure));
+    if (hasHolder)
+        *hasHolder = loaded;
+    if (!loaded)
         return false;
     if ((holder.flag & kFrameHolderFramesShared) || holder.frames[layer] == 0)
         return false;
@@ -170,17 +179,50 @@ bool GetFrameEntryRange(int16_t staff, int16_t measure, int16_t layer, int32_t* 
     }
 }
 
+// Measures without a holder asked one after another before the earlier
+// search leaps to the staff's previous holder: a leap costs a search of the
+// store, a measure one look-up, so short runs are stepped.
+constexpr int16_t kMissesBeforeLeap = 8;
+
+}  // namespace
+
+bool GetFrameEntryRange(int16_t staff, int16_t measure, int16_t layer, int32_t* first, int32_t* last)
+{
+    return FrameEntryRangeAt(staff, measure, layer, first, last, nullptr);
+}
+
 void GetNeighbourFrameEntries(int16_t staff, int16_t measure, int16_t layer, int32_t* nearestEarlierLast,
                               int32_t* nearestLaterFirst, int32_t* previousLast, int32_t* nextFirst, bool later)
 {
-    for (int16_t m = int16_t(measure - 1); m >= 1; --m) {
-        int32_t last = 0;
-        if (GetFrameEntryRange(staff, m, layer, nullptr, &last)) {
-            if (nearestEarlierLast)
-                *nearestEarlierLast = last;
-            if (m == measure - 1 && previousLast)
-                *previousLast = last;
-            break;
+    // Only measures with a frame holder can hold a frame. The measures
+    // before are asked one by one while they have holders; past a run of
+    // measures without one the search leaps to the staff's previous holder
+    // (a backward step through the record keys). Asking every measure
+    // walked back to measure 1 for a staff without a frame since, once per
+    // measure saved: the square of the measures for a staff that starts
+    // late or pauses long.
+    if (layer >= 0 && layer < kFrameHolderLayers) {
+        int16_t misses = 0;
+        for (int16_t m = int16_t(measure - 1); m >= 1;) {
+            int32_t last = 0;
+            bool hasHolder = false;
+            if (FrameEntryRangeAt(staff, m, layer, nullptr, &last, &hasHolder)) {
+                if (nearestEarlierLast)
+                    *nearestEarlierLast = last;
+                if (m == measure - 1 && previousLast)
+                    *previousLast = last;
+                break;
+            }
+            misses = hasHolder ? int16_t(0) : int16_t(misses + 1);
+            if (misses < kMissesBeforeLeap) {
+                --m;
+                continue;
+            }
+            uint16_t held = uint16_t(m);
+            if (!PrevFrameHolderOfStaff(uint16_t(staff), &held))
+                break;
+            m = int16_t(held);
+            misses = 0;
         }
     }
     if (!later)

@@ -182,6 +182,137 @@ TEST_F(FrameSave, TheLaterNeighbourIsTheStaffsNextFrameOfTheLayerAlone)
     }
 }
 
+// The earlier neighbour is the staff's nearest earlier frame of the layer,
+// however far back: past a long run of measures without a holder, a holder
+// that names no frame and one with another layer's frame only, and never
+// another staff's frame (the staff before's holders precede in the record
+// keys). Only the measure right before counts as the previous one.
+TEST_F(FrameSave, TheEarlierNeighbourIsTheStaffsNearestEarlierFrameOfTheLayerAlone)
+{
+    constexpr int16_t kOther = int16_t(kStaff + 1);
+    AddMeasures(400);
+    TGRAF early = Frame({2048, 2048});
+    SaveTGF(&early, kOther, 3, 0, nullptr, 0, false, false, 0);
+    GFHOLD clefOnly;
+    clefOnly.clef = 2;
+    ASSERT_TRUE(clefOnly.Save(uint16_t(kOther), 200));
+    TGRAF otherLayer = Frame({4096});
+    SaveTGF(&otherLayer, kOther, 300, 1, nullptr, 0, false, false, 0);
+    TGRAF staffBefore = Frame({4096});
+    SaveTGF(&staffBefore, kStaff, 399, 0, nullptr, 0, false, false, 0);
+    const int32_t earlyLast = early.GetEntry(1)->entryNumber;
+    const int32_t otherLayerEntry = otherLayer.GetEntry(0)->entryNumber;
+
+    struct Case {
+        int16_t staff;
+        int16_t measure;
+        int16_t layer;
+        int32_t earlier;
+        int32_t previous;
+    };
+    const Case cases[] = {
+        {kOther, 4, 0, earlyLast, earlyLast},    // the very measure before
+        {kOther, 5, 0, earlyLast, 0},            // one measure between
+        {kOther, 201, 0, earlyLast, 0},          // past the holder without a frame
+        {kOther, 400, 0, earlyLast, 0},          // past another layer's frame
+        {kOther, 400, 1, otherLayerEntry, 0},    // that layer finds its own
+        {kOther, 3, 0, 0, 0},                    // nothing before on this staff
+        {kOther, 1, 0, 0, 0},                    // the first measure
+        {kStaff, 399, 0, 0, 0},                  // the staff before has nothing earlier
+        {kStaff, 400, 0, staffBefore.GetEntry(0)->entryNumber, staffBefore.GetEntry(0)->entryNumber},
+    };
+    for (const Case& c : cases) {
+        int32_t earlier = 0, later = 0, previous = 0, next = 0;
+        GetNeighbourFrameEntries(c.staff, c.measure, c.layer, &earlier, &later, &previous, &next);
+        EXPECT_EQ(earlier, c.earlier) << "staff " << c.staff << " measure " << c.measure << " layer " << c.layer;
+        EXPECT_EQ(previous, c.previous) << "staff " << c.staff << " measure " << c.measure << " layer " << c.layer;
+        int32_t earlierOnly = 0, previousOnly = 0;
+        GetNeighbourFrameEntries(c.staff, c.measure, c.layer, &earlierOnly, nullptr, &previousOnly, nullptr, false);
+        EXPECT_EQ(earlierOnly, c.earlier) << "staff " << c.staff << " measure " << c.measure;
+        EXPECT_EQ(previousOnly, c.previous) << "staff " << c.staff << " measure " << c.measure;
+    }
+}
+
+// The earlier search over a staff with a holder in every measure (frames of
+// another layer) and over runs without holders, short and long, comes to
+// the same frames as asking measure by measure.
+TEST_F(FrameSave, TheEarlierNeighbourIsFoundPastHoldersOfAnotherLayerAndRunsWithoutHolders)
+{
+    constexpr int16_t kVoiced = int16_t(kStaff + 2);
+    AddMeasures(80);
+    TGRAF second = Frame({4096});
+    SaveTGF(&second, kVoiced, 2, 1, nullptr, 0, false, false, 0);
+    int32_t lastOf[81] = {};
+    for (int16_t m = 3; m <= 40; ++m) {
+        TGRAF frame = Frame({2048, 2048});
+        SaveTGF(&frame, kVoiced, m, 0, nullptr, 0, false, false, 0);
+        lastOf[m] = frame.GetEntry(1)->entryNumber;
+    }
+    for (const int16_t m : {int16_t(44), int16_t(60)}) {
+        TGRAF frame = Frame({4096});
+        SaveTGF(&frame, kVoiced, m, 0, nullptr, 0, false, false, 0);
+        lastOf[m] = frame.GetEntry(0)->entryNumber;
+    }
+    const int32_t voice = second.GetEntry(0)->entryNumber;
+
+    struct Case {
+        int16_t measure;
+        int16_t layer;
+        int32_t earlier;
+        int32_t previous;
+    };
+    const Case cases[] = {
+        {41, 0, lastOf[40], lastOf[40]},  // the measure before
+        {44, 0, lastOf[40], 0},           // a short run without holders
+        {45, 0, lastOf[44], lastOf[44]},
+        {60, 0, lastOf[44], 0},           // a long run without holders
+        {80, 0, lastOf[60], 0},
+        {41, 1, voice, 0},                // past a holder in each measure
+        {80, 1, voice, 0},                // past holders and runs without
+        {3, 1, voice, voice},
+        {2, 1, 0, 0},
+        {2, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t earlier = 0, previous = 0;
+        GetNeighbourFrameEntries(kVoiced, c.measure, c.layer, &earlier, nullptr, &previous, nullptr, false);
+        EXPECT_EQ(earlier, c.earlier) << "measure " << c.measure << " layer " << c.layer;
+        EXPECT_EQ(previous, c.previous) << "measure " << c.measure << " layer " << c.layer;
+    }
+}
+
+// A frame saved after a long run of empty measures links to the last entry
+// of the frame before the run, and that entry to it; the frame after the
+// run is its later neighbour.
+TEST_F(FrameSave, AFrameSavedAfterALongRunOfEmptyMeasuresLinksToTheFrameBefore)
+{
+    AddMeasures(600);
+    TGRAF before = Frame({2048, 2048});
+    SaveTGF(&before, kStaff, 2, 0, nullptr, 0, false, false, 0);
+    TGRAF after = Frame({4096});
+    SaveTGF(&after, kStaff, 590, 0, nullptr, 0, false, false, 0);
+    // A holder with no frame in the run, as a clef change leaves one.
+    GFHOLD clefOnly;
+    clefOnly.clef = 3;
+    ASSERT_TRUE(clefOnly.Save(uint16_t(kStaff), 300));
+    TGRAF inside = Frame({1024, 1024, 2048});
+    SaveTGF(&inside, kStaff, 450, 0, nullptr, 0, false, false, 0);
+
+    const int32_t b = before.GetEntry(1)->entryNumber;
+    const int32_t first = inside.GetEntry(0)->entryNumber;
+    const int32_t last = inside.GetEntry(2)->entryNumber;
+    const int32_t a = after.GetEntry(0)->entryNumber;
+    EXPECT_EQ(Stored(b).nextEntry, first);
+    EXPECT_EQ(Stored(first).prevEntry, b);
+    EXPECT_EQ(Stored(last).nextEntry, a);
+    EXPECT_EQ(Stored(a).prevEntry, last);
+    int32_t from = 0;
+    int32_t to = 0;
+    ASSERT_TRUE(GetFrameEntryRange(kStaff, 450, 0, &from, &to));
+    EXPECT_EQ(from, first);
+    EXPECT_EQ(to, last);
+}
+
 TEST_F(FrameSave, EmptyFrameRemovesTheLayerFrameAndTheLastHolder)
 {
     AddMeasures(1);
