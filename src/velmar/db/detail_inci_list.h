@@ -22,6 +22,13 @@ struct DetailIncidentTraits {
                                          static_cast<const DETAILBLOCK*>(first),
                                          static_cast<const DETAILBLOCK*>(second));
     }
+    // Report of the creation of each incident from `from` up to `to` (not
+    // included) as an empty record.
+    static void ReportCreatedRun(UndoTransactionList& undo, const DetailRecKey& key, int32_t from, int32_t to,
+                                 uint8_t maskFlag)
+    {
+        undo.RecordDetailGapCreations(key.tag, key.cmp1, key.cmp2, key.partId, maskFlag, from, to);
+    }
     // Working tags 1001-1006: never recorded (the recorder skips them) and
     // never dirty the document on insert or delete.
     static bool IsPersistent(uint16_t tag) { return !IsWorkingDetailTag(tag); }

@@ -244,9 +244,11 @@ bool EntryRecordList::LoadEntry(int32_t entryNumber, ENTRYREC* record) const
     record->flags2 = slot->flags2;
     const int16_t n = SlotNoteCount(*slot);
     record->noteCount = n;
-    const ENOTE* notes = n > 0 ? entries.NotesOf(*slot) : nullptr;
-    for (int32_t i = 0; i < kMaxEntryNotes; ++i)
-        record->notes[i] = i < n ? notes[i] : ENOTE{0, 0};
+    // The notes, then the slots past them cleared (a note is its two words,
+    // without padding).
+    if (n > 0)
+        std::memcpy(record->notes, entries.NotesOf(*slot), size_t(n) * sizeof(ENOTE));
+    std::memset(record->notes + n, 0, size_t(kMaxEntryNotes - n) * sizeof(ENOTE));
     return true;
 }
 

@@ -163,12 +163,12 @@ public:
     }
 
     // The records between the old count and the key's incident, reported
-    // created (as empty records) before the list grows over them.
+    // created (as empty records) before the list grows over them: the same
+    // reports as one per incident, in incident order, handed over together.
     static void ReportCreatedGap(const Key& key, uint8_t maskFlag, int32_t from, int32_t to, UndoTransactionList* undo)
     {
-        if (undo)
-            for (int32_t i = from; i < to; ++i)
-                Traits::Report(*undo, kUndoChangeCreated, key, int16_t(i), maskFlag, nullptr, nullptr);
+        if (undo && from < to)
+            Traits::ReportCreatedRun(*undo, key, from, to, maskFlag);
     }
 
     // Reports and stores one record at the key's incident, which the list
@@ -218,9 +218,8 @@ public:
         if (k < 0 || k >= n) {
             if (k < 0)
                 k = n;
-            else if (undo)
-                for (int32_t i = n; i < k; ++i)
-                    Traits::Report(*undo, kUndoChangeCreated, key, int16_t(i), maskFlag, nullptr, nullptr);
+            else
+                ReportCreatedGap(key, maskFlag, n, k, undo);
             if (!GrowTo(k + 1))
                 return -1;
             if (undo)

@@ -21,6 +21,13 @@ struct OtherIncidentTraits {
         return undo.RecordOtherChangeAt(kind, key.tag, key.cmp1, incident, key.partId, maskFlag, kOtherRecordSize,
                                         first, second);
     }
+    // Report of the creation of each incident from `from` up to `to` (not
+    // included) as an empty record.
+    static void ReportCreatedRun(UndoTransactionList& undo, const OtherRecKey& key, int32_t from, int32_t to,
+                                 uint8_t maskFlag)
+    {
+        undo.RecordOtherGapCreations(key.tag, key.cmp1, key.partId, maskFlag, kOtherRecordSize, from, to);
+    }
     static bool IsPersistent(uint16_t tag) { return IsPersistentOtherTag(tag); }
     static constexpr bool kStopInsertsAtRefusal = false;
 };

@@ -642,6 +642,32 @@ void OtherUndoRecordList::Record(int32_t kind, const OtherRecKey& key, uint8_t m
         image->AddChange(kind, key, maskFlag, length, first, second);
 }
 
+void OtherUndoRecordList::RecordGapCreations(const OtherRecKey& first, uint8_t maskFlag, int32_t length, int32_t n)
+{
+    if (n < 1)
+        return;
+    // The run's keys differ only in their incident, which rises: one by one
+    // each would go after the last image, which is then its own, so the run
+    // is filed after the last at once (Locate puts a key after the last at
+    // the end) and each image made takes its creation whole.
+    const int32_t had = GetCount();
+    const OtherSearchKey search{first.tag, first.cmp1, first.incident, first.partId, maskFlag};
+    if (n > 1 && (had == 0 || OrderKey(search, *ImageAt(had - 1)) > 0) && AddRunAfterLast(n)) {
+        const StvStrictSmartPtr<OtherUndoRecord>* made = GetItems() + had;
+        OtherRecKey key = first;
+        for (int32_t i = 0; i < n; ++i) {
+            key.incident = int16_t(first.incident + i);
+            made[i]->AddChange(kUndoChangeCreated, key, maskFlag, length, nullptr, nullptr);
+        }
+        return;
+    }
+    OtherRecKey key = first;
+    for (int32_t i = 0; i < n; ++i) {
+        key.incident = int16_t(first.incident + i);
+        Record(kUndoChangeCreated, key, maskFlag, length, nullptr, nullptr);
+    }
+}
+
 // ---- detail images ----
 
 void DetailUndoRecordList::Record(int32_t kind, const DetailRecKey& key, uint8_t maskFlag, const DETAILBLOCK* first,
@@ -650,6 +676,29 @@ void DetailUndoRecordList::Record(int32_t kind, const DetailRecKey& key, uint8_t
     const DetailSearchKey search{key.tag, key.cmp1, key.cmp2, key.incident, key.partId, maskFlag};
     if (DetailUndoRecord* image = FindOrAdd(SearchCompare<DetailUndoRecord>{}, &search))
         image->AddChange(kind, key, maskFlag, first, second);
+}
+
+void DetailUndoRecordList::RecordGapCreations(const DetailRecKey& first, uint8_t maskFlag, int32_t n)
+{
+    if (n < 1)
+        return;
+    // As for other images: a rising run after the last image is filed at once.
+    const int32_t had = GetCount();
+    const DetailSearchKey search{first.tag, first.cmp1, first.cmp2, first.incident, first.partId, maskFlag};
+    if (n > 1 && (had == 0 || OrderKey(search, *ImageAt(had - 1)) > 0) && AddRunAfterLast(n)) {
+        const StvStrictSmartPtr<DetailUndoRecord>* made = GetItems() + had;
+        DetailRecKey key = first;
+        for (int32_t i = 0; i < n; ++i) {
+            key.incident = int16_t(first.incident + i);
+            made[i]->AddChange(kUndoChangeCreated, key, maskFlag, nullptr, nullptr);
+        }
+        return;
+    }
+    DetailRecKey key = first;
+    for (int32_t i = 0; i < n; ++i) {
+        key.incident = int16_t(first.incident + i);
+        Record(kUndoChangeCreated, key, maskFlag, nullptr, nullptr);
+    }
 }
 
 // ---- entry images ----

@@ -303,12 +303,17 @@ public:
     // Files one change into the image of its key.
     void Record(int32_t kind, const OtherRecKey& key, uint8_t maskFlag, int32_t length, const void* first,
                 const void* second);
+    // Record of the creation of n empty records (no image either side), the
+    // key's incident and the n - 1 after it, in turn. A run sorting after the
+    // last image is filed with one growth of the list.
+    void RecordGapCreations(const OtherRecKey& first, uint8_t maskFlag, int32_t length, int32_t n);
 };
 
 class DetailUndoRecordList : public KeyedUndoImageList<DetailUndoRecord, DetailUndoImageKeys> {
 public:
     void Record(int32_t kind, const DetailRecKey& key, uint8_t maskFlag, const DETAILBLOCK* first,
                 const DETAILBLOCK* second);
+    void RecordGapCreations(const DetailRecKey& first, uint8_t maskFlag, int32_t n);
 };
 
 class EntryUndoRecordList : public UndoImageList<EntryUndoRecord> {

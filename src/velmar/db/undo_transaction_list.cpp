@@ -535,6 +535,48 @@ bool UndoTransactionList::RecordDetailChangeAt(int32_t kind, uint16_t tag, uint1
     return RecordDetailChange(kind, key, maskFlag, first, second);
 }
 
+void UndoTransactionList::RecordOtherGapCreations(uint16_t tag, uint16_t cmper, int16_t partId, uint8_t maskFlag,
+                                                  int32_t imageSize, int32_t from, int32_t to)
+{
+    // Each report would answer at once and file nothing.
+    if (from >= to || UndoRecordingState != kUndoRecordingOn || !IsUndoRecordedOtherTag(tag) || imageSize < 0)
+        return;
+    // With no edit open each creation is an implicit edit of its own.
+    if (GetCurrentUndoTransaction() == 0) {
+        for (int32_t i = from; i < to; ++i)
+            RecordOtherChangeAt(kUndoChangeCreated, tag, cmper, int16_t(i), partId, maskFlag, imageSize, nullptr,
+                                nullptr);
+        return;
+    }
+    // Filing an image changes nothing the test reads: it answers alike for
+    // every incident, and each goes straight to the open edit.
+    bool accept = true;
+    if (!MayFile(true, &accept))
+        return;
+    if (UndoTransaction* open = GetOpenTransaction())
+        open->otherImages.RecordGapCreations(OtherRecKey(tag, cmper, partId, int16_t(from)), maskFlag, imageSize,
+                                             to - from);
+}
+
+void UndoTransactionList::RecordDetailGapCreations(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t partId,
+                                                   uint8_t maskFlag, int32_t from, int32_t to)
+{
+    if (from >= to || UndoRecordingState != kUndoRecordingOn || !IsUndoRecordedDetailTag(tag))
+        return;
+    if (GetCurrentUndoTransaction() == 0) {
+        for (int32_t i = from; i < to; ++i)
+            RecordDetailChangeAt(kUndoChangeCreated, tag, cmp1, cmp2, int16_t(i), partId, maskFlag, nullptr,
+                                 nullptr);
+        return;
+    }
+    bool accept = true;
+    if (!MayFile(true, &accept))
+        return;
+    if (UndoTransaction* open = GetOpenTransaction())
+        open->detailImages.RecordGapCreations(DetailRecKey(tag, cmp1, cmp2, partId, int16_t(from)), maskFlag,
+                                              to - from);
+}
+
 bool UndoTransactionList::RecordEntryChange(int32_t kind, int32_t entryNumber, const StvEntry* first,
                                             const StvEntry* second)
 {

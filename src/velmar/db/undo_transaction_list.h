@@ -99,6 +99,12 @@ public:
     // The same with the key given as its fields, in the current document.
     bool RecordOtherChangeAt(int32_t kind, uint16_t tag, uint16_t cmper, int16_t incident, int16_t partId,
                              uint8_t maskFlag, int32_t imageSize, const void* first, const void* second);
+    // RecordOtherChangeAt of the creation of each incident from `from` up to
+    // `to` (not included) of the tag's cmper and part, as an empty record
+    // (no image either side), in incident order: the gap a save far past a
+    // cmper's last incident fills.
+    void RecordOtherGapCreations(uint16_t tag, uint16_t cmper, int16_t partId, uint8_t maskFlag, int32_t imageSize,
+                                 int32_t from, int32_t to);
     // Detail payloads are five 16-bit words; a null first payload of kind 1
     // stands for a filler incident.
     bool RecordDetailChange(int32_t kind, const DetailRecKey& key, uint8_t maskFlag, const DETAILBLOCK* first,
@@ -106,6 +112,9 @@ public:
     bool RecordDetailChangeAt(int32_t kind, uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t incident,
                               int16_t partId, uint8_t maskFlag, const DETAILBLOCK* first,
                               const DETAILBLOCK* second);
+    // The same for the incidents of a detail record's cmpers.
+    void RecordDetailGapCreations(uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t partId, uint8_t maskFlag,
+                                  int32_t from, int32_t to);
     // For kind 1 `first` is the created entry, for kind 2 the removed one; for
     // kind 3 `first` is the old entry and `second` the new one.
     bool RecordEntryChange(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second);

@@ -1,5 +1,9 @@
 #include "velmar/entry/stored_entries.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_detail.h"
@@ -178,8 +182,10 @@ void CopyEntryContent(const TENTRY& entry, ENTRYREC* stored)
         }
     }
     stored->noteCount = copied;
-    for (int16_t i = copied; i < kMaxEntryNotes; ++i)
-        stored->notes[i] = ENOTE{0, 0};
+    // The slots past the notes are cleared in one go (a note is its two
+    // words, without padding).
+    static_assert(sizeof(ENOTE) == sizeof(uint16_t) + sizeof(uint32_t));
+    std::memset(stored->notes + copied, 0, size_t(kMaxEntryNotes - copied) * sizeof(ENOTE));
 }
 
 void DeleteStoredEntry(ENTRYREC& stored)

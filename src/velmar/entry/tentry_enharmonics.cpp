@@ -129,8 +129,12 @@ bool LTGRAF::RevertEnharmonics(uint16_t staff, uint16_t measure)
     const KeySpec& key = GetEmptyKeySpec();
     const PitchContext plain;
     bool any = false;
-    for (int32_t i = 0; i < GetEntryCount(); ++i) {
-        TENTRY& entry = *GetEntry(i);
+    // Each entry's notes are respelled and sorted in place: the frame's
+    // count and items stay put.
+    const int32_t count = GetEntryCount();
+    TENTRY* const items = count > 0 ? GetEntry(0) : nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        TENTRY& entry = items[i];
         // No slot shown in another spelling: nothing to respell.
         if ((entry.enharmonicBits & kRespelledSlotBits) == 0) {
             entry.staffFlags &= ~kStaffFlagsEnharmonicApplied;

@@ -228,9 +228,12 @@ void LTGRAF::ClearNoteIds()
 
 bool LTGRAF::AssignNoteIds(bool update, const KeySpec* keySpec)
 {
+    // An entry's ids are its own: the frame's count and items stay put.
     bool any = false;
-    for (int32_t i = 0; IsValid(i); ++i)
-        any = entries.GetItems()[i].AssignNoteIds(update, keySpec) || any;
+    const int32_t count = GetEntryCount();
+    TENTRY* const items = entries.GetItems();
+    for (int32_t i = 0; i < count && (items[i].flags & kEntryValid); ++i)
+        any = items[i].AssignNoteIds(update, keySpec) || any;
     return any;
 }
 

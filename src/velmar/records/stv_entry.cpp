@@ -60,7 +60,64 @@ void WriteNote(EntryBlockData& data, int32_t offset, const ENOTE& note)
     WriteAt<uint32_t>(data, offset + 2, note.noteWord);
 }
 
+// The entry's size is counted by the memory statistics of the store and of
+// the undo history: its notes take the room a vector of them took.
+struct EntryWithNoteVector : eDatabaseObject {
+    int32_t prevEntry, nextEntry;
+    uint32_t flags;
+    int16_t posOffset, notatedDuration;
+    uint16_t flags2;
+    std::vector<ENOTE> notes;
+};
+static_assert(sizeof(StvEntry) == sizeof(EntryWithNoteVector));
+
 }  // namespace
+
+bool EntryNotes::operator==(const EntryNotes& other) const
+{
+    return count == other.count && std::equal(Data(), Data() + count, other.Data());
+}
+
+void EntryNotes::Resize(int32_t n)
+{
+    if (n == count)
+        return;
+    if (n <= kInPlace) {
+        // Into the room: from a block, its first notes go there first.
+        if (count > kInPlace) {
+            ENOTE* const block = Block();
+            std::copy(block, block + n, room);
+            delete[] block;
+        }
+        for (int32_t i = count; i < n; ++i)
+            room[i] = ENOTE{0, 0};
+        count = int16_t(n);
+        return;
+    }
+    ENOTE* const block = new ENOTE[size_t(n)];
+    const int32_t kept = std::min<int32_t>(n, count);
+    std::copy(Data(), Data() + kept, block);
+    for (int32_t i = kept; i < n; ++i)
+        block[i] = ENOTE{0, 0};
+    Release();
+    KeepBlock(block);
+    count = int16_t(n);
+}
+
+void EntryNotes::Assign(const ENOTE* from, int32_t n)
+{
+    if (n <= kInPlace) {
+        Release();
+        std::copy(from, from + n, room);
+        count = int16_t(n);
+        return;
+    }
+    ENOTE* const block = new ENOTE[size_t(n)];
+    std::copy(from, from + n, block);
+    Release();
+    KeepBlock(block);
+    count = int16_t(n);
+}
 
 int16_t StvEntry::LimitNoteCount(int32_t n)
 {
@@ -91,7 +148,7 @@ StvEntry::StvEntry(const EntryBlockData& block0)
     SetNoteCount(ReadAt<int16_t>(block0, kBlockNoteCountAt));
     const int32_t carried = std::min<int32_t>(GetNoteCount(), kBlock0Notes);
     for (int32_t i = 0; i < carried; ++i)
-        notes[size_t(i)] = ReadNote(block0, NoteOffsetInBlock(0, i));
+        notes[i] = ReadNote(block0, NoteOffsetInBlock(0, i));
 }
 
 void StvEntry::Clear()
@@ -102,7 +159,7 @@ void StvEntry::Clear()
 bool StvEntry::IsEmpty() const
 {
     return prevEntry == 0 && nextEntry == 0 && posOffset == 0 && notatedDuration == 0 && flags == 0 &&
-           flags2 == 0 && notes.empty();
+           flags2 == 0 && notes.Empty();
 }
 
 bool StvEntry::Equals(const StvEntry& other) const
@@ -125,7 +182,7 @@ void StvEntry::CopyToRecord(int32_t entryNumber, ENTRYREC* record) const
     record->flags2 = flags2;
     record->noteCount = GetNoteCount();
     for (int32_t i = 0; i < kMaxEntryNotes; ++i)
-        record->notes[i] = i < GetNoteCount() ? notes[size_t(i)] : ENOTE{0, 0};
+        record->notes[i] = i < GetNoteCount() ? notes[i] : ENOTE{0, 0};
 }
 
 int16_t StvEntry::CountBlocks() const
@@ -153,7 +210,7 @@ bool StvEntry::WriteBlock(int16_t block, EntryBlockData& data) const
     const int32_t first = FirstNoteOfBlock(block);
     const int32_t carried = std::min<int32_t>(GetNoteCount() - first, NotesPerBlock(block));
     for (int32_t i = 0; i < carried; ++i)
-        WriteNote(data, NoteOffsetInBlock(block, i), notes[size_t(first + i)]);
+        WriteNote(data, NoteOffsetInBlock(block, i), notes[first + i]);
     return true;
 }
 
@@ -164,13 +221,12 @@ void StvEntry::ReadBlockNotes(int16_t block, const EntryBlockData& data)
     const int32_t first = FirstNoteOfBlock(block);
     const int32_t carried = std::min<int32_t>(GetNoteCount() - first, NotesPerBlock(block));
     for (int32_t i = 0; i < carried; ++i)
-        notes[size_t(first + i)] = ReadNote(data, NoteOffsetInBlock(block, i));
+        notes[first + i] = ReadNote(data, NoteOffsetInBlock(block, i));
 }
 
 void StvEntry::SetNoteCount(int32_t n)
 {
-    notes.resize(size_t(LimitNoteCount(n)), ENOTE{0, 0});
-    notes.shrink_to_fit();
+    notes.Resize(LimitNoteCount(n));
 }
 
 void StvEntry::AssignNotes(const ENOTE* from, int32_t n)
@@ -180,8 +236,7 @@ void StvEntry::AssignNotes(const ENOTE* from, int32_t n)
         SetNoteCount(0);
         return;
     }
-    notes.assign(from, from + count);
-    notes.shrink_to_fit();
+    notes.Assign(from, count);
 }
 
 int32_t StvEntry::GetMemorySize() const

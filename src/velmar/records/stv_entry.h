@@ -9,11 +9,64 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "velmar/db/database_object.h"
 #include "velmar/records/enote.h"
 #include "velmar/records/entryrec.h"
+
+// The notes of one entry, exactly as many as it has (0..12). Up to four sit
+// in the object itself, which is as large as a vector of notes: single notes,
+// rests and most chords, and each undo image of one, then ask the heap for
+// nothing. A larger chord keeps its notes in one block of its exact size.
+class EntryNotes {
+public:
+    EntryNotes() = default;
+    EntryNotes(const EntryNotes& other) { Assign(other.Data(), other.count); }
+    EntryNotes& operator=(const EntryNotes& other)
+    {
+        if (this != &other)
+            Assign(other.Data(), other.count);
+        return *this;
+    }
+    ~EntryNotes() { Release(); }
+
+    int32_t Size() const { return count; }
+    bool Empty() const { return count == 0; }
+    const ENOTE* Data() const { return count > kInPlace ? Block() : room; }
+    ENOTE* Data() { return count > kInPlace ? Block() : room; }
+    ENOTE& operator[](int32_t i) { return Data()[i]; }
+    const ENOTE& operator[](int32_t i) const { return Data()[i]; }
+    bool operator==(const EntryNotes& other) const;
+
+    // n notes (0..kMaxEntryNotes): the first ones kept, new ones zero.
+    void Resize(int32_t n);
+    // The n notes (0..kMaxEntryNotes) at `from`, which are not these.
+    void Assign(const ENOTE* from, int32_t n);
+
+    static constexpr int32_t kInPlace = 4;
+
+private:
+    // A larger chord's block, its address kept in the room's bytes.
+    ENOTE* Block() const
+    {
+        ENOTE* block = nullptr;
+        std::memcpy(&block, room, sizeof block);
+        return block;
+    }
+    void KeepBlock(ENOTE* block) { std::memcpy(room, &block, sizeof block); }
+    void Release()
+    {
+        if (count > kInPlace)
+            delete[] Block();
+        count = 0;
+    }
+
+    ENOTE room[kInPlace] = {};
+    int16_t count = 0;
+    static_assert(sizeof(ENOTE*) <= sizeof(ENOTE) * kInPlace);
+};
 
 // Data bytes of one entry block.
 constexpr int32_t kEntryBlockDataSize = 32;
@@ -52,9 +105,9 @@ public:
     // Takes the notes that block 1 or 2 carries; nothing for other blocks.
     void ReadBlockNotes(int16_t block, const EntryBlockData& data);
 
-    int16_t GetNoteCount() const { return int16_t(notes.size()); }
-    const ENOTE* GetNotes() const { return notes.empty() ? nullptr : notes.data(); }
-    ENOTE* GetNotes() { return notes.empty() ? nullptr : notes.data(); }
+    int16_t GetNoteCount() const { return int16_t(notes.Size()); }
+    const ENOTE* GetNotes() const { return notes.Empty() ? nullptr : notes.Data(); }
+    ENOTE* GetNotes() { return notes.Empty() ? nullptr : notes.Data(); }
     // Resizes the note array to n notes (limited to 0..12); new notes are zero.
     void SetNoteCount(int32_t n);
     // The notes become the first n (limited to 0..12) of `from`, which must
@@ -81,5 +134,5 @@ public:
 private:
     // Exactly as many notes as the entry has, so the note count is the
     // array's size and cannot disagree with it.
-    std::vector<ENOTE> notes;
+    EntryNotes notes;
 };

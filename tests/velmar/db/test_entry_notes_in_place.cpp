@@ -1,0 +1,168 @@
+// An entry keeps up to four notes inside itself and a larger chord in a block
+// of its own. Wherever they sit, the notes must behave as an array of exactly
+// the entry's count: growing keeps the first notes and adds zero ones,
+// shrinking keeps the first ones, and copies own their notes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "velmar/records/enote.h"
+#include "velmar/records/entryrec.h"
+#include "velmar/records/stv_entry.h"
+
+namespace entry_notes_in_place_test {
+
+namespace {
+
+ENOTE NoteOf(int32_t seed, int32_t i)
+{
+    return ENOTE{uint16_t(0x100 * (seed + 1) + i), uint32_t(0x10000 * (i + 1) + uint32_t(seed))};
+}
+
+// An entry holding n notes made from the seed.
+StvEntry EntryWith(int32_t n, int32_t seed)
+{
+    StvEntry entry;
+    entry.prevEntry = seed;
+    entry.nextEntry = seed + 1;
+    entry.flags = uint32_t(seed) * 3u;
+    entry.SetNoteCount(n);
+    for (int32_t i = 0; i < entry.GetNoteCount(); ++i)
+        entry.GetNotes()[i] = NoteOf(seed, i);
+    return entry;
+}
+
+std::vector<ENOTE> NotesOf(const StvEntry& entry)
+{
+    if (entry.GetNoteCount() == 0)
+        return {};
+    return std::vector<ENOTE>(entry.GetNotes(), entry.GetNotes() + entry.GetNoteCount());
+}
+
+bool SameNotes(const std::vector<ENOTE>& a, const std::vector<ENOTE>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i]))
+            return false;
+    return true;
+}
+
+bool NotesInsideTheEntry(const StvEntry& entry)
+{
+    const auto* notes = reinterpret_cast<const unsigned char*>(entry.GetNotes());
+    const auto* start = reinterpret_cast<const unsigned char*>(&entry);
+    return notes >= start && notes < start + sizeof(StvEntry);
+}
+
+}  // namespace
+
+TEST(EntryNotesInPlace, ChangingTheCountKeepsTheFirstNotesAndAddsZeroOnesOnEitherSideOfFour)
+{
+    for (int32_t had = 0; had <= kMaxEntryNotes; ++had) {
+        for (int32_t n = -1; n <= kMaxEntryNotes + 1; ++n) {
+            StvEntry entry = EntryWith(had, had);
+            std::vector<ENOTE> expected = NotesOf(entry);
+            expected.resize(size_t(StvEntry::LimitNoteCount(n)), ENOTE{0, 0});
+            entry.SetNoteCount(n);
+            ASSERT_EQ(entry.GetNoteCount(), StvEntry::LimitNoteCount(n)) << had << " " << n;
+            EXPECT_TRUE(SameNotes(NotesOf(entry), expected)) << had << " " << n;
+            EXPECT_EQ(entry.GetNotes() == nullptr, entry.GetNoteCount() == 0) << had << " " << n;
+            EXPECT_EQ(entry.GetMemorySize(), int32_t(sizeof(StvEntry)) + entry.GetNoteCount() * kNoteSlotSize);
+            if (entry.GetNoteCount() > 0)
+                EXPECT_EQ(NotesInsideTheEntry(entry), entry.GetNoteCount() <= 4) << had << " " << n;
+            // Grown again, the notes past the kept ones read zero, whatever
+            // the slots held before.
+            entry.SetNoteCount(kMaxEntryNotes);
+            expected.resize(size_t(kMaxEntryNotes), ENOTE{0, 0});
+            EXPECT_TRUE(SameNotes(NotesOf(entry), expected)) << had << " " << n;
+        }
+    }
+}
+
+TEST(EntryNotesInPlace, AssignedNotesAndTheEntryOfARecordHoldExactlyTheirCount)
+{
+    ENTRYREC record{};
+    for (int32_t i = 0; i < kMaxEntryNotes; ++i)
+        record.notes[i] = NoteOf(7, i);
+    for (int32_t had : {0, 2, 4, 5, 12}) {
+        for (int32_t n : {-3, 0, 1, 3, 4, 5, 11, 12, 40}) {
+            StvEntry entry = EntryWith(had, 2);
+            entry.AssignNotes(record.notes, n);
+            const std::vector<ENOTE> expected(record.notes, record.notes + StvEntry::LimitNoteCount(n));
+            EXPECT_TRUE(SameNotes(NotesOf(entry), expected)) << had << " " << n;
+            record.noteCount = int16_t(n);
+            const StvEntry made(record);
+            EXPECT_TRUE(SameNotes(NotesOf(made), expected)) << n;
+        }
+    }
+    // Assigning no notes, or from nowhere, leaves none.
+    StvEntry entry = EntryWith(9, 1);
+    entry.AssignNotes(nullptr, 3);
+    EXPECT_EQ(entry.GetNoteCount(), 0);
+    EXPECT_EQ(entry.GetNotes(), nullptr);
+}
+
+TEST(EntryNotesInPlace, CopiesOwnTheirNotesAndCompareByTheNotesOnly)
+{
+    for (int32_t a = 0; a <= kMaxEntryNotes; ++a) {
+        for (int32_t b : {0, 1, 4, 5, 12}) {
+            const StvEntry original = EntryWith(a, a + 3);
+            StvEntry copy(original);
+            EXPECT_TRUE(copy.Equals(original)) << a;
+            StvEntry assigned = EntryWith(b, 40);
+            assigned = original;
+            EXPECT_TRUE(assigned.Equals(original)) << a << " " << b;
+            EXPECT_TRUE(SameNotes(NotesOf(assigned), NotesOf(original))) << a << " " << b;
+            if (a > 0) {
+                EXPECT_NE(copy.GetNotes(), original.GetNotes());
+                EXPECT_NE(assigned.GetNotes(), original.GetNotes());
+                // A change of the copy's notes leaves the original's alone.
+                copy.GetNotes()[a - 1].noteWord ^= 0xFFu;
+                EXPECT_FALSE(copy.Equals(original)) << a;
+                EXPECT_TRUE(SameNotes(NotesOf(original), NotesOf(EntryWith(a, a + 3)))) << a;
+            }
+            // An entry assigned to itself keeps its notes.
+            StvEntry& self = assigned;
+            assigned = self;
+            EXPECT_TRUE(assigned.Equals(original)) << a << " " << b;
+        }
+    }
+    // Entries of one count and the same notes are equal wherever the notes
+    // sit; one note more, or another note, is a difference.
+    StvEntry grown = EntryWith(3, 5);
+    grown.SetNoteCount(6);
+    grown.SetNoteCount(3);
+    EXPECT_TRUE(grown.Equals(EntryWith(3, 5)));
+    StvEntry longer = EntryWith(3, 5);
+    longer.SetNoteCount(4);
+    EXPECT_FALSE(longer.Equals(EntryWith(3, 5)));
+    StvEntry other = EntryWith(5, 5);
+    other.GetNotes()[4].pitchWord ^= 1;
+    EXPECT_FALSE(other.Equals(EntryWith(5, 5)));
+}
+
+TEST(EntryNotesInPlace, TheBlocksOfAnEntryCarryItsNotesBackAndForth)
+{
+    for (int32_t n = 0; n <= kMaxEntryNotes; ++n) {
+        const StvEntry entry = EntryWith(n, n + 11);
+        EntryBlockData block0;
+        ASSERT_TRUE(entry.WriteBlock(0, block0));
+        StvEntry read(block0);
+        for (int16_t b = 1; b < entry.CountBlocks(); ++b) {
+            EntryBlockData data;
+            ASSERT_TRUE(entry.WriteBlock(b, data));
+            read.ReadBlockNotes(b, data);
+        }
+        EXPECT_TRUE(read.Equals(entry)) << n;
+        ENTRYREC record{};
+        entry.CopyToRecord(9, &record);
+        EXPECT_EQ(record.noteCount, n);
+        for (int32_t i = 0; i < kMaxEntryNotes; ++i)
+            EXPECT_TRUE(record.notes[i] == (i < n ? NoteOf(n + 11, i) : ENOTE{0, 0})) << n << " " << i;
+    }
+}
+
+}  // namespace entry_notes_in_place_test
