@@ -1,5 +1,6 @@
 #include "velmar/records/font_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -163,11 +164,65 @@ void FONTINFO::SetEncodingCode(uint16_t code)
     encoding = uint16_t((encoding & kEncodingKindMask) | (code & kEncodingCodeMask));
 }
 
+namespace {
+
+// The key of a stored definition and its name among the realised ones.
+std::string RealisedKey(const FONTINFO& stored, const char* name)
+{
+    std::string key(reinterpret_cast<const char*>(&stored), sizeof stored);
+    key += name;
+    return key;
+}
+
+// The realised definitions known for the machine's fonts as they are now.
+std::unordered_map<std::string, RealisedTraits>& CurrentRealisedTraits()
+{
+    RealisedDefinitions& known = KnownRealisedDefinitions();
+    if (known.fontSet != StvFontSetGeneration()) {
+        known.traits.clear();
+        known.fontSet = StvFontSetGeneration();
+    }
+    return known.traits;
+}
+
+// The character set and pitch a realised font showed, taken by the
+// definition.
+void ApplyRealisedTraits(FONTINFO& info, const RealisedTraits& traits)
+{
+    info.SetEncoding(MakeEncoding(traits.charSet), false);
+    info.pitchAndFamily = (traits.pitchAndFamily & TMPF_FIXED_PITCH) ? kFontPitchVariable : kFontPitchFixed;
+}
+
+}  // namespace
+
 void FONTINFO::Define(int16_t font, const char* name)
 {
     if (!IsFontNumber(font))
         return;
     DeleteOtherRecords(kFontTableTag, uint16_t(font), kInfoIncident, kDeleteFontsToEnd);
+    // The definition is stored, then its name, then refreshed from the
+    // realised font and stored again. When what realising tells of it is
+    // known already, it is refreshed first and stored once: the same records
+    // result. The refresh reads the stored definition (this one with word 2
+    // cleared) and the name as a read gives it back (its first 96 bytes).
+    // With undo recorded, the two stores stay, so that the history keeps
+    // each of them.
+    if (UndoRecordingState != kUndoRecordingOn && name && *name && GetCharSet() == DEFAULT_CHARSET &&
+        GlobalGState.GetCurrentContext()) {
+        reserved = 0;
+        char readBack[kFontNameBufferSize];
+        const size_t length = std::min(std::strlen(name), sizeof readBack - 1);
+        std::memcpy(readBack, name, length);
+        readBack[length] = '\0';
+        const auto& known = CurrentRealisedTraits();
+        const auto found = known.find(RealisedKey(*this, readBack));
+        if (found != known.end()) {
+            ApplyRealisedTraits(*this, found->second);
+            Save(font);
+            SaveOtherString(kFontTableTag, uint16_t(font), kNameIncident, name);
+            return;
+        }
+    }
     Save(font);
     SaveOtherString(kFontTableTag, uint16_t(font), kNameIncident, name ? name : "");
     if (RefreshFromFont(font))
@@ -188,23 +243,17 @@ bool FONTINFO::RefreshFromFont(int16_t font)
     // alone while the machine's fonts stay the same; realising sets up a
     // device each time, and a new document defines its standard fonts on
     // every open, so each definition is realised once.
-    std::string key(reinterpret_cast<const char*>(&stored), sizeof stored);
-    key += name;
-    RealisedDefinitions& known = KnownRealisedDefinitions();
-    if (known.fontSet != StvFontSetGeneration()) {
-        known.traits.clear();
-        known.fontSet = StvFontSetGeneration();
-    }
-    auto found = known.traits.find(key);
-    if (found == known.traits.end()) {
+    std::string key = RealisedKey(stored, name);
+    auto& known = CurrentRealisedTraits();
+    auto found = known.find(key);
+    if (found == known.end()) {
         // One that could not be realised is tried again next time.
         TEXTMETRICA metrics{};
         if (!QueryRealisedFontMetrics(font, kRefreshPointSize, &metrics))
             return false;
-        found = known.traits.emplace(std::move(key), RealisedTraits{metrics.tmCharSet, metrics.tmPitchAndFamily}).first;
+        found = known.emplace(std::move(key), RealisedTraits{metrics.tmCharSet, metrics.tmPitchAndFamily}).first;
     }
-    SetEncoding(MakeEncoding(found->second.charSet), false);
-    pitchAndFamily = (found->second.pitchAndFamily & TMPF_FIXED_PITCH) ? kFontPitchVariable : kFontPitchFixed;
+    ApplyRealisedTraits(*this, found->second);
     return true;
 }
 
@@ -217,8 +266,9 @@ void FONTINFO::RefreshAndSave(int16_t font)
 namespace {
 
 // What FindOrAddName does when no font of the name was found: defines the
-// font under a free number; -1 when there is none.
-int16_t AddNamedFont(const FONTINFO& definition, const char* name, int16_t hint)
+// font under a free number; -1 when there is none. `defined` gets the
+// definition as it was stored last.
+int16_t AddNamedFont(const FONTINFO& definition, const char* name, int16_t hint, FONTINFO* defined = nullptr)
 {
     if (!GetOtherClassicMgr(kFontTableTag))
         return -1;
@@ -230,6 +280,8 @@ int16_t AddNamedFont(const FONTINFO& definition, const char* name, int16_t hint)
     FontUndoEdit edit;
     FONTINFO copy = definition;
     copy.Define(int16_t(number), name);
+    if (defined)
+        *defined = copy;
     return int16_t(number);
 }
 
@@ -374,6 +426,8 @@ void FontTableWalk::Read()
 {
     // The fonts a search's walk meets, in its order.
     fonts_.clear();
+    // Room for a usual table at once (a cleared list keeps its room).
+    fonts_.reserve(16);
     OtherRecCursor cursor(kFontTableTag, -1);
     readable_ = cursor.manager != nullptr;
     if (!readable_)
@@ -384,14 +438,15 @@ void FontTableWalk::Read()
     }
 }
 
-void FontTableWalk::ReadAgainAfterAdding(int16_t number)
+void FontTableWalk::ReadAgainAfterAdding(int16_t number, const FONTINFO& defined, const char* name)
 {
     // Adding a font writes the records of its own number alone, so the
     // table as a new walk would read it differs from the one held in that
-    // font only. A walk meets the fonts in ascending record number, and
-    // meets this one when its number's first record is found from there.
-    OtherRecCursor cursor(kFontTableTag, -1);
-    if (!readable_ || !cursor.manager) {
+    // font only. A walk meets the fonts in ascending record number. The
+    // number's records are the ones the addition wrote: every incident went
+    // first, then the definition and the (never empty) name were stored, so
+    // a read would find both, the name as its first 96 bytes.
+    if (!readable_) {
         Read();
         return;
     }
@@ -401,10 +456,15 @@ void FontTableWalk::ReadAgainAfterAdding(int16_t number)
         ++at;
     if (at != fonts_.end() && at->number == number)
         at = fonts_.erase(at);
-    cursor.key.cmp1 = key;
-    cursor.key.incident = kIncidentBeforeFirst;
-    if (cursor.Next() && cursor.key.cmp1 == key)
-        fonts_.insert(at, ReadFont(number, cursor.manager));
+    Font font{};
+    font.number = number;
+    font.named = true;
+    font.defined = true;
+    font.encoding = defined.encoding;
+    const size_t length = std::min(std::strlen(name), sizeof font.name - 1);
+    std::memcpy(font.name, name, length);
+    font.name[length] = '\0';
+    fonts_.insert(at, font);
 }
 
 template <typename Accept>
@@ -438,9 +498,10 @@ int16_t FontTableWalk::FindOrAddName(const FONTINFO& definition, const char* nam
     const int16_t found = FindByNameAndEncoding(definition, name, hint);
     if (found >= 0)
         return found;
-    const int16_t added = AddNamedFont(definition, name, hint);
+    FONTINFO defined;
+    const int16_t added = AddNamedFont(definition, name, hint, &defined);
     if (added >= 0)
-        ReadAgainAfterAdding(added);
+        ReadAgainAfterAdding(added, defined, name);
     return added;
 }
 

@@ -1,6 +1,7 @@
 #include "velmar/options/default_fonts.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 
@@ -117,6 +118,64 @@ void ReadFontSetting(SettingID setting, int nameId, char* name, int size)
     GetSettingString(setting, fallback, name, size);
 }
 
+// A byte no read of a setting's text leaves behind its end: the byte
+// after the last zero a read wrote is still this one.
+constexpr char kUnwrittenByte = '\x01';
+
+void PrepareSettingIntText(char* text, int size)
+{
+    std::memset(text, kUnwrittenByte, size_t(size));
+}
+
+// GetSettingInt(setting, fallback) from the text a read of the setting with
+// an empty default left in `text` (prepared by PrepareSettingIntText): an
+// empty or missing value gives the fallback, any other the number it starts
+// with, decimal or after "0x" hexadecimal, with a sign, wrapping at 32 bits;
+// no digits give 0. A value that filled the buffer may go on past it and is
+// read again whole.
+int SettingIntFromText(SettingID setting, const char* text, int size, int fallback)
+{
+    // The read wrote its bytes and a zero after them; a value may hold
+    // zeros of its own, so its end is the last zero written.
+    int length = -1;
+    for (int i = size - 1; i >= 0; --i) {
+        if (text[i] == '\0') {
+            length = i;
+            break;
+        }
+        if (text[i] != kUnwrittenByte)
+            break;
+    }
+    if (length < 0 || length >= size - 1)
+        return GetSettingInt(setting, fallback);
+    if (length == 0)
+        return fallback;
+    int i = 0;
+    bool negative = false;
+    if (text[i] == '-' || text[i] == '+')
+        negative = text[i++] == '-';
+    unsigned base = 10;
+    if (i + 1 < length && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    uint32_t value = 0;
+    for (; i < length; ++i) {
+        const char c = text[i];
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = unsigned(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = unsigned(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = unsigned(c - 'A' + 10);
+        else
+            break;
+        value = value * base + digit;
+    }
+    return int(negative ? 0u - value : value);
+}
+
 void DefineMenuFont(FONTINFO& definition, FontTableWalk& fonts)
 {
     NONCLIENTMETRICSA metrics{};
@@ -146,22 +205,29 @@ int32_t InitStandardFonts()
     FretboardSize = 0;
     MenuFontSize = 0;
 
-    // The five names come from one look at the settings file; finding or
-    // adding a font reads or writes no setting, so the names are the ones
-    // reads between the additions would give.
+    // The five names and the fretboard size come from one look at the
+    // settings file; finding or adding a font reads or writes no setting, so
+    // they are the ones reads between the additions would give.
     constexpr int kStandardFontCount = int(std::size(kStandardFonts));
     char fallbacks[kStandardFontCount][kFontNameBufferSize];
-    char names[kStandardFontCount][kFontNameBufferSize];
-    SettingID settings[kStandardFontCount];
-    const char* fallbackTexts[kStandardFontCount];
-    char* nameBuffers[kStandardFontCount];
+    char names[kStandardFontCount + 1][kFontNameBufferSize];
+    SettingID settings[kStandardFontCount + 1];
+    const char* fallbackTexts[kStandardFontCount + 1];
+    char* nameBuffers[kStandardFontCount + 1];
     for (int i = 0; i < kStandardFontCount; ++i) {
         LoadResString(kStandardFonts[i].nameId, fallbacks[i], sizeof fallbacks[i]);
         settings[i] = kStandardFonts[i].setting;
         fallbackTexts[i] = fallbacks[i];
         nameBuffers[i] = names[i];
     }
-    GetSettingStrings(settings, fallbackTexts, nameBuffers, kFontNameBufferSize, kStandardFontCount);
+    char* const sizeText = names[kStandardFontCount];
+    settings[kStandardFontCount] = kFretboardSizeSetting;
+    fallbackTexts[kStandardFontCount] = "";
+    nameBuffers[kStandardFontCount] = sizeText;
+    PrepareSettingIntText(sizeText, kFontNameBufferSize);
+    GetSettingStrings(settings, fallbackTexts, nameBuffers, kFontNameBufferSize, kStandardFontCount + 1);
+    const int fretboardSize = SettingIntFromText(kFretboardSizeSetting, sizeText, kFontNameBufferSize,
+                                                 kDefaultFretboardSize);
 
     // Nothing but these searches and additions changes the table until the
     // twin is found.
@@ -172,7 +238,7 @@ int32_t InitStandardFonts()
         definition.pitchAndFamily = font.pitchAndFamily;
         *font.global = fonts.FindOrAddName(definition, names[i], 1);
         if (font.global == &FretboardFont)
-            FretboardSize = int16_t(GetSettingInt(kFretboardSizeSetting, kDefaultFretboardSize));
+            FretboardSize = int16_t(fretboardSize);
     }
     DefineMenuFont(definition, fonts);
 

@@ -2,9 +2,10 @@
 // searches by name: a search walks the table font by font, reading each
 // name, so several searches in a row read every name several times. The
 // walk answers each search as a walk of the table itself would, while the
-// table stays as it was when read; FindOrAddName reads again the font it
-// adds (the one place the table changed), and a caller that changes the
-// table otherwise reads it again itself (Read) before the next search.
+// table stays as it was when read; FindOrAddName takes in the font it
+// adds as the addition stored it (the one place the table changed), and a
+// caller that changes the table otherwise reads it again itself (Read)
+// before the next search.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +38,8 @@ private:
     };
     static Font ReadFont(int16_t number, OtherRecClassicMgr* manager);
     // The held table made that of a new read after FindOrAddName added the
-    // font of this number.
-    void ReadAgainAfterAdding(int16_t number);
+    // font of this number, stored as `defined` with the name.
+    void ReadAgainAfterAdding(int16_t number, const FONTINFO& defined, const char* name);
     template <typename Accept>
     int16_t Find(const char* name, int16_t first, Accept accept) const;
 

@@ -56,15 +56,21 @@ void GetSettingStrings(const SettingID* ids, const char* const* defaultTexts, ch
     }
     // One look at the file for all of them: the same answers as reads one
     // after another of a file that does not change in between.
-    SettingNames names[kMostAtOnce];
+    // The one section's name is read once, each key's as NamesOf reads it.
+    const SettingNames first = NamesOf(ids[0]);
+    HMODULE program = GetModuleHandleA(nullptr);
+    char keyNames[kMostAtOnce][sizeof first.key];
     LPCSTR keys[kMostAtOnce];
     LPCSTR defaults[kMostAtOnce];
     for (int i = 0; i < count; ++i) {
-        names[i] = NamesOf(ids[i]);
-        keys[i] = names[i].key;
+        if (i == 0)
+            std::memcpy(keyNames[0], first.key, sizeof first.key);
+        else
+            LoadStringA(program, ids[i] & 0xFFFF, keyNames[i], sizeof keyNames[i]);
+        keys[i] = keyNames[i];
         defaults[i] = defaultTexts && defaultTexts[i] ? defaultTexts[i] : "";
     }
-    StvGetPrivateProfileStringsEachA(names[0].section, keys, defaults, buffers, DWORD(size), DWORD(count),
+    StvGetPrivateProfileStringsEachA(first.section, keys, defaults, buffers, DWORD(size), DWORD(count),
                                      ProgramIniPath);
 }
 

@@ -211,6 +211,13 @@ bool FindCustomLine(uint16_t* id)
         key = OtherRecKey(kCustomLineTag, *id, GetCurrentRecordPartID(), 0x7FFF);
     if (!key.Next(kCustomLineTag) || key.tag != kCustomLineTag)
         return false;
+    // Lines are numbered from 1: records under number 0 are no line, and
+    // answering 0 would send a walk back to its start for ever.
+    while (key.cmp1 == 0) {
+        key = OtherRecKey(kCustomLineTag, 0, key.partId, 0x7FFF);
+        if (!key.Next(kCustomLineTag) || key.tag != kCustomLineTag)
+            return false;
+    }
     *id = key.cmp1;
     return true;
 }

@@ -24,6 +24,8 @@
 #include "velmar/settings/folder_paths.h"
 #include "velmar/settings/program_files.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/util/app_globals.h"
 
 namespace font_table_upkeep_test {
@@ -103,6 +105,30 @@ TEST_F(FontTableUpkeep, UnusedFontsGoButFontZeroAndShapeFontsStay)
     EXPECT_TRUE(NamedAt(6, "Tamberly"));
     EXPECT_FALSE(NamedAt(7, "Unused Sans"));
     EXPECT_GE(state.fontsExamined, 4) << "font 0 is examined too";
+}
+
+TEST_F(FontTableUpkeep, ALineRecordUnderNumberZeroNeitherStopsTheCleanUpNorHidesTheLinesAfterIt)
+{
+    // A file's record under line number 0 sent the walk of the lines' fonts
+    // back to its start for ever.
+    DefaultFonts[0] = FONTSPEC{1, 24, 0};
+    Define(1, "Cambrel", SYMBOL_CHARSET);
+    Define(6, "Tamberly", ANSI_CHARSET);
+    Define(7, "Unused Sans", ANSI_CHARSET);
+    const char stray[24] = {0, 2, 0, 1};
+    SaveOtherArrayData(kCustomLineTag, 0, 0, stray, int32_t(sizeof stray), true);
+    CustomLine line;
+    line.lineType = kCustomLineCharacter;
+    CharacterLineInfo info;
+    info.character = 'a';
+    info.fontId = 6;
+    info.fontSize = 12;
+    line.SetCharacter(info);
+    line.Save(4);
+    DataCheckState state;
+    CleanUpFontTable(&state);
+    EXPECT_TRUE(NamedAt(6, "Tamberly")) << "the line after the stray record names it";
+    EXPECT_FALSE(NamedAt(7, "Unused Sans"));
 }
 
 TEST_F(FontTableUpkeep, FontsOfTheAccidentalInsertsAndOfClefsWithTheirOwnFontAreInUse)

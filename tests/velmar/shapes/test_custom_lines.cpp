@@ -9,6 +9,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/db/record_array_storage.h"
 #include "velmar/db/text_tag_list.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/entry/smart_shape.h"
@@ -221,6 +222,30 @@ TEST_F(CustomLinesTest, FindAndNewIdWalkTheStoredLines)
     const uint16_t fresh = NewCustomLineID();
     EXPECT_NE(fresh, 0);
     EXPECT_FALSE(CustomLineExists(fresh));
+}
+
+TEST_F(CustomLinesTest, ARecordUnderNumberZeroIsNoLineAndTheWalkGoesOnPastIt)
+{
+    // Lines are numbered from 1; a file can still hold a record under 0.
+    // The walk answered 0 for it and began again from the start for ever.
+    for (uint16_t id : {uint16_t(3), uint16_t(7)})
+        CustomLine().Save(id);
+    const char stray[24] = {0, 2, 0, 1};
+    SaveOtherArrayData(kCustomLineTag, 0, 0, stray, int32_t(sizeof stray), true);
+    ASSERT_TRUE(OtherRecordExists(kCustomLineTag, 0, 0));
+    uint16_t id = 0;
+    std::vector<uint16_t> found;
+    while (FindCustomLine(&id) && found.size() < 10)
+        found.push_back(id);
+    EXPECT_EQ(found, (std::vector<uint16_t>{3, 7}));
+    EXPECT_FALSE(CustomLineExists(0));
+
+    // Only the record under 0: no line at all.
+    DeleteCustomLine(3);
+    DeleteCustomLine(7);
+    id = 0;
+    EXPECT_FALSE(FindCustomLine(&id));
+    EXPECT_EQ(id, 0);
 }
 
 TEST_F(CustomLinesTest, ByteSwapTurnsEachWord)

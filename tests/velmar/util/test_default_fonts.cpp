@@ -292,6 +292,49 @@ TEST_F(FontDefaults, EachStandardFontTakesItsOwnSettingOrItsOwnDefault)
     EXPECT_EQ(Name(LabelFont), "Tahoma");
 }
 
+TEST_F(FontDefaults, TheFretboardSizeIsTheNumberAReadOfItsSettingGives)
+{
+    // The size comes with the names from one look at the file; it is the
+    // number a read of the setting as a number gives, for every form of
+    // value, and the default when the key is missing or empty.
+    const std::string longDigits(150, '7');
+    const std::string values[] = {
+        "28", " 28 ", "+28", "-5", "0x1C", "0X1c", "0x", "0xg", "abc", "", "\"31\"", "12abc", "-0x10", "+-3",
+        "99999999999", "4294967296", "0xFFFFFFFF", std::string(95, '1'), std::string(96, '1'), std::string(97, '1'),
+        "0x" + std::string(94, 'f'), longDigits, std::string(95, ' ') + "44", "36 ; note", "=12", "1\x01" "5"};
+    Store(0, "Cambrel");
+    for (const std::string& value : values) {
+        SCOPED_TRACE("[" + value + "]");
+        Setting("FretboardSize", value.c_str());
+        InitStandardFonts();
+        EXPECT_EQ(FretboardSize, int16_t(GetPrivateProfileIntA("Settings", "FretboardSize", 36, iniPath)));
+    }
+    Setting("FretboardSize", nullptr);
+    InitStandardFonts();
+    EXPECT_EQ(FretboardSize, 36);
+    Setting("FretboardSize", "0x1C");
+    InitStandardFonts();
+    EXPECT_EQ(FretboardSize, 28);
+
+    // A value holding zero bytes of its own, written as raw bytes.
+    const std::string raws[] = {std::string("\0", 1), std::string("\0" "12", 3), std::string("3\0" "4", 3),
+                                std::string("\x01\0", 2), std::string(96, '2') + std::string("\0", 1)};
+    for (const std::string& raw : raws) {
+        SCOPED_TRACE(raw.size());
+        const std::string text = "[Settings]\r\nFretboardSize=" + raw + "\r\nSerifFont=Georgia\r\n";
+        FILE* file = std::fopen(iniPath, "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        InitStandardFonts();
+        EXPECT_EQ(FretboardSize, int16_t(GetPrivateProfileIntA("Settings", "FretboardSize", 36, iniPath)));
+        EXPECT_EQ(Name(SerifFont), "Georgia");
+    }
+    std::remove(iniPath);
+    InitStandardFonts();
+    EXPECT_EQ(FretboardSize, 36);
+}
+
 TEST_F(FontDefaults, StandardFontsWithoutADocumentAreNone)
 {
     CurrentDocumentNumber = 0;

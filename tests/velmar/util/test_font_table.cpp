@@ -14,6 +14,7 @@
 #include "velmar/records/font_table_walk.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/records/font_table.h"
+#include "win32/wingdi.h"
 
 namespace font_table_test {
 
@@ -343,6 +344,62 @@ TEST_F(FontTable, RefreshAnswersEveryDefinitionByItsOwnNameAndStoredWords)
     EXPECT_FALSE(none.RefreshFromFont(9));
 }
 
+TEST_F(FontTable, ADefinitionWhoseRealisedFontIsKnownStoresWhatTheFullRoadStores)
+{
+    // The records of a definition as stored: every incident of the number.
+    const auto records = [](int16_t font) {
+        std::string bytes;
+        const int16_t count = CountOtherIncidents(kFontTableTag, uint16_t(font));
+        for (int16_t incident = 0; incident < count; ++incident) {
+            char record[kOtherRecordSize] = {};
+            EXPECT_TRUE(LoadOtherRecord(kFontTableTag, uint16_t(font), incident, record, nullptr));
+            bytes.append(record, sizeof record);
+        }
+        return bytes;
+    };
+    const int32_t savedRecording = UndoRecordingState;
+    const std::string longName = "DejaVu Sans Mono " + std::string(90, 'x');
+    struct Case {
+        const char* name;
+        uint16_t pitch;
+        uint16_t spare;
+    };
+    const Case cases[] = {{"DejaVu Sans Mono", 0, 0}, {"DejaVu Sans", FF_ROMAN, 0}, {"Georgia", 0, 7},
+                          {longName.c_str(), FF_SWISS, 0}};
+    int16_t font = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FONTINFO definition;
+        definition.pitchAndFamily = c.pitch;
+        definition.reserved = 0x55;
+        definition.spare[1] = c.spare;
+        // Each definition stored three times: realised the first time, known
+        // from then on, with undo off and with undo recorded; an old record
+        // of the number goes in each case.
+        std::string stored[3];
+        FONTINFO after[3];
+        for (int round = 0; round < 3; ++round) {
+            UndoRecordingState = round == 2 ? kUndoRecordingOn : kUndoRecordingDisabled;
+            Store(font, "Old name that goes", 0x2080, 3);
+            SaveOtherString(kFontTableTag, uint16_t(font), 1, std::string(200, 'o').c_str());
+            after[round] = definition;
+            after[round].Define(font, c.name);
+            stored[round] = records(font);
+            ++font;
+        }
+        UndoRecordingState = savedRecording;
+        EXPECT_EQ(stored[1], stored[0]);
+        EXPECT_EQ(stored[2], stored[0]);
+        FONTINFO first;
+        std::memcpy(static_cast<void*>(&first), stored[0].data(), sizeof first);
+        EXPECT_EQ(first.encoding, 0x2000) << "refreshed";
+        EXPECT_EQ(first.reserved, 0);
+        for (const FONTINFO& info : after)
+            EXPECT_EQ(std::memcmp(&info, &first, sizeof info), 0) << "the definition is left as stored";
+    }
+    UndoRecordingState = savedRecording;
+}
+
 // ---- A full table -----------------------------------------------------------
 
 TEST_F(FontTable, AFullTableRefusesNewFontsAndKeepsTheMusicFont)
@@ -521,6 +578,49 @@ TEST_F(FontTable, AWalkThatAddedFontsAnswersAsAWalkReadAfterwards)
     EXPECT_EQ(walk.FindByName("Verdana", 0), 8);
     EXPECT_EQ(walk.FindByName("Courier", 0), 30);
     EXPECT_EQ(walk.FindByName("Orphan", 0), 5) << "the name without a definition is still met first";
+}
+
+TEST_F(FontTable, AWalkHoldsANameItAddedAsAReadGivesItBack)
+{
+    // A name is read back as its first 96 bytes: a search for the whole
+    // long name finds nothing, one for its first 96 bytes finds it, in the
+    // walk as in the table.
+    Store(0, "Cambrel");
+    Store(2, "Osaka", 0x2080);
+    const std::string longName = "Georgia " + std::string(100, 'g');
+    const std::string readBack = longName.substr(0, kFontNameBufferSize - 1);
+    const std::string exact = std::string(kFontNameBufferSize - 1, 'e');
+    FontTableWalk walk;
+    FONTINFO plain;
+    const int16_t added = walk.FindOrAddName(plain, longName.c_str(), 1);
+    ASSERT_GE(added, 1);
+    const int16_t addedExact = walk.FindOrAddName(plain, exact.c_str(), 1);
+    ASSERT_GE(addedExact, 1);
+    FONTINFO shifted;
+    shifted.encoding = 0x2080;
+    const int16_t addedShifted = walk.FindOrAddName(shifted, "Gulim", 1);
+    ASSERT_GE(addedShifted, 1);
+    EXPECT_EQ(Info(addedShifted).encoding, 0x2080);
+    const FontTableWalk fresh;
+    for (const std::string& name : {longName, readBack, exact, std::string("Gulim"), std::string("Osaka")}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(walk.FindByName(name.c_str(), 0), fresh.FindByName(name.c_str(), 0));
+        EXPECT_EQ(walk.FindByName(name.c_str(), 0), FindFontNumByName(name.c_str(), 0));
+        for (uint16_t encoding : {uint16_t(0x2001), uint16_t(0x2080), uint16_t(0x2081), uint16_t(0x1001)}) {
+            FONTINFO other;
+            other.encoding = encoding;
+            EXPECT_EQ(walk.FindByNameAndEncoding(other, name.c_str(), 0),
+                      fresh.FindByNameAndEncoding(other, name.c_str(), 0))
+                << std::hex << encoding;
+        }
+    }
+    EXPECT_EQ(walk.FindByName(readBack.c_str(), 0), added);
+    EXPECT_EQ(walk.FindByName(longName.c_str(), 0), -1);
+    EXPECT_EQ(walk.FindByName(exact.c_str(), 0), addedExact);
+    // What the walk added is found there again, not added twice.
+    EXPECT_EQ(walk.FindOrAddName(plain, readBack.c_str(), 1), added);
+    EXPECT_EQ(walk.FindOrAddName(plain, "GULIM", 1), addedShifted);
+    EXPECT_EQ(walk.FindOrAddName(shifted, "gulim", 0), addedShifted);
 }
 
 TEST_F(FontTable, AWalkSeesAChangeMadeBesideItOnceReadAgain)
