@@ -2,7 +2,9 @@
 // shipped dialog's own headless run answers it, without the dialog.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "stv/library/missing_font_dialog.h"
 #include "velmar/util/app_globals.h"
@@ -20,6 +22,22 @@ int TopLevelCount()
     EnumWindows([](HWND, LPARAM counter) -> BOOL { ++*reinterpret_cast<int*>(counter); return TRUE; },
                 reinterpret_cast<LPARAM>(&count));
     return count;
+}
+
+// Every top-level window gone, and whatever their ends posted (a quit
+// among it) taken off the queue: nothing left that could see a dialog.
+void DestroyEveryTopLevelWindow()
+{
+    std::vector<HWND> windows;
+    EnumWindows([](HWND window, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&windows));
+    for (HWND window : windows)
+        DestroyWindow(window);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
 }
 
 std::string Log()
@@ -61,19 +79,25 @@ TEST_F(MissingFontQuestion, UnseenItKeepsTheFontByItsNameAsTheShippedDialogRunHe
     EXPECT_EQ(run, std::to_string(kMissingFontDialog) + ":" + std::to_string(kMissingFontAddByName) + ":0 ");
 
     // Without the driver nobody sees the question: the same answer, noted
-    // as that run was, and no window built. (Windows this process's other
-    // tests left standing would see it: then every question is a run.)
+    // as that run was, and no window built. This binary's shared services
+    // keep windows of their own, and where a window stands every question is
+    // a dialog run; a child process without them is a process nobody sees.
     StvSetModalDialogDriver(nullptr, nullptr);
-    if (TopLevelCount() != 0)
-        GTEST_SKIP() << "windows of other tests still stand: every question is a dialog run";
-    StvClearModalDialogLog();
-    ASSERT_TRUE(StvAnswerUnseenModalDialog(ResourceLibraryHandle, kMissingFontDialog, kMissingFontAddByName));
-    EXPECT_EQ(Log(), run);
-    StvClearModalDialogLog();
-    EXPECT_EQ(AskMissingFont("Qwertzuiop Nowhere Sans"), kMissingFontAddByName);
-    EXPECT_EQ(AskMissingFont(nullptr), kMissingFontAddByName);
-    EXPECT_EQ(Log(), run + run);
-    EXPECT_EQ(TopLevelCount(), 0);
+    EXPECT_EXIT(
+        {
+            DestroyEveryTopLevelWindow();
+            bool same = TopLevelCount() == 0;
+            StvClearModalDialogLog();
+            same = same && StvAnswerUnseenModalDialog(ResourceLibraryHandle, kMissingFontDialog,
+                                                      kMissingFontAddByName);
+            same = same && Log() == run;
+            StvClearModalDialogLog();
+            same = same && AskMissingFont("Qwertzuiop Nowhere Sans") == kMissingFontAddByName;
+            same = same && AskMissingFont(nullptr) == kMissingFontAddByName;
+            same = same && Log() == run + run && TopLevelCount() == 0;
+            std::_Exit(same ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MissingFontQuestion, AQuestionAWindowCouldSeeIsStillTheDialog)
