@@ -408,7 +408,7 @@ void LoadViewSettings()
 {
     ResetViewSettings();
     // Only a manager that exists can hold the record: reading must not make one.
-    OtherRecClassicMgr* mgr = GetDocumentList().FindOtherClassicMgr(int16_t(kPartViewSettingsTag));
+    OtherRecClassicMgr* mgr = FindMadeOtherClassicMgr(kPartViewSettingsTag);
     if (!mgr)
         return;
     OTHERBLOCK block{};
@@ -419,7 +419,7 @@ void LoadViewSettings()
 
 void SaveViewSettings()
 {
-    OtherRecClassicMgr* mgr = GetDocumentList().FindOtherClassicMgr(int16_t(kPartViewSettingsTag));
+    OtherRecClassicMgr* mgr = FindMadeOtherClassicMgr(kPartViewSettingsTag);
     OTHERBLOCK stored{};
     int16_t incidents = 0;
     const bool exists = mgr && mgr->Load(kOptionRecordCmper, int16_t(CurrentPartID), 0, &stored, &incidents);
