@@ -104,11 +104,14 @@ void SaveTieOptions()
 // gives the built-in colours.
 void LoadPitchColors()
 {
-    DocPitchColors.ResetToDefaults();
+    // A whole record sets every member of the table; only without one does
+    // it go back to the built-in colours.
     PitchColorTable stored;
     if (LoadOtherArrayData(kPitchColorTableTag, kOptionRecordCmper, 0, &stored, kPitchColorTableSize, nullptr) ==
         kPitchColorTableSize)
         DocPitchColors = stored;
+    else
+        DocPitchColors.ResetToDefaults();
 }
 
 void SavePitchColors()
