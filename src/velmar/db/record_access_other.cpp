@@ -84,6 +84,20 @@ OtherRecClassicMgr* GetOtherClassicMgr(uint16_t tag)
     return mgr;
 }
 
+OtherRecClassicMgr* FindMadeOtherClassicMgr(uint16_t tag)
+{
+    // A manager in the table is the one of the tag's row, which has it: the
+    // row's manager is what the list's own find answers too. Anything else
+    // asks the list, which makes nothing; what it answers is not kept, so
+    // the table holds only what GetOtherClassicMgr put there.
+    const FoundClassicMgrs& found = FoundClassic;
+    if (tag <= kLastOtherTag && found.document == CurrentDocumentNumber && found.destroyed == OtherTagMgrsDestroyed) {
+        if (OtherRecClassicMgr* mgr = found.mgrs[tag])
+            return mgr;
+    }
+    return GetDocumentList().FindOtherClassicMgr(int16_t(tag));
+}
+
 bool LoadOtherRecord(uint16_t tag, uint16_t cmper, int16_t incident, void* out, int16_t* count)
 {
     OTHERBLOCK scratch;

@@ -28,6 +28,10 @@ struct OtherSearchRecord;
 // measure specs answers).
 OtherRecMgr* GetOtherRecMgr(uint16_t tag);
 OtherRecClassicMgr* GetOtherClassicMgr(uint16_t tag);
+// The classic manager the current document already has for the tag, making
+// none: null where GetOtherClassicMgr would still have to make it. A
+// manager an earlier access found is answered without asking the list.
+OtherRecClassicMgr* FindMadeOtherClassicMgr(uint16_t tag);
 
 // Loads: the 12-byte `out` is zeroed when there is no record (a null `out`
 // loads into scratch, for the count). `count` receives the cmper's incident

@@ -14,9 +14,8 @@
 namespace {
 
 constexpr int32_t kIncidentBytes = kOtherRecordSize;
-// Reads ask for at most 64 incidents at a time; 768 bytes is the larger of
-// the two block sizes.
-constexpr int32_t kReadBlockBytes = kOtherArrayShape.blockBytes;
+// Reads ask for at most 64 incidents at a time.
+constexpr int32_t kReadBlockBytes = kArrayReadBlockBytes;
 constexpr int16_t kDeleteToEnd = kIncidentAfterLast;
 // Incidents of a store copied on the stack: 768 bytes.
 constexpr int32_t kStackIncidents = 64;
@@ -85,27 +84,6 @@ int16_t SaveOtherString(uint16_t tag, uint16_t cmper, int16_t first, const char*
 {
     const int32_t length = text ? int32_t(std::strlen(text)) : 0;
     return SaveOtherArrayData(tag, cmper, first, text, length, true);
-}
-
-int32_t LoadArrayInBlocks(void* buffer, int32_t length, int16_t first, const ArrayBlockShape& shape,
-                          const std::function<int16_t(int16_t incident, int16_t count, void* work)>& loadIncidents)
-{
-    auto* out = static_cast<uint8_t*>(buffer);
-    alignas(8) uint8_t work[kReadBlockBytes];
-    int32_t position = 0;
-    int16_t incident = first;
-    while (position < length && incident >= 0) {
-        const int32_t block = std::min(length - position, shape.blockBytes);
-        const int16_t asked = int16_t((block + shape.incidentBytes - 1) / shape.incidentBytes);
-        const int16_t returned = std::max<int16_t>(loadIncidents(incident, asked, work), 0);
-        if (returned > 0)
-            std::memcpy(out + position, work, size_t(std::min(block, returned * shape.incidentBytes)));
-        position += block;
-        incident = int16_t(incident + returned);
-        if (returned < asked)
-            break;
-    }
-    return std::min((int32_t(incident) - first) * shape.incidentBytes, length);
 }
 
 namespace {

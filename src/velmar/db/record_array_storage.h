@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 class OtherRecClassicMgr;
@@ -37,12 +38,43 @@ struct ArrayBlockShape {
 constexpr ArrayBlockShape kOtherArrayShape{12, 768};
 constexpr ArrayBlockShape kDetailArrayShape{10, 640};
 
-// Reads `length` bytes in blocks: `loadIncidents` loads up to `count`
-// incidences from `incident` into a work block and answers how many came
-// back; reading stops at the first short answer. Answers the bytes of whole
-// incidences read, at most `length`. The caller clears the buffer.
+// The larger of the two block sizes: the work block of a read holds it.
+constexpr int32_t kArrayReadBlockBytes = kOtherArrayShape.blockBytes;
+static_assert(kDetailArrayShape.blockBytes <= kArrayReadBlockBytes);
+
+// Reads `length` bytes in blocks: `loadIncidents(incident, count, work)`
+// loads up to `count` incidences from `incident` into a work block and
+// answers how many came back; reading stops at the first short answer.
+// Answers the bytes of whole incidences read, at most `length`. The caller
+// clears the buffer. The loader is called in place (every option round
+// reads dozens of arrays this way), so a template rather than a function
+// object.
+template <class LoadIncidents>
 int32_t LoadArrayInBlocks(void* buffer, int32_t length, int16_t first, const ArrayBlockShape& shape,
-                          const std::function<int16_t(int16_t incident, int16_t count, void* work)>& loadIncidents);
+                          LoadIncidents&& loadIncidents)
+{
+    auto* out = static_cast<uint8_t*>(buffer);
+    alignas(8) uint8_t work[kArrayReadBlockBytes];
+    int32_t position = 0;
+    int16_t incident = first;
+    while (position < length && incident >= 0) {
+        const int32_t block = length - position < shape.blockBytes ? length - position : shape.blockBytes;
+        const int16_t asked = int16_t((block + shape.incidentBytes - 1) / shape.incidentBytes);
+        int16_t returned = loadIncidents(int16_t(incident), asked, static_cast<void*>(work));
+        if (returned < 0)
+            returned = 0;
+        if (returned > 0) {
+            const int32_t bytes = returned * shape.incidentBytes;
+            std::memcpy(out + position, work, size_t(block < bytes ? block : bytes));
+        }
+        position += block;
+        incident = int16_t(incident + returned);
+        if (returned < asked)
+            break;
+    }
+    const int32_t read = (int32_t(incident) - first) * shape.incidentBytes;
+    return read < length ? read : length;
+}
 // Reads a stored text block by block through `loadArray` (an array load of
 // `length` bytes from `incident`) until a block ends before its full size;
 // at most size - 1 characters and a terminator go into the buffer (a null

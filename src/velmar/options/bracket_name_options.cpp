@@ -83,12 +83,31 @@ void SetDefaultGroupNamePositions()
 void LoadBracketAndNameOptions()
 {
     ResetBracketAndNameOptions();
-    for (int32_t i = 0; i < 11; ++i) {
+    // The eleven parameters lie in five records, each read once, at the
+    // first parameter it holds: loading changes nothing, so the records are
+    // read in the order a read per parameter would first reach them.
+    struct HeldRecord {
+        uint16_t record = 0;
+        bool found = false;
         int16_t words[6] = {};
-        if (!LoadOptionWords(kParamPlaces[i].record, words))
+    };
+    HeldRecord held[11];
+    int32_t heldCount = 0;
+    for (int32_t i = 0; i < 11; ++i) {
+        const HeldRecord* place = nullptr;
+        for (int32_t r = 0; r < heldCount && !place; ++r)
+            if (held[r].record == kParamPlaces[i].record)
+                place = &held[r];
+        if (!place) {
+            HeldRecord& read = held[heldCount++];
+            read.record = kParamPlaces[i].record;
+            read.found = LoadOptionWords(read.record, read.words);
+            place = &read;
+        }
+        if (!place->found)
             continue;
-        const int32_t high = uint16_t(words[kParamPlaces[i].word]);
-        const int32_t low = uint16_t(words[kParamPlaces[i].word + 1]);
+        const int32_t high = uint16_t(place->words[kParamPlaces[i].word]);
+        const int32_t low = uint16_t(place->words[kParamPlaces[i].word + 1]);
         const int32_t stored = int32_t((uint32_t(high) << 16) | uint32_t(low));
         DocBraceShapeParams.p[i] = float(stored) / kStoredScale;
     }

@@ -1,6 +1,9 @@
 #include "velmar/options/click_settings.h"
 
+#include <cstring>
+
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/record_keys.h"
 
 namespace {
 
@@ -67,15 +70,11 @@ void ClickMessagePacket(MIDIPACKET* packet, const uint8_t message[3])
     packet->dataBytes = 2;
 }
 
-bool LoadClickWords(int16_t incident, int16_t words[6])
-{
-    return LoadOtherRecord(kClickSettingsTag, kClickSettingsCmper, incident, words, nullptr);
-}
-
-void SaveClickWords(int16_t incident, const int16_t words[6])
-{
-    SaveOtherRecord(kClickSettingsTag, kClickSettingsCmper, incident, words);
-}
+// The settings are incidents 0 to 6 of their record: the sounds of the
+// second configuration (kind 1, then kind 0: their messages and their
+// timing), the single sounds of the first (kind 1, kind 0), and the counts
+// and flags.
+constexpr int16_t kClickIncidents = 7;
 
 }  // namespace
 
@@ -172,17 +171,24 @@ void ClickSettings::Reset()
 
 void ClickSettings::LoadFromDocument()
 {
-    int16_t w[6];
+    // The incidents follow one another from 0, so one run read gives each
+    // one the document holds: incident i is there when the run reached it.
+    OTHERBLOCK blocks[kClickIncidents];
+    int16_t total = 0;
+    const int16_t held = LoadOtherRecords(kClickSettingsTag, kClickSettingsCmper, 0, kClickIncidents, blocks, &total);
+    auto found = [&](int16_t incident) -> const int16_t* {
+        return incident < held ? blocks[incident].words : nullptr;
+    };
     for (int kind : {1, 0}) {
         const int16_t base = kind == 1 ? 0 : 2;
         ClickSound& sound = Sound(kind, 1);
-        if (LoadClickWords(base, w)) {
+        if (const int16_t* w = found(base)) {
             for (int i = 0; i < 3; ++i) {
                 sound.on[i] = uint8_t(w[i]);
                 sound.off[i] = uint8_t(w[3 + i]);
             }
         }
-        if (LoadClickWords(int16_t(base + 1), w)) {
+        if (const int16_t* w = found(int16_t(base + 1))) {
             sound.channel = uint16_t(w[0]);
             sound.duration = uint16_t(w[1]);
             if (kind == 1)
@@ -192,7 +198,8 @@ void ClickSettings::LoadFromDocument()
         }
     }
     for (int kind : {1, 0}) {
-        if (!LoadClickWords(kind == 1 ? 4 : 5, w))
+        const int16_t* w = found(kind == 1 ? 4 : 5);
+        if (!w)
             continue;
         ClickSound& sound = Sound(kind, 0);
         sound.on[0] = 0x90;
@@ -201,7 +208,7 @@ void ClickSettings::LoadFromDocument()
         sound.duration = uint16_t(w[2]);
         sound.channel = uint16_t(w[3]);
     }
-    if (LoadClickWords(6, w)) {
+    if (const int16_t* w = found(6)) {
         Clicks.count = w[0];
         Clicks.flagsA[0] = uint8_t(w[1]);
         Clicks.flagsA[1] = uint8_t(w[2]);
@@ -213,23 +220,33 @@ void ClickSettings::LoadFromDocument()
 
 void ClickSettings::SaveToDocument()
 {
+    OTHERBLOCK records[kClickIncidents] = {};
     for (int kind : {1, 0}) {
         const int16_t base = kind == 1 ? 0 : 2;
         const ClickSound& sound = Sound(kind, 1);
-        const int16_t message[6] = {sound.on[0], sound.on[1], sound.on[2], sound.off[0], sound.off[1], sound.off[2]};
-        SaveClickWords(base, message);
+        records[base] = OTHERBLOCK{{sound.on[0], sound.on[1], sound.on[2], sound.off[0], sound.off[1], sound.off[2]}};
         const int16_t third = kind == 1 ? int16_t(Clicks.sendsNoteOff) : int16_t(Clicks.config);
-        const int16_t timing[6] = {int16_t(sound.channel), int16_t(sound.duration), third, 0, 0, 0};
-        SaveClickWords(int16_t(base + 1), timing);
+        records[base + 1] = OTHERBLOCK{{int16_t(sound.channel), int16_t(sound.duration), third, 0, 0, 0}};
     }
     for (int kind : {1, 0}) {
         const ClickSound& sound = Sound(kind, 0);
-        const int16_t words[6] = {sound.on[1], sound.on[2], int16_t(sound.duration), int16_t(sound.channel), 0, 0};
-        SaveClickWords(kind == 1 ? 4 : 5, words);
+        records[kind == 1 ? 4 : 5] =
+            OTHERBLOCK{{sound.on[1], sound.on[2], int16_t(sound.duration), int16_t(sound.channel), 0, 0}};
     }
-    const int16_t last[6] = {Clicks.count,     Clicks.flagsA[0], Clicks.flagsA[1],
-                             Clicks.flagsB[0], Clicks.flagsB[1], int16_t(Clicks.valueA)};
-    SaveClickWords(6, last);
+    records[6] = OTHERBLOCK{{Clicks.count, Clicks.flagsA[0], Clicks.flagsA[1], Clicks.flagsB[0], Clicks.flagsB[1],
+                             int16_t(Clicks.valueA)}};
+    // Storing bytes an incident holds already changes nothing (no record,
+    // undo image or dirty mark), so when the document holds all seven as
+    // they are, nothing is stored. Otherwise each is stored in turn, as
+    // its own store.
+    OTHERBLOCK stored[kClickIncidents];
+    int16_t total = 0;
+    if (LoadOtherRecords(kClickSettingsTag, kClickSettingsCmper, 0, kClickIncidents, stored, &total) ==
+            kClickIncidents &&
+        std::memcmp(stored, records, sizeof records) == 0)
+        return;
+    for (int16_t incident = 0; incident < kClickIncidents; ++incident)
+        SaveOtherRecord(kClickSettingsTag, kClickSettingsCmper, incident, &records[incident]);
 }
 
 ClickRequest ClickSettings::MakePlayRequest()

@@ -104,11 +104,14 @@ void SaveTieOptions()
 // gives the built-in colours.
 void LoadPitchColors()
 {
-    DocPitchColors.ResetToDefaults();
+    // A whole record sets every member of the table; only without one does
+    // it go back to the built-in colours.
     PitchColorTable stored;
     if (LoadOtherArrayData(kPitchColorTableTag, kOptionRecordCmper, 0, &stored, kPitchColorTableSize, nullptr) ==
         kPitchColorTableSize)
         DocPitchColors = stored;
+    else
+        DocPitchColors.ResetToDefaults();
 }
 
 void SavePitchColors()
@@ -408,7 +411,7 @@ void LoadViewSettings()
 {
     ResetViewSettings();
     // Only a manager that exists can hold the record: reading must not make one.
-    OtherRecClassicMgr* mgr = GetDocumentList().FindOtherClassicMgr(int16_t(kPartViewSettingsTag));
+    OtherRecClassicMgr* mgr = FindMadeOtherClassicMgr(kPartViewSettingsTag);
     if (!mgr)
         return;
     OTHERBLOCK block{};
@@ -419,7 +422,7 @@ void LoadViewSettings()
 
 void SaveViewSettings()
 {
-    OtherRecClassicMgr* mgr = GetDocumentList().FindOtherClassicMgr(int16_t(kPartViewSettingsTag));
+    OtherRecClassicMgr* mgr = FindMadeOtherClassicMgr(kPartViewSettingsTag);
     OTHERBLOCK stored{};
     int16_t incidents = 0;
     const bool exists = mgr && mgr->Load(kOptionRecordCmper, int16_t(CurrentPartID), 0, &stored, &incidents);

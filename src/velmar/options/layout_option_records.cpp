@@ -40,7 +40,7 @@ constexpr int16_t kPartsRepairWords[4] = {1, 200, 1, 1};
 // when the record is missing. Reading makes no manager.
 bool LoadLayoutOptionWords(uint16_t tag, int16_t incidence, int16_t words[kWords])
 {
-    OtherRecClassicMgr* mgr = GetDocumentList().FindOtherClassicMgr(int16_t(tag));
+    OtherRecClassicMgr* mgr = FindMadeOtherClassicMgr(tag);
     OTHERBLOCK block{};
     if (!mgr || !mgr->Load(kOptionRecordCmper, 0, incidence, &block, nullptr))
         return false;

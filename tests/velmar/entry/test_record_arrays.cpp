@@ -41,6 +41,75 @@ class RecordArrays : public RecordAccessDocument {};
 
 }  // namespace
 
+TEST_F(RecordArrays, ABlockReadAsksBlockByBlockAndStopsAtTheFirstShortAnswer)
+{
+    // Incidences of ten bytes, each filled with its number; the loader
+    // answers what is asked up to `held` incidences in all.
+    struct Call {
+        int16_t incident;
+        int16_t count;
+    };
+    auto read = [](int32_t length, int16_t first, int16_t held, std::vector<Call>& calls, int32_t& answered,
+                   int16_t answerWhenNone) {
+        std::vector<uint8_t> buffer(size_t(length), 0);
+        answered = LoadArrayInBlocks(buffer.data(), length, first, kDetailArrayShape,
+                                     [&](int16_t incident, int16_t count, void* work) -> int16_t {
+                                         calls.push_back({incident, count});
+                                         const int16_t left = int16_t(held - incident);
+                                         if (left <= 0)
+                                             return answerWhenNone;
+                                         const int16_t given = left < count ? left : count;
+                                         auto* bytes = static_cast<uint8_t*>(work);
+                                         for (int16_t i = 0; i < given; ++i)
+                                             std::memset(bytes + i * 10, incident + i, 10);
+                                         return given;
+                                     });
+        return buffer;
+    };
+    std::vector<Call> calls;
+    int32_t answered = 0;
+    // 1,500 bytes from incidence 2: blocks of 640, 640 and 220 bytes (64,
+    // 64 and 22 incidences), all held.
+    std::vector<uint8_t> bytes = read(1500, 2, 500, calls, answered, 0);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].incident, 2);
+    EXPECT_EQ(calls[0].count, 64);
+    EXPECT_EQ(calls[1].incident, 66);
+    EXPECT_EQ(calls[1].count, 64);
+    EXPECT_EQ(calls[2].incident, 130);
+    EXPECT_EQ(calls[2].count, 22);
+    EXPECT_EQ(answered, 1500);
+    for (int32_t i = 0; i < 1500; ++i)
+        ASSERT_EQ(bytes[size_t(i)], uint8_t(2 + i / 10)) << i;
+
+    // Held to incidence 100: the second block comes back short and the
+    // reading stops there; the bytes are those of the 98 incidences read.
+    calls.clear();
+    bytes = read(1500, 2, 100, calls, answered, 0);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(answered, 980);
+    EXPECT_EQ(bytes[979], uint8_t(99));
+    EXPECT_EQ(bytes[980], 0);
+
+    // A loader answering less than nothing counts as nothing.
+    calls.clear();
+    bytes = read(100, 0, 0, calls, answered, -5);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(answered, 0);
+
+    // The last incidence is cut at the length; a negative first one reads
+    // nothing.
+    calls.clear();
+    bytes = read(25, 4, 500, calls, answered, 0);
+    EXPECT_EQ(answered, 25);
+    EXPECT_EQ(calls[0].count, 3);
+    EXPECT_EQ(bytes[24], uint8_t(6));
+    calls.clear();
+    bytes = read(25, -1, 500, calls, answered, 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(answered, 0);
+}
+
 TEST_F(RecordArrays, OtherArraysFillWholeIncidencesAndAnswerTheNextOne)
 {
     struct Case {

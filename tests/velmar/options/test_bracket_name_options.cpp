@@ -84,6 +84,44 @@ TEST_F(BracketNameOptions, OptionRecordsGiveTheirValues)
     EXPECT_EQ(DefaultGroupAbbrNamePos.horizAdjust, -72);  // no record: the default
 }
 
+TEST_F(BracketNameOptions, EachParameterComesFromItsRecordAndWordWhicheverRecordsTheDocumentHolds)
+{
+    // Parameter by parameter: the record and first word it is held in.
+    struct Place {
+        uint16_t record;
+        int32_t word;
+    };
+    const Place places[11] = {{kOptionRecordBraceSize, 2},     {kOptionRecordBraceEnd, 0},
+                              {kOptionRecordBraceEnd, 2},      {kOptionRecordBraceEnd, 4},
+                              {kOptionRecordBraceMiddle, 0},   {kOptionRecordBraceInner, 2},
+                              {kOptionRecordBraceMiddle, 2},   {kOptionRecordBraceInner, 4},
+                              {kOptionRecordBraceMiddle, 4},   {kOptionRecordBraceThickness, 2},
+                              {kOptionRecordBraceThickness, 4}};
+    const uint16_t records[5] = {kOptionRecordBraceSize, kOptionRecordBraceEnd, kOptionRecordBraceMiddle,
+                                 kOptionRecordBraceInner, kOptionRecordBraceThickness};
+    const float defaults[11] = {12.0f, 0, 0, 0, 0, 12.0f, 0, 12.0f, 0, 2.0f, 0};
+    for (int32_t held = 0; held < 32; ++held) {
+        for (int32_t r = 0; r < 5; ++r) {
+            DeleteOtherRecords(records[r], kOptionRecordCmper, 0, kIncidentAfterLast);
+            if ((held & (1 << r)) == 0)
+                continue;
+            int16_t words[6] = {};
+            for (int32_t i = 0; i < 11; ++i)
+                if (places[i].record == records[r])
+                    PutParam(words, places[i].word, 1.5 + i);
+            ASSERT_TRUE(SaveOtherRecord(records[r], kOptionRecordCmper, 0, words));
+        }
+        LoadDocumentOptions();
+        for (int32_t i = 0; i < 11; ++i) {
+            int32_t r = 0;
+            while (records[r] != places[i].record)
+                ++r;
+            const float expected = (held & (1 << r)) != 0 ? float(1.5 + i) : defaults[i];
+            EXPECT_FLOAT_EQ(DocBraceShapeParams.p[i], expected) << "records held " << held << ", p" << i;
+        }
+    }
+}
+
 TEST_F(BracketNameOptions, ResettingGroupNamePositionsKeepsTheirOptionBit)
 {
     DefaultGroupFullNamePos.InitWith(5, 6, 3, 3, false);

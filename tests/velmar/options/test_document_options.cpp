@@ -27,6 +27,7 @@
 #include "velmar/options/playback_transport_options.h"
 #include <string>
 #include "velmar/options/music_spacer.h"
+#include "velmar/options/pitch_color.h"
 
 namespace document_options_test {
 
@@ -497,6 +498,33 @@ TEST_F(DocumentOptions, TheStringOfRecord71IsReadIntoItsRoomAndTerminated)
 }  // namespace
 
 namespace {
+
+TEST_F(DocumentOptions, PitchColoursComeFromAWholeRecord113AndAreTheBuiltInOnesOtherwise)
+{
+    PitchColorTable builtIn;
+    builtIn.ResetToDefaults();
+    PitchColorTable own;
+    own.isDefault = 0;
+    for (int32_t i = 0; i < kPitchClassCount; ++i)
+        own.SetColor(i, COLORREF(0x010203 * (i + 1)));
+    auto same = [](const PitchColorTable& a, const PitchColorTable& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    // A whole table is taken as stored; whatever the table held before.
+    DocPitchColors = builtIn;
+    SaveOtherArrayData(113, kOptionRecordCmper, 0, &own, kPitchColorTableSize, true);
+    LoadDocumentOptions();
+    EXPECT_TRUE(same(DocPitchColors, own));
+    // Without the record, or with a short one, the built-in colours, not
+    // those the table held.
+    DeleteOtherRecords(113, kOptionRecordCmper, 0, kIncidentAfterLast);
+    LoadDocumentOptions();
+    EXPECT_TRUE(same(DocPitchColors, builtIn));
+    DocPitchColors = own;
+    SaveOtherArrayData(113, kOptionRecordCmper, 0, &own, kPitchColorTableSize - 12, true);
+    LoadDocumentOptions();
+    EXPECT_TRUE(same(DocPitchColors, builtIn));
+}
 
 TEST_F(DocumentOptions, CurveResolutionComesFromRecord29WithinItsRange)
 {
