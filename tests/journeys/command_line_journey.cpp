@@ -413,4 +413,21 @@ TEST_F(CommandLineJourney, AMidiFileWhoseLastEventLiesThirtyTwoThousandMeasuresO
     EXPECT_NE(opened.output.find("2 staves, 32000 measures"), std::string::npos) << opened.output;
 }
 
+// A transport file that holds a custom line record under number 0 (lines
+// are numbered from 1): opening it walked the lines from the start again at
+// that record, for ever. Opened from a terminal, it opens and is reported,
+// and printing it writes its page.
+TEST_F(CommandLineJourney, ATransportFileWithALineRecordUnderNumberZeroOpensAndPrints)
+{
+    const fs::path file = WorkFolder() / "line-under-zero.txt";
+    fs::copy_file(SourceFolder() / "tests/fuzz/corpus/document_open/line_record_under_zero.txt", file,
+                  fs::copy_options::overwrite_existing);
+    const Run opened = RunHeadless({file.string()});
+    EXPECT_EQ(opened.exitCode, 0) << opened.output;
+    EXPECT_NE(opened.output.find("line-under-zero.txt: opened a score"), std::string::npos) << opened.output;
+    const fs::path pdf = PrintHeadless(file);
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_EQ(PdfPageCount(pdf.string()), 1);
+}
+
 }  // namespace command_line_journey
