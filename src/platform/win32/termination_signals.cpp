@@ -1,7 +1,9 @@
 // SIGINT and SIGTERM become a WM_CLOSE posted to one window, so that a
 // program ended from outside closes the way its user would close it. The
 // handler only writes a byte to a pipe (all a signal handler may safely do);
-// a watcher thread posts the message.
+// a watcher thread posts the message. A program too busy to take its close
+// (a long open, a loop) would otherwise outlast every Ctrl-C: asked again
+// while the last close still waits, it ends at once.
 #include "win32/winuser.h"
 
 #include <fcntl.h>
@@ -20,14 +22,31 @@ std::atomic<HWND> g_closedWindow{nullptr};
 // as one is.
 std::atomic<bool> g_closePending{false};
 
-void OnTerminationSignal(int)
+void OnTerminationSignal(int signal)
 {
     const int saved = errno;
-    const char note = 1;
+    const char note = char(signal);
     if (write(g_signalPipe[1], &note, 1) < 0) {
         // A full pipe already holds a close that is on its way.
     }
     errno = saved;
+}
+
+// Ends the process by the signal, as it would have ended without a handler
+// (the shell sees the signal in the exit status).
+[[noreturn]] void EndAtOnce(char note)
+{
+    const int signal = note == SIGINT ? SIGINT : SIGTERM;
+    static const char kSaid[] = "StavioVistel: asked again to end while busy: ending at once.\n";
+    if (write(STDERR_FILENO, kSaid, sizeof kSaid - 1) < 0) {
+        // Nothing more to tell.
+    }
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+    _exit(128 + signal);
 }
 
 void WatchSignals()
@@ -39,10 +58,13 @@ void WatchSignals()
             continue;
         if (got <= 0)
             return;
-        if (HWND window = g_closedWindow.load())
+        if (HWND window = g_closedWindow.load()) {
+            if (StvIsMessageWaiting(window, WM_CLOSE))
+                EndAtOnce(note);
             PostMessageA(window, WM_CLOSE, 0, 0);
-        else
-            g_closePending.store(true);
+        } else if (g_closePending.exchange(true)) {
+            EndAtOnce(note);
+        }
     }
 }
 

@@ -654,6 +654,25 @@ BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return Post(window, message, wParam, lParam);
 }
 
+BOOL StvIsMessageWaiting(HWND window, UINT message)
+{
+    std::shared_ptr<ThreadQueue> q;
+    {
+        Guard guard(Lock());
+        auto w = Find(window);
+        if (!w)
+            return FALSE;
+        q = w->queue;
+    }
+    if (!q)
+        return FALSE;
+    std::lock_guard<std::mutex> lock(q->mutex);
+    return std::any_of(q->posted.begin(), q->posted.end(),
+                       [&](const PostedMessage& m) { return m.hwnd == window && m.message == message; })
+               ? TRUE
+               : FALSE;
+}
+
 BOOL StvPostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT modifiers)
 {
     return Post(window, message, wParam, lParam, &modifiers);

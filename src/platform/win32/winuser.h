@@ -1419,7 +1419,14 @@ STVPLATFORM_API void StvSetWindowDestroyedHook(StvWindowDestroyedHook hook);
 STVPLATFORM_API BOOL StvShareWindowWithOtherProcesses(HWND window);
 // From now on SIGINT and SIGTERM post WM_CLOSE to the window. With a null
 // window a signal is kept and its WM_CLOSE posted once a window is named.
+// A second signal while the close the last one posted still waits in the
+// window's queue (its thread is busy and takes no message), or while a kept
+// signal still waits for a window, ends the program at once, as the signal
+// would have ended it.
 STVPLATFORM_API BOOL StvCloseWindowOnTerminationSignals(HWND window);
+// TRUE while a message of that kind posted to the window waits in its
+// thread's queue, not yet taken. Any thread may ask.
+STVPLATFORM_API BOOL StvIsMessageWaiting(HWND window, UINT message);
 STVPLATFORM_API void StvRemoveWindowDestroyedHook(StvWindowDestroyedHook hook);
 // A one-shot hook of the calling thread: the next window the thread creates
 // is handed to it (with `user`) before its first message, WM_NCCREATE, so a

@@ -1,0 +1,149 @@
+// SIGTERM and SIGINT close the named window as its user would; a program
+// too busy to take that close ends at once when asked a second time. Each
+// case runs in a child process of its own, which the signals end.
+#include "win32/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace termination_signals_test {
+
+namespace {
+
+int g_tell = -1;
+int g_closes = 0;
+
+// Waits for one byte from the child, up to ten seconds.
+char Heard(int from)
+{
+    pollfd ready{from, POLLIN, 0};
+    char byte = 0;
+    if (poll(&ready, 1, 10000) != 1 || read(from, &byte, 1) != 1)
+        return 0;
+    return byte;
+}
+
+// How the child ended: its exit code, or 1000 + the signal that ended it,
+// -1 when it did not end within ten seconds (then it is killed).
+int Ending(pid_t child)
+{
+    for (int i = 0; i < 1000; ++i) {
+        int status = 0;
+        const pid_t got = waitpid(child, &status, WNOHANG);
+        if (got == child)
+            return WIFSIGNALED(status) ? 1000 + WTERMSIG(status) : WEXITSTATUS(status);
+        pollfd none{-1, 0, 0};
+        poll(&none, 0, 10);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+
+HWND MakeWindow(WNDPROC proc)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = "StvTerminationSignalsTest";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, wc.lpszClassName, "closed by signals", WS_OVERLAPPED, 0, 0, 50, 50, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
+LRESULT CALLBACK CountingClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_CLOSE)
+        return DefWindowProcA(window, message, wParam, lParam);
+    ++g_closes;
+    const char told = 'c';
+    if (write(g_tell, &told, 1) != 1)
+        std::_Exit(4);
+    if (g_closes == 2)
+        PostQuitMessage(0);
+    return 0;
+}
+
+}  // namespace
+
+TEST(TerminationSignals, AProgramTakingItsMessagesClosesOnceForEachSignal)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        g_tell = pipeEnds[1];
+        const HWND window = MakeWindow(CountingClose);
+        if (!window || !StvCloseWindowOnTerminationSignals(window))
+            std::_Exit(3);
+        if (write(g_tell, "r", 1) != 1)
+            std::_Exit(4);
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0)
+            DispatchMessageA(&message);
+        std::_Exit(g_closes == 2 ? 0 : 5);
+    }
+    close(pipeEnds[1]);
+    EXPECT_EQ(Heard(pipeEnds[0]), 'r');
+    kill(child, SIGTERM);
+    EXPECT_EQ(Heard(pipeEnds[0]), 'c');
+    // Its first close taken, a second signal is a second close, not an end.
+    kill(child, SIGINT);
+    EXPECT_EQ(Heard(pipeEnds[0]), 'c');
+    EXPECT_EQ(Ending(child), 0);
+    close(pipeEnds[0]);
+}
+
+TEST(TerminationSignals, ABusyProgramAskedAgainWhileItsCloseWaitsEndsByTheSignal)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const HWND window = MakeWindow(DefWindowProcA);
+            if (!window || !StvCloseWindowOnTerminationSignals(window))
+                std::_Exit(3);
+            if (write(pipeEnds[1], "r", 1) != 1)
+                std::_Exit(4);
+            // Busy, taking no message: it only notes that its close came.
+            bool told = false;
+            for (;;) {
+                if (!told && StvIsMessageWaiting(window, WM_CLOSE)) {
+                    told = write(pipeEnds[1], "w", 1) == 1;
+                }
+            }
+        }
+        close(pipeEnds[1]);
+        EXPECT_EQ(Heard(pipeEnds[0]), 'r');
+        kill(child, signal);
+        EXPECT_EQ(Heard(pipeEnds[0]), 'w') << "the first signal posts a close";
+        kill(child, signal);
+        EXPECT_EQ(Ending(child), 1000 + signal);
+        close(pipeEnds[0]);
+    }
+}
+
+TEST(TerminationSignals, AMessageWaitsUntilItsWindowsThreadTakesIt)
+{
+    const HWND window = MakeWindow(DefWindowProcA);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(StvIsMessageWaiting(window, WM_CLOSE));
+    ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
+    EXPECT_TRUE(StvIsMessageWaiting(window, WM_CLOSE));
+    EXPECT_FALSE(StvIsMessageWaiting(window, WM_USER));
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    EXPECT_FALSE(StvIsMessageWaiting(window, WM_CLOSE));
+    DestroyWindow(window);
+    EXPECT_FALSE(StvIsMessageWaiting(window, WM_CLOSE)) << "a window that is gone has nothing waiting";
+}
+
+}  // namespace termination_signals_test
