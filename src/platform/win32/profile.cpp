@@ -607,6 +607,13 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, 
     return ParseProfileInt(*value);
 }
 
+UINT WINAPI StvParseProfileInt(LPCSTR text, INT length)
+{
+    if (!text || length <= 0)
+        return 0;
+    return ParseProfileInt(std::string(text, size_t(length)));
+}
+
 UINT WINAPI GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue)
 {
     return GetPrivateProfileIntA(section, key, defaultValue, "win.ini");

@@ -254,6 +254,11 @@ STVPLATFORM_API DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key
                                                       LPSTR buffer, DWORD size, LPCSTR fileName);
 STVPLATFORM_API UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue,
                                                   LPCSTR fileName);
+// The number GetPrivateProfileIntA answers for a stored value of `length`
+// bytes (a leading decimal number, or a hexadecimal one after "0x", a sign
+// allowed, wrapping as a 32-bit number; no digits: 0). An empty value
+// answers the caller's default there, not this.
+STVPLATFORM_API UINT WINAPI StvParseProfileInt(LPCSTR text, INT length);
 STVPLATFORM_API BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text,
                                                        LPCSTR fileName);
 // Several keys of one section at once, from one look at the file: buffer i

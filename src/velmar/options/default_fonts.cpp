@@ -13,6 +13,7 @@
 #include "velmar/records/font_table_walk.h"
 #include "velmar/records/fontspec.h"
 #include "velmar/util/platform_services.h"
+#include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -150,30 +151,7 @@ int SettingIntFromText(SettingID setting, const char* text, int size, int fallba
         return GetSettingInt(setting, fallback);
     if (length == 0)
         return fallback;
-    int i = 0;
-    bool negative = false;
-    if (text[i] == '-' || text[i] == '+')
-        negative = text[i++] == '-';
-    unsigned base = 10;
-    if (i + 1 < length && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    uint32_t value = 0;
-    for (; i < length; ++i) {
-        const char c = text[i];
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = unsigned(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = unsigned(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = unsigned(c - 'A' + 10);
-        else
-            break;
-        value = value * base + digit;
-    }
-    return int(negative ? 0u - value : value);
+    return int(StvParseProfileInt(text, length));
 }
 
 void DefineMenuFont(FONTINFO& definition, FontTableWalk& fonts)
