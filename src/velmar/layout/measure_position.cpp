@@ -84,7 +84,9 @@ bool MeasPos::StepBack()
         position = kEndOfMeasure;
         return true;
     }
-    if (position != 0) {
+    // A negative position (read from a damaged file) lies before the
+    // measure's start as 0 does; stepping it down would overflow.
+    if (position > 0) {
         --position;
         return true;
     }

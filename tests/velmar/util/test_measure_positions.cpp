@@ -75,6 +75,11 @@ TEST(MeasPosSteps, UnitStepsUseTheEndMarkerWithoutMeasureLengths)
         {{0, 0}, false, true, {kLastMeasure, kEnd}},
         {{3, kEnd}, false, true, {3, kEnd - 1}},
         {{3, 7}, false, true, {3, 6}},
+        // A negative position (only a damaged file holds one) lies before its
+        // measure's start, as 0 does: a step back leaves the measure.
+        {{6, INT32_MIN}, false, true, {5, kEnd}},
+        {{6, -1}, false, true, {5, kEnd}},
+        {{1, INT32_MIN}, false, false, {1, INT32_MIN}},
     };
     for (const Case& c : cases) {
         MeasPos pos = c.from;
