@@ -2,6 +2,7 @@
 
 #include "stv/clip/match_definitions.h"
 #include "stv/clip/paste_smart_shapes.h"
+#include "velmar/entry/lent_frame.h"
 #include "velmar/entry/smart_shape_marks.h"
 
 #include <cstring>
@@ -508,11 +509,8 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
     // entries-mode frame that is stored takes stored entries, so merging and
     // collecting leave nothing behind in the document.
     const bool storesEntries = entriesMode && !noSave && destinationStaff != 0;
-    std::optional<TGRAF> own;
-    TGRAF& clipFrame = reused ? *reused : own.emplace();
-    std::optional<RenewAtScopeEnd> renewal;
-    if (reused)
-        renewal.emplace(*reused);
+    LentOrOwnFrame lentClipFrame(reused);
+    TGRAF& clipFrame = lentClipFrame.Frame();
     // Only merging lays the clip onto the destination's frame: the entries
     // modes never build one.
     std::optional<TGRAF> merged;

@@ -23,6 +23,7 @@
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/expressions/expression_assign_update.h"
 #include "velmar/records/meas_expr_assign.h"
+#include "velmar/entry/lent_frame.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/gfhold.h"
@@ -860,16 +861,10 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
     if (GetPickupValue(startMeasure) != 0)
         insertAt -= GetPickupStartPos(startMeasure);
     const bool lent = reusedFrame && reusedStream;
-    std::optional<TGRAF> ownFrame;
-    TGRAF& frame = lent ? *reusedFrame : ownFrame.emplace();
-    std::optional<RenewAtScopeEnd> frameRenewal;
-    if (lent)
-        frameRenewal.emplace(frame);
-    std::optional<TGRAF> ownStream;
-    TGRAF& stream = lent ? *reusedStream : ownStream.emplace();
-    std::optional<RenewAtScopeEnd> streamRenewal;
-    if (lent)
-        streamRenewal.emplace(stream);
+    LentOrOwnFrame lentFrame(lent ? reusedFrame : nullptr);
+    TGRAF& frame = lentFrame.Frame();
+    LentOrOwnFrame lentStream(lent ? reusedStream : nullptr);
+    TGRAF& stream = lentStream.Frame();
     int16_t frameMeasure = startMeasure;
     frame.LoadLayerFrame(uint16_t(destinationStaff), uint16_t(startMeasure), destinationLayer, false, nullptr, false,
                          true, nullptr);

@@ -6,6 +6,7 @@
 #include "velmar/db/detail_cmper_map_unshared_mgr.h"
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
+#include "velmar/db/empty_mgr_figures.h"
 #include "velmar/db/noted_undo_lists.h"
 #include "velmar/db/recycled_storage.h"
 #include "velmar/db/database_class_mgr.h"
@@ -76,29 +77,13 @@ DetailRecMgr* MakeKept(UndoTransactionList* undoList)
     return made;
 }
 
-// What a manager of each kind answers just as made, which is what a row
-// standing for it answers: GetMemorySize, CountObjects, CountRecords and
-// GetUnusedMemory, asked once of a manager made for the purpose.
-struct EmptyDetailMgrFigures {
-    int32_t memory = 0;
-    int32_t objects = 0;
-    int32_t records = 0;
-    int32_t unused = 0;
-};
-
-template <typename Mgr>
-EmptyDetailMgrFigures DetailFiguresOf()
-{
-    const Mgr made(nullptr);
-    return {made.GetMemorySize(), made.CountObjects(), made.CountRecords(), made.GetUnusedMemory()};
-}
 
 // The figures of the manager MakeMgr makes for the tag.
-const EmptyDetailMgrFigures& EmptyDetailFigures(uint16_t tag)
+const EmptyMgrFigures& EmptyDetailFigures(uint16_t tag)
 {
-    static const EmptyDetailMgrFigures shared = DetailFiguresOf<DetailCmperMapSharedMgr>();
-    static const EmptyDetailMgrFigures partial = DetailFiguresOf<DetailCmperMapPartialSharedMgr>();
-    static const EmptyDetailMgrFigures unshared = DetailFiguresOf<DetailCmperMapUnsharedMgr>();
+    static const EmptyMgrFigures shared = FiguresOf<DetailCmperMapSharedMgr>();
+    static const EmptyMgrFigures partial = FiguresOf<DetailCmperMapPartialSharedMgr>();
+    static const EmptyMgrFigures unshared = FiguresOf<DetailCmperMapUnsharedMgr>();
     switch (GetDetailTagMgrKind(tag)) {
     case kClassMgrKindPartiallyShared:
         return partial;

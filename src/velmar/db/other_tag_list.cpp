@@ -5,6 +5,7 @@
 #include <new>
 
 #include "velmar/db/current_state.h"
+#include "velmar/db/empty_mgr_figures.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/noted_undo_lists.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
@@ -50,22 +51,6 @@ int32_t WorkOutOtherTagMgrKind(uint16_t tag)
     return OtherTableKind(tag);
 }
 
-// What a manager of each kind answers just as made, which is what a row
-// standing for it answers: GetMemorySize, CountObjects, CountRecords and
-// GetUnusedMemory, asked once of a manager made for the purpose.
-struct EmptyMgrFigures {
-    int32_t memory = 0;
-    int32_t objects = 0;
-    int32_t records = 0;
-    int32_t unused = 0;
-};
-
-template <typename Mgr>
-EmptyMgrFigures FiguresOf()
-{
-    const Mgr made(nullptr);
-    return {made.GetMemorySize(), made.CountObjects(), made.CountRecords(), made.GetUnusedMemory()};
-}
 
 const EmptyMgrFigures& EmptyFigures(int32_t kind)
 {

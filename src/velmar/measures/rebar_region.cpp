@@ -12,6 +12,7 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/records/entryrec.h"
+#include "velmar/entry/lent_frame.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/tgraf_split.h"
@@ -404,16 +405,10 @@ int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, in
 {
     int16_t out = first;
     const bool lent = reusedPool && reusedFrame;
-    std::optional<TGRAF> ownPool;
-    TGRAF& pool = lent ? *reusedPool : ownPool.emplace();
-    std::optional<RenewAtScopeEnd> poolRenewal;
-    if (lent)
-        poolRenewal.emplace(pool);
-    std::optional<TGRAF> ownFrame;
-    TGRAF& frame = lent ? *reusedFrame : ownFrame.emplace();
-    std::optional<RenewAtScopeEnd> frameRenewal;
-    if (lent)
-        frameRenewal.emplace(frame);
+    LentOrOwnFrame lentPool(lent ? reusedPool : nullptr);
+    TGRAF& pool = lentPool.Frame();
+    LentOrOwnFrame lentFrame(lent ? reusedFrame : nullptr);
+    TGRAF& frame = lentFrame.Frame();
     bool offsetSwitch = false;
     for (int16_t m = first; m <= last; ++m) {
         frame.Empty();
