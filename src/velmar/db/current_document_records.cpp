@@ -9,9 +9,11 @@ CurrentOtherTagListLookup tagListLookup = nullptr;
 
 }  // namespace
 
-void SetCurrentOtherTagListLookup(CurrentOtherTagListLookup lookup)
+CurrentOtherTagListLookup SetCurrentOtherTagListLookup(CurrentOtherTagListLookup lookup)
 {
+    const CurrentOtherTagListLookup replaced = tagListLookup;
     tagListLookup = lookup;
+    return replaced;
 }
 
 OtherTagList* GetCurrentOtherTagList()

@@ -16,7 +16,9 @@ class OtherRecClassicMgr;
 class OtherTagList;
 
 using CurrentOtherTagListLookup = OtherTagList* (*)();
-void SetCurrentOtherTagListLookup(CurrentOtherTagListLookup lookup);
+// Installs the lookup and answers the one it replaces, so that whoever
+// installs one for a while can put the earlier one back.
+CurrentOtherTagListLookup SetCurrentOtherTagListLookup(CurrentOtherTagListLookup lookup);
 
 // The current document's other tag list; null when there is none.
 OtherTagList* GetCurrentOtherTagList();

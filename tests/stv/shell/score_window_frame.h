@@ -15,6 +15,7 @@
 #include "mfc/afxwin.h"
 #include "saved_folders.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/status_bar.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"
@@ -62,6 +63,8 @@ public:
         delete documents;
         documents = nullptr;
         AfxSetResourceHandle(keptResources_);
+        // The frame's status bar goes with it: the next frame starts idle.
+        SetStatusBarText(nullptr);
         std::error_code ignored;
         if (!root.empty())
             std::filesystem::remove_all(root, ignored);

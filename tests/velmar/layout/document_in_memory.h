@@ -19,21 +19,24 @@
 class DocumentInMemory {
 public:
     DocumentInMemory()
+        : keptDocument_(CurrentDocumentNumber), keptPart_(CurrentPartID), keptDirtyState_(CurrentDocumentDirtyState)
     {
         CurrentDocumentNumber = 1;
         CurrentPartID = 0;
         SetPickupValue(0);
         current = this;
-        SetCurrentOtherTagListLookup(&Lookup);
+        keptLookup_ = SetCurrentOtherTagListLookup(&Lookup);
     }
+    // The document layer's own lookup and current document come back, so
+    // that the tests after this one find the program's documents again.
     ~DocumentInMemory()
     {
-        SetCurrentOtherTagListLookup(nullptr);
+        SetCurrentOtherTagListLookup(keptLookup_);
         current = nullptr;
         SetPickupValue(0);
-        CurrentDocumentNumber = 0;
-        CurrentPartID = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
+        CurrentDocumentNumber = keptDocument_;
+        CurrentPartID = keptPart_;
+        CurrentDocumentDirtyState = keptDirtyState_;
     }
     DocumentInMemory(const DocumentInMemory&) = delete;
     DocumentInMemory& operator=(const DocumentInMemory&) = delete;
@@ -85,4 +88,8 @@ public:
 private:
     static OtherTagList* Lookup() { return current ? &current->tags : nullptr; }
     static inline DocumentInMemory* current = nullptr;
+    int16_t keptDocument_;
+    uint16_t keptPart_;
+    int32_t keptDirtyState_;
+    CurrentOtherTagListLookup keptLookup_ = nullptr;
 };

@@ -58,6 +58,7 @@ protected:
     void SetUp() override
     {
         LayoutDocument::SetUp();
+        savedState = GlobalGState;
         surface = std::make_unique<MusicSurface>(900, 600, kSysMeasMusicFont);
         ASSERT_TRUE(surface->DefineMusicFont());
         ASSERT_TRUE(surface->BeginOutput(0, 590));
@@ -100,6 +101,8 @@ protected:
         DefaultFonts[24] = savedNoteFont;
         surface->EndOutput();
         surface.reset();
+        // The font scaling and update area set above go back for the tests after.
+        GlobalGState = savedState;
         LayoutDocument::TearDown();
     }
     int32_t Draw(int16_t measure, int32_t x, bool draw, const MeasureDrawOptions& options = MeasureDrawOptions(),
@@ -132,6 +135,7 @@ protected:
     }
 
     std::unique_ptr<MusicSurface> surface;
+    GState savedState;
     FONTSPEC savedRestFont{};
     FONTSPEC savedNoteFont{};
     StaffSystemInfo element;

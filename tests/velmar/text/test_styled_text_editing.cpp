@@ -160,7 +160,9 @@ TEST(StyledTextEditing, InsertsArePlacedAsTheirTextOrAsTheirCommand)
     EXPECT_EQ(run.start, 1);
     EXPECT_EQ(run.end, 2);
 
-    // An insert without text changes nothing.
+    // An insert without text changes nothing: a rehearsal mark of a style
+    // past the last one has no name, whatever strings are loaded.
+    stream.insertContext.rehearsalStyle = 7;
     TEXTINSERT rehearsal;
     rehearsal.code = tti_exprRehearsalMark;
     EXPECT_EQ(stream.InsertInsertCommand(rehearsal, 0, 0, style), 0);

@@ -201,13 +201,15 @@ protected:
             spec.divBeat = m <= 12 ? 1024 : 512;
             ASSERT_EQ(measures->AppendMeasure(spec, false), m);
         }
-        SetCurrentOtherTagListLookup([] { return current; });
+        keptLookup = SetCurrentOtherTagListLookup([] { return current; });
     }
     void TearDown() override
     {
-        SetCurrentOtherTagListLookup(nullptr);
+        SetCurrentOtherTagListLookup(keptLookup);
         current = nullptr;
     }
+
+    CurrentOtherTagListLookup keptLookup = nullptr;
 
     static OtherTagList* current;
     UndoTransactionList history;
