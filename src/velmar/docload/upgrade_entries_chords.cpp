@@ -153,6 +153,15 @@ bool MeasureHasChordAssigns(int16_t measure)
     return false;
 }
 
+std::vector<bool> MeasuresWithChordAssigns(int16_t count)
+{
+    std::vector<bool> marks(size_t(count > 0 ? count : 0) + 1, false);
+    for (const UpgradeDetailPair& pair : CollectUpgradeDetailPairs(kChordAssignTag))
+        if (pair.cmp2 >= 1 && pair.cmp2 <= uint16_t(count > 0 ? count : 0))
+            marks[pair.cmp2] = true;
+    return marks;
+}
+
 void ClearObsoleteEntryFlags()
 {
     StepUpgradeProgress();
@@ -292,6 +301,10 @@ void ConvertEntryChords()
 {
     StepUpgradeProgress();
     const int16_t measures = GetMeasSpecCount();
+    // The document's measure list, found once: nothing in the walk makes,
+    // clears or replaces it (it stores entries, chord details and measure
+    // specs, and switches parts, which share the list).
+    const MeasSpecListMgr* const measureMgr = GetMeasSpecListMgr();
     IULIST list(kScoreIUList);
     list.Load(kScoreIUList);
     for (int16_t measure = 1; measure <= measures; ++measure) {
@@ -323,7 +336,7 @@ void ConvertEntryChords()
             }
         }
         MSPEC spec;
-        if (spec.Load(measure)) {
+        if (spec.LoadWithMgr(measure, measureMgr)) {
             const uint16_t flag = chords ? uint16_t(spec.record.newflag | kNewflagChords)
                                          : uint16_t(spec.record.newflag & ~kNewflagChords);
             if (flag != spec.record.newflag) {
