@@ -119,12 +119,21 @@ bool ConvertChordsOfEntry(int16_t staff, int16_t measure, int32_t entry, uint32_
                           int32_t duration)
 {
     bool moved = false;
-    MSPEC spec;
-    spec.Load(measure);
-    const int32_t position = EntryChordPosition(entryFlags, elapsed, duration, spec.GetDuration(measure, false));
+    // The chord's place needs the measure's length. Most entries hold no
+    // form, so it is worked out at the first form, once for all of them:
+    // reading the form changes nothing, so the spec is the one the entry
+    // was reached with.
+    int32_t position = 0;
+    bool placed = false;
     uint8_t form[kChordFormBytes];
     const int16_t savedPart = CurrentPartID;
     while (EntryChordsLoadForm(entry, form)) {
+        if (!placed) {
+            MSPEC spec;
+            spec.Load(measure);
+            position = EntryChordPosition(entryFlags, elapsed, duration, spec.GetDuration(measure, false));
+            placed = true;
+        }
         const int16_t index = EntryChordsNextIndex(staff, measure);
         EntryChordsStoreAssign(staff, measure, index, entry, entryFlags, position, form);
         // A part that sees another chord keeps its own copy.

@@ -277,6 +277,30 @@ TEST_F(UpgradeLateSteps, EntryChordMovesToTheMeasure)
     EXPECT_FALSE(MeasureHasChordAssigns(1));
 }
 
+TEST_F(UpgradeLateSteps, EveryChordOfAWholeRestSitsInTheMiddleOfItsOwnMeasure)
+{
+    AddMeasures(2);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(2));
+    spec.record.beats = 3;
+    spec.record.divBeat = 1024;
+    ASSERT_TRUE(spec.Save());
+    int16_t first[10] = {0x60E0, 0x0011, 3, 12, 144, 20, 30, 2, 0, 0};
+    int16_t second[10] = {0x6100, 0x0012, 4, 0, 0, 0, 0, 3, 0, 0};
+    ASSERT_EQ(CreateEntryDetailRecords(1031, 7, 2, first), 0);
+    ASSERT_EQ(CreateEntryDetailRecords(1031, 7, 2, second), 2);
+    EXPECT_TRUE(ConvertChordsOfEntry(1, 2, 7, 0x80000000u, 0, 4096));
+    EXPECT_FALSE(EntryDetailRecordExists(1031, 7, 0));
+    for (int16_t index = 0; index < 2; ++index) {
+        ChordAssign chord;
+        ASSERT_TRUE(chord.Load(1, 2, index)) << index;
+        EXPECT_EQ(chord.horzDav, 3 * 1024 / 2 - 512) << index;
+        EXPECT_EQ(chord.suffix, index == 0 ? 3 : 4);
+    }
+    EXPECT_FALSE(ConvertChordsOfEntry(1, 1, 8, 0x80000000u, 0, 4096)) << "an entry without a form";
+    EXPECT_FALSE(MeasureHasChordAssigns(1));
+}
+
 TEST_F(UpgradeLateSteps, ArticulationsOfEntryZeroAreDropped)
 {
     const int16_t first[5] = {11, 1, 2, 3, 4};
