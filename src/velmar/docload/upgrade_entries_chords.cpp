@@ -119,12 +119,21 @@ bool ConvertChordsOfEntry(int16_t staff, int16_t measure, int32_t entry, uint32_
                           int32_t duration)
 {
     bool moved = false;
-    MSPEC spec;
-    spec.Load(measure);
-    const int32_t position = EntryChordPosition(entryFlags, elapsed, duration, spec.GetDuration(measure, false));
+    // The chord's place needs the measure's length. Most entries hold no
+    // form, so it is worked out at the first form, once for all of them:
+    // reading the form changes nothing, so the spec is the one the entry
+    // was reached with.
+    int32_t position = 0;
+    bool placed = false;
     uint8_t form[kChordFormBytes];
     const int16_t savedPart = CurrentPartID;
     while (EntryChordsLoadForm(entry, form)) {
+        if (!placed) {
+            MSPEC spec;
+            spec.Load(measure);
+            position = EntryChordPosition(entryFlags, elapsed, duration, spec.GetDuration(measure, false));
+            placed = true;
+        }
         const int16_t index = EntryChordsNextIndex(staff, measure);
         EntryChordsStoreAssign(staff, measure, index, entry, entryFlags, position, form);
         // A part that sees another chord keeps its own copy.
@@ -151,6 +160,15 @@ bool MeasureHasChordAssigns(int16_t measure)
         if (pair.cmp2 == uint16_t(measure))
             return true;
     return false;
+}
+
+std::vector<bool> MeasuresWithChordAssigns(int16_t count)
+{
+    std::vector<bool> marks(size_t(count > 0 ? count : 0) + 1, false);
+    for (const UpgradeDetailPair& pair : CollectUpgradeDetailPairs(kChordAssignTag))
+        if (pair.cmp2 >= 1 && pair.cmp2 <= uint16_t(count > 0 ? count : 0))
+            marks[pair.cmp2] = true;
+    return marks;
 }
 
 void ClearObsoleteEntryFlags()
@@ -292,6 +310,10 @@ void ConvertEntryChords()
 {
     StepUpgradeProgress();
     const int16_t measures = GetMeasSpecCount();
+    // The document's measure list, found once: nothing in the walk makes,
+    // clears or replaces it (it stores entries, chord details and measure
+    // specs, and switches parts, which share the list).
+    const MeasSpecListMgr* const measureMgr = GetMeasSpecListMgr();
     IULIST list(kScoreIUList);
     list.Load(kScoreIUList);
     for (int16_t measure = 1; measure <= measures; ++measure) {
@@ -323,7 +345,7 @@ void ConvertEntryChords()
             }
         }
         MSPEC spec;
-        if (spec.Load(measure)) {
+        if (spec.LoadWithMgr(measure, measureMgr)) {
             const uint16_t flag = chords ? uint16_t(spec.record.newflag | kNewflagChords)
                                          : uint16_t(spec.record.newflag & ~kNewflagChords);
             if (flag != spec.record.newflag) {

@@ -69,6 +69,9 @@ bool ConvertChordsOfEntry(int16_t staff, int16_t measure, int32_t entry, uint32_
                           int32_t duration);
 // True when some staff holds a chord assignment in the measure.
 bool MeasureHasChordAssigns(int16_t measure);
+// Item m (1 to count) is MeasureHasChordAssigns(m), for every measure in one
+// walk of the assignments; item 0 is false.
+std::vector<bool> MeasuresWithChordAssigns(int16_t count);
 // The step that turns every chord detail 1079 into a chord assignment.
 void ConvertChordDetails1079();
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/record_cursors.h"
@@ -219,11 +220,22 @@ void SetMeasureChordFlags()
     StepUpgradeProgress();
     const MeasSpecListMgr* const measureMgr = GetMeasSpecListMgr();
     const int16_t count = GetMeasSpecCount();
+    // The measures that hold a chord assignment, gathered in one walk of the
+    // assignments where a walk per measure grew with the square of the
+    // measures. The walk runs where the first measure's test ran before, and
+    // the walk's answer holds for every later measure: the loop only stores
+    // measure specs, which are not chord assignments.
+    std::vector<bool> measuresWithChords;
+    bool chordsKnown = false;
     for (int32_t measure = 1; measure <= count; ++measure) {
         MSPEC spec;
         if (!spec.LoadWithMgr(measure, measureMgr))
             continue;
-        const bool chords = MeasureHasChordAssigns(int16_t(measure));
+        if (!chordsKnown) {
+            measuresWithChords = MeasuresWithChordAssigns(count);
+            chordsKnown = true;
+        }
+        const bool chords = measuresWithChords[size_t(measure)];
         const bool flagged = (spec.record.newflag & kNewflagChords) != 0;
         if (chords == flagged)
             continue;

@@ -15,6 +15,7 @@
 #include "velmar/docload/upgrade_late_steps.h"
 #include "velmar/docload/upgrade_notice.h"
 #include "velmar/docload/upgrade_steps.h"
+#include "velmar/docload/upgrade_step_records.h"
 #include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
@@ -36,20 +37,20 @@ constexpr uint16_t kOldNotationT1 = 0x0100;
 constexpr uint16_t kOldNotationT4 = 0x8000;
 constexpr int32_t kHiddenStyleNameLimit = 49;
 
+// The staves NextStaffId gives from 0 on, in one walk of the staff records.
 std::vector<int16_t> StaffRecordsUpgradeStaves()
 {
     std::vector<int16_t> staves;
-    for (int16_t staff = 0; NextStaffId(&staff);)
-        staves.push_back(staff);
+    for (uint16_t staff : CollectUpgradeCmpersAfterZero(kStaffRecordTag, uint16_t(kPlaceholderStaffId)))
+        staves.push_back(int16_t(staff));
     return staves;
 }
 
+// The styles NextStaffStyleId gives from 0 on, in one walk of the style
+// records.
 std::vector<uint16_t> StaffRecordsUpgradeStyles()
 {
-    std::vector<uint16_t> styles;
-    for (uint16_t id = 0; NextStaffStyleId(&id);)
-        styles.push_back(id);
-    return styles;
+    return CollectUpgradeCmpersAfterZero(kStaffStyleRecordTag, 0xFFFF);
 }
 
 // The older alternate-notation word as the older value type.

@@ -80,6 +80,28 @@ std::vector<uint16_t> CollectUpgradeOtherCmpers(uint16_t tag)
     return cmpers;
 }
 
+std::vector<uint16_t> CollectUpgradeCmpersAfterZero(uint16_t tag, uint16_t last)
+{
+    std::vector<uint16_t> cmpers;
+    // The steps of a fresh key at (cmper, past its last incident), each one
+    // through the tag's manager, found here once: a step reads the key's
+    // cmper and incident alone, and the key is set to just those before
+    // each step. Nothing between two steps changes a record.
+    OtherRecMgr* mgr = GetDocumentList().GetOtherRecMgr(int16_t(tag));
+    if (!mgr)
+        return cmpers;
+    const int16_t part = int16_t(CurrentPartID);
+    OtherRecKey key;
+    key.tag = tag;
+    key.cmp1 = 0;
+    key.incident = kIncidentAfterLast;
+    while (mgr->NextFor(0, part, key) && key.tag == tag && key.cmp1 <= last) {
+        cmpers.push_back(key.cmp1);
+        key.incident = kIncidentAfterLast;
+    }
+    return cmpers;
+}
+
 void CopyUpgradeOtherTag(uint16_t from, uint16_t to)
 {
     for (const UpgradeOtherKey& key : CollectUpgradeOtherKeys(from)) {

@@ -26,6 +26,11 @@ std::vector<UpgradeOtherKey> CollectUpgradeOtherKeys(uint16_t tag);
 std::vector<UpgradeDetailKey> CollectUpgradeDetailKeys(uint16_t tag);
 // The cmpers (pairs) of the tag that have incident 0.
 std::vector<uint16_t> CollectUpgradeOtherCmpers(uint16_t tag);
+// The cmpers above 0 up to `last` that hold a record as the current part sees
+// it, in order: what stepping a key from past the last incident of one cmper
+// to the next record gives, from cmper 0 on (as NextStaffId and
+// NextStaffStyleId step), ending at the first cmper past `last`.
+std::vector<uint16_t> CollectUpgradeCmpersAfterZero(uint16_t tag, uint16_t last);
 
 // Loads every record of the tag into six (five) words and stores it again
 // when `change` answers true.

@@ -277,6 +277,30 @@ TEST_F(UpgradeLateSteps, EntryChordMovesToTheMeasure)
     EXPECT_FALSE(MeasureHasChordAssigns(1));
 }
 
+TEST_F(UpgradeLateSteps, EveryChordOfAWholeRestSitsInTheMiddleOfItsOwnMeasure)
+{
+    AddMeasures(2);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(2));
+    spec.record.beats = 3;
+    spec.record.divBeat = 1024;
+    ASSERT_TRUE(spec.Save());
+    int16_t first[10] = {0x60E0, 0x0011, 3, 12, 144, 20, 30, 2, 0, 0};
+    int16_t second[10] = {0x6100, 0x0012, 4, 0, 0, 0, 0, 3, 0, 0};
+    ASSERT_EQ(CreateEntryDetailRecords(1031, 7, 2, first), 0);
+    ASSERT_EQ(CreateEntryDetailRecords(1031, 7, 2, second), 2);
+    EXPECT_TRUE(ConvertChordsOfEntry(1, 2, 7, 0x80000000u, 0, 4096));
+    EXPECT_FALSE(EntryDetailRecordExists(1031, 7, 0));
+    for (int16_t index = 0; index < 2; ++index) {
+        ChordAssign chord;
+        ASSERT_TRUE(chord.Load(1, 2, index)) << index;
+        EXPECT_EQ(chord.horzDav, 3 * 1024 / 2 - 512) << index;
+        EXPECT_EQ(chord.suffix, index == 0 ? 3 : 4);
+    }
+    EXPECT_FALSE(ConvertChordsOfEntry(1, 1, 8, 0x80000000u, 0, 4096)) << "an entry without a form";
+    EXPECT_FALSE(MeasureHasChordAssigns(1));
+}
+
 TEST_F(UpgradeLateSteps, ArticulationsOfEntryZeroAreDropped)
 {
     const int16_t first[5] = {11, 1, 2, 3, 4};
@@ -416,6 +440,56 @@ TEST_F(UpgradeLateSteps, MeasureChordFlagFollowsItsChords)
     EXPECT_EQ(spec.record.newflag & kNewflagChords, 0);
     ASSERT_TRUE(spec.Load(2));
     EXPECT_EQ(spec.record.newflag & kNewflagChords, kNewflagChords);
+}
+
+TEST_F(UpgradeLateSteps, MeasureChordFlagsOfEveryMeasureComeFromOneWalkOfTheAssignments)
+{
+    AddMeasures(6);
+    for (int16_t measure : {1, 3, 6}) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(measure));
+        spec.record.newflag = uint16_t(spec.record.newflag | kNewflagChords);
+        ASSERT_TRUE(spec.Save());
+    }
+    ChordAssign chord;
+    ASSERT_TRUE(chord.Save(1, 2, 0));
+    ASSERT_TRUE(chord.Save(3, 2, 1));  // a second staff and index in the same measure
+    ASSERT_TRUE(chord.Save(2, 5, 0));
+    ASSERT_TRUE(chord.Save(4, 9, 0));  // past the last measure
+
+    const std::vector<bool> marks = MeasuresWithChordAssigns(6);
+    ASSERT_EQ(marks.size(), 7u);
+    EXPECT_FALSE(marks[0]);
+    for (int16_t measure = 1; measure <= 6; ++measure)
+        EXPECT_EQ(marks[size_t(measure)], MeasureHasChordAssigns(measure)) << "measure " << measure;
+    EXPECT_TRUE(MeasureHasChordAssigns(9)) << "the one past the end is still an assignment";
+    EXPECT_EQ(MeasuresWithChordAssigns(0).size(), 1u);
+
+    SetMeasureChordFlags();
+    for (int16_t measure = 1; measure <= 6; ++measure) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(measure));
+        const bool expected = measure == 2 || measure == 5;
+        EXPECT_EQ((spec.record.newflag & kNewflagChords) != 0, expected) << "measure " << measure;
+    }
+}
+
+TEST_F(UpgradeLateSteps, EntryChordConversionClearsTheFlagOfMeasuresWithoutEntryChords)
+{
+    AddMeasures(3);
+    for (int16_t measure : {1, 3}) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(measure));
+        spec.record.newflag = uint16_t(spec.record.newflag | kNewflagChords | 0x0001);
+        ASSERT_TRUE(spec.Save());
+    }
+    ConvertEntryChords();
+    for (int16_t measure = 1; measure <= 3; ++measure) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(measure));
+        EXPECT_EQ(spec.record.newflag & kNewflagChords, 0) << "measure " << measure;
+        EXPECT_EQ(spec.record.newflag & 0x0001, measure == 2 ? 0 : 0x0001) << "the other bits stay";
+    }
 }
 
 // ---- Playback --------------------------------------------------------------

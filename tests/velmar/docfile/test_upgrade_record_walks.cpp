@@ -18,6 +18,8 @@
 #include "velmar/docload/upgrade_step_records.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/records/mspec.h"
+#include "velmar/records/staff_spec.h"
+#include "velmar/layout/staff_style_defs.h"
 #include "document_fixture.h"
 
 namespace upgrade_record_walks_test {
@@ -101,6 +103,21 @@ std::vector<uint16_t> CmpersWithIncidentZero(const std::vector<OtherKey>& keys)
     return out;
 }
 
+// The cmpers a fresh key finds stepping on from past the last incident of
+// the cmper before, from 0 on, up to the first one past `last`.
+std::vector<uint16_t> StepCmpersAfterZero(uint16_t tag, uint16_t last)
+{
+    std::vector<uint16_t> out;
+    for (uint16_t cmper = 0;;) {
+        OtherRecKey key(tag, cmper, int16_t(GetCurrentRecordPartID()), kIncidentAfterLast);
+        if (!key.Next(tag) || key.tag != tag || key.cmp1 > last)
+            break;
+        cmper = key.cmp1;
+        out.push_back(cmper);
+    }
+    return out;
+}
+
 class UpgradeRecordWalks : public document_fixture::UnrecordedDocumentTest {
 protected:
     // Cmpers with gaps, up to the top of the range, each with its own
@@ -142,6 +159,9 @@ protected:
             EXPECT_EQ(Collected(CollectUpgradeOtherKeys(tag)), stepped) << "tag " << tag << " part " << CurrentPartID;
             EXPECT_EQ(CollectUpgradeOtherCmpers(tag), CmpersWithIncidentZero(stepped))
                 << "tag " << tag << " part " << CurrentPartID;
+            for (const uint16_t last : {uint16_t(0xFFFF), uint16_t(0x7FFF), uint16_t(300), uint16_t(0)})
+                EXPECT_EQ(CollectUpgradeCmpersAfterZero(tag, last), StepCmpersAfterZero(tag, last))
+                    << "tag " << tag << " up to " << last << " part " << CurrentPartID;
         }
         for (const uint16_t tag : kDetailTags) {
             const std::vector<DetailKey> stepped = StepDetailKeys(tag);
@@ -185,11 +205,29 @@ TEST_F(UpgradeRecordWalks, APartSeesItsOwnRecordsThroughTheCollectionsToo)
     ExpectSameWalks();
 }
 
+TEST_F(UpgradeRecordWalks, StavesAndStylesAfterZeroAreWhatTheirOwnStepsGive)
+{
+    for (const uint16_t tag : {kStaffRecordTag, kStaffStyleRecordTag})
+        FillOther(tag, 2);
+    std::vector<uint16_t> staves;
+    for (int16_t staff = 0; NextStaffId(&staff);)
+        staves.push_back(uint16_t(staff));
+    EXPECT_EQ(CollectUpgradeCmpersAfterZero(kStaffRecordTag, uint16_t(kPlaceholderStaffId)), staves);
+    EXPECT_EQ(staves, (std::vector<uint16_t>{1, 2, 7, 300, 0x7FFE, 0x7FFF})) << "not 0, nor past the placeholder";
+    std::vector<uint16_t> styles;
+    for (uint16_t id = 0; NextStaffStyleId(&id);)
+        styles.push_back(id);
+    EXPECT_EQ(CollectUpgradeCmpersAfterZero(kStaffStyleRecordTag, 0xFFFF), styles);
+    EXPECT_EQ(styles, (std::vector<uint16_t>{1, 2, 7, 300, 0x7FFE, 0x7FFF, 0xFFFE}));
+    EXPECT_TRUE(CollectUpgradeCmpersAfterZero(kStaffStyleRecordTag, 0).empty());
+}
+
 TEST_F(UpgradeRecordWalks, ATagWithoutRecordsCollectsNothing)
 {
     for (const uint16_t tag : kOtherTags) {
         EXPECT_TRUE(CollectUpgradeOtherKeys(tag).empty());
         EXPECT_TRUE(CollectUpgradeOtherCmpers(tag).empty());
+        EXPECT_TRUE(CollectUpgradeCmpersAfterZero(tag, 0xFFFF).empty());
     }
     for (const uint16_t tag : kDetailTags)
         EXPECT_TRUE(CollectUpgradeDetailKeys(tag).empty());
