@@ -30,6 +30,29 @@ void DeleteStoredEntryOf(const TENTRY& entry, bool deleteDetails)
     }
 }
 
+// Takes entries index .. index + n - 1 out of the list (0 <= index, n >= 1,
+// index + n inside the list), the ones after them closing up, and keeps the
+// block whole: a frame that gives up entries is mostly filled again (the
+// rebar's pool after every measure it writes, a frame losing rests one by
+// one), and giving the room back would only have the heap asked for it again.
+// The list is left as a removal that shrank the block leaves it, item for
+// item; later items read zero before they are constructed either way.
+void RemoveKeepingBlock(STVLIST<TENTRY>& entries, int32_t index, int32_t n)
+{
+    const int32_t total = entries.GetCount();
+    TENTRY* items = entries.GetItems();
+    for (int32_t i = index; i < index + n; ++i)
+        items[i].~TENTRY();
+    // The entries are moved as bytes, as the list itself moves them.
+    if (const int32_t tail = total - index - n; tail > 0)
+        std::memmove(static_cast<void*>(items + index), static_cast<const void*>(items + index + n),
+                     size_t(tail) * sizeof(TENTRY));
+    // The slots left at the end are made fresh for the list to destroy.
+    for (int32_t k = total - n; k < total; ++k)
+        new (items + k) TENTRY;
+    entries.TruncateKeepingBlock(total - n);
+}
+
 }  // namespace
 
 TemporaryEntries::~TemporaryEntries()
@@ -151,8 +174,7 @@ TENTRY* LTGRAF::DeleteEntry(int32_t index, bool deleteStored, bool deleteDetails
     }
     if (deleteStored)
         DeleteStoredEntryOf(items[index], deleteDetails);
-    if (!entries.RemoveAt(index, false))
-        return nullptr;
+    RemoveKeepingBlock(entries, index, 1);
     return entries.GetItems() + index;
 }
 
@@ -185,7 +207,7 @@ void LTGRAF::DeleteChosenEntries(const std::vector<bool>& chosen, bool deleteSto
     }
     for (int32_t k = to; k < total; ++k)
         new (items + k) TENTRY;
-    entries.SetCount(to, false);
+    entries.TruncateKeepingBlock(to);
 }
 
 bool LTGRAF::RemoveEntries(int32_t index, int32_t count)
@@ -194,7 +216,9 @@ bool LTGRAF::RemoveEntries(int32_t index, int32_t count)
         return false;
     if (count > GetEntryCount() - index)
         count = GetEntryCount() - index;
-    return entries.RemoveRange(index, count, false);
+    if (count > 0)
+        RemoveKeepingBlock(entries, index, count);
+    return true;
 }
 
 TENTRY* LTGRAF::FindEntryByNumber(int32_t entryNumber)

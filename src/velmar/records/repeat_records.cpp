@@ -339,9 +339,13 @@ bool RenumberTextRepeatTargets(uint16_t first, int16_t count, bool deleted)
         return false;
     bool rewritten = false;
     const int32_t measures = GetMeasSpecCount();
+    // Every measure's spec is read, so the list is found once, not once per
+    // measure; only a save of an assignment could touch the record tables,
+    // and the list is found afresh after one.
+    const MeasSpecListMgr* specs = GetMeasSpecListMgr();
     for (int32_t m = 1; m <= measures; ++m) {
         MSPEC spec;
-        if (!spec.Load(m) || (spec.record.meflag & kMeflagTextRepeats) == 0)
+        if (!spec.LoadWithMgr(m, specs) || (spec.record.meflag & kMeflagTextRepeats) == 0)
             continue;
         for (int16_t index = 0; index <= 0x3FFF; ++index) {
             TextRepeatAssign assign;
@@ -366,6 +370,7 @@ bool RenumberTextRepeatTargets(uint16_t first, int16_t count, bool deleted)
             assign.SetWord2(int16_t(relative ? target - m : target));
             assign.Save(uint16_t(m), index, false);
             rewritten = true;
+            specs = GetMeasSpecListMgr();
         }
     }
     return rewritten;

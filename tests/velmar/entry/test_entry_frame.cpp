@@ -98,6 +98,96 @@ TEST(EntryFrame, AnEmptiedFrameKeepsItsRoomForTheNextLoad)
     EXPECT_EQ(frame.GetEntry(1)->notatedDuration, 512);
 }
 
+// Entries taken out (a run, one entry, a chosen few) leave the frame in the
+// block it had, the others closed up with their buffers and the frame's end
+// entry after them; filled again to its former size the frame asks the heap
+// for nothing, and the new entries are the copies asked for.
+TEST(EntryFrame, AFrameGivingUpEntriesKeepsItsRoomForTheEntriesToCome)
+{
+    auto numbered = [] {
+        TGRAF frame = MakeFrame({kNote, kNote, kNote, kNote, kNote, kNote, kNote, kNote, kNote});
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+            frame.GetEntry(i)->notatedDuration = int16_t(100 + i);
+            frame.GetEntry(i)->SetNoteCount(int16_t(1 + i % 3));
+            if (i % 2 == 1)
+                EXPECT_TRUE(frame.GetEntry(i)->EnsureCarriedDetails());
+        }
+        frame.GetEntry(8)[1].flags = kNote;  // marks the end entry
+        return frame;
+    };
+    auto expectLeft = [](TGRAF& frame, const std::vector<int32_t>& left, const TENTRY* block, const char* what) {
+        ASSERT_EQ(frame.GetEntryCount(), int32_t(left.size())) << what;
+        EXPECT_EQ(frame.GetEntry(0), block) << what;
+        for (size_t k = 0; k < left.size(); ++k) {
+            const TENTRY& entry = *frame.GetEntry(int32_t(k));
+            EXPECT_EQ(entry.notatedDuration, 100 + left[k]) << what << " entry " << k;
+            EXPECT_EQ(entry.noteCount, 1 + left[k] % 3) << what << " entry " << k;
+            EXPECT_EQ(entry.carriedDetails != nullptr, left[k] % 2 == 1) << what << " entry " << k;
+        }
+        // The end entry closes up with the others.
+        const TENTRY& end = frame.GetEntry(0)[left.size()];
+        EXPECT_EQ(end.flags, kNote) << what;
+        EXPECT_EQ(end.notatedDuration, 0) << what;
+        EXPECT_EQ(end.noteCount, 0) << what;
+        EXPECT_EQ(end.carriedDetails, nullptr) << what;
+        // Filled again up to its former size, the frame asks the heap for nothing.
+        TENTRY added;
+        added.flags = kNote;
+        added.notatedDuration = 512;
+        StvHeapFailNextAllocations(1);
+        for (int32_t i = frame.GetEntryCount(); i < 9; ++i)
+            EXPECT_EQ(frame.AppendEntryCopy(added), i) << what;
+        StvHeapFailNextAllocations(0);
+        EXPECT_EQ(frame.GetEntry(0), block) << what;
+        ASSERT_EQ(frame.GetEntryCount(), 9) << what;
+        for (size_t k = left.size(); k < 9; ++k) {
+            EXPECT_EQ(frame.GetEntry(int32_t(k))->notatedDuration, 512) << what << " entry " << k;
+            EXPECT_EQ(frame.GetEntry(int32_t(k))->noteCount, 0) << what << " entry " << k;
+            EXPECT_EQ(frame.GetEntry(int32_t(k))->carriedDetails, nullptr) << what << " entry " << k;
+        }
+        EXPECT_EQ(frame.GetEntry(8)[1].flags, kNote) << what;
+    };
+
+    TGRAF run = numbered();
+    const TENTRY* block = run.GetEntry(0);
+    ASSERT_TRUE(run.RemoveEntries(2, 3));
+    expectLeft(run, {0, 1, 5, 6, 7, 8}, block, "a run");
+
+    TGRAF first = numbered();
+    block = first.GetEntry(0);
+    ASSERT_TRUE(first.RemoveEntries(0, 7));
+    expectLeft(first, {7, 8}, block, "the first seven");
+
+    // A count past the entries takes them all but leaves the end entry.
+    TGRAF all = numbered();
+    block = all.GetEntry(0);
+    ASSERT_TRUE(all.RemoveEntries(3, 100));
+    expectLeft(all, {0, 1, 2}, block, "the rest");
+
+    TGRAF none = numbered();
+    block = none.GetEntry(0);
+    EXPECT_TRUE(none.RemoveEntries(4, 0));
+    EXPECT_FALSE(none.RemoveEntries(9, 1));
+    EXPECT_FALSE(none.RemoveEntries(-1, 1));
+    EXPECT_FALSE(none.RemoveEntries(0, -1));
+    EXPECT_EQ(none.GetEntryCount(), 9);
+    EXPECT_EQ(none.GetEntry(0), block);
+
+    TGRAF one = numbered();
+    block = one.GetEntry(0);
+    for (int32_t k = 0; k < 5; ++k) {
+        const TENTRY* next = one.DeleteEntry(3, false, false, false);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next, one.GetEntry(0) + 3);
+    }
+    expectLeft(one, {0, 1, 2, 8}, block, "one at a time");
+
+    TGRAF chosen = numbered();
+    block = chosen.GetEntry(0);
+    chosen.DeleteChosenEntries({true, false, true, true, false, true, true, true, false}, false, false);
+    expectLeft(chosen, {1, 4, 8}, block, "a chosen few");
+}
+
 TEST(EntryFrame, InsertEntriesAnswersTheFormerEndIndex)
 {
     TGRAF frame = MakeFrame({kNote, kNote, kNote, kNote});

@@ -16,6 +16,8 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/playback_data_change.h"
+#include "velmar/records/meas_spec_flags.h"
+#include "velmar/records/mspec.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/typed_record.h"
 #include "velmar/parts/part_definitions.h"
@@ -506,6 +508,50 @@ TEST_F(RepeatRecords, TargetsFollowDeletedAndInsertedMeasures)
         EXPECT_EQ(TextRepeatAssign(20, 0).GetTarget(), c.expected) << c.what;
     }
     EXPECT_FALSE(RenumberTextRepeatTargetsAfterDelete(10, 0));
+}
+
+// Every measure marked as holding text repeats has each of its assignments
+// renumbered in turn, the measures after a rewritten one as well; a measure
+// not marked keeps its assignments as they are.
+TEST_F(RepeatRecords, TargetsOfEveryMarkedMeasureFollowAnInsertionAndADeletion)
+{
+    AddMeasures(30);
+    MSPEC unmarked;
+    ASSERT_TRUE(unmarked.Load(12));
+    unmarked.record.meflag = uint16_t(unmarked.record.meflag & ~kMeflagTextRepeats);
+    unmarked.Save();
+    const uint16_t follows = kSeparateUserTargetFollows;
+    const uint16_t absolute = uint16_t(follows | (kRepeatActionAbsolute << 4));
+    const uint16_t relative = uint16_t(follows | (kRepeatActionRelative << 4));
+    const uint16_t stop = uint16_t(follows | (kRepeatActionStop << 4));
+    struct Assign {
+        uint16_t measure;
+        uint16_t flag;
+        int16_t target;
+        int16_t afterInsert;  // measures 10 and 11 inserted
+        int16_t afterDelete;  // then measures 10 and 11 deleted again
+    };
+    const Assign assigns[] = {
+        {5, absolute, 15, 17, 15},   {5, absolute, 8, 8, 8},     {5, relative, 7, 9, 7},
+        {12, absolute, 15, 15, 15},  {20, absolute, 25, 27, 25}, {20, stop, 3, 3, 3},
+        {28, relative, -20, -22, -20}, {30, absolute, 10, 12, 10},
+    };
+    for (const Assign& a : assigns)
+        ASSERT_GE(MakeAssign(1, a.target, a.flag).Save(a.measure, -1), 0) << a.measure;
+    auto expectTargets = [&](int16_t Assign::*field, const char* what) {
+        uint16_t measure = 0;
+        int16_t index = 0;
+        for (const Assign& a : assigns) {
+            index = a.measure == measure ? int16_t(index + 1) : int16_t(0);
+            measure = a.measure;
+            EXPECT_EQ(TextRepeatAssign(measure, index).GetTarget(), a.*field)
+                << what << ", measure " << measure << " assignment " << index;
+        }
+    };
+    EXPECT_TRUE(RenumberTextRepeatTargetsAfterInsert(10, 2));
+    expectTargets(&Assign::afterInsert, "after the insertion");
+    EXPECT_TRUE(RenumberTextRepeatTargetsAfterDelete(10, 2));
+    expectTargets(&Assign::afterDelete, "after the deletion");
 }
 
 // ---- Placements and link states -----------------------------------------------------
