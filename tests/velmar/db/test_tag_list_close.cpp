@@ -194,6 +194,12 @@ TEST_F(TagListClose, ShrinkingOtherRowsEndsOnlyThoseFromTheNewCount)
         EXPECT_EQ(none.destroyed, 0u);
         EXPECT_EQ(FiguresOf(onePass), before);
         EXPECT_FALSE(onePass.SetCount(-1));
+        // The rows left end later as the plain list ends them, standing rows
+        // past the last made one included.
+        const Ended plainRest = Ending([&] { rowByRow.STVLIST<OtherTagRecord>::SetCount(0); });
+        const Ended rest = Ending([&] { onePass.SetCount(0); });
+        EXPECT_EQ(rest, plainRest) << keep;
+        EXPECT_EQ(rest.destroyed, uint64_t(keep - 1)) << keep;
     }
 }
 
