@@ -227,6 +227,38 @@ int32_t DetailTagRecord::GetUnusedMemory() const
 
 // ---- DetailTagList ----
 
+DetailTagList::~DetailTagList()
+{
+    DestroyRows(0);
+    // The rows are ended: the plain list's destructor only frees the block.
+    count = 0;
+}
+
+bool DetailTagList::SetCount(int32_t n, bool exact)
+{
+    if (n < 0 || n >= count)
+        return STVLIST<DetailTagRecord>::SetCount(n, exact);
+    DestroyRows(n);
+    ShrinkStorageBytes(n, exact, int32_t(sizeof(DetailTagRecord)));
+    return true;
+}
+
+void DetailTagList::DestroyRows(int32_t from)
+{
+    // A row's destructor only destroys its made manager, and what it leaves
+    // in the row is never read again: a closed document's rows, most of them
+    // standing, cost a test each. The bounds are read once, as a manager's
+    // destruction never touches the list.
+    if (from >= count)
+        return;
+    const DetailTagRecord* row = GetItems() + from;
+    const DetailTagRecord* const end = GetItems() + count;
+    for (; row != end; ++row) {
+        if (DetailRecMgr* made = row->manager)
+            DetailTagRecord::DestroyMgr(made, row->madeKind);
+    }
+}
+
 DetailRecMgr* DetailTagList::GetRecMgr(uint16_t tag, UndoTransactionList* undoList)
 {
     // A tag far beyond the detail tags would grow the table by a row and a
@@ -248,11 +280,14 @@ DetailRecMgr* DetailTagList::GetRecMgr(uint16_t tag, UndoTransactionList* undoLi
             // managers. The block grows as SetCount grows it.
             if (!SetCountNoInit(row + 1))
                 return nullptr;
-            DetailTagRecord* const rows = GetItems();
-            for (int32_t r = old; r < row; ++r)
-                new (rows + r) DetailTagRecord(int16_t(kDetailTagListBase + r), noted);
-            new (rows + row) DetailTagRecord;
-            rows[row].CreateRecMgr(uint16_t(tag), undoList);
+            // Built walking a row pointer and its tag side by side.
+            DetailTagRecord* built = GetItems() + old;
+            DetailTagRecord* const reached = GetItems() + row;
+            int16_t standing = int16_t(kDetailTagListBase + old);
+            for (; built != reached; ++built, ++standing)
+                new (built) DetailTagRecord(standing, noted);
+            new (reached) DetailTagRecord;
+            reached->CreateRecMgr(uint16_t(tag), undoList);
         }
     }
     return GetItems()[row].GetRecMgr();

@@ -108,7 +108,11 @@ public:
         Assign(other);
         return *this;
     }
-    ~DetailTagList() override = default;
+    ~DetailTagList() override;
+
+    // Growing as the plain list grows; shrinking (and emptying, as a close
+    // does) destroys the rows past n in one pass: see DestroyRows.
+    bool SetCount(int32_t n, bool exact = false) override;
 
     // The manager of a tag, creating the rows up to it (those below the tag
     // standing for their managers). Null below 1000 and above the last detail
@@ -138,4 +142,8 @@ public:
 private:
     // The row's manager as it is: null while the row stands.
     DetailRecMgr* RowMgr(int32_t row) const { return GetItems()[row].MadeMgr(); }
+    // Ends the rows from `from` to the count, in ascending order, as their
+    // destructors would: only a row holding a made manager does any work.
+    // Leaves the count as it is.
+    void DestroyRows(int32_t from);
 };

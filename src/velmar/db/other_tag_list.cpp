@@ -128,27 +128,32 @@ void OtherTagRecordFields::DestroyMgr()
         standingUndo = 0;
     } else if (mgr) {
         ++OtherTagMgrsDestroyed;
-        // Destroyed as the type it was made with; its block is kept for the
-        // next manager of that type.
-        switch (madeKind) {
-        case kOtherMgrKindMeasureSpec:
-            RecycledStorage<MeasSpecListMgr>::Destroy(measSpecMgr);
-            break;
-        case kOtherMgrKindUnshared:
-            RecycledStorage<OtherCmperMapUnsharedMgr>::Destroy(classicMgr);
-            break;
-        case kOtherMgrKindPartiallyShared:
-            RecycledStorage<OtherCmperMapPartialSharedMgr>::Destroy(classicMgr);
-            break;
-        default:
-            RecycledStorage<OtherCmperMapSharedMgr>::Destroy(classicMgr);
-            break;
-        }
+        DestroyMadeMgr();
     }
     mgr = nullptr;
     classicMgr = nullptr;
     measSpecMgr = nullptr;
     tag = 0;
+}
+
+void OtherTagRecordFields::DestroyMadeMgr()
+{
+    // Destroyed as the type it was made with; its block is kept for the
+    // next manager of that type.
+    switch (madeKind) {
+    case kOtherMgrKindMeasureSpec:
+        RecycledStorage<MeasSpecListMgr>::Destroy(measSpecMgr);
+        break;
+    case kOtherMgrKindUnshared:
+        RecycledStorage<OtherCmperMapUnsharedMgr>::Destroy(classicMgr);
+        break;
+    case kOtherMgrKindPartiallyShared:
+        RecycledStorage<OtherCmperMapPartialSharedMgr>::Destroy(classicMgr);
+        break;
+    default:
+        RecycledStorage<OtherCmperMapSharedMgr>::Destroy(classicMgr);
+        break;
+    }
 }
 
 void OtherTagRecordFields::MakeMgr(uint16_t newTag, UndoTransactionList* undoList)
@@ -212,6 +217,48 @@ void* OtherTagRecord::GetRecordPointer(uint16_t cmper, int16_t incident)
 
 // ---- OtherTagList ----
 
+OtherTagList::~OtherTagList()
+{
+    DestroyRows(0);
+    // The rows are ended: the plain list's destructor only frees the block.
+    count = 0;
+}
+
+bool OtherTagList::SetCount(int32_t n, bool exact)
+{
+    if (n < 0 || n >= GetCount())
+        return STVLIST<OtherTagRecord>::SetCount(n, exact);
+    DestroyRows(n);
+    ShrinkStorageBytes(n, exact, int32_t(sizeof(OtherTagRecord)));
+    return true;
+}
+
+void OtherTagList::DestroyRows(int32_t from)
+{
+    // A closed document ends all 322 rows at once, most of them standing for
+    // a manager never made: their count is added up here, and only the rows
+    // that hold a manager do any work. What a row's destructor leaves behind
+    // is never read again, so nothing is written into the ending rows. The
+    // count is brought up to date before each manager goes, so it reads at
+    // every destruction what row-by-row destructors would have left. The
+    // bounds are read once, as a manager's destruction never touches the list.
+    if (from >= count)
+        return;
+    OtherTagRecord* row = GetItems() + from;
+    OtherTagRecord* const end = GetItems() + count;
+    uint64_t ended = 0;
+    for (; row != end; ++row) {
+        if (row->standingUndo != 0) {
+            ++ended;
+        } else if (row->mgr) {
+            OtherTagMgrsDestroyed += ended + 1;
+            ended = 0;
+            row->DestroyMadeMgr();
+        }
+    }
+    OtherTagMgrsDestroyed += ended;
+}
+
 OtherTagRecord* OtherTagList::ReachRow(int16_t tag, UndoTransactionList* undoList)
 {
     // A tag beyond the last other tag never grows the list.
@@ -231,13 +278,17 @@ OtherTagRecord* OtherTagList::ReachRow(int16_t tag, UndoTransactionList* undoLis
         } else {
             if (!SetCountNoInit(tag + 1))
                 return nullptr;
-            OtherTagRecord* const rows = GetItems();
-            int32_t i = old;
-            if (i == 0)
-                new (rows + i++) OtherTagRecord;  // row 0 never has a manager
-            for (; i < tag; ++i)
-                new (rows + i) OtherTagRecord(uint16_t(i), noted);
-            new (rows + tag) OtherTagRecord;
+            // Built walking a row pointer and its tag side by side.
+            OtherTagRecord* row = GetItems() + old;
+            OtherTagRecord* const reached = GetItems() + tag;
+            uint16_t standing = uint16_t(old);
+            if (standing == 0) {
+                new (row++) OtherTagRecord;  // row 0 never has a manager
+                ++standing;
+            }
+            for (; row != reached; ++row, ++standing)
+                new (row) OtherTagRecord(standing, noted);
+            new (reached) OtherTagRecord;
         }
     }
     OtherTagRecord& row = GetItems()[tag];

@@ -63,6 +63,9 @@ protected:
     void MakeMgr(uint16_t newTag, UndoTransactionList* undoList);
     // Destroys the manager, if any, and empties the fields.
     void DestroyMgr();
+    // Destroys the manager a made row holds, as the kind it was made as;
+    // counts nothing and leaves the fields as they are.
+    void DestroyMadeMgr();
     // Makes the manager a standing row stands for, on the undo list it was
     // reached with; nothing for any other row.
     void MakeStandingMgr();
@@ -129,7 +132,11 @@ public:
     OtherTagList() = default;
     OtherTagList(const OtherTagList& other) = default;
     OtherTagList& operator=(const OtherTagList& other) = default;
-    ~OtherTagList() override = default;
+    ~OtherTagList() override;
+
+    // Growing as the plain list grows; shrinking (and emptying, as a close
+    // does) destroys the rows past n in one pass: see DestroyRows.
+    bool SetCount(int32_t n, bool exact = false) override;
 
     // The tag's manager, made when needed (the rows of every tag between the
     // old row count and the tag then stand for their empty managers); null
@@ -172,4 +179,10 @@ private:
     OtherTagRecord* Row(int16_t tag) const;
     // The row of the tag when it exists and holds its manager; null otherwise.
     OtherTagRecord* MadeRow(int16_t tag);
+    // Ends the rows from `from` to the count, in ascending order, as their
+    // destructors would: each made manager destroyed as its kind, and every
+    // row with a manager, made or stood for, counted in
+    // OtherTagMgrsDestroyed. A standing row costs a test and nothing else.
+    // Leaves the count as it is.
+    void DestroyRows(int32_t from);
 };
