@@ -106,6 +106,26 @@ uint16_t LibraryPacketType(const LIBFILE& file)
     return file.cursor.packet ? file.cursor.packet->packetType : uint16_t(0);
 }
 
+// One turn of a group's loop. Every turn reads at least its own packet, so
+// a turn that leaves the file where it was would stand on that packet for
+// ever: a custom line met twice in one library is answered from the line
+// made of it the first time, without its packet being read. Such a turn
+// ends the group, as a packet that cannot be read does.
+class GroupTurn {
+public:
+    explicit GroupTurn(LIBFILE& libraryFile) : file(libraryFile) { known = file.GetPosition(&start) == 0; }
+    bool Stood()
+    {
+        int32_t now = 0;
+        return known && file.GetPosition(&now) == 0 && now == start;
+    }
+
+private:
+    LIBFILE& file;
+    int32_t start = 0;
+    bool known = false;
+};
+
 // The next packet past the current one and past any end packets; -4 (the
 // end of the data) is the normal end, -17.
 int32_t ReadPastEndPackets(LIBFILE& file)
@@ -313,9 +333,12 @@ void ShowImportKindStatus(uint16_t type)
 bool ImportKeyFormats(LIBFILE& file)
 {
     while (LibraryPacketType(file) == kKeyFormatType) {
+        GroupTurn turn(file);
         uint16_t keyFormat = 0;
         if (!ImportKeyFormat(file, &keyFormat, true))
             return false;
+        if (turn.Stood())
+            break;
     }
     return true;
 }
@@ -325,8 +348,11 @@ bool ImportShapes(LIBFILE& file)
     while (LibraryPacketType(file) == kShapeType) {
         uint16_t libraryNumber = 0;
         uint16_t documentNumber = 0;
+        GroupTurn turn(file);
         if (!ImportShape(file, &libraryNumber, &documentNumber, true))
             return false;
+        if (turn.Stood())
+            break;
     }
     return true;
 }
@@ -337,9 +363,12 @@ void ImportTextRepeatDefs(LIBFILE& file)
     while (LibraryPacketType(file) == kTextRepeatType) {
         uint16_t libraryId = 0;
         uint16_t documentId = 0;
+        GroupTurn turn(file);
         if (!ImportTextRepeatDef(file, &libraryId, &documentId, true))
             break;
         UpgradeDefinitionRead(file, kTextRepeatType, documentId);
+        if (turn.Stood())
+            break;
     }
     DupMergeContext context;
     MergeDuplicateTextRepeatDefs(context, first, false);
@@ -351,10 +380,13 @@ void ImportTextExprDefs(LIBFILE& file)
     // A run of older expression packets never joins one read before.
     file.olderTextExprLastId = 0;
     while (LibraryPacketType(file) == kTextExprLibType) {
+        GroupTurn turn(file);
         const uint32_t id = ImportTextExprGroup(file, true);
         if (id == 0)
             break;
         UpgradeDefinitionRead(file, kTextExprLibType, uint16_t(id));
+        if (turn.Stood())
+            break;
     }
     DupMergeContext context;
     MergeDuplicateTextExprDefs(context, first, false);
@@ -364,10 +396,13 @@ void ImportShapeExprDefs(LIBFILE& file)
 {
     const uint16_t first = NewShapeExprDefID();
     while (LibraryPacketType(file) == kShapeExprLibType) {
+        GroupTurn turn(file);
         const uint32_t id = ImportShapeExprGroup(file, true);
         if (id == 0)
             break;
         UpgradeDefinitionRead(file, kShapeExprLibType, uint16_t(id));
+        if (turn.Stood())
+            break;
     }
     DupMergeContext context;
     MergeDuplicateShapeExprDefs(context, first, false);
@@ -377,10 +412,13 @@ void ImportArticDefs(LIBFILE& file)
 {
     const uint16_t first = FindFreeArticDefId();
     while (LibraryPacketType(file) == kArticDefLibType) {
+        GroupTurn turn(file);
         const int32_t id = ImportArticDef(file, true);
         if (id <= 0)
             break;
         UpgradeDefinitionRead(file, kArticDefLibType, uint16_t(id));
+        if (turn.Stood())
+            break;
     }
     DupMergeContext context;
     MergeDuplicateArticDefs(context, first, false);
@@ -392,7 +430,8 @@ void ImportCustomLines(LIBFILE& file)
     while (const auto* packet = dynamic_cast<const SSLINESTYLELIB*>(file.cursor.packet)) {
         // A line without an id of its own cannot be told apart from the
         // next: it ends the group.
-        if (packet->lineId == 0 || PasteClipCustomLine(file, packet->lineId, true, true) == 0)
+        GroupTurn turn(file);
+        if (packet->lineId == 0 || PasteClipCustomLine(file, packet->lineId, true, true) == 0 || turn.Stood())
             break;
     }
     DupMergeContext context;
@@ -404,7 +443,8 @@ void ImportExecShapes(LIBFILE& file)
     const uint16_t first = NewShapeNumber();
     while (LibraryPacketType(file) == kExecShapeType) {
         ExecShapeRecord record;
-        if (ImportExecShapeGroup(file, &record, true) == 0)
+        GroupTurn turn(file);
+        if (ImportExecShapeGroup(file, &record, true) == 0 || turn.Stood())
             break;
     }
     DupMergeContext context;

@@ -905,6 +905,33 @@ TEST_F(LibraryFiles, CustomLinesTakeNewIdsWithTheirTextsAndALineWithoutAFontPack
     EXPECT_STREQ(GetTextData(kCustomLineRawTextKind, textId), "gliss.");
 }
 
+// A library cannot hold one line twice; in a file that does (a damaged or
+// made-up one) the repeat ends its group like a line without an id, and the
+// import goes on with the packets after it.
+TEST_F(LibraryFiles, ALineMetTwiceEndsItsGroupInsteadOfHoldingTheImport)
+{
+    SSLINESTYLELIB wavy;
+    wavy.lineId = 5;
+    wavy.line = CharacterLine(0x7E, 0);
+    SSLINESTYLELIB dotted;
+    dotted.lineId = 6;
+    dotted.line = CharacterLine(0x2E, 0);
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice);
+        if (twice)
+            WriteRaw(kCurrentFileVersion, {&wavy, &wavy, &dotted});
+        else
+            WriteRaw(kCurrentFileVersion, {&wavy, &dotted});
+        NewDocumentOpened();
+        EXPECT_TRUE(Import());
+        EXPECT_EQ(BoxesSaying(""), 0);
+        // The repeat is passed over: each line comes once.
+        EXPECT_EQ(LineIds(), (std::vector<uint16_t>{1, 2}));
+        EXPECT_EQ(CustomLine(1).GetCharacter().character, 0x7E);
+        EXPECT_EQ(CustomLine(2).GetCharacter().character, 0x2E);
+    }
+}
+
 TEST_F(LibraryFiles, StaffStylesAreImportedWithTheirGroupsUnderNewIds)
 {
     NewDocumentOpened();
