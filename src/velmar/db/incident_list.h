@@ -10,6 +10,7 @@
 //   static bool Report(UndoTransactionList&, int32_t kind, const Key&, int16_t incident,
 //                      uint8_t maskFlag, const void* first, const void* second);
 //   static bool IsPersistent(uint16_t tag);   // false: working tag, never dirties on insert/delete
+//   static bool IsRecorded(uint16_t tag);     // false: every report accepts and files nothing
 //   static constexpr bool kStopInsertsAtRefusal;
 #pragma once
 
@@ -116,6 +117,7 @@ public:
         // An incident of 0x7FFF and above cannot be counted in 16 bits.
         if (k < 0 || k >= kMaxIncidents)
             return;
+        undo = Recording(key, undo);
         const int32_t n = CountIncidents();
         bool grew = false;
         if (k >= n) {
@@ -129,6 +131,7 @@ public:
 
     void SaveRecords(const Key& key, uint8_t maskFlag, int32_t n, const void* records, UndoTransactionList* undo)
     {
+        undo = Recording(key, undo);
         // A run stored into a new list (every key of a file being read) sizes
         // its block from the run: the block grows by doubling only later.
         const int32_t end = int32_t(key.incident) + n;
@@ -160,6 +163,16 @@ public:
                 break;
             SaveRecord(working, maskFlag, bytes ? bytes + i * kSize : nullptr, undo);
         }
+    }
+
+    // The history a change of the key reports to: none when it would file
+    // nothing (recording is off, or the history never keeps the tag). Then
+    // every report accepts the change and files nothing, exactly as a change
+    // without a history, so a run of records read or stored with recording
+    // off (every file read) is not reported record by record.
+    static UndoTransactionList* Recording(const Key& key, UndoTransactionList* undo)
+    {
+        return undo && Traits::IsRecorded(key.tag) ? undo : nullptr;
     }
 
     // The records between the old count and the key's incident, reported
@@ -209,6 +222,7 @@ public:
     // incidents move up. The incident used, or -1.
     int16_t InsertRecord(const Key& key, uint8_t maskFlag, const void* record, UndoTransactionList* undo)
     {
+        undo = Recording(key, undo);
         const int32_t n = CountIncidents();
         if (n >= kInsertLimit)
             return -1;
@@ -253,6 +267,7 @@ public:
     {
         if (n <= 0)
             return -1;
+        undo = Recording(key, undo);
         // A run appended at the end (a new shape's lists, a new assignment's
         // records) grows the list once to its end, not once per record. Each
         // record is then reported and written as InsertRecord appends it: no
@@ -299,6 +314,7 @@ public:
     // Removes up to n incidents from the key's incident (0x7FFF: to the end).
     bool DeleteRecords(const Key& key, uint8_t maskFlag, int32_t wanted, UndoTransactionList* undo)
     {
+        undo = Recording(key, undo);
         const int32_t n = CountIncidents();
         const int32_t k = key.incident;
         if (k < 0 || k >= n || wanted <= 0)

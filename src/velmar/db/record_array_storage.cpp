@@ -20,6 +20,17 @@ constexpr int16_t kDeleteToEnd = kIncidentAfterLast;
 // Incidents of a store copied on the stack: 768 bytes.
 constexpr int32_t kStackIncidents = 64;
 
+// The run, then (with deleteRest) the delete of every incident after it:
+// the manager does both with one search of its cmpers.
+void SaveRun(OtherRecClassicMgr& mgr, const OtherRecKey& key, int16_t count, const OTHERBLOCK* records,
+             bool deleteRest)
+{
+    if (deleteRest)
+        mgr.SaveMultipleDeletingRest(key, count, records, mgr.GetUndoList());
+    else
+        mgr.SaveMultiple(key, count, records, mgr.GetUndoList());
+}
+
 }  // namespace
 
 int16_t SaveOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, const void* data, int32_t length,
@@ -42,8 +53,8 @@ int16_t SaveOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, const vo
             return end;
         const int16_t part = int16_t(CurrentPartID);
         if (stored == incidents * kIncidentBytes && aligned) {
-            mgr->SaveMultiple(OtherRecKey(tag, cmper, part, first), int16_t(incidents),
-                              reinterpret_cast<const OTHERBLOCK*>(bytes), mgr->GetUndoList());
+            SaveRun(*mgr, OtherRecKey(tag, cmper, part, first), int16_t(incidents),
+                    reinterpret_cast<const OTHERBLOCK*>(bytes), deleteRest);
         } else {
             // The padded copy of a short text (most are) lives on the stack;
             // a longer one on the heap.
@@ -57,10 +68,8 @@ int16_t SaveOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, const vo
                 blocks = large.data();
             }
             std::memcpy(blocks, bytes, size_t(stored));
-            mgr->SaveMultiple(OtherRecKey(tag, cmper, part, first), int16_t(incidents), blocks, mgr->GetUndoList());
+            SaveRun(*mgr, OtherRecKey(tag, cmper, part, first), int16_t(incidents), blocks, deleteRest);
         }
-        if (deleteRest)
-            mgr->DeleteMultiple(OtherRecKey(tag, cmper, part, end), kDeleteToEnd, mgr->GetUndoList());
         return end;
     }
     int16_t incident = first;
