@@ -147,6 +147,10 @@ public:
         if (n > 0 && key.incident >= 0 && end <= kMaxIncidents && !OverlapsBlock(bytes, n)) {
             const int32_t old = CountIncidents();
             if (end <= old || GrowTo(end)) {
+                if (!undo && bytes) {
+                    StoreRunWithoutHistory(key, n, bytes, old);
+                    return;
+                }
                 ReportCreatedGap(key, maskFlag, old, key.incident, undo);
                 Key working = key;
                 for (int32_t i = 0; i < n; ++i) {
@@ -182,6 +186,28 @@ public:
     {
         if (undo && from < to)
             Traits::ReportCreatedRun(*undo, key, from, to, maskFlag);
+    }
+
+    // The n records from the key's incident (which the list holds; those
+    // from `old` on were made for them) stored as StoreAt stores them one by
+    // one without a history, in one comparison and one copy: a record that
+    // differs from what is stored marks the document changed while it reads
+    // unchanged and the tag is kept in files; otherwise a record made for
+    // the run does.
+    void StoreRunWithoutHistory(const Key& key, int32_t n, const unsigned char* bytes, int32_t old)
+    {
+        unsigned char* stored = GetItems() + key.incident * kSize;
+        const size_t length = size_t(n) * kSize;
+        bool changed = int32_t(key.incident) + n > old;
+        if (CurrentDocumentDirtyState != kDocumentChanged && Traits::IsPersistent(key.tag)) {
+            changed = std::memcmp(stored, bytes, length) != 0;
+            if (changed)
+                std::memcpy(stored, bytes, length);
+        } else {
+            std::memcpy(stored, bytes, length);
+        }
+        if (changed)
+            SetCurrentDocumentDirty(kDocumentChanged);
     }
 
     // Reports and stores one record at the key's incident, which the list
@@ -278,6 +304,13 @@ public:
         const auto* bytes = static_cast<const unsigned char*>(records);
         if ((key.incident < 0 || key.incident == held) && held + n <= kInsertLimit && !OverlapsBlock(bytes, n) &&
             GrowTo(held + n)) {
+            if (!undo && bytes) {
+                // Each record written as it comes, in one copy.
+                std::memcpy(GetItems() + held * kSize, bytes, size_t(n) * kSize);
+                if (Traits::IsPersistent(key.tag))
+                    SetCurrentDocumentDirty(kDocumentChanged);
+                return int16_t(held);
+            }
             for (int32_t i = 0; i < n; ++i) {
                 const unsigned char* record = bytes ? bytes + i * kSize : nullptr;
                 if (undo)

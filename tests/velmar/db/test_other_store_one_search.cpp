@@ -353,3 +353,74 @@ TEST(IncidentListReports, ChangesThatNoHistoryFilesStoreAsWithoutAHistory)
 }
 
 }  // namespace other_store_one_search_test
+
+namespace other_store_one_search_test {
+
+// A run stored or appended without a history goes in one copy: the bytes
+// and the dirty state come out as when each record is stored or appended on
+// its own, whatever the document's state, for a tag kept in files and a
+// working tag, over records equal or not to those held, made or not.
+TEST(IncidentListRuns, ARunWithoutAHistoryStoresAsItsRecordsOneByOne)
+{
+    struct Start {
+        std::vector<int16_t> held;
+        int16_t incident;
+        std::vector<int16_t> run;
+    };
+    const Start starts[] = {
+        {{1, 2, 3}, 0, {1, 2, 3}},      // the same records
+        {{1, 2, 3}, 0, {1, 7, 3}},      // one differs
+        {{1, 2, 3}, 1, {2, 3, 0, 0}},   // the same, then zero records made
+        {{1, 2, 3}, 2, {3, 4}},         // the same, then one made
+        {{}, 0, {0, 0}},                // zero records into an empty list
+        {{}, 2, {5, 6}},                // past a gap
+        {{4}, 1, {0}},                  // one zero record made
+        {{4, 4, 4, 4, 4}, 1, {4, 4}},   // inside, the same
+    };
+    const int32_t savedDirty = CurrentDocumentDirtyState;
+    for (uint16_t tag : {uint16_t(30), uint16_t(5)}) {
+        for (int32_t dirty : {int32_t(kDocumentUnchanged), int32_t(kDocumentChanged)}) {
+            for (const Start& start : starts) {
+                SCOPED_TRACE(::testing::Message() << "tag " << tag << " dirty " << dirty << " at "
+                                                  << start.incident << " held " << start.held.size());
+                std::vector<OTHERBLOCK> held, run;
+                for (int16_t v : start.held)
+                    held.push_back(Rec(v));
+                for (int16_t v : start.run)
+                    run.push_back(Rec(v));
+                OtherInciList whole, single, appended, appendedSingly;
+                for (OtherInciList* list : {&whole, &single, &appended, &appendedSingly})
+                    if (!held.empty())
+                        list->AssignBytes(held.data(), int32_t(held.size() * sizeof(OTHERBLOCK)));
+
+                SetCurrentDocumentDirty(dirty);
+                whole.SaveMultiple(OtherRecKey(tag, 1, 0, start.incident), 0, int32_t(run.size()), run.data(),
+                                   nullptr);
+                const int32_t dirtyWhole = CurrentDocumentDirtyState;
+                SetCurrentDocumentDirty(dirty);
+                for (size_t i = 0; i < run.size(); ++i)
+                    single.Save(OtherRecKey(tag, 1, 0, int16_t(start.incident + i)), 0, &run[i], nullptr);
+                EXPECT_EQ(dirtyWhole, CurrentDocumentDirtyState);
+                ASSERT_EQ(whole.GetCount(), single.GetCount());
+                EXPECT_EQ(std::vector<uint8_t>(whole.GetItems(), whole.GetItems() + whole.GetCount()),
+                          std::vector<uint8_t>(single.GetItems(), single.GetItems() + single.GetCount()));
+
+                SetCurrentDocumentDirty(dirty);
+                appended.InsertMultiple(OtherRecKey(tag, 1, 0, kIncidentBeforeFirst), 0, int32_t(run.size()),
+                                        run.data(), nullptr);
+                const int32_t dirtyAppended = CurrentDocumentDirtyState;
+                SetCurrentDocumentDirty(dirty);
+                for (const OTHERBLOCK& record : run)
+                    appendedSingly.Insert(OtherRecKey(tag, 1, 0, kIncidentBeforeFirst), 0, &record, nullptr);
+                EXPECT_EQ(dirtyAppended, CurrentDocumentDirtyState);
+                ASSERT_EQ(appended.GetCount(), appendedSingly.GetCount());
+                EXPECT_EQ(std::vector<uint8_t>(appended.GetItems(), appended.GetItems() + appended.GetCount()),
+                          std::vector<uint8_t>(appendedSingly.GetItems(),
+                                               appendedSingly.GetItems() + appendedSingly.GetCount()));
+            }
+        }
+    }
+    SetCurrentDocumentDirty(savedDirty);
+}
+
+}  // namespace other_store_one_search_test
