@@ -361,15 +361,42 @@ private:
     Place LowerBound(const Key& key) const
     {
         // The first block whose last key is not less than the key holds it.
-        const size_t found = size_t(std::partition_point(lasts.begin(), lasts.end(),
-                                                         [&](const Key& last) { return last < key; }) -
-                                    lasts.begin());
-        if (found == blocks.size())
+        // Most maps have one block, whose last key alone answers.
+        const size_t count = lasts.size();
+        size_t found = 0;
+        if (count == 1) {
+            found = lasts[0] < key ? 1 : 0;
+        } else {
+            const Key* first = lasts.data();
+            size_t n = count;
+            while (n > 0) {
+                const size_t half = n / 2;
+                if (first[half] < key) {
+                    first += half + 1;
+                    n -= half + 1;
+                } else {
+                    n = half;
+                }
+            }
+            found = size_t(first - lasts.data());
+        }
+        if (found == count)
             return End();
+        // The first entry of the block whose key is not less than the key.
         const Block& block = blocks[found];
-        const auto at = std::partition_point(block.begin(), block.end(),
-                                             [&](const Entry& entry) { return entry.key < key; });
-        return Place{found, size_t(at - block.begin())};
+        const Entry* entries = block.data();
+        const Entry* first = entries;
+        size_t n = block.size();
+        while (n > 0) {
+            const size_t half = n / 2;
+            if (first[half].key < key) {
+                first += half + 1;
+                n -= half + 1;
+            } else {
+                n = half;
+            }
+        }
+        return Place{found, size_t(first - entries)};
     }
     Place Find(const Key& key) const
     {
