@@ -4,7 +4,9 @@
 // the answers of the separate calls they stand for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <random>
 #include <type_traits>
@@ -14,6 +16,7 @@
 #include "velmar/db/other_cmper_map_shared_mgr.h"
 #include "velmar/db/other_cmper_map_unshared_mgr.h"
 #include "velmar/db/other_inci_list.h"
+#include "velmar/db/record_array_storage.h"
 #include "manager_test_support.h"
 
 namespace other_store_one_search_test {
@@ -421,6 +424,54 @@ TEST(IncidentListRuns, ARunWithoutAHistoryStoresAsItsRecordsOneByOne)
         }
     }
     SetCurrentDocumentDirty(savedDirty);
+}
+
+}  // namespace other_store_one_search_test
+
+
+namespace other_store_one_search_test {
+
+// An array read of whole incidents into a buffer aligned for records goes
+// straight into the buffer; a read into a buffer that is not goes through
+// the work block. Both give the same bytes and the same answer, for runs
+// shorter and longer than one block, reads from inside the run and past it,
+// and each kind of manager.
+template <class Manager>
+class ArrayReads : public ::testing::Test {};
+TYPED_TEST_SUITE(ArrayReads, Managers);
+
+TYPED_TEST(ArrayReads, WholeIncidentsReadStraightIntoTheBufferAsThroughTheWorkBlock)
+{
+    constexpr uint16_t tag = kTag<TypeParam>;
+    TypeParam mgr(nullptr);
+    const uint16_t savedPart = CurrentPartID;
+    CurrentPartID = 0;
+    const int32_t lengths[] = {0, 5, 64, 65, 130, 200};
+    for (int32_t n : lengths) {
+        std::vector<OTHERBLOCK> run;
+        for (int32_t i = 0; i < n; ++i)
+            run.push_back(OTHERBLOCK{{int16_t(i), int16_t(n), 1, 2, 3, int16_t(i * 7)}});
+        if (n > 0)
+            mgr.SaveMultiple(OtherRecKey(tag, uint16_t(n + 1), 0, 0), int16_t(n), run.data(), nullptr);
+    }
+    for (int32_t n : lengths) {
+        for (int16_t first : {int16_t(0), int16_t(1), int16_t(63), int16_t(64), int16_t(199), int16_t(250)}) {
+            for (int32_t incidents : {1, 2, 63, 64, 65, 128, 129, 300}) {
+                SCOPED_TRACE(::testing::Message() << "held " << n << " from " << first << " read " << incidents);
+                const int32_t length = incidents * int32_t(sizeof(OTHERBLOCK));
+                std::vector<OTHERBLOCK> aligned(size_t(incidents), Rec(9));
+                std::vector<uint8_t> room(size_t(length) + 1, 0x5A);
+                const int32_t straight =
+                    LoadOtherArrayData(tag, uint16_t(n + 1), first, aligned.data(), length, &mgr);
+                const int32_t blocked = LoadOtherArrayData(tag, uint16_t(n + 1), first, room.data() + 1, length, &mgr);
+                EXPECT_EQ(straight, blocked);
+                EXPECT_EQ(straight, std::max(0, std::min(n - first, incidents)) * int32_t(sizeof(OTHERBLOCK)));
+                EXPECT_EQ(std::memcmp(aligned.data(), room.data() + 1, size_t(length)), 0);
+                EXPECT_EQ(room[0], 0x5A) << "nothing before the buffer";
+            }
+        }
+    }
+    CurrentPartID = savedPart;
 }
 
 }  // namespace other_store_one_search_test
