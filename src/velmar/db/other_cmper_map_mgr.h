@@ -207,7 +207,8 @@ public:
     {
         if (!out)
             return false;
-        const OtherInciList* list = Read(cmper, partId);
+        Value* value = m_map.find_value(cmper);
+        const OtherInciList* list = value ? ReadList(*value, partId) : nullptr;
         if (list && list->Load(incident, out, incidentCount))
             return true;
         std::memset(out, 0, sizeof(OTHERBLOCK));
@@ -222,7 +223,8 @@ public:
     {
         if (!out || count <= 0)
             return 0;
-        const OtherInciList* list = Read(cmper, partId);
+        Value* value = m_map.find_value(cmper);
+        const OtherInciList* list = value ? ReadList(*value, partId) : nullptr;
         const int16_t loaded = list ? list->LoadMultiple(first, count, out, total) : 0;
         if (loaded == 0)
             std::memset(out, 0, size_t(count) * sizeof(OTHERBLOCK));
@@ -271,7 +273,7 @@ public:
     {
         if (!IsStorableIncident(key.incident))
             return;
-        Value* value = Find(key.cmp1);
+        Value* value = m_map.find_value(key.cmp1);
         if (HoldsAlready(value, key, 1, record))
             return;
         ChangeCmper(key.cmp1, key.partId, value, [&](OtherInciList* list) {
@@ -286,7 +288,7 @@ public:
     {
         if (count <= 0 || !IsStorableIncident(key.incident))
             return;
-        Value* value = Find(key.cmp1);
+        Value* value = m_map.find_value(key.cmp1);
         if (HoldsAlready(value, key, count, records))
             return;
         SaveRunInto(value, key, count, records, undo);
@@ -305,7 +307,7 @@ public:
         }
         OtherRecKey rest = key;
         rest.incident = int16_t(key.incident + count);
-        Value* value = Find(key.cmp1);
+        Value* value = m_map.find_value(key.cmp1);
         if (HoldsAlready(value, key, count, records)) {
             // The store ends here. The delete after it finds the same value
             // (a store that ends early changes nothing).

@@ -191,15 +191,31 @@ public:
     // The key's value, or null when the key is not held: what find answers,
     // without making and comparing iterators, for the lookups every record
     // read and write makes.
+    // Written out in one body (the remembered key, the last key, the
+    // search): it is the one lookup of every record read and write.
     Value* find_value(const Key& key)
     {
-        if (Value* value = LastFoundValue(key))
-            return value;
-        const Place place = Find(key);
-        if (place.block == blocks.size())
+        LastFound& last = lastFound;
+        if (last.map == this && !(last.key < key) && !(key < last.key))
+            return last.value;
+        if (blocks.empty())
             return nullptr;
-        Value* value = &ValueAt(blocks[place.block][place.at].slot);
-        lastFound = LastFound{this, key, value};
+        const Key& highest = lasts.back();
+        size_t block = blocks.size() - 1;
+        size_t at = 0;
+        if (!(highest < key) && !(key < highest)) {
+            at = blocks[block].size() - 1;
+        } else {
+            const Place place = LowerBound(key);
+            if (place.block == blocks.size() || key < blocks[place.block][place.at].key)
+                return nullptr;
+            block = place.block;
+            at = place.at;
+        }
+        const uint32_t slot = blocks[block][at].slot;
+        Value* value = std::launder(reinterpret_cast<Value*>(chunks[slot >> kChunkBits]->bytes +
+                                                             size_t(slot & (kChunkSize - 1)) * sizeof(Value)));
+        last = LastFound{this, key, value};
         return value;
     }
     const Value* find_value(const Key& key) const { return const_cast<StableSortedMap*>(this)->find_value(key); }
