@@ -243,12 +243,12 @@ public:
             block.push_back(Entry{key, slot});
             lasts.back() = key;
             ++held;
-            return {&ValueAt(slot), true};
+            return {Remember(key, &ValueAt(slot)), true};
         }
         Place place = LowerBound(key);
         // The key is at most the last one, so its bound is a held entry.
         if (!(key < blocks[place.block][place.at].key))
-            return {&ValueAt(blocks[place.block][place.at].slot), false};
+            return {Remember(key, &ValueAt(blocks[place.block][place.at].slot)), false};
         if (blocks[place.block].size() == kBlockSize) {
             // The halves go into blocks of their own, each with room for a
             // few more keys.
@@ -271,7 +271,7 @@ public:
         const uint32_t slot = NewSlot();
         InsertInto(blocks[place.block], place.at, Entry{key, slot});
         ++held;
-        return {&ValueAt(slot), true};
+        return {Remember(key, &ValueAt(slot)), true};
     }
 
     // Removes the key and its value; the count removed.
@@ -322,6 +322,13 @@ private:
     {
         const LastFound& last = lastFound;
         return last.map == this && !(last.key < key) && !(key < last.key) ? last.value : nullptr;
+    }
+    // A key made or found by try_emplace is remembered as a lookup's is:
+    // the store that made it reads it again at once.
+    Value* Remember(const Key& key, Value* value)
+    {
+        lastFound = LastFound{this, key, value};
+        return value;
     }
     void ForgetLastFound() const
     {

@@ -17,6 +17,7 @@
 #include "velmar/db/other_cmper_map_unshared_mgr.h"
 #include "velmar/db/other_inci_list.h"
 #include "velmar/db/record_array_storage.h"
+#include "velmar/db/stable_sorted_map.h"
 #include "manager_test_support.h"
 
 namespace other_store_one_search_test {
@@ -472,6 +473,55 @@ TYPED_TEST(ArrayReads, WholeIncidentsReadStraightIntoTheBufferAsThroughTheWorkBl
         }
     }
     CurrentPartID = savedPart;
+}
+
+}  // namespace other_store_one_search_test
+
+
+namespace other_store_one_search_test {
+
+// A key try_emplace makes or finds is the one the next lookup answers, with
+// the same value; an erase, a clear or another map's lookup never leaves a
+// stale answer behind.
+TEST(StableSortedMapRemembered, AKeyMadeOrFoundByTryEmplaceIsAnsweredByTheNextLookup)
+{
+    StableSortedMap<uint16_t, int> map;
+    StableSortedMap<uint16_t, int> other;
+    std::map<uint16_t, int> model;
+    std::mt19937 random(77);
+    for (int step = 0; step < 4000; ++step) {
+        const uint16_t key = uint16_t(random() % 700);
+        switch (random() % 5) {
+        case 0:
+        case 1: {
+            const auto [value, made] = map.try_emplace(key);
+            EXPECT_EQ(made, model.count(key) == 0);
+            if (made)
+                *value = step;
+            model[key] = *value;
+            EXPECT_EQ(map.find_value(key), value) << step;
+            break;
+        }
+        case 2:
+            EXPECT_EQ(map.erase(key), model.erase(key));
+            break;
+        case 3:
+            other.try_emplace(key);
+            EXPECT_EQ(other.find_value(key) != nullptr, true);
+            break;
+        default:
+            break;
+        }
+        const int* found = map.find_value(key);
+        ASSERT_EQ(found != nullptr, model.count(key) == 1) << step;
+        if (found)
+            ASSERT_EQ(*found, model[key]) << step;
+        if (step % 997 == 996) {
+            map.clear();
+            model.clear();
+            EXPECT_EQ(map.find_value(key), nullptr);
+        }
+    }
 }
 
 }  // namespace other_store_one_search_test
