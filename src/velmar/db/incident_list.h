@@ -62,25 +62,26 @@ public:
 
     // Copies one record; false out of range (out untouched). The count
     // receives the number of incidents.
+    // Written out in one body: every record read comes here.
     bool Load(int32_t incident, void* out, int16_t* incidentCount) const
     {
-        const unsigned char* record = GetRecordPointer(incident);
-        if (!record || !out)
+        const int16_t n = int16_t(count / kSize);
+        if (incident < 0 || incident >= n || !out)
             return false;
-        std::memcpy(out, record, kSize);
+        std::memcpy(out, static_cast<const unsigned char*>(items) + incident * kSize, kSize);
         if (incidentCount)
-            *incidentCount = CountIncidents();
+            *incidentCount = n;
         return true;
     }
 
     // Copies up to `wanted` records from `first`; answers how many.
     int16_t LoadMultiple(int32_t first, int32_t wanted, void* out, int16_t* total) const
     {
-        if (!Exists(first) || !out || wanted <= 0)
+        const int32_t n = int16_t(count / kSize);
+        if (first < 0 || first >= n || !out || wanted <= 0)
             return 0;
-        const int32_t n = CountIncidents();
         const int32_t m = wanted < n - first ? wanted : n - first;
-        std::memcpy(out, GetItems() + first * kSize, size_t(m) * kSize);
+        std::memcpy(out, static_cast<const unsigned char*>(items) + first * kSize, size_t(m) * kSize);
         if (total)
             *total = int16_t(n);
         return int16_t(m);
