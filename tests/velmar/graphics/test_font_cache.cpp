@@ -215,6 +215,64 @@ TEST_F(FontCache, ASetTheFaceLacksIsRecordedOnItsHeadUpToFourSets)
     }
 }
 
+TEST_F(FontCache, AFaceFindsItsHeadInAnyCaseAmongTheHeadsOfManyOtherFaces)
+{
+    // A resolution of its own gives this test fresh heads.
+    constexpr int32_t kResolution = 98;
+    FontDeviceContext context(kResolution);
+    CONTEXTFONTSTATE& state = context.fontState;
+    const auto realise = [&](int16_t font, uint16_t effects) {
+        state.Reset();
+        state.SetFont(FONTSPEC{font, 12, effects});
+        return state.RealiseOnDevice(context);
+    };
+    // Faces of other names, before and after the one looked for.
+    const auto addOthers = [&](int16_t first) {
+        for (int16_t i = first; i < first + 20; ++i) {
+            const std::string name = "Cambrel Face " + std::to_string(i);
+            ASSERT_TRUE(WindowsFontCache.AddFontDocRec(kDocument, int16_t(10 + i), 0x2000, 0, name.c_str()));
+            ASSERT_TRUE(realise(int16_t(10 + i), 0)) << name;
+        }
+    };
+    addOthers(0);
+    ASSERT_TRUE(realise(kAnsiFont, 0));
+    const HFONT made = state.sizeMetrics.font;
+    addOthers(20);
+    const int32_t heads = WindowsFontCache.GetHeadCount();
+    // Taken once the heads are all there: a new head may move the list.
+    const WINFONTHEAD* head = Head(kResolution, 0);
+    ASSERT_NE(head, nullptr);
+
+    // The face under names of other cases is the same head and size.
+    constexpr int16_t kOtherCase = 5;
+    for (const char* name : {"dejavu sans", "DEJAVU SANS", "DejaVu sans", "DejaVu Sans"}) {
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(kDocument, kOtherCase, 0x2000, 0, name));
+        ASSERT_TRUE(realise(kOtherCase, 0)) << name;
+        EXPECT_EQ(WindowsFontCache.GetHeadCount(), heads) << name;
+        EXPECT_EQ(state.sizeMetrics.font, made) << name;
+        EXPECT_EQ(Head(kResolution, 0), head) << name;
+        EXPECT_EQ(head->sizes.GetCount(), 1) << name;
+    }
+    // Every face of the others finds its own head again.
+    for (int16_t i = 0; i < 40; ++i) {
+        ASSERT_TRUE(realise(int16_t(10 + i), 0)) << i;
+        EXPECT_EQ(WindowsFontCache.GetHeadCount(), heads) << i;
+    }
+
+    // Other effects, another resolution and a name that differs in more
+    // than its case each make a head of their own.
+    ASSERT_TRUE(realise(kAnsiFont, kFontEffectBold));
+    EXPECT_EQ(WindowsFontCache.GetHeadCount(), heads + 1);
+    EXPECT_NE(state.sizeMetrics.font, made);
+    FontDeviceContext other(kResolution + 1);
+    other.fontState.SetFont(FONTSPEC{kAnsiFont, 12, 0});
+    ASSERT_TRUE(other.fontState.RealiseOnDevice(other));
+    EXPECT_EQ(WindowsFontCache.GetHeadCount(), heads + 2);
+    ASSERT_TRUE(WindowsFontCache.AddFontDocRec(kDocument, kOtherCase, 0x2000, 0, "DejaVu Sans "));
+    ASSERT_TRUE(realise(kOtherCase, 0));
+    EXPECT_EQ(WindowsFontCache.GetHeadCount(), heads + 3);
+}
+
 TEST_F(FontCache, NothingIsRealisedWithoutADeviceOrADefinition)
 {
     FontDeviceContext context(96);
