@@ -373,7 +373,8 @@ int32_t WinFontCache::FindOrBuildHead(HDC dc, int32_t deviceKind, int32_t resolu
         return sameFace;
     }
 
-    if (request.matchCount == 0) {
+    const bool standIn = request.matchCount == 0;
+    if (standIn) {
         // The face is not installed: whatever the platform puts in its place
         // is enumerated instead, and the head keeps the document's name.
         LOGFONTA probeFont{};
@@ -409,6 +410,11 @@ int32_t WinFontCache::FindOrBuildHead(HDC dc, int32_t deviceKind, int32_t resolu
     // Every font made from the head carries the effects it was asked with.
     FontCacheApplyEffects(head.logFont, effects);
     head.charSets[0] = request.bestLogFont.lfCharSet;
+    // A stand-in serves the set its face was asked in as well, even when it
+    // has another: the face is matched once, as an installed face is, rather
+    // than at every request in that set, each keeping a head of its own.
+    if (standIn && !head.ServesCharSet(wantedCharSet))
+        head.charSets[1] = wantedCharSet;
     head.pitchAndFamily = request.bestLogFont.lfPitchAndFamily;
 
     int32_t units = kUnitsOfOtherFonts;

@@ -215,6 +215,46 @@ TEST_F(FontCache, ASetTheFaceLacksIsRecordedOnItsHeadUpToFourSets)
     }
 }
 
+TEST_F(FontCache, AFaceThatIsNotInstalledIsStoodInForOncePerSetItIsAskedIn)
+{
+    // A resolution of its own gives this test fresh heads.
+    constexpr int32_t kResolution = 95;
+    constexpr int16_t kMissingFont = 7;
+    FontDeviceContext context(kResolution);
+    CONTEXTFONTSTATE& state = context.fontState;
+    const int32_t headsBefore = WindowsFontCache.GetHeadCount();
+    struct Case {
+        uint16_t encoding;
+        int16_t charSet;
+        int32_t newHeads;  // once the set has been asked
+        int32_t head;      // the new head that serves it
+    };
+    // ANSI the stand-in has; Shift-JIS, Chinese and the symbol set it lacks.
+    const Case cases[] = {
+        {0x2000, 0, 1, 0}, {0x2080, 128, 2, 1}, {0x2086, 134, 3, 2}, {0x2002, 2, 4, 3}, {0x2080, 128, 4, 1}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(kDocument, kMissingFont, c.encoding, 0, "Cambrel Missing"));
+        HFONT made = nullptr;
+        for (int round = 0; round < 3; ++round) {
+            state.Reset();
+            state.SetFont(FONTSPEC{kMissingFont, 12, 0});
+            ASSERT_TRUE(state.RealiseOnDevice(context)) << c.encoding;
+            EXPECT_EQ(WindowsFontCache.GetHeadCount(), headsBefore + c.newHeads) << c.encoding << " " << round;
+            // The same stand-in, its same size, every time.
+            if (round == 0)
+                made = state.sizeMetrics.font;
+            EXPECT_EQ(state.sizeMetrics.font, made) << c.encoding << " " << round;
+            EXPECT_EQ(state.isDoubleByte, 0) << c.encoding;
+        }
+        // The head made for the set serves it, and keeps the stand-in's own set first.
+        const WINFONTHEAD* head = WindowsFontCache.GetHead(headsBefore + c.head);
+        ASSERT_NE(head, nullptr);
+        EXPECT_STREQ(head->faceName, "Cambrel Missing");
+        EXPECT_TRUE(head->ServesCharSet(c.charSet)) << c.encoding;
+        EXPECT_EQ(head->sizes.GetCount(), 1) << c.encoding;
+    }
+}
+
 TEST_F(FontCache, AFaceFindsItsHeadInAnyCaseAmongTheHeadsOfManyOtherFaces)
 {
     // A resolution of its own gives this test fresh heads.
