@@ -32,6 +32,12 @@ struct DetailIncidentTraits {
     // Working tags 1001-1006: never recorded (the recorder skips them) and
     // never dirty the document on insert or delete.
     static bool IsPersistent(uint16_t tag) { return !IsWorkingDetailTag(tag); }
+    // Whether a report can file anything: recording is on and the history
+    // keeps the tag (otherwise each report answers at once that it accepts).
+    static bool IsRecorded(uint16_t tag)
+    {
+        return UndoRecordingState == kUndoRecordingOn && IsUndoRecordedDetailTag(tag);
+    }
     // A refused insert ends a block insert: the block keeps its order.
     static constexpr bool kStopInsertsAtRefusal = true;
 };

@@ -10,6 +10,7 @@
 //   static bool Report(UndoTransactionList&, int32_t kind, const Key&, int16_t incident,
 //                      uint8_t maskFlag, const void* first, const void* second);
 //   static bool IsPersistent(uint16_t tag);   // false: working tag, never dirties on insert/delete
+//   static bool IsRecorded(uint16_t tag);     // false: every report accepts and files nothing
 //   static constexpr bool kStopInsertsAtRefusal;
 #pragma once
 
@@ -61,25 +62,26 @@ public:
 
     // Copies one record; false out of range (out untouched). The count
     // receives the number of incidents.
+    // Written out in one body: every record read comes here.
     bool Load(int32_t incident, void* out, int16_t* incidentCount) const
     {
-        const unsigned char* record = GetRecordPointer(incident);
-        if (!record || !out)
+        const int16_t n = int16_t(count / kSize);
+        if (incident < 0 || incident >= n || !out)
             return false;
-        std::memcpy(out, record, kSize);
+        std::memcpy(out, static_cast<const unsigned char*>(items) + incident * kSize, kSize);
         if (incidentCount)
-            *incidentCount = CountIncidents();
+            *incidentCount = n;
         return true;
     }
 
     // Copies up to `wanted` records from `first`; answers how many.
     int16_t LoadMultiple(int32_t first, int32_t wanted, void* out, int16_t* total) const
     {
-        if (!Exists(first) || !out || wanted <= 0)
+        const int32_t n = int16_t(count / kSize);
+        if (first < 0 || first >= n || !out || wanted <= 0)
             return 0;
-        const int32_t n = CountIncidents();
         const int32_t m = wanted < n - first ? wanted : n - first;
-        std::memcpy(out, GetItems() + first * kSize, size_t(m) * kSize);
+        std::memcpy(out, static_cast<const unsigned char*>(items) + first * kSize, size_t(m) * kSize);
         if (total)
             *total = int16_t(n);
         return int16_t(m);
@@ -116,6 +118,7 @@ public:
         // An incident of 0x7FFF and above cannot be counted in 16 bits.
         if (k < 0 || k >= kMaxIncidents)
             return;
+        undo = Recording(key, undo);
         const int32_t n = CountIncidents();
         bool grew = false;
         if (k >= n) {
@@ -129,6 +132,7 @@ public:
 
     void SaveRecords(const Key& key, uint8_t maskFlag, int32_t n, const void* records, UndoTransactionList* undo)
     {
+        undo = Recording(key, undo);
         // A run stored into a new list (every key of a file being read) sizes
         // its block from the run: the block grows by doubling only later.
         const int32_t end = int32_t(key.incident) + n;
@@ -144,6 +148,10 @@ public:
         if (n > 0 && key.incident >= 0 && end <= kMaxIncidents && !OverlapsBlock(bytes, n)) {
             const int32_t old = CountIncidents();
             if (end <= old || GrowTo(end)) {
+                if (!undo && bytes) {
+                    StoreRunWithoutHistory(key, n, bytes, old);
+                    return;
+                }
                 ReportCreatedGap(key, maskFlag, old, key.incident, undo);
                 Key working = key;
                 for (int32_t i = 0; i < n; ++i) {
@@ -162,6 +170,16 @@ public:
         }
     }
 
+    // The history a change of the key reports to: none when it would file
+    // nothing (recording is off, or the history never keeps the tag). Then
+    // every report accepts the change and files nothing, exactly as a change
+    // without a history, so a run of records read or stored with recording
+    // off (every file read) is not reported record by record.
+    static UndoTransactionList* Recording(const Key& key, UndoTransactionList* undo)
+    {
+        return undo && Traits::IsRecorded(key.tag) ? undo : nullptr;
+    }
+
     // The records between the old count and the key's incident, reported
     // created (as empty records) before the list grows over them: the same
     // reports as one per incident, in incident order, handed over together.
@@ -169,6 +187,28 @@ public:
     {
         if (undo && from < to)
             Traits::ReportCreatedRun(*undo, key, from, to, maskFlag);
+    }
+
+    // The n records from the key's incident (which the list holds; those
+    // from `old` on were made for them) stored as StoreAt stores them one by
+    // one without a history, in one comparison and one copy: a record that
+    // differs from what is stored marks the document changed while it reads
+    // unchanged and the tag is kept in files; otherwise a record made for
+    // the run does.
+    void StoreRunWithoutHistory(const Key& key, int32_t n, const unsigned char* bytes, int32_t old)
+    {
+        unsigned char* stored = GetItems() + key.incident * kSize;
+        const size_t length = size_t(n) * kSize;
+        bool changed = int32_t(key.incident) + n > old;
+        if (CurrentDocumentDirtyState != kDocumentChanged && Traits::IsPersistent(key.tag)) {
+            changed = std::memcmp(stored, bytes, length) != 0;
+            if (changed)
+                std::memcpy(stored, bytes, length);
+        } else {
+            std::memcpy(stored, bytes, length);
+        }
+        if (changed)
+            SetCurrentDocumentDirty(kDocumentChanged);
     }
 
     // Reports and stores one record at the key's incident, which the list
@@ -209,6 +249,7 @@ public:
     // incidents move up. The incident used, or -1.
     int16_t InsertRecord(const Key& key, uint8_t maskFlag, const void* record, UndoTransactionList* undo)
     {
+        undo = Recording(key, undo);
         const int32_t n = CountIncidents();
         if (n >= kInsertLimit)
             return -1;
@@ -253,6 +294,7 @@ public:
     {
         if (n <= 0)
             return -1;
+        undo = Recording(key, undo);
         // A run appended at the end (a new shape's lists, a new assignment's
         // records) grows the list once to its end, not once per record. Each
         // record is then reported and written as InsertRecord appends it: no
@@ -263,6 +305,13 @@ public:
         const auto* bytes = static_cast<const unsigned char*>(records);
         if ((key.incident < 0 || key.incident == held) && held + n <= kInsertLimit && !OverlapsBlock(bytes, n) &&
             GrowTo(held + n)) {
+            if (!undo && bytes) {
+                // Each record written as it comes, in one copy.
+                std::memcpy(GetItems() + held * kSize, bytes, size_t(n) * kSize);
+                if (Traits::IsPersistent(key.tag))
+                    SetCurrentDocumentDirty(kDocumentChanged);
+                return int16_t(held);
+            }
             for (int32_t i = 0; i < n; ++i) {
                 const unsigned char* record = bytes ? bytes + i * kSize : nullptr;
                 if (undo)
@@ -299,6 +348,7 @@ public:
     // Removes up to n incidents from the key's incident (0x7FFF: to the end).
     bool DeleteRecords(const Key& key, uint8_t maskFlag, int32_t wanted, UndoTransactionList* undo)
     {
+        undo = Recording(key, undo);
         const int32_t n = CountIncidents();
         const int32_t k = key.incident;
         if (k < 0 || k >= n || wanted <= 0)

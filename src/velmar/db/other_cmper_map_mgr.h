@@ -207,7 +207,8 @@ public:
     {
         if (!out)
             return false;
-        const OtherInciList* list = Read(cmper, partId);
+        Value* value = m_map.find_value(cmper);
+        const OtherInciList* list = value ? ReadList(*value, partId) : nullptr;
         if (list && list->Load(incident, out, incidentCount))
             return true;
         std::memset(out, 0, sizeof(OTHERBLOCK));
@@ -222,7 +223,8 @@ public:
     {
         if (!out || count <= 0)
             return 0;
-        const OtherInciList* list = Read(cmper, partId);
+        Value* value = m_map.find_value(cmper);
+        const OtherInciList* list = value ? ReadList(*value, partId) : nullptr;
         const int16_t loaded = list ? list->LoadMultiple(first, count, out, total) : 0;
         if (loaded == 0)
             std::memset(out, 0, size_t(count) * sizeof(OTHERBLOCK));
@@ -252,13 +254,9 @@ public:
     {
         if (key.incident >= kMaxIncidents)
             return -1;
-        const auto tally = Measure(key.cmp1);
-        OtherInciList* list = WriteList(key.cmp1, key.partId);
-        int16_t at = -1;
-        if (list)
-            at = list->Insert(Stored(key, list), kRecordList, record, undo);
-        ReleaseIfEmpty(key.cmp1);
-        return at;
+        return ChangeCmper(key.cmp1, key.partId, Find(key.cmp1), [&](OtherInciList* list) {
+            return list ? list->Insert(Stored(key, list), kRecordList, record, undo) : int16_t(-1);
+        });
     }
 
     int16_t InsertMultiple(const OtherRecKey& key, int16_t count, const OTHERBLOCK* records,
@@ -266,34 +264,59 @@ public:
     {
         if (count <= 0 || key.incident >= kMaxIncidents)
             return -1;
-        const auto tally = Measure(key.cmp1);
-        OtherInciList* list = WriteList(key.cmp1, key.partId);
-        int16_t first = -1;
-        if (list)
-            first = list->InsertMultiple(Stored(key, list), kRecordList, count, records, undo);
-        ReleaseIfEmpty(key.cmp1);
-        return first;
+        return ChangeCmper(key.cmp1, key.partId, Find(key.cmp1), [&](OtherInciList* list) {
+            return list ? list->InsertMultiple(Stored(key, list), kRecordList, count, records, undo) : int16_t(-1);
+        });
     }
 
     void Save(const OtherRecKey& key, const OTHERBLOCK* record, UndoTransactionList* undo) override
     {
-        if (!IsStorableIncident(key.incident) || HoldsAlready(key, 1, record))
+        if (!IsStorableIncident(key.incident))
             return;
-        const auto tally = Measure(key.cmp1);
-        if (OtherInciList* list = WriteList(key.cmp1, key.partId))
-            list->Save(Stored(key, list), kRecordList, record, undo);
-        ReleaseIfEmpty(key.cmp1);
+        Value* value = m_map.find_value(key.cmp1);
+        if (HoldsAlready(value, key, 1, record))
+            return;
+        ChangeCmper(key.cmp1, key.partId, value, [&](OtherInciList* list) {
+            if (list)
+                list->Save(Stored(key, list), kRecordList, record, undo);
+            return true;
+        });
     }
 
     void SaveMultiple(const OtherRecKey& key, int16_t count, const OTHERBLOCK* records,
                       UndoTransactionList* undo) override
     {
-        if (count <= 0 || !IsStorableIncident(key.incident) || HoldsAlready(key, count, records))
+        if (count <= 0 || !IsStorableIncident(key.incident))
             return;
-        const auto tally = Measure(key.cmp1);
-        if (OtherInciList* list = WriteList(key.cmp1, key.partId))
-            list->SaveMultiple(Stored(key, list), kRecordList, count, records, undo);
-        ReleaseIfEmpty(key.cmp1);
+        Value* value = m_map.find_value(key.cmp1);
+        if (HoldsAlready(value, key, count, records))
+            return;
+        SaveRunInto(value, key, count, records, undo);
+    }
+
+    // The run, then the delete of every incident after it, with the cmper
+    // searched once. When the list holds the run already and nothing after
+    // it, neither the store nor the delete would change anything (every
+    // option round stores its arrays this way, and most are unchanged).
+    void SaveMultipleDeletingRest(const OtherRecKey& key, int16_t count, const OTHERBLOCK* records,
+                                  UndoTransactionList* undo) override
+    {
+        if (count <= 0 || !IsStorableIncident(key.incident) || int32_t(key.incident) + count >= kMaxIncidents) {
+            OtherRecClassicMgr::SaveMultipleDeletingRest(key, count, records, undo);
+            return;
+        }
+        OtherRecKey rest = key;
+        rest.incident = int16_t(key.incident + count);
+        Value* value = m_map.find_value(key.cmp1);
+        if (HoldsAlready(value, key, count, records)) {
+            // The store ends here. The delete after it finds the same value
+            // (a store that ends early changes nothing).
+            DeleteIn(value, rest, kIncidentAfterLast, undo);
+            return;
+        }
+        SaveRunInto(value, key, count, records, undo);
+        // The store may have added the cmper or released it.
+        DeleteIn(Find(key.cmp1), rest, kIncidentAfterLast, undo);
     }
 
     bool Delete(const OtherRecKey& key, UndoTransactionList* undo) override
@@ -304,25 +327,7 @@ public:
     // A count of 0x7FFF (or any count past the end) deletes to the end.
     bool DeleteMultiple(const OtherRecKey& key, int16_t count, UndoTransactionList* undo) override
     {
-        // Nothing from the key's incident on to delete in a list that stays
-        // held: the delete would remove nothing, record no undo image and
-        // release nothing. The option rounds end every array they store
-        // with such a delete, so it is answered after one search.
-        // The list found here is the one the delete works on: measuring the
-        // change reads the map and changes nothing in it.
-        Value* value = Find(key.cmp1);
-        // A cmper that is not held has nothing to delete, no count to change
-        // and no entry to release. Many stores clear a cmper before writing
-        // it afresh, and most of those find it not held yet.
-        if (!value)
-            return false;
-        OtherInciList* list = ReadList(*value, key.partId);
-        if (list && (key.incident < 0 || key.incident >= list->CountIncidents()) && !IsReleasable(*value))
-            return false;
-        const auto tally = Measure(key.cmp1);
-        const bool removed = list && list->DeleteMultiple(Stored(key, list), kRecordList, count, undo);
-        ReleaseIfEmpty(key.cmp1);
-        return removed;
+        return DeleteIn(Find(key.cmp1), key, count, undo);
     }
 
     // ---- Replays of undo and redo ----
@@ -420,6 +425,8 @@ protected:
     // entry (and the part's element) when missing; null, adding nothing, for
     // a part id that cannot store.
     virtual OtherInciList* WriteList(uint16_t cmper, int16_t partId) = 0;
+    // What WriteList answers for a cmper that is held, given its value.
+    virtual OtherInciList* WriteListIn(Value& value, int16_t partId) = 0;
     // True when an entry may leave the map.
     virtual bool IsReleasable(const Value& value) const = 0;
     // The part id that the changes of a part are stored and recorded under.
@@ -484,15 +491,84 @@ protected:
     // reaches the list (the option rounds of an open store dozens of
     // unchanged records each time). The partially shared manager, whose
     // stores merge masks, has stores of its own.
-    bool HoldsAlready(const OtherRecKey& key, int32_t count, const OTHERBLOCK* records)
+    bool HoldsAlready(Value* value, const OtherRecKey& key, int32_t count, const OTHERBLOCK* records)
     {
-        if (!records || count <= 0 || int32_t(key.incident) + count > kMaxIncidents)
+        if (!records || count <= 0 || int32_t(key.incident) + count > kMaxIncidents || !value)
             return false;
-        const OtherInciList* list = Read(key.cmp1, key.partId);
+        const OtherInciList* list = ReadList(*value, key.partId);
         if (!list || int32_t(key.incident) + count > list->CountIncidents())
             return false;
         const void* stored = list->GetRecordPointer(key.incident);
         return stored && std::memcmp(stored, records, size_t(count) * sizeof(OTHERBLOCK)) == 0;
+    }
+    bool HoldsAlready(const OtherRecKey& key, int32_t count, const OTHERBLOCK* records)
+    {
+        return HoldsAlready(Find(key.cmp1), key, count, records);
+    }
+
+    // One change of a cmper's records of one part, with the cmper searched
+    // once: `value` is what Find answers for the cmper (null: not held).
+    // The list the change writes to is reached in the value itself, or
+    // through WriteList, which may add the cmper. The running count is read
+    // from the value before and after the change, and an entry the change
+    // leaves releasable leaves the map. Values never move while their cmper
+    // is held, and a change of one list adds or removes no cmper, so the
+    // value stays right across the change.
+    template <typename Change>
+    auto ChangeCmper(uint16_t cmper, int16_t partId, Value* value, Change change)
+    {
+        Value* held = value;
+        const auto tally = m_tally.Measure(cmper, [&held](uint16_t) { return held ? held->CountRecords() : 0; });
+        OtherInciList* list = nullptr;
+        if (value) {
+            list = WriteListIn(*value, partId);
+        } else {
+            list = WriteList(cmper, partId);
+            held = Find(cmper);
+        }
+        const auto result = change(list);
+        if (held && IsReleasable(*held)) {
+            m_map.erase(cmper);
+            m_heldRun.Released(cmper);
+            held = nullptr;
+        }
+        return result;
+    }
+
+    void SaveRunInto(Value* value, const OtherRecKey& key, int16_t count, const OTHERBLOCK* records,
+                     UndoTransactionList* undo)
+    {
+        ChangeCmper(key.cmp1, key.partId, value, [&](OtherInciList* list) {
+            if (list)
+                list->SaveMultiple(Stored(key, list), kRecordList, count, records, undo);
+            return true;
+        });
+    }
+
+    // DeleteMultiple on the value Find answers for the key's cmper.
+    bool DeleteIn(Value* value, const OtherRecKey& key, int16_t count, UndoTransactionList* undo)
+    {
+        // A cmper that is not held has nothing to delete, no count to change
+        // and no entry to release. Many stores clear a cmper before writing
+        // it afresh, and most of those find it not held yet.
+        if (!value)
+            return false;
+        // Nothing from the key's incident on to delete in a list that stays
+        // held: the delete would remove nothing, record no undo image and
+        // release nothing. The option rounds end every array they store
+        // with such a delete.
+        OtherInciList* list = ReadList(*value, key.partId);
+        if (list && (key.incident < 0 || key.incident >= list->CountIncidents()) && !IsReleasable(*value))
+            return false;
+        Value* held = value;
+        const auto tally = m_tally.Measure(key.cmp1, [&held](uint16_t) { return held ? held->CountRecords() : 0; });
+        const bool removed = list && list->DeleteMultiple(Stored(key, list), kRecordList, count, undo);
+        if (IsReleasable(*held)) {
+            m_map.erase(key.cmp1);
+            m_heldRun.Released(key.cmp1);
+            held = nullptr;
+        }
+        return removed;
     }
 
     // The key as the list stores it: its part id is the stored one, and a

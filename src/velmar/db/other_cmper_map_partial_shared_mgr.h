@@ -64,6 +64,12 @@ public:
     void Save(const OtherRecKey& key, const OTHERBLOCK* record, UndoTransactionList* undo) override;
     void SaveMultiple(const OtherRecKey& key, int16_t count, const OTHERBLOCK* records,
                       UndoTransactionList* undo) override;
+    // Its own store and delete, one after the other.
+    void SaveMultipleDeletingRest(const OtherRecKey& key, int16_t count, const OTHERBLOCK* records,
+                                  UndoTransactionList* undo) override
+    {
+        OtherRecClassicMgr::SaveMultipleDeletingRest(key, count, records, undo);
+    }
     bool Delete(const OtherRecKey& key, UndoTransactionList* undo) override;
     bool DeleteMultiple(const OtherRecKey& key, int16_t count, UndoTransactionList* undo) override;
     bool CopyCmper(uint16_t tag, uint16_t from, uint16_t to, int16_t partId, UndoTransactionList* undo) override;
@@ -111,6 +117,11 @@ protected:
     // The part's own record list (adds the cmper's entry even for a part id
     // that then stores nothing).
     OtherInciList* WriteList(uint16_t cmper, int16_t partId) override;
+    OtherInciList* WriteListIn(OtherPartialSharedList& parts, int16_t partId) override
+    {
+        OtherPartialSharedPair* element = parts.ReachPart(partId);
+        return element ? &element->records : nullptr;
+    }
     // An entry goes only when its list has no element.
     bool IsReleasable(const OtherPartialSharedList& parts) const override { return parts.CountParts() == 0; }
     bool NextPartImage(OtherPartialSharedList& parts, OtherCmperImage& image) override;

@@ -27,6 +27,7 @@ public:
 protected:
     OtherInciList* ReadList(OtherInciList& list, int16_t) override { return &list; }
     OtherInciList* WriteList(uint16_t cmper, int16_t) override { return &FindOrAdd(cmper); }
+    OtherInciList* WriteListIn(OtherInciList& list, int16_t) override { return &list; }
     // A cmper is held while it has incidents.
     bool IsReleasable(const OtherInciList& list) const override { return list.CountIncidents() == 0; }
     int16_t StoredPartId(int16_t) const override { return 0; }

@@ -52,6 +52,11 @@ public:
 protected:
     OtherInciList* ReadList(OtherUnsharedList& parts, int16_t partId) override { return parts.Part(partId); }
     OtherInciList* WriteList(uint16_t cmper, int16_t partId) override;
+    // A part id that names no part reaches nothing.
+    OtherInciList* WriteListIn(OtherUnsharedList& parts, int16_t partId) override
+    {
+        return partId < 0 ? nullptr : parts.ReachPart(partId);
+    }
     // Elements are never removed, so a cmper stays held once a part stored
     // under it, even after its last incident is deleted.
     bool IsReleasable(const OtherUnsharedList& parts) const override { return parts.CountParts() == 0; }

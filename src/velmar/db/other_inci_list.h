@@ -29,6 +29,12 @@ struct OtherIncidentTraits {
         undo.RecordOtherGapCreations(key.tag, key.cmp1, key.partId, maskFlag, kOtherRecordSize, from, to);
     }
     static bool IsPersistent(uint16_t tag) { return IsPersistentOtherTag(tag); }
+    // Whether a report can file anything: recording is on and the history
+    // keeps the tag (otherwise each report answers at once that it accepts).
+    static bool IsRecorded(uint16_t tag)
+    {
+        return UndoRecordingState == kUndoRecordingOn && IsUndoRecordedOtherTag(tag);
+    }
     static constexpr bool kStopInsertsAtRefusal = false;
 };
 

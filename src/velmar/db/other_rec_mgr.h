@@ -137,6 +137,15 @@ public:
     virtual bool Delete(const OtherRecKey& key, UndoTransactionList* undo) = 0;
     // A count of 0x7FFF deletes to the end.
     virtual bool DeleteMultiple(const OtherRecKey& key, int16_t count, UndoTransactionList* undo) = 0;
+    // SaveMultiple of the run, then DeleteMultiple of every incident after it.
+    virtual void SaveMultipleDeletingRest(const OtherRecKey& key, int16_t count, const OTHERBLOCK* records,
+                                          UndoTransactionList* undo)
+    {
+        SaveMultiple(key, count, records, undo);
+        OtherRecKey rest = key;
+        rest.incident = int16_t(key.incident + count);
+        DeleteMultiple(rest, kIncidentAfterLast, undo);
+    }
     virtual bool Exists(uint16_t cmper, int16_t partId, int16_t incident) = 0;
     virtual int16_t CountIncidents(uint16_t cmper, int16_t partId) = 0;
     virtual int32_t CountCmpers(uint16_t first, bool consecutiveOnly) = 0;

@@ -20,6 +20,17 @@ constexpr int16_t kDeleteToEnd = kIncidentAfterLast;
 // Incidents of a store copied on the stack: 768 bytes.
 constexpr int32_t kStackIncidents = 64;
 
+// The run, then (with deleteRest) the delete of every incident after it:
+// the manager does both with one search of its cmpers.
+void SaveRun(OtherRecClassicMgr& mgr, const OtherRecKey& key, int16_t count, const OTHERBLOCK* records,
+             bool deleteRest)
+{
+    if (deleteRest)
+        mgr.SaveMultipleDeletingRest(key, count, records, mgr.GetUndoList());
+    else
+        mgr.SaveMultiple(key, count, records, mgr.GetUndoList());
+}
+
 }  // namespace
 
 int16_t SaveOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, const void* data, int32_t length,
@@ -42,8 +53,8 @@ int16_t SaveOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, const vo
             return end;
         const int16_t part = int16_t(CurrentPartID);
         if (stored == incidents * kIncidentBytes && aligned) {
-            mgr->SaveMultiple(OtherRecKey(tag, cmper, part, first), int16_t(incidents),
-                              reinterpret_cast<const OTHERBLOCK*>(bytes), mgr->GetUndoList());
+            SaveRun(*mgr, OtherRecKey(tag, cmper, part, first), int16_t(incidents),
+                    reinterpret_cast<const OTHERBLOCK*>(bytes), deleteRest);
         } else {
             // The padded copy of a short text (most are) lives on the stack;
             // a longer one on the heap.
@@ -57,10 +68,8 @@ int16_t SaveOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, const vo
                 blocks = large.data();
             }
             std::memcpy(blocks, bytes, size_t(stored));
-            mgr->SaveMultiple(OtherRecKey(tag, cmper, part, first), int16_t(incidents), blocks, mgr->GetUndoList());
+            SaveRun(*mgr, OtherRecKey(tag, cmper, part, first), int16_t(incidents), blocks, deleteRest);
         }
-        if (deleteRest)
-            mgr->DeleteMultiple(OtherRecKey(tag, cmper, part, end), kDeleteToEnd, mgr->GetUndoList());
         return end;
     }
     int16_t incident = first;
@@ -134,6 +143,37 @@ uint32_t LoadStringInBlocks(char* buffer, uint32_t size, int16_t first, const Ar
                               [&](int16_t incident, int32_t length) { return loadArray(incident, work, length); });
 }
 
+namespace {
+
+// LoadArrayInBlocks over the manager for a cleared buffer of whole
+// incidents (aligned as records are): each block is loaded where LoadArrayInBlocks would copy it.
+// A manager's load writes the incidents it answers and nothing past them,
+// or zeros over the block when it answers none, which the cleared buffer
+// holds already; so the bytes and the answer are the same, without the
+// work block and the copy out of it.
+int32_t LoadWholeIncidents(OtherRecClassicMgr& mgr, uint16_t cmper, int16_t first, OTHERBLOCK* out, int32_t length)
+{
+    const int32_t incidents = length / kIncidentBytes;
+    constexpr int32_t kBlockIncidents = kOtherArrayShape.blockBytes / kIncidentBytes;
+    int32_t position = 0;  // in incidents
+    int16_t incident = first;
+    while (position < incidents && incident >= 0) {
+        const int16_t asked = int16_t(std::min(incidents - position, kBlockIncidents));
+        int16_t total = 0;
+        int16_t returned = mgr.LoadMultiple(cmper, int16_t(CurrentPartID), incident, asked, out + position, &total);
+        if (returned < 0)
+            returned = 0;
+        position += asked;
+        incident = int16_t(incident + returned);
+        if (returned < asked)
+            break;
+    }
+    const int32_t read = (int32_t(incident) - first) * kIncidentBytes;
+    return read < length ? read : length;
+}
+
+}  // namespace
+
 int32_t LoadOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, void* buffer, int32_t length,
                            OtherRecClassicMgr* manager)
 {
@@ -143,6 +183,8 @@ int32_t LoadOtherArrayData(uint16_t tag, uint16_t cmper, int16_t first, void* bu
     OtherRecClassicMgr* mgr = manager ? manager : GetOtherClassicMgr(tag);
     if (!mgr)
         return 0;
+    if (length % kIncidentBytes == 0 && reinterpret_cast<uintptr_t>(buffer) % alignof(OTHERBLOCK) == 0)
+        return LoadWholeIncidents(*mgr, cmper, first, static_cast<OTHERBLOCK*>(buffer), length);
     return LoadArrayInBlocks(buffer, length, first, kOtherArrayShape,
                              [&](int16_t incident, int16_t count, void* work) {
                                  int16_t total = 0;

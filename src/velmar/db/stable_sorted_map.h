@@ -191,15 +191,31 @@ public:
     // The key's value, or null when the key is not held: what find answers,
     // without making and comparing iterators, for the lookups every record
     // read and write makes.
+    // Written out in one body (the remembered key, the last key, the
+    // search): it is the one lookup of every record read and write.
     Value* find_value(const Key& key)
     {
-        if (Value* value = LastFoundValue(key))
-            return value;
-        const Place place = Find(key);
-        if (place.block == blocks.size())
+        LastFound& last = lastFound;
+        if (last.map == this && !(last.key < key) && !(key < last.key))
+            return last.value;
+        if (blocks.empty())
             return nullptr;
-        Value* value = &ValueAt(blocks[place.block][place.at].slot);
-        lastFound = LastFound{this, key, value};
+        const Key& highest = lasts.back();
+        size_t block = blocks.size() - 1;
+        size_t at = 0;
+        if (!(highest < key) && !(key < highest)) {
+            at = blocks[block].size() - 1;
+        } else {
+            const Place place = LowerBound(key);
+            if (place.block == blocks.size() || key < blocks[place.block][place.at].key)
+                return nullptr;
+            block = place.block;
+            at = place.at;
+        }
+        const uint32_t slot = blocks[block][at].slot;
+        Value* value = std::launder(reinterpret_cast<Value*>(chunks[slot >> kChunkBits]->bytes +
+                                                             size_t(slot & (kChunkSize - 1)) * sizeof(Value)));
+        last = LastFound{this, key, value};
         return value;
     }
     const Value* find_value(const Key& key) const { return const_cast<StableSortedMap*>(this)->find_value(key); }
@@ -227,12 +243,12 @@ public:
             block.push_back(Entry{key, slot});
             lasts.back() = key;
             ++held;
-            return {&ValueAt(slot), true};
+            return {Remember(key, &ValueAt(slot)), true};
         }
         Place place = LowerBound(key);
         // The key is at most the last one, so its bound is a held entry.
         if (!(key < blocks[place.block][place.at].key))
-            return {&ValueAt(blocks[place.block][place.at].slot), false};
+            return {Remember(key, &ValueAt(blocks[place.block][place.at].slot)), false};
         if (blocks[place.block].size() == kBlockSize) {
             // The halves go into blocks of their own, each with room for a
             // few more keys.
@@ -255,7 +271,7 @@ public:
         const uint32_t slot = NewSlot();
         InsertInto(blocks[place.block], place.at, Entry{key, slot});
         ++held;
-        return {&ValueAt(slot), true};
+        return {Remember(key, &ValueAt(slot)), true};
     }
 
     // Removes the key and its value; the count removed.
@@ -306,6 +322,13 @@ private:
     {
         const LastFound& last = lastFound;
         return last.map == this && !(last.key < key) && !(key < last.key) ? last.value : nullptr;
+    }
+    // A key made or found by try_emplace is remembered as a lookup's is:
+    // the store that made it reads it again at once.
+    Value* Remember(const Key& key, Value* value)
+    {
+        lastFound = LastFound{this, key, value};
+        return value;
     }
     void ForgetLastFound() const
     {
@@ -361,15 +384,42 @@ private:
     Place LowerBound(const Key& key) const
     {
         // The first block whose last key is not less than the key holds it.
-        const size_t found = size_t(std::partition_point(lasts.begin(), lasts.end(),
-                                                         [&](const Key& last) { return last < key; }) -
-                                    lasts.begin());
-        if (found == blocks.size())
+        // Most maps have one block, whose last key alone answers.
+        const size_t count = lasts.size();
+        size_t found = 0;
+        if (count == 1) {
+            found = lasts[0] < key ? 1 : 0;
+        } else {
+            const Key* first = lasts.data();
+            size_t n = count;
+            while (n > 0) {
+                const size_t half = n / 2;
+                if (first[half] < key) {
+                    first += half + 1;
+                    n -= half + 1;
+                } else {
+                    n = half;
+                }
+            }
+            found = size_t(first - lasts.data());
+        }
+        if (found == count)
             return End();
+        // The first entry of the block whose key is not less than the key.
         const Block& block = blocks[found];
-        const auto at = std::partition_point(block.begin(), block.end(),
-                                             [&](const Entry& entry) { return entry.key < key; });
-        return Place{found, size_t(at - block.begin())};
+        const Entry* entries = block.data();
+        const Entry* first = entries;
+        size_t n = block.size();
+        while (n > 0) {
+            const size_t half = n / 2;
+            if (first[half].key < key) {
+                first += half + 1;
+                n -= half + 1;
+            } else {
+                n = half;
+            }
+        }
+        return Place{found, size_t(first - entries)};
     }
     Place Find(const Key& key) const
     {

@@ -159,10 +159,42 @@ const WINFONTHEAD* WinFontCache::GetHead(int32_t index) const
     return index >= 0 && index < heads.GetCount() ? heads.GetItems() + index : nullptr;
 }
 
+std::string WinFontCache::HeadKey(int32_t deviceKind, int16_t resolutionX, int16_t resolutionY, uint16_t effects,
+                                  const char* faceName)
+{
+    std::string key(sizeof deviceKind + sizeof resolutionX + sizeof resolutionY + sizeof effects, '\0');
+    char* at = key.data();
+    std::memcpy(at, &deviceKind, sizeof deviceKind);
+    at += sizeof deviceKind;
+    std::memcpy(at, &resolutionX, sizeof resolutionX);
+    at += sizeof resolutionX;
+    std::memcpy(at, &resolutionY, sizeof resolutionY);
+    at += sizeof resolutionY;
+    std::memcpy(at, &effects, sizeof effects);
+    for (const char* c = faceName; *c; ++c)
+        key.push_back((*c >= 'A' && *c <= 'Z') ? char(*c - 'A' + 'a') : *c);
+    return key;
+}
+
+int32_t WinFontCache::AddHead(const WINFONTHEAD& head)
+{
+    const int32_t index = heads.Add(head);
+    if (index >= 0)
+        headsByKey[HeadKey(head.deviceKind, head.resolutionX, head.resolutionY, head.effects, head.faceName)]
+            .push_back(index);
+    return index;
+}
+
 int32_t WinFontCache::FindHead(int32_t deviceKind, int32_t resolutionX, int32_t resolutionY, const char* faceName,
                                uint16_t effects, int16_t charSet, int32_t* sameFace) const
 {
-    for (int32_t i = 0; i < heads.GetCount(); ++i) {
+    // Only the heads of the key can match; they are met in the order a walk
+    // of every head meets them.
+    const auto filed =
+        headsByKey.find(HeadKey(deviceKind, int16_t(resolutionX), int16_t(resolutionY), effects, faceName));
+    if (filed == headsByKey.end())
+        return -1;
+    for (const int32_t i : filed->second) {
         const WINFONTHEAD& head = heads.GetItems()[i];
         if (head.deviceKind != deviceKind || head.resolutionX != int16_t(resolutionX) ||
             head.resolutionY != int16_t(resolutionY) || head.effects != effects ||
@@ -341,7 +373,8 @@ int32_t WinFontCache::FindOrBuildHead(HDC dc, int32_t deviceKind, int32_t resolu
         return sameFace;
     }
 
-    if (request.matchCount == 0) {
+    const bool standIn = request.matchCount == 0;
+    if (standIn) {
         // The face is not installed: whatever the platform puts in its place
         // is enumerated instead, and the head keeps the document's name.
         LOGFONTA probeFont{};
@@ -377,6 +410,11 @@ int32_t WinFontCache::FindOrBuildHead(HDC dc, int32_t deviceKind, int32_t resolu
     // Every font made from the head carries the effects it was asked with.
     FontCacheApplyEffects(head.logFont, effects);
     head.charSets[0] = request.bestLogFont.lfCharSet;
+    // A stand-in serves the set its face was asked in as well, even when it
+    // has another: the face is matched once, as an installed face is, rather
+    // than at every request in that set, each keeping a head of its own.
+    if (standIn && !head.ServesCharSet(wantedCharSet))
+        head.charSets[1] = wantedCharSet;
     head.pitchAndFamily = request.bestLogFont.lfPitchAndFamily;
 
     int32_t units = kUnitsOfOtherFonts;
@@ -405,7 +443,7 @@ int32_t WinFontCache::FindOrBuildHead(HDC dc, int32_t deviceKind, int32_t resolu
         design.font = nullptr;
     }
 
-    const int32_t index = heads.Add(head);
+    const int32_t index = AddHead(head);
     if (index < 0)
         FontCacheDeleteHeadFonts(head);
     return index;

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "velmar/graphics/font_metrics.h"
 #include "velmar/util/stvlist.h"
@@ -131,7 +134,21 @@ private:
     int32_t FindOrBuildHead(HDC dc, int32_t deviceKind, int32_t resolutionX, int32_t resolutionY,
                             const FontDocRec& definition, float pointSize, uint16_t effects, int32_t escapement);
 
+    // What FindHead compares of a head, as one key: the device kind, the
+    // resolution, the effects and the face name with its letters folded as
+    // strcasecmp folds them (the program keeps the C locale: A-Z alone).
+    static std::string HeadKey(int32_t deviceKind, int16_t resolutionX, int16_t resolutionY, uint16_t effects,
+                               const char* faceName);
+    // Adds the head and files it under its key; its index, -1 when the list
+    // refuses it.
+    int32_t AddHead(const WINFONTHEAD& head);
+
     STVLIST<WINFONTHEAD> heads;
+    // The indices of the heads of each key, ascending: the heads a walk of
+    // every head would stop at, in its order. Heads only ever join the list
+    // and never change their key, and a program realises thousands of faces
+    // over its run (every name a document gives its fonts).
+    std::unordered_map<std::string, std::vector<int32_t>> headsByKey;
     STVLIST<FontDocRec> documentFonts;
 };
 

@@ -215,6 +215,104 @@ TEST_F(FontCache, ASetTheFaceLacksIsRecordedOnItsHeadUpToFourSets)
     }
 }
 
+TEST_F(FontCache, AFaceThatIsNotInstalledIsStoodInForOncePerSetItIsAskedIn)
+{
+    // A resolution of its own gives this test fresh heads.
+    constexpr int32_t kResolution = 95;
+    constexpr int16_t kMissingFont = 7;
+    FontDeviceContext context(kResolution);
+    CONTEXTFONTSTATE& state = context.fontState;
+    const int32_t headsBefore = WindowsFontCache.GetHeadCount();
+    struct Case {
+        uint16_t encoding;
+        int16_t charSet;
+        int32_t newHeads;  // once the set has been asked
+        int32_t head;      // the new head that serves it
+    };
+    // ANSI the stand-in has; Shift-JIS, Chinese and the symbol set it lacks.
+    const Case cases[] = {
+        {0x2000, 0, 1, 0}, {0x2080, 128, 2, 1}, {0x2086, 134, 3, 2}, {0x2002, 2, 4, 3}, {0x2080, 128, 4, 1}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(kDocument, kMissingFont, c.encoding, 0, "Cambrel Missing"));
+        HFONT made = nullptr;
+        for (int round = 0; round < 3; ++round) {
+            state.Reset();
+            state.SetFont(FONTSPEC{kMissingFont, 12, 0});
+            ASSERT_TRUE(state.RealiseOnDevice(context)) << c.encoding;
+            EXPECT_EQ(WindowsFontCache.GetHeadCount(), headsBefore + c.newHeads) << c.encoding << " " << round;
+            // The same stand-in, its same size, every time.
+            if (round == 0)
+                made = state.sizeMetrics.font;
+            EXPECT_EQ(state.sizeMetrics.font, made) << c.encoding << " " << round;
+            EXPECT_EQ(state.isDoubleByte, 0) << c.encoding;
+        }
+        // The head made for the set serves it, and keeps the stand-in's own set first.
+        const WINFONTHEAD* head = WindowsFontCache.GetHead(headsBefore + c.head);
+        ASSERT_NE(head, nullptr);
+        EXPECT_STREQ(head->faceName, "Cambrel Missing");
+        EXPECT_TRUE(head->ServesCharSet(c.charSet)) << c.encoding;
+        EXPECT_EQ(head->sizes.GetCount(), 1) << c.encoding;
+    }
+}
+
+TEST_F(FontCache, AFaceFindsItsHeadInAnyCaseAmongTheHeadsOfManyOtherFaces)
+{
+    // A resolution of its own gives this test fresh heads.
+    constexpr int32_t kResolution = 98;
+    FontDeviceContext context(kResolution);
+    CONTEXTFONTSTATE& state = context.fontState;
+    const auto realise = [&](int16_t font, uint16_t effects) {
+        state.Reset();
+        state.SetFont(FONTSPEC{font, 12, effects});
+        return state.RealiseOnDevice(context);
+    };
+    // Faces of other names, before and after the one looked for.
+    const auto addOthers = [&](int16_t first) {
+        for (int16_t i = first; i < first + 20; ++i) {
+            const std::string name = "Cambrel Face " + std::to_string(i);
+            ASSERT_TRUE(WindowsFontCache.AddFontDocRec(kDocument, int16_t(10 + i), 0x2000, 0, name.c_str()));
+            ASSERT_TRUE(realise(int16_t(10 + i), 0)) << name;
+        }
+    };
+    addOthers(0);
+    ASSERT_TRUE(realise(kAnsiFont, 0));
+    const HFONT made = state.sizeMetrics.font;
+    addOthers(20);
+    const int32_t heads = WindowsFontCache.GetHeadCount();
+    // Taken once the heads are all there: a new head may move the list.
+    const WINFONTHEAD* head = Head(kResolution, 0);
+    ASSERT_NE(head, nullptr);
+
+    // The face under names of other cases is the same head and size.
+    constexpr int16_t kOtherCase = 5;
+    for (const char* name : {"dejavu sans", "DEJAVU SANS", "DejaVu sans", "DejaVu Sans"}) {
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(kDocument, kOtherCase, 0x2000, 0, name));
+        ASSERT_TRUE(realise(kOtherCase, 0)) << name;
+        EXPECT_EQ(WindowsFontCache.GetHeadCount(), heads) << name;
+        EXPECT_EQ(state.sizeMetrics.font, made) << name;
+        EXPECT_EQ(Head(kResolution, 0), head) << name;
+        EXPECT_EQ(head->sizes.GetCount(), 1) << name;
+    }
+    // Every face of the others finds its own head again.
+    for (int16_t i = 0; i < 40; ++i) {
+        ASSERT_TRUE(realise(int16_t(10 + i), 0)) << i;
+        EXPECT_EQ(WindowsFontCache.GetHeadCount(), heads) << i;
+    }
+
+    // Other effects, another resolution and a name that differs in more
+    // than its case each make a head of their own.
+    ASSERT_TRUE(realise(kAnsiFont, kFontEffectBold));
+    EXPECT_EQ(WindowsFontCache.GetHeadCount(), heads + 1);
+    EXPECT_NE(state.sizeMetrics.font, made);
+    FontDeviceContext other(kResolution + 1);
+    other.fontState.SetFont(FONTSPEC{kAnsiFont, 12, 0});
+    ASSERT_TRUE(other.fontState.RealiseOnDevice(other));
+    EXPECT_EQ(WindowsFontCache.GetHeadCount(), heads + 2);
+    ASSERT_TRUE(WindowsFontCache.AddFontDocRec(kDocument, kOtherCase, 0x2000, 0, "DejaVu Sans "));
+    ASSERT_TRUE(realise(kOtherCase, 0));
+    EXPECT_EQ(WindowsFontCache.GetHeadCount(), heads + 3);
+}
+
 TEST_F(FontCache, NothingIsRealisedWithoutADeviceOrADefinition)
 {
     FontDeviceContext context(96);
