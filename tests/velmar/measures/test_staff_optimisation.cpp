@@ -20,6 +20,9 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/db/record_access_entry.h"
+#include "velmar/db/record_access_detail.h"
+#include "velmar/db/record_keys.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/records/frame_record.h"
 #include "support/frame_ranges.h"
@@ -293,6 +296,95 @@ TEST_F(StaffOptimisation, AStaffIsEmptyOnlyWhenNoLayerOfAnyMeasureHoldsANote)
     StoreLayerMusic(2, 1, 3, OptMusic::Note);
     EXPECT_FALSE(IsStaffEmpty(2, 1, 1));
     EXPECT_TRUE(IsStaffEmpty(2, 2, 2));
+}
+
+namespace {
+
+// The emptiness of a staff over a range, asked of each measure in turn: no
+// chord and no layer of a loadable frame holder with a note.
+bool EmptyMeasureByMeasure(int16_t staff, int16_t first, int16_t last)
+{
+    for (int32_t m = first; m <= last; ++m) {
+        if (StaffMeasureHasChords(staff, int16_t(m)))
+            return false;
+        GFHOLD holder;
+        if (!holder.Load(uint16_t(staff), uint16_t(m)))
+            continue;
+        for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer)
+            if (holder.frames[layer] != 0 && FrameHoldsNote(uint16_t(holder.frames[layer])))
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(StaffOptimisation, AStaffsEmptinessOverAnyRangeIsWhatEachOfItsMeasuresSays)
+{
+    constexpr int16_t kMeasures = 40;
+    for (int16_t m = 3; m <= kMeasures; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    // Staff 1: rests in measures 3, 9 and 10 (two layers), a note in layer 2
+    // of measure 15 and one in measure 31; a note in measure 20 whose holder
+    // lost its second incidence, so that it loads no frame at all; a long
+    // run without holders after measure 31.
+    StoreLayerMusic(1, 3, 0, OptMusic::Rests);
+    StoreLayerMusic(1, 9, 0, OptMusic::Rests);
+    StoreLayerMusic(1, 10, 0, OptMusic::Rests);
+    StoreLayerMusic(1, 10, 3, OptMusic::Rests);
+    StoreLayerMusic(1, 15, 2, OptMusic::Note);
+    StoreLayerMusic(1, 20, 0, OptMusic::Note);
+    ASSERT_TRUE(DeleteDetailRecords(kFrameHolderTag, 1, 20, 1, kIncidentAfterLast));
+    GFHOLD broken;
+    ASSERT_FALSE(broken.Load(1, 20));
+    StoreLayerMusic(1, 31, 1, OptMusic::Note);
+    // Staff 2 holds only rests, staff 3 a note at each end: the holders of
+    // the staves either side of staff 2 are never taken for its own.
+    StoreLayerMusic(2, 12, 0, OptMusic::Rests);
+    StoreLayerMusic(3, 1, 0, OptMusic::Note);
+    StoreLayerMusic(3, kMeasures, 0, OptMusic::Note);
+    int32_t notEmpty = 0;
+    for (int16_t staff = 1; staff <= 4; ++staff)
+        for (int16_t first = 1; first <= kMeasures; ++first)
+            for (int16_t last = first; last <= kMeasures; ++last) {
+                const bool expected = EmptyMeasureByMeasure(staff, first, last);
+                ASSERT_EQ(IsStaffEmpty(staff, first, last), expected) << staff << " " << first << "-" << last;
+                notEmpty += expected ? 0 : 1;
+            }
+    EXPECT_GT(notEmpty, 0);
+    EXPECT_TRUE(IsStaffEmpty(1, 16, 30));   // past the note of 15, over the broken holder
+    EXPECT_FALSE(IsStaffEmpty(1, 15, 15));
+    EXPECT_FALSE(IsStaffEmpty(1, 21, 31));
+    EXPECT_TRUE(IsStaffEmpty(1, 32, kMeasures));
+    EXPECT_TRUE(IsStaffEmpty(2, 1, kMeasures));
+    EXPECT_FALSE(IsStaffEmpty(3, 2, kMeasures));
+    // Ranges that start before the first measure, or that are empty, are
+    // asked measure by measure as before.
+    EXPECT_EQ(IsStaffEmpty(3, 0, 1), EmptyMeasureByMeasure(3, 0, 1));
+    EXPECT_FALSE(IsStaffEmpty(3, 0, 1));
+    EXPECT_TRUE(IsStaffEmpty(1, 16, 15));
+    EXPECT_EQ(IsStaffEmpty(0, 1, kMeasures), EmptyMeasureByMeasure(0, 1, kMeasures));
+}
+
+TEST_F(StaffOptimisation, AChordMakesAStaffNotEmptyInTheMeasuresTheRangeSteppedPast)
+{
+    for (int16_t m = 3; m <= 12; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    StoreLayerMusic(1, 2, 0, OptMusic::Rests);
+    EXPECT_TRUE(IsStaffEmpty(1, 1, 12));
+    // A chord in a measure without any holder.
+    DETAILBLOCK chord{};
+    ASSERT_TRUE(SaveDetailRecord(kChordAssignTag, 1, 7, 0, &chord));
+    EXPECT_FALSE(IsStaffEmpty(1, 1, 12));
+    EXPECT_FALSE(IsStaffEmpty(1, 7, 7));
+    EXPECT_TRUE(IsStaffEmpty(1, 8, 12));
+    EXPECT_TRUE(IsStaffEmpty(1, 1, 6));
 }
 
 TEST_F(StaffOptimisation, ANoteInAHiddenFrameStillMakesTheStaffNotEmpty)
