@@ -505,7 +505,20 @@ bool StaffSystemInfo::DropAttributeHiddenStaves()
     std::vector<int32_t> hidden;
     for (int32_t slot = 1; slot <= staffList.GetCount(); ++slot) {
         const int16_t staff = staffList.GetInstFromSlot(slot);
-        if (staff != 0 && IsStaffHiddenByAttributes(staff, first, last))
+        if (staff == 0)
+            continue;
+        // The element's load gave the slot's staff its spec. One that took
+        // no style (its record names no assignment) is the staff's record
+        // alone, as a load at the range's start gives it, and a staff
+        // without style assignments is hidden by its record's hide mode
+        // alone. A layout writes no staff record, so that spec answers
+        // without a load of its own; any other staff is loaded as before.
+        const IMTStaffInfo* info = size_t(slot) <= staffInfos.size() ? &staffInfos[size_t(slot - 1)] : nullptr;
+        const bool held = info && info->inst.inst == staff && info->staffSpec.staffId == uint16_t(staff) &&
+                          info->staffSpec.stylesApplied == 0 &&
+                          (info->staffSpec.record.flagsA & kStaffAHasStyleAssigns) == 0;
+        if (held ? OptStaffHiddenByAttributes(info->staffSpec, staff, first, last)
+                 : IsStaffHiddenByAttributes(staff, first, last))
             hidden.push_back(slot);
     }
     if (hidden.empty())

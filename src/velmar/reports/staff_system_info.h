@@ -90,7 +90,9 @@ public:
     int16_t RestoreNonEmptyStaves(bool force, int16_t firstSlot, int16_t lastSlot,
                                   const IULIST* pageView = nullptr);
     // Removes the staves whose hide mode hides them in all of the system's
-    // measures and saves the list; whether any went.
+    // measures and saves the list; whether any went. A staff that took no
+    // style at the element's load is judged by the record that load read (a
+    // layout writes no staff record in between).
     bool DropAttributeHiddenStaves();
     // Inserts the staff at the slot of the system's list (its gaps from the
     // score) with its staff info; false when it is there already.

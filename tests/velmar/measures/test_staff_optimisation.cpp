@@ -12,6 +12,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
+#include "velmar/records/staff_flags.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/staff_style_assign.h"
@@ -228,6 +229,60 @@ TEST_F(StaffOptimisation, TheLaidOutSystemTakesBackStavesWithMusicAndDropsThoseI
     EXPECT_EQ(element.staffInfos[0].inst.inst, 2);
     EXPECT_EQ(element.staffInfos[1].inst.inst, 3);
     EXPECT_FALSE(element.DropAttributeHiddenStaves());
+}
+
+TEST_F(StaffOptimisation, TheLaidOutSystemDropsWhatEachStaffsHideModeHidesFromItsLoadedSpecOrAnew)
+{
+    StoreSlot(kScoreIUList, 3, -700);
+    StoreSlot(kScoreIUList, 4, -1000);
+    StoreSlot(uint16_t(kOptSystem), 3, -700);
+    StoreSlot(uint16_t(kOptSystem), 4, -1000);
+    // Staff 1 shown, staff 2 hidden in the score, staff 3 hidden everywhere
+    // by its record, staff 4 hidden everywhere and naming style assignments
+    // (a never-hide style over measure 2, which leaves its hide mode).
+    SetHideMode(2, 1);
+    SetHideMode(3, 2);
+    SetHideMode(4, 2);
+    StaffSpec styled(4);
+    styled.SetFlagsA(true, kStaffAHasStyleAssigns);
+    ASSERT_TRUE(styled.record.Save(4));
+    StaffStyleRecord style;
+    style.maskA = 0x0020;
+    style.record.flagsA = 0x0001;
+    ASSERT_TRUE(style.Save(1));
+    uint8_t stored[24] = {};
+    const uint16_t styleId = 1;
+    std::memcpy(stored, &styleId, 2);
+    const MeasRange range{MeasPos(2, 0), MeasPos(2, kEndOfMeasure)};
+    std::memcpy(stored + 12, &range, sizeof range);
+    ASSERT_TRUE(SaveOtherRecords(kStaffStyleAssignTag, 4, 0, 2, stored));
+    std::vector<int16_t> shown;
+    for (int16_t staff = 1; staff <= 4; ++staff)
+        if (!IsStaffHiddenByAttributes(staff, 1, 2))
+            shown.push_back(staff);
+    EXPECT_EQ(shown, (std::vector<int16_t>{1}));
+    {
+        StaffSystemInfo element;
+        element.Load(kOptSystem, uint16_t(kOptSystem), 1, 100.0f);
+        ASSERT_EQ(element.CountStaffInfos(), 4);
+        EXPECT_EQ(element.staffInfos[3].staffSpec.record.flagsA & kStaffAHasStyleAssigns, kStaffAHasStyleAssigns);
+        EXPECT_TRUE(element.DropAttributeHiddenStaves());
+        EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)), shown);
+        ASSERT_EQ(element.CountStaffInfos(), 1);
+        EXPECT_FALSE(element.DropAttributeHiddenStaves());
+    }
+    // An element whose list no longer lines up with its staves' specs (a
+    // slot taken out of the list in hand, the specs left as loaded) judges
+    // each slot's own staff.
+    for (int16_t staff = 2; staff <= 4; ++staff)
+        StoreSlot(uint16_t(kOptSystem), staff, int16_t(-300 * (staff - 1)));
+    SetHideMode(2, 0);
+    StaffSystemInfo element;
+    element.Load(kOptSystem, uint16_t(kOptSystem), 1, 100.0f);
+    ASSERT_EQ(element.CountStaffInfos(), 4);
+    ASSERT_TRUE(RemoveSlotClosingGap(element.staffList, 1, true));
+    EXPECT_TRUE(element.DropAttributeHiddenStaves());
+    EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)), (std::vector<int16_t>{2}));
 }
 
 TEST_F(StaffOptimisation, ANeverHideStyleSegmentInsideTheSystemKeepsAnEmptyStaffAndBringsItBack)
