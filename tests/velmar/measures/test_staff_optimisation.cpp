@@ -19,6 +19,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_detail.h"
@@ -283,6 +284,63 @@ TEST_F(StaffOptimisation, TheLaidOutSystemDropsWhatEachStaffsHideModeHidesFromIt
     ASSERT_TRUE(RemoveSlotClosingGap(element.staffList, 1, true));
     EXPECT_TRUE(element.DropAttributeHiddenStaves());
     EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)), (std::vector<int16_t>{2}));
+}
+
+TEST_F(StaffOptimisation, ASystemLoadTakingTheSpecsOfTheSystemBeforeHasTheSpecsALoadOfItsOwnGives)
+{
+    for (int16_t m = 3; m <= 6; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    // Staff 1 plain (hidden in the score by its record), staff 2 naming a
+    // never-hide style over measure 4, staff 3 in the list without a record.
+    SetHideMode(1, 1);
+    StaffSpec styled(2);
+    styled.SetFlagsA(true, kStaffAHasStyleAssigns);
+    ASSERT_TRUE(styled.record.Save(2));
+    StaffStyleRecord style;
+    style.maskA = 0x0020;
+    style.record.flagsA = 0x0001;
+    ASSERT_TRUE(style.Save(1));
+    uint8_t stored[24] = {};
+    const uint16_t styleId = 1;
+    std::memcpy(stored, &styleId, 2);
+    const MeasRange range{MeasPos(4, 0), MeasPos(4, kEndOfMeasure)};
+    std::memcpy(stored + 12, &range, sizeof range);
+    ASSERT_TRUE(SaveOtherRecords(kStaffStyleAssignTag, 2, 0, 2, stored));
+    const int16_t kNoRecord = 300;
+    StoreSlot(uint16_t(kOptSystem), kNoRecord, -700);
+    StoreSlot(2, kNoRecord, 0);
+    StoreSlot(2, 2, -300);
+    StoreSlot(2, 1, -600);
+    const IULIST first{uint16_t(kOptSystem)};
+    const IULIST second{uint16_t(2)};
+    StaffSystemInfo before;
+    ASSERT_TRUE(before.Load(kOptSystem, first, 1, 100.0f));
+    ASSERT_EQ(before.CountStaffInfos(), 3);
+    for (const int16_t measure : {int16_t(2), int16_t(4), int16_t(6), int16_t(0)}) {
+        StaffSystemInfo own;
+        StaffSystemInfo taking;
+        ASSERT_TRUE(own.Load(2, second, measure, 100.0f));
+        ASSERT_TRUE(taking.Load(2, second, measure, 100.0f, &before));
+        ASSERT_EQ(taking.CountStaffInfos(), 3);
+        for (size_t i = 0; i < taking.staffInfos.size(); ++i) {
+            const IMTStaffInfo& a = taking.staffInfos[i];
+            const IMTStaffInfo& b = own.staffInfos[i];
+            EXPECT_EQ(std::memcmp(&a.staffSpec, &b.staffSpec, sizeof a.staffSpec), 0) << measure << " " << i;
+            const StaffSpec loaded(a.inst.inst, measure, 0);
+            EXPECT_EQ(std::memcmp(&a.staffSpec, &loaded, sizeof loaded), 0) << measure << " " << i;
+            EXPECT_EQ(a.hidden, b.hidden);
+            EXPECT_EQ(a.topLineY, b.topLineY);
+            EXPECT_EQ(a.barlineBottomY, b.barlineBottomY);
+        }
+    }
+    // Measure 4's spec of staff 2 took the style; the held measure-1 spec
+    // of staff 2 did not, and is not what a load at 4 gives.
+    StaffSystemInfo atFour;
+    ASSERT_TRUE(atFour.Load(2, second, 4, 100.0f, &before));
+    EXPECT_EQ(atFour.staffInfos[1].staffSpec.stylesApplied, 1);
 }
 
 TEST_F(StaffOptimisation, ANeverHideStyleSegmentInsideTheSystemKeepsAnEmptyStaffAndBringsItBack)
