@@ -238,6 +238,10 @@ private:
     // list as the first staff restore of the page loaded it (empty until
     // then). No system's layout writes that list (a system saves its own).
     std::optional<IULIST>* pageViewList = nullptr;
+    // The element of the system laid out before the one being laid out in
+    // a layout pass (not drawing), whose staves' plain specs the next
+    // system's load takes (a layout writes no staff record); null for none.
+    const StaffSystemInfo* systemBefore = nullptr;
 };
 
 struct PageOssiaAssign;

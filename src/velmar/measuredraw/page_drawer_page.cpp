@@ -270,6 +270,10 @@ bool PageDrawer::LayoutPage(int16_t page, int16_t* system, int16_t* measure, int
             list.systems.emplace_back(startList);
             StaffSystemInfo& element = list.systems.back();
             element.owner = &list;
+            // The list keeps its room while the system is laid out: the
+            // element before stays where it is.
+            systemBefore = mode != kLayoutModeDraw && list.systems.size() >= 2 ? &list.systems[list.systems.size() - 2]
+                                                                                : nullptr;
             int32_t nextY = y;
             ERECT systemRect;
             int16_t nextMeasure = *measure;
@@ -386,7 +390,8 @@ bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t*
     }
     const StaffSystemSpec kept = spec;
     // Nothing is stored since the staff list was loaded above.
-    element.Reload(system, staffList, element.firstMeasure, top);
+    element.Reload(system, staffList, element.firstMeasure, top, mode != kLayoutModeDraw ? systemBefore : nullptr);
+    systemBefore = nullptr;
     spec = kept;
 
     const bool keepsFill = spec.mend != 0 && mode != kLayoutModeRefill && spec.GetHorzPercent() != 0;

@@ -196,26 +196,51 @@ bool FrameHoldsNote(uint16_t frameId)
     return note;
 }
 
+namespace {
+
+// Whether a layer of the staff's frame holder at the measure holds a note.
+// The holder names the layers that have a frame: a layer without one loads
+// no entries, so it is passed over without a load of its own (a staff left
+// empty is mostly such layers).
+bool OptHolderHoldsNote(uint16_t staff, uint16_t measure)
+{
+    GFHOLD holder;
+    if (!holder.Load(staff, measure))
+        return false;
+    for (int16_t layer = 0; layer < kOptLayerCount; ++layer) {
+        if (layer >= kFrameHolderLayers || holder.frames[layer] == 0)
+            continue;
+        // Only the stored flags are asked: the entries are not built.
+        if (FrameHoldsNote(uint16_t(holder.frames[layer])))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool IsStaffEmpty(int16_t staff, int16_t first, int16_t last)
 {
     for (int32_t m = first; m <= last; ++m)
         if (StaffMeasureHasChords(staff, int16_t(m)))
             return false;
-    for (int32_t m = first; m <= last; ++m) {
-        // The measure's frame holder names the layers that have a frame: a
-        // layer without one loads no entries, so it is passed over without
-        // a load of its own (a staff left empty is mostly such layers).
-        GFHOLD holder;
-        if (!holder.Load(uint16_t(staff), uint16_t(m)))
-            continue;
-        for (int16_t layer = 0; layer < kOptLayerCount; ++layer) {
-            if (layer >= kFrameHolderLayers || holder.frames[layer] == 0)
-                continue;
-            // Only the stored flags are asked: the entries are not built.
-            if (FrameHoldsNote(uint16_t(holder.frames[layer])))
+    if (staff <= 0 || first < 1 || first > last) {
+        for (int32_t m = first; m <= last; ++m)
+            if (OptHolderHoldsNote(uint16_t(staff), uint16_t(m)))
                 return false;
-        }
+        return true;
     }
+    // Only a measure with a stored holder can hold a frame, and the restore
+    // walk asks this of every system for each staff it lacks, mostly staves
+    // left empty, whose measures have no holder at all. So the staff's stored
+    // holders are stepped through in measure order from the range's start
+    // (one search of the holders for each found, not a failed load for each
+    // measure without one), and each is loaded as before: the measures
+    // passed over are those whose load would fail.
+    uint16_t m = uint16_t(first - 1);
+    while (NextFrameHolderOfStaff(uint16_t(staff), &m) && m <= last)
+        if (OptHolderHoldsNote(uint16_t(staff), m))
+            return false;
     return true;
 }
 
@@ -480,7 +505,20 @@ bool StaffSystemInfo::DropAttributeHiddenStaves()
     std::vector<int32_t> hidden;
     for (int32_t slot = 1; slot <= staffList.GetCount(); ++slot) {
         const int16_t staff = staffList.GetInstFromSlot(slot);
-        if (staff != 0 && IsStaffHiddenByAttributes(staff, first, last))
+        if (staff == 0)
+            continue;
+        // The element's load gave the slot's staff its spec. One that took
+        // no style (its record names no assignment) is the staff's record
+        // alone, as a load at the range's start gives it, and a staff
+        // without style assignments is hidden by its record's hide mode
+        // alone. A layout writes no staff record, so that spec answers
+        // without a load of its own; any other staff is loaded as before.
+        const IMTStaffInfo* info = size_t(slot) <= staffInfos.size() ? &staffInfos[size_t(slot - 1)] : nullptr;
+        const bool held = info && info->inst.inst == staff && info->staffSpec.staffId == uint16_t(staff) &&
+                          info->staffSpec.stylesApplied == 0 &&
+                          (info->staffSpec.record.flagsA & kStaffAHasStyleAssigns) == 0;
+        if (held ? OptStaffHiddenByAttributes(info->staffSpec, staff, first, last)
+                 : IsStaffHiddenByAttributes(staff, first, last))
             hidden.push_back(slot);
     }
     if (hidden.empty())

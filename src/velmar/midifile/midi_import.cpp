@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <optional>
 #include <vector>
 
 #include "velmar/datacheck/combined_data_check.h"
@@ -52,6 +54,7 @@
 #include "velmar/util/engine_errors.h"
 #include "velmar/services/dialog_services.h"
 #include "velmar/records/staff_spec.h"
+#include "velmar/records/staff_flags.h"
 #include "velmar/util/platform_services.h"
 
 namespace {
@@ -118,6 +121,53 @@ struct ImportFrameEndsScope {
     ~ImportFrameEndsScope() { g_importFrameEnds = nullptr; }
     ImportFrameEndsScope(const ImportFrameEndsScope&) = delete;
     ImportFrameEndsScope& operator=(const ImportFrameEndsScope&) = delete;
+};
+
+// The staff specs a file import's measure loop reads at the start of each
+// measure, one for each of its staves. The staves are made before the loop,
+// and nothing in it writes a staff record (the scratch staff's is another
+// staff's; the loop's saves write frames, holders, measure specs, tempo,
+// marker, controller and lyric records). The spec at the start of a measure
+// of a staff whose record names no style assignment is that record alone,
+// whatever the measure: the one loaded for the staff's first measure serves
+// every later one. A staff whose record names style assignments is loaded at
+// each measure as before.
+class ImportStaffSpecs {
+public:
+    const StaffSpec& At(int16_t staff, int16_t measure)
+    {
+        Held* held = nullptr;
+        for (Held& each : specs)
+            if (each.staff == staff) {
+                held = &each;
+                break;
+            }
+        if (!held) {
+            specs.push_back(Held{staff, StaffSpec(staff, measure, 0)});
+            return specs.back().spec;
+        }
+        if ((held->spec.record.flagsA & kStaffAHasStyleAssigns) != 0)
+            held->spec = StaffSpec(staff, measure, 0);
+        return held->spec;
+    }
+
+private:
+    struct Held {
+        int16_t staff = 0;
+        StaffSpec spec;
+    };
+    // A few staves at most: a file import makes one or two for each track.
+    std::deque<Held> specs;
+};
+
+// The specs of the file import whose measure loop runs; null otherwise.
+ImportStaffSpecs* g_importStaffSpecs = nullptr;
+
+struct ImportStaffSpecsScope {
+    explicit ImportStaffSpecsScope(ImportStaffSpecs* table) { g_importStaffSpecs = table; }
+    ~ImportStaffSpecsScope() { g_importStaffSpecs = nullptr; }
+    ImportStaffSpecsScope(const ImportStaffSpecsScope&) = delete;
+    ImportStaffSpecsScope& operator=(const ImportStaffSpecsScope&) = delete;
 };
 
 // Sets the measure loop's busy flag for its lifetime.
@@ -281,7 +331,9 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
     GetMidiImportProgress().ShowText(kImportItemStaffName, staff.name);
     // The notes of a drum staff (a new one, or one of the region a file is
     // imported into) find their note types in the staff's map.
-    const StaffSpec spec(staff.staffId, measure, 0);
+    std::optional<StaffSpec> own;
+    const StaffSpec& spec =
+        g_importStaffSpecs ? g_importStaffSpecs->At(staff.staffId, measure) : own.emplace(staff.staffId, measure, 0);
     PreparePercussionMap(spec);
     // A staff given no record in the measure (most staves of most measures
     // of a long, thin file) has nothing to clean up: each pass works on the
@@ -933,6 +985,8 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
                 setUp[setUpCount++] = importTracks[k];
         ImportFrameEnds frameEnds;
         const ImportFrameEndsScope frameEndsScope(IsFileImport() ? &frameEnds : nullptr);
+        ImportStaffSpecs staffSpecs;
+        const ImportStaffSpecsScope staffSpecsScope(IsFileImport() ? &staffSpecs : nullptr);
         while (!outOfFrames && cancel == 0 && measure <= lastMeasure) {
             char number[16];
             std::snprintf(number, sizeof number, "%d", int(measure));

@@ -21,10 +21,11 @@ void StaffSystemInfo::Reload(int16_t systemNumber, uint16_t listId, int16_t firs
     Load(systemNumber, listId, first, scale);
 }
 
-void StaffSystemInfo::Reload(int16_t systemNumber, const IULIST& loaded, int16_t first, int32_t topY)
+void StaffSystemInfo::Reload(int16_t systemNumber, const IULIST& loaded, int16_t first, int32_t topY,
+                             const StaffSystemInfo* specsFrom)
 {
     top = topY;
-    Load(systemNumber, loaded, first, scale);
+    Load(systemNumber, loaded, first, scale, specsFrom);
 }
 
 StaffName_Object* StaffSystemInfo::FindStaffName(const StaffName_Object& report)

@@ -61,6 +61,13 @@ public:
     // Load with the staff list given as loaded from its stored list (its id
     // is the list's), which has not changed since: it is not loaded again.
     bool Load(int16_t systemNumber, const IULIST& loaded, int16_t first, float scale);
+    // Load that takes a staff's spec from `specsFrom` (an element loaded
+    // earlier) where that spec took no style and read a stored record: such
+    // a spec is the staff's record alone, as a load at any measure gives it.
+    // Only for callers that write no staff record between the two loads (a
+    // layout pass); null loads every spec.
+    bool Load(int16_t systemNumber, const IULIST& loaded, int16_t first, float scale,
+              const StaffSystemInfo* specsFrom);
 
     int16_t system = 0;
     uint16_t staffListId = 0;
@@ -80,7 +87,8 @@ public:
     // Sets the top, then loads as Load does at the element's scale.
     void Reload(int16_t systemNumber, uint16_t listId, int16_t first, int32_t topY);
     // Reload with the staff list as just loaded (see Load).
-    void Reload(int16_t systemNumber, const IULIST& loaded, int16_t first, int32_t topY);
+    void Reload(int16_t systemNumber, const IULIST& loaded, int16_t first, int32_t topY,
+                const StaffSystemInfo* specsFrom = nullptr);
 
     // Staff optimisation while the system is laid out (defined with it):
     // puts back the hidden staves of slots first .. last of the page view
@@ -90,7 +98,9 @@ public:
     int16_t RestoreNonEmptyStaves(bool force, int16_t firstSlot, int16_t lastSlot,
                                   const IULIST* pageView = nullptr);
     // Removes the staves whose hide mode hides them in all of the system's
-    // measures and saves the list; whether any went.
+    // measures and saves the list; whether any went. A staff that took no
+    // style at the element's load is judged by the record that load read (a
+    // layout writes no staff record in between).
     bool DropAttributeHiddenStaves();
     // Inserts the staff at the slot of the system's list (its gaps from the
     // score) with its staff info; false when it is there already.

@@ -12,14 +12,19 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
+#include "velmar/records/staff_flags.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/staff_style_assign.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/db/record_access_entry.h"
+#include "velmar/db/record_access_detail.h"
+#include "velmar/db/record_keys.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/records/frame_record.h"
 #include "support/frame_ranges.h"
@@ -227,6 +232,117 @@ TEST_F(StaffOptimisation, TheLaidOutSystemTakesBackStavesWithMusicAndDropsThoseI
     EXPECT_FALSE(element.DropAttributeHiddenStaves());
 }
 
+TEST_F(StaffOptimisation, TheLaidOutSystemDropsWhatEachStaffsHideModeHidesFromItsLoadedSpecOrAnew)
+{
+    StoreSlot(kScoreIUList, 3, -700);
+    StoreSlot(kScoreIUList, 4, -1000);
+    StoreSlot(uint16_t(kOptSystem), 3, -700);
+    StoreSlot(uint16_t(kOptSystem), 4, -1000);
+    // Staff 1 shown, staff 2 hidden in the score, staff 3 hidden everywhere
+    // by its record, staff 4 hidden everywhere and naming style assignments
+    // (a never-hide style over measure 2, which leaves its hide mode).
+    SetHideMode(2, 1);
+    SetHideMode(3, 2);
+    SetHideMode(4, 2);
+    StaffSpec styled(4);
+    styled.SetFlagsA(true, kStaffAHasStyleAssigns);
+    ASSERT_TRUE(styled.record.Save(4));
+    StaffStyleRecord style;
+    style.maskA = 0x0020;
+    style.record.flagsA = 0x0001;
+    ASSERT_TRUE(style.Save(1));
+    uint8_t stored[24] = {};
+    const uint16_t styleId = 1;
+    std::memcpy(stored, &styleId, 2);
+    const MeasRange range{MeasPos(2, 0), MeasPos(2, kEndOfMeasure)};
+    std::memcpy(stored + 12, &range, sizeof range);
+    ASSERT_TRUE(SaveOtherRecords(kStaffStyleAssignTag, 4, 0, 2, stored));
+    std::vector<int16_t> shown;
+    for (int16_t staff = 1; staff <= 4; ++staff)
+        if (!IsStaffHiddenByAttributes(staff, 1, 2))
+            shown.push_back(staff);
+    EXPECT_EQ(shown, (std::vector<int16_t>{1}));
+    {
+        StaffSystemInfo element;
+        element.Load(kOptSystem, uint16_t(kOptSystem), 1, 100.0f);
+        ASSERT_EQ(element.CountStaffInfos(), 4);
+        EXPECT_EQ(element.staffInfos[3].staffSpec.record.flagsA & kStaffAHasStyleAssigns, kStaffAHasStyleAssigns);
+        EXPECT_TRUE(element.DropAttributeHiddenStaves());
+        EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)), shown);
+        ASSERT_EQ(element.CountStaffInfos(), 1);
+        EXPECT_FALSE(element.DropAttributeHiddenStaves());
+    }
+    // An element whose list no longer lines up with its staves' specs (a
+    // slot taken out of the list in hand, the specs left as loaded) judges
+    // each slot's own staff.
+    for (int16_t staff = 2; staff <= 4; ++staff)
+        StoreSlot(uint16_t(kOptSystem), staff, int16_t(-300 * (staff - 1)));
+    SetHideMode(2, 0);
+    StaffSystemInfo element;
+    element.Load(kOptSystem, uint16_t(kOptSystem), 1, 100.0f);
+    ASSERT_EQ(element.CountStaffInfos(), 4);
+    ASSERT_TRUE(RemoveSlotClosingGap(element.staffList, 1, true));
+    EXPECT_TRUE(element.DropAttributeHiddenStaves());
+    EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)), (std::vector<int16_t>{2}));
+}
+
+TEST_F(StaffOptimisation, ASystemLoadTakingTheSpecsOfTheSystemBeforeHasTheSpecsALoadOfItsOwnGives)
+{
+    for (int16_t m = 3; m <= 6; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    // Staff 1 plain (hidden in the score by its record), staff 2 naming a
+    // never-hide style over measure 4, staff 3 in the list without a record.
+    SetHideMode(1, 1);
+    StaffSpec styled(2);
+    styled.SetFlagsA(true, kStaffAHasStyleAssigns);
+    ASSERT_TRUE(styled.record.Save(2));
+    StaffStyleRecord style;
+    style.maskA = 0x0020;
+    style.record.flagsA = 0x0001;
+    ASSERT_TRUE(style.Save(1));
+    uint8_t stored[24] = {};
+    const uint16_t styleId = 1;
+    std::memcpy(stored, &styleId, 2);
+    const MeasRange range{MeasPos(4, 0), MeasPos(4, kEndOfMeasure)};
+    std::memcpy(stored + 12, &range, sizeof range);
+    ASSERT_TRUE(SaveOtherRecords(kStaffStyleAssignTag, 2, 0, 2, stored));
+    const int16_t kNoRecord = 300;
+    StoreSlot(uint16_t(kOptSystem), kNoRecord, -700);
+    StoreSlot(2, kNoRecord, 0);
+    StoreSlot(2, 2, -300);
+    StoreSlot(2, 1, -600);
+    const IULIST first{uint16_t(kOptSystem)};
+    const IULIST second{uint16_t(2)};
+    StaffSystemInfo before;
+    ASSERT_TRUE(before.Load(kOptSystem, first, 1, 100.0f));
+    ASSERT_EQ(before.CountStaffInfos(), 3);
+    for (const int16_t measure : {int16_t(2), int16_t(4), int16_t(6), int16_t(0)}) {
+        StaffSystemInfo own;
+        StaffSystemInfo taking;
+        ASSERT_TRUE(own.Load(2, second, measure, 100.0f));
+        ASSERT_TRUE(taking.Load(2, second, measure, 100.0f, &before));
+        ASSERT_EQ(taking.CountStaffInfos(), 3);
+        for (size_t i = 0; i < taking.staffInfos.size(); ++i) {
+            const IMTStaffInfo& a = taking.staffInfos[i];
+            const IMTStaffInfo& b = own.staffInfos[i];
+            EXPECT_EQ(std::memcmp(&a.staffSpec, &b.staffSpec, sizeof a.staffSpec), 0) << measure << " " << i;
+            const StaffSpec loaded(a.inst.inst, measure, 0);
+            EXPECT_EQ(std::memcmp(&a.staffSpec, &loaded, sizeof loaded), 0) << measure << " " << i;
+            EXPECT_EQ(a.hidden, b.hidden);
+            EXPECT_EQ(a.topLineY, b.topLineY);
+            EXPECT_EQ(a.barlineBottomY, b.barlineBottomY);
+        }
+    }
+    // Measure 4's spec of staff 2 took the style; the held measure-1 spec
+    // of staff 2 did not, and is not what a load at 4 gives.
+    StaffSystemInfo atFour;
+    ASSERT_TRUE(atFour.Load(2, second, 4, 100.0f, &before));
+    EXPECT_EQ(atFour.staffInfos[1].staffSpec.stylesApplied, 1);
+}
+
 TEST_F(StaffOptimisation, ANeverHideStyleSegmentInsideTheSystemKeepsAnEmptyStaffAndBringsItBack)
 {
     StoreMusic(1, OptMusic::Note);
@@ -293,6 +409,95 @@ TEST_F(StaffOptimisation, AStaffIsEmptyOnlyWhenNoLayerOfAnyMeasureHoldsANote)
     StoreLayerMusic(2, 1, 3, OptMusic::Note);
     EXPECT_FALSE(IsStaffEmpty(2, 1, 1));
     EXPECT_TRUE(IsStaffEmpty(2, 2, 2));
+}
+
+namespace {
+
+// The emptiness of a staff over a range, asked of each measure in turn: no
+// chord and no layer of a loadable frame holder with a note.
+bool EmptyMeasureByMeasure(int16_t staff, int16_t first, int16_t last)
+{
+    for (int32_t m = first; m <= last; ++m) {
+        if (StaffMeasureHasChords(staff, int16_t(m)))
+            return false;
+        GFHOLD holder;
+        if (!holder.Load(uint16_t(staff), uint16_t(m)))
+            continue;
+        for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer)
+            if (holder.frames[layer] != 0 && FrameHoldsNote(uint16_t(holder.frames[layer])))
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(StaffOptimisation, AStaffsEmptinessOverAnyRangeIsWhatEachOfItsMeasuresSays)
+{
+    constexpr int16_t kMeasures = 40;
+    for (int16_t m = 3; m <= kMeasures; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    // Staff 1: rests in measures 3, 9 and 10 (two layers), a note in layer 2
+    // of measure 15 and one in measure 31; a note in measure 20 whose holder
+    // lost its second incidence, so that it loads no frame at all; a long
+    // run without holders after measure 31.
+    StoreLayerMusic(1, 3, 0, OptMusic::Rests);
+    StoreLayerMusic(1, 9, 0, OptMusic::Rests);
+    StoreLayerMusic(1, 10, 0, OptMusic::Rests);
+    StoreLayerMusic(1, 10, 3, OptMusic::Rests);
+    StoreLayerMusic(1, 15, 2, OptMusic::Note);
+    StoreLayerMusic(1, 20, 0, OptMusic::Note);
+    ASSERT_TRUE(DeleteDetailRecords(kFrameHolderTag, 1, 20, 1, kIncidentAfterLast));
+    GFHOLD broken;
+    ASSERT_FALSE(broken.Load(1, 20));
+    StoreLayerMusic(1, 31, 1, OptMusic::Note);
+    // Staff 2 holds only rests, staff 3 a note at each end: the holders of
+    // the staves either side of staff 2 are never taken for its own.
+    StoreLayerMusic(2, 12, 0, OptMusic::Rests);
+    StoreLayerMusic(3, 1, 0, OptMusic::Note);
+    StoreLayerMusic(3, kMeasures, 0, OptMusic::Note);
+    int32_t notEmpty = 0;
+    for (int16_t staff = 1; staff <= 4; ++staff)
+        for (int16_t first = 1; first <= kMeasures; ++first)
+            for (int16_t last = first; last <= kMeasures; ++last) {
+                const bool expected = EmptyMeasureByMeasure(staff, first, last);
+                ASSERT_EQ(IsStaffEmpty(staff, first, last), expected) << staff << " " << first << "-" << last;
+                notEmpty += expected ? 0 : 1;
+            }
+    EXPECT_GT(notEmpty, 0);
+    EXPECT_TRUE(IsStaffEmpty(1, 16, 30));   // past the note of 15, over the broken holder
+    EXPECT_FALSE(IsStaffEmpty(1, 15, 15));
+    EXPECT_FALSE(IsStaffEmpty(1, 21, 31));
+    EXPECT_TRUE(IsStaffEmpty(1, 32, kMeasures));
+    EXPECT_TRUE(IsStaffEmpty(2, 1, kMeasures));
+    EXPECT_FALSE(IsStaffEmpty(3, 2, kMeasures));
+    // Ranges that start before the first measure, or that are empty, are
+    // asked measure by measure as before.
+    EXPECT_EQ(IsStaffEmpty(3, 0, 1), EmptyMeasureByMeasure(3, 0, 1));
+    EXPECT_FALSE(IsStaffEmpty(3, 0, 1));
+    EXPECT_TRUE(IsStaffEmpty(1, 16, 15));
+    EXPECT_EQ(IsStaffEmpty(0, 1, kMeasures), EmptyMeasureByMeasure(0, 1, kMeasures));
+}
+
+TEST_F(StaffOptimisation, AChordMakesAStaffNotEmptyInTheMeasuresTheRangeSteppedPast)
+{
+    for (int16_t m = 3; m <= 12; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    StoreLayerMusic(1, 2, 0, OptMusic::Rests);
+    EXPECT_TRUE(IsStaffEmpty(1, 1, 12));
+    // A chord in a measure without any holder.
+    DETAILBLOCK chord{};
+    ASSERT_TRUE(SaveDetailRecord(kChordAssignTag, 1, 7, 0, &chord));
+    EXPECT_FALSE(IsStaffEmpty(1, 1, 12));
+    EXPECT_FALSE(IsStaffEmpty(1, 7, 7));
+    EXPECT_TRUE(IsStaffEmpty(1, 8, 12));
+    EXPECT_TRUE(IsStaffEmpty(1, 1, 6));
 }
 
 TEST_F(StaffOptimisation, ANoteInAHiddenFrameStillMakesTheStaffNotEmpty)

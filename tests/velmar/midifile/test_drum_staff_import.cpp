@@ -6,6 +6,7 @@
 // MIDI drum key (those of the second kit too) on or next to the staff.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
+#include "velmar/records/staff_flags.h"
 #include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_info.h"
@@ -252,6 +254,42 @@ TEST_F(DrumStaffImport, TheAnswersKeptForAllChannelsAreTheAnswersOfEachChannel)
     PercussionImportChannels beyond;
     EXPECT_EQ(beyond.Is(40), IsPercussionImportChannel(40));
     EXPECT_EQ(beyond.Is(-1), IsPercussionImportChannel(-1));
+}
+
+
+// A file import reads each of its staves' specs at the start of every
+// measure it writes (the drum staff's map, the saves' spec), and serves it
+// from one load of the staff: the staves it makes name no style assignment,
+// so the spec at any measure's start is the staff's record alone, the same
+// bytes at every measure, for the pitched staves and the drum staff alike,
+// while the import goes from staff to staff within each measure.
+TEST_F(DrumStaffImport, EveryStaffAFileImportMakesHasOneSpecAtTheStartOfEveryMeasure)
+{
+    general_midi_song::WriteSong(path, kMeasures);
+    ASSERT_EQ(OpenAsDocument(), 0);
+    ASSERT_GE(GetMeasureCount(), kMeasures);
+    const IULIST score(kScoreIUList);
+    int checked = 0, drumStaves = 0;
+    for (int32_t slot = 1;; ++slot) {
+        const int16_t staff = score.GetInstFromSlot(slot);
+        if (staff == 0)
+            break;
+        const StaffSpec first(staff, 1, 0);
+        EXPECT_EQ(first.record.flagsA & kStaffAHasStyleAssigns, 0) << staff;
+        drumStaves += first.IsPercussionStyle() ? 1 : 0;
+        for (int16_t measure = 2; measure <= GetMeasureCount(); ++measure) {
+            const StaffSpec at(staff, measure, 0);
+            EXPECT_EQ(std::memcmp(&at, &first, sizeof at), 0) << staff << " " << measure;
+            ++checked;
+        }
+        // Every measure's hits were written through that spec: each drum hit
+        // has its type and each pitched note its key, in the last measure too.
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayer(uint16_t(staff), uint16_t(kMeasures), 0)) << staff;
+        EXPECT_GT(frame.GetEntryCount(), 0) << staff;
+    }
+    EXPECT_EQ(drumStaves, 1);
+    EXPECT_GE(checked, 4 * (kMeasures - 1));
 }
 
 }  // namespace drum_staff_import_test
