@@ -24,6 +24,7 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/document_options.h"
 #include "velmar/records/font_table.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/util/velmarfile.h"
 
 namespace file_journey {
@@ -296,6 +297,42 @@ TEST_P(FileJourney, AScoreWithAShortFontTableOpensWithTheSameFontsWhateverWasOpe
     ASSERT_GT(aloneSize, 0);
     EXPECT_NE(aloneSize, 31);
     EXPECT_EQ(SavedDefaultFontSize(after, kEntry), aloneSize) << "the entry the short table lacks";
+}
+
+// The custom lines a saved score holds.
+int SavedCustomLines(const fs::path& path)
+{
+    journey::SavedScore score(path);
+    if (!score.Opened())
+        return -1;
+    score.MakeCurrent();
+    int lines = 0;
+    uint16_t id = 0;
+    while (FindCustomLine(&id))
+        ++lines;
+    return lines;
+}
+
+TEST_P(FileJourney, ALibraryHoldingOneLineTwiceOpensIntoTheScoreAndTheProgramGoesOn)
+{
+    // A library file as a user may be sent it: its one custom line stands
+    // in it twice. Opening it once held the program for ever.
+    const auto library = WorkFolder() / "Lines Twice.lib";
+    fs::copy_file(SourceFolder() / "tests/fuzz/corpus/library_import/custom_line_met_twice.lib", library);
+    const auto score = CopyOfSampleScore();
+    const int before = SavedCustomLines(score);
+    ASSERT_GE(before, 0);
+    ASSERT_TRUE(StartProgram({score.string()}));
+    Menu({"File", "Open Library..."});
+    ASSERT_FALSE(WaitForDialog("Open").kind.empty());
+    Type(library.string());
+    Key("Return");
+    ASSERT_FALSE(WaitForNoDialog().Empty()) << "the library's import ended";
+    Screenshot("library-with-a-line-twice-opened");
+    const auto saved = WorkFolder() / "With The Line.stv";
+    ASSERT_TRUE(SaveAs(saved));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    EXPECT_EQ(SavedCustomLines(saved), before + 1) << "the line came in once";
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(FileJourney);
