@@ -17,7 +17,7 @@
 #include "stv/shell/main_frame.h"
 #include "stv/shell/status_bar.h"
 #include "stv/shell/stv_multi_doc_template.h"
-#include "velmar/options/default_fonts.h"
+#include "support/standard_font_numbers.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
@@ -31,7 +31,7 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
-        standardFonts_ = StandardFonts::Now();
+        standardFonts_ = StandardFontNumbers();
         std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root / "Vistel.ini").c_str());
         std::snprintf(DefaultFilesFolderPath, sizeof DefaultFilesFolderPath, "%s", (root / "defaults").c_str());
         std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", "none.stv");
@@ -67,8 +67,6 @@ public:
         AfxSetResourceHandle(keptResources_);
         // The frame's status bar goes with it: the next frame starts idle.
         SetStatusBarText(nullptr);
-        // Opening a score resolves the standard fonts into its font table;
-        // those numbers mean nothing once it is closed.
         standardFonts_.PutBack();
         std::error_code ignored;
         if (!root.empty())
@@ -80,29 +78,7 @@ public:
     SCStvMultiDocTemplate* documents = nullptr;
 
 private:
-    // The font numbers the standard fonts have in the current document.
-    struct StandardFonts {
-        int16_t system, serif, sansSerif, fretboard, fretboardSize, label, menu, menuSize, musicTwin;
-        static StandardFonts Now()
-        {
-            return {SystemFont, SerifFont,       SansSerifFont, FretboardFont, FretboardSize,
-                    LabelFont,  MenuFont,        MenuFontSize,  MusicFontTwin};
-        }
-        void PutBack() const
-        {
-            SystemFont = system;
-            SerifFont = serif;
-            SansSerifFont = sansSerif;
-            FretboardFont = fretboard;
-            FretboardSize = fretboardSize;
-            LabelFont = label;
-            MenuFont = menu;
-            MenuFontSize = menuSize;
-            MusicFontTwin = musicTwin;
-        }
-    };
-
     SavedFolders savedFolders_;
-    StandardFonts standardFonts_ = StandardFonts::Now();
+    StandardFontNumbers standardFonts_;
     HINSTANCE keptResources_ = nullptr;
 };
