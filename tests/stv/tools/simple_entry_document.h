@@ -41,6 +41,10 @@
 
 class SimpleEntryDocument : public ::testing::Test {
 protected:
+    // The screen's resolution and the graphics state set below go back when
+    // the fixture goes, for the tests after it in the same run.
+    GraphicsStateGuard keptGraphics_;
+
     static constexpr int16_t kStaff = 1;
     static constexpr int32_t kMeasureWidth = 400;
     static constexpr int32_t kFirstMeasureX = 50;
