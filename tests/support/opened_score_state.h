@@ -17,3 +17,15 @@ struct OpenedScoreState {
         GlobalGState = graphics;
     }
 };
+
+// The same for a test body: put back when it goes out of scope.
+class ScopedOpenedScoreState {
+public:
+    ScopedOpenedScoreState() = default;
+    ~ScopedOpenedScoreState() { kept.PutBack(); }
+    ScopedOpenedScoreState(const ScopedOpenedScoreState&) = delete;
+    ScopedOpenedScoreState& operator=(const ScopedOpenedScoreState&) = delete;
+
+private:
+    OpenedScoreState kept;
+};
