@@ -21,6 +21,14 @@ struct StandardFontNumbers {
     int16_t menuSize = MenuFontSize;
     int16_t musicTwin = MusicFontTwin;
 
+    // None resolved, as before the first score is set up: a test's fresh
+    // document, which holds none of them, starts so.
+    static void Forget()
+    {
+        SystemFont = SerifFont = SansSerifFont = FretboardFont = LabelFont = -1;
+        MenuFont = MusicFontTwin = -1;
+        FretboardSize = MenuFontSize = 0;
+    }
     void PutBack() const
     {
         SystemFont = system;
