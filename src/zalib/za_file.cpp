@@ -476,4 +476,10 @@ bool GetRegisteredFile(uint32_t id, zaFile& out)
     return true;
 }
 
+bool UnregisterFile(uint32_t id)
+{
+    std::lock_guard<std::mutex> lock(RegisteredFilesMutex());
+    return RegisteredFiles().erase(id) != 0;
+}
+
 }  // namespace zaLib

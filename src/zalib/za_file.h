@@ -159,8 +159,10 @@ FILE* OpenStream(const zaFile& file, const char* mode);
 zaFile TempFolder();
 // A process-wide table from ids to handles: RegisterFile keeps a copy under
 // the id (replacing an earlier one) and answers true; GetRegisteredFile
-// assigns the kept handle to `out`, or answers false for an unknown id.
+// assigns the kept handle to `out`, or answers false for an unknown id;
+// UnregisterFile forgets the id's handle and answers whether there was one.
 bool RegisterFile(uint32_t id, const zaFile& file);
 bool GetRegisteredFile(uint32_t id, zaFile& out);
+bool UnregisterFile(uint32_t id);
 
 }  // namespace zaLib

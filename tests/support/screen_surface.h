@@ -2,7 +2,8 @@
 // puts on a white memory device. MemorySurface is that device and the pixel
 // reading; ScreenSurface adds the screen context's output into it at 100
 // percent (3 VVPU per pixel) with the page origin at a chosen device point,
-// and puts the program-wide graphics state back afterwards.
+// and puts the program-wide graphics state and font annotations back
+// afterwards.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/font_annotation.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "win32/wingdi.h"
@@ -151,7 +153,10 @@ private:
 // from the font cache at the end whether or not it was defined.
 class ScreenSurface : public MemorySurface {
 public:
-    ScreenSurface(int width, int height, int16_t font) : MemorySurface(width, height), font(font) {}
+    ScreenSurface(int width, int height, int16_t font)
+        : MemorySurface(width, height), font(font), keptAnnotations(GetFontAnnotations())
+    {
+    }
     ~ScreenSurface() { EndOutput(); }
 
     // The font number as DejaVu Sans; false when the cache refused it.
@@ -174,8 +179,11 @@ public:
         return true;
     }
     // Takes back the clips, ends every output, resets the drawing colour,
-    // drops the font and puts the kept state back. Once only; the destructor
-    // calls it for a test that does not.
+    // drops the font and puts the kept state back, with the program's font
+    // annotations as they were when the surface was made (drawing looks up
+    // the annotation of each font it uses, adding an empty one for a font
+    // that has none). Once only; the destructor calls it for a test that
+    // does not.
     void EndOutput()
     {
         if (ended)
@@ -190,6 +198,7 @@ public:
         if (stateKept)
             GlobalGState = saved;
         ScreenGraphicsContext.fontState.Reset();
+        GetFontAnnotations().Assign(keptAnnotations);
     }
 
 private:
@@ -197,4 +206,5 @@ private:
     bool stateKept = false;
     bool ended = false;
     GState saved;
+    FontAnnotationList keptAnnotations;
 };

@@ -2,10 +2,13 @@
 // and the registry.
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "scoped_registered_file.h"
 
 #include "support/scoped_environment.h"
 #include "velmar/util/temp_folder.h"
@@ -31,15 +34,17 @@ protected:
     {
         TempFolderTest::SetUp();
         settings = std::make_unique<ScopedEnvironment>("STV_CONFIG_HOME", PosixPath("settings"));
-        zaLib::RegisterFile(kTestKind, zaLib::zaFile(WinPath("test.ini").c_str()));
+        testFile = std::make_unique<ScopedRegisteredFile>(kTestKind, zaLib::zaFile(WinPath("test.ini").c_str()));
     }
     void TearDown() override
     {
+        testFile.reset();
         settings.reset();
         TempFolderTest::TearDown();
     }
 
     std::unique_ptr<ScopedEnvironment> settings;
+    std::unique_ptr<ScopedRegisteredFile> testFile;
 };
 
 TEST_F(PrefStoreTest, TypedValuesRoundTripThroughTheFile)
@@ -153,6 +158,8 @@ TEST_F(PrefStoreTest, TheLaterSectionWinsWhenBothAreRead)
 
 TEST_F(PrefStoreTest, TheCalibrationFileIsResolvedOncePerProcess)
 {
+    // The file resolved here is in this test's folder: forgotten afterwards.
+    const ScopedRegisteredFile resolved(zaLib::kPrefKindCalibration);
     {
         PrefStore prefs(zaLib::kPrefKindCalibration, "Microphone_Default", kReadWrite);
         prefs.SetInt("Gain", 4);

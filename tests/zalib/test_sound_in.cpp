@@ -2,8 +2,10 @@
 // the gains, the level and the DC correction of the microphone's
 // calibration, the capture thread's blocks, and the product's microphone
 // arriving.
+#include <memory>
 #include <string>
 
+#include "scoped_registered_file.h"
 #include "sound_device_test_support.h"
 #include "velmar/util/temp_folder.h"
 #include "velmar/util/zalib/ptr_array.h"
@@ -51,10 +53,12 @@ protected:
     {
         TempFolderTest::SetUp();
         StvUseTestSoundDevices("Desk Speakers", "Desk Microphone");
-        zaLib::RegisterFile(uint32_t(zaLib::kPrefKindCalibration), zaLib::zaFile(WinPath("IRCAMLib.dat").c_str()));
+        calibration = std::make_unique<ScopedRegisteredFile>(uint32_t(zaLib::kPrefKindCalibration),
+                                                             zaLib::zaFile(WinPath("IRCAMLib.dat").c_str()));
     }
     void TearDown() override
     {
+        calibration.reset();
         StvUseTestSoundDevices(nullptr, nullptr);
         StvHideModule("DSOUND.DLL", FALSE);
         TempFolderTest::TearDown();
@@ -65,6 +69,8 @@ protected:
         ASSERT_TRUE(in.Start());
         ASSERT_TRUE(StvTestSoundWaitCapturing(device, kWaitMs));
     }
+
+    std::unique_ptr<ScopedRegisteredFile> calibration;
 };
 
 TEST_F(SoundInTest, TheListIsNoMicrophoneThenTheDefaultThenTheDevices)

@@ -573,6 +573,26 @@ TEST_F(Handles, RegisteredFilesAreKeptByIdAndReplaced)
     EXPECT_TRUE(zaLib::RegisterFile(0x5A46, zaFile(WinPath("two.ini").c_str())));
     ASSERT_TRUE(zaLib::GetRegisteredFile(0x5A46, out));
     EXPECT_STREQ(out.GetName().GetText(), "two.ini");
+    EXPECT_TRUE(zaLib::UnregisterFile(0x5A46));
+}
+
+TEST_F(Handles, AnUnregisteredIdIsForgottenAndTheOthersKept)
+{
+    EXPECT_FALSE(zaLib::UnregisterFile(0x5A47)) << "nothing was registered";
+    EXPECT_TRUE(zaLib::RegisterFile(0x5A47, zaFile(WinPath("one.ini").c_str())));
+    EXPECT_TRUE(zaLib::RegisterFile(0x5A48, zaFile(WinPath("two.ini").c_str())));
+    EXPECT_TRUE(zaLib::UnregisterFile(0x5A47));
+    zaFile out;
+    EXPECT_FALSE(zaLib::GetRegisteredFile(0x5A47, out));
+    EXPECT_FALSE(zaLib::UnregisterFile(0x5A47)) << "already forgotten";
+    ASSERT_TRUE(zaLib::GetRegisteredFile(0x5A48, out));
+    EXPECT_STREQ(out.GetName().GetText(), "two.ini");
+    // Registered again after being forgotten, the id answers the new file.
+    EXPECT_TRUE(zaLib::RegisterFile(0x5A47, zaFile(WinPath("three.ini").c_str())));
+    ASSERT_TRUE(zaLib::GetRegisteredFile(0x5A47, out));
+    EXPECT_STREQ(out.GetName().GetText(), "three.ini");
+    EXPECT_TRUE(zaLib::UnregisterFile(0x5A47));
+    EXPECT_TRUE(zaLib::UnregisterFile(0x5A48));
 }
 
 TEST_F(Handles, OpenStreamOpensThePathForTheRuntimeLibrary)

@@ -52,6 +52,7 @@
 #include "velmar/services/progress_services.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
+#include "support/standard_font_numbers.h"
 
 namespace library_files_test {
 
@@ -156,6 +157,9 @@ protected:
         MainWindowHandle = mainWindow;
         keptRecording = UndoRecordingState;
         UndoRecordingState = kUndoRecordingOn;
+        // The fresh documents take no font number of a score set up before.
+        keptStandardFonts = StandardFontNumbers();
+        StandardFontNumbers::Forget();
         StvClearMessageBoxLog();
         StvClearMessageBoxScript();
         StatusLine().clear();
@@ -173,7 +177,9 @@ protected:
         MainWindowHandle = keptMainWindow;
         DestroyWindow(mainWindow);
         SetProgressServices(keptServices);
+        keptStandardFonts.PutBack();
     }
+    StandardFontNumbers keptStandardFonts;
 
     int32_t NewDocumentOpened()
     {

@@ -49,6 +49,7 @@
 #include "velmar/util/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "support/opened_score_state.h"
 
 namespace measure_drag_copy_windows_test {
 
@@ -67,6 +68,7 @@ public:
 
 class MeasureDragCopyWindows : public ::testing::Test {
 protected:
+    OpenedScoreState keptScoreState_;
     SavedFolders savedFolders;
 
     void SetUp() override
@@ -121,6 +123,7 @@ protected:
         std::copy(std::begin(keptFonts), std::end(keptFonts), std::begin(DefaultFonts));
         std::error_code ignored;
         fs::remove_all(root, ignored);
+        keptScoreState_.PutBack();
     }
 
     static void Flush()

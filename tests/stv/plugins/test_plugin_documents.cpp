@@ -28,6 +28,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
+#include "support/opened_score_state.h"
 
 namespace plugin_documents_test {
 
@@ -300,6 +301,7 @@ namespace {
 // windows they open.
 class PlugInWindows : public ::testing::Test {
 protected:
+    OpenedScoreState keptScoreState_;
     void SetUp() override
     {
         std::string pattern = (fs::temp_directory_path() / "stv-plugin-windows-XXXXXX").string();
@@ -337,6 +339,7 @@ protected:
         delete documents;
         std::error_code ignored;
         fs::remove_all(root, ignored);
+        keptScoreState_.PutBack();
     }
 
     fs::path root;

@@ -17,6 +17,7 @@
 #include "stv/shell/main_frame.h"
 #include "stv/shell/status_bar.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "support/opened_score_state.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
@@ -30,6 +31,7 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
+        keptScoreState_ = OpenedScoreState();
         std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root / "Vistel.ini").c_str());
         std::snprintf(DefaultFilesFolderPath, sizeof DefaultFilesFolderPath, "%s", (root / "defaults").c_str());
         std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", "none.stv");
@@ -65,6 +67,7 @@ public:
         AfxSetResourceHandle(keptResources_);
         // The frame's status bar goes with it: the next frame starts idle.
         SetStatusBarText(nullptr);
+        keptScoreState_.PutBack();
         std::error_code ignored;
         if (!root.empty())
             std::filesystem::remove_all(root, ignored);
@@ -76,5 +79,6 @@ public:
 
 private:
     SavedFolders savedFolders_;
+    OpenedScoreState keptScoreState_;
     HINSTANCE keptResources_ = nullptr;
 };

@@ -42,6 +42,7 @@
 #include "win32/commdlg.h"
 #include "win32/shellapi.h"
 #include "win32/winuser.h"
+#include "support/opened_score_state.h"
 
 namespace document_windows_test {
 namespace {
@@ -50,6 +51,7 @@ namespace fs = std::filesystem;
 
 class DocumentWindows : public ::testing::Test {
 protected:
+    OpenedScoreState keptScoreState_;
     SavedFolders savedFolders_;
 
     void SetUp() override
@@ -116,6 +118,7 @@ protected:
         std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", savedDefaultFileName_);
         std::error_code ignored;
         fs::remove_all(root_, ignored);
+        keptScoreState_.PutBack();
     }
 
     CStavioDoc* Open(const fs::path& path)

@@ -32,6 +32,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"
 #include "velmar/util/app_globals.h"
+#include "support/opened_score_state.h"
 
 namespace print_layout_test {
 namespace {
@@ -131,6 +132,7 @@ protected:
         ASSERT_TRUE(stvtest::PrepareProgramSettings(root_ / "config"));
         std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(savedFonts_));
         keptAnnotations_ = GetFontAnnotations();
+        keptPageFormat_ = ScorePageFormat;
         UseMusicFontForEveryDefaultFont(kMusicFont);
         // The layout measures the music by the music font's annotation, as
         // the program does.
@@ -141,10 +143,15 @@ protected:
     {
         GetFontAnnotations().Assign(keptAnnotations_);
         std::copy(std::begin(savedFonts_), std::end(savedFonts_), std::begin(DefaultFonts));
-        ScorePageFormat = PAGEFORMAT();
+        ScorePageFormat = keptPageFormat_;
+        keptScoreState_.PutBack();
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
+    // The scores read and printed leave their page format, standard fonts
+    // and graphics state behind.
+    PAGEFORMAT keptPageFormat_;
+    OpenedScoreState keptScoreState_;
 
     // The score of the case written to `name` with the layout it asks for.
     fs::path WriteScore(const Case& c, Stored stored, const char* name)

@@ -57,6 +57,7 @@
 #include "win32/commdlg.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "support/opened_score_state.h"
 
 namespace printing_test {
 namespace {
@@ -593,6 +594,7 @@ namespace {
 
 class ViewPrinting : public ::testing::Test {
 protected:
+    OpenedScoreState keptScoreState_;
     SavedFolders savedFolders_;
 
     void SetUp() override
@@ -642,6 +644,7 @@ protected:
         printFolder_.reset();
         std::error_code ignored;
         fs::remove_all(root_, ignored);
+        keptScoreState_.PutBack();
     }
 
     CStavioView* OpenUntitledView()

@@ -94,6 +94,7 @@
 #include "win32/wingdi.h"
 #include "win32/winreg.h"
 #include "win32/winuser.h"
+#include "support/opened_score_state.h"
 
 namespace score_windows_test {
 namespace {
@@ -133,6 +134,7 @@ constexpr int32_t kCountingToolId = 33060;
 
 class ScoreWindows : public ::testing::Test {
 protected:
+    OpenedScoreState keptScoreState_;
     SavedFolders savedFolders_;
 
     void SetUp() override
@@ -183,6 +185,7 @@ protected:
         std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", savedDefaultFileName_);
         std::error_code ignored;
         fs::remove_all(root_, ignored);
+        keptScoreState_.PutBack();
     }
 
     CStavioDoc* OpenUntitled() { return dynamic_cast<CStavioDoc*>(template_->OpenDocumentFile(nullptr)); }

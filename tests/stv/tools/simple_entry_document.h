@@ -22,6 +22,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "support/graphics_state_guard.h"
+#include "velmar/layout/layout_update.h"
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
@@ -41,6 +42,11 @@
 
 class SimpleEntryDocument : public ::testing::Test {
 protected:
+    // The screen's resolution and the graphics state set below go back when
+    // the fixture goes, for the tests after it in the same run.
+    GraphicsStateGuard keptGraphics_;
+    bool keptLayoutPending_ = false;
+
     static constexpr int16_t kStaff = 1;
     static constexpr int32_t kMeasureWidth = 400;
     static constexpr int32_t kFirstMeasureX = 50;
@@ -48,6 +54,7 @@ protected:
 
     void SetUp() override
     {
+        keptLayoutPending_ = LayoutUpdatePending;
         SetKeepUndoLog(false);
         ASSERT_TRUE(OpenFreshDocuments({1}));
         InstallRecordAccessHooks();
@@ -93,6 +100,9 @@ protected:
         DestroyWindow(frame);
         AfxSetMainWnd(nullptr);
         CloseFreshDocuments({1});
+        // Entering keeps a layout update for later; it belonged to the
+        // closed document.
+        LayoutUpdatePending = keptLayoutPending_;
     }
 
     static void AddMeasures(int16_t count)

@@ -90,13 +90,16 @@ protected:
         SetRegionHighlightServices(&services);
         Highlights().clear();
         Commands().clear();
+        keptDispatch = TheToolDispatchState;
         TheToolDispatchState = ToolDispatchState();
     }
     void TearDown() override
     {
         SetRegionHighlightServices(nullptr);
+        TheToolDispatchState = keptDispatch;
         ToolTestFrame::TearDown();
     }
+    ToolDispatchState keptDispatch;
     std::vector<char> Take()
     {
         std::vector<char> taken = Highlights();

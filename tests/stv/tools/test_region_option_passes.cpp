@@ -134,7 +134,8 @@ protected:
         steps.clearMeasureAttributes = &ClearAttributes;
         steps.clearMidiData = &ClearMidi;
         SetRegionPassSteps(&steps);
-        progress = GetProgressServices();
+        keptServices = &GetProgressServices();
+        progress = *keptServices;
         progress.setProgressRange = &RecordRange;
         SetProgressServices(&progress);
         Steps().clear();
@@ -147,7 +148,7 @@ protected:
     void TearDown() override
     {
         SetShowActiveLayerOnly(false);
-        SetProgressServices(nullptr);
+        SetProgressServices(keptServices);
         SetRegionPassSteps(nullptr);
         StvClearMessageBoxScript();
         ClearCurERegion();
@@ -158,6 +159,7 @@ protected:
 
     RegionPassSteps steps;
     ProgressServices progress{};
+    const ProgressServices* keptServices = nullptr;
     ItemSelectionFlags options;
 };
 

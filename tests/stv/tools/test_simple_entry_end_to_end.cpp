@@ -75,6 +75,7 @@
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
+#include "support/opened_score_state.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ class TypingMusic : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        keptLayoutPending = LayoutUpdatePending;
+        keptDispatch = TheToolDispatchState;
         ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
         std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(savedFonts));
         keptAnnotations = GetFontAnnotations();
@@ -133,7 +136,7 @@ protected:
         SetSimpleEntryZoomForTest(0);
         SetCurrentTrackerList(nullptr);
         InstallToolManager(nullptr);
-        TheToolDispatchState = ToolDispatchState();
+        TheToolDispatchState = keptDispatch;
         SetCurrentMusicWindow(nullptr, nullptr);
         DestroyWindow(frame);
         AfxSetMainWnd(nullptr);
@@ -141,7 +144,14 @@ protected:
             CloseDocument(int16_t(document));
         GetFontAnnotations().Assign(keptAnnotations);
         std::copy(std::begin(savedFonts), std::end(savedFonts), std::begin(DefaultFonts));
+        // Typing keeps a layout update for later, and the views drew with
+        // the program-wide graphics state: both as they were found.
+        LayoutUpdatePending = keptLayoutPending;
+        keptScoreState.PutBack();
     }
+    OpenedScoreState keptScoreState;
+    bool keptLayoutPending = false;
+    ToolDispatchState keptDispatch;
 
     static void BuildScore()
     {

@@ -38,7 +38,9 @@ protected:
     {
         ResetSpecialTools();
         SetCurrentLayer(previousLayer);
-        SetTrackerList(previousTrackers);
+        // The list as found, none included (SetTrackerList would put the
+        // built-in empty list in place of none).
+        SetCurrentTrackerList(previousTrackers);
         SetSelectionList(previousList);
     }
     // The edited cell is the test's tracker; the sub-tool armed.

@@ -263,7 +263,8 @@ TEST_F(SpecialDrag, TheStatusLineGetsTheSubToolsMessageWithItsFormattedValues)
 {
     static std::vector<std::string> shown;
     shown.clear();
-    ProgressServices recording = GetProgressServices();
+    const ProgressServices* keptServices = &GetProgressServices();
+    ProgressServices recording = *keptServices;
     recording.setStatusText = [](const char* text) { shown.push_back(text ? text : "(idle)"); };
     SetProgressServices(&recording);
     HWND keptMain = MainWindowHandle;
@@ -274,7 +275,7 @@ TEST_F(SpecialDrag, TheStatusLineGetsTheSubToolsMessageWithItsFormattedValues)
     handles.GetAt(0)->marked = true;
     ASSERT_TRUE(Drag(0, 0, -12, 0, 12 * 64));
     MainWindowHandle = keptMain;
-    SetProgressServices(nullptr);
+    SetProgressServices(keptServices);
     ASSERT_FALSE(shown.empty());
     // 12 VVPU in the current unit (inches): 12 / 288.
     EXPECT_EQ(shown.back(), "Stem end offset: 0, 0.04167");

@@ -170,11 +170,19 @@ TEST(DialogEndToEnd, ALengthTypedInPicasAndControlEnterCloseBothDialogsWithOk)
     run.inner.pngPath = "end_to_end_inner_dialog.png";
     std::remove(run.inner.pngPath.c_str());
     g_run = &run;
+    BYTE keptKeys[256] = {};
+    GetKeyboardState(keptKeys);
+    const bool controlWasDown = GetAsyncKeyState(VK_CONTROL) < 0;
     StvSetModalDialogDriver(Driver, nullptr);
 
     const int outerResult = RunDialogBox(kOuterDialog, OuterCallback, nullptr, nullptr, ResourceLibraryHandle);
 
     StvSetModalDialogDriver(nullptr, nullptr);
+    // Control+Enter closed both dialogs before the release of Control that
+    // the person posted was read, so Control would stay down for the tests
+    // after: the keys go back as they were found.
+    SetKeyboardState(keptKeys);
+    StvSetAsyncKeyState(VK_CONTROL, controlWasDown);
     g_run = nullptr;
     SetMeasurementUnit(keptUnit);
     EXPECT_EQ(run.innerResult, IDOK);

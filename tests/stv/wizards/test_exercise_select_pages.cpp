@@ -29,6 +29,7 @@
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/settings/folder_paths.h"
 #include "win32/windows.h"
+#include "support/standard_font_numbers.h"
 
 namespace exercise_select_pages_test {
 
@@ -63,18 +64,22 @@ protected:
         const fs::path sample = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
         fs::copy_file(sample, root / "Exercises" / "sample.stv");
         fs::copy_file(sample, root / "Exercises" / "large.stv");
+        standardFonts = StandardFontNumbers();
         keptAnnotations = GetFontAnnotations();
         const fs::path annotation = fs::path(STV_SOURCE_DIR) / "fonts" / "annotations" / "Cambrel.fan";
         if (fs::exists(annotation))
             AddFontAnnotationFile(annotation.string());
         ExerciseList().SetCount(0);
+        keptPreviousDocument = GetWizardPreviousDocument();
         SetWizardPreviousDocument(CurrentDocumentNumber);
         keptDocument = CurrentDocumentNumber;
     }
     void TearDown() override
     {
         ExerciseList().SetCount(0);
+        SetWizardPreviousDocument(keptPreviousDocument);
         GetFontAnnotations().Assign(keptAnnotations);
+        standardFonts.PutBack();
         std::memcpy(ConfigFilesFolderPath, keptConfig, sizeof keptConfig);
         std::error_code ignored;
         fs::remove_all(root, ignored);
@@ -112,6 +117,8 @@ protected:
 
     fs::path root;
     int16_t keptDocument = 0;
+    int16_t keptPreviousDocument = 0;
+    StandardFontNumbers standardFonts;
 
 private:
     char keptConfig[kFolderPathSize] = {};

@@ -28,6 +28,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/layout/layout_update.h"
 #include "velmar/options/document_options.h"
+#include "support/opened_score_state.h"
 
 namespace graded_worksheet_end_to_end_test {
 
@@ -109,6 +110,9 @@ ColourCounts CountColours(const PageImage& page)
 
 TEST(GradedWorksheetEndToEnd, APrintedGradedWorksheetShowsGreenYellowAndRedNotes)
 {
+    // The new score's standard fonts and the printing's graphics state go
+    // back for the tests after this one.
+    const ScopedOpenedScoreState keptScoreState;
     const fs::path root = MakeFolder("stv-graded-worksheet");
     ASSERT_FALSE(root.empty());
     for (const char* folder : {"config", "runtime", "out"})

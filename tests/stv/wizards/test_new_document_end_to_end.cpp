@@ -24,6 +24,7 @@
 #include "velmar/util/platform_services.h"
 #include "win32/commdlg.h"
 #include "win32/winuser.h"
+#include "support/opened_score_state.h"
 
 namespace new_document_end_to_end_test {
 namespace {
@@ -44,6 +45,7 @@ protected:
         std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root_ / "Vistel.ini").c_str());
         ResetFileKindExtensions();
         ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+        keptScoreState_ = OpenedScoreState();
         keptAnnotations_ = GetFontAnnotations();
         ASSERT_TRUE(AddFontAnnotationFile("Font Annotations/Cambrel.fan"));
         fs::create_directories(root_ / "Templates");
@@ -82,6 +84,7 @@ protected:
         AfxSetDocTemplate(nullptr);
         delete documents_;
         GetFontAnnotations().Assign(keptAnnotations_);
+        keptScoreState_.PutBack();
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
@@ -89,6 +92,7 @@ protected:
     size_t Windows() const { return frame_->MDIChildren().size(); }
 
     FontAnnotationList keptAnnotations_;
+    OpenedScoreState keptScoreState_;
     fs::path root_;
     fs::path template_path_;
     std::string className_;

@@ -25,15 +25,19 @@ protected:
     void SetUp() override
     {
         savedMain = MainWindowHandle;
+        savedServices = &GetProgressServices();
+        savedViewServices = &GetViewServices();
         MainWindowHandle = reinterpret_cast<HWND>(1);  // texts are shown only with a main window
     }
     void TearDown() override
     {
-        SetProgressServices(nullptr);
-        SetViewServices(nullptr);
+        SetProgressServices(savedServices);
+        SetViewServices(savedViewServices);
         MainWindowHandle = savedMain;
     }
     HWND savedMain = nullptr;
+    const ProgressServices* savedServices = nullptr;
+    const ViewServices* savedViewServices = nullptr;
 };
 
 std::vector<std::string> shownTexts;

@@ -5,10 +5,12 @@
 // block after a start is taken away from every block. The mixer search's
 // choice of the boost and AGC switches is checked on a table of controls.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "scoped_registered_file.h"
 #include "sound_device_test_support.h"
 #include "velmar/util/temp_folder.h"
 #include "velmar/util/zalib/ptr_array.h"
@@ -61,10 +63,12 @@ protected:
     {
         TempFolderTest::SetUp();
         StvUseTestSoundDevices("Desk Speakers", "Desk Microphone");
-        zaLib::RegisterFile(uint32_t(zaLib::kPrefKindCalibration), zaLib::zaFile(WinPath("IRCAMLib.dat").c_str()));
+        calibration = std::make_unique<ScopedRegisteredFile>(uint32_t(zaLib::kPrefKindCalibration),
+                                                             zaLib::zaFile(WinPath("IRCAMLib.dat").c_str()));
     }
     void TearDown() override
     {
+        calibration.reset();
         StvUseTestSoundDevices(nullptr, nullptr);
         StvHideModule("DSOUND.DLL", FALSE);
         TempFolderTest::TearDown();
@@ -75,6 +79,8 @@ protected:
         ASSERT_TRUE(in.Start());
         ASSERT_TRUE(StvTestSoundWaitCapturing(kMicrophone, kWaitMs));
     }
+
+    std::unique_ptr<ScopedRegisteredFile> calibration;
 };
 
 TEST_F(SoundInAuvexBuild, OpenOnlyTakesTheRateAndEachStartCapturesOnAThreadOfItsOwn)
