@@ -116,12 +116,15 @@ private:
 // The table of the file import whose measure loop runs; null otherwise.
 ImportFrameEnds* g_importFrameEnds = nullptr;
 
-struct ImportFrameEndsScope {
-    explicit ImportFrameEndsScope(ImportFrameEnds* table) { g_importFrameEnds = table; }
-    ~ImportFrameEndsScope() { g_importFrameEnds = nullptr; }
-    ImportFrameEndsScope(const ImportFrameEndsScope&) = delete;
-    ImportFrameEndsScope& operator=(const ImportFrameEndsScope&) = delete;
+// A table of the import's measure loop, set for the loop's life.
+template <typename Table, Table** current>
+struct ImportTableScope {
+    explicit ImportTableScope(Table* table) { *current = table; }
+    ~ImportTableScope() { *current = nullptr; }
+    ImportTableScope(const ImportTableScope&) = delete;
+    ImportTableScope& operator=(const ImportTableScope&) = delete;
 };
+using ImportFrameEndsScope = ImportTableScope<ImportFrameEnds, &g_importFrameEnds>;
 
 // The staff specs a file import's measure loop reads at the start of each
 // measure, one for each of its staves. The staves are made before the loop,
@@ -162,13 +165,7 @@ private:
 
 // The specs of the file import whose measure loop runs; null otherwise.
 ImportStaffSpecs* g_importStaffSpecs = nullptr;
-
-struct ImportStaffSpecsScope {
-    explicit ImportStaffSpecsScope(ImportStaffSpecs* table) { g_importStaffSpecs = table; }
-    ~ImportStaffSpecsScope() { g_importStaffSpecs = nullptr; }
-    ImportStaffSpecsScope(const ImportStaffSpecsScope&) = delete;
-    ImportStaffSpecsScope& operator=(const ImportStaffSpecsScope&) = delete;
-};
+using ImportStaffSpecsScope = ImportTableScope<ImportStaffSpecs, &g_importStaffSpecs>;
 
 // Sets the measure loop's busy flag for its lifetime.
 struct ImportBusy {

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "velmar/db/current_state.h"
+#include "velmar/db/other_cmper_map_partial_shared_mgr.h"
+#include "velmar/db/other_cmper_map_shared_mgr.h"
+#include "velmar/db/other_cmper_map_unshared_mgr.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "test_undo_support.h"
@@ -25,6 +28,23 @@ inline std::vector<int16_t> Words(const OTHERBLOCK& b)
 {
     return std::vector<int16_t>(b.words, b.words + 6);
 }
+
+// Document 1 current, in the score; afterwards no document is current and
+// none is marked changed.
+class DocumentOneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CurrentDocumentNumber = 1;
+        CurrentPartID = 0;
+    }
+    void TearDown() override
+    {
+        CurrentDocumentNumber = 0;
+        CurrentPartID = 0;
+        CurrentDocumentDirtyState = kDocumentUnchanged;
+    }
+};
 
 // Document 1 current, unchanged and in the score, recording undo, no edit
 // open yet.
@@ -84,3 +104,13 @@ protected:
         return out;
     }
 };
+
+// The three kinds of other-record manager, for typed tests, and a tag that
+// each kind serves.
+using OtherManagerKinds = ::testing::Types<OtherCmperMapSharedMgr, OtherCmperMapUnsharedMgr, OtherCmperMapPartialSharedMgr>;
+template <class Manager>
+constexpr uint16_t kServedTag = 30;
+template <>
+constexpr uint16_t kServedTag<OtherCmperMapUnsharedMgr> = 122;
+template <>
+constexpr uint16_t kServedTag<OtherCmperMapPartialSharedMgr> = 177;

@@ -16,25 +16,14 @@
 #include "velmar/db/detail_rec_pre2007.h"
 #include "velmar/db/detail_tag_list.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "manager_test_support.h"
 
 namespace detail_tag_standing_rows_test {
 
 namespace {
 
-class StandingDetailRows : public ::testing::Test {
+class StandingDetailRows : public DocumentOneTest {
 protected:
-    void SetUp() override
-    {
-        CurrentDocumentNumber = 1;
-        CurrentPartID = 0;
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = 0;
-        CurrentPartID = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-    }
-
     void Store(DetailTagList& list, uint16_t tag, uint16_t cmp1, uint16_t cmp2, int16_t firstWord)
     {
         const DETAILBLOCK payload{{firstWord, 0, 0, 0, 0}};

@@ -14,22 +14,14 @@ namespace {
 template <class Manager>
 class DeleteNotHeld : public OtherManagerTest<Manager> {};
 
-using Managers = ::testing::Types<OtherCmperMapSharedMgr, OtherCmperMapUnsharedMgr, OtherCmperMapPartialSharedMgr>;
+using Managers = OtherManagerKinds;
 TYPED_TEST_SUITE(DeleteNotHeld, Managers);
-
-// A tag that each kind of manager serves.
-template <class Manager>
-constexpr uint16_t kTag = 30;
-template <>
-constexpr uint16_t kTag<OtherCmperMapUnsharedMgr> = 122;
-template <>
-constexpr uint16_t kTag<OtherCmperMapPartialSharedMgr> = 177;
 
 }  // namespace
 
 TYPED_TEST(DeleteNotHeld, ADeleteOfACmperNotHeldChangesNothingAndLaterStoresCountAsBefore)
 {
-    constexpr uint16_t tag = kTag<TypeParam>;
+    constexpr uint16_t tag = kServedTag<TypeParam>;
     auto& mgr = this->mgr;
     const OTHERBLOCK a = Rec(3);
     const OTHERBLOCK b = Rec(4);

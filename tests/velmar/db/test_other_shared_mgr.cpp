@@ -198,8 +198,9 @@ TEST_F(SharedMgr, WorkingTagsNeverDirtyTheDocumentOnInsertOrDelete)
 TEST_F(SharedMgr, AnIncidentThatSixteenBitsCannotCountStoresNothingAndHoldsNoCmper)
 {
     const OTHERBLOCK r = Rec(1);
+    const OTHERBLOCK two[2] = {Rec(1), Rec(2)};
     mgr.Save(OtherRecKey(kTag, 4, 0, kIncidentAfterLast), &r, &history);
-    mgr.SaveMultiple(OtherRecKey(kTag, 4, 0, kIncidentAfterLast), 2, &r, &history);
+    mgr.SaveMultiple(OtherRecKey(kTag, 4, 0, kIncidentAfterLast), 2, two, &history);
     mgr.Save(OtherRecKey(kTag, 4, 0, -1), &r, &history);
     EXPECT_EQ(mgr.Insert(OtherRecKey(kTag, 4, 0, kIncidentAfterLast), &r, &history), -1);
     EXPECT_FALSE(mgr.HasRecords());

@@ -58,15 +58,8 @@ protected:
     }
 };
 
-using Managers = ::testing::Types<OtherCmperMapSharedMgr, OtherCmperMapUnsharedMgr, OtherCmperMapPartialSharedMgr>;
+using Managers = OtherManagerKinds;
 TYPED_TEST_SUITE(OneSearchStore, Managers);
-
-template <class Manager>
-constexpr uint16_t kTag = 30;
-template <>
-constexpr uint16_t kTag<OtherCmperMapUnsharedMgr> = 122;
-template <>
-constexpr uint16_t kTag<OtherCmperMapPartialSharedMgr> = 177;
 
 std::vector<OTHERBLOCK> Records(std::initializer_list<int16_t> values)
 {
@@ -92,7 +85,7 @@ struct Case {
 // running count come out alike.
 TYPED_TEST(OneSearchStore, ARunWithTheRestDeletedEqualsTheStoreAndThenTheDelete)
 {
-    constexpr uint16_t tag = kTag<TypeParam>;
+    constexpr uint16_t tag = kServedTag<TypeParam>;
     auto& mgr = this->mgr;
     const std::vector<Case> cases = {
         {"into a cmper not held", {}, 0, 0, Records({1, 2})},
@@ -170,7 +163,7 @@ TYPED_TEST(OneSearchStore, ARunWithTheRestDeletedEqualsTheStoreAndThenTheDelete)
 // image, no dirty mark, the same records and figures.
 TYPED_TEST(OneSearchStore, AnUnchangedRunWithNothingAfterItChangesNothing)
 {
-    constexpr uint16_t tag = kTag<TypeParam>;
+    constexpr uint16_t tag = kServedTag<TypeParam>;
     auto& mgr = this->mgr;
     const auto run = Records({3, 4, 5});
     mgr.SaveMultiple(OtherRecKey(tag, 4, 0, 0), 3, run.data(), &this->history);
@@ -201,7 +194,7 @@ TYPED_TEST(OneSearchStore, AnUnchangedRunWithNothingAfterItChangesNothing)
 // of the shared and unshared managers follow a plain model of the lists.
 TYPED_TEST(OneSearchStore, RandomChangesKeepTheRunningCountAndTheRecords)
 {
-    constexpr uint16_t tag = kTag<TypeParam>;
+    constexpr uint16_t tag = kServedTag<TypeParam>;
     constexpr bool modelled = !std::is_same_v<TypeParam, OtherCmperMapPartialSharedMgr>;
     auto& mgr = this->mgr;
     std::mt19937 random(1234);
@@ -443,7 +436,7 @@ TYPED_TEST_SUITE(ArrayReads, Managers);
 
 TYPED_TEST(ArrayReads, WholeIncidentsReadStraightIntoTheBufferAsThroughTheWorkBlock)
 {
-    constexpr uint16_t tag = kTag<TypeParam>;
+    constexpr uint16_t tag = kServedTag<TypeParam>;
     TypeParam mgr(nullptr);
     const uint16_t savedPart = CurrentPartID;
     CurrentPartID = 0;

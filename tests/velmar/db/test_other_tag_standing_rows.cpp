@@ -16,25 +16,14 @@
 #include "velmar/db/other_cmper_map_unshared_mgr.h"
 #include "velmar/db/other_tag_list.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "manager_test_support.h"
 
 namespace other_tag_standing_rows_test {
 
 namespace {
 
-class StandingRows : public ::testing::Test {
+class StandingRows : public DocumentOneTest {
 protected:
-    void SetUp() override
-    {
-        CurrentDocumentNumber = 1;
-        CurrentPartID = 0;
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = 0;
-        CurrentPartID = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-    }
-
     static void Store(OtherTagList& list, UndoTransactionList& undo, int16_t tag, uint16_t cmper, int16_t incident,
                       int16_t firstWord)
     {

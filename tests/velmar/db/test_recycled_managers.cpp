@@ -17,6 +17,7 @@
 #include "velmar/db/other_tag_list.h"
 #include "velmar/db/recycled_storage.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "manager_test_support.h"
 
 namespace recycled_managers_test {
 
@@ -49,19 +50,8 @@ void DrainKept()
         ::operator delete(block);
 }
 
-class RecycledManagers : public ::testing::Test {
+class RecycledManagers : public DocumentOneTest {
 protected:
-    void SetUp() override
-    {
-        CurrentDocumentNumber = 1;
-        CurrentPartID = 0;
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = 0;
-        CurrentPartID = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-    }
     UndoTransactionList history;
 };
 

@@ -22,25 +22,14 @@
 #include "velmar/db/other_tag_list.h"
 #include "velmar/db/recycled_storage.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "manager_test_support.h"
 
 namespace tag_list_close_test {
 
 namespace {
 
-class TagListClose : public ::testing::Test {
+class TagListClose : public DocumentOneTest {
 protected:
-    void SetUp() override
-    {
-        CurrentDocumentNumber = 1;
-        CurrentPartID = 0;
-    }
-    void TearDown() override
-    {
-        CurrentDocumentNumber = 0;
-        CurrentPartID = 0;
-        CurrentDocumentDirtyState = kDocumentUnchanged;
-    }
-
     UndoTransactionList history;
 };
 
