@@ -38,8 +38,10 @@
 namespace undo_image_blocks {
 
 // At most this many bytes of one image type are kept; the rest go back to
-// the heap. An edit of a few thousand entries fits.
-inline constexpr size_t kKeptBytes = size_t(2) << 20;
+// the heap. The images of an edit of tens of thousands of records fit (an
+// entry's image is the largest, 128 bytes), and no more than a few
+// megabytes stay with the program after the largest edits.
+inline constexpr size_t kKeptBytes = size_t(8) << 20;
 
 // Whether this thread may use the kept blocks: the first thread to ask.
 inline bool OnOwnerThread() noexcept
