@@ -196,18 +196,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < kHeaderBytes || size > (1 << 16))
         return 0;
-    stv_fuzz::PrepareProcess();
-    stv_fuzz::ScratchDocument document;
-    if (!document.IsOpen())
-        return 0;
-    {
-        // The records are there before the plug-in runs, as those of a file
-        // opened: the open keeps no history of them. A document holds its
-        // option records, as the program's new document stores them.
-        const stv_fuzz::UndoRecordingOff undoOff;
-        StoreFewRecords();
-        SaveDocumentOptions();
-    }
     const uint8_t operation = data[0] & 0x07;
     const bool nullBuffer = (data[0] & 0x80) != 0;
     const uint32_t tag = (uint32_t(data[1]) << 24) | (uint32_t(data[2]) << 16) | (uint32_t(data[3]) << 8) | data[4];
@@ -220,6 +208,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(&measure, key.get(), sizeof measure);
     if (tag == 0x534F4D53 && (operation == 1 || operation == 2) && measure > 64 && measure != 0xFFFF)
         return 0;
+    // The input's bytes alone turn it away, so the document is made only
+    // for an input that is run.
+    stv_fuzz::PrepareProcess();
+    stv_fuzz::ScratchDocument document;
+    if (!document.IsOpen())
+        return 0;
+    {
+        // The records are there before the plug-in runs, as those of a file
+        // opened: the open keeps no history of them. A document holds its
+        // option records, as the program's new document stores them.
+        const stv_fuzz::UndoRecordingOff undoOff;
+        StoreFewRecords();
+        SaveDocumentOptions();
+    }
     uint32_t version = 0;
     std::memcpy(&version, data + 13, 4);
     const size_t bytes = size - kHeaderBytes;

@@ -12,6 +12,7 @@
 #include "velmar/db/file_list.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/stv_smart_ptr.h"
+#include "velmar/db/undo_image_blocks.h"
 #include "velmar/records/stv_entry.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/tutorix/char_string.h"
@@ -55,6 +56,13 @@ public:
     OtherUndoRecord& operator=(const OtherUndoRecord&) = default;
     virtual ~OtherUndoRecord() = default;
 
+    // Built in the kept blocks of freed images (UndoImageBlocks).
+    static void* operator new(std::size_t bytes) { return UndoImageBlocks<OtherUndoRecord>::Take(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept
+    {
+        UndoImageBlocks<OtherUndoRecord>::Give(block, bytes);
+    }
+
     // Folds a live change into the image (first and second as the managers
     // report them; null for a missing image).
     void AddChange(int32_t change, const OtherRecKey& changeKey, uint8_t flag, int32_t length, const void* first,
@@ -81,6 +89,13 @@ public:
     DetailUndoRecord& operator=(const DetailUndoRecord&) = default;
     virtual ~DetailUndoRecord() = default;
 
+    // Built in the kept blocks of freed images (UndoImageBlocks).
+    static void* operator new(std::size_t bytes) { return UndoImageBlocks<DetailUndoRecord>::Take(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept
+    {
+        UndoImageBlocks<DetailUndoRecord>::Give(block, bytes);
+    }
+
     void AddChange(int32_t change, const DetailRecKey& changeKey, uint8_t flag, const DETAILBLOCK* first,
                    const DETAILBLOCK* second);
     void MergeImage(const DetailUndoRecord& incoming);
@@ -101,6 +116,13 @@ public:
     EntryUndoRecord(const EntryUndoRecord&) = default;
     EntryUndoRecord& operator=(const EntryUndoRecord&) = default;
     virtual ~EntryUndoRecord() = default;
+
+    // Built in the kept blocks of freed images (UndoImageBlocks).
+    static void* operator new(std::size_t bytes) { return UndoImageBlocks<EntryUndoRecord>::Take(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept
+    {
+        UndoImageBlocks<EntryUndoRecord>::Give(block, bytes);
+    }
 
     void AddChange(int32_t change, int32_t number, const StvEntry* first, const StvEntry* second);
     // AddChange of the creation of StvEntry(record), the entry taken from
@@ -128,6 +150,13 @@ public:
     TextUndoRecord(const TextUndoRecord&) = default;
     TextUndoRecord& operator=(const TextUndoRecord&) = default;
     virtual ~TextUndoRecord() = default;
+
+    // Built in the kept blocks of freed images (UndoImageBlocks).
+    static void* operator new(std::size_t bytes) { return UndoImageBlocks<TextUndoRecord>::Take(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept
+    {
+        UndoImageBlocks<TextUndoRecord>::Give(block, bytes);
+    }
 
     void AddChange(int32_t change, uint16_t tag, uint16_t number, const char* first, const char* second);
     void MergeImage(const TextUndoRecord& incoming);

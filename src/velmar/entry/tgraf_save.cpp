@@ -265,16 +265,18 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
     // changes of a record fold into one image, so saving the entry before
     // once its successor is known leaves the same store and the same edit.
     const bool folds = EntryChangesFoldIntoOpenEdit();
-    ENTRYREC held;               // the last new entry, saved once its successor is known
+    ENTRYREC held;               // the last stored entry of a run, saved again once its successor is known
     bool holding = false;
-    // The held entry is not stored yet (rather than loaded to be linked):
-    // its save creates it. Such saves, each of the number after the one
-    // before, wait in `made` and are saved together, where nothing else
+    // A new entry of a run is not stored yet (rather than loaded to be
+    // linked): its save creates it. Such saves, each of the number after the
+    // one before, wait in `made` and are saved together, where nothing else
     // has touched the store in between: the store and the edit end alike.
+    // The new entry waiting for its successor is built in place as the last
+    // of `made`, which is handed over only once its successor is known.
     // They are handed over a few hundred at a time, so that a measure of
     // thousands of beats needs no copy of all its entries at once.
     constexpr size_t kMadeAtOnce = 256;
-    bool heldIsNew = false;
+    bool heldIsNew = false;  // the waiting entry is the last of `made`, not `held`
     std::vector<ENTRYREC> made;
     const auto saveMade = [&] {
         if (made.empty())
@@ -282,14 +284,13 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
         GetDocumentList().SaveEntries(made.data(), int32_t(made.size()));
         made.clear();
     };
+    // The waiting entry is complete: a stored one is saved again, a new one
+    // stays where it is in `made`, which is handed over when full.
     const auto saveHeld = [&] {
         if (!heldIsNew) {
             SaveEntry(&held);
             return;
         }
-        if (made.empty())
-            made.reserve(kMadeAtOnce);
-        made.push_back(held);
         if (made.size() == kMadeAtOnce)
             saveMade();
     };
@@ -307,12 +308,14 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
         int32_t stored = 0;
         if (holding && fresh && successor == 0 && previous < INT32_MAX) {
             stored = previous + 1;
-            held.nextEntry = stored;
+            (heldIsNew ? made.back() : held).nextEntry = stored;
             saveHeld();
-            held = ENTRYREC();
-            held.entryNumber = stored;
-            held.prevEntry = previous;
-            CopyEntryContent(entry, &held);
+            if (made.empty())
+                made.reserve(kMadeAtOnce);
+            ENTRYREC& waiting = made.emplace_back();
+            waiting.entryNumber = stored;
+            waiting.prevEntry = previous;
+            CopyEntryContent(entry, &waiting);
             heldIsNew = true;
         } else {
             if (holding) {
