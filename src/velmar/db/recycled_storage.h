@@ -15,17 +15,7 @@
 #include <cstddef>
 #include <new>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STV_RECYCLED_STORAGE_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(STV_RECYCLED_STORAGE_ASAN)
-#define STV_RECYCLED_STORAGE_ASAN 1
-#endif
-#ifdef STV_RECYCLED_STORAGE_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
+#include "velmar/db/kept_blocks.h"
 
 template <typename T>
 class RecycledStorage {
@@ -40,27 +30,16 @@ public:
     // heap refuses.
     static void* Take() noexcept
     {
-        Stack& kept = Kept();
-        if (kept.count > 0) {
-            void* block = kept.blocks[--kept.count];
-            Unpoison(block);
+        if (void* block = Kept::Pop())
             return block;
-        }
         return ::operator new(sizeof(T), std::nothrow);
     }
 
     // Takes back the block of a T already destroyed.
     static void Give(void* block) noexcept
     {
-        if (!block)
-            return;
-        Stack& kept = Kept();
-        if (kept.count >= kKeptBlocks) {
+        if (block && !Kept::Push(block))
             ::operator delete(block);
-            return;
-        }
-        kept.blocks[kept.count++] = block;
-        Poison(block);
     }
 
     // Builds a T in a block of its own; null when the heap refuses. A
@@ -92,36 +71,8 @@ public:
     }
 
     // Blocks kept now (for tests).
-    static size_t CountKept() noexcept { return Kept().count; }
+    static size_t CountKept() noexcept { return Kept::Count(); }
 
 private:
-    // The kept blocks, the last one freed on top. A plain static: nothing to
-    // destroy at program end, when rows may still be destroyed by other
-    // static objects' destructors, and the blocks stay reachable through it
-    // for the leak checker (which reads no pointer inside a poisoned block).
-    struct Stack {
-        void* blocks[kKeptBlocks];
-        size_t count;
-    };
-    static Stack& Kept() noexcept
-    {
-        static constinit Stack kept{};
-        return kept;
-    }
-    static void Poison(void* block) noexcept
-    {
-#ifdef STV_RECYCLED_STORAGE_ASAN
-        ASAN_POISON_MEMORY_REGION(block, sizeof(T));
-#else
-        (void)block;
-#endif
-    }
-    static void Unpoison(void* block) noexcept
-    {
-#ifdef STV_RECYCLED_STORAGE_ASAN
-        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(T));
-#else
-        (void)block;
-#endif
-    }
+    using Kept = KeptBlocks<RecycledStorage, T, kKeptBlocks>;
 };

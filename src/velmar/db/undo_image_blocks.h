@@ -23,17 +23,7 @@
 #include <new>
 #include <thread>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STV_UNDO_IMAGE_BLOCKS_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(STV_UNDO_IMAGE_BLOCKS_ASAN)
-#define STV_UNDO_IMAGE_BLOCKS_ASAN 1
-#endif
-#ifdef STV_UNDO_IMAGE_BLOCKS_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
+#include "velmar/db/kept_blocks.h"
 
 namespace undo_image_blocks {
 
@@ -66,14 +56,9 @@ public:
     // image's, else the heap's (which throws when it refuses, as new does).
     static void* Take(size_t bytes)
     {
-        if (bytes == sizeof(Image) && undo_image_blocks::OnOwnerThread()) {
-            Stack& kept = Kept();
-            if (kept.count > 0) {
-                void* block = kept.blocks[--kept.count];
-                Unpoison(block);
+        if (bytes == sizeof(Image) && undo_image_blocks::OnOwnerThread())
+            if (void* block = Kept::Pop())
                 return block;
-            }
-        }
         return ::operator new(bytes);
     }
 
@@ -82,47 +67,14 @@ public:
     {
         if (!block)
             return;
-        if (bytes == sizeof(Image) && undo_image_blocks::OnOwnerThread()) {
-            Stack& kept = Kept();
-            if (kept.count < kKeptBlocks) {
-                kept.blocks[kept.count++] = block;
-                Poison(block);
-                return;
-            }
-        }
+        if (bytes == sizeof(Image) && undo_image_blocks::OnOwnerThread() && Kept::Push(block))
+            return;
         ::operator delete(block);
     }
 
     // Blocks kept now (for tests).
-    static size_t CountKept() noexcept { return Kept().count; }
+    static size_t CountKept() noexcept { return Kept::Count(); }
 
 private:
-    // The kept blocks, the last one freed on top. A plain static: nothing to
-    // destroy at program end, when histories may still be destroyed by other
-    // static objects' destructors.
-    struct Stack {
-        void* blocks[kKeptBlocks];
-        size_t count;
-    };
-    static Stack& Kept() noexcept
-    {
-        static constinit Stack kept{};
-        return kept;
-    }
-    static void Poison(void* block) noexcept
-    {
-#ifdef STV_UNDO_IMAGE_BLOCKS_ASAN
-        ASAN_POISON_MEMORY_REGION(block, sizeof(Image));
-#else
-        (void)block;
-#endif
-    }
-    static void Unpoison(void* block) noexcept
-    {
-#ifdef STV_UNDO_IMAGE_BLOCKS_ASAN
-        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(Image));
-#else
-        (void)block;
-#endif
-    }
+    using Kept = KeptBlocks<UndoImageBlocks, Image, kKeptBlocks>;
 };
