@@ -17,6 +17,7 @@
 #include "velmar/options/music_char_options.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/chords/chord_suffix.h"
@@ -180,8 +181,15 @@ bool WalkShapeSetFonts(Change change)
         // ones: a copy of it would only copy the old lists to empty them.
         shape.ClearLists();
         shape.SetLists(instructions.data(), int32_t(instructions.size()), data.data(), int32_t(data.size()));
-        shape.Save(number);
         any = true;
+        // A change that leaves every stored word as it was (a fill-in meets
+        // each set-font instruction, most of them already sized) would only
+        // delete the shape's records and write the same ones again. That is
+        // left out where it leaves no trace either: no undo images are being
+        // kept and the score's own records are read and written.
+        if (UndoRecordingState != kUndoRecordingOn && CurrentPartID == 0 && StoredAsSaveWouldStoreIt(shape, number))
+            continue;
+        shape.Save(number);
     }
     return any;
 }

@@ -90,6 +90,66 @@ int32_t ShapeUpgradeStep(int32_t value, int32_t numerator)
     return RoundHalfAwayToInt32(double(value) * numerator / 100.0);
 }
 
+// The records Save writes for the first `count` instructions of a shape
+// (count > 0): the instruction words, three to a record and ending in a zero
+// word, and the data words, three to a record with the last one padded with
+// zeros. The data records are made before the instructions are walked: the
+// walk turns the angle word of each group into the slope form in these
+// records, never in the shape's own list. Answers the number of data words.
+int32_t ListRecordsAsSaved(const SHAPEDEF& shape, int32_t count, std::vector<ThreeWords>& records,
+                           std::vector<ThreeWords>& dataRecords)
+{
+    const PATHINST* insts = shape.GetInstructions();
+    int32_t dataWords = shape.DataCountThrough(-1);
+    if (dataWords > shape.GetDataCount())
+        dataWords = shape.GetDataCount();
+    dataRecords.clear();
+    if (dataWords > 0) {
+        const PATHDATA* items = shape.GetData();
+        dataRecords.assign(size_t((dataWords + 2) / 3), ThreeWords{});
+        for (int32_t k = 0; k < dataWords; ++k)
+            dataRecords[size_t(k / 3)].w[k % 3] = items[k].l;
+    }
+    ThreeWords words{};
+    records.clear();
+    records.reserve(size_t(count / 3 + 1));
+    for (int32_t i = 0; i <= count; ++i) {
+        uint32_t word = 0;
+        if (i < count) {
+            word = uint32_t(insts[i].tag) | (uint32_t(insts[i].numData) << 16) |
+                   (uint32_t(kShapeInstructionRevision) << 24);
+            const int32_t angleItem = insts[i].dataOff + kStartObjectAngleWord;
+            // An angle word past the stored words is never written, so it
+            // needs no conversion. Two groups naming the same word convert
+            // it twice, one after the other.
+            if (IsShapeGroupStart(insts[i].tag) && insts[i].numData > kStartObjectAngleWord && angleItem >= 0 &&
+                angleItem < dataWords) {
+                int32_t& stored = dataRecords[size_t(angleItem / 3)].w[angleItem % 3];
+                EANGLE angle = EANGLE::FromRaw(stored);
+                angle.ToSlopeForm();
+                stored = angle.GetRaw();
+            }
+        }
+        words.w[i % 3] = int32_t(word);
+        if (i % 3 == 2 || i == count) {
+            records.push_back(words);
+            words = ThreeWords{};
+        }
+    }
+    return dataWords;
+}
+
+// True when every incident of the list, read for the current part, is one
+// of `records` in order and no other incident is there.
+bool ListHolds(uint16_t tag, uint16_t list, const std::vector<ThreeWords>& records)
+{
+    STVLIST<OTHERBLOCK> stored;
+    LoadAllOtherRecords(tag, list, stored);
+    if (size_t(stored.GetCount()) != records.size())
+        return false;
+    return records.empty() || std::memcmp(stored.GetItems(), records.data(), records.size() * sizeof(ThreeWords)) == 0;
+}
+
 }  // namespace
 
 // ---- The opcode table ---------------------------------------------------------------
@@ -406,47 +466,9 @@ uint16_t SHAPEDEF::Save(uint16_t number)
     if (header.instructionList <= 0)
         return 0;
 
-    const PATHINST* insts = pathInst.GetItems();
-    // The data words as they are stored, three to a record, the last one
-    // padded with zeros. They are made before the instructions are walked:
-    // the walk turns the angle word of each group into the slope form in
-    // these records, never in the shape's own list.
-    int32_t dataWords = DataCountThrough(-1);
-    if (dataWords > pathData.GetCount())
-        dataWords = pathData.GetCount();
-    std::vector<ThreeWords> dataRecords;
-    if (dataWords > 0) {
-        const PATHDATA* items = pathData.GetItems();
-        dataRecords.assign(size_t((dataWords + 2) / 3), ThreeWords{});
-        for (int32_t k = 0; k < dataWords; ++k)
-            dataRecords[size_t(k / 3)].w[k % 3] = items[k].l;
-    }
-    ThreeWords words{};
     std::vector<ThreeWords> records;
-    records.reserve(size_t(count / 3 + 1));
-    for (int32_t i = 0; i <= count; ++i) {
-        uint32_t word = 0;
-        if (i < count) {
-            word = uint32_t(insts[i].tag) | (uint32_t(insts[i].numData) << 16) |
-                   (uint32_t(kShapeInstructionRevision) << 24);
-            const int32_t angleItem = insts[i].dataOff + kStartObjectAngleWord;
-            // An angle word past the stored words is never written, so it
-            // needs no conversion. Two groups naming the same word convert
-            // it twice, one after the other.
-            if (IsShapeGroupStart(insts[i].tag) && insts[i].numData > kStartObjectAngleWord && angleItem >= 0 &&
-                angleItem < dataWords) {
-                int32_t& stored = dataRecords[size_t(angleItem / 3)].w[angleItem % 3];
-                EANGLE angle = EANGLE::FromRaw(stored);
-                angle.ToSlopeForm();
-                stored = angle.GetRaw();
-            }
-        }
-        words.w[i % 3] = int32_t(word);
-        if (i % 3 == 2 || i == count) {
-            records.push_back(words);
-            words = ThreeWords{};
-        }
-    }
+    std::vector<ThreeWords> dataRecords;
+    const int32_t dataWords = ListRecordsAsSaved(*this, count, records, dataRecords);
     CreateListRecords(kShapeInstructionTag, uint16_t(header.instructionList), records);
 
     if (dataWords == 0) {
@@ -460,6 +482,28 @@ uint16_t SHAPEDEF::Save(uint16_t number)
     }
     SaveShapeHeader(header, number);
     return number;
+}
+
+bool StoredAsSaveWouldStoreIt(const SHAPEDEF& shape, uint16_t number)
+{
+    if (number == 0)
+        return false;
+    ShapeHeader header;
+    if (!LoadShapeHeader(&header, number))
+        return false;
+    // Save keeps the header's list numbers only when they are above 0, and
+    // a definition without instructions gets lists 0.
+    const int32_t count = shape.CountInstructions();
+    if (count == 0 || header.instructionList <= 0 || header.shapeKind != int16_t(shape.shapeKind))
+        return false;
+    std::vector<ThreeWords> records;
+    std::vector<ThreeWords> dataRecords;
+    const int32_t dataWords = ListRecordsAsSaved(shape, count, records, dataRecords);
+    if (dataWords == 0 ? header.dataList != 0 : header.dataList <= 0)
+        return false;
+    if (!ListHolds(kShapeInstructionTag, uint16_t(header.instructionList), records))
+        return false;
+    return dataWords == 0 || ListHolds(kShapeDataTag, uint16_t(header.dataList), dataRecords);
 }
 
 bool SHAPEDEF::Equals(const SHAPEDEF& other) const

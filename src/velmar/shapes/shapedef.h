@@ -514,6 +514,11 @@ bool DeleteShapeHeader(uint16_t number);
 bool MoveShapeHeader(uint16_t from, uint16_t to);
 // The lowest existing shape number above `number`; false when none.
 bool FindShapeHeader(uint16_t& number);
+// True when the records under `number` are those shape.Save(number) would
+// write in their place, for the current part: the header with its kind and
+// list numbers, and every incident of both lists. Storing the shape again
+// would then only delete them and write the same ones.
+bool StoredAsSaveWouldStoreIt(const SHAPEDEF& shape, uint16_t number);
 // The first number of record 214 not in use from 1; 0 when none is free.
 uint16_t NewShapeNumber();
 // Copies a definition's header and both lists (under new list numbers) to

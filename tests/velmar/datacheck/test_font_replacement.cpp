@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <utility>
 #include <functional>
 #include <vector>
 
 #include "../db/undo_edit_document.h"
 #include "support/score_building.h"
 #include "velmar/datacheck/font_replacement.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/key_format.h"
@@ -227,6 +230,63 @@ TEST_F(FontReplacement, AShapeStoredAgainByAFillInKeepsItsKindItsOtherInstructio
     SHAPEDEF again;
     ASSERT_TRUE(again.Load(number));
     EXPECT_TRUE(again.Equals(after));
+}
+
+namespace {
+
+// A shape's header and every incident of both of its lists.
+std::vector<int32_t> ShapeRecords(uint16_t number)
+{
+    std::vector<int32_t> words;
+    ShapeHeader header;
+    if (!LoadShapeHeader(&header, number))
+        return words;
+    words = {header.instructionList, header.dataList, header.shapeKind};
+    for (const auto& [tag, list] : {std::pair<uint16_t, int16_t>{kShapeInstructionTag, header.instructionList},
+                                    std::pair<uint16_t, int16_t>{kShapeDataTag, header.dataList}}) {
+        STVLIST<OTHERBLOCK> records;
+        LoadAllOtherRecords(tag, uint16_t(list), records);
+        words.push_back(-1000 - records.GetCount());
+        for (int32_t i = 0; i < records.GetCount(); ++i) {
+            int32_t w[3];
+            std::memcpy(w, &records.GetItems()[i], sizeof w);
+            words.insert(words.end(), {w[0], w[1], w[2]});
+        }
+    }
+    return words;
+}
+
+}  // namespace
+
+// Without undo recording, a shape the fill-in would store with the very
+// words it holds keeps its records untouched; one it changes is stored. With
+// recording on, storing it again gives the same records.
+TEST_F(FontReplacement, AFillInWithoutUndoRecordingLeavesTheRecordsOfShapesItDoesNotChange)
+{
+    const uint16_t sized = AddShape(kOldFont, 18);
+    const uint16_t empty = AddShape(kOldFont, 0);
+    SHAPEDEF plain;
+    plain.AppendInstruction(kPathRelLine, {5, 6});
+    plain.AppendEnd();
+    const uint16_t lines = plain.Save(0);
+    const std::vector<int32_t> sizedBefore = ShapeRecords(sized);
+    const std::vector<int32_t> linesBefore = ShapeRecords(lines);
+    const std::vector<int32_t> emptyBefore = ShapeRecords(empty);
+
+    const int32_t recording = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOff;
+    EXPECT_TRUE(SubstituteFont(true, FONTSPEC{0, 0, 0}, FONTSPEC{0, 1, 0}, -1, -1));
+    UndoRecordingState = recording;
+    EXPECT_EQ(ShapeRecords(sized), sizedBefore);
+    EXPECT_EQ(ShapeRecords(lines), linesBefore);
+    EXPECT_NE(ShapeRecords(empty), emptyBefore);
+    EXPECT_EQ(ShapeSize(empty), 12);
+    EXPECT_EQ(ShapeSize(sized), 18);
+
+    const std::vector<int32_t> emptyAfter = ShapeRecords(empty);
+    EXPECT_TRUE(SubstituteFont(true, FONTSPEC{0, 0, 0}, FONTSPEC{0, 1, 0}, -1, -1));
+    EXPECT_EQ(ShapeRecords(sized), sizedBefore);
+    EXPECT_EQ(ShapeRecords(empty), emptyAfter);
 }
 
 namespace {

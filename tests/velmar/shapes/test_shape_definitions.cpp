@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "../records/records_fixture.h"
@@ -12,6 +14,7 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/util/eangle.h"
 #include "support/packed_value.h"
 
 namespace shape_definitions_test {
@@ -244,4 +247,142 @@ TEST(ShapeDefinitionCompare, RendererPointsAndWordFormsDecideEquality)
     d = a;
     d = d;
     EXPECT_TRUE(d.Equals(a));
+}
+
+namespace shape_definitions_test {
+
+// Everything a save of shape `number` can touch: its header and every
+// incident of both of its lists, as the current part reads them.
+std::vector<int32_t> StoredShapeWords(uint16_t number)
+{
+    std::vector<int32_t> out;
+    ShapeHeader header;
+    if (!LoadShapeHeader(&header, number))
+        return out;
+    out = {header.instructionList, header.dataList, header.shapeKind, header.reserved[0], header.reserved[1],
+           header.reserved[2]};
+    const std::pair<uint16_t, int16_t> lists[2] = {{kShapeInstructionTag, header.instructionList},
+                                                   {kShapeDataTag, header.dataList}};
+    for (const auto& [tag, list] : lists) {
+        STVLIST<OTHERBLOCK> records;
+        LoadAllOtherRecords(tag, uint16_t(list), records);
+        out.push_back(-1000 - records.GetCount());
+        for (int32_t i = 0; i < records.GetCount(); ++i) {
+            StoredWords w{};
+            std::memcpy(&w, &records.GetItems()[i], sizeof w);
+            out.insert(out.end(), {w.w[0], w.w[1], w.w[2]});
+        }
+    }
+    return out;
+}
+
+}  // namespace shape_definitions_test
+
+// The answer must be exactly whether storing the loaded shape again leaves
+// every record it touches as it was.
+TEST_F(ShapeDefinitionRecordsTest, AShapeIsStoredAsASaveWouldStoreItExactlyWhenTheSaveChangesNoRecord)
+{
+    const uint32_t font = PackedInstruction(kPathSetFont, 3, 2);
+    const uint32_t draw = PackedInstruction(kPathDrawChar, 1, 2);
+    const uint32_t group = PackedInstruction(kPathStartObject, 11, 2);
+    const std::vector<int32_t> groupWords = {0, 0, 0, 0, 10, 10, 1000, 1000, 0, 0, 0};
+    std::vector<int32_t> radianGroup = groupWords;
+    radianGroup[8] = int32_t(EANGLE::FromRadians(0.5).GetRaw());
+    std::vector<int32_t> slopeGroup = groupWords;
+    {
+        EANGLE slope = EANGLE::FromRadians(0.5);
+        slope.ToSlopeForm();
+        slopeGroup[8] = slope.GetRaw();
+    }
+    auto join = [](std::vector<int32_t> a, const std::vector<int32_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> instructions;
+        std::vector<int32_t> data;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"font and character", {font, draw}, {3, 12, 0, 'a'}, true},
+        {"three instructions, one record each", {font, draw, font}, {3, 12, 0, 'a', 4, 10, 1}, true},
+        {"a group in the slope form", {group, font, draw}, join(join(slopeGroup, {3, 12, 0}), {'b'}), true},
+        {"a group in the radian form", {group, font, draw}, join(join(radianGroup, {3, 12, 0}), {'b'}), false},
+        {"a skipped instruction", {font, PackedInstruction(kShapeSkippedTag, 0, 2), draw}, {3, 12, 0, 'a'}, false},
+        {"a newer revision", {PackedInstruction(kPathSetFont, 3, 5), draw}, {3, 12, 0, 'a'}, false},
+        {"the high bit of a word", {font | 0x80000000u, draw}, {3, 12, 0, 'a'}, false},
+        {"an instruction of tag 0 before the last", {font, PackedInstruction(0, 1, 2), draw}, {3, 12, 0, 7, 'a'}, false},
+    };
+    uint16_t number = 1;
+    for (const Case& c : cases) {
+        StoreRawShape(number, number, c.instructions, c.data);
+        SHAPEDEF shape;
+        ASSERT_TRUE(shape.Load(number)) << c.what;
+        const std::vector<int32_t> before = StoredShapeWords(number);
+        const bool answer = StoredAsSaveWouldStoreIt(shape, number);
+        EXPECT_EQ(answer, c.same) << c.what;
+        ASSERT_EQ(shape.Save(number), number) << c.what;
+        EXPECT_EQ(StoredShapeWords(number) == before, answer) << c.what;
+        // Once stored by a save, a load and a second save change nothing.
+        SHAPEDEF again;
+        ASSERT_TRUE(again.Load(number)) << c.what;
+        EXPECT_TRUE(StoredAsSaveWouldStoreIt(again, number)) << c.what;
+        ++number;
+    }
+}
+
+TEST_F(ShapeDefinitionRecordsTest, ChangedWordsListsOrHeadersAreNotStoredAsTheShape)
+{
+    SHAPEDEF shape;
+    shape.shapeKind = 2;
+    shape.AddSetFont(3, 12, 0);
+    shape.AddDrawChar('a');
+    shape.AppendEnd();
+    const uint16_t number = shape.Save(0);
+    ASSERT_NE(number, 0);
+    SHAPEDEF loaded;
+    ASSERT_TRUE(loaded.Load(number));
+    EXPECT_TRUE(StoredAsSaveWouldStoreIt(loaded, number));
+    EXPECT_FALSE(StoredAsSaveWouldStoreIt(loaded, 0));
+    EXPECT_FALSE(StoredAsSaveWouldStoreIt(loaded, uint16_t(number + 1)));  // no header there
+
+    SHAPEDEF otherSize;
+    otherSize.shapeKind = 2;
+    otherSize.AddSetFont(3, 14, 0);
+    otherSize.AddDrawChar('a');
+    otherSize.AppendEnd();
+    EXPECT_FALSE(StoredAsSaveWouldStoreIt(otherSize, number));
+    SHAPEDEF otherKind = loaded;
+    otherKind.shapeKind = 3;
+    EXPECT_FALSE(StoredAsSaveWouldStoreIt(otherKind, number));
+    SHAPEDEF empty;
+    empty.shapeKind = 2;
+    EXPECT_FALSE(StoredAsSaveWouldStoreIt(empty, number));
+
+    // A record past the end of either list is one a save would delete.
+    ShapeHeader header;
+    ASSERT_TRUE(LoadShapeHeader(&header, number));
+    const StoredWords extra{{1, 2, 3}};
+    CreateOtherRecord(kShapeDataTag, uint16_t(header.dataList), &extra);
+    EXPECT_FALSE(StoredAsSaveWouldStoreIt(loaded, number));
+    ASSERT_EQ(loaded.Save(number), number);
+    EXPECT_TRUE(StoredAsSaveWouldStoreIt(loaded, number));
+    CreateOtherRecord(kShapeInstructionTag, uint16_t(header.instructionList), &extra);
+    EXPECT_FALSE(StoredAsSaveWouldStoreIt(loaded, number));
+    ASSERT_EQ(loaded.Save(number), number);
+
+    // A data list named by a shape without data words is one a save drops.
+    SHAPEDEF bare;
+    bare.AppendInstruction(kPathStroke, {});
+    const uint16_t second = bare.Save(0);
+    ASSERT_TRUE(LoadShapeHeader(&header, second));
+    ASSERT_EQ(header.dataList, 0);
+    header.dataList = 40;
+    ASSERT_TRUE(SaveShapeHeader(header, second));
+    SHAPEDEF bareLoaded;
+    ASSERT_TRUE(bareLoaded.Load(second));
+    EXPECT_FALSE(StoredAsSaveWouldStoreIt(bareLoaded, second));
+    ASSERT_EQ(bareLoaded.Save(second), second);
+    EXPECT_TRUE(StoredAsSaveWouldStoreIt(bareLoaded, second));
 }
