@@ -358,6 +358,9 @@ protected:
     {
         FontDefaults::SetUp();
         ResetDocumentTable();
+        // No document current, none resolved, as at start-up (a test before
+        // may have set them with no document current).
+        StandardFontNumbers::Forget();
     }
     void TearDown() override
     {
