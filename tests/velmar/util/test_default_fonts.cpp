@@ -13,6 +13,7 @@
 #include "velmar/options/smart_shape_defaults.h"
 #include "velmar/settings/settings_access.h"
 #include "support/standard_font_numbers.h"
+#include "velmar/chords/fret_style.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
@@ -458,6 +459,28 @@ TEST_F(StandardFontsOfDocuments, EachOpenScoreKeepsItsOwnNumbersWhileAnotherIsCu
     EXPECT_EQ(again, first);
     ExpectNone("a new document under a closed score's number");
     CloseDocument(int16_t(again));
+}
+
+// What a score stores from them is a font of its own: a fretboard style made
+// in the first score after the second was opened names the first score's
+// serif font, in the style as saved and read back.
+TEST_F(StandardFontsOfDocuments, AFretboardStyleMadeBackInTheFirstScoreNamesItsOwnSerifFont)
+{
+    const int16_t first = ScoreWithStandardFonts(2);
+    const int16_t serif = SerifFont;
+    const int16_t second = ScoreWithStandardFonts(9);
+    ASSERT_NE(SerifFont, serif);
+    SetCurrentDocument(first);
+
+    FretStyle made;
+    made.SetDefaults();
+    ASSERT_TRUE(made.SaveAs(1, true));
+    const FretStyle read(1);
+    EXPECT_EQ(read.GetFretNumFont().fontId, serif);
+    EXPECT_EQ(read.GetFingNumFont().fontId, serif);
+    EXPECT_EQ(Name(read.GetFretNumFont().fontId), "Times New Roman");
+    CloseDocument(second);
+    CloseDocument(first);
 }
 
 // A table reset while a score had numbers kept gives the next document none.
