@@ -41,6 +41,12 @@ struct DocumentHooks {
     // The views and controls that show playback data are brought up to date.
     void (*refreshAfterPlaybackDataChange)() = nullptr;
     void (*forgetDocumentFonts)(int16_t document) = nullptr;
+    // The standard font numbers are numbers of one document's font table:
+    // another document becoming current keeps those of the one left (0: no
+    // document) and brings back those of the one entered; a closed
+    // document's kept numbers go.
+    void (*standardFontsFollow)(int16_t left, int16_t entered) = nullptr;
+    void (*forgetStandardFonts)(int16_t document) = nullptr;
     // A closed document's placed graphics and graphic tool state go.
     void (*forgetDocumentGraphics)(int16_t document) = nullptr;
     void (*invalidateBeatChart)() = nullptr;

@@ -12,8 +12,11 @@ namespace {
 // selection simply go.
 void DropCurrentDocument()
 {
+    const int16_t left = CurrentDocumentNumber;
     CurrentDocumentNumber = 0;
     CurrentDocumentDirtyState = kDocumentUnchanged;
+    if (left != 0 && GetDocumentHooks().standardFontsFollow)
+        GetDocumentHooks().standardFontsFollow(left, 0);
     if (GetDocumentHooks().clearSelection)
         GetDocumentHooks().clearSelection();
 }
@@ -60,6 +63,8 @@ int32_t SetCurrentDocument(int16_t document)
         CurrentDocumentDirtyState = row->dirtyState;
         CurrentDocumentNumber = document;
         const DocumentHooks& hooks = GetDocumentHooks();
+        if (hooks.standardFontsFollow)
+            hooks.standardFontsFollow(0, document);
         if (hooks.restoreSelection)
             hooks.restoreSelection(*row);
         if (hooks.loadOptions)
@@ -84,6 +89,10 @@ int32_t NewDocument()
         SetCurrentDocument(int16_t(previous));
         return 0;
     }
+    // Nothing kept under its number is its own (the table may have been
+    // reset since a document of that number went).
+    if (GetDocumentHooks().forgetStandardFonts)
+        GetDocumentHooks().forgetStandardFonts(document);
     SetCurrentDocument(document);
     return document;
 }
@@ -109,6 +118,8 @@ int32_t CloseDocument(int16_t document)
     // The number is given to the next document made: nothing kept under it stays.
     if (GetDocumentHooks().forgetDocumentFonts)
         GetDocumentHooks().forgetDocumentFonts(document);
+    if (GetDocumentHooks().forgetStandardFonts)
+        GetDocumentHooks().forgetStandardFonts(document);
     if (GetDocumentHooks().forgetDocumentGraphics)
         GetDocumentHooks().forgetDocumentGraphics(document);
     return 0;

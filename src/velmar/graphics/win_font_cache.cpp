@@ -24,6 +24,27 @@ WinFontCache WindowsFontCache;
 
 namespace {
 
+// The annotation index found for a head, kept with the name it has there.
+void KeepHeadAnnotation(WINFONTHEAD& head, int32_t annotationIndex)
+{
+    head.annotationIndex = annotationIndex;
+    head.annotationName[0] = '\0';
+    const FontAnnotationList& list = GetFontAnnotations();
+    if (annotationIndex < 0 || annotationIndex >= list.GetCount())
+        return;
+    static_assert(sizeof head.annotationName == kFontAnnotationNameSize);
+    std::memcpy(head.annotationName, list.GetItems()[annotationIndex].name, sizeof head.annotationName);
+    head.annotationName[sizeof head.annotationName - 1] = '\0';
+}
+
+// Whether the list still holds the head's annotation at its index.
+bool HeadAnnotationListed(const WINFONTHEAD& head)
+{
+    const FontAnnotationList& list = GetFontAnnotations();
+    return head.annotationIndex >= 0 && head.annotationIndex < list.GetCount() &&
+           std::strcmp(list.GetItems()[head.annotationIndex].name, head.annotationName) == 0;
+}
+
 constexpr double kFontPointsPerInch = 72.0;
 constexpr int32_t kNoMatchScore = 2147483647;
 constexpr int32_t kUnitsOfOtherFonts = 1000;  // neither raster nor TrueType
@@ -403,7 +424,7 @@ int32_t WinFontCache::FindOrBuildHead(HDC dc, int32_t deviceKind, int32_t resolu
     FontCacheCopyFaceName(head.faceName, definition.name);
     for (int16_t& slot : head.charSets)
         slot = -1;
-    head.annotationIndex = annotationIndex;
+    KeepHeadAnnotation(head, annotationIndex);
     head.effects = effects;
     head.fontType = request.bestFontType;
     head.logFont = request.bestLogFont;
@@ -475,10 +496,12 @@ int32_t WinFontCache::RealiseFont(EGraphicsContextHard& context, int16_t fontId,
         return 0;
     }
 
+    if (heads[index].annotationIndex >= 0 && !HeadAnnotationListed(heads[index]))
+        heads[index].annotationIndex = -1;
     if (heads[index].annotationIndex < 0) {
         // Looked up before the head is held: the lookup may add heads.
         const int32_t annotationIndex = GetFontAnnotations().FindOrAddByFontId(fontId);
-        heads[index].annotationIndex = annotationIndex;
+        KeepHeadAnnotation(heads[index], annotationIndex);
     }
     WINFONTHEAD& head = heads[index];
     state.designMetrics = head.design.metrics;

@@ -58,6 +58,10 @@ struct WINFONTHEAD {
     STVFONTSIZE design;
     uint8_t isDoubleByte;
     int32_t annotationIndex;  // -1 = not looked up
+    // The name of the annotation found at annotationIndex: the index holds
+    // only while the list has that annotation there (a list given other
+    // contents has other annotations at the same indices).
+    char annotationName[32];
     uint32_t codePage;
 
     // Whether one of the slots (up to the first empty one) serves the set.

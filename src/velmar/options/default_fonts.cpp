@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 
+#include "velmar/db/document_hooks.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/smart_shape_defaults.h"
 #include "velmar/settings/settings_access.h"
@@ -345,3 +347,101 @@ void GetSansSerifFaceName(char* name, int size)
 {
     ReadFontSetting(kSansSerifFontSetting, kSansSerifFontNameId, name, size);
 }
+
+namespace {
+
+// The standard font numbers of one document, as InitStandardFonts left them.
+struct DocumentStandardFonts {
+    int16_t document = 0;
+    int16_t system = -1;
+    int16_t serif = -1;
+    int16_t sansSerif = -1;
+    int16_t fretboard = -1;
+    int16_t fretboardSize = 0;
+    int16_t label = -1;
+    int16_t menu = -1;
+    int16_t menuSize = 0;
+    int16_t musicTwin = -1;
+
+    void TakeGlobals()
+    {
+        system = SystemFont;
+        serif = SerifFont;
+        sansSerif = SansSerifFont;
+        fretboard = FretboardFont;
+        fretboardSize = FretboardSize;
+        label = LabelFont;
+        menu = MenuFont;
+        menuSize = MenuFontSize;
+        musicTwin = MusicFontTwin;
+    }
+    void SetGlobals() const
+    {
+        SystemFont = system;
+        SerifFont = serif;
+        SansSerifFont = sansSerif;
+        FretboardFont = fretboard;
+        FretboardSize = fretboardSize;
+        LabelFont = label;
+        MenuFont = menu;
+        MenuFontSize = menuSize;
+        MusicFontTwin = musicTwin;
+    }
+};
+
+// Those of the documents that are not current (a few at a time).
+std::vector<DocumentStandardFonts>& KeptStandardFonts()
+{
+    static std::vector<DocumentStandardFonts> kept;
+    return kept;
+}
+
+DocumentStandardFonts* FindKeptStandardFonts(int16_t document)
+{
+    for (DocumentStandardFonts& fonts : KeptStandardFonts()) {
+        if (fonts.document == document)
+            return &fonts;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void StandardFontsFollowDocument(int16_t left, int16_t entered)
+{
+    if (left == entered)
+        return;
+    DocumentStandardFonts* kept = FindKeptStandardFonts(left);
+    if (!kept) {
+        KeptStandardFonts().push_back(DocumentStandardFonts{});
+        kept = &KeptStandardFonts().back();
+        kept->document = left;
+    }
+    kept->TakeGlobals();
+    // A document that never resolved them (a new one) has none.
+    if (const DocumentStandardFonts* own = FindKeptStandardFonts(entered))
+        own->SetGlobals();
+    else
+        DocumentStandardFonts{}.SetGlobals();
+}
+
+void ForgetStandardFontsOfDocument(int16_t document)
+{
+    std::vector<DocumentStandardFonts>& kept = KeptStandardFonts();
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [document](const DocumentStandardFonts& fonts) { return fonts.document == document; }),
+               kept.end());
+}
+
+namespace {
+
+// The standard fonts go with their document: installed as soon as this file
+// is part of the program.
+[[maybe_unused]] const bool g_standardFontHooksInstalled = [] {
+    DocumentHooks& hooks = GetDocumentHooks();
+    hooks.standardFontsFollow = [](int16_t left, int16_t entered) { StandardFontsFollowDocument(left, entered); };
+    hooks.forgetStandardFonts = [](int16_t document) { ForgetStandardFontsOfDocument(document); };
+    return true;
+}();
+
+}  // namespace

@@ -7,8 +7,9 @@
 #include <cstdint>
 
 // Font numbers of the standard fonts in the current document; -1 when not
-// defined. Set by InitStandardFonts, which runs whenever a document becomes
-// current, is created or upgraded, and when the default fonts change.
+// defined. Set by InitStandardFonts, which runs when a document is read,
+// created or upgraded and when the default fonts change; each document keeps
+// its own while another is current (StandardFontsFollowDocument).
 extern int16_t SystemFont;
 extern int16_t SerifFont;
 extern int16_t SansSerifFont;
@@ -26,6 +27,13 @@ extern int16_t MusicFontTwin;
 // Defines the standard fonts the current document lacks and sets the
 // globals; answers the number of font definitions added.
 int32_t InitStandardFonts();
+// The globals are numbers of the current document's table, kept with it
+// while another document is current: leaving `left` (0: no document) for
+// `entered` keeps those of the one left and brings back those of the one
+// entered, or none (-1, sizes 0) for a document that never resolved them.
+// The record database calls these as documents change and close.
+void StandardFontsFollowDocument(int16_t left, int16_t entered);
+void ForgetStandardFontsOfDocument(int16_t document);
 // The fonts of a new document: the music font from the settings (default
 // "Cambrel", 24 points), the smart-shape defaults that go with it, the
 // standard fonts and the default-font table.

@@ -80,6 +80,9 @@ bool EntryNotes::operator==(const EntryNotes& other) const
 
 void EntryNotes::Resize(int32_t n)
 {
+    // A count from anywhere (a file's bytes included) is one of 0..12: below
+    // none is none, never a negative count or a copy of a negative length.
+    n = std::clamp<int32_t>(n, 0, kMaxEntryNotes);
     if (n == count)
         return;
     if (n <= kInPlace) {
@@ -106,6 +109,7 @@ void EntryNotes::Resize(int32_t n)
 
 void EntryNotes::Assign(const ENOTE* from, int32_t n)
 {
+    n = std::clamp<int32_t>(n, 0, kMaxEntryNotes);
     if (n <= kInPlace) {
         Release();
         std::copy(from, from + n, room);

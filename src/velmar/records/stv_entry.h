@@ -40,9 +40,11 @@ public:
     const ENOTE& operator[](int32_t i) const { return Data()[i]; }
     bool operator==(const EntryNotes& other) const;
 
-    // n notes (0..kMaxEntryNotes): the first ones kept, new ones zero.
+    // n notes: the first ones kept, new ones zero. A count below 0 gives
+    // none and one above kMaxEntryNotes gives kMaxEntryNotes.
     void Resize(int32_t n);
-    // The n notes (0..kMaxEntryNotes) at `from`, which are not these.
+    // The n notes at `from`, which are not these; n is taken into
+    // 0..kMaxEntryNotes as by Resize.
     void Assign(const ENOTE* from, int32_t n);
 
     static constexpr int32_t kInPlace = 4;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "velmar/records/enote.h"
@@ -162,6 +163,56 @@ TEST(EntryNotesInPlace, TheBlocksOfAnEntryCarryItsNotesBackAndForth)
         EXPECT_EQ(record.noteCount, n);
         for (int32_t i = 0; i < kMaxEntryNotes; ++i)
             EXPECT_TRUE(record.notes[i] == (i < n ? NoteOf(n + 11, i) : ENOTE{0, 0})) << n << " " << i;
+    }
+}
+
+// The notes alone, as any holder of them uses them: a count below 0 leaves
+// none (never a negative count, nor a copy of a negative length out of a
+// block) and one above twelve keeps twelve, from the room and from a block.
+TEST(EntryNotesInPlace, TheNotesThemselvesTakeACountBelowNoneAsNoneAndAboveTwelveAsTwelve)
+{
+    ENOTE from[kMaxEntryNotes];
+    for (int32_t i = 0; i < kMaxEntryNotes; ++i)
+        from[i] = NoteOf(4, i);
+    for (int32_t had : {0, 3, 4, 7, 12}) {
+        for (int32_t n : {-1, -4, -5, -13, -32768, 13, 40}) {
+            const int32_t kept = n < 0 ? 0 : kMaxEntryNotes;
+            EntryNotes resized;
+            resized.Assign(from, had);
+            resized.Resize(n);
+            ASSERT_EQ(resized.Size(), kept) << had << " " << n;
+            EXPECT_EQ(resized.Empty(), kept == 0) << had << " " << n;
+            for (int32_t i = 0; i < kept; ++i)
+                EXPECT_TRUE(resized[i] == (i < had ? from[i] : ENOTE{0, 0})) << had << " " << n << " " << i;
+            EntryNotes assigned;
+            assigned.Assign(from, had);
+            assigned.Assign(from, n);
+            ASSERT_EQ(assigned.Size(), kept) << had << " " << n;
+            for (int32_t i = 0; i < kept; ++i)
+                EXPECT_TRUE(assigned[i] == from[i]) << had << " " << n << " " << i;
+            // Either goes on growing and shrinking as notes of that count.
+            resized.Resize(5);
+            EXPECT_EQ(resized.Size(), 5);
+            assigned.Resize(2);
+            EXPECT_EQ(assigned.Size(), 2);
+        }
+    }
+}
+
+// A file's entry block may give any count: below 0 it carries no notes.
+TEST(EntryNotesInPlace, AnEntryBlockWithACountBelowNoneReadsAsAnEntryWithoutNotes)
+{
+    for (int16_t count : {int16_t(-1), int16_t(-2), int16_t(-12), int16_t(-32768)}) {
+        EntryBlockData withCount;
+        ASSERT_TRUE(EntryWith(0, 6).WriteBlock(0, withCount));
+        // The count is the word at byte 18 of a first block.
+        constexpr int32_t at = 18;
+        std::memcpy(withCount + at, &count, sizeof count);
+        const StvEntry read(withCount);
+        EXPECT_EQ(read.GetNoteCount(), 0) << count;
+        EXPECT_EQ(read.GetNotes(), nullptr) << count;
+        EXPECT_EQ(read.CountBlocks(), 1) << count;
+        EXPECT_EQ(read.prevEntry, 6) << count;
     }
 }
 

@@ -13,6 +13,11 @@
 #include "fake_hard_context.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_document.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/graphics/font_annotation.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/records/font_table.h"
 #include "velmar/graphics/context_font_state.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
@@ -128,6 +133,67 @@ TEST_F(FontCache, DesignMetricsGiveTheVerticalMetricsInVvpu)
     // The advance of a single-byte character comes from the design widths.
     EXPECT_EQ(state.GetCharAdvance('W', nullptr, nullptr), state.designMetrics.widths['W']);
     EXPECT_FALSE(context.RealizeFont());  // the key still matches
+}
+
+// The annotation a head found is the one named after its face for as long
+// as the list holds it there; a list given other contents (another font's
+// annotation at that index) sends the head to look again.
+TEST_F(FontCache, AHeadReadsItsFacesAnnotationAfterTheListIsGivenOtherContents)
+{
+    const FontAnnotationList keptList(GetFontAnnotations());
+    const FONTSPEC keptMusicFont = DefaultFonts[0];
+    DefaultFonts[0].fontId = 0;
+    // The document's own table names font 1, as the annotation lookup reads it.
+    FONTINFO info;
+    info.encoding = 0x2000;
+    ASSERT_TRUE(SaveOtherRecord(kFontTableTag, uint16_t(kAnsiFont), 0, &info));
+    SaveOtherString(kFontTableTag, uint16_t(kAnsiFont), 1, "DejaVu Sans");
+    const auto annotationName = [](int32_t index) {
+        const FontAnnotationList& list = GetFontAnnotations();
+        return index >= 0 && index < list.GetCount() ? std::string(list.GetItems()[index].name) : std::string("<none>");
+    };
+
+    // A resolution of its own: a head no other test made.
+    FontDeviceContext context(113);
+    CONTEXTFONTSTATE& state = context.fontState;
+    state.SetFont(FONTSPEC{kAnsiFont, 12, 0});
+    ASSERT_TRUE(context.RealizeFont());
+    const int32_t found = state.annotationIndex;
+    EXPECT_EQ(annotationName(found), "DejaVu Sans");
+
+    // Another font's annotation now sits at that index, the face's own after it.
+    FontAnnotationList other;
+    for (int32_t i = 0; i < found; ++i)
+        other.Append(FontAnnotation(("Filler " + std::to_string(i)).c_str()));
+    FontAnnotation music("Cambrel");
+    music.entries['A'].topAdjust = 214 * 64;
+    other.Append(music);
+    FontAnnotation own("DejaVu Sans");
+    own.entries['A'].topAdjust = 3 * 64;
+    other.Append(own);
+    GetFontAnnotations().Assign(other);
+
+    state.SetFont(FONTSPEC{kAnsiFont, 14, 0});
+    ASSERT_TRUE(context.RealizeFont());
+    EXPECT_EQ(state.annotationIndex, found + 1);
+    EXPECT_EQ(annotationName(state.annotationIndex), "DejaVu Sans");
+    FontCharAnnotation entry;
+    ASSERT_TRUE(GetFontAnnotations().GetCharAnnotationByFontId(kAnsiFont, 'A', &entry, state.annotationIndex));
+    EXPECT_EQ(entry.topAdjust, 3 * 64);
+    EXPECT_EQ(GetFontAnnotations().GetCount(), found + 2) << "found, not added";
+
+    // A list that lost the index altogether is looked in again as well.
+    GetFontAnnotations().Assign(FontAnnotationList());
+    state.SetFont(FONTSPEC{kAnsiFont, 16, 0});
+    ASSERT_TRUE(context.RealizeFont());
+    EXPECT_EQ(state.annotationIndex, 0);
+    EXPECT_EQ(annotationName(state.annotationIndex), "DejaVu Sans");
+
+    GetFontAnnotations().Assign(keptList);
+    state.SetFont(FONTSPEC{kAnsiFont, 12, 0});
+    ASSERT_TRUE(context.RealizeFont());
+    EXPECT_EQ(state.annotationIndex, found);
+    DefaultFonts[0] = keptMusicFont;
 }
 
 TEST_F(FontCache, OneHeadPerFaceAndOneSizePerPointSizeAndEscapement)

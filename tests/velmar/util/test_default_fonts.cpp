@@ -12,7 +12,11 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/smart_shape_defaults.h"
 #include "velmar/settings/settings_access.h"
+#include "support/standard_font_numbers.h"
+#include "velmar/chords/fret_style.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/document_table.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
@@ -343,6 +347,152 @@ TEST_F(FontDefaults, StandardFontsWithoutADocumentAreNone)
     EXPECT_EQ(MenuFont, -1);
     EXPECT_EQ(MusicFontTwin, -1);
     CurrentDocumentNumber = kDocument;
+}
+
+// ---- Standard fonts of the documents a session opens -------------------------
+
+// Documents made and closed as a session makes them, with the standard font
+// numbers the test found put back afterwards.
+class StandardFontsOfDocuments : public FontDefaults {
+protected:
+    void SetUp() override
+    {
+        FontDefaults::SetUp();
+        ResetDocumentTable();
+        // No document current, none resolved, as at start-up (a test before
+        // may have set them with no document current).
+        StandardFontNumbers::Forget();
+    }
+    void TearDown() override
+    {
+        ResetDocumentTable();
+        FontDefaults::TearDown();
+        kept.PutBack();
+    }
+    // A document whose standard fonts are resolved after `padding` fonts of
+    // its own, so that its numbers are not those of another document.
+    int16_t ScoreWithStandardFonts(int16_t padding)
+    {
+        const int32_t document = NewDocument();
+        EXPECT_GT(document, 0);
+        Store(0, "Cambrel");
+        for (int16_t i = 1; i <= padding; ++i)
+            Store(i, ("Padding " + std::to_string(i)).c_str());
+        InitStandardFonts();
+        EXPECT_GT(SerifFont, padding);
+        EXPECT_EQ(Name(SerifFont), "Times New Roman");
+        return int16_t(document);
+    }
+    static void ExpectNone(const char* where)
+    {
+        EXPECT_EQ(SystemFont, -1) << where;
+        EXPECT_EQ(SerifFont, -1) << where;
+        EXPECT_EQ(SansSerifFont, -1) << where;
+        EXPECT_EQ(FretboardFont, -1) << where;
+        EXPECT_EQ(FretboardSize, 0) << where;
+        EXPECT_EQ(LabelFont, -1) << where;
+        EXPECT_EQ(MenuFont, -1) << where;
+        EXPECT_EQ(MenuFontSize, 0) << where;
+        EXPECT_EQ(MusicFontTwin, -1) << where;
+    }
+    static void ExpectSame(const StandardFontNumbers& a, const StandardFontNumbers& b, const char* where)
+    {
+        EXPECT_EQ(a.system, b.system) << where;
+        EXPECT_EQ(a.serif, b.serif) << where;
+        EXPECT_EQ(a.sansSerif, b.sansSerif) << where;
+        EXPECT_EQ(a.fretboard, b.fretboard) << where;
+        EXPECT_EQ(a.fretboardSize, b.fretboardSize) << where;
+        EXPECT_EQ(a.label, b.label) << where;
+        EXPECT_EQ(a.menu, b.menu) << where;
+        EXPECT_EQ(a.menuSize, b.menuSize) << where;
+        EXPECT_EQ(a.musicTwin, b.musicTwin) << where;
+    }
+
+    const StandardFontNumbers kept;
+};
+
+TEST_F(StandardFontsOfDocuments, ANewDocumentAfterAClosedScoreTakesNoneOfTheScoresNumbers)
+{
+    const int16_t score = ScoreWithStandardFonts(7);
+    const int16_t serif = SerifFont;
+    CloseDocument(score);
+    ExpectNone("no document is current");
+
+    const int32_t fresh = NewDocument();
+    ASSERT_GT(fresh, 0);
+    EXPECT_FALSE(FontExists(serif)) << "the closed score's serif number is no font of the new document";
+    ExpectNone("a new document has resolved none");
+    // Resolved in the new document, they are numbers of its own table.
+    Store(0, "Cambrel");
+    InitStandardFonts();
+    EXPECT_EQ(Name(SerifFont), "Times New Roman");
+    EXPECT_LT(SerifFont, serif);
+    EXPECT_EQ(Name(FretboardFont), "Alcora");
+    CloseDocument(int16_t(fresh));
+}
+
+TEST_F(StandardFontsOfDocuments, EachOpenScoreKeepsItsOwnNumbersWhileAnotherIsCurrent)
+{
+    const int16_t first = ScoreWithStandardFonts(2);
+    const StandardFontNumbers ofFirst;
+    const int16_t second = ScoreWithStandardFonts(9);
+    const StandardFontNumbers ofSecond;
+    ASSERT_NE(ofFirst.serif, ofSecond.serif);
+
+    SetCurrentDocument(first);
+    ExpectSame(StandardFontNumbers(), ofFirst, "back in the first score");
+    EXPECT_EQ(Name(SerifFont), "Times New Roman");
+    SetCurrentDocument(second);
+    ExpectSame(StandardFontNumbers(), ofSecond, "back in the second score");
+    SetCurrentDocument(0);
+    ExpectNone("no document is current");
+    SetCurrentDocument(first);
+    ExpectSame(StandardFontNumbers(), ofFirst, "the first score after none");
+
+    // Closing the other score keeps the current one's; closing the current
+    // one leaves none, and the number it had starts a later document clean.
+    CloseDocument(second);
+    ExpectSame(StandardFontNumbers(), ofFirst, "the second score closed");
+    CloseDocument(first);
+    ExpectNone("both closed");
+    const int32_t again = NewDocument();
+    EXPECT_EQ(again, first);
+    ExpectNone("a new document under a closed score's number");
+    CloseDocument(int16_t(again));
+}
+
+// What a score stores from them is a font of its own: a fretboard style made
+// in the first score after the second was opened names the first score's
+// serif font, in the style as saved and read back.
+TEST_F(StandardFontsOfDocuments, AFretboardStyleMadeBackInTheFirstScoreNamesItsOwnSerifFont)
+{
+    const int16_t first = ScoreWithStandardFonts(2);
+    const int16_t serif = SerifFont;
+    const int16_t second = ScoreWithStandardFonts(9);
+    ASSERT_NE(SerifFont, serif);
+    SetCurrentDocument(first);
+
+    FretStyle made;
+    made.SetDefaults();
+    ASSERT_TRUE(made.SaveAs(1, true));
+    const FretStyle read(1);
+    EXPECT_EQ(read.GetFretNumFont().fontId, serif);
+    EXPECT_EQ(read.GetFingNumFont().fontId, serif);
+    EXPECT_EQ(Name(read.GetFretNumFont().fontId), "Times New Roman");
+    CloseDocument(second);
+    CloseDocument(first);
+}
+
+// A table reset while a score had numbers kept gives the next document none.
+TEST_F(StandardFontsOfDocuments, ADocumentAfterTheTableIsResetTakesNoNumbersKeptBefore)
+{
+    const int16_t first = ScoreWithStandardFonts(3);
+    ScoreWithStandardFonts(5);
+    ResetDocumentTable();
+    const int32_t fresh = NewDocument();
+    EXPECT_EQ(fresh, first);
+    ExpectNone("the first number again, after a reset");
+    CloseDocument(int16_t(fresh));
 }
 
 // ---- Default fonts of a new document ----------------------------------------
