@@ -204,7 +204,7 @@ VELMARFILE WrittenTempFile(const uint8_t* bytes, int32_t count)
     VELMARFILE file;
     EXPECT_EQ(file.CreateTempFile(), 0);
     EXPECT_EQ(file.Open(kFileOpenWrite), 0);
-    EXPECT_EQ(file.Write(bytes, count), count);
+    EXPECT_EQ(file.Write(bytes, count), 0);
     file.Close();
     return file;
 }

@@ -317,11 +317,16 @@ TEST_F(DocumentBody, EachPresetIsNumberedByTheFirstWordItsFileStartsWith)
         std::sort(want.begin(), want.end());
         EXPECT_EQ(ids, want);
     }
-    // An empty record names no file and is numbered 0.
+    // An empty record names no file and is numbered 0, which the walk from 0
+    // never reaches.
     GetDocumentList().ClearDocument(kDocument);
     EXPECT_EQ(ReadBlockData(FileRecord(43, ""), &ReadPresetFilesBlock), 0);
     EXPECT_TRUE(PresetFileExists(0));
-    EXPECT_EQ(CountPresets(), 1);
+    VELMARFILE empty;
+    ASSERT_TRUE(LoadPresetFile(0, &empty));
+    EXPECT_EQ(empty.GetPathLength(), 0);
+    EXPECT_EQ(empty.fileKind, 43);
+    EXPECT_EQ(CountPresets(), 0);
 }
 
 TEST_F(DocumentBody, FileRecordLengthsBeyondTheBlockAreDamaged)
