@@ -329,7 +329,7 @@ TEST(KernelCodePages, AnsiToUtf8MatchesTheWayThroughUtf16ForEveryByte)
     EXPECT_EQ(StvAnsiToUtf8(reversed), throughUtf16(reversed));
     EXPECT_EQ(StvAnsiToUtf8(""), "");
     EXPECT_EQ(StvAnsiToUtf8("/tmp/plain ascii path"), "/tmp/plain ascii path");
-    const std::string withNul("a\0\x80b", 4);
+    const std::string withNul("a\0\x80" "b", 4);
     EXPECT_EQ(StvAnsiToUtf8(withNul), std::string("a\0\xE2\x82\xAC" "b", 6));
     EXPECT_EQ(StvAnsiToUtf8("\x81\x8D\x8F\x90\x9D\xFF"), throughUtf16("\x81\x8D\x8F\x90\x9D\xFF"));
 }
