@@ -11,6 +11,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
+#include "velmar/db/file_list.h"
 #include "velmar/db/record_access_files.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/util/velmarfile.h"
@@ -131,13 +132,19 @@ ScratchDocument::~ScratchDocument()
 {
     if (document > 0) {
         SetCurrentDocument(int16_t(document));
+        // The close deletes the document's own kept copies itself; only the
+        // files its lists merely name are deleted here.
         VELMARFILE kept;
         uint16_t id = 0;
-        while (NextGraphicFile(&kept, &id))
-            kept.Delete();
+        while (NextGraphicFile(&kept, &id)) {
+            if (!IsKeptFileOf(kept.GetPath(), int16_t(document)))
+                kept.Delete();
+        }
         id = 0;
-        while (NextPresetFile(&kept, &id))
-            kept.Delete();
+        while (NextPresetFile(&kept, &id)) {
+            if (!IsKeptFileOf(kept.GetPath(), int16_t(document)))
+                kept.Delete();
+        }
         CloseDocument(int16_t(document));
     }
     StvClearMessageBoxLog();

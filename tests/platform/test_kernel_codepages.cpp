@@ -311,6 +311,29 @@ TEST(KernelCodePages, SharedHelpersAgreeWithTheWin32Functions)
     EXPECT_EQ(StvWideLength(nullptr), 0u);
 }
 
+// The byte-by-byte conversion to UTF-8 gives what going through UTF-16 gives,
+// for every byte, alone, after ASCII, in runs and with a NUL inside.
+TEST(KernelCodePages, AnsiToUtf8MatchesTheWayThroughUtf16ForEveryByte)
+{
+    const auto throughUtf16 = [](std::string_view ansi) { return StvUtf16ToUtf8(StvAnsiToUtf16(ansi)); };
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        const std::string alone(1, char(b));
+        EXPECT_EQ(StvAnsiToUtf8(alone), throughUtf16(alone)) << b;
+        const std::string afterAscii = "C:\\Temp\\stv" + alone + "x.tmp";
+        EXPECT_EQ(StvAnsiToUtf8(afterAscii), throughUtf16(afterAscii)) << b;
+        all.push_back(char(b));
+    }
+    EXPECT_EQ(StvAnsiToUtf8(all), throughUtf16(all));
+    std::string reversed(all.rbegin(), all.rend());
+    EXPECT_EQ(StvAnsiToUtf8(reversed), throughUtf16(reversed));
+    EXPECT_EQ(StvAnsiToUtf8(""), "");
+    EXPECT_EQ(StvAnsiToUtf8("/tmp/plain ascii path"), "/tmp/plain ascii path");
+    const std::string withNul("a\0\x80" "b", 4);
+    EXPECT_EQ(StvAnsiToUtf8(withNul), std::string("a\0\xE2\x82\xAC" "b", 6));
+    EXPECT_EQ(StvAnsiToUtf8("\x81\x8D\x8F\x90\x9D\xFF"), throughUtf16("\x81\x8D\x8F\x90\x9D\xFF"));
+}
+
 TEST(KernelCodePages, SharedHelpersServeTheAAndWFormsAlike)
 {
     EXPECT_EQ(StvToUtf16(std::string_view("caf\xE9")), u"caf\u00E9");

@@ -475,7 +475,19 @@ std::string StvUtf16ToAnsi(std::u16string_view utf16, bool* usedDefault, char de
 
 std::string StvAnsiToUtf8(std::string_view ansi)
 {
-    return StvUtf16ToUtf8(StvAnsiToUtf16(ansi));
+    // Each Windows-1252 byte is one character of the basic plane and never a
+    // surrogate, so it converts by itself, with no UTF-16 text between; the
+    // ASCII bytes (every byte of most paths) stand for themselves.
+    size_t ascii = 0;
+    while (ascii < ansi.size() && static_cast<unsigned char>(ansi[ascii]) < 0x80)
+        ++ascii;
+    std::string out(ansi.substr(0, ascii));
+    if (ascii == ansi.size())
+        return out;
+    out.reserve(ansi.size() + (ansi.size() - ascii) * 2);
+    for (const char c : ansi.substr(ascii))
+        AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
+    return out;
 }
 
 // ---- The Win32 functions ----

@@ -230,6 +230,15 @@ bool IsKeptFile(const char* path)
     return path && TheKeptFiles().documents.count(path) != 0;
 }
 
+bool IsKeptFileOf(const char* path, int16_t document)
+{
+    if (!path)
+        return false;
+    const std::map<std::string, int16_t>& documents = TheKeptFiles().documents;
+    const auto it = documents.find(path);
+    return it != documents.end() && it->second == document;
+}
+
 bool DeleteKeptFile(const char* path)
 {
     if (!IsKeptFile(path))

@@ -96,6 +96,9 @@ bool DeleteFileListEntry(FileList& list, uint16_t number);
 // merely name (a caller's own) are never deleted here.
 void NoteKeptFile(const char* path, int16_t document);
 bool IsKeptFile(const char* path);
+// Whether the path is a kept file noted with that document, so that closing
+// the document deletes it.
+bool IsKeptFileOf(const char* path, int16_t document);
 // Deletes a kept file from disk and forgets it; false, nothing deleted, for a
 // path that is not a kept file.
 bool DeleteKeptFile(const char* path);

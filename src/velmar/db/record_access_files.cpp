@@ -68,7 +68,9 @@ using KeptFileRegistrar = bool (*)(const VELMARFILE& kept, uint16_t* id);
 
 // Files `kept` (a file of the document's own, or one naming no file) with
 // the current document, which owns it from then on; false when it cannot.
-bool FileKeptFile(VELMARFILE& kept, KeptFileRegistrar keep, uint16_t* id)
+// `keep` is called as a KeptFileRegistrar.
+template <typename Registrar>
+bool FileKeptFile(VELMARFILE& kept, Registrar keep, uint16_t* id)
 {
     if (!keep(kept, id))
         return false;
@@ -111,7 +113,8 @@ int32_t KeepCopyOfFile(VELMARFILE* file, bool markSource, KeptFileRegistrar keep
 
 // A temporary file written for the current document is filed as it stands:
 // its bytes need no second file. It is deleted when it cannot be kept.
-int32_t KeepWrittenFile(VELMARFILE* file, KeptFileRegistrar keep, uint16_t* id)
+template <typename Registrar>
+int32_t KeepWrittenFile(VELMARFILE* file, Registrar keep, uint16_t* id)
 {
     uint16_t unwanted = 0;
     if (!id)
@@ -251,6 +254,20 @@ int32_t KeepPresetFile(VELMARFILE* file, bool markSource, uint16_t* id)
 int32_t KeepWrittenPresetFile(VELMARFILE* file, uint16_t* id)
 {
     return KeepWrittenFile(file, &AddPresetToDocument, id);
+}
+
+int32_t KeepWrittenPresetFileNumbered(VELMARFILE* file, uint16_t number, uint16_t* id)
+{
+    // As AddPresetToDocument, with the number the file's first word would
+    // give when read back.
+    const auto keep = [number](const VELMARFILE& kept, uint16_t* at) {
+        eDocList& documents = GetDocumentList();
+        if (!documents.CreatePreset(number, kept))
+            return false;
+        *at = number;
+        return true;
+    };
+    return KeepWrittenFile(file, keep, id);
 }
 
 uint16_t AddPresetFileToDocument(VELMARFILE* file, bool markSource)

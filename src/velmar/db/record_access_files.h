@@ -62,6 +62,11 @@ uint16_t NextFreeGraphicId();
 int32_t KeepPresetFile(VELMARFILE* file, bool markSource, uint16_t* id);
 // As KeepWrittenGraphicFile for a preset.
 int32_t KeepWrittenPresetFile(VELMARFILE* file, uint16_t* id);
+// The same for a file whose writer knows its first 16-bit word, `number`:
+// the bytes the file starts with (the low byte alone for a one-byte file,
+// 0 for an empty one or one naming no file), which is what reading it back
+// would give. The file is not opened again.
+int32_t KeepWrittenPresetFileNumbered(VELMARFILE* file, uint16_t number, uint16_t* id);
 // The same, answering the preset id, 0 after a failure (and for a preset
 // numbered 0).
 uint16_t AddPresetFileToDocument(VELMARFILE* file, bool markSource);

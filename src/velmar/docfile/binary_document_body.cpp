@@ -48,13 +48,19 @@ int32_t ReadBlockField(VELMARFILE& file, int32_t* remaining, int32_t size, int32
 }
 
 // Moves `length` bytes of the block into `target` (null: they are skipped).
-// Answers the first failing read or write.
-int32_t CopyBlockBytes(VELMARFILE& file, int32_t length, VELMARFILE* target)
+// Answers the first failing read or write. `leadingWord`, when given, takes
+// the first two bytes as they lie (the first alone when there is one, 0 when
+// there are none).
+int32_t CopyBlockBytes(VELMARFILE& file, int32_t length, VELMARFILE* target, uint16_t* leadingWord = nullptr)
 {
     std::vector<uint8_t> piece(size_t(std::min(std::max(length, 1), kFileCopyPiece)));
+    bool first = true;
     while (length > 0) {
         const int32_t count = std::min(length, kFileCopyPiece);
         int32_t status = file.Read(piece.data(), count);
+        if (status == 0 && first && leadingWord)
+            std::memcpy(leadingWord, piece.data(), size_t(std::min(count, int32_t(sizeof(uint16_t)))));
+        first = false;
         if (status == 0 && target)
             status = target->Write(piece.data(), count);
         if (status != 0)
@@ -88,9 +94,12 @@ FileRecord ReadRecordLength(VELMARFILE& file, int32_t* remaining, int32_t* lengt
 // into a new temporary file of their own, `record`, with the type word as its
 // kind; a failed write is Failed with its status, and the file goes again. An
 // empty record writes nothing: `record` then names no file (only its kind is
-// set), so it costs no file on disk.
-FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& record, int32_t* status)
+// set), so it costs no file on disk. `leadingWord` takes the record's first
+// two bytes (see CopyBlockBytes): the word reading its file back would give.
+FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& record, int32_t* status,
+                          uint16_t* leadingWord)
 {
+    *leadingWord = 0;
     int32_t type = 0;
     *status = ReadBlockField(file, remaining, 2, &type);
     if (*status != 0)
@@ -107,7 +116,7 @@ FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& reco
         return FileRecord::Failed;
     *status = record.Open(kFileOpenWrite);
     if (*status == 0) {
-        *status = CopyBlockBytes(file, length, &record);
+        *status = CopyBlockBytes(file, length, &record, leadingWord);
         const int32_t closed = record.Close();
         if (*status == 0)
             *status = closed;
@@ -131,7 +140,19 @@ FileRecord SkipSecondForm(VELMARFILE& file, int32_t* remaining, int32_t* status)
     return *status == 0 ? FileRecord::Read : FileRecord::Failed;
 }
 
-typedef int32_t (*KeepFile)(VELMARFILE* file, uint16_t* id);
+// Keeps a record's file; `leadingWord` is its first word as read back.
+typedef int32_t (*KeepFile)(VELMARFILE* file, uint16_t leadingWord, uint16_t* id);
+
+int32_t KeepGraphicRecord(VELMARFILE* file, uint16_t, uint16_t* id)
+{
+    return KeepWrittenGraphicFile(file, id);
+}
+
+// A preset's number is its file's first word, known here as it was written.
+int32_t KeepPresetRecord(VELMARFILE* file, uint16_t leadingWord, uint16_t* id)
+{
+    return KeepWrittenPresetFileNumbered(file, leadingWord, id);
+}
 
 // The graphic and preset blocks: records of the first form, and in the
 // graphic block each followed by one of the second form, whose bytes are
@@ -150,12 +171,13 @@ int32_t ReadFileBlock(VELMARFILE& file, int32_t dataLength, bool withSecondForm,
     int32_t remaining = dataLength;
     while (remaining > 0) {
         VELMARFILE record;
-        if (ReadFileRecord(file, &remaining, record, &status) != FileRecord::Read)
+        uint16_t leadingWord = 0;
+        if (ReadFileRecord(file, &remaining, record, &status, &leadingWord) != FileRecord::Read)
             break;
         const FileRecord skipped = withSecondForm && remaining > 0 ? SkipSecondForm(file, &remaining, &status)
                                                                    : FileRecord::Read;
         uint16_t id = 0;
-        const int32_t kept = keep(&record, &id);
+        const int32_t kept = keep(&record, leadingWord, &id);
         if (status == 0)
             status = kept;
         if (status != 0 || skipped != FileRecord::Read)
@@ -248,12 +270,12 @@ bool ReadBlockChain(SectionReadContext& context, int32_t firstBlock, int32_t* st
 
 int32_t ReadGraphicFilesBlock(VELMARFILE& file, int32_t dataLength)
 {
-    return ReadFileBlock(file, dataLength, true, &KeepWrittenGraphicFile);
+    return ReadFileBlock(file, dataLength, true, &KeepGraphicRecord);
 }
 
 int32_t ReadPresetFilesBlock(VELMARFILE& file, int32_t dataLength)
 {
-    return ReadFileBlock(file, dataLength, false, &KeepWrittenPresetFile);
+    return ReadFileBlock(file, dataLength, false, &KeepPresetRecord);
 }
 
 int32_t ReadWorksheetBlock(VELMARFILE& file, int32_t dataLength)

@@ -10,6 +10,9 @@
 #include "velmar/db/document_vi_presets.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
+#include "velmar/db/file_list.h"
+#include "velmar/db/record_access_files.h"
+#include "velmar/util/velmarfile.h"
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/view/current_selection.h"
@@ -191,6 +194,80 @@ TEST_F(DocumentSwitching, TheSelectionAndItsPartTravelWithTheDocument)
     GetCurERegion(&stored, true);
     EXPECT_EQ(stored.GetStartMeas(), 7);
     EXPECT_EQ(GetCurERegionPartID(), 0);
+}
+
+namespace {
+
+// A new temporary file holding `bytes`.
+VELMARFILE WrittenTempFile(const uint8_t* bytes, int32_t count)
+{
+    VELMARFILE file;
+    EXPECT_EQ(file.CreateTempFile(), 0);
+    EXPECT_EQ(file.Open(kFileOpenWrite), 0);
+    EXPECT_EQ(file.Write(bytes, count), 0);
+    file.Close();
+    return file;
+}
+
+bool OnDisk(const VELMARFILE& file)
+{
+    return FileExists(file.GetPath());
+}
+
+}  // namespace
+
+// Closing a document deletes every graphic and preset file kept with it,
+// written ones and copies alike, and no file another document kept or a
+// caller's own file; so whoever closes a document need not delete them first.
+TEST_F(DocumentSwitching, ClosingADocumentDeletesEveryFileKeptWithItAndNoOther)
+{
+    const uint8_t picture[] = {1, 2, 3, 4, 5};
+    const uint8_t preset[] = {7, 0, 'p', 'r', 'e'};
+    ASSERT_EQ(NewDocument(), 1);
+    VELMARFILE writtenGraphic = WrittenTempFile(picture, 5);
+    uint16_t graphicId = 0;
+    ASSERT_EQ(KeepWrittenGraphicFile(&writtenGraphic, &graphicId), 0);
+    VELMARFILE writtenPreset = WrittenTempFile(preset, 5);
+    uint16_t presetId = 0;
+    ASSERT_EQ(KeepWrittenPresetFile(&writtenPreset, &presetId), 0);
+    VELMARFILE own = WrittenTempFile(picture, 5);
+    VELMARFILE copiedFrom(own);
+    uint16_t copyId = 0;
+    ASSERT_EQ(KeepGraphicFile(&copiedFrom, false, &copyId), 0);
+    VELMARFILE copy;
+    ASSERT_TRUE(LoadGraphicFile(copyId, &copy));
+    ASSERT_STRNE(copy.GetPath(), own.GetPath());
+
+    for (const VELMARFILE* kept : {&writtenGraphic, &writtenPreset, &copy}) {
+        EXPECT_TRUE(OnDisk(*kept));
+        EXPECT_TRUE(IsKeptFileOf(kept->GetPath(), 1));
+        EXPECT_FALSE(IsKeptFileOf(kept->GetPath(), 2));
+    }
+    EXPECT_FALSE(IsKeptFileOf(own.GetPath(), 1));
+    EXPECT_FALSE(IsKeptFileOf(nullptr, 1));
+
+    ASSERT_EQ(NewDocument(), 2);
+    VELMARFILE otherGraphic = WrittenTempFile(picture, 5);
+    uint16_t otherId = 0;
+    ASSERT_EQ(KeepWrittenGraphicFile(&otherGraphic, &otherId), 0);
+    EXPECT_TRUE(IsKeptFileOf(otherGraphic.GetPath(), 2));
+    EXPECT_FALSE(IsKeptFileOf(otherGraphic.GetPath(), 1));
+
+    SetCurrentDocument(1);
+    EXPECT_EQ(CloseDocument(1), 0);
+    for (const VELMARFILE* kept : {&writtenGraphic, &writtenPreset, &copy}) {
+        EXPECT_FALSE(OnDisk(*kept));
+        EXPECT_FALSE(IsKeptFile(kept->GetPath()));
+    }
+    EXPECT_TRUE(OnDisk(own));
+    EXPECT_TRUE(OnDisk(otherGraphic));
+    EXPECT_TRUE(IsKeptFileOf(otherGraphic.GetPath(), 2));
+
+    EXPECT_EQ(CloseDocument(2), 0);
+    EXPECT_FALSE(OnDisk(otherGraphic));
+    EXPECT_FALSE(IsKeptFile(otherGraphic.GetPath()));
+    EXPECT_TRUE(OnDisk(own));
+    own.Delete();
 }
 
 TEST_F(DocumentSwitching, ClosingEmptiesTheDocumentAndFreesItsRow)

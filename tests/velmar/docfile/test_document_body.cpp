@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -274,6 +275,58 @@ TEST_F(DocumentBody, PresetBlockWithTwoRecordsAddsTwoPresets)
         texts.push_back(FileText(kept));
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"alpha", "beta"}));
+}
+
+// A preset's number is the first word of its bytes as they lie, whatever the
+// container's byte order: what reading its kept file back gives, a lone byte
+// for a one-byte record and 0 for an empty one.
+TEST_F(DocumentBody, EachPresetIsNumberedByTheFirstWordItsFileStartsWith)
+{
+    const auto readBack = [](const VELMARFILE& kept) {
+        VELMARFILE reader(kept);
+        uint16_t word = 0;
+        if (reader.Open(kFileOpenRead) == 0) {
+            reader.Read(&word, int32_t(sizeof(word)));
+            reader.Close();
+        }
+        return word;
+    };
+    const std::string one("\x09", 1);
+    const std::string two("\x02\x03", 2);
+    const std::string longer("\x05\x01 and the rest", 16);
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian);
+        GetDocumentList().ClearDocument(kDocument);
+        EXPECT_EQ(ReadBlockData(Join({FileRecord(40, longer, bigEndian), FileRecord(41, one, bigEndian),
+                                      FileRecord(42, two, bigEndian)}),
+                                &ReadPresetFilesBlock, bigEndian),
+                  0);
+        uint16_t expected[3];
+        std::memcpy(&expected[0], longer.data(), 2);
+        expected[1] = 0;
+        std::memcpy(&expected[1], one.data(), 1);
+        std::memcpy(&expected[2], two.data(), 2);
+        std::vector<uint16_t> ids;
+        VELMARFILE kept;
+        for (uint16_t id = 0; NextPresetFile(&kept, &id);) {
+            ids.push_back(id);
+            EXPECT_EQ(readBack(kept), id);
+            EXPECT_EQ(kept.fileKind, id == expected[0] ? 40 : id == expected[1] ? 41 : 42);
+        }
+        std::vector<uint16_t> want(std::begin(expected), std::end(expected));
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(ids, want);
+    }
+    // An empty record names no file and is numbered 0, which the walk from 0
+    // never reaches.
+    GetDocumentList().ClearDocument(kDocument);
+    EXPECT_EQ(ReadBlockData(FileRecord(43, ""), &ReadPresetFilesBlock), 0);
+    EXPECT_TRUE(PresetFileExists(0));
+    VELMARFILE empty;
+    ASSERT_TRUE(LoadPresetFile(0, &empty));
+    EXPECT_EQ(empty.GetPathLength(), 0);
+    EXPECT_EQ(empty.fileKind, 43);
+    EXPECT_EQ(CountPresets(), 0);
 }
 
 TEST_F(DocumentBody, FileRecordLengthsBeyondTheBlockAreDamaged)
