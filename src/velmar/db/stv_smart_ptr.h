@@ -63,6 +63,10 @@ public:
             this->m_object = new T();
         return *this;
     }
+    // Takes over an object the caller has just made (never null), where a
+    // default object built first would only be overwritten.
+    struct TakeMade {};
+    StvStrictSmartPtr(TakeMade, T* made) { this->m_object = made; }
     ~StvStrictSmartPtr() override = default;
 };
 

@@ -731,13 +731,10 @@ void EntryUndoRecordList::RecordCreations(const ENTRYREC* records, int32_t n)
     bool rising = had == 0 || ImageAt(had - 1)->entryNumber < records[0].entryNumber;
     for (int32_t i = 1; rising && i < n; ++i)
         rising = records[i - 1].entryNumber < records[i].entryNumber;
-    if (n > 1 && rising && AddRunAfterLast(n)) {
-        // The images are made just now: each takes its creation whole.
-        const StvStrictSmartPtr<EntryUndoRecord>* made = GetItems() + had;
-        for (int32_t i = 0; i < n; ++i)
-            made[i]->FillCreation(records[i].entryNumber, records[i]);
+    // Each image is made with its creation whole.
+    if (n > 1 && rising &&
+        AddMadeRunAfterLast(n, [records](int32_t i) { return new EntryUndoRecord(records[i].entryNumber, records[i]); }))
         return;
-    }
     for (int32_t i = 0; i < n; ++i)
         RecordCreation(records[i].entryNumber, records[i]);
 }

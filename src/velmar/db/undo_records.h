@@ -113,6 +113,9 @@ public:
 class EntryUndoRecord {
 public:
     EntryUndoRecord() = default;
+    // The image of the creation of entry `number` as the record holds it:
+    // an image made just now that took FillCreation.
+    EntryUndoRecord(int32_t number, const ENTRYREC& record) { FillCreation(number, record); }
     EntryUndoRecord(const EntryUndoRecord&) = default;
     EntryUndoRecord& operator=(const EntryUndoRecord&) = default;
     virtual ~EntryUndoRecord() = default;
@@ -265,6 +268,12 @@ protected:
     // AddAfterLast n times over, with one growth of the list: the first of
     // the n new images, or null (nothing added) when the list cannot grow.
     Image* AddRunAfterLast(int32_t n);
+    // AddRunAfterLast of n images that `make(i)` builds (a new Image for the
+    // i-th, which the list takes over), each built once as it is to stay
+    // rather than built empty and then filled. False (nothing added) when
+    // the list cannot grow.
+    template <typename Make>
+    bool AddMadeRunAfterLast(int32_t n, Make make);
     // Where the key is or goes in the sorted list. A long edit mostly files
     // images of the newest records, whose keys sort last: those are found
     // against the last two images without a search of the whole list. A run
@@ -530,6 +539,23 @@ Image* UndoImageList<Image>::AddRunAfterLast(int32_t n)
     // the place filed last is the last image.
     NoteFiled(at + n - 1, wasEmpty);
     return this->GetItems()[at].Get();
+}
+
+template <typename Image>
+template <typename Make>
+bool UndoImageList<Image>::AddMadeRunAfterLast(int32_t n, Make make)
+{
+    const bool wasEmpty = this->count == 0;
+    const int32_t at = this->count;
+    // The storage grows as for AddRunAfterLast's insert at the end.
+    if (n < 1 || int64_t(at) + n > INT32_MAX || !this->ResizeStorage(at + n, false))
+        return false;
+    using Pointer = StvStrictSmartPtr<Image>;
+    Pointer* const items = this->GetItems();
+    for (int32_t i = 0; i < n; ++i)
+        new (items + at + i) Pointer(typename Pointer::TakeMade{}, make(i));
+    NoteFiled(at + n - 1, wasEmpty);
+    return true;
 }
 
 template <typename Image>

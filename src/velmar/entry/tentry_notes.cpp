@@ -212,6 +212,57 @@ void TENTRY::CycleGrace(bool graceCycleOption)
 
 // ---- Note ids ------------------------------------------------------------------
 
+namespace {
+
+// The lowest id no note of the entry holds, or kMaxNoteId + 1 when all are taken.
+int16_t FreeNoteId(const bool (&used)[kMaxNoteId + 1])
+{
+    int16_t id = 1;
+    while (id <= kMaxNoteId && used[id])
+        ++id;
+    return id;
+}
+
+// The notes without an id from `first` on take the free ids, each only when
+// the stored entry holds a note of its pitch and note word too, which takes
+// the id there as well (the stored entry saved for each).
+bool AssignNoteIdsKeptInStore(TENTRY& entry, int16_t first, int16_t count, bool (&used)[kMaxNoteId + 1],
+                              const KeySpec* keySpec)
+{
+    ENTRYREC stored;
+    if (!LoadEntry(entry.entryNumber, &stored))
+        return false;
+    const PitchContext storedContext(keySpec, stored);
+    const PitchContext frameContext(keySpec, entry);
+    bool changed = false;
+    for (int16_t i = first; i < count; ++i) {
+        if (NoteIdOf(entry.notes[i]) != 0)
+            continue;
+        const int16_t id = FreeNoteId(used);
+        if (id > kMaxNoteId)
+            continue;
+        // Only a note that the stored entry holds too can keep an id there.
+        const uint16_t pitch = GetNotePitchWord(entry.notes[i], frameContext);
+        ENOTE* match = nullptr;
+        for (ENOTE& candidate : stored.notes) {
+            if (GetNotePitchWord(candidate, storedContext) == pitch && candidate.noteWord == entry.notes[i].noteWord) {
+                match = &candidate;
+                break;
+            }
+        }
+        if (!match)
+            continue;
+        SetNoteId(*match, id);
+        SaveEntry(&stored);
+        SetNoteId(entry.notes[i], id);
+        used[id] = true;
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace
+
 bool TENTRY::AssignNoteIds(bool update, const KeySpec* keySpec)
 {
     const int16_t count = std::clamp<int16_t>(noteCount, 0, kMaxEntryNotes);
@@ -238,40 +289,18 @@ bool TENTRY::AssignNoteIds(bool update, const KeySpec* keySpec)
     }
     if (first < 0)
         return false;
-
-    ENTRYREC stored;
-    PitchContext storedContext;
-    PitchContext frameContext;
-    if (update) {
-        if (!LoadEntry(entryNumber, &stored))
-            return false;
-        storedContext = PitchContext(keySpec, stored);
-        frameContext = PitchContext(keySpec, *this);
-    }
+    // The stored entry and the pitch contexts are made only where the ids
+    // go to the store too: the frame's entries are given ids for every
+    // save, note by note, and need neither.
+    if (update)
+        return AssignNoteIdsKeptInStore(*this, first, count, used, keySpec);
     bool changed = false;
     for (int16_t i = first; i < count; ++i) {
         if (NoteIdOf(notes[i]) != 0)
             continue;
-        int16_t id = 1;
-        while (id <= kMaxNoteId && used[id])
-            ++id;
+        const int16_t id = FreeNoteId(used);
         if (id > kMaxNoteId)
             continue;
-        if (update) {
-            // Only a note that the stored entry holds too can keep an id there.
-            const uint16_t pitch = GetNotePitchWord(notes[i], frameContext);
-            ENOTE* match = nullptr;
-            for (ENOTE& candidate : stored.notes) {
-                if (GetNotePitchWord(candidate, storedContext) == pitch && candidate.noteWord == notes[i].noteWord) {
-                    match = &candidate;
-                    break;
-                }
-            }
-            if (!match)
-                continue;
-            SetNoteId(*match, id);
-            SaveEntry(&stored);
-        }
         SetNoteId(notes[i], id);
         used[id] = true;
         changed = true;

@@ -228,4 +228,61 @@ TEST_F(EntryRunCreation, TheImageListFilesARunAfterItsLastAsItFilesEachInTurn)
     }
 }
 
+// The list's run filings, open to the tests.
+struct OpenEntryImageList : EntryUndoRecordList {
+    using EntryUndoRecordList::AddMadeRunAfterLast;
+    using EntryUndoRecordList::AddRunAfterLast;
+};
+
+TEST_F(EntryRunCreation, AMadeRunHoldsTheImagesItsMakerBuiltAndFilesAsARunDoes)
+{
+    for (int32_t had : {0, 2, 5}) {
+        OpenEntryImageList made;
+        OpenEntryImageList plain;
+        for (int32_t i = 0; i < had; ++i) {
+            const ENTRYREC record = RecordFrom(10 + 2 * i, 1, uint16_t(i));
+            made.RecordCreation(record.entryNumber, record);
+            plain.RecordCreation(record.entryNumber, record);
+        }
+        const std::vector<ENTRYREC> run = RunOf(100, 40, 3);
+        std::vector<const EntryUndoRecord*> built;
+        ASSERT_TRUE(made.AddMadeRunAfterLast(int32_t(run.size()), [&](int32_t i) {
+            built.push_back(new EntryUndoRecord(run[size_t(i)].entryNumber, run[size_t(i)]));
+            return const_cast<EntryUndoRecord*>(built.back());
+        }));
+        ASSERT_NE(plain.AddRunAfterLast(int32_t(run.size())), nullptr);
+        for (size_t i = 0; i < run.size(); ++i)
+            plain.ImageAt(had + int32_t(i))->FillCreation(run[i].entryNumber, run[i]);
+        ASSERT_EQ(made.GetCount(), had + int32_t(run.size()));
+        EXPECT_EQ(made.GetUnusedMemory(), plain.GetUnusedMemory()) << had;
+        EXPECT_EQ(made.GetMemorySize(), plain.GetMemorySize()) << had;
+        // Each image is the very object its maker built, in order.
+        for (size_t i = 0; i < run.size(); ++i)
+            EXPECT_EQ(made.ImageAt(had + int32_t(i)), built[i]) << had << " " << i;
+        // Later images are filed as after the plain run.
+        for (int32_t number : {139, 101, 11, 140, 120}) {
+            const ENTRYREC record = RecordFrom(number, 2, 9);
+            const StvEntry entry(record);
+            made.Record(kUndoChangeDeleted, number, &entry, nullptr);
+            plain.Record(kUndoChangeDeleted, number, &entry, nullptr);
+        }
+        ASSERT_EQ(made.GetCount(), plain.GetCount()) << had;
+        for (int32_t i = 0; i < made.GetCount(); ++i) {
+            EXPECT_EQ(made.ImageAt(i)->entryNumber, plain.ImageAt(i)->entryNumber) << had << " " << i;
+            EXPECT_EQ(made.ImageAt(i)->kind, plain.ImageAt(i)->kind) << had << " " << i;
+            EXPECT_EQ(Text(made.ImageAt(i)->savedImage), Text(plain.ImageAt(i)->savedImage)) << had << " " << i;
+            EXPECT_EQ(Text(made.ImageAt(i)->newImage), Text(plain.ImageAt(i)->newImage)) << had << " " << i;
+        }
+    }
+    // Nothing to make: nothing added and the maker is never called.
+    OpenEntryImageList empty;
+    int calls = 0;
+    EXPECT_FALSE(empty.AddMadeRunAfterLast(0, [&](int32_t) {
+        ++calls;
+        return new EntryUndoRecord();
+    }));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(empty.GetCount(), 0);
+}
+
 }  // namespace entry_run_creation_test

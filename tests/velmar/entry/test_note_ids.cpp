@@ -169,6 +169,63 @@ TEST_F(StoredNoteIds, WithUpdateOnlyNotesTheStoredEntryHoldsGetIdsAndAreSaved)
     EXPECT_EQ(IdOf(missing.notes[0]), 0);
 }
 
+TEST_F(StoredNoteIds, WithoutUpdateTheStoredEntryIsNeitherReadNorWritten)
+{
+    // The stored entry of the same number holds a note without id, and a
+    // note of another pitch: without update only the frame's notes change.
+    ENTRYREC record;
+    record.entryNumber = 40;
+    record.flags = kNote;
+    record.noteCount = 2;
+    record.notes[0] = {DisplacementToPitchWord(2, 0), kNoteInUse};
+    record.notes[1] = {DisplacementToPitchWord(9, 0), kNoteInUse};
+    ASSERT_TRUE(SaveEntry(&record));
+
+    TENTRY entry = Entry({2, 5, 7, 11}, {0, 2, 0, 0});
+    entry.entryNumber = 40;
+    EXPECT_TRUE(entry.AssignNoteIds(false, nullptr));
+    EXPECT_EQ(Ids(entry), (std::vector<int16_t>{1, 2, 3, 4}));  // notes without a stored twin get ids too
+    ENTRYREC saved;
+    ASSERT_TRUE(LoadEntry(40, &saved));
+    EXPECT_EQ(IdOf(saved.notes[0]), 0);
+    EXPECT_EQ(IdOf(saved.notes[1]), 0);
+    EXPECT_FALSE(entry.AssignNoteIds(false, nullptr));
+
+    // An entry number the store does not hold changes nothing there either.
+    TENTRY loose = Entry({3, 4}, {0, 0});
+    loose.entryNumber = 41;
+    EXPECT_TRUE(loose.AssignNoteIds(false, nullptr));
+    EXPECT_EQ(Ids(loose), (std::vector<int16_t>{1, 2}));
+    EXPECT_FALSE(LoadEntry(41, &saved));
+}
+
+TEST_F(StoredNoteIds, WithUpdateTheFreeIdsGoToMatchedNotesOnlyAndEachMatchIsSaved)
+{
+    // Ids 1 and 3 are taken in the frame; of the three notes without id the
+    // first and the last have a stored twin (pitch and note word).
+    ENTRYREC record;
+    record.entryNumber = 50;
+    record.flags = kNote;
+    record.noteCount = 3;
+    record.notes[0] = {DisplacementToPitchWord(0, 0), kNoteInUse};
+    record.notes[1] = {DisplacementToPitchWord(6, 0), kNoteInUse};
+    record.notes[2] = {DisplacementToPitchWord(8, 0), kNoteInUse};
+    ASSERT_TRUE(SaveEntry(&record));
+
+    TENTRY entry = Entry({0, 1, 4, 6}, {0, 1, 3, 0});
+    entry.entryNumber = 50;
+    entry.SetNoteCount(5);
+    entry.notes[4].pitchWord = DisplacementToPitchWord(10, 0);
+    entry.notes[4].noteWord = kNoteInUse;
+    EXPECT_TRUE(entry.AssignNoteIds(true, nullptr));
+    EXPECT_EQ(Ids(entry), (std::vector<int16_t>{2, 1, 3, 4, 0}));
+    ENTRYREC saved;
+    ASSERT_TRUE(LoadEntry(50, &saved));
+    EXPECT_EQ(IdOf(saved.notes[0]), 2);
+    EXPECT_EQ(IdOf(saved.notes[1]), 4);
+    EXPECT_EQ(IdOf(saved.notes[2]), 0);
+}
+
 TEST(FindingNotes, ByPitchTheFirstNoteWithTheKeyValueAndNothingInARest)
 {
     TENTRY chord = Entry({-2, 3, 3}, {1, 2, 3});
