@@ -29,6 +29,7 @@
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/timesig.h"
@@ -121,6 +122,21 @@ bool GetClearingSlots(const EREGION& region, bool allStaves, ClearingSlotRange* 
 class NotatedStaves {
 public:
     explicit NotatedStaves(const ClearingSlotRange& range) : range_(range) {}
+    NotatedStaves() = default;
+
+    // GetClearingSlots' range taken for the walk. Every staff's slots are
+    // counted on the all-staves list read here, which the first walk would
+    // read again (nothing is written in between): it is kept for the walks.
+    bool TakeSlots(const EREGION& region, bool allStaves)
+    {
+        if (!allStaves)
+            return GetClearingSlots(region, false, &range_);
+        list_.emplace(kAllStavesIUList);
+        range_.list = kAllStavesIUList;
+        range_.top = 1;
+        range_.bottom = list_->CountSlots(kAnySlotKind);
+        return true;
+    }
 
     // Calls `visit` with the staff of each notated slot, top to bottom,
     // until a slot without staff.
@@ -206,14 +222,17 @@ void ClearStaffMeasureSpan(int16_t staff, int16_t measure, int32_t from, int32_t
 
 void ClearRegionMusic(const EREGION& region, bool allStaves, bool eraseEntries, bool placeholderFlag)
 {
-    ClearingSlotRange slots;
-    if (!GetClearingSlots(region, allStaves, &slots))
+    NotatedStaves staves;
+    if (!staves.TakeSlots(region, allStaves))
         return;
-    const bool wholeAllSlots = region.IsWholeMeasuresAllSlots();
-    NotatedStaves staves(slots);
+    // The last measure is cleared up to the region's end. A region of whole
+    // measures (on every slot or not) ends at the measure's end, which is
+    // the span's open end already, so the staff lists need not be read to
+    // tell whether it covers all slots.
+    static_assert(kEndOfMeasure == INT_MAX);
     for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
         const int32_t from = m == region.GetStartMeas() ? region.GetStartVDU() : 0;
-        const int32_t to = m == region.GetEndMeas() && !wholeAllSlots ? region.GetEndVDU() : INT_MAX;
+        const int32_t to = m == region.GetEndMeas() ? region.GetEndVDU() : INT_MAX;
         const bool allLayers = allStaves || !GetShowActiveLayerOnly();
         staves.ForEach([&](int16_t staff) {
             ClearStaffMeasureSpan(staff, m, from, to, allLayers, eraseEntries, placeholderFlag);
@@ -300,7 +319,17 @@ void DeleteRegionExpressions(const EREGION& region, const ItemSelectionFlags* fl
     int16_t top = 0, bottom = 0;
     if (!region.GetSlotRangeWithIUList(&list, &top, &bottom))
         return;
-    const bool wholeAllSlots = region.IsWholeMeasuresAllSlots();
+    // Whether the region covers all slots matters only for an expression
+    // assigned to a staff list, so the staff lists are read when the first
+    // such assignment is met. Deleting assignments touches neither the
+    // staff lists nor the pickup the answer reads: it is the same then as
+    // before the walk.
+    std::optional<bool> wholeAllSlots;
+    const auto coversAllSlots = [&] {
+        if (!wholeAllSlots)
+            wholeAllSlots = region.IsWholeMeasuresAllSlots();
+        return *wholeAllSlots;
+    };
     for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
         for (int16_t i = 0; i < CountMeasExprAssigns(m);) {
             MEASEXPRASSIGN assign;
@@ -311,7 +340,7 @@ void DeleteRegionExpressions(const EREGION& region, const ItemSelectionFlags* fl
             }
             const int16_t staff = assign.GetStaff(list, false);
             const int16_t slot = staff > 0 ? GetSlotOfStaffInMeasure(list, staff, m) : int16_t(0);
-            if (staff == 0 || slot < top || slot > bottom || (assign.staffList != 0 && !wholeAllSlots)) {
+            if (staff == 0 || slot < top || slot > bottom || (assign.staffList != 0 && !coversAllSlots())) {
                 ++i;
                 continue;
             }
@@ -540,10 +569,9 @@ void ClearStaffMeasureItems(int16_t staff, int16_t measure, const EREGION& regio
 void ClearRegionMeasureItems(const EREGION& region, bool allStaves, bool refreshFlags)
 {
     DeleteRegionExpressions(region, nullptr);
-    ClearingSlotRange slots;
-    if (!GetClearingSlots(region, allStaves, &slots))
+    NotatedStaves staves;
+    if (!staves.TakeSlots(region, allStaves))
         return;
-    NotatedStaves staves(slots);
     for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
         staves.ForEach([&](int16_t staff) { ClearStaffMeasureItems(staff, m, region); });
         MSPEC spec;

@@ -7,7 +7,11 @@ int16_t GetFirstStaffSlot(uint16_t listId)
 {
     if (!IsSpecialInstListId(listId))
         return 1;
-    const IULIST slots(listId);
+    return GetFirstStaffSlotOfReservedList(IULIST(listId));
+}
+
+int16_t GetFirstStaffSlotOfReservedList(const IULIST& slots)
+{
     for (int32_t slot = 1;; ++slot) {
         INSTUSED item;
         const int16_t staff = slots.GetInstFromSlot(slot, kAnySlotKind, &item);

@@ -309,8 +309,13 @@ bool InsertMeasures(int16_t count, int16_t position, bool updateLayout)
     MassEditSession session;
     EREGION region;
     region.SetIUList(kAllStavesIUList);
-    region.SetStart(GetFirstStaffSlot(kAllStavesIUList), last, 0);
-    region.SetEnd(CountInstSlots(kAllStavesIUList), last, kEndOfMeasure);
+    {
+        // Both ends of the region from one reading of the list: nothing is
+        // written in between.
+        const IULIST allStaves(kAllStavesIUList);
+        region.SetStart(GetFirstStaffSlotOfReservedList(allStaves), last, 0);
+        region.SetEnd(allStaves.CountSlots(kAnySlotKind), last, kEndOfMeasure);
+    }
     session.Begin(nullptr, last - at + 1);
     if (InsertMeasureRecords(count, at) != at || GetMeasSpecCount() != last + count) {
         session.End(false);

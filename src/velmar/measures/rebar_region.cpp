@@ -429,8 +429,12 @@ int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, in
                 for (int32_t i = 0, valid = CountRealEntries(frame); i < valid; ++i)
                     frame.GetEntry(i)->clef = GetClefAtPosition(staff, m, frame.GetEntry(i)->elapsed);
             DeleteLayerFrame(uint16_t(staff), uint16_t(m), frameId);
+        } else {
+            // A loaded frame's positions and durations are set above: the
+            // clefs and the frame's deletion change none of what they come
+            // from (durations, flags, entry numbers, tuplet records).
+            frame.CalcElapsedAndDurations(0);
         }
-        frame.CalcElapsedAndDurations(0);
         const int32_t used = frame.GetDuration() - startOffset;
         const bool wholeRest = CountRealEntries(frame) == 1 && frame.GetEntry(0)->notatedDuration == kWholeRestDuration;
         const bool outside = m < callerRegion.GetStartMeas() || m > callerRegion.GetEndMeas();
@@ -442,7 +446,9 @@ int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, in
             pool.AppendEntryCopy(*frame.GetEntry(i));
         pool.hasSplitSources = pool.hasSplitSources || frame.hasSplitSources;
         frame.Empty();
-        pool.CalcElapsedAndDurations(0);
+        // FlushMeasures sets the pool's positions and durations first thing
+        // when it holds music; a pool without it has none to set (and its
+        // tuplets were cleared by the last setting), so it is not set here.
         const int32_t minimum = (options.keepOverfullMeasures && !wholeRest && m != first) ? used : 0;
         out = FlushMeasures(staff, m, out, layer, pool, frame, offsetSwitch, options, minimum);
     }
@@ -488,12 +494,6 @@ bool RebeamRegion(const EREGION& region, const int16_t* pattern)
         if (item.IsNonStaffSlot())
             continue;
         for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
-            TIMESIG timeSig = StaffMeasureTimeSig(staff, m);
-            if (pattern) {
-                timeSig.beats = pattern[0];
-                timeSig.beatDuration = pattern[1];
-                timeSig.flags = uint16_t(pattern[2]);
-            }
             // The measure's holder names its layers' frames: a layer without
             // one loads nothing. Saving a layer changes only that layer's
             // frame in the holder, so what the holder said of the others
@@ -501,6 +501,14 @@ bool RebeamRegion(const EREGION& region, const int16_t* pattern)
             GFHOLD frames;
             if (!frames.Load(uint16_t(staff), uint16_t(m)))
                 continue;
+            // Only a measure with frames reads its signature (a read: taken
+            // before the layers are saved, as ever).
+            TIMESIG timeSig = StaffMeasureTimeSig(staff, m);
+            if (pattern) {
+                timeSig.beats = pattern[0];
+                timeSig.beatDuration = pattern[1];
+                timeSig.flags = uint16_t(pattern[2]);
+            }
             for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
                 if (frames.frames[layer] == 0)
                     continue;

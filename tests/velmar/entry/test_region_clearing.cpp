@@ -659,3 +659,162 @@ TEST_F(RegionClearing, SelectedItemsGoFromEveryStaffAndMeasureOfTheRegion)
 }
 
 }  // namespace region_clearing_test
+
+namespace region_clearing_test {
+
+namespace {
+
+// Notes of the given lengths as layer 0 of the staff's measure.
+void SaveStaffMusic(int16_t staff, int16_t measure, const std::vector<int16_t>& durations)
+{
+    TGRAF frame;
+    for (const int16_t duration : durations) {
+        TENTRY entry;
+        entry.notatedDuration = duration;
+        entry.flags = kEntryValid | kEntryIsNote;
+        entry.SetNoteCount(1);
+        entry.notes[0] = {0x10, kNoteInUse};
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, staff, measure, 0, nullptr, 0, false, false, 0);
+}
+
+// "N" note, "R" rest, with the position, per entry of the staff's layer 0.
+Layouts StaffLayout(int16_t staff, int16_t measure)
+{
+    TGRAF frame;
+    Layouts out;
+    if (!frame.LoadLayer(staff, uint16_t(measure), 0))
+        return out;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& e = *frame.GetEntry(i);
+        if (e.flags & kEntryValid)
+            out.push_back({(e.flags & kEntryIsNote) ? 'N' : 'R', e.elapsed});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(RegionClearing, TheLastMeasureIsClearedToTheRegionsEndOnSomeSlotsAsOnAll)
+{
+    struct Case {
+        const char* name;
+        int16_t lastSlot;
+        int32_t endVdu;
+        Layouts lastMeasure;
+        bool secondStaffCleared;
+    };
+    const Layouts untouched{{'N', 0}, {'N', 2048}};
+    const Case cases[] = {
+        {"whole measures on one slot of two", 1, INT_MAX, {}, false},
+        {"whole measures on every slot", 2, INT_MAX, {}, true},
+        {"up to beat three on one slot of two", 1, 2047, {{'R', 0}, {'N', 2048}}, false},
+        {"up to beat three on every slot", 2, 2047, {{'R', 0}, {'N', 2048}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        INSTUSED second;
+        second.inst = 2;
+        ASSERT_TRUE(second.Save(kScoreIUList, -1, false));
+        for (int16_t staff = 1; staff <= 2; ++staff)
+            for (int16_t measure = 1; measure <= 2; ++measure)
+                SaveStaffMusic(staff, measure, {2048, 2048});
+        EREGION region;
+        region.SetIUList(kScoreIUList);
+        region.SetStart(1, 1, 0);
+        region.SetEnd(c.lastSlot, 2, c.endVdu);
+        ClearRegionMusic(region, false, false, false);
+        EXPECT_TRUE(StaffLayout(1, 1).empty());
+        EXPECT_EQ(StaffLayout(1, 2), c.lastMeasure);
+        EXPECT_EQ(StaffLayout(2, 1).empty(), c.secondStaffCleared);
+        EXPECT_EQ(StaffLayout(2, 2), c.secondStaffCleared ? c.lastMeasure : untouched);
+    }
+}
+
+TEST_F(RegionClearing, AStaffListExpressionGoesOnlyWithWholeMeasuresOfEverySlotWhereverItStands)
+{
+    const uint8_t definition[12] = {1};
+    struct Case {
+        const char* name;
+        bool secondSlot;
+        std::vector<int16_t> left;
+    };
+    // Plain assignments before and after the staff-list one: the plain ones
+    // go first, whatever the answer for the staff-list one.
+    const Case cases[] = {
+        {"the region holds every slot", false, {}},
+        {"the region holds one slot of two", true, {512}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_GE(CreateOtherRecord(kTextExprDefTag, 1, definition), 0);
+        if (c.secondSlot) {
+            INSTUSED second;
+            second.inst = 2;
+            ASSERT_TRUE(second.Save(kScoreIUList, -1, false));
+        }
+        for (const int16_t position : {int16_t(0), int16_t(256)}) {
+            MEASEXPRASSIGN plain;
+            plain.dynumber = 1;
+            plain.horzVduOffLo = uint16_t(position);
+            plain.staffAssign = kStaff;
+            ASSERT_GE(plain.Save(1, -1), 0);
+        }
+        MEASEXPRASSIGN listed;
+        listed.dynumber = 1;
+        listed.horzVduOffLo = 512;
+        listed.staffAssign = kStaff;
+        listed.staffList = 3;
+        ASSERT_GE(listed.Save(1, -1), 0);
+        MEASEXPRASSIGN after;
+        after.dynumber = 1;
+        after.horzVduOffLo = 1024;
+        after.staffAssign = kStaff;
+        ASSERT_GE(after.Save(1, -1), 0);
+        DeleteRegionExpressions(Region(1, 0, 1, INT_MAX), nullptr);
+        std::vector<int16_t> left;
+        for (int16_t i = 0; i < CountMeasExprAssigns(1); ++i) {
+            MEASEXPRASSIGN assign;
+            ASSERT_TRUE(assign.Load(1, i));
+            left.push_back(int16_t(assign.horzVduOffLo));
+        }
+        EXPECT_EQ(left, c.left);
+    }
+}
+
+TEST_F(RegionClearing, ClearingForEveryStaffWalksTheAllStavesListWhateverTheRegionsSlots)
+{
+    // Staff 2 is in no slot of the region's list: only the all-staves list
+    // names it. Staff 3 is in no list and keeps everything.
+    for (const int16_t staff : {int16_t(1), int16_t(2)}) {
+        INSTUSED slot;
+        slot.inst = staff;
+        ASSERT_TRUE(slot.Save(kAllStavesIUList, -1, false));
+    }
+    for (int16_t staff = 1; staff <= 3; ++staff) {
+        for (int16_t measure = 1; measure <= 2; ++measure) {
+            SaveStaffMusic(staff, measure, {4096});
+            AddChord(staff, measure, 1024);
+        }
+    }
+    const EREGION region = Region(1, 0, 1, INT_MAX);
+    ClearRegionMusic(region, true, true, false);
+    ClearRegionMeasureItems(region, true, false);
+    for (const int16_t staff : {int16_t(1), int16_t(2)}) {
+        SCOPED_TRACE(staff);
+        EXPECT_TRUE(StaffLayout(staff, 1).empty());
+        EXPECT_TRUE(ChordPositions(staff, 1).empty());
+        EXPECT_EQ(StaffLayout(staff, 2), (Layouts{{'N', 0}}));
+        EXPECT_EQ(ChordPositions(staff, 2), (std::vector<int32_t>{1024}));
+    }
+    EXPECT_EQ(StaffLayout(3, 1), (Layouts{{'N', 0}}));
+    EXPECT_EQ(ChordPositions(3, 1), (std::vector<int32_t>{1024}));
+}
+
+}  // namespace region_clearing_test

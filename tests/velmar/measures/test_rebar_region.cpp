@@ -26,6 +26,7 @@
 #include "velmar/reports/expression_report.h"
 #include "velmar/entry/smart_shape.h"
 #include "velmar/entry/smart_shape_marks.h"
+#include "velmar/layout/tuplet_def.h"
 
 namespace rebar_region_test {
 
@@ -520,6 +521,51 @@ TEST_F(RebarMeasures, ARegionWithoutSlotsIsRefused)
 {
     EREGION region;
     EXPECT_FALSE(RebarRegion(region, TimeSigChange(0)));
+}
+
+TEST_F(RebarMeasures, ATripletKeepsItsTimingThroughTheRebarWhetherItStaysOrIsCarriedOn)
+{
+    struct Case {
+        const char* name;
+        int16_t beats;
+        int16_t halfNoteMeasure;
+    };
+    const Case cases[] = {
+        {"the measure holds it all", 4, 1},
+        {"the half note is carried into a new measure", 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // Three quarters in the time of a half, then a half note.
+        StoreScoreLayer(1, 1, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {2048, {{3}}}});
+        TGRAF stored = Layer(1);
+        stored.GetEntry(0)->flags |= kEntryStartsTuplet;
+        const int32_t first = stored.GetEntry(0)->entryNumber;
+        TupletDef triplet;
+        triplet.SetFromDurations(3072, 2048);
+        ASSERT_EQ(triplet.CreateForEntry(first), 0);
+        stored.CalcElapsedAndDurations(0);
+        SaveTGF(&stored, 1, 1, 0, nullptr, 0, false, false, 0);
+        TGRAF before = Layer(1);
+        before.CalcElapsedAndDurations(0);
+        ASSERT_EQ(before.GetEntry(3)->elapsed, 2048);
+        SetBeats(1, 1, c.beats);
+        EREGION region = Region(1, 0, 1, kEndOfMeasure);
+        ASSERT_TRUE(RebarRegion(region, TimeSigChange(kRebarStopAtRegionEnd)));
+        TGRAF after = Layer(1);
+        after.CalcElapsedAndDurations(0);
+        for (int32_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(after.GetEntry(i)->entryNumber, before.GetEntry(i)->entryNumber);
+            EXPECT_EQ(after.GetEntry(i)->elapsed, before.GetEntry(i)->elapsed);
+            EXPECT_EQ(after.GetEntry(i)->actualDuration, before.GetEntry(i)->actualDuration);
+        }
+        EXPECT_TRUE(TupletExists(first, 0));
+        EXPECT_EQ(Durations(1, c.halfNoteMeasure).back(), 2048);
+        EXPECT_EQ(Durations(1, 1).size(), c.halfNoteMeasure == 1 ? 4u : 3u);
+    }
 }
 
 }  // namespace

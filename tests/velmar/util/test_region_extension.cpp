@@ -163,8 +163,12 @@ TEST_F(RegionExtension, FirstStaffSlotSkipsTheLeadingSlotsOfReservedLists)
         {65402, 2},
         {65408, 0},                          // empty
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(GetFirstStaffSlot(c.list), c.slot) << c.list;
+        // A reserved list read by the caller gives the same slot.
+        if (IsSpecialInstListId(c.list))
+            EXPECT_EQ(GetFirstStaffSlotOfReservedList(IULIST(c.list)), c.slot) << c.list;
+    }
 }
 
 TEST_F(RegionExtension, StaffAtSlotPairReadsAnySlotKind)
