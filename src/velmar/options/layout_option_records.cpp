@@ -1,9 +1,9 @@
 #include "velmar/options/layout_option_records.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
-#include <vector>
 
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"
@@ -151,33 +151,237 @@ int16_t* BlockWords(PartsPAGEFORMAT& parts)
     return reinterpret_cast<int16_t*>(&parts);
 }
 
-void LoadOptionWords()
+// The words outside the table that a saved record holds besides its table
+// words: the page sizes, the abbreviated times, the courtesy switch, the
+// staff distances and the parts' system percent and staff height.
+enum class OtherWords : uint8_t {
+    kNone,
+    kPageHeight,        // record 28 incidence 0, words 0 and 1
+    kPageWidth,         // record 29 incidence 0, words 2 and 3
+    kAbbreviatedTimes,  // record 33 incidence 0, words 2 and 3
+    kCourtesySwitch,    // record 58 incidence 0, a bit of word 3
+    kStaffDistances,    // record 111 incidence 2, words 0 to 2
+    kPartsPercent,      // record 90 incidence 0, word 4
+    kPartsStaffHeight,  // record 107 incidence 0, word 4
+};
+
+OtherWords OtherWordsOf(uint16_t tag, int16_t incidence)
 {
-    // The table lists the words of a record together: each run of words is
-    // read from one load of its record (loading changes no record, so the
-    // words and the order they are set in are those of a load per word).
+    if (incidence == 0 && tag == 28)
+        return OtherWords::kPageHeight;
+    if (incidence == 0 && tag == 29)
+        return OtherWords::kPageWidth;
+    if (incidence == 0 && tag == 33)
+        return OtherWords::kAbbreviatedTimes;
+    if (incidence == 0 && tag == kCourtesyFlagsTag)
+        return OtherWords::kCourtesySwitch;
+    if (incidence == 2 && tag == 111)
+        return OtherWords::kStaffDistances;
+    if (incidence == 0 && tag == 90)
+        return OtherWords::kPartsPercent;
+    if (incidence == 0 && tag == 107)
+        return OtherWords::kPartsStaffHeight;
+    return OtherWords::kNone;
+}
+
+// Sets the words of `kind` in a record's words (`parts` the parts' format
+// block).
+void SetOtherOptionWords(OtherWords kind, int16_t* w, const int16_t* parts)
+{
+    switch (kind) {
+    case OtherWords::kNone:
+        break;
+    case OtherWords::kPageHeight:
+        w[0] = HighWordOf(ScorePageFormat.PageHeight);
+        w[1] = LowWordOf(ScorePageFormat.PageHeight);
+        break;
+    case OtherWords::kPageWidth:
+        w[2] = HighWordOf(ScorePageFormat.PageWidth);
+        w[3] = LowWordOf(ScorePageFormat.PageWidth);
+        break;
+    case OtherWords::kAbbreviatedTimes:
+        w[2] = AbbreviateCommonTime ? 1 : 0;
+        w[3] = AbbreviateCutTime ? 1 : 0;
+        break;
+    case OtherWords::kCourtesySwitch: {
+        const uint16_t others = uint16_t(w[3]) & uint16_t(~kCourtesyTimeSigBit);
+        w[3] = int16_t(others | (CourtesyTimeSig ? kCourtesyTimeSigBit : 0));
+        break;
+    }
+    case OtherWords::kStaffDistances:
+        w[0] = GetDefaultStaffDistance();
+        w[1] = GetStaffOption2();
+        w[2] = GetStaffOption3();
+        break;
+    case OtherWords::kPartsPercent:
+        w[4] = parts[25];
+        break;
+    case OtherWords::kPartsStaffHeight:
+        w[4] = parts[26];
+        break;
+    }
+}
+
+// A word of kOptionWords with its option's place found: every option lives
+// in static storage, so its address is the same for the whole process.
+struct PlacedWord {
+    int16_t* field;
+    int8_t word;
+    WordRule rule;
+};
+
+// A run of kOptionWords' words of one record, in the table's order, read
+// from one load of the record. `plain` when every word of the run takes any
+// stored value. `also` names the options outside the table that the same
+// load gives (the page height of record 28, the abbreviated times of 33):
+// they are no option of the table, so taking them with the run's words sets
+// the same values as a load of their own after the table's.
+struct LoadRun {
+    uint16_t tag;
+    int16_t incidence;
+    uint16_t first;
+    uint16_t end;
+    bool plain;
+    OtherWords also;
+};
+
+// Each option record that holds layout options is read and stored once with
+// all of its words (a word at a time read, compared and stored a record of
+// six options six times in every option round), in tag and incidence order,
+// so that an incidence is stored before a later one of its record is read.
+// Its table words are `first` to `end` of the plan's saved words, in the
+// table's order.
+struct SavedRecord {
+    uint16_t tag;
+    int16_t incidence;
+    OtherWords other;
+    uint16_t first;
+    uint16_t end;
+};
+
+// The walks of the option rounds over kOptionWords, worked out once: the
+// tables are fixed and every option round of every document walks them, so
+// no round looks up an option's place, groups words by record or tells a
+// record's other words by tag again. Fixed arrays: the plan takes no heap.
+constexpr size_t kTableWords = std::size(kOptionWords);
+constexpr size_t kOtherWordRecordCount = 7;
+struct LayoutWordPlan {
+    std::array<PlacedWord, kTableWords> loadWords{};
+    std::array<LoadRun, kTableWords> loadRuns{};
+    size_t loadRunCount = 0;
+    // The page height and the abbreviated times load apart only when no run
+    // of the table reads their record.
+    bool pageHeightApart = true;
+    bool abbreviatedTimesApart = true;
+    std::array<PlacedWord, kTableWords> savedWords{};
+    std::array<SavedRecord, kTableWords + kOtherWordRecordCount> savedRecords{};
+    size_t savedRecordCount = 0;
+};
+
+LayoutWordPlan MakeLayoutWordPlan()
+{
+    LayoutWordPlan plan;
+    const auto place = [](const OptionWord& option) { return PlacedWord{option.field(), option.word, option.rule}; };
+    // The loads: the table lists the words of a record together, and each
+    // run of them is read from one load of its record (loading changes no
+    // record, so the words and the order they are set in are those of a
+    // load per word).
+    uint16_t loadWords = 0;
     const OptionWord* const end = std::end(kOptionWords);
     for (const OptionWord* run = std::begin(kOptionWords); run != end;) {
         const OptionWord* runEnd = run + 1;
         while (runEnd != end && runEnd->tag == run->tag && runEnd->incidence == run->incidence)
             ++runEnd;
-        int16_t w[kWords];
-        if (LoadLayoutOptionWords(run->tag, run->incidence, w)) {
-            for (const OptionWord* option = run; option != runEnd; ++option) {
-                const int16_t value = w[option->word];
-                if (option->rule == kTakeNonZero && value == 0)
-                    continue;
-                *option->field() = option->rule == kZeroIsStaffHeight && value == 0 ? kDefaultStaffHeight : value;
-            }
+        LoadRun loadRun{run->tag, run->incidence, loadWords, 0, true, OtherWords::kNone};
+        const OtherWords other = OtherWordsOf(run->tag, run->incidence);
+        bool taken = false;
+        for (size_t r = 0; r < plan.loadRunCount; ++r)
+            taken = taken || plan.loadRuns[r].also == other;
+        if (!taken && (other == OtherWords::kPageHeight || other == OtherWords::kAbbreviatedTimes)) {
+            loadRun.also = other;
+            (other == OtherWords::kPageHeight ? plan.pageHeightApart : plan.abbreviatedTimesApart) = false;
         }
+        for (const OptionWord* option = run; option != runEnd; ++option) {
+            plan.loadWords[loadWords++] = place(*option);
+            loadRun.plain = loadRun.plain && option->rule == kTakeAny;
+        }
+        loadRun.end = loadWords;
+        plan.loadRuns[plan.loadRunCount++] = loadRun;
         run = runEnd;
     }
+    // The saves: every record of the table and of the other words, once.
+    struct RecordKey {
+        uint16_t tag;
+        int16_t incidence;
+        bool operator<(const RecordKey& other) const
+        {
+            return tag != other.tag ? tag < other.tag : incidence < other.incidence;
+        }
+        bool operator==(const RecordKey& other) const = default;
+    };
+    constexpr RecordKey kOtherWordRecords[kOtherWordRecordCount] = {
+        {28, 0}, {29, 0}, {33, 0}, {kCourtesyFlagsTag, 0}, {111, 2}, {90, 0}, {107, 0}};
+    std::array<RecordKey, kTableWords + kOtherWordRecordCount> keys{};
+    size_t keyCount = 0;
+    for (const OptionWord& option : kOptionWords)
+        keys[keyCount++] = {option.tag, option.incidence};
+    for (const RecordKey& key : kOtherWordRecords)
+        keys[keyCount++] = key;
+    std::sort(keys.begin(), keys.begin() + keyCount);
+    keyCount = size_t(std::unique(keys.begin(), keys.begin() + keyCount) - keys.begin());
+    uint16_t savedWords = 0;
+    for (size_t k = 0; k < keyCount; ++k) {
+        const RecordKey& key = keys[k];
+        SavedRecord record{key.tag, key.incidence, OtherWordsOf(key.tag, key.incidence), savedWords, 0};
+        for (const OptionWord& option : kOptionWords)
+            if (option.tag == key.tag && option.incidence == key.incidence)
+                plan.savedWords[savedWords++] = place(option);
+        record.end = savedWords;
+        plan.savedRecords[plan.savedRecordCount++] = record;
+    }
+    return plan;
+}
+
+const LayoutWordPlan& LayoutWords()
+{
+    static const LayoutWordPlan plan = MakeLayoutWordPlan();
+    return plan;
+}
+
+void LoadOptionWords()
+{
+    const LayoutWordPlan& plan = LayoutWords();
+    const PlacedWord* const words = plan.loadWords.data();
+    for (size_t r = 0; r < plan.loadRunCount; ++r) {
+        const LoadRun& run = plan.loadRuns[r];
+        int16_t w[kWords];
+        if (!LoadLayoutOptionWords(run.tag, run.incidence, w))
+            continue;
+        if (run.plain) {
+            for (uint16_t i = run.first; i != run.end; ++i)
+                *words[i].field = w[words[i].word];
+        } else {
+            for (uint16_t i = run.first; i != run.end; ++i) {
+                const PlacedWord& option = words[i];
+                const int16_t value = w[option.word];
+                if (option.rule == kTakeNonZero && value == 0)
+                    continue;
+                *option.field = option.rule == kZeroIsStaffHeight && value == 0 ? kDefaultStaffHeight : value;
+            }
+        }
+        if (run.also == OtherWords::kPageHeight) {
+            ScorePageFormat.PageHeight = Join(w[0], w[1]);
+        } else if (run.also == OtherWords::kAbbreviatedTimes) {
+            AbbreviateCommonTime = w[2] != 0;
+            AbbreviateCutTime = w[3] != 0;
+        }
+    }
     int16_t w[kWords];
-    if (LoadLayoutOptionWords(28, 0, w))
+    if (plan.pageHeightApart && LoadLayoutOptionWords(28, 0, w))
         ScorePageFormat.PageHeight = Join(w[0], w[1]);
     if (LoadLayoutOptionWords(29, 0, w))
         ScorePageFormat.PageWidth = Join(w[2], w[3]);
-    if (LoadLayoutOptionWords(33, 0, w)) {
+    if (plan.abbreviatedTimesApart && LoadLayoutOptionWords(33, 0, w)) {
         AbbreviateCommonTime = w[2] != 0;
         AbbreviateCutTime = w[3] != 0;
     }
@@ -190,91 +394,18 @@ void LoadOptionWords()
     }
 }
 
-// The words outside the table that a record of these tags holds: the page
-// sizes, the abbreviated times, the courtesy switch, the staff distances and
-// the parts' system percent and staff height (`parts` the parts' format
-// block).
-void SetOtherOptionWords(uint16_t tag, int16_t incidence, int16_t* w, const int16_t* parts)
-{
-    if (incidence == 0 && tag == 28) {
-        w[0] = HighWordOf(ScorePageFormat.PageHeight);
-        w[1] = LowWordOf(ScorePageFormat.PageHeight);
-    } else if (incidence == 0 && tag == 29) {
-        w[2] = HighWordOf(ScorePageFormat.PageWidth);
-        w[3] = LowWordOf(ScorePageFormat.PageWidth);
-    } else if (incidence == 0 && tag == 33) {
-        w[2] = AbbreviateCommonTime ? 1 : 0;
-        w[3] = AbbreviateCutTime ? 1 : 0;
-    } else if (incidence == 0 && tag == kCourtesyFlagsTag) {
-        const uint16_t others = uint16_t(w[3]) & uint16_t(~kCourtesyTimeSigBit);
-        w[3] = int16_t(others | (CourtesyTimeSig ? kCourtesyTimeSigBit : 0));
-    } else if (incidence == 2 && tag == 111) {
-        w[0] = GetDefaultStaffDistance();
-        w[1] = GetStaffOption2();
-        w[2] = GetStaffOption3();
-    } else if (incidence == 0 && tag == 90) {
-        w[4] = parts[25];
-    } else if (incidence == 0 && tag == 107) {
-        w[4] = parts[26];
-    }
-}
-
-// Each option record that holds layout options is read and stored once with
-// all of its words (a word at a time read, compared and stored a record of
-// six options six times in every option round), in tag and incidence order,
-// so that an incidence is stored before a later one of its record is read.
-struct SavedOptionRecord {
-    uint16_t tag;
-    int16_t incidence;
-    // The options of kOptionWords held in the record, in the table's order.
-    std::vector<const OptionWord*> options;
-};
-
-// The records and their options come from fixed tables, so the list is made
-// once: every option round of every document walks it.
-const std::vector<SavedOptionRecord>& SavedOptionRecords()
-{
-    static const std::vector<SavedOptionRecord> records = [] {
-        struct RecordKey {
-            uint16_t tag;
-            int16_t incidence;
-            bool operator<(const RecordKey& other) const
-            {
-                return tag != other.tag ? tag < other.tag : incidence < other.incidence;
-            }
-            bool operator==(const RecordKey& other) const = default;
-        };
-        constexpr RecordKey kOtherWordRecords[] = {{28, 0}, {29, 0}, {33, 0}, {kCourtesyFlagsTag, 0},
-                                                   {111, 2}, {90, 0},  {107, 0}};
-        std::vector<RecordKey> keys;
-        for (const OptionWord& option : kOptionWords)
-            keys.push_back({option.tag, option.incidence});
-        for (const RecordKey& key : kOtherWordRecords)
-            keys.push_back(key);
-        std::sort(keys.begin(), keys.end());
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        std::vector<SavedOptionRecord> list;
-        for (const RecordKey& key : keys) {
-            SavedOptionRecord record{key.tag, key.incidence, {}};
-            for (const OptionWord& option : kOptionWords)
-                if (option.tag == key.tag && option.incidence == key.incidence)
-                    record.options.push_back(&option);
-            list.push_back(std::move(record));
-        }
-        return list;
-    }();
-    return records;
-}
-
 void SaveOptionWords(const int16_t* parts)
 {
-    for (const SavedOptionRecord& record : SavedOptionRecords()) {
-        static_assert(kWords == 6);
+    static_assert(kWords == 6);
+    const LayoutWordPlan& plan = LayoutWords();
+    const PlacedWord* const placed = plan.savedWords.data();
+    for (size_t r = 0; r < plan.savedRecordCount; ++r) {
+        const SavedRecord& record = plan.savedRecords[r];
         OptionWordsUpdate update(record.tag, record.incidence);
         int16_t* words = update.Words();
-        for (const OptionWord* option : record.options)
-            words[option->word] = *option->field();
-        SetOtherOptionWords(record.tag, record.incidence, words, parts);
+        for (uint16_t i = record.first; i != record.end; ++i)
+            words[placed[i].word] = *placed[i].field;
+        SetOtherOptionWords(record.other, words, parts);
         update.Store();
     }
 }

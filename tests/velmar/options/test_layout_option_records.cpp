@@ -192,6 +192,105 @@ TEST_F(LayoutOptionRecords, EachWordOfARecordReadByTwoLoadersIsTaken)
     }
 }
 
+// Every record word the layout options load from, each a value of its own:
+// each option takes its record's word (the words of a record read together,
+// the page height and the abbreviated times with the table's words of their
+// records), and a second record of a tag is not mistaken for the first.
+TEST_F(LayoutOptionRecords, EachOptionTakesItsOwnWordOfItsOwnRecord)
+{
+    const auto value = [](uint16_t tag, int16_t incidence, int word) {
+        return int16_t(tag * 16 + incidence * 8 + word + 1);
+    };
+    const struct {
+        uint16_t tag;
+        int16_t incidence;
+    } records[] = {{15, 0}, {16, 0}, {17, 0}, {27, 0}, {28, 0}, {29, 0}, {30, 0}, {31, 0},  {32, 0},
+                   {32, 1}, {32, 2}, {33, 0}, {37, 0}, {52, 0}, {53, 0}, {55, 0}, {55, 1},  {55, 2},
+                   {56, 0}, {58, 0}, {81, 0}, {83, 0}, {90, 0}, {107, 0}, {111, 0}, {111, 1}, {111, 2}};
+    for (const auto& record : records) {
+        int16_t words[6];
+        for (int w = 0; w < 6; ++w)
+            words[w] = value(record.tag, record.incidence, w);
+        ASSERT_TRUE(SaveOtherRecord(record.tag, kOptionRecordCmper, record.incidence, words));
+    }
+    LoadLayoutOptions();
+    const struct {
+        const char* what;
+        int32_t value;
+        int32_t expected;
+    } cases[] = {
+        {"15/0 word 4", ScorePageFormat.SystemValueE, value(15, 0, 4)},
+        {"16/0 word 0", ScorePageFormat.FacingTopMargin, value(16, 0, 0)},
+        {"16/0 word 5", ScorePageFormat.FirstPageTopMargin, value(16, 0, 5)},
+        {"17/0 word 1", ScorePageFormat.FirstSystemValueB, value(17, 0, 1)},
+        {"27/0 word 5", ScorePageFormat.FirstSystemOwnValues, value(27, 0, 5)},
+        // Set by 27/0 word 4 and then by 30/0 word 4: the later load wins.
+        {"30/0 word 4", ScorePageFormat.FirstPageOwnTopMargin, value(30, 0, 4)},
+        {"31/0 word 3", ScorePageFormat.SystemValueC, value(31, 0, 3)},
+        {"28/0 word 4", TupletOption28e, value(28, 0, 4)},
+        {"28/0 words 0 and 1", ScorePageFormat.PageHeight,
+         int32_t((uint32_t(uint16_t(value(28, 0, 0))) << 16) | uint16_t(value(28, 0, 1)))},
+        {"29/0 words 2 and 3", ScorePageFormat.PageWidth,
+         int32_t((uint32_t(uint16_t(value(29, 0, 2))) << 16) | uint16_t(value(29, 0, 3)))},
+        {"32/0 word 3", ScoreTimeSigOptions.timeSpaceBefore, value(32, 0, 3)},
+        {"32/1 word 0", TimeSigOption32g, value(32, 1, 0)},
+        {"32/1 word 4", PartTimeSigOptions.timeSpaceAfter, value(32, 1, 4)},
+        {"32/2 word 1", PartTimeSigOptions.timeSymCut, value(32, 2, 1)},
+        {"33/0 word 1", GetMeasSpacingOpts().ClefSpace2, value(33, 0, 1)},
+        {"33/0 word 5", ScoreTimeSigOptions.timeSymCut, value(33, 0, 5)},
+        {"33/0 word 2", AbbreviateCommonTime, 1},
+        {"37/0 word 5", TupletOption37f, value(37, 0, 5)},
+        {"52/0 word 5", GetMeasSpacingOpts().ClefSpace3, value(52, 0, 5)},
+        {"53/0 word 2", ScorePageFormat.PagePercent, value(53, 0, 2)},
+        {"53/0 word 5", GetMeasSpacingOpts().KeySpace4, value(53, 0, 5)},
+        {"55/2 word 2", GetMeasSpacingOpts().ThirdSpace, value(55, 2, 2)},
+        {"55/2 word 3", GetMeasSpacingOpts().LastSpace, value(55, 2, 3)},
+        {"56/0 word 5", ScoreTimeSigOptions.symPlusForTimeSig, uint16_t(value(56, 0, 5))},
+        {"58/0 word 3 bit 1", CourtesyTimeSig, (value(58, 0, 3) & 2) != 0 ? 1 : 0},
+        {"81/0 word 1", TimeSigOption81b, value(81, 0, 1)},
+        {"83/0 word 0", TupletLineWidth, value(83, 0, 0)},
+        {"90/0 word 3", ScorePageFormat.SystemPercent, value(90, 0, 3)},
+        {"90/0 word 4", PartsPageFormat.format.SystemPercent, value(90, 0, 4)},
+        {"107/0 word 2", ScorePageFormat.StaffHeight, value(107, 0, 2)},
+        {"107/0 word 4", PartsPageFormat.format.StaffHeight, value(107, 0, 4)},
+        {"111/2 word 0", GetDefaultStaffDistance(), value(111, 2, 0)},
+        {"111/2 word 1", GetStaffOption2(), value(111, 2, 1)},
+        {"111/2 word 2", GetStaffOption3(), uint8_t(value(111, 2, 2))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, c.expected) << c.what;
+}
+
+// A stored zero: most words take it, the percents keep their defaults and
+// the staff height loads as the standard one.
+TEST_F(LayoutOptionRecords, AStoredZeroLoadsByItsWordsRule)
+{
+    const int16_t zeros[6] = {};
+    for (const uint16_t tag : {16, 53, 56, 90, 107})
+        ASSERT_TRUE(SaveOtherRecord(tag, kOptionRecordCmper, 0, zeros));
+    ScorePageFormat.PagePercent = 1;
+    ScorePageFormat.SystemPercent = 2;
+    ScorePageFormat.StaffHeight = 3;
+    ScorePageFormat.FacingTopMargin = 4;
+    LoadLayoutOptions();
+    const PAGEFORMAT defaults{};
+    EXPECT_EQ(ScorePageFormat.FacingTopMargin, 0);
+    EXPECT_EQ(GetMeasSpacingOpts().FrontSpace, 0);
+    EXPECT_EQ(ScorePageFormat.PagePercent, defaults.PagePercent);
+    EXPECT_EQ(ScorePageFormat.SystemPercent, defaults.SystemPercent);
+    EXPECT_EQ(ScoreTimeSigOptions.symPlusForTimeSig, uint16_t('+'));
+    EXPECT_EQ(ScorePageFormat.StaffHeight, 1536);
+
+    // Non-zero values of the same words are taken as they are.
+    const int16_t percent[6] = {0, 0, 75, 0, 0, 0};
+    ASSERT_TRUE(SaveOtherRecord(53, kOptionRecordCmper, 0, percent));
+    const int16_t height[6] = {0, 0, 1280, 0, 0, 0};
+    ASSERT_TRUE(SaveOtherRecord(107, kOptionRecordCmper, 0, height));
+    LoadLayoutOptions();
+    EXPECT_EQ(ScorePageFormat.PagePercent, 75);
+    EXPECT_EQ(ScorePageFormat.StaffHeight, 1280);
+}
+
 TEST(PageFormatValues, StaffHeightFromSixtyFourths)
 {
     const struct {
