@@ -359,8 +359,22 @@ public:
             for (int32_t i = k; i < n - d; ++i)
                 Traits::Report(*undo, kUndoChangeChanged, key, int16_t(i), maskFlag, base + i * kSize,
                                base + (i + d) * kSize);
-            for (int32_t j = n - d; j < n; ++j)
-                Traits::Report(*undo, kUndoChangeDeleted, key, int16_t(j), maskFlag, base + j * kSize, nullptr);
+            // With no edit open each report is filed as a hidden edit of its
+            // own, and each is undone and redone by itself, in turn: the
+            // deletions then go from the last incident down, so that every
+            // one names the last incident the list holds at its turn (upward,
+            // the second would name an incident the first one's undo has not
+            // yet made, and its replay would make a gap or move records).
+            // Inside an edit the images are replayed in key order whatever
+            // order they came in, and they are filed upward, at the end of
+            // the edit's images.
+            if (GetCurrentUndoTransaction() == 0) {
+                for (int32_t j = n - 1; j >= n - d; --j)
+                    Traits::Report(*undo, kUndoChangeDeleted, key, int16_t(j), maskFlag, base + j * kSize, nullptr);
+            } else {
+                for (int32_t j = n - d; j < n; ++j)
+                    Traits::Report(*undo, kUndoChangeDeleted, key, int16_t(j), maskFlag, base + j * kSize, nullptr);
+            }
         }
         const bool removed = RemoveRange(k * kSize, d * kSize, false);
         if (Traits::IsPersistent(key.tag))
