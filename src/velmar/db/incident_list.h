@@ -360,14 +360,15 @@ public:
                 Traits::Report(*undo, kUndoChangeChanged, key, int16_t(i), maskFlag, base + i * kSize,
                                base + (i + d) * kSize);
             // With no edit open each report is filed as a hidden edit of its
-            // own, and each is undone and redone by itself, in turn: the
-            // deletions then go from the last incident down, so that every
-            // one names the last incident the list holds at its turn (upward,
-            // the second would name an incident the first one's undo has not
-            // yet made, and its replay would make a gap or move records).
-            // Inside an edit the images are replayed in key order whatever
-            // order they came in, and they are filed upward, at the end of
-            // the edit's images.
+            // own, undone and redone by itself, in turn. The deletions then
+            // go from the last incident down, so that each one names the
+            // last incident the list holds at its turn: filed upward, undo
+            // would make the last incident first, past a gap of zeros, and
+            // the next would be inserted before it; redo would delete the
+            // first one and then miss the incident that moved down. Inside
+            // an edit the images are replayed in their own order whatever
+            // order they came in; they are filed upward, after the edit's
+            // last image.
             if (GetCurrentUndoTransaction() == 0) {
                 for (int32_t j = n - 1; j >= n - d; --j)
                     Traits::Report(*undo, kUndoChangeDeleted, key, int16_t(j), maskFlag, base + j * kSize, nullptr);

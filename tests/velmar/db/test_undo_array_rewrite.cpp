@@ -191,4 +191,30 @@ TEST_F(UndoArrayRewriteTest, RedoOfALongerRewriteRestoresEveryRecord)
     EXPECT_EQ(Stored(), before);
 }
 
+// Detail records keep their incidents in the same lists.
+TEST_F(UndoArrayRewriteTest, DetailRecordsClearedOutsideAnEditComeBackInOrder)
+{
+    DetailRecMgr* details = doc.detailTags.GetRecMgr(1050, &history);
+    const DETAILBLOCK stored[3] = {{{1, 1, 1, 1, 1}}, {{0, 0, 0, 0, 0}}, {{3, 3, 3, 3, 3}}};
+    details->SaveMultiple(DetailRecKey(1050, 3, 4, 0, 0), 3, stored, nullptr);
+    auto words = [&] {
+        std::vector<int16_t> out;
+        DETAILBLOCK b{};
+        for (int16_t i = 0; details->Load(3, 4, 0, i, &b, nullptr); ++i)
+            out.push_back(b.words[0]);
+        return out;
+    };
+    const std::vector<int16_t> before = {1, 0, 3};
+    ASSERT_EQ(words(), before);
+
+    details->DeleteMultiple(DetailRecKey(1050, 3, 4, 0, 0), kIncidentAfterLast, &history);
+    ASSERT_EQ(history.GetCount(), 3);
+    EXPECT_EQ(UndoAll(), 3);
+    EXPECT_EQ(words(), before);
+    EXPECT_EQ(RedoAll(), 3);
+    EXPECT_TRUE(words().empty());
+    EXPECT_EQ(UndoAll(), 3);
+    EXPECT_EQ(words(), before);
+}
+
 }  // namespace undo_array_rewrite_test
