@@ -359,8 +359,23 @@ public:
             for (int32_t i = k; i < n - d; ++i)
                 Traits::Report(*undo, kUndoChangeChanged, key, int16_t(i), maskFlag, base + i * kSize,
                                base + (i + d) * kSize);
-            for (int32_t j = n - d; j < n; ++j)
-                Traits::Report(*undo, kUndoChangeDeleted, key, int16_t(j), maskFlag, base + j * kSize, nullptr);
+            // With no edit open each report is filed as a hidden edit of its
+            // own, undone and redone by itself, in turn. The deletions then
+            // go from the last incident down, so that each one names the
+            // last incident the list holds at its turn: filed upward, undo
+            // would make the last incident first, past a gap of zeros, and
+            // the next would be inserted before it; redo would delete the
+            // first one and then miss the incident that moved down. Inside
+            // an edit the images are replayed in their own order whatever
+            // order they came in; they are filed upward, after the edit's
+            // last image.
+            if (GetCurrentUndoTransaction() == 0) {
+                for (int32_t j = n - 1; j >= n - d; --j)
+                    Traits::Report(*undo, kUndoChangeDeleted, key, int16_t(j), maskFlag, base + j * kSize, nullptr);
+            } else {
+                for (int32_t j = n - d; j < n; ++j)
+                    Traits::Report(*undo, kUndoChangeDeleted, key, int16_t(j), maskFlag, base + j * kSize, nullptr);
+            }
         }
         const bool removed = RemoveRange(k * kSize, d * kSize, false);
         if (Traits::IsPersistent(key.tag))
