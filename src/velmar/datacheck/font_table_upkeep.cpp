@@ -18,6 +18,8 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/records/font_table.h"
+#include "velmar/shapes/shape_path_tags.h"
+#include "velmar/shapes/shapedef.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/settings/program_files.h"
 #include "velmar/util/stvlist.h"
@@ -347,7 +349,7 @@ std::vector<bool> FontsNamedOutsideTables()
     std::vector<bool> used(size_t(kFontNumberLimit) + 1, false);
     for (uint16_t kind : kStyledTextKinds)
         ForEachTextOfKind(kind, &MarkTextFonts, &used);
-    MarkShapeFonts(used);
+    MarkStoredShapeFonts(used);
     const auto mark = [&](int16_t font) {
         if (font >= 0 && size_t(font) < used.size())
             used[size_t(font)] = true;
@@ -374,6 +376,40 @@ bool FontIsNamed(int16_t font, const std::vector<bool>& used)
 }
 
 }  // namespace
+
+void MarkStoredShapeFonts(std::vector<bool>& used)
+{
+    // The shape numbers are collected once: a step of FindShapeHeader would
+    // collect every number after it again. Loading a shape may store it again
+    // in the current form, but only under its own number, so the numbers
+    // still to come stay as collected; each is checked as it is reached, as
+    // FindShapeHeader would.
+    STVLIST<uint16_t> numbers;
+    if (!CollectOtherCmpers(kShapeHeaderTag, 1, kLastShapeNumber, numbers))
+        return;
+    for (int32_t n = 0; n < numbers.GetCount(); ++n) {
+        const uint16_t number = numbers.GetItems()[n];
+        if (!ShapeHeaderExists(number))
+            continue;
+        SHAPEDEF shape;
+        if (!shape.Load(number) || !shape.GetInstructions())
+            continue;
+        const int32_t count = shape.CountInstructions();
+        const PATHINST* const instructions = shape.GetInstructions();
+        const PATHDATA* const data = shape.GetData();
+        const size_t dataCount = data ? size_t(shape.GetDataCount()) : 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const PATHINST& instruction = instructions[i];
+            if (instruction.tag != kPathSetFont || instruction.numData < 3 || instruction.dataOff < 0 ||
+                size_t(instruction.dataOff) + 3 > dataCount)
+                continue;
+            const PATHDATA& word = data[instruction.dataOff];
+            const int16_t font = int16_t(word.floatData ? int32_t(word.f) : word.l);
+            if (font >= 0 && size_t(font) < used.size())
+                used[size_t(font)] = true;
+        }
+    }
+}
 
 bool IsFontInUse(int16_t font)
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include "resources/resource_ids.h"
 
 struct DataCheckState;
@@ -52,6 +53,9 @@ int32_t CleanUpFontTableQuietly();
 // font of their own), a stem connection, a staff, a shape or a styled text
 // names the font (other records are not searched yet).
 bool IsFontInUse(int16_t font);
+// Marks the font of every set-font instruction of the stored shapes (the
+// marks MarkShapeFonts makes), reading each shape once.
+void MarkStoredShapeFonts(std::vector<bool>& used);
 // Measures every font again; a font whose character set changed joins an
 // earlier font of the same name and a compatible encoding.
 void RefreshFontDefinitions();

@@ -317,7 +317,8 @@ void ResetCategoryStaffLists()
 {
     int16_t number = 0;
     while (ShowStaffList::NextListNum(SL_TYPE_CATEGORY, number)) {
-        ShowStaffList list(SL_TYPE_CATEGORY, number);
+        // The stored name is not read: it is cleared at once.
+        ShowStaffList list(SL_TYPE_CATEGORY, number, false);
         list.SetName("");
         list.Save(number);
     }
