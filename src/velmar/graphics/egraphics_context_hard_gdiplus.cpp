@@ -151,6 +151,21 @@ bool EGraphicsContextHardGDIplus::AcquireScreenDC(float scale)
 void EGraphicsContextHardGDIplus::ReleaseScreenDC()
 {
     HDC owned = PopState();
+    if (owned && !MainWindowHandle) {
+        // Without a main window the resolution comes back as a fresh screen
+        // device answers it; the screen or window device let go of here
+        // answers for the same screen, so it is asked before it goes. Only a
+        // device the release took is known to have been one of those.
+        const int32_t keptX = deviceResolutionX;
+        const int32_t keptY = deviceResolutionY;
+        SetDeviceResolution(owned);
+        if (ReleaseDC(GdiplusScreenOutputWindow(), owned) == 1)
+            return;
+        deviceResolutionX = keptX;
+        deviceResolutionY = keptY;
+        SetDeviceResolution(nullptr);
+        return;
+    }
     if (owned)
         ReleaseDC(GdiplusScreenOutputWindow(), owned);
     SetDeviceResolution(nullptr);

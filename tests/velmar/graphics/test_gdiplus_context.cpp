@@ -7,6 +7,7 @@
 #include <string>
 
 #include "velmar/graphics/current_printer.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/music_window.h"
 #include "velmar/settings/texture_settings.h"
 #include "support/screen_surface.h"
@@ -179,6 +180,60 @@ TEST(GdiplusScreenOutput, AWindowlessAttachAcquiresTheMusicViewAndGivesItBack)
     ScreenGraphicsContext.ReleaseScreenDC();
     EXPECT_FALSE(ScreenGraphicsContext.HasDevice());
     EXPECT_EQ(GetDeviceCaps(acquired, LOGPIXELSX), 0) << "the view's device context was given back";
+
+    GlobalGState = saved;
+    SetMusicWindowItems(nullptr, nullptr);
+    DestroyWindow(frame);
+}
+
+// Without a main window, the resolution a release leaves is the one a fresh
+// screen device answers, whether the device given back was the screen's or a
+// window's; a window's device counts one paint as it goes.
+TEST(GdiplusScreenOutput, AReleaseWithoutAMainWindowLeavesTheScreensResolution)
+{
+    ASSERT_EQ(MainWindowHandle, nullptr);
+    HDC fresh = GetDC(nullptr);
+    ASSERT_NE(fresh, nullptr);
+    const int32_t screenX = int32_t(uint16_t(GetDeviceCaps(fresh, LOGPIXELSX)));
+    const int32_t screenY = int32_t(uint16_t(GetDeviceCaps(fresh, LOGPIXELSY)));
+    ReleaseDC(nullptr, fresh);
+    const GState saved = GlobalGState;
+    EGraphicsContextHardGDIplus& context = ScreenGraphicsContext;
+
+    ASSERT_TRUE(context.AcquireScreenDC(0.0f));
+    HDC acquired = context.GetDeviceHandle();
+    ASSERT_NE(acquired, nullptr);
+    context.ReleaseDeviceHandle(acquired);
+    context.deviceResolutionX = 600;
+    context.deviceResolutionY = 300;
+    const unsigned paints = StvGdiWindowPaintSerial();
+    context.ReleaseScreenDC();
+    EXPECT_FALSE(context.HasDevice());
+    EXPECT_EQ(GetDeviceCaps(acquired, LOGPIXELSX), 0) << "the screen's device context was given back";
+    EXPECT_EQ(context.deviceResolutionX, screenX);
+    EXPECT_EQ(context.deviceResolutionY, screenY);
+    EXPECT_EQ(StvGdiWindowPaintSerial(), paints);
+
+    ASSERT_TRUE(RegisterProgramWindowClasses());
+    HWND frame = CreateWindowExA(0, kSelHandleWindowClass, "music", WS_OVERLAPPEDWINDOW, 0, 0, 60, 40, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, 60, 40, frame, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(view, nullptr);
+    SetMusicWindowItems(frame, view);
+    ASSERT_TRUE(context.AcquireScreenDC(0.0f));
+    acquired = context.GetDeviceHandle();
+    ASSERT_NE(acquired, nullptr);
+    context.ReleaseDeviceHandle(acquired);
+    context.deviceResolutionX = 600;
+    context.deviceResolutionY = 300;
+    const unsigned viewPaints = StvGdiWindowPaintSerial();
+    context.ReleaseScreenDC();
+    EXPECT_FALSE(context.HasDevice());
+    EXPECT_EQ(GetDeviceCaps(acquired, LOGPIXELSX), 0) << "the view's device context was given back";
+    EXPECT_EQ(context.deviceResolutionX, screenX);
+    EXPECT_EQ(context.deviceResolutionY, screenY);
+    EXPECT_EQ(StvGdiWindowPaintSerial(), viewPaints + 1);
 
     GlobalGState = saved;
     SetMusicWindowItems(nullptr, nullptr);
