@@ -245,14 +245,30 @@ constexpr ContextMenuEntry kContextMenuEntries[] = {
 
 }  // namespace
 
-void RegisterContextMenuResource()
+namespace {
+
+bool& ContextMenuResourceRegistered()
 {
     static bool registered = false;
+    return registered;
+}
+
+}  // namespace
+
+void RegisterContextMenuResource()
+{
+    bool& registered = ContextMenuResourceRegistered();
     if (registered)
         return;
     registered = true;
     for (const ContextMenuEntry& entry : kContextMenuEntries)
         StvRegisterMenuItem(kContextPopupMenuResource, entry.submenu, entry.command, entry.text);
+}
+
+void ForgetContextMenuResource()
+{
+    StvClearMenuResource(kContextPopupMenuResource);
+    ContextMenuResourceRegistered() = false;
 }
 
 bool ContextPopupMenu::Init(HWND menuOwner, POINT at, int32_t submenu, CMenu* override)

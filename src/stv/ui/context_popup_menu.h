@@ -16,6 +16,10 @@ constexpr int32_t kContextPartsFirstCommand = CTX_PARTS_SCORE;
 
 // Registers the program's context menu resource (once).
 void RegisterContextMenuResource();
+// The registered resource forgotten, with whatever else was registered under
+// its id; the next registration (every menu's Init makes one) puts the
+// program's items back as they were.
+void ForgetContextMenuResource();
 
 class ContextPopupMenu {
 public:
