@@ -247,20 +247,25 @@ constexpr ContextMenuEntry kContextMenuEntries[] = {
 
 namespace {
 
-bool& ContextMenuResourceRegistered()
+struct ContextMenuRegistration {
+    bool registered = false;
+    uint32_t generation = 0;
+};
+
+ContextMenuRegistration& ContextMenuResourceState()
 {
-    static bool registered = false;
-    return registered;
+    static ContextMenuRegistration state;
+    return state;
 }
 
 }  // namespace
 
 void RegisterContextMenuResource()
 {
-    bool& registered = ContextMenuResourceRegistered();
-    if (registered)
+    ContextMenuRegistration& state = ContextMenuResourceState();
+    if (state.registered)
         return;
-    registered = true;
+    state.registered = true;
     for (const ContextMenuEntry& entry : kContextMenuEntries)
         StvRegisterMenuItem(kContextPopupMenuResource, entry.submenu, entry.command, entry.text);
 }
@@ -268,7 +273,14 @@ void RegisterContextMenuResource()
 void ForgetContextMenuResource()
 {
     StvClearMenuResource(kContextPopupMenuResource);
-    ContextMenuResourceRegistered() = false;
+    ContextMenuRegistration& state = ContextMenuResourceState();
+    state.registered = false;
+    ++state.generation;
+}
+
+uint32_t ContextMenuResourceGeneration()
+{
+    return ContextMenuResourceState().generation;
 }
 
 bool ContextPopupMenu::Init(HWND menuOwner, POINT at, int32_t submenu, CMenu* override)

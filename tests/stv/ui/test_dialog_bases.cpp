@@ -20,6 +20,8 @@
 #include "support/scoped_environment.h"
 #include "support/spawned_program.h"
 #include "support/xvfb_server.h"
+#include "stv/entrytools/simple_entry_click.h"
+#include "stv/ui/keyboard_shortcuts.h"
 #include "stv/ui/context_popup_menu.h"
 #include "stv/ui/dialog_expand.h"
 #include "stv/ui/sc_stavio_dialog.h"
@@ -559,6 +561,28 @@ TEST(ContextMenus, AForgottenResourceComesBackWithTheProgramsItemsAloneAtTheNext
     EXPECT_EQ(GetMenuItemCount(bar), barItems);
     EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 47)), chordItems);
     DestroyMenu(bar);
+}
+
+TEST(ContextMenus, TheSimpleEntrySubmenuIsRegisteredAgainAtItsNextUseAfterTheResourceIsForgotten)
+{
+    const SCCommandTable keptShortcuts = GlobalShortcutTable();
+    ForgetContextMenuResource();
+    StvPushPopupMenuAnswer(15202);
+    EXPECT_EQ(TrackSimpleContextMenu(nullptr, POINT{0, 0}), 15202);
+    ForgetContextMenuResource();
+    HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(kContextPopupMenuResource));
+    EXPECT_TRUE(bar == nullptr || GetSubMenu(bar, 72) == nullptr || GetMenuItemCount(GetSubMenu(bar, 72)) == 0);
+    if (bar)
+        DestroyMenu(bar);
+    StvPushPopupMenuAnswer(15203);
+    EXPECT_EQ(TrackSimpleContextMenu(nullptr, POINT{0, 0}), 15203) << "registered again at its next use";
+    bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(kContextPopupMenuResource));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(GetSubMenu(bar, 72), nullptr);
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 72)), 11) << "once, not twice";
+    DestroyMenu(bar);
+    ForgetContextMenuResource();
+    GlobalShortcutTable() = keptShortcuts;
 }
 
 }  // namespace dialog_bases_test
