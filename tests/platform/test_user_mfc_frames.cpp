@@ -407,5 +407,37 @@ TEST(RecentFileList, KeepsTheNewestFirstWithoutRepeats)
     EXPECT_EQ(list[0], "c.stv");
 }
 
+TEST(RecentFileList, TheApplicationsListGoesWithItAndALaterApplicationReadsItsOwn)
+{
+    std::string added;
+    {
+        CWinApp app("RecentFileListTest");
+        app.SetRegistryKey("Stavio Recent List Test");
+        app.LoadStdProfileSettings(3);
+        ASSERT_NE(AfxGetRecentFileList(), nullptr);
+        AfxAddToRecentFileList("/music/first.stv");
+        ASSERT_GT(AfxGetRecentFileList()->GetCount(), 0);
+        added = (*AfxGetRecentFileList())[0];
+    }
+    EXPECT_EQ(AfxGetRecentFileList(), nullptr) << "the ended application's list is gone";
+    AfxAddToRecentFileList("/music/unlisted.stv");  // no application, no list: nothing kept
+    {
+        CWinApp again("RecentFileListTest");
+        again.SetRegistryKey("Stavio Recent List Test");
+        again.LoadStdProfileSettings(3);
+        ASSERT_NE(AfxGetRecentFileList(), nullptr);
+        ASSERT_EQ(AfxGetRecentFileList()->GetCount(), 1) << "written when it changed, read back";
+        EXPECT_EQ((*AfxGetRecentFileList())[0], added);
+    }
+    {
+        CWinApp other("RecentFileListOther");
+        other.SetRegistryKey("Stavio Recent List Test");
+        other.LoadStdProfileSettings(3);
+        ASSERT_NE(AfxGetRecentFileList(), nullptr);
+        EXPECT_EQ(AfxGetRecentFileList()->GetCount(), 0) << "another application's profile has no files";
+    }
+    EXPECT_EQ(AfxGetRecentFileList(), nullptr);
+}
+
 }  // namespace
 }  // namespace user_mfc_frames_test

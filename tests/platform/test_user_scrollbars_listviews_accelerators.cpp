@@ -347,6 +347,46 @@ TEST(UserAccelerators, AMatchingKeyBecomesACommandOfTheWindow)
     DestroyWindow(window);
 }
 
+TEST(UserAccelerators, UnregisteredEntriesAreForgottenForLaterLoadsOnlyAndTheOtherTablesKept)
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = AcceleratorTestProc;
+    windowClass.lpszClassName = "AcceleratorTestWindow";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "AcceleratorTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    StvRegisterAccelerator(7311, FVIRTKEY, VK_F6, 4011);
+    StvRegisterAccelerator(7312, FVIRTKEY, VK_F7, 4012);
+    HACCEL before = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(7311));
+    ASSERT_NE(before, nullptr);
+    StvUnregisterAccelerators(7311);
+    EXPECT_EQ(LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(7311)), nullptr) << "no module table of that id";
+    StvUnregisterAccelerators(7313);  // nothing registered: nothing happens
+    AcceleratorTestCommands().clear();
+    MSG f6{window, WM_KEYDOWN, VK_F6, 0, 0, {0, 0}};
+    MSG f7{window, WM_KEYDOWN, VK_F7, 0, 0, {0, 0}};
+    MSG f8{window, WM_KEYDOWN, VK_F8, 0, 0, {0, 0}};
+    EXPECT_EQ(TranslateAcceleratorA(window, before, &f6), 1) << "a table loaded before keeps its entries";
+    HACCEL other = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(7312));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(TranslateAcceleratorA(window, other, &f7), 1) << "another id keeps its entries";
+    // Registered again, the id starts from nothing.
+    StvRegisterAccelerator(7311, FVIRTKEY, VK_F8, 4013);
+    HACCEL after = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(7311));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(TranslateAcceleratorA(window, after, &f6), 0);
+    EXPECT_EQ(TranslateAcceleratorA(window, after, &f8), 1);
+    EXPECT_EQ(AcceleratorTestCommands(),
+              (std::vector<WPARAM>{MAKEWPARAM(4011, 1), MAKEWPARAM(4012, 1), MAKEWPARAM(4013, 1)}));
+    StvUnregisterAccelerators(7311);
+    StvUnregisterAccelerators(7312);
+    DestroyAcceleratorTable(before);
+    DestroyAcceleratorTable(other);
+    DestroyAcceleratorTable(after);
+    DestroyWindow(window);
+}
+
 TEST(UserAccelerators, AModuleTextTableGivesItsKeysAndPassesOverLinesThatAreNoEntry)
 {
     WNDCLASSA windowClass{};

@@ -14,6 +14,7 @@
 
 #include "../velmar/db/fresh_documents.h"
 #include "../velmar/measuredraw/music_font_document.h"
+#include "graphics_state_guard.h"
 #include "screen_surface.h"
 #include "stv/shell/music_view_paint.h"
 #include "stv/shell/music_view_scroll.h"
@@ -167,6 +168,9 @@ protected:
         return entries;
     }
 
+    // The window's paint sets the screen resolution and the graphics state;
+    // both go back when the fixture goes.
+    GraphicsStateGuard keptGraphics;
     IMTREPORTLIST trackers;
     MusicViewState state;
     HWND musicFrame = nullptr;

@@ -107,8 +107,12 @@ CWinApp::CWinApp(const char* appName)
 
 CWinApp::~CWinApp()
 {
-    if (g_app == this)
+    if (g_app == this) {
         g_app = nullptr;
+        // The recent-file list is the application's: it is written at every
+        // change, and an application made later in the process reads its own.
+        AfxLoadRecentFileList(0);
+    }
 }
 
 CWinApp* AfxGetApp()

@@ -166,6 +166,13 @@ void StvRegisterAccelerator(UINT tableId, BYTE flags, WORD key, WORD command)
     s.resources[tableId].push_back(ACCEL{flags, key, command});
 }
 
+void StvUnregisterAccelerators(UINT tableId)
+{
+    AcceleratorStore& s = Accelerators();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.resources.erase(tableId);
+}
+
 HACCEL WINAPI LoadAcceleratorsA(HINSTANCE instance, LPCSTR name)
 {
     const UINT id = UINT(reinterpret_cast<ULONG_PTR>(name));

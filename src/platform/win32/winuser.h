@@ -1860,6 +1860,9 @@ typedef struct tagACCEL {
 } ACCEL, *LPACCEL;
 STV_DECLARE_HANDLE(HACCEL);
 STVPLATFORM_API void StvRegisterAccelerator(UINT tableId, BYTE flags, WORD key, WORD command);
+// The entries registered under the table id forgotten: LoadAccelerators reads
+// the module's own table of that id again. Tables loaded before keep theirs.
+STVPLATFORM_API void StvUnregisterAccelerators(UINT tableId);
 STVPLATFORM_API HACCEL WINAPI LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 STVPLATFORM_API HACCEL WINAPI CreateAcceleratorTableA(const ACCEL* entries, int count);
 // A table from a table text of `size` bytes, as LoadAccelerators reads a

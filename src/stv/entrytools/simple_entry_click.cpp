@@ -1040,10 +1040,13 @@ constexpr ScContextItem kScContextItems[] = {
 
 void ScRegisterContextMenu()
 {
+    // Once per registration of the resource: again after it was forgotten.
     static bool registered = false;
-    if (registered)
+    static uint32_t registeredAt = 0;
+    if (registered && registeredAt == ContextMenuResourceGeneration())
         return;
     registered = true;
+    registeredAt = ContextMenuResourceGeneration();
     for (const ScContextItem& item : kScContextItems)
         StvRegisterMenuItem(kContextPopupMenuResource, kScContextSubmenu, UINT(item.text[0] ? item.item : 0),
                             item.text);

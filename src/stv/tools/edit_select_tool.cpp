@@ -554,15 +554,38 @@ bool EditSelectTool::OnAfterPaint()
     return true;
 }
 
+namespace {
+
+struct EditSelectShortcuts {
+    bool loaded = false;
+    HACCEL table = nullptr;
+};
+
+EditSelectShortcuts& LoadedShortcuts()
+{
+    static EditSelectShortcuts shortcuts;
+    return shortcuts;
+}
+
+}  // namespace
+
+void EditSelectTool::ForgetShortcutTable()
+{
+    EditSelectShortcuts& shortcuts = LoadedShortcuts();
+    if (shortcuts.table)
+        DestroyAcceleratorTable(shortcuts.table);
+    shortcuts = EditSelectShortcuts();
+}
+
 bool EditSelectTool::OnPreTranslateMessage(MSG* msg)
 {
-    static bool loaded = false;
-    static HACCEL table = nullptr;
-    if (!loaded) {
+    EditSelectShortcuts& shortcuts = LoadedShortcuts();
+    if (!shortcuts.loaded) {
         // The table lives in the resource library, as the main window's does.
-        table = LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kEditSelectAccelerators));
-        loaded = true;
+        shortcuts.table = LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kEditSelectAccelerators));
+        shortcuts.loaded = true;
     }
+    HACCEL table = shortcuts.table;
     CWnd* main = AfxGetMainWnd();
     HWND frame = main ? main->GetSafeHwnd() : nullptr;
     return msg && table && frame && TranslateAcceleratorA(frame, table, msg) != 0;

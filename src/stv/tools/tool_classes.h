@@ -62,6 +62,12 @@ public:
     // selection that is not empty it grows to full columns.
     void ExtendOnClick(POINT point);
 
+    // The shortcut table of the family is loaded once, from the resource
+    // library current at the first key message, and shared by every tool
+    // of it. Forgetting it frees it; the next key message loads it again
+    // from the resource library current then.
+    static void ForgetShortcutTable();
+
 protected:
     // The region highlight follows the tool: drawn on activation, taken off
     // on deactivation, around every paint of its window and on request;

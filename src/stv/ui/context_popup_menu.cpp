@@ -245,14 +245,42 @@ constexpr ContextMenuEntry kContextMenuEntries[] = {
 
 }  // namespace
 
+namespace {
+
+struct ContextMenuRegistration {
+    bool registered = false;
+    uint32_t generation = 0;
+};
+
+ContextMenuRegistration& ContextMenuResourceState()
+{
+    static ContextMenuRegistration state;
+    return state;
+}
+
+}  // namespace
+
 void RegisterContextMenuResource()
 {
-    static bool registered = false;
-    if (registered)
+    ContextMenuRegistration& state = ContextMenuResourceState();
+    if (state.registered)
         return;
-    registered = true;
+    state.registered = true;
     for (const ContextMenuEntry& entry : kContextMenuEntries)
         StvRegisterMenuItem(kContextPopupMenuResource, entry.submenu, entry.command, entry.text);
+}
+
+void ForgetContextMenuResource()
+{
+    StvClearMenuResource(kContextPopupMenuResource);
+    ContextMenuRegistration& state = ContextMenuResourceState();
+    state.registered = false;
+    ++state.generation;
+}
+
+uint32_t ContextMenuResourceGeneration()
+{
+    return ContextMenuResourceState().generation;
 }
 
 bool ContextPopupMenu::Init(HWND menuOwner, POINT at, int32_t submenu, CMenu* override)

@@ -16,6 +16,14 @@ constexpr int32_t kContextPartsFirstCommand = CTX_PARTS_SCORE;
 
 // Registers the program's context menu resource (once).
 void RegisterContextMenuResource();
+// The registered resource forgotten, with whatever else was registered under
+// its id; the next registration (every menu's Init makes one) puts the
+// program's items back as they were, and each submenu registered on first
+// use is registered again at its next use.
+void ForgetContextMenuResource();
+// Counts the times the resource was forgotten: a registration made at first
+// use keeps the count it was made at and is made again when it changed.
+uint32_t ContextMenuResourceGeneration();
 
 class ContextPopupMenu {
 public:

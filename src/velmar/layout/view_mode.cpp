@@ -3,6 +3,7 @@
 #include <map>
 
 #include "velmar/util/music_window.h"
+#include "win32/winuser.h"
 
 namespace {
 
@@ -11,6 +12,13 @@ std::map<HWND, int>& WindowViewModes()
 {
     static std::map<HWND, int> modes;
     return modes;
+}
+
+// A destroyed window's mode goes with it: a window made later with the same
+// handle starts in page view like any other.
+void ForgetDestroyedWindowViewMode(HWND window)
+{
+    WindowViewModes().erase(window);
 }
 
 }  // namespace
@@ -25,10 +33,12 @@ void SetWindowViewMode(HWND window, int mode)
 {
     if (!window)
         return;
-    if (mode == kPageViewMode)
+    if (mode == kPageViewMode) {
         WindowViewModes().erase(window);
-    else
-        WindowViewModes()[window] = mode;
+        return;
+    }
+    StvSetWindowDestroyedHook(&ForgetDestroyedWindowViewMode);  // once, however often set
+    WindowViewModes()[window] = mode;
 }
 
 int GetCurrentViewMode()

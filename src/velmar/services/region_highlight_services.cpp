@@ -13,6 +13,11 @@ void SetRegionHighlightServices(const RegionHighlightServices* services)
     g_regions = services ? services : &kHeadlessRegions;
 }
 
+const RegionHighlightServices& GetRegionHighlightServices()
+{
+    return *g_regions;
+}
+
 void DrawRegionSelection()
 {
     if (g_regions->drawRegionSelection)

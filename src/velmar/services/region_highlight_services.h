@@ -13,6 +13,9 @@ struct RegionHighlightServices {
 };
 // Null restores the headless services; so does a table entry left null.
 void SetRegionHighlightServices(const RegionHighlightServices* services);
+// The services in place now (the headless ones when none are installed), so
+// that whoever swaps them for a while can put back what it found.
+const RegionHighlightServices& GetRegionHighlightServices();
 
 void DrawRegionSelection();
 void EraseRegionSelection();

@@ -39,6 +39,8 @@ protected:
         UndoEditDocument::SetUp();
         ASSERT_TRUE(LoadResourceLibrary());
         ResetSlurShapeBySpanTable();
+        keptDialogKind = GetSlurContourDialogKind();
+        keptDialogUnit = GetSlurContourDialogUnit();
         SetSlurContourDialogMemory(0, 0);
         keptUnit = GetMeasurementUnit();
         SetMeasurementUnit(kUnitInches);
@@ -48,6 +50,7 @@ protected:
         StvSetModalDialogDriver(nullptr, nullptr);
         g_person = nullptr;
         SetMeasurementUnit(keptUnit);
+        SetSlurContourDialogMemory(keptDialogKind, keptDialogUnit);
         ResetSlurShapeBySpanTable();
         FreeResourceLibrary();
         UndoEditDocument::TearDown();
@@ -76,6 +79,8 @@ protected:
     }
 
     MeasurementUnit keptUnit = kUnitInches;
+    int32_t keptDialogKind = 0;
+    int32_t keptDialogUnit = 0;
 };
 
 TEST_F(SlurContourDialog, KindOneShowsTwentyFivePercentAndASpanOfOneInch)

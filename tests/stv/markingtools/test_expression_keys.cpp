@@ -78,13 +78,14 @@ protected:
         FullRedraws = 0;
         ViewUpdates = 0;
         SetExpressionSelectionDialog(&AnswerDialog);
-        views = GetViewServices();
+        foundViews = &GetViewServices();
+        views = *foundViews;
         views.updateDocumentViews = &CountUpdates;
         SetViewServices(&views);
     }
     void TearDown() override
     {
-        SetViewServices(nullptr);
+        SetViewServices(foundViews);
         SetExpressionSelectionDialog(nullptr);
         SetRehearsalMarkDialog(nullptr);
         ExpressionEditingDocument::TearDown();
@@ -110,6 +111,7 @@ protected:
         return key;
     }
     ViewServices views;
+    const ViewServices* foundViews = nullptr;
 };
 
 }  // namespace

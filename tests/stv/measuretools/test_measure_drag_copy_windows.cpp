@@ -112,7 +112,9 @@ protected:
             frame->DestroyWindow();
             delete frame;
         }
+        // Nor the scroll state of the closed windows.
         SetCurrentMusicWindow(nullptr, nullptr);
+        ResetMusicViewScrollState();
         AfxSetMainWnd(nullptr);
         MainWindowHandle = nullptr;
         AfxSetDocTemplate(nullptr);

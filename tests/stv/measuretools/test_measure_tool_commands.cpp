@@ -52,17 +52,19 @@ protected:
         Tool().RefreshHandles();
         // The services are kept by address.
         static ViewServices services;
-        services = GetViewServices();
+        foundViews = &GetViewServices();
+        services = *foundViews;
         services.updateDocumentViews = [](uint32_t hint) { Hints().push_back(hint); };
         SetViewServices(&services);
         Hints().clear();
     }
     void TearDown() override
     {
-        SetViewServices(nullptr);
+        SetViewServices(foundViews);
         Hints().clear();
         MeasureToolDocument::TearDown();
     }
+    const ViewServices* foundViews = nullptr;
     // A press on the handle, the moves, the release.
     void Drag(SELECTIONS* handle, std::vector<int32_t> xs)
     {

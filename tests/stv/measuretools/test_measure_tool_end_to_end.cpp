@@ -96,6 +96,7 @@ protected:
         GlobalGState.SetScale(100.0f, true, true);
         GlobalGState.SetFontScaling(100.0f, true);
         GlobalGState.viewScale = 100.0f;
+        foundRegionHighlight = &GetRegionHighlightServices();
         static const RegionHighlightServices services{&DrawHighlight, &EraseHighlight};
         SetRegionHighlightServices(&services);
         state.trackers = &trackers;
@@ -112,7 +113,7 @@ protected:
         ClearSelections();
         std::remove((folder + "/score.stv").c_str());
         rmdir(folder.c_str());
-        SetRegionHighlightServices(nullptr);
+        SetRegionHighlightServices(foundRegionHighlight);
         SetCurrentTrackerList(nullptr);
         SetCurrentMusicWindow(nullptr, nullptr);
         ResetMusicViewScrollState();
@@ -174,6 +175,7 @@ protected:
     HWND musicFrame = nullptr;
     HWND view = nullptr;
     GraphicsStateGuard guard;
+    const RegionHighlightServices* foundRegionHighlight = nullptr;
 };
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "mfc/afxwin.h"
 #include "saved_folders.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window.h"
 #include "stv/shell/status_bar.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "support/opened_score_state.h"
@@ -64,6 +66,10 @@ public:
         AfxSetDocTemplate(nullptr);
         delete documents;
         documents = nullptr;
+        // The closed score windows' music window and scroll state were the
+        // current ones; before the frame there were none.
+        SetCurrentMusicWindow(nullptr, nullptr);
+        ResetMusicViewScrollState();
         AfxSetResourceHandle(keptResources_);
         // The frame's status bar goes with it: the next frame starts idle.
         SetStatusBarText(nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "saved_folders.h"
+#include "velmar/datacheck/combined_data_check.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
 #include "stv/percussion/percussion_input_maps_dialog.h"
 #include "stv/percussion/percussion_menus.h"
@@ -81,6 +82,10 @@ protected:
         runtime_ = std::make_unique<ScopedEnvironment>("XDG_RUNTIME_DIR", (root_ / "runtime").string());
         headless_ = std::make_unique<ScopedEnvironment>("STV_HEADLESS", "1");
         std::snprintf(savedIni_, sizeof savedIni_, "%s", ProgramIniPath);
+        // The start installs the data check's merger of duplicate
+        // definitions; a later test finds the one it found.
+        keptMerger_ = SetDefinitionMerger(nullptr);
+        SetDefinitionMerger(keptMerger_);
     }
     void TearDown() override
     {
@@ -89,6 +94,7 @@ protected:
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         }
         std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", savedIni_);
+        SetDefinitionMerger(keptMerger_);
         LoadResourceLibrary();
         AfxSetResourceHandle(ResourceLibraryHandle);
         headless_.reset();
@@ -151,6 +157,7 @@ protected:
     fs::path root_;
     std::unique_ptr<ScopedEnvironment> config_, runtime_, headless_;
     char savedIni_[260] = {};
+    DefinitionMerger keptMerger_ = nullptr;
     bool started_ = false;
     int menuItems_ = 0;
     bool frameKeys_ = false;

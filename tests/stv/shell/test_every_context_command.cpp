@@ -139,6 +139,10 @@ protected:
         UndoRecordingState = kUndoRecordingOn;
         keptToolsEnabled_ = GetToolManager().IsEnabled();
         GetToolManager().SetEnabled(true);
+        // The context menus as the program registers them at its start:
+        // the submenus registered at their first use (the simple entry's)
+        // are not among them until used.
+        ForgetContextMenuResource();
         RegisterContextMenuResource();
         bar_ = LoadMenuA(nullptr, MAKEINTRESOURCEA(kContextPopupMenuResource));
         ASSERT_NE(bar_, nullptr);
@@ -147,6 +151,7 @@ protected:
     {
         if (bar_)
             DestroyMenu(bar_);
+        ForgetContextMenuResource();
         GetToolManager().SetEnabled(keptToolsEnabled_);
         UndoRecordingState = keptRecording_;
         StvSetModalDialogDriver(nullptr, nullptr);

@@ -133,6 +133,7 @@ protected:
         std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(savedFonts_));
         keptAnnotations_ = GetFontAnnotations();
         keptPageFormat_ = ScorePageFormat;
+        keptRecording_ = UndoRecordingState;
         UseMusicFontForEveryDefaultFont(kMusicFont);
         // The layout measures the music by the music font's annotation, as
         // the program does.
@@ -144,13 +145,15 @@ protected:
         GetFontAnnotations().Assign(keptAnnotations_);
         std::copy(std::begin(savedFonts_), std::end(savedFonts_), std::begin(DefaultFonts));
         ScorePageFormat = keptPageFormat_;
+        UndoRecordingState = keptRecording_;
         keptScoreState_.PutBack();
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
     // The scores read and printed leave their page format, standard fonts
-    // and graphics state behind.
+    // and graphics state behind; the scores written, undo recording off.
     PAGEFORMAT keptPageFormat_;
+    int32_t keptRecording_ = 0;
     OpenedScoreState keptScoreState_;
 
     // The score of the case written to `name` with the layout it asks for.

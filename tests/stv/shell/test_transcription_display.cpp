@@ -80,6 +80,8 @@ protected:
         LayoutDocument::TearDown();
     }
 
+    // The display draws and scrolls through the program's graphics state.
+    GraphicsStateGuard keptGraphics;
     TranscriptionDisplay display;
     float keptScale = 100.0f;
     float keptFontScaling = 100.0f;

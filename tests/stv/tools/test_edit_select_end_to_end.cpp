@@ -105,6 +105,7 @@ protected:
         GlobalGState.SetScale(100.0f, true, true);
         GlobalGState.SetFontScaling(100.0f, true);
         GlobalGState.viewScale = 100.0f;
+        foundRegionHighlight = &GetRegionHighlightServices();
         static const RegionHighlightServices services{&DrawHighlight, &EraseHighlight};
         SetRegionHighlightServices(&services);
         state.trackers = &trackers;
@@ -119,7 +120,7 @@ protected:
         GetDocumentList().ClearAllUndoHistories();
         UndoRecordingState = keptRecording;
         ClearCurERegion();
-        SetRegionHighlightServices(nullptr);
+        SetRegionHighlightServices(foundRegionHighlight);
         SetCurrentTrackerList(nullptr);
         SetCurrentMusicWindow(nullptr, nullptr);
         ResetMusicViewScrollState();
@@ -150,6 +151,7 @@ protected:
     ClickTool tool;
     GraphicsStateGuard guard;
     int32_t keptRecording = 0;
+    const RegionHighlightServices* foundRegionHighlight = nullptr;
 };
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "velmar/records/eregion.h"
 #include "velmar/records/measure_position.h"
 #include "stv/measuretools/measure_selection.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/layout/view_mode.h"
 #include "tool_test_frame.h"
@@ -86,6 +87,7 @@ protected:
     void SetUp() override
     {
         ToolTestFrame::SetUp();
+        foundRegionHighlight = &GetRegionHighlightServices();
         static const RegionHighlightServices services{&NoteDraw, &NoteErase};
         SetRegionHighlightServices(&services);
         Highlights().clear();
@@ -95,11 +97,12 @@ protected:
     }
     void TearDown() override
     {
-        SetRegionHighlightServices(nullptr);
+        SetRegionHighlightServices(foundRegionHighlight);
         TheToolDispatchState = keptDispatch;
         ToolTestFrame::TearDown();
     }
     ToolDispatchState keptDispatch;
+    const RegionHighlightServices* foundRegionHighlight = nullptr;
     std::vector<char> Take()
     {
         std::vector<char> taken = Highlights();
@@ -140,8 +143,27 @@ TEST_F(EditSelectToolTest, ThePaintTakesTheHighlightAlongAndAfterwardsItComesBac
     EXPECT_EQ(Take(), (std::vector<char>{'E', 'D', 'E'}));
 }
 
+namespace {
+
+// The family's shortcut table as the resource library has it, before and
+// after a case that registers entries of its own under the table's id and
+// makes the tools load them: the next key message loads the library's
+// table again.
+struct LibraryShortcutTable {
+    LibraryShortcutTable() { EditSelectTool::ForgetShortcutTable(); }
+    ~LibraryShortcutTable()
+    {
+        StvUnregisterAccelerators(kEditSelectShortcutTableId);
+        EditSelectTool::ForgetShortcutTable();
+    }
+    static constexpr UINT kEditSelectShortcutTableId = 50443;
+};
+
+}  // namespace
+
 TEST_F(EditSelectToolTest, TheShortcutTableIsLoadedAtTheFirstMessageAndNeverAgain)
 {
+    const LibraryShortcutTable libraryTable;
     WNDCLASSA commands{};
     commands.lpfnWndProc = CommandProc;
     commands.lpszClassName = "StvEditSelectCommands";
@@ -169,6 +191,52 @@ TEST_F(EditSelectToolTest, TheShortcutTableIsLoadedAtTheFirstMessageAndNeverAgai
     MSG plain{view, WM_KEYDOWN, 'K', 0, 0, {0, 0}};
     EXPECT_FALSE(tool.SendPreTranslateMessage(&plain)) << "without Control no shortcut";
     EXPECT_EQ(Commands(), (std::vector<WPARAM>{4101, 4101}));
+    mainFrame.m_hWnd = nullptr;
+    DestroyWindow(main);
+}
+
+TEST_F(EditSelectToolTest, AForgottenShortcutTableIsLoadedAgainFromTheResourceLibraryCurrentThen)
+{
+    const LibraryShortcutTable libraryTable;
+    // The program's resource library is current, as after the start.
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    struct KeptResources {
+        HINSTANCE found = AfxGetResourceHandle();
+        ~KeptResources() { AfxSetResourceHandle(found); }
+    } keptResources;
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    WNDCLASSA commands{};
+    commands.lpfnWndProc = CommandProc;
+    commands.lpszClassName = "StvEditSelectCommands";
+    RegisterClassA(&commands);
+    HWND main = CreateWindowExA(0, "StvEditSelectCommands", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(main, nullptr);
+    mainFrame.m_hWnd = main;
+    TheToolDispatchState.activatedToolId = 33004;
+    MSG del{view, WM_KEYDOWN, VK_DELETE, 0, 0, {0, 0}};
+    MSG k{view, WM_KEYDOWN, 'K', 0, 0, {0, 0}};
+    // The library's own table: Shift+Del cuts the selected region.
+    SetKey(VK_SHIFT, true);
+    EXPECT_TRUE(tool.SendPreTranslateMessage(&del));
+    SetKey(VK_SHIFT, false);
+    // Entries registered under the id replace the library's table only for
+    // a table loaded after them.
+    StvRegisterAccelerator(LibraryShortcutTable::kEditSelectShortcutTableId, FVIRTKEY | FCONTROL, 'K', 4101);
+    SetKey(VK_CONTROL, true);
+    EXPECT_FALSE(tool.SendPreTranslateMessage(&k)) << "the loaded table stays";
+    EditSelectTool::ForgetShortcutTable();
+    EXPECT_TRUE(tool.SendPreTranslateMessage(&k)) << "loaded again at the next message";
+    SetKey(VK_CONTROL, false);
+    SetKey(VK_SHIFT, true);
+    EXPECT_FALSE(tool.SendPreTranslateMessage(&del)) << "the registered entries are the whole table";
+    // With the entries forgotten, a table loaded again is the library's.
+    StvUnregisterAccelerators(LibraryShortcutTable::kEditSelectShortcutTableId);
+    EXPECT_FALSE(tool.SendPreTranslateMessage(&del)) << "not before the table is loaded again";
+    EditSelectTool::ForgetShortcutTable();
+    EXPECT_TRUE(tool.SendPreTranslateMessage(&del));
+    SetKey(VK_SHIFT, false);
+    EXPECT_EQ(Commands(), (std::vector<WPARAM>{ID_EDIT_CUT, 4101, ID_EDIT_CUT}));
     mainFrame.m_hWnd = nullptr;
     DestroyWindow(main);
 }

@@ -20,6 +20,8 @@
 #include "support/scoped_environment.h"
 #include "support/spawned_program.h"
 #include "support/xvfb_server.h"
+#include "stv/entrytools/simple_entry_click.h"
+#include "stv/ui/keyboard_shortcuts.h"
 #include "stv/ui/context_popup_menu.h"
 #include "stv/ui/dialog_expand.h"
 #include "stv/ui/sc_stavio_dialog.h"
@@ -445,17 +447,21 @@ TEST_F(DialogBases, ExpandingWithoutTheMarkerOnlySwapsTheButtons)
 
 constexpr int kTestSubmenu = 96;
 
-void RegisterTestMenu()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterContextMenuResource();
-    StvRegisterMenuItem(kContextPopupMenuResource, kTestSubmenu, 15101, "Edit");
-    StvRegisterMenuItem(kContextPopupMenuResource, kTestSubmenu, 54001, "Link\tCtrl+L");
-    StvRegisterMenuItem(kContextPopupMenuResource, kTestSubmenu, 54002, "Unlink");
-}
+// The program's context menus with a submenu of the test's own, for the
+// case's length: afterwards the program's items alone come back.
+struct TestMenuRegistered {
+    TestMenuRegistered()
+    {
+        ForgetContextMenuResource();
+        RegisterContextMenuResource();
+        StvRegisterMenuItem(kContextPopupMenuResource, kTestSubmenu, 15101, "Edit");
+        StvRegisterMenuItem(kContextPopupMenuResource, kTestSubmenu, 54001, "Link\tCtrl+L");
+        StvRegisterMenuItem(kContextPopupMenuResource, kTestSubmenu, 54002, "Unlink");
+    }
+    ~TestMenuRegistered() { ForgetContextMenuResource(); }
+    TestMenuRegistered(const TestMenuRegistered&) = delete;
+    TestMenuRegistered& operator=(const TestMenuRegistered&) = delete;
+};
 
 UINT StateOf(const ContextPopupMenu& menu, UINT command)
 {
@@ -464,7 +470,7 @@ UINT StateOf(const ContextPopupMenu& menu, UINT command)
 
 TEST(ContextMenus, NothingChosenAnswersTheDefaultAndAChoiceComesBack)
 {
-    RegisterTestMenu();
+    const TestMenuRegistered testMenu;
     ContextPopupMenu menu;
     ASSERT_TRUE(menu.Init(nullptr, POINT{20, 30}, kTestSubmenu));
     EXPECT_EQ(menu.Track(83), 83);
@@ -478,7 +484,7 @@ TEST(ContextMenus, NothingChosenAnswersTheDefaultAndAChoiceComesBack)
 
 TEST(ContextMenus, ANullTextAppendsASeparatorAndAnswersTheNewCount)
 {
-    RegisterTestMenu();
+    const TestMenuRegistered testMenu;
     ContextPopupMenu menu;
     ASSERT_TRUE(menu.Init(nullptr, POINT{0, 0}, kTestSubmenu));
     const int before = GetMenuItemCount(menu.GetSubMenu());
@@ -496,7 +502,7 @@ TEST(ContextMenus, ANullTextAppendsASeparatorAndAnswersTheNewCount)
 
 TEST(ContextMenus, LinkItemsTakeTheTextBeforeTheTabAndAreGreyWithoutParts)
 {
-    RegisterTestMenu();
+    const TestMenuRegistered testMenu;
     const uint16_t keptPart = CurrentPartID;
     CurrentPartID = 0;
     ContextPopupMenu menu;
@@ -521,6 +527,62 @@ TEST(ContextMenus, LinkItemsTakeTheTextBeforeTheTabAndAreGreyWithoutParts)
     EXPECT_EQ(StateOf(menu, 54002), UINT(-1));
     menu.Release();
     CurrentPartID = keptPart;
+}
+
+TEST(ContextMenus, AForgottenResourceComesBackWithTheProgramsItemsAloneAtTheNextMenu)
+{
+    {
+        const TestMenuRegistered testMenu;
+        ContextPopupMenu menu;
+        ASSERT_TRUE(menu.Init(nullptr, POINT{0, 0}, kTestSubmenu));
+        EXPECT_EQ(GetMenuItemCount(menu.GetSubMenu()), 3);
+    }
+    HMENU forgotten = LoadMenuA(nullptr, MAKEINTRESOURCEA(kContextPopupMenuResource));
+    EXPECT_TRUE(forgotten == nullptr || GetMenuItemCount(forgotten) == 0) << "nothing registered until a menu asks";
+    if (forgotten)
+        DestroyMenu(forgotten);
+    // A menu's Init registers the program's items again: the same bar as a
+    // first registration gives, without the test's submenu.
+    ContextPopupMenu chord;
+    ASSERT_TRUE(chord.Init(nullptr, POINT{0, 0}, 47));
+    const int chordItems = GetMenuItemCount(chord.GetSubMenu());
+    EXPECT_GT(chordItems, 0);
+    chord.Release();
+    HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(kContextPopupMenuResource));
+    ASSERT_NE(bar, nullptr);
+    HMENU test = GetSubMenu(bar, kTestSubmenu);
+    EXPECT_TRUE(test == nullptr || GetMenuItemCount(test) == 0) << "the test's items are gone";
+    const int barItems = GetMenuItemCount(bar);
+    DestroyMenu(bar);
+    ForgetContextMenuResource();
+    RegisterContextMenuResource();
+    bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(kContextPopupMenuResource));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetMenuItemCount(bar), barItems);
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 47)), chordItems);
+    DestroyMenu(bar);
+}
+
+TEST(ContextMenus, TheSimpleEntrySubmenuIsRegisteredAgainAtItsNextUseAfterTheResourceIsForgotten)
+{
+    const SCCommandTable keptShortcuts = GlobalShortcutTable();
+    ForgetContextMenuResource();
+    StvPushPopupMenuAnswer(15202);
+    EXPECT_EQ(TrackSimpleContextMenu(nullptr, POINT{0, 0}), 15202);
+    ForgetContextMenuResource();
+    HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(kContextPopupMenuResource));
+    EXPECT_TRUE(bar == nullptr || GetSubMenu(bar, 72) == nullptr || GetMenuItemCount(GetSubMenu(bar, 72)) == 0);
+    if (bar)
+        DestroyMenu(bar);
+    StvPushPopupMenuAnswer(15203);
+    EXPECT_EQ(TrackSimpleContextMenu(nullptr, POINT{0, 0}), 15203) << "registered again at its next use";
+    bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(kContextPopupMenuResource));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(GetSubMenu(bar, 72), nullptr);
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 72)), 11) << "once, not twice";
+    DestroyMenu(bar);
+    ForgetContextMenuResource();
+    GlobalShortcutTable() = keptShortcuts;
 }
 
 }  // namespace dialog_bases_test

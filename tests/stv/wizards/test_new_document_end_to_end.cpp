@@ -13,6 +13,8 @@
 #include "stv/shell/main_frame.h"
 #include "stv/shell/main_frame_commands.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window.h"
 #include "support/score_building.h"
 #include "support/screen_picture_png.h"
 #include "support/screen_surface.h"
@@ -82,6 +84,10 @@ protected:
         AfxSetMainWnd(nullptr);
         MainWindowHandle = nullptr;
         AfxSetDocTemplate(nullptr);
+        // The score window's music window and scroll state were the current
+        // ones; before it there were none.
+        SetCurrentMusicWindow(nullptr, nullptr);
+        ResetMusicViewScrollState();
         delete documents_;
         GetFontAnnotations().Assign(keptAnnotations_);
         keptScoreState_.PutBack();

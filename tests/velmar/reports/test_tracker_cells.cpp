@@ -180,14 +180,16 @@ protected:
         for (int i = 0; i < 3; ++i)
             AppendMeasure();
         g_drawn = g_erased = 0;
+        foundRegionHighlight = &GetRegionHighlightServices();
         SetRegionHighlightServices(&kCountingRegions);
     }
     void TearDown() override
     {
-        SetRegionHighlightServices(nullptr);
+        SetRegionHighlightServices(foundRegionHighlight);
         ClearCurERegion();
         MeasuresDocument::TearDown();
     }
+    const RegionHighlightServices* foundRegionHighlight = nullptr;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "velmar/services/dialog_services.h"
 #include "velmar/services/instrument_services.h"
 #include "velmar/services/progress_services.h"
+#include "velmar/services/region_highlight_services.h"
 #include "velmar/services/tool_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/app_globals.h"
@@ -118,6 +119,33 @@ TEST_F(HeadlessServices, SavedProgressIsPutBackThroughTheServices)
     EXPECT_EQ(text, "outer");
     EXPECT_EQ(range, 50);
     EXPECT_EQ(position, 20);
+}
+
+TEST_F(HeadlessServices, TheRegionHighlightInPlaceIsAnsweredSoThatItCanBePutBack)
+{
+    static int drawn = 0;
+    static int erased = 0;
+    drawn = erased = 0;
+    const RegionHighlightServices* found = &GetRegionHighlightServices();
+    static const RegionHighlightServices counting = {[] { ++drawn; }, [] { ++erased; }};
+    SetRegionHighlightServices(&counting);
+    EXPECT_EQ(&GetRegionHighlightServices(), &counting);
+    DrawRegionSelection();
+    EraseRegionSelection();
+    EraseRegionSelection();
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(erased, 2);
+
+    // Null puts the headless ones in place: they draw nothing.
+    SetRegionHighlightServices(nullptr);
+    EXPECT_EQ(GetRegionHighlightServices().drawRegionSelection, nullptr);
+    EXPECT_EQ(GetRegionHighlightServices().eraseRegionSelection, nullptr);
+    DrawRegionSelection();
+    EXPECT_EQ(drawn, 1);
+
+    // What was found goes back as it was, whatever it was.
+    SetRegionHighlightServices(found);
+    EXPECT_EQ(&GetRegionHighlightServices(), found);
 }
 
 }  // namespace headless_services_test
