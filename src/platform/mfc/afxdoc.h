@@ -138,6 +138,18 @@ public:
     // shows its document template's menu instead.
     HMENU m_hMenuDefault = nullptr;
     const std::vector<CMDIChildWnd*>& MDIChildren() const { return m_children; }
+    // The children in the order they were made: the order a list of the
+    // windows shows them in, whichever is active.
+    const std::vector<CMDIChildWnd*>& MDIChildrenInOpeningOrder() const { return m_opened; }
+    // The children restored from maximised and laid out in the client:
+    // overlapping, each a step down and to the right of the one before with
+    // the active one in front (cascade), or side by side in rows that fill
+    // the client (tile). The active child stays active.
+    void MDICascade();
+    void MDITile();
+    // Activates the child opened after the active one (after the last, the
+    // first): repeated, it visits every window in turn.
+    void MDINext();
     CDocument* GetActiveDocument() override;
     HWND GetFillWindow() const override { return m_hWndMDIClient; }
     HWND FocusWindow() const override;
@@ -152,6 +164,9 @@ private:
     void ChildCreated(CMDIChildWnd* child);
     void ChildGone(CMDIChildWnd* child);
     std::vector<CMDIChildWnd*> m_children;  // activation order, active last
+    std::vector<CMDIChildWnd*> m_opened;    // opening order
+    // Restores a child from maximised and gives it that place in the client.
+    static void PlaceRestored(CMDIChildWnd* child, int x, int y, int width, int height);
 };
 
 // A document's frame inside the MDI client; it fills the client (shown

@@ -704,11 +704,13 @@ void CMDIFrameWnd::ShowMenuOf(CMDIChildWnd* child)
 void CMDIFrameWnd::ChildCreated(CMDIChildWnd* child)
 {
     m_children.insert(m_children.begin(), child);
+    m_opened.push_back(child);
     MDIActivate(child);
 }
 
 void CMDIFrameWnd::ChildGone(CMDIChildWnd* child)
 {
+    m_opened.erase(std::remove(m_opened.begin(), m_opened.end(), child), m_opened.end());
     auto at = std::find(m_children.begin(), m_children.end(), child);
     if (at == m_children.end())
         return;
@@ -728,6 +730,85 @@ void CMDIFrameWnd::ChildGone(CMDIChildWnd* child)
     }
     ShowMenuOf(next);
     FocusActiveChild();
+}
+
+void CMDIFrameWnd::PlaceRestored(CMDIChildWnd* child, int x, int y, int width, int height)
+{
+    HWND window = child ? child->GetSafeHwnd() : nullptr;
+    if (!window)
+        return;
+    if (::IsZoomed(window) || ::IsIconic(window))
+        ::ShowWindow(window, SW_RESTORE);
+    // On top of those placed before it: the last placed is in front.
+    ::SetWindowPos(window, HWND_TOP, x, y, std::max(1, width), std::max(1, height), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void CMDIFrameWnd::MDICascade()
+{
+    if (!m_hWndMDIClient || m_opened.empty())
+        return;
+    // The active window last, so that it ends in front.
+    std::vector<CMDIChildWnd*> order = m_opened;
+    if (CMDIChildWnd* active = MDIGetActive()) {
+        order.erase(std::remove(order.begin(), order.end(), active), order.end());
+        order.push_back(active);
+    }
+    RECT client{};
+    ::GetClientRect(m_hWndMDIClient, &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    // A step of a title bar's height; each window keeps at least half the
+    // client, and the steps start again at the corner when they would
+    // leave less.
+    constexpr int kStep = 24;
+    const int count = int(order.size());
+    const int steps = std::max(1, std::min(count, std::min(width, height) / 2 / kStep + 1));
+    const int windowWidth = std::max(width / 2, width - kStep * (steps - 1));
+    const int windowHeight = std::max(height / 2, height - kStep * (steps - 1));
+    for (int i = 0; i < count; ++i) {
+        const int at = (i % steps) * kStep;
+        PlaceRestored(order[size_t(i)], at, at, windowWidth, windowHeight);
+    }
+}
+
+void CMDIFrameWnd::MDITile()
+{
+    if (!m_hWndMDIClient || m_opened.empty())
+        return;
+    RECT client{};
+    ::GetClientRect(m_hWndMDIClient, &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    const int count = int(m_opened.size());
+    // As many columns as the square root asks, the rows filled in turn; a
+    // last row that is short shares the whole width among its windows.
+    int columns = 1;
+    while (columns * columns < count)
+        ++columns;
+    const int rows = (count + columns - 1) / columns;
+    for (int row = 0, i = 0; row < rows; ++row) {
+        const int inRow = std::min(columns, count - i);
+        const int top = height * row / rows;
+        const int bottom = height * (row + 1) / rows;
+        for (int column = 0; column < inRow; ++column, ++i) {
+            const int left = width * column / inRow;
+            const int right = width * (column + 1) / inRow;
+            PlaceRestored(m_opened[size_t(i)], left, top, right - left, bottom - top);
+        }
+    }
+    // The active window on top of the others.
+    if (CMDIChildWnd* active = MDIGetActive(); active && active->GetSafeHwnd())
+        ::SetWindowPos(active->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void CMDIFrameWnd::MDINext()
+{
+    CMDIChildWnd* active = MDIGetActive();
+    auto at = std::find(m_opened.begin(), m_opened.end(), active);
+    if (!active || at == m_opened.end() || m_opened.size() < 2)
+        return;
+    ++at;
+    MDIActivate(at == m_opened.end() ? m_opened.front() : *at);
 }
 
 CDocument* CMDIFrameWnd::GetActiveDocument()

@@ -25,6 +25,7 @@
 #include "stv/shell/stavio_app.h"
 #include "stv/shell/status_bar.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "stv/shell/window_menu.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/util/app_globals.h"
@@ -532,6 +533,8 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
     }
     if (OnFrameCommand(id, code, extra, handlerInfo))
         return TRUE;
+    if (RouteWindowCommand(*this, id, code, extra, handlerInfo))
+        return TRUE;
     if (m_palettes.OnCmdMsg(id, code, extra, handlerInfo))
         return TRUE;
     if (RoutePlugInMenuCommand(id, code, extra))
@@ -554,6 +557,7 @@ void CMainFrame::OnInitMenuPopup(HMENU menu)
     if (IsPlugInMenu(menu))
         FillPlugInMenu(menu);
     FillBookmarkMenu(menu);
+    FillWindowMenu(menu, *this);
     CMDIFrameWnd::OnInitMenuPopup(menu);
 }
 

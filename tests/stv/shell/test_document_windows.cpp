@@ -20,6 +20,7 @@
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/status_bar.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "stv/shell/window_menu.h"
 #include "stv/texttools/lyric_tool.h"
 #include "stv/texttools/lyric_window.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -314,6 +315,172 @@ TEST_F(DocumentWindows, ClosingTheActiveWindowActivatesTheNextAndItsDocument)
     EXPECT_TRUE(CloseDocumentByNumber(firstEngine));
     EXPECT_EQ(Windows(), 0u);
     EXPECT_EQ(GetCurrentMusicView(), nullptr);
+}
+
+// The Window menu as the resource has it: its fixed items, the last a
+// submenu.
+HMENU FixedWindowMenu()
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, ID_WINDOW_NEW_WINDOW, "&New Window");
+    AppendMenuA(menu, MF_STRING, ID_WINDOW_CASCADE, "&Cascade");
+    AppendMenuA(menu, MF_STRING, ID_WINDOW_TILE, "&Tile");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "Boo&kmarks");
+    return menu;
+}
+
+std::string MenuText(HMENU menu, int position)
+{
+    char text[600] = {};
+    GetMenuStringA(menu, UINT(position), text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+std::string TitleOf(CMDIChildWnd* window)
+{
+    char title[600] = {};
+    window->GetWindowText(title, sizeof title);
+    return title;
+}
+
+TEST_F(DocumentWindows, TheWindowMenuListsEveryWindowInOpeningOrderWithTheActiveOneChecked)
+{
+    fs::copy_file(root_ / "song.stv", root_ / "other song.stv");
+    CStavioDoc* first = Open(root_ / "song.stv");
+    CStavioDoc* second = Open(root_ / "other song.stv");
+    ASSERT_TRUE(first && second);
+    // A second window on the first score: the active one now.
+    CMDIChildWnd* again = NewWindowForDocument(template_, first);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(Windows(), 3u);
+    HMENU menu = FixedWindowMenu();
+    const int fixed = GetMenuItemCount(menu);
+    SendMessageA(frame_->GetSafeHwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    ASSERT_EQ(GetMenuItemCount(menu), fixed + 4);
+    EXPECT_EQ(GetMenuItemID(menu, fixed), 0u) << "a separator before the list";
+    EXPECT_EQ(MenuText(menu, fixed + 1), "&1 song.stv:1");
+    EXPECT_EQ(MenuText(menu, fixed + 2), "&2 other song.stv");
+    EXPECT_EQ(MenuText(menu, fixed + 3), "&3 song.stv:2");
+    EXPECT_EQ(TitleOf(again), "song.stv:2");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ((GetMenuState(menu, kFirstWindowListCommand + UINT(i), MF_BYCOMMAND) & MF_CHECKED) != 0, i == 2)
+            << i;
+    // Opened again after a window went: the list is the current one, once.
+    again->SendMessage(WM_CLOSE);
+    ASSERT_EQ(Windows(), 2u);
+    SendMessageA(frame_->GetSafeHwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    ASSERT_EQ(GetMenuItemCount(menu), fixed + 3);
+    EXPECT_EQ(MenuText(menu, fixed + 1), "&1 song.stv");
+    EXPECT_EQ(MenuText(menu, fixed + 2), "&2 other song.stv");
+    EXPECT_EQ(GetMenuItemID(menu, fixed + 3), UINT(-1)) << "no item for the closed window";
+    EXPECT_NE(GetMenuState(menu, kFirstWindowListCommand + 1, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    // With every window closed only the fixed items are left.
+    frame_->CloseAllScoreDocuments(false);
+    SendMessageA(frame_->GetSafeHwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_EQ(GetMenuItemCount(menu), fixed);
+    EXPECT_EQ(GetMenuItemCount(CreatePopupMenu()), 0);
+    EXPECT_FALSE(FillWindowMenu(GetSubMenu(menu, fixed - 1), *frame_)) << "another menu is left alone";
+    DestroyMenu(menu);
+}
+
+TEST_F(DocumentWindows, TheListsNumbersAreMnemonicsForTheFirstNineWindows)
+{
+    EXPECT_EQ(WindowListItemText(0, "Score A.stv"), "&1 Score A.stv");
+    EXPECT_EQ(WindowListItemText(8, "Score B.stv:2"), "&9 Score B.stv:2");
+    EXPECT_EQ(WindowListItemText(9, "Score C.stv"), "10 Score C.stv");
+}
+
+TEST_F(DocumentWindows, ChoosingAListedWindowBringsItToTheFrontWithItsScoreCurrent)
+{
+    fs::copy_file(root_ / "song.stv", root_ / "other song.stv");
+    CStavioDoc* first = Open(root_ / "song.stv");
+    CStavioDoc* second = Open(root_ / "other song.stv");
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(frame_->GetActiveDocument(), second);
+    const HWND client = frame_->m_hWndMDIClient;
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, kFirstWindowListCommand, 0);
+    EXPECT_EQ(frame_->GetActiveDocument(), first);
+    EXPECT_EQ(CurrentDocumentNumber, first->GetEngineDocument());
+    EXPECT_EQ(GetWindow(client, GW_CHILD), frame_->MDIGetActive()->GetSafeHwnd()) << "in front";
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, kFirstWindowListCommand + 1, 0);
+    EXPECT_EQ(frame_->GetActiveDocument(), second);
+    EXPECT_EQ(CurrentDocumentNumber, second->GetEngineDocument());
+    // A number past the list does nothing.
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, kFirstWindowListCommand + 2, 0);
+    EXPECT_EQ(frame_->GetActiveDocument(), second);
+}
+
+TEST_F(DocumentWindows, TheNextWindowKeyVisitsEveryWindowInOpeningOrder)
+{
+    fs::copy_file(root_ / "song.stv", root_ / "b.stv");
+    fs::copy_file(root_ / "song.stv", root_ / "c.stv");
+    CStavioDoc* a = Open(root_ / "song.stv");
+    CStavioDoc* b = Open(root_ / "b.stv");
+    CStavioDoc* c = Open(root_ / "c.stv");
+    ASSERT_TRUE(a && b && c);
+    ASSERT_EQ(frame_->GetActiveDocument(), c);
+    const CDocument* expected[] = {a, b, c, a};
+    for (const CDocument* next : expected) {
+        SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, ID_WINDOW_NEXT, 0);
+        EXPECT_EQ(frame_->GetActiveDocument(), next);
+    }
+}
+
+TEST_F(DocumentWindows, CascadeAndTileRestoreTheWindowsAndArrangeThemInTheClient)
+{
+    fs::copy_file(root_ / "song.stv", root_ / "other song.stv");
+    CStavioDoc* first = Open(root_ / "song.stv");
+    CStavioDoc* second = Open(root_ / "other song.stv");
+    ASSERT_TRUE(first && second);
+    const HWND client = frame_->m_hWndMDIClient;
+    RECT area{};
+    GetClientRect(client, &area);
+    ASSERT_GT(area.right, 200);
+    ASSERT_GT(area.bottom, 200);
+    const std::vector<CMDIChildWnd*> windows = frame_->MDIChildrenInOpeningOrder();
+    ASSERT_EQ(windows.size(), 2u);
+    for (CMDIChildWnd* window : windows)
+        ShowWindow(window->GetSafeHwnd(), SW_SHOWMAXIMIZED);
+    const auto placeOf = [&](CMDIChildWnd* window) {
+        RECT place{};
+        GetWindowRect(window->GetSafeHwnd(), &place);
+        MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&place), 2);
+        return place;
+    };
+    // Tile: side by side, together the whole client.
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, ID_WINDOW_TILE, 0);
+    const RECT left = placeOf(windows[0]);
+    const RECT right = placeOf(windows[1]);
+    for (CMDIChildWnd* window : windows)
+        EXPECT_FALSE(IsZoomed(window->GetSafeHwnd()));
+    EXPECT_EQ(left.left, 0);
+    EXPECT_EQ(left.top, 0);
+    EXPECT_EQ(left.right, right.left);
+    EXPECT_EQ(right.right, area.right);
+    EXPECT_EQ(left.bottom, area.bottom);
+    EXPECT_EQ(right.bottom, area.bottom);
+    EXPECT_EQ(frame_->GetActiveDocument(), second) << "the active window stays active";
+    // Cascade: one a step down and to the right of the other, the active one
+    // in front.
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, kFirstWindowListCommand, 0);
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, ID_WINDOW_CASCADE, 0);
+    const RECT back = placeOf(windows[1]);
+    const RECT front = placeOf(windows[0]);
+    EXPECT_EQ(back.left, 0);
+    EXPECT_EQ(back.top, 0);
+    EXPECT_GT(front.left, 0);
+    EXPECT_EQ(front.left, front.top);
+    EXPECT_EQ(front.right - front.left, back.right - back.left);
+    EXPECT_LE(front.right, area.right);
+    EXPECT_LE(front.bottom, area.bottom);
+    EXPECT_EQ(GetWindow(client, GW_CHILD), windows[0]->GetSafeHwnd());
+    EXPECT_EQ(frame_->GetActiveDocument(), first);
+    // Both commands are enabled with windows open.
+    CCmdUI ui;
+    ui.m_nID = ID_WINDOW_CASCADE;
+    EXPECT_TRUE(ui.DoUpdate(frame_, TRUE));
+    EXPECT_TRUE(ui.m_bEnabled);
 }
 
 TEST_F(DocumentWindows, AChangedDocumentAsksYesNoCancelWhereAPersonSeesIt)

@@ -467,6 +467,7 @@ const std::map<UINT, const char*> kUnseenKeyEffects = {
     {10621, "Ctrl+1 sets 100 %, the zoom the score window opens at"},
     {10604, "Ctrl+D draws again what is shown"},
     {10633, "Ctrl+Alt+1 chooses layer 1, the layer the score opens on"},
+    {57664, "Ctrl+F6 brings the next score window to the front (one window stays where it is)"},
 };
 
 // Every key of the main window's table goes through the frame's command
