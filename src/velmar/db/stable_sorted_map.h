@@ -200,7 +200,7 @@ public:
             return last.value;
         if (blocks.empty())
             return nullptr;
-        const Key& highest = lasts.back();
+        const Key& highest = HighestKey();
         size_t block = blocks.size() - 1;
         size_t at = 0;
         if (!(highest < key) && !(key < highest)) {
@@ -229,10 +229,14 @@ public:
         if (Value* value = LastFoundValue(key))
             return {value, false};
         // Keys coming in ascending order append without a search.
-        if (blocks.empty() || lasts.back() < key) {
+        if (blocks.empty() || HighestKey() < key) {
             if (blocks.empty() || blocks.back().size() == kBlockSize) {
+                // A second block brings the first one's last key in.
+                if (blocks.size() == 1 && lasts.empty())
+                    lasts.push_back(blocks.back().back().key);
                 blocks.emplace_back();
-                lasts.push_back(key);
+                if (blocks.size() > 1)
+                    lasts.push_back(key);
             }
             // Appended keys fill their block to the block size exactly, so
             // its room may double as a vector's does.
@@ -241,7 +245,8 @@ public:
                 block.reserve(std::min(kBlockSize, std::max<size_t>(2 * block.size(), 2)));
             const uint32_t slot = NewSlot();
             block.push_back(Entry{key, slot});
-            lasts.back() = key;
+            if (!lasts.empty())
+                lasts.back() = key;
             ++held;
             return {Remember(key, &ValueAt(slot)), true};
         }
@@ -253,6 +258,8 @@ public:
             // The halves go into blocks of their own, each with room for a
             // few more keys.
             constexpr size_t kHalf = kBlockSize / 2;
+            if (lasts.empty())
+                lasts.push_back(blocks.back().back().key);
             Block& full = blocks[place.block];
             Block lower, upper;
             lower.reserve(kHalf + kHalf / 8);
@@ -304,6 +311,8 @@ public:
 
 private:
     Place End() const { return Place{blocks.size(), 0}; }
+    // The highest key held; the map holds one.
+    const Key& HighestKey() const { return blocks.back().back().key; }
 
     // The key a lookup of this thread last found, in which map, and its
     // value. A store reads its cmper several times over (whether it holds
@@ -366,7 +375,8 @@ private:
         FreeSlot(slot);
         if (block.empty()) {
             blocks.erase(blocks.begin() + std::ptrdiff_t(place.block));
-            lasts.erase(lasts.begin() + std::ptrdiff_t(place.block));
+            if (!lasts.empty())
+                lasts.erase(lasts.begin() + std::ptrdiff_t(place.block));
             return Place{place.block, 0};
         }
         if (place.block + 1 < blocks.size() && block.size() + blocks[place.block + 1].size() <= kBlockSize / 2) {
@@ -375,7 +385,8 @@ private:
             blocks.erase(blocks.begin() + std::ptrdiff_t(place.block + 1));
             lasts.erase(lasts.begin() + std::ptrdiff_t(place.block + 1));
         }
-        lasts[place.block] = blocks[place.block].back().key;
+        if (!lasts.empty())
+            lasts[place.block] = blocks[place.block].back().key;
         if (place.at == blocks[place.block].size())
             return Place{place.block + 1, 0};
         return place;
@@ -385,10 +396,10 @@ private:
     {
         // The first block whose last key is not less than the key holds it.
         // Most maps have one block, whose last key alone answers.
-        const size_t count = lasts.size();
+        const size_t count = blocks.size();
         size_t found = 0;
         if (count == 1) {
-            found = lasts[0] < key ? 1 : 0;
+            found = blocks[0].back().key < key ? 1 : 0;
         } else {
             const Key* first = lasts.data();
             size_t n = count;
@@ -427,7 +438,8 @@ private:
             return End();
         // The last key answers without a search: runs of a file and most
         // edits work on it.
-        if (!(lasts.back() < key) && !(key < lasts.back()))
+        const Key& highest = HighestKey();
+        if (!(highest < key) && !(key < highest))
             return Place{blocks.size() - 1, blocks.back().size() - 1};
         const Place place = LowerBound(key);
         return place == End() || key < blocks[place.block][place.at].key ? End() : place;
@@ -466,7 +478,10 @@ private:
     }
 
     Vector<Block> blocks;  // ascending keys, none empty
-    Vector<Key> lasts;     // the last key of each block, for the searches
+    // The last key of each block, for the searches, once the map has had two
+    // blocks: a map of one block (most of them) reads its last key from the
+    // block, and so asks the allocator for nothing here.
+    Vector<Key> lasts;
     size_t held = 0;       // entries over all blocks
     Vector<ChunkPtr> chunks;
     Vector<uint32_t> freeSlots;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "velmar/db/recycled_allocator.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/stable_sorted_map.h"
 
@@ -395,6 +396,144 @@ TEST(StableSortedMap, AMapMadeWhereAnotherWasFindsOnlyItsOwnKeys)
     EXPECT_TRUE(made->try_emplace(CmperPair(7, 1)).second) << "the key is new to this map";
     EXPECT_EQ(*made->find_value(CmperPair(7, 1)), "");
     made->~Map();
+}
+
+namespace {
+
+// A key of a size no other user of the allocator has, so the test owns the
+// kept blocks of one and two such keys.
+struct OddKey {
+    uint16_t value = 0;
+    char filler[12] = {};
+    bool operator<(const OddKey& other) const { return value < other.value; }
+};
+static_assert(sizeof(OddKey) == 14);
+OddKey Odd(int value)
+{
+    OddKey key;
+    key.value = uint16_t(value);
+    return key;
+}
+using OddMap = StableSortedMap<OddKey, int>;
+using OddModel = std::map<uint16_t, int>;
+
+void ExpectSameOdd(OddMap& map, const OddModel& model, const char* step)
+{
+    ASSERT_EQ(map.size(), model.size()) << step;
+    auto it = map.begin();
+    for (const auto& [key, value] : model) {
+        ASSERT_TRUE(it != map.end()) << step;
+        ASSERT_EQ(it->first.value, key) << step;
+        ASSERT_EQ(it->second, value) << step;
+        ++it;
+    }
+    ASSERT_TRUE(it == map.end()) << step;
+    // Every key held and the ones between and around them, by each lookup.
+    for (int k = 0; k <= 1100; ++k) {
+        const auto found = model.find(uint16_t(k));
+        const int* value = map.find_value(Odd(k));
+        ASSERT_EQ(value != nullptr, found != model.end()) << step << " key " << k;
+        ASSERT_EQ(map.count(Odd(k)), found != model.end() ? 1u : 0u) << step << " key " << k;
+        if (value) {
+            ASSERT_EQ(*value, found->second) << step << " key " << k;
+        }
+        const auto bound = model.lower_bound(uint16_t(k));
+        const auto mapBound = map.lower_bound(Odd(k));
+        ASSERT_EQ(mapBound == map.end(), bound == model.end()) << step << " key " << k;
+        if (bound != model.end()) {
+            ASSERT_EQ(mapBound->first.value, bound->first) << step << " key " << k;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(StableSortedMap, AMapOfOneBlockTakesNoBlockForItsLastKeys)
+{
+    using Keys = RecycledAllocator<OddKey>;
+    // One kept block of one key and one of two, to see whether the map takes one.
+    Keys().deallocate(Keys().allocate(1), 1);
+    Keys().deallocate(Keys().allocate(2), 2);
+    const size_t keptOne = Keys::CountKept(1);
+    const size_t keptTwo = Keys::CountKept(2);
+    ASSERT_GT(keptOne, 0u);
+    ASSERT_GT(keptTwo, 0u);
+    {
+        OddMap map;
+        OddModel model;
+        for (int k = 0; k < 256; ++k) {
+            map[Odd(k * 2)] = k;
+            model[uint16_t(k * 2)] = k;
+        }
+        EXPECT_EQ(Keys::CountKept(1), keptOne) << "one block reads its last key from the block";
+        EXPECT_EQ(Keys::CountKept(2), keptTwo);
+        ExpectSameOdd(map, model, "one full block");
+        // A second block, appended: the last keys of both are kept now.
+        map[Odd(600)] = 600;
+        model[600] = 600;
+        EXPECT_EQ(Keys::CountKept(1), keptOne);
+        EXPECT_EQ(Keys::CountKept(2), keptTwo - 1);
+        ExpectSameOdd(map, model, "appended second block");
+    }
+    EXPECT_EQ(Keys::CountKept(1), keptOne);
+    EXPECT_EQ(Keys::CountKept(2), keptTwo);
+}
+
+TEST(StableSortedMap, MapsGoingBetweenOneBlockAndManyAgreeWithAnOrderedMap)
+{
+    // Each way a map comes to hold a second block (an append past a full
+    // block, a split of a full one by a key in its middle) and each way it
+    // comes back to one or none (a block emptied, blocks joined), with
+    // inserts and erases after each.
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        OddMap map;
+        OddModel model;
+        auto put = [&](int k, int v) {
+            map[Odd(k)] = v;
+            model[uint16_t(k)] = v;
+        };
+        auto drop = [&](int k) { EXPECT_EQ(map.erase(Odd(k)), model.erase(uint16_t(k))); };
+        for (int k = 0; k < 256; ++k)
+            put(k * 4, k);
+        ExpectSameOdd(map, model, "full block");
+        if (way == 0)
+            put(1050, 1);  // appended: a block of its own
+        else
+            put(401, 2);   // in the middle: the block splits
+        ExpectSameOdd(map, model, "two blocks");
+        // Erased down to what one block holds; the blocks join.
+        for (int k = 0; k < 256; k += 1)
+            if (k % 5 != 0)
+                drop(k * 4);
+        ExpectSameOdd(map, model, "joined");
+        put(3, 3);
+        put(1080, 4);
+        put(1020, 5);
+        ExpectSameOdd(map, model, "made after joining");
+        // Every key erased, then the map filled again past one block.
+        std::vector<int> held;
+        for (const auto& [key, value] : model)
+            held.push_back(key);
+        for (int k : held)
+            drop(k);
+        ExpectSameOdd(map, model, "emptied");
+        EXPECT_TRUE(map.empty());
+        for (int k = 300; k >= 0; --k)
+            put(k * 3, k);
+        ExpectSameOdd(map, model, "filled again from the top");
+        map.clear();
+        model.clear();
+        ExpectSameOdd(map, model, "cleared");
+        for (int k = 0; k < 520; ++k)
+            put(k * 2 + 1, k);
+        ExpectSameOdd(map, model, "three blocks after a clear");
+        OddMap copy;
+        copy = map;
+        ExpectSameOdd(copy, model, "copied");
+        put(2, 9);
+        ExpectSameOdd(map, model, "copied from");
+    }
 }
 
 }  // namespace stable_sorted_map_test
