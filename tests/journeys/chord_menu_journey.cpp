@@ -52,6 +52,7 @@ struct SavedFonts {
     std::string serifName;
     std::vector<std::string> styleFontNames;  // fret number's, fingering's, per style
     int16_t highest = -1;
+    std::vector<std::string> tableNames;  // the names of fonts 1 to highest
 };
 
 SavedFonts FontsOf(const fs::path& path, const std::string& serifName)
@@ -65,6 +66,8 @@ SavedFonts FontsOf(const fs::path& path, const std::string& serifName)
     fonts.serifName = serifName;
     fonts.serif = FindFontNumByName(fonts.serifName.c_str(), 1);
     fonts.highest = GetHighestFontNum();
+    for (int16_t font = 1; font <= fonts.highest; ++font)
+        fonts.tableNames.push_back(FontName(font));
     // Each call finds the style after the one it is given.
     uint16_t id = 0;
     for (int guard = 0; guard < 100 && FindFretStyle(id); ++guard) {
@@ -205,7 +208,17 @@ TEST_P(ChordMenuJourney, AFretboardStyleMadeBackInTheFirstScoreTakesThatScoresOw
     const SavedFonts after = FontsOf(first, SerifFontName());
     ASSERT_EQ(after.styles.size(), before.styles.size() + 1);
     EXPECT_EQ(after.serif, before.serif);
-    EXPECT_EQ(after.highest, before.highest) << "no font was added to the sample's table";
+    // Typing and saving may add fonts of the program's own; none of the
+    // other score's fonts reaches the sample, and its serif font stays one.
+    int serifs = 0;
+    for (size_t i = 0; i < after.tableNames.size(); ++i) {
+        EXPECT_EQ(after.tableNames[i].rfind("Cambrel Text", 0), std::string::npos)
+            << "font " << i + 1 << " came from the other score: " << after.tableNames[i];
+        serifs += after.tableNames[i] == before.serifName ? 1 : 0;
+    }
+    EXPECT_EQ(serifs, 1) << "the serif font once in the sample's table";
+    for (size_t i = 0; i < before.tableNames.size(); ++i)
+        EXPECT_EQ(after.tableNames[i], before.tableNames[i]) << "font " << i + 1 << " kept its name";
     const SavedStyle& made = after.styles.back();
     EXPECT_EQ(made.fretNumberFont, before.serif);
     EXPECT_EQ(made.fingeringFont, before.serif);

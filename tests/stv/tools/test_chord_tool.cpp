@@ -618,7 +618,7 @@ TEST_F(ChordToolEntry, APaintOfTheCurrentViewLeavesNothingToPaintAgain)
     SetShowFretboards(true);
     PlaceDrawnChord(kUpperStaff, 1, 0, 12, 0, true);
     PlaceDrawnChord(kUpperStaff, 1, 2048);
-    PaintTheCurrentView();
+    RebuildChordHandles(true, true);
     ASSERT_GE(ItemOf(kUpperStaff, 1, 0, true), 0);
     ShowWindow(frame, SW_SHOW);
     ShowWindow(view, SW_SHOW);
@@ -634,8 +634,13 @@ TEST_F(ChordToolEntry, APaintOfTheCurrentViewLeavesNothingToPaintAgain)
             Type("G");
             ASSERT_TRUE(GetChordEntryField().IsOpen());
         }
-        for (int32_t i = 0; i < GetSelectionCount(); ++i)
+        // The fixture's page lies above the view's top: the squares are
+        // moved into it, where a region marked for them would show.
+        for (int32_t i = 0; i < GetSelectionCount(); ++i) {
             GetSelectionAt(i)->marked = true;
+            if (GetSelectionAt(i)->point.y < 0)
+                GetSelectionAt(i)->OffsetDevicePosition(0, 1500);
+        }
         ValidateRect(view, nullptr);
         PaintTheCurrentView();
         EXPECT_FALSE(GetUpdateRect(view, &area, FALSE)) << "a paint that marks its own squares never ends";
