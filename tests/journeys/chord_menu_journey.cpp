@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "journeys/journey.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/records/font_table.h"
@@ -116,6 +117,36 @@ protected:
         ASSERT_EQ(WriteBinaryDocumentToPath(to.c_str(), nullptr), 0);
     }
 
+    // The chord tool, "D" typed above the first note of measure 1 and
+    // entered; the report once the chord's item is there to be clicked.
+    Report TypeAChord()
+    {
+        Menu({"Tools", "Chord"});
+        WaitFor("the chord tool", [](const Report& r) { return r.CurrentTool() == kChordTool; });
+        const Report report = CurrentReport();
+        Rect cell;
+        EXPECT_TRUE(report.CellPlace(1, 1, &cell));
+        const auto entries = report.Entries(1, 1);
+        if (entries.empty() || !report.MainWindow()) {
+            ADD_FAILURE() << "no note in measure 1";
+            return Report();
+        }
+        ClickAt(report.MainWindow()->Get("hwnd"), entries.front()->Place().CentreX(), cell.top - cell.Height() / 2);
+        const Report open =
+            WaitFor("the chord field's caret", [](const Report& r) { return r.First("caret") != nullptr; });
+        if (!open.First("caret"))
+            return Report();
+        TypeAtCaret("D");
+        Key("Return");
+        // The view the chord was typed in is drawn again with it, and the
+        // chord tool takes clicks on it there: no other view is needed.
+        return WaitFor("the chord entered and clickable", [](const Report& r) {
+            const ReportLine* undo = r.First("undo");
+            return r.First("caret") == nullptr && undo && undo->Get("available") == "1" &&
+                   r.First("chord", {{"staff", "1"}, {"measure", "1"}});
+        });
+    }
+
     // The score windows inside the main window.
     static std::vector<const ReportLine*> ScoreWindows(const Report& r)
     {
@@ -163,27 +194,7 @@ TEST_P(ChordMenuJourney, AFretboardStyleMadeBackInTheFirstScoreTakesThatScoresOw
     Screenshot("first-again");
 
     // A chord above the first note of measure 1.
-    Menu({"Tools", "Chord"});
-    WaitFor("the chord tool", [](const Report& r) { return r.CurrentTool() == kChordTool; });
-    {
-        const Report report = CurrentReport();
-        Rect cell;
-        ASSERT_TRUE(report.CellPlace(1, 1, &cell));
-        const auto entries = report.Entries(1, 1);
-        ASSERT_FALSE(entries.empty());
-        ClickAt(report.MainWindow()->Get("hwnd"), entries.front()->Place().CentreX(), cell.top - cell.Height() / 2);
-    }
-    const Report open = WaitFor("the chord field's caret", [](const Report& r) { return r.First("caret") != nullptr; });
-    ASSERT_NE(open.First("caret"), nullptr);
-    TypeAtCaret("D");
-    Key("Return");
-    // The view the chord was typed in is drawn again with it, and the chord
-    // tool takes clicks on it there: no other view is needed.
-    const Report typed = WaitFor("the chord entered and clickable", [](const Report& r) {
-        const ReportLine* undo = r.First("undo");
-        return r.First("caret") == nullptr && undo && undo->Get("available") == "1" &&
-               r.First("chord", {{"staff", "1"}, {"measure", "1"}});
-    });
+    const Report typed = TypeAChord();
     ASSERT_FALSE(typed.Empty());
     Screenshot("chord-typed");
 
@@ -224,6 +235,67 @@ TEST_P(ChordMenuJourney, AFretboardStyleMadeBackInTheFirstScoreTakesThatScoresOw
     EXPECT_EQ(made.fingeringFont, before.serif);
     EXPECT_EQ(after.styleFontNames[after.styleFontNames.size() - 2], before.serifName) << "the fret numbers' font";
     EXPECT_EQ(after.styleFontNames.back(), before.serifName) << "the fingering's font";
+}
+
+struct PlacedChord {
+    bool found = false;
+    int32_t position = 0;
+    int32_t across = 0;  // from the position, horizontally
+    int32_t up = 0;      // from the baseline
+};
+
+PlacedChord FirstChordOf(const fs::path& path)
+{
+    journey::SavedScore saved(path);
+    EXPECT_TRUE(saved.Opened()) << saved.Status();
+    PlacedChord placed;
+    if (!saved.Opened())
+        return placed;
+    saved.MakeCurrent();
+    ChordAssign chord;
+    placed.found = chord.Load(1, 1, 0);
+    placed.position = chord.horzDav;
+    placed.across = chord.posadd;
+    placed.up = chord.lineadd;
+    return placed;
+}
+
+// A chord typed in the current view is dragged there at once, right and up:
+// the saved chord stands where it was dropped, and undo puts it back.
+TEST_P(ChordMenuJourney, AChordJustTypedIsDraggedInTheSameView)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const Report typed = TypeAChord();
+    ASSERT_FALSE(typed.Empty());
+    ASSERT_TRUE(Save(score));
+    const PlacedChord before = FirstChordOf(score);
+    ASSERT_TRUE(before.found);
+
+    const Rect corner = typed.First("chord", {{"staff", "1"}, {"measure", "1"}})->Place();
+    constexpr int kRight = 60;
+    constexpr int kUp = 30;
+    const std::string step = journey::EditStepText(typed, "undo");
+    DragAt(typed.MainWindow()->Get("hwnd"), corner.CentreX(), corner.CentreY(), corner.CentreX() + kRight,
+           corner.CentreY() - kUp);
+    const Report moved =
+        WaitFor("the drag's undo step", [&](const Report& r) { return journey::EditStepText(r, "undo") != step; });
+    ASSERT_FALSE(moved.Empty());
+    Screenshot("dragged");
+    ASSERT_TRUE(Save(score));
+    const PlacedChord after = FirstChordOf(score);
+    ASSERT_TRUE(after.found) << "the dragged chord is kept";
+    EXPECT_GT(after.up, before.up) << "raised";
+    EXPECT_NE(after.position + after.across, before.position + before.across) << "moved across";
+
+    Key("ctrl+z");
+    WaitFor("the drag undone", [&](const Report& r) { return journey::EditStepText(r, "undo") == step; });
+    ASSERT_TRUE(Save(score));
+    const PlacedChord undone = FirstChordOf(score);
+    EXPECT_EQ(undone.position, before.position);
+    EXPECT_EQ(undone.across, before.across);
+    EXPECT_EQ(undone.up, before.up);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(ChordMenuJourney);
