@@ -242,6 +242,7 @@ struct PlacedChord {
     int32_t position = 0;
     int32_t across = 0;  // from the position, horizontally
     int32_t up = 0;      // from the baseline
+    int count = 0;       // the chords of the measure
 };
 
 PlacedChord FirstChordOf(const fs::path& path)
@@ -257,6 +258,9 @@ PlacedChord FirstChordOf(const fs::path& path)
     placed.position = chord.horzDav;
     placed.across = chord.posadd;
     placed.up = chord.lineadd;
+    ChordAssign other;
+    while (other.Load(1, 1, int16_t(placed.count)))
+        ++placed.count;
     return placed;
 }
 
@@ -285,6 +289,8 @@ TEST_P(ChordMenuJourney, AChordJustTypedIsDraggedInTheSameView)
     ASSERT_TRUE(Save(score));
     const PlacedChord after = FirstChordOf(score);
     ASSERT_TRUE(after.found) << "the dragged chord is kept";
+    EXPECT_EQ(after.count, 1) << "moved, not copied";
+    Screenshot("dragged-saved");
     EXPECT_GT(after.up, before.up) << "raised";
     EXPECT_NE(after.position + after.across, before.position + before.across) << "moved across";
 
