@@ -382,18 +382,15 @@ bool ChordTool::OnHideFeedback(int32_t)
     ChordEntryField& field = theChordEntryField;
     if (field.IsOpen() && field.block->IsEditing())
         field.block->HideCaret();
+    // The squares go before the music is drawn over them, so that none is
+    // later put back with a background the paint has changed.
+    EraseSelections();
     return true;
 }
 
 bool ChordTool::OnShowFeedback()
 {
-    ChordToolShowFeedback(true);
-    ChordEntryField& field = theChordEntryField;
-    if (field.IsOpen()) {
-        field.block->Redraw(1, nullptr);
-        field.block->ShowCaret(ChordToolView());
-    }
-    return true;
+    return ChordToolShowFeedback();
 }
 
 bool ChordTool::OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data)
@@ -937,23 +934,22 @@ bool ChordToolActivate()
     return true;
 }
 
-bool ChordToolShowFeedback(bool partners)
+// The current view was drawn again under the tool: its chord items are
+// built from the new reports (only the items make the chords clickable,
+// draggable and reachable by the context menu there) and drawn straight
+// into the view. Nothing is invalidated: this step ends every paint of the
+// current view, and a region it marked would start the next paint.
+bool ChordToolShowFeedback()
 {
-    HWND view = ChordToolView();
-    for (int32_t i = NextSelectionIndex(-1, true, true); i >= 0; i = NextSelectionIndex(i, true, true)) {
-        const SELECTIONS* item = GetSelectionAt(i);
-        if (!IsChordItem(item))
-            continue;
-        std::vector<const SELECTIONS*> shown{item};
-        if (partners)
-            if (const SELECTIONS* partner = GetSelectionAt(FindChordPartnerItem(i)))
-                shown.push_back(partner);
-        for (const SELECTIONS* s : shown) {
-            const RECT rect = s->GetHandleRect(GlobalGState.GetHardDisplacementX(),
-                                               GlobalGState.GetHardDisplacementY());
-            if (view)
-                InvalidateRect(view, &rect, FALSE);
-        }
+    ChordEntryField& field = theChordEntryField;
+    if (field.IsOpen()) {
+        // The typing's marks stay as they are while the field is open.
+        DrawSelections();
+        field.block->Redraw(1, nullptr);
+        field.block->ShowCaret(ChordToolView());
+    } else {
+        RebuildChordHandles(false, true);
+        RefreshChordAttachmentLines();
     }
     return true;
 }

@@ -98,7 +98,7 @@ bool DoChordContextCommand(int32_t command);
 bool ChordToolAdjustMenus(HMENU menu);
 bool ChordToolAfterPaint();
 bool ChordToolActivate();
-bool ChordToolShowFeedback(bool partners);
+bool ChordToolShowFeedback();
 
 // ---- The entry field ----
 // The field is open while it holds a text block. Its chord index is the

@@ -15,6 +15,7 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "stv/tools/tuplet_tool_proc.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/reports/current_tracker.h"
@@ -161,6 +162,18 @@ void AddHandles(POINT origin, const RECT& topRect, std::string* out)
         const SELECTIONS* item = GetSelectionAt(i);
         if (item && item->IsVisible() && item->IsInMusicWindow())
             AddHandle(*item, origin, topRect, out);
+    }
+    // The chord tool's symbols take clicks on a square at their corner that
+    // is not drawn: where each is, so that a right click can reach it.
+    for (int32_t i = NextSelectionIndex(-1, false, true); i >= 0; i = NextSelectionIndex(i, false, true)) {
+        const SELECTIONS* item = GetSelectionAt(i);
+        if (item && item->valid && item->itemKind == kChordAssignTag && !item->IsVisible() && item->IsInMusicWindow())
+            *out += "chord staff=" + std::to_string(item->staff) + " measure=" + std::to_string(item->measure) +
+                    " index=" + std::to_string(item->keyLow) + " marked=" + (item->marked ? "1" : "0") + " rect=" +
+                    StvReportPlace(item->GetHandleRect(GlobalGState.GetHardDisplacementX(),
+                                                       GlobalGState.GetHardDisplacementY()),
+                                   origin, topRect) +
+                    "\n";
     }
     // The tuplet tool keeps its handles in a list of its own.
     if (GetCurrentToolID() == STID_Tuplet) {

@@ -590,6 +590,68 @@ TEST_F(ChordToolEntry, ARightClickClosesTheFieldOrAnswersWhetherItHitsAHandle)
     EXPECT_FALSE(GetChordTool().SendRightMouseDown(ClickData(POINT{1, 1})));
 }
 
+// The paint of the current view: what the paint loop sends the tool around
+// the drawing of that view.
+void PaintTheCurrentView()
+{
+    GetChordTool().SendHideFeedback(1);
+    GetChordTool().SendShowFeedback();
+}
+
+TEST_F(ChordToolEntry, APaintOfTheCurrentViewBuildsTheItemsTheContextMenuNeeds)
+{
+    PlaceDrawnChord(kUpperStaff, 1, 1024);
+    ASSERT_EQ(GetSelectionCount(), 0);
+    PaintTheCurrentView();
+    const int32_t item = ItemOf(kUpperStaff, 1, 0);
+    ASSERT_GE(item, 0) << "the current view's chords get their items as any other view's";
+    EXPECT_EQ(HitTestSelections(GetSelectionAt(item)->point), item);
+    TM_MOUSECLICK_DATA data = ClickData(GetSelectionAt(item)->point);
+    StvPushPopupMenuAnswer(kChordContextDelete);
+    ASSERT_TRUE(GetChordTool().SendContextMenu(data)) << "a right click on the chord opens its menu";
+    ASSERT_EQ(StvPopupMenuLogCount(), 1);
+    EXPECT_EQ(CountStaffMeasureChords(kUpperStaff, 1), 0);
+}
+
+TEST_F(ChordToolEntry, APaintOfTheCurrentViewLeavesNothingToPaintAgain)
+{
+    SetShowFretboards(true);
+    PlaceDrawnChord(kUpperStaff, 1, 0, 12, 0, true);
+    PlaceDrawnChord(kUpperStaff, 1, 2048);
+    RebuildChordHandles(true, true);
+    ASSERT_GE(ItemOf(kUpperStaff, 1, 0, true), 0);
+    ShowWindow(frame, SW_SHOW);
+    ShowWindow(view, SW_SHOW);
+    RECT area{0, 0, 0, 0};
+    RECT probe{10, 10, 20, 20};
+    InvalidateRect(view, &probe, FALSE);
+    ASSERT_TRUE(GetUpdateRect(view, &area, FALSE)) << "the view keeps a region marked for painting";
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "with the field open" : "without a field");
+        if (open) {
+            UnmarkAllSelections();
+            ClickStaff(kUpperStaff, 1, 1024);
+            Type("G");
+            ASSERT_TRUE(GetChordEntryField().IsOpen());
+        }
+        // The fixture's page lies above the view's top: the squares are
+        // moved into it, where a region marked for them would show.
+        for (int32_t i = 0; i < GetSelectionCount(); ++i) {
+            GetSelectionAt(i)->marked = true;
+            if (GetSelectionAt(i)->point.y < 0)
+                GetSelectionAt(i)->OffsetDevicePosition(0, 1500);
+        }
+        ValidateRect(view, nullptr);
+        PaintTheCurrentView();
+        EXPECT_FALSE(GetUpdateRect(view, &area, FALSE)) << "a paint that marks its own squares never ends";
+        if (open)
+            EXPECT_TRUE(GetChordEntryField().IsOpen()) << "the paint keeps the typing";
+        else
+            EXPECT_GE(ItemOf(kUpperStaff, 1, 1), 0);
+    }
+    Press(kEscape);
+}
+
 void PressOkInTheStyleDialog(HWND dialog, int templateId, void*)
 {
     if (templateId == int(kFretStyleDialogTemplate))

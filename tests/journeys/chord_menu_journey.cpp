@@ -1,0 +1,309 @@
+// Two scores open at once, each with a font table of its own: the sample
+// ("Score A") and a score whose serif font stands at a number the sample's
+// table does not reach ("Score B"). The user opens both, closes the second
+// (the sample's window comes back to the front), types a chord in the
+// sample with the chord tool, right-clicks it at once, in the view it was
+// typed in, and takes Fretboard Style... from its menu: New, OK. Then the
+// sample is saved and the program quits. The style takes the program's
+// serif font for its numbers: in the saved sample it must be the sample's
+// own serif font, a font of the sample's table, whatever the other score
+// numbered it.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "journeys/journey.h"
+#include "velmar/chords/chord_assign.h"
+#include "velmar/chords/fret_style.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/records/font_table.h"
+
+namespace chord_menu_journey {
+
+using journey::Rect;
+using journey::Report;
+using journey::ReportLine;
+namespace fs = std::filesystem;
+
+constexpr int kChordTool = 33014;
+constexpr int kChordItemKind = 1104;
+// Fonts of our own that the other score is typeset with: its serif font's
+// place goes to the first, the rest follow the sample's table.
+constexpr int kOtherFonts = 8;
+
+std::string FontName(int16_t font)
+{
+    char name[256] = {};
+    return FontNumToName(font, name, int32_t(sizeof name), nullptr) ? std::string(name) : std::string("<none>");
+}
+
+struct SavedStyle {
+    uint16_t id = 0;
+    int16_t fretNumberFont = 0;
+    int16_t fingeringFont = 0;
+};
+
+// A saved score's fretboard styles, its serif font as the engine resolves
+// it there, and the name each style's font has in the score's own table.
+struct SavedFonts {
+    std::vector<SavedStyle> styles;
+    int16_t serif = -1;
+    std::string serifName;
+    std::vector<std::string> styleFontNames;  // fret number's, fingering's, per style
+    int16_t highest = -1;
+    std::vector<std::string> tableNames;  // the names of fonts 1 to highest
+};
+
+SavedFonts FontsOf(const fs::path& path, const std::string& serifName)
+{
+    SavedFonts fonts;
+    journey::SavedScore saved(path);
+    EXPECT_TRUE(saved.Opened()) << saved.Status();
+    if (!saved.Opened())
+        return fonts;
+    saved.MakeCurrent();
+    fonts.serifName = serifName;
+    fonts.serif = FindFontNumByName(fonts.serifName.c_str(), 1);
+    fonts.highest = GetHighestFontNum();
+    for (int16_t font = 1; font <= fonts.highest; ++font)
+        fonts.tableNames.push_back(FontName(font));
+    // Each call finds the style after the one it is given.
+    uint16_t id = 0;
+    for (int guard = 0; guard < 100 && FindFretStyle(id); ++guard) {
+        const FretStyle style(id);
+        SavedStyle s;
+        s.id = id;
+        s.fretNumberFont = style.GetFretNumFont().fontId;
+        s.fingeringFont = style.GetFingNumFont().fontId;
+        fonts.styles.push_back(s);
+        fonts.styleFontNames.push_back(FontName(s.fretNumberFont));
+        fonts.styleFontNames.push_back(FontName(s.fingeringFont));
+    }
+    return fonts;
+}
+
+class ChordMenuJourney : public journey::JourneyOnBothDesktops {
+protected:
+    // The program's serif font while its settings name none (as in the
+    // journey's own settings folder): the default its string table gives.
+    static std::string SerifFontName()
+    {
+        std::ifstream table(SourceFolder() / "src" / "stv" / "shell" / "program_strings.txt");
+        std::string line;
+        while (std::getline(table, line))
+            if (line.rfind("2101\t", 0) == 0)
+                return line.substr(5);
+        return std::string();
+    }
+
+    // The other score: the sample with its serif font's number given to a
+    // font of our own and more of ours after the sample's fonts, so that the
+    // serif font, added again when the score opens, stands past the sample's
+    // table.
+    void WriteOtherScore(const fs::path& from, const fs::path& to, int16_t* sampleHighest)
+    {
+        journey::SavedScore sample(from);
+        ASSERT_TRUE(sample.Opened()) << sample.Status();
+        sample.MakeCurrent();
+        const int16_t serif = FindFontNumByName(SerifFontName().c_str(), 1);
+        ASSERT_GE(serif, 1);
+        *sampleHighest = GetHighestFontNum();
+        DefineFont(serif, "Cambrel Text 1");
+        for (int i = 2; i <= kOtherFonts; ++i)
+            DefineFont(int16_t(*sampleHighest + i - 1), ("Cambrel Text " + std::to_string(i)).c_str());
+        ASSERT_EQ(FontName(serif), "Cambrel Text 1");
+        ASSERT_EQ(WriteBinaryDocumentToPath(to.c_str(), nullptr), 0);
+    }
+
+    // The chord tool, "D" typed above the first note of measure 1 and
+    // entered; the report once the chord's item is there to be clicked.
+    Report TypeAChord()
+    {
+        Menu({"Tools", "Chord"});
+        WaitFor("the chord tool", [](const Report& r) { return r.CurrentTool() == kChordTool; });
+        const Report report = CurrentReport();
+        Rect cell;
+        EXPECT_TRUE(report.CellPlace(1, 1, &cell));
+        const auto entries = report.Entries(1, 1);
+        if (entries.empty() || !report.MainWindow()) {
+            ADD_FAILURE() << "no note in measure 1";
+            return Report();
+        }
+        ClickAt(report.MainWindow()->Get("hwnd"), entries.front()->Place().CentreX(), cell.top - cell.Height() / 2);
+        const Report open =
+            WaitFor("the chord field's caret", [](const Report& r) { return r.First("caret") != nullptr; });
+        if (!open.First("caret"))
+            return Report();
+        TypeAtCaret("D");
+        Key("Return");
+        // The view the chord was typed in is drawn again with it, and the
+        // chord tool takes clicks on it there: no other view is needed.
+        return WaitFor("the chord entered and clickable", [](const Report& r) {
+            const ReportLine* undo = r.First("undo");
+            return r.First("caret") == nullptr && undo && undo->Get("available") == "1" &&
+                   r.First("chord", {{"staff", "1"}, {"measure", "1"}});
+        });
+    }
+
+    // The score windows inside the main window.
+    static std::vector<const ReportLine*> ScoreWindows(const Report& r)
+    {
+        const ReportLine* area = r.First("child", {{"class", "MDIClient"}});
+        return area ? r.All("child", {{"parent", area->Get("hwnd")}}) : std::vector<const ReportLine*>{};
+    }
+};
+
+TEST_P(ChordMenuJourney, AFretboardStyleMadeBackInTheFirstScoreTakesThatScoresOwnSerifFont)
+{
+    const fs::path first = CopyOfSampleScore("Score A.stv");
+    const fs::path second = WorkFolder() / "Score B.stv";
+    int16_t sampleHighest = -1;
+    ASSERT_NO_FATAL_FAILURE(WriteOtherScore(first, second, &sampleHighest));
+    const SavedFonts before = FontsOf(first, SerifFontName());
+    ASSERT_FALSE(before.serifName.empty());
+    ASSERT_GE(before.serif, 1) << before.serifName;
+    // The other score lacks the serif font, which the program adds to it
+    // when it opens it: past the last of the sample's fonts.
+    const SavedFonts other = FontsOf(second, SerifFontName());
+    ASSERT_LT(other.serif, 0) << "the other score has no " << other.serifName;
+    ASSERT_GT(other.highest, before.highest);
+
+    // Both opened; the second one's window is in front.
+    ASSERT_TRUE(StartProgram({first.string(), second.string()}));
+    ASSERT_FALSE(WaitFor("both scores opened", [this](const Report& r) {
+                     return r.First("cell") && ProgramOutput().find("Score B.stv: opened") != std::string::npos;
+                 }).Empty())
+        << ProgramOutput();
+    Screenshot("both-open");
+
+    // The second one closed (File > Close, its changes not kept): the first
+    // one's window comes to the front.
+    Menu({"File", "Close"});
+    const Report closing = WaitFor("the second score closed or a question", [](const Report& r) {
+        return ScoreWindows(r).size() == 1 || !r.OtherTopWindows().empty();
+    });
+    ASSERT_FALSE(closing.Empty());
+    for (const ReportLine* top : closing.OtherTopWindows())
+        ASSERT_TRUE(PressButton(top->Get("hwnd"), "No"));
+    const Report first_again = WaitFor("only the first score's window", [](const Report& r) {
+        return ScoreWindows(r).size() == 1 && r.OtherTopWindows().empty() && r.First("cell");
+    });
+    ASSERT_FALSE(first_again.Empty());
+    Screenshot("first-again");
+
+    // A chord above the first note of measure 1.
+    const Report typed = TypeAChord();
+    ASSERT_FALSE(typed.Empty());
+    Screenshot("chord-typed");
+
+    // Its context menu, from a right click on the chord's corner: Delete,
+    // Edit Fretboard..., Fretboard Style...
+    const Rect corner = typed.First("chord", {{"staff", "1"}, {"measure", "1"}})->Place();
+    ClickAt(typed.MainWindow()->Get("hwnd"), corner.CentreX(), corner.CentreY(), 3);
+    WaitForContextMenu();
+    ChooseContextItem(3);
+    const ReportLine styles = WaitForDialog("Fretboard Styles");
+    ASSERT_FALSE(styles.kind.empty());
+    Screenshot("fretboard-styles");
+    ASSERT_TRUE(PressButton(styles.Get("hwnd"), "New"));
+    ASSERT_TRUE(PressButton(styles.Get("hwnd"), "OK"));
+    ASSERT_FALSE(WaitForNoDialog().Empty());
+
+    ASSERT_TRUE(Save(first));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+
+    // The saved sample: one style more than it had, whose numbers name the
+    // sample's own serif font.
+    const SavedFonts after = FontsOf(first, SerifFontName());
+    ASSERT_EQ(after.styles.size(), before.styles.size() + 1);
+    EXPECT_EQ(after.serif, before.serif);
+    // Typing and saving may add fonts of the program's own; none of the
+    // other score's fonts reaches the sample, and its serif font stays one.
+    int serifs = 0;
+    for (size_t i = 0; i < after.tableNames.size(); ++i) {
+        EXPECT_EQ(after.tableNames[i].rfind("Cambrel Text", 0), std::string::npos)
+            << "font " << i + 1 << " came from the other score: " << after.tableNames[i];
+        serifs += after.tableNames[i] == before.serifName ? 1 : 0;
+    }
+    EXPECT_EQ(serifs, 1) << "the serif font once in the sample's table";
+    for (size_t i = 0; i < before.tableNames.size(); ++i)
+        EXPECT_EQ(after.tableNames[i], before.tableNames[i]) << "font " << i + 1 << " kept its name";
+    const SavedStyle& made = after.styles.back();
+    EXPECT_EQ(made.fretNumberFont, before.serif);
+    EXPECT_EQ(made.fingeringFont, before.serif);
+    EXPECT_EQ(after.styleFontNames[after.styleFontNames.size() - 2], before.serifName) << "the fret numbers' font";
+    EXPECT_EQ(after.styleFontNames.back(), before.serifName) << "the fingering's font";
+}
+
+struct PlacedChord {
+    bool found = false;
+    int32_t position = 0;
+    int32_t across = 0;  // from the position, horizontally
+    int32_t up = 0;      // from the baseline
+    int count = 0;       // the chords of the measure
+};
+
+PlacedChord FirstChordOf(const fs::path& path)
+{
+    journey::SavedScore saved(path);
+    EXPECT_TRUE(saved.Opened()) << saved.Status();
+    PlacedChord placed;
+    if (!saved.Opened())
+        return placed;
+    saved.MakeCurrent();
+    ChordAssign chord;
+    placed.found = chord.Load(1, 1, 0);
+    placed.position = chord.horzDav;
+    placed.across = chord.posadd;
+    placed.up = chord.lineadd;
+    ChordAssign other;
+    while (other.Load(1, 1, int16_t(placed.count)))
+        ++placed.count;
+    return placed;
+}
+
+// A chord typed in the current view is dragged there at once, right and up:
+// the saved chord stands where it was dropped, and undo puts it back.
+TEST_P(ChordMenuJourney, AChordJustTypedIsDraggedInTheSameView)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const Report typed = TypeAChord();
+    ASSERT_FALSE(typed.Empty());
+    ASSERT_TRUE(Save(score));
+    const PlacedChord before = FirstChordOf(score);
+    ASSERT_TRUE(before.found);
+
+    const Rect corner = typed.First("chord", {{"staff", "1"}, {"measure", "1"}})->Place();
+    constexpr int kRight = 60;
+    constexpr int kUp = 30;
+    const std::string step = journey::EditStepText(typed, "undo");
+    DragAt(typed.MainWindow()->Get("hwnd"), corner.CentreX(), corner.CentreY(), corner.CentreX() + kRight,
+           corner.CentreY() - kUp);
+    const Report moved =
+        WaitFor("the drag's undo step", [&](const Report& r) { return journey::EditStepText(r, "undo") != step; });
+    ASSERT_FALSE(moved.Empty());
+    Screenshot("dragged");
+    ASSERT_TRUE(Save(score));
+    const PlacedChord after = FirstChordOf(score);
+    ASSERT_TRUE(after.found) << "the dragged chord is kept";
+    EXPECT_EQ(after.count, 1) << "moved, not copied";
+    Screenshot("dragged-saved");
+    EXPECT_GT(after.up, before.up) << "raised";
+    EXPECT_NE(after.position + after.across, before.position + before.across) << "moved across";
+
+    Key("ctrl+z");
+    WaitFor("the drag undone", [&](const Report& r) { return journey::EditStepText(r, "undo") == step; });
+    ASSERT_TRUE(Save(score));
+    const PlacedChord undone = FirstChordOf(score);
+    EXPECT_EQ(undone.position, before.position);
+    EXPECT_EQ(undone.across, before.across);
+    EXPECT_EQ(undone.up, before.up);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(ChordMenuJourney);
+
+}  // namespace chord_menu_journey
