@@ -4,7 +4,7 @@
 // put back when it goes.
 #pragma once
 
-#include "support/standard_font_numbers.h"
+#include "velmar/options/default_fonts.h"
 #include "velmar/graphics/gstate.h"
 
 struct OpenedScoreState {

@@ -348,45 +348,32 @@ void GetSansSerifFaceName(char* name, int size)
     ReadFontSetting(kSansSerifFontSetting, kSansSerifFontNameId, name, size);
 }
 
+void StandardFontNumbers::Forget()
+{
+    SystemFont = SerifFont = SansSerifFont = FretboardFont = LabelFont = -1;
+    MenuFont = MusicFontTwin = -1;
+    FretboardSize = MenuFontSize = 0;
+}
+
+void StandardFontNumbers::PutBack() const
+{
+    SystemFont = system;
+    SerifFont = serif;
+    SansSerifFont = sansSerif;
+    FretboardFont = fretboard;
+    FretboardSize = fretboardSize;
+    LabelFont = label;
+    MenuFont = menu;
+    MenuFontSize = menuSize;
+    MusicFontTwin = musicTwin;
+}
+
 namespace {
 
 // The standard font numbers of one document, as InitStandardFonts left them.
 struct DocumentStandardFonts {
     int16_t document = 0;
-    int16_t system = -1;
-    int16_t serif = -1;
-    int16_t sansSerif = -1;
-    int16_t fretboard = -1;
-    int16_t fretboardSize = 0;
-    int16_t label = -1;
-    int16_t menu = -1;
-    int16_t menuSize = 0;
-    int16_t musicTwin = -1;
-
-    void TakeGlobals()
-    {
-        system = SystemFont;
-        serif = SerifFont;
-        sansSerif = SansSerifFont;
-        fretboard = FretboardFont;
-        fretboardSize = FretboardSize;
-        label = LabelFont;
-        menu = MenuFont;
-        menuSize = MenuFontSize;
-        musicTwin = MusicFontTwin;
-    }
-    void SetGlobals() const
-    {
-        SystemFont = system;
-        SerifFont = serif;
-        SansSerifFont = sansSerif;
-        FretboardFont = fretboard;
-        FretboardSize = fretboardSize;
-        LabelFont = label;
-        MenuFont = menu;
-        MenuFontSize = menuSize;
-        MusicFontTwin = musicTwin;
-    }
+    StandardFontNumbers numbers;
 };
 
 // Those of the documents that are not current (a few at a time).
@@ -411,18 +398,15 @@ void StandardFontsFollowDocument(int16_t left, int16_t entered)
 {
     if (left == entered)
         return;
-    DocumentStandardFonts* kept = FindKeptStandardFonts(left);
-    if (!kept) {
-        KeptStandardFonts().push_back(DocumentStandardFonts{});
-        kept = &KeptStandardFonts().back();
-        kept->document = left;
-    }
-    kept->TakeGlobals();
+    if (DocumentStandardFonts* kept = FindKeptStandardFonts(left))
+        kept->numbers = StandardFontNumbers();
+    else
+        KeptStandardFonts().push_back(DocumentStandardFonts{left, StandardFontNumbers()});
     // A document that never resolved them (a new one) has none.
     if (const DocumentStandardFonts* own = FindKeptStandardFonts(entered))
-        own->SetGlobals();
+        own->numbers.PutBack();
     else
-        DocumentStandardFonts{}.SetGlobals();
+        StandardFontNumbers::Forget();
 }
 
 void ForgetStandardFontsOfDocument(int16_t document)

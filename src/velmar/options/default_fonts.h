@@ -24,6 +24,24 @@ extern int16_t MenuFontSize;  // points
 // The first font numbered 1 or higher with the music font's name; -1 when none.
 extern int16_t MusicFontTwin;
 
+// The standard font numbers as one value: made, it holds what the globals
+// hold now; PutBack makes them the globals again; Forget leaves none
+// resolved (-1, sizes 0), as before any document resolved them.
+struct StandardFontNumbers {
+    int16_t system = SystemFont;
+    int16_t serif = SerifFont;
+    int16_t sansSerif = SansSerifFont;
+    int16_t fretboard = FretboardFont;
+    int16_t fretboardSize = FretboardSize;
+    int16_t label = LabelFont;
+    int16_t menu = MenuFont;
+    int16_t menuSize = MenuFontSize;
+    int16_t musicTwin = MusicFontTwin;
+
+    static void Forget();
+    void PutBack() const;
+};
+
 // Defines the standard fonts the current document lacks and sets the
 // globals; answers the number of font definitions added.
 int32_t InitStandardFonts();

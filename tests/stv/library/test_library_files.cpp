@@ -52,7 +52,7 @@
 #include "velmar/services/progress_services.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
-#include "support/standard_font_numbers.h"
+#include "velmar/options/default_fonts.h"
 
 namespace library_files_test {
 

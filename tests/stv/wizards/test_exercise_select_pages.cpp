@@ -29,7 +29,7 @@
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/settings/folder_paths.h"
 #include "win32/windows.h"
-#include "support/standard_font_numbers.h"
+#include "velmar/options/default_fonts.h"
 
 namespace exercise_select_pages_test {
 

@@ -12,7 +12,6 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/smart_shape_defaults.h"
 #include "velmar/settings/settings_access.h"
-#include "support/standard_font_numbers.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
