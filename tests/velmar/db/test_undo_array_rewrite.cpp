@@ -70,6 +70,18 @@ protected:
             ++redone;
         return redone;
     }
+    // The last edit undone, redone and undone again, one step at a time:
+    // the records before it, after it, and before it again.
+    void ExpectUndoneRedoneAndUndone(const std::vector<std::vector<int16_t>>& before,
+                                     const std::vector<std::vector<int16_t>>& after)
+    {
+        ASSERT_NE(history.Undo(&doc), 0u);
+        EXPECT_EQ(Stored(), before);
+        ASSERT_NE(history.Redo(&doc), 0u);
+        EXPECT_EQ(Stored(), after);
+        ASSERT_NE(history.Undo(&doc), 0u);
+        EXPECT_EQ(Stored(), before);
+    }
 };
 
 // The deletion, made while no edit is open, is filed as one hidden edit per
@@ -148,12 +160,7 @@ TEST_F(UndoArrayRewriteTest, RedoOfAShorterRewriteLeavesNoStaleIncident)
     const auto after = Stored();
     ASSERT_EQ(after.size(), 2u);
 
-    ASSERT_NE(history.Undo(&doc), 0u);
-    EXPECT_EQ(Stored(), before);
-    ASSERT_NE(history.Redo(&doc), 0u);
-    EXPECT_EQ(Stored(), after);
-    ASSERT_NE(history.Undo(&doc), 0u);
-    EXPECT_EQ(Stored(), before);
+    ExpectUndoneRedoneAndUndone(before, after);
 }
 
 TEST_F(UndoArrayRewriteTest, RedoOfARewriteKeepingTheFirstRecordsRestoresTheShorterArray)
@@ -166,12 +173,7 @@ TEST_F(UndoArrayRewriteTest, RedoOfARewriteKeepingTheFirstRecordsRestoresTheShor
     const auto after = Stored();
     ASSERT_EQ(after.size(), 2u);
 
-    ASSERT_NE(history.Undo(&doc), 0u);
-    EXPECT_EQ(Stored(), before);
-    ASSERT_NE(history.Redo(&doc), 0u);
-    EXPECT_EQ(Stored(), after);
-    ASSERT_NE(history.Undo(&doc), 0u);
-    EXPECT_EQ(Stored(), before);
+    ExpectUndoneRedoneAndUndone(before, after);
 }
 
 TEST_F(UndoArrayRewriteTest, RedoOfALongerRewriteRestoresEveryRecord)
@@ -183,12 +185,7 @@ TEST_F(UndoArrayRewriteTest, RedoOfALongerRewriteRestoresEveryRecord)
     const auto after = Stored();
     ASSERT_EQ(after.size(), 4u);
 
-    ASSERT_NE(history.Undo(&doc), 0u);
-    EXPECT_EQ(Stored(), before);
-    ASSERT_NE(history.Redo(&doc), 0u);
-    EXPECT_EQ(Stored(), after);
-    ASSERT_NE(history.Undo(&doc), 0u);
-    EXPECT_EQ(Stored(), before);
+    ExpectUndoneRedoneAndUndone(before, after);
 }
 
 // Detail records keep their incidents in the same lists.
