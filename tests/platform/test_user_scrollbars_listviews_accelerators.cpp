@@ -309,14 +309,20 @@ TEST(UserScrollBar, ScrollingWithChildrenMovesEveryChildAndReportsTheArea)
     EXPECT_EQ(ScrollWindowEx(window, 1, 1, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN), 0);
 }
 
-TEST(UserAccelerators, AMatchingKeyBecomesACommandOfTheWindow)
+// A small window whose commands the accelerator tests read back.
+HWND MakeAcceleratorTestWindow()
 {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = AcceleratorTestProc;
     windowClass.lpszClassName = "AcceleratorTestWindow";
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "AcceleratorTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                  nullptr, nullptr);
+    return CreateWindowExA(0, "AcceleratorTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
+TEST(UserAccelerators, AMatchingKeyBecomesACommandOfTheWindow)
+{
+    HWND window = MakeAcceleratorTestWindow();
     ASSERT_NE(window, nullptr);
     StvRegisterAccelerator(7301, FVIRTKEY | FCONTROL, 'B', 4001);
     StvRegisterAccelerator(7301, 0, '+', 4002);
@@ -349,12 +355,7 @@ TEST(UserAccelerators, AMatchingKeyBecomesACommandOfTheWindow)
 
 TEST(UserAccelerators, UnregisteredEntriesAreForgottenForLaterLoadsOnlyAndTheOtherTablesKept)
 {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = AcceleratorTestProc;
-    windowClass.lpszClassName = "AcceleratorTestWindow";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "AcceleratorTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window = MakeAcceleratorTestWindow();
     ASSERT_NE(window, nullptr);
     StvRegisterAccelerator(7311, FVIRTKEY, VK_F6, 4011);
     StvRegisterAccelerator(7312, FVIRTKEY, VK_F7, 4012);
@@ -389,12 +390,7 @@ TEST(UserAccelerators, UnregisteredEntriesAreForgottenForLaterLoadsOnlyAndTheOth
 
 TEST(UserAccelerators, AModuleTextTableGivesItsKeysAndPassesOverLinesThatAreNoEntry)
 {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = AcceleratorTestProc;
-    windowClass.lpszClassName = "AcceleratorTestWindow";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "AcceleratorTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window = MakeAcceleratorTestWindow();
     ASSERT_NE(window, nullptr);
     const char text[] = "# keys\r\n"
                         "4101 Ctrl+2\r\n"
