@@ -159,17 +159,23 @@ struct LibraryShortcutTable {
     static constexpr UINT kEditSelectShortcutTableId = 50443;
 };
 
+// The main window the shortcuts' commands go to (CommandProc keeps them).
+HWND MakeCommandWindow()
+{
+    WNDCLASSA commands{};
+    commands.lpfnWndProc = CommandProc;
+    commands.lpszClassName = "StvEditSelectCommands";
+    RegisterClassA(&commands);
+    return CreateWindowExA(0, "StvEditSelectCommands", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
 }  // namespace
 
 TEST_F(EditSelectToolTest, TheShortcutTableIsLoadedAtTheFirstMessageAndNeverAgain)
 {
     const LibraryShortcutTable libraryTable;
-    WNDCLASSA commands{};
-    commands.lpfnWndProc = CommandProc;
-    commands.lpszClassName = "StvEditSelectCommands";
-    RegisterClassA(&commands);
-    HWND main = CreateWindowExA(0, "StvEditSelectCommands", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND main = MakeCommandWindow();
     ASSERT_NE(main, nullptr);
     mainFrame.m_hWnd = main;
     TheToolDispatchState.activatedToolId = 33004;
@@ -205,12 +211,7 @@ TEST_F(EditSelectToolTest, AForgottenShortcutTableIsLoadedAgainFromTheResourceLi
         ~KeptResources() { AfxSetResourceHandle(found); }
     } keptResources;
     AfxSetResourceHandle(ResourceLibraryHandle);
-    WNDCLASSA commands{};
-    commands.lpfnWndProc = CommandProc;
-    commands.lpszClassName = "StvEditSelectCommands";
-    RegisterClassA(&commands);
-    HWND main = CreateWindowExA(0, "StvEditSelectCommands", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND main = MakeCommandWindow();
     ASSERT_NE(main, nullptr);
     mainFrame.m_hWnd = main;
     TheToolDispatchState.activatedToolId = 33004;
