@@ -259,6 +259,12 @@ std::vector<CaretTextPiece> ScanCaretText(const char* text)
     if (!text)
         return pieces;
     const int32_t length = int32_t(std::strlen(text));
+    // Each caret starts at most one command, with at most one plain run
+    // before it: the list is sized once.
+    size_t carets = 0;
+    for (const char* caret = std::strchr(text, '^'); caret; caret = std::strchr(caret + 1, '^'))
+        ++carets;
+    pieces.reserve(2 * carets + 1);
     int32_t i = 0;
     int32_t plainStart = 0;
     auto flushPlain = [&](int32_t end) {

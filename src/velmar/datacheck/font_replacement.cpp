@@ -669,14 +669,23 @@ void ReplaceStemConnectionFonts(int16_t oldFont, int16_t newFont, const FONTSPEC
 void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& request)
 {
     const char* stored = GetTextData(kind, number);
-    if (!stored)
+    // Without a caret the text has no command to change.
+    if (!stored || !std::strchr(stored, '^'))
         return;
     const std::string original(stored);
+    // The pieces follow each other from the text's start to its end, so the
+    // changed text is the original with the changed pieces put in; it is
+    // built only once a piece changes, from the bytes between the changes.
     std::string result;
+    size_t copied = 0;
+    const auto putIn = [&](const CaretTextPiece& piece, const char* bytes) {
+        result.append(original, copied, size_t(piece.start) - copied);
+        result += bytes;
+        copied = size_t(piece.start) + size_t(piece.length);
+    };
     FONTSPEC current{-1, 0, 0};
     bool matched = false;
     for (const CaretTextPiece& piece : ScanCaretText(original.c_str())) {
-        std::string bytes = original.substr(size_t(piece.start), size_t(piece.length));
         if (piece.kind == CaretTextPiece::kCommand && piece.fontCommand &&
             !(piece.named && piece.fontName.empty())) {
             current.fontId = piece.font;
@@ -685,13 +694,15 @@ void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& 
                 piece.font != request.replace.fontId) {
                 const std::string command = FontCommandFor(request.replace.fontId, piece.fontKind);
                 if (!command.empty()) {
-                    bytes = command;
+                    putIn(piece, command.c_str());
                     current.fontId = request.replace.fontId;
                     matched = true;
                 }
             }
         } else if (IsSizeCommand(original.c_str(), piece)) {
-            current.size = int16_t(std::atoi(bytes.c_str() + 6));
+            // The number is read from the command's own bytes alone.
+            const std::string argument(original, size_t(piece.start) + 6, size_t(piece.length) - 6);
+            current.size = int16_t(std::atoi(argument.c_str()));
             const bool fontMatches = request.matchMask.fontId == 0 || current.fontId == request.find.fontId;
             if (request.kind == kFontChangeRescale && fontMatches && request.applyMask.size != 0) {
                 int16_t size = current.size;
@@ -702,15 +713,17 @@ void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& 
                 if (size != current.size) {
                     char command[32];
                     std::snprintf(command, sizeof command, "^size(%d)", int(size));
-                    bytes = command;
+                    putIn(piece, command);
                     current.size = size;
                     matched = true;
                 }
             }
         }
-        result += bytes;
     }
-    if (matched && result != original && TextExists(kind, number))
+    if (!matched)
+        return;
+    result.append(original, copied, std::string::npos);
+    if (result != original && TextExists(kind, number))
         SaveText(kind, number, result.c_str());
 }
 
