@@ -140,8 +140,17 @@ template <class Change>
 bool WalkShapeSetFonts(Change change)
 {
     bool any = false;
-    uint16_t number = 0;
-    while (FindShapeHeader(number)) {
+    // The shape numbers are collected once: a step of FindShapeHeader would
+    // collect every number after it again. A shape is loaded and stored
+    // again only under its own number, so the numbers still to come stay as
+    // collected; each is checked as it is reached, as FindShapeHeader would.
+    STVLIST<uint16_t> numbers;
+    if (!CollectOtherCmpers(kShapeHeaderTag, 1, kLastShapeNumber, numbers))
+        return false;
+    for (int32_t n = 0; n < numbers.GetCount(); ++n) {
+        const uint16_t number = numbers.GetItems()[n];
+        if (!ShapeHeaderExists(number))
+            continue;
         SHAPEDEF shape;
         if (!shape.Load(number) || !shape.GetInstructions())
             continue;

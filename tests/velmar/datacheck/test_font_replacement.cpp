@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <functional>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "velmar/datacheck/font_replacement.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/db/record_array_storage.h"
+#include "velmar/records/font_table.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/records/key_format.h"
 #include "velmar/records/text_repeat_def.h"
@@ -474,6 +478,43 @@ TEST_F(FontReplacement, MarkingCategoriesTakeTheReplacementButAreNotRescaled)
     EXPECT_EQ(stored.GetTextFont().size, 12);
     EXPECT_EQ(stored.GetMusicFont().fontId, kOtherFont);
     EXPECT_EQ(stored.GetNumberFont().fontId, kNewFont);
+}
+
+// A text changes only in the commands that match: every plain run, every
+// other command and every doubled caret around them keep their bytes.
+TEST_F(FontReplacement, ATextTakesTheChangeInItsMatchingCommandsAndKeepsEveryOtherByte)
+{
+    for (const auto& [font, name] : {std::pair<int16_t, const char*>{kOldFont, "Serifa"}, {kNewFont, "Novella"},
+                                     {kOtherFont, "Ornata"}}) {
+        FONTINFO info;
+        info.Save(font);
+        SaveOtherString(kFontTableTag, uint16_t(font), 1, name);
+    }
+    constexpr uint16_t kTextKind = 2001;
+    SaveText(kTextKind, 1,
+             "Title ^fontTxt(Serifa,0)a plain run longer than a short string^size(12) then "
+             "^fontMus(Ornata,0)x^^y ^fontTxt(Serifa,0)end");
+    SaveText(kTextKind, 2, "No command at all, only words");
+    SaveText(kTextKind, 3, "^fontTxt(Ornata,0)^size(9)none of these match");
+    const auto text = [](uint16_t number) {
+        const char* stored = GetTextData(kTextKind, number);
+        return std::string(stored ? stored : "");
+    };
+
+    // A command put in names the font and its encoding.
+    const std::string novella = "^fontTxt(Novella," + std::to_string(FONTINFO().encoding) + ")";
+
+    EXPECT_TRUE(ReplaceFonts({kOldFont, 0, 0}, {kNewFont, 0, 0}, false, {1, 0, 0}, {1, 0, 0}));
+    EXPECT_EQ(text(1), "Title " + novella + "a plain run longer than a short string^size(12) then " +
+                           "^fontMus(Ornata,0)x^^y " + novella + "end");
+    EXPECT_EQ(text(2), "No command at all, only words");
+    EXPECT_EQ(text(3), "^fontTxt(Ornata,0)^size(9)none of these match");
+
+    // Sizes after a command of the font found scale; the others stay.
+    EXPECT_TRUE(RescaleFontSizes({kNewFont, 0, 0}, false, {1, 0, 0}, 2, 1));
+    EXPECT_EQ(text(1), "Title " + novella + "a plain run longer than a short string^size(24) then " +
+                           "^fontMus(Ornata,0)x^^y " + novella + "end");
+    EXPECT_EQ(text(3), "^fontTxt(Ornata,0)^size(9)none of these match");
 }
 
 }  // namespace
