@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "velmar/records/font_table.h"
 
@@ -273,7 +274,7 @@ std::vector<CaretTextPiece> ScanCaretText(const char* text)
             piece.kind = CaretTextPiece::kPlain;
             piece.start = plainStart;
             piece.length = end - plainStart;
-            pieces.push_back(piece);
+            pieces.push_back(std::move(piece));
         }
     };
     while (i < length) {
@@ -321,7 +322,7 @@ std::vector<CaretTextPiece> ScanCaretText(const char* text)
             piece.length = length - i;
         if (piece.length < 1)
             piece.length = 1;
-        pieces.push_back(piece);
+        pieces.push_back(std::move(piece));
         i += piece.length;
         plainStart = i;
     }
