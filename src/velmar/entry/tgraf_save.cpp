@@ -310,8 +310,10 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
             stored = previous + 1;
             (heldIsNew ? made.back() : held).nextEntry = stored;
             saveHeld();
+            // Room for the entries the frame has left, a hand-over's worth at
+            // most: a short run does not take a block made for hundreds.
             if (made.empty())
-                made.reserve(kMadeAtOnce);
+                made.reserve(std::min(kMadeAtOnce, size_t(count - i)));
             ENTRYREC& waiting = made.emplace_back();
             waiting.entryNumber = stored;
             waiting.prevEntry = previous;
