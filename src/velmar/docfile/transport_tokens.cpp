@@ -1,11 +1,11 @@
 #include "velmar/docfile/transport_tokens.h"
 
-#include <strings.h>
-
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "velmar/services/progress_services.h"
@@ -22,12 +22,60 @@ constexpr uint8_t kQuote = '"';
 constexpr uint8_t kBackslash = '\\';
 
 // The keywords in the order in which they are tried; the index + 1 is the kind.
-constexpr const char* kSectionKeywords[] = {"^others", "^details", "^entries", "^text",
-                                            "^lyrics", "^header",  "^end"};
+constexpr std::string_view kSectionKeywords[] = {"^others", "^details", "^entries", "^text",
+                                                 "^lyrics", "^header",  "^end"};
 
 bool IsWhite(uint8_t c)
 {
     return c <= 32;
+}
+
+// Byte classes looked up once per byte by the token reader, which looks at
+// every byte of a file: white space, and the bytes that end or change a
+// token's body in caret mode, in plain mode and in plain mode inside quotes.
+enum : uint8_t {
+    kClassWhite = 1,
+    kClassCaretEnd = 2,   // white space or a caret
+    kClassPlainStop = 4,  // white space, a double quote or a backslash
+    kClassQuotedStop = 8, // a double quote or a backslash
+};
+
+constexpr std::array<uint8_t, 256> MakeByteClasses()
+{
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        uint8_t bits = 0;
+        if (c <= 32)
+            bits |= kClassWhite | kClassCaretEnd | kClassPlainStop;
+        if (c == kCaret)
+            bits |= kClassCaretEnd;
+        if (c == kQuote || c == kBackslash)
+            bits |= kClassPlainStop | kClassQuotedStop;
+        classes[size_t(c)] = bits;
+    }
+    return classes;
+}
+
+constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
+
+bool HasClass(uint8_t c, uint8_t bits)
+{
+    return (kByteClasses[c] & bits) != 0;
+}
+
+// The first `length` characters of `text` equal `lower` with ASCII letter
+// case ignored; `lower` is all lower case and `text` is at least as long or
+// ends before (its terminator then differs).
+bool StartsWithIgnoringCase(const char* text, const char* lower, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        uint8_t c = uint8_t(text[i]);
+        if (c >= 'A' && c <= 'Z')
+            c = uint8_t(c - 'A' + 'a');
+        if (c != uint8_t(lower[i]))
+            return false;
+    }
+    return true;
 }
 
 int32_t DigitValue(char c)
@@ -71,6 +119,85 @@ int32_t WriteFormatted(VELMARFILE& file, const char* text, int length)
     return file.Write(text, length);
 }
 
+// A whole token, with the white space after it, out of the bytes the file
+// holds read ahead, as ReadTextToken reads it into a buffer (not count only,
+// a size of at least 1). False, with nothing taken from the file, when the
+// held bytes end before the token and its white space do: the byte-by-byte
+// reader then reads it, and writes the same bytes into the buffer again.
+bool ReadHeldToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMode, int32_t* length)
+{
+    int32_t held = 0;
+    const uint8_t* bytes = file.HeldBytes(&held);
+    if (!bytes)
+        return false;
+    int32_t i = 0;
+    int32_t n = 0;
+    if (caretMode) {
+        // A caret as the first character belongs to the token.
+        if (bytes[0] == kCaret)
+            i = 1;
+        const int32_t span = held < size ? held : size;
+        while (i < span && !HasClass(bytes[i], kClassCaretEnd))
+            ++i;
+        if (i == held && i < size)
+            return false;
+        // White space after the body is kept as far as it fits.
+        if (i < size) {
+            while (i < span && HasClass(bytes[i], kClassWhite))
+                ++i;
+            if (i == held && i < size)
+                return false;
+        }
+        std::memcpy(buffer, bytes, size_t(i));
+        n = i;
+    } else {
+        bool inQuotes = false;
+        bool literal = false;
+        bool ended = false;
+        const auto take = [&](const uint8_t* from, int32_t count) {
+            if (n < size)
+                std::memcpy(buffer + n, from, size_t(count < size - n ? count : size - n));
+            n += count;
+        };
+        while (i < held) {
+            if (literal) {
+                take(bytes + i++, 1);
+                literal = false;
+                continue;
+            }
+            const uint8_t stops = inQuotes ? kClassQuotedStop : kClassPlainStop;
+            int32_t run = i;
+            while (run < held && !HasClass(bytes[run], stops))
+                ++run;
+            take(bytes + i, run - i);
+            i = run;
+            if (i == held)
+                break;
+            const uint8_t c = bytes[i++];
+            if (c == kBackslash) {
+                literal = true;
+            } else if (c == kQuote && !inQuotes) {
+                inQuotes = true;
+            } else {
+                // A closing quote, or white space outside quotes.
+                ended = true;
+                break;
+            }
+        }
+        if (!ended)
+            return false;
+        while (i < held && HasClass(bytes[i], kClassWhite))
+            ++i;
+        if (i == held)
+            return false;
+    }
+    file.TakeHeldBytes(i);
+    if (n < size)
+        buffer[n] = '\0';
+    *length = n;
+    return true;
+}
+
 }  // namespace
 
 bool IsOtherTagKeptOutOfFiles(uint16_t tag)
@@ -96,6 +223,14 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
         return file.Seek(0);
     if (size < 0)
         size = 0;
+    if (!countOnly && size > 0) {
+        int32_t held = 0;
+        if (ReadHeldToken(file, buffer, size, caretMode, &held)) {
+            if (length)
+                *length = held;
+            return 0;
+        }
+    }
     int32_t remembered = 0;
     if (countOnly) {
         const int32_t status = file.GetPosition(&remembered);
@@ -112,6 +247,17 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
         if (!countOnly && buffer && n < size)
             buffer[n] = char(c);
         ++n;
+    };
+    // As that many takes of the bytes one by one.
+    auto takeRun = [&](const uint8_t* bytes, int32_t count) {
+        if (count <= 0)
+            return;
+        literal = false;
+        if (!countOnly && buffer && n < size) {
+            const int32_t stored = count < size - n ? count : size - n;
+            std::memcpy(buffer + n, bytes, size_t(stored));
+        }
+        n += count;
     };
     // The next byte is looked at before it is taken, so that a byte that
     // does not belong to the token stays in the file for the next one.
@@ -131,17 +277,17 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
             // file is asked one byte at a time only when none are held.
             int32_t held = 0;
             if (const uint8_t* bytes = file.HeldBytes(&held)) {
+                // Kept white space stops where the token is full.
+                const int32_t room = keep ? (size - n > 0 ? size - n : 0) : held;
+                const int32_t limit = held < room ? held : room;
                 int32_t i = 0;
-                for (; i < held; ++i) {
-                    const uint8_t c = bytes[i];
-                    if (!IsWhite(c) || (keep && n >= size)) {
-                        file.TakeHeldBytes(i);
-                        return 0;
-                    }
-                    if (keep)
-                        take(c);
-                }
+                while (i < limit && HasClass(bytes[i], kClassWhite))
+                    ++i;
+                if (keep)
+                    takeRun(bytes, i);
                 file.TakeHeldBytes(i);
+                if (i < held)
+                    return 0;
                 continue;
             }
             uint8_t c = 0;
@@ -165,22 +311,24 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
         for (bool done = false; !done;) {
             int32_t held = 0;
             if (const uint8_t* bytes = file.HeldBytes(&held)) {
+                // As far as the room left, and always the first byte: a
+                // token that reaches the size ends there.
+                const int32_t room = size - n > 0 ? size - n : 1;
+                const int32_t span = held < room ? held : room;
                 int32_t i = 0;
-                while (i < held) {
-                    const uint8_t c = bytes[i];
-                    if (ends(c)) {
-                        ended = true;
-                        done = true;
-                        break;
-                    }
-                    take(c);
+                // A caret as the first character belongs to the token.
+                if (n == 0 && span > 0 && bytes[0] == kCaret)
+                    i = 1;
+                while (i < span && !HasClass(bytes[i], kClassCaretEnd))
                     ++i;
-                    if (n >= size) {
-                        done = true;
-                        break;
-                    }
-                }
+                takeRun(bytes, i);
                 file.TakeHeldBytes(i);
+                if (i < span) {
+                    ended = true;
+                    done = true;
+                } else if (n >= size) {
+                    done = true;
+                }
                 continue;
             }
             uint8_t c = 0;
@@ -229,8 +377,21 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
             int32_t held = 0;
             if (const uint8_t* bytes = file.HeldBytes(&held)) {
                 int32_t i = 0;
-                while (i < held && !ended)
+                while (i < held && !ended) {
+                    // A run of bytes that neither end the body nor quote or
+                    // escape is taken as it stands.
+                    if (!literal) {
+                        const uint8_t stops = inQuotes ? kClassQuotedStop : kClassPlainStop;
+                        int32_t run = i;
+                        while (run < held && !HasClass(bytes[run], stops))
+                            ++run;
+                        takeRun(bytes + i, run - i);
+                        i = run;
+                        if (i == held)
+                            break;
+                    }
                     ended = endsAfter(bytes[i++]);
+                }
                 file.TakeHeldBytes(i);
                 continue;
             }
@@ -273,11 +434,30 @@ int32_t ClassifyTransportToken(const char* token)
 {
     if (!token || !*token)
         return kTransportEndOfFile;
-    int32_t kind = kTransportOthers;
-    for (const char* keyword : kSectionKeywords) {
-        if (strncasecmp(token, keyword, std::strlen(keyword)) == 0)
+    // Every keyword begins with a caret, and only "^entries" and "^end"
+    // share the letter after it: the keyword to try follows from that
+    // letter, in the order the keywords are tried.
+    if (token[0] != '^')
+        return kTransportTag;
+    uint8_t letter = uint8_t(token[1]);
+    if (letter >= 'A' && letter <= 'Z')
+        letter = uint8_t(letter - 'A' + 'a');
+    int32_t first = kTransportEndOfFile;
+    switch (letter) {
+    case 'o': first = kTransportOthers; break;
+    case 'd': first = kTransportDetails; break;
+    case 'e': first = kTransportEntries; break;
+    case 't': first = kTransportText; break;
+    case 'l': first = kTransportLyrics; break;
+    case 'h': first = kTransportHeader; break;
+    default: return kTransportTag;
+    }
+    for (int32_t kind = first; kind <= kTransportEnd; ++kind) {
+        const std::string_view keyword = kSectionKeywords[kind - kTransportOthers];
+        if (uint8_t(keyword[1]) != letter)
+            continue;
+        if (StartsWithIgnoringCase(token + 2, keyword.data() + 2, keyword.size() - 2))
             return kind;
-        ++kind;
     }
     return kTransportTag;
 }

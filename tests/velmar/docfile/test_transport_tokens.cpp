@@ -195,7 +195,7 @@ TEST_F(TransportTokens, TokensAcrossTheReadAheadReadAsWithAFileReadByteByByte)
     WriteAll(std::vector<uint8_t>(text.begin(), text.end()));
 
     for (const bool caretMode : {true, false}) {
-        for (const int32_t size : {3, 31}) {
+        for (const int32_t size : {1, 3, 31, 64}) {
             SCOPED_TRACE(std::string(caretMode ? "caret" : "plain") + " into " + std::to_string(size));
             VELMARFILE buffered;
             buffered.SetPathFrom(path.c_str());
@@ -284,6 +284,8 @@ TEST(TransportKeywords, KeywordsAreClassifiedInOrderWithoutRegardToCase)
         {"^end\r\n", kTransportEnd},       {"^ENDLESS", kTransportEnd},     {"^MN(5) ", kTransportTag},
         {"^eE(12) ", kTransportTag},       {"^#v3(10,20)", kTransportTag},  {"^verse(1)Hi", kTransportTag},
         {"^oth", kTransportTag},           {"^", kTransportTag},            {"", kTransportEndOfFile},
+        {"others", kTransportTag},         {"^en", kTransportTag},          {"^ENTRIESX", kTransportEntries},
+        {"^e", kTransportTag},             {"^heade", kTransportTag},       {"^\xC8nd", kTransportTag},
         {nullptr, kTransportEndOfFile},
     };
     for (const Case& c : cases)
