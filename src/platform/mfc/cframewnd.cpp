@@ -998,8 +998,8 @@ void CMDIChildWnd::DragCaptionTo(POINT screen)
         ::GetClientRect(client, &area);
     ::GetWindowRect(m_hWnd, &place);
     const LONG width = place.right - place.left;
-    // The caption stays within reach: its top inside the client, and a
-    // piece of the window across each side.
+    // The caption stays within reach: its top inside the client, and some
+    // of the window on either side of each edge.
     LONG x = m_dragOrigin.x + screen.x - m_dragFrom.x;
     LONG y = m_dragOrigin.y + screen.y - m_dragFrom.y;
     x = std::clamp<LONG>(x, std::min<LONG>(0, kCaptionKeptInSight - width),
