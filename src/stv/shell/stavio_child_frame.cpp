@@ -198,7 +198,8 @@ void CStavioChildFrame::MoveMIDIWindows()
     RECT client{0, 0, 0, 0};
     ::GetClientRect(m_hWnd, &client);
     // A restored window's caption keeps its place above them all.
-    client.top += CaptionHeight();
+    const int32_t captionBottom = CaptionHeight();
+    client.top += captionBottom;
     const int32_t bottom = client.bottom - barHeight + 1;
     const int32_t right = client.right - scrollWidth + 1;
     const int32_t split = GetMidiSplitY(m_hWnd, client.top, bottom);
@@ -211,7 +212,7 @@ void CStavioChildFrame::MoveMIDIWindows()
     if (view)
         place(view->GetSafeHwnd(), client.left + rulerWidth, split + rulerHeight, right - client.left - rulerWidth,
               bottom - split - rulerHeight);
-    const int32_t dataTop = std::max<int32_t>(0, client.top - 4);
+    const int32_t dataTop = std::max<int32_t>(captionBottom, client.top - 4);
     place(::GetDlgItem(m_hWnd, kMidiWindowItem), client.left, dataTop, client.right + 1 - client.left,
           split - 5 - dataTop);
     place(::GetDlgItem(m_hWnd, kMidiSplitterItem), client.left, split - 5, client.right + 1 - client.left, 5);

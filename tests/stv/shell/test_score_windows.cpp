@@ -2981,6 +2981,16 @@ TEST_F(ScoreWindows, WithTheMidiToolsDataWindowTheFrameSplitsItsAreaAboveTheView
     EXPECT_EQ(placeOf(ViewOf(document)->GetSafeHwnd()).top, split);
     EXPECT_EQ(placeOf(ViewOf(document)->GetSafeHwnd()).bottom, bottom);
     EXPECT_EQ(placeOf(frame->GetVerticalBar().GetSafeHwnd()).top, split);
+    // Laid out by Tile, the window has a caption and the data window starts
+    // below it.
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, ID_WINDOW_TILE, 0);
+    ASSERT_FALSE(IsZoomed(window));
+    frame->RecalcLayout();
+    const int caption = frame->CaptionHeight();
+    ASSERT_GT(caption, 0);
+    EXPECT_EQ(placeOf(data).top, caption);
+    EXPECT_GT(placeOf(splitter).top, caption);
+    EXPECT_EQ(placeOf(ViewOf(document)->GetSafeHwnd()).top, placeOf(splitter).bottom);
     DestroyWindow(splitter);
     DestroyWindow(data);
 }
