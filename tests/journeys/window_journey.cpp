@@ -2,7 +2,10 @@
 // menu lists both windows with the active one checked, choosing the first
 // there brings it to the front and a note clicked in goes into that score
 // only; Ctrl+F6 goes to the other window and back; Tile and Cascade lay
-// both windows out, un-maximised, inside the main window.
+// both windows out, un-maximised, inside the main window. The main window's
+// title names the maximised score in front; laid out, each window shows its
+// name on a caption that moves it when dragged; with every score closed the
+// title is the program's alone and nothing can be saved.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,8 @@
 #include <vector>
 
 #include "journeys/journey.h"
+#include "support/page_ink.h"
+#include "win32/winuser.h"
 
 namespace window_journey {
 
@@ -159,6 +164,178 @@ TEST_P(WindowJourney, TheWindowMenuBringsTheFirstScoreBackAndOnlyItTakesTheNote)
     ASSERT_TRUE(other.Opened()) << other.Status();
     EXPECT_EQ(SavedEntries(other, 1, 2), measureBefore);
     EXPECT_TRUE(FileBytes(second) == secondBefore) << "the other score's file was written";
+}
+
+// A system colour as the screenshot holds it (0xRRGGBB).
+uint32_t ScreenColour(int index)
+{
+    const COLORREF colour = GetSysColor(index);
+    return (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) | uint32_t(GetBValue(colour));
+}
+
+// What the window's caption strip shows: how many of its pixels have the
+// colour, and the dark pixels of each column where its title is written.
+struct CaptionPicture {
+    int colourPixels = 0;
+    std::vector<int> inkColumns;
+    int Ink() const
+    {
+        int ink = 0;
+        for (const int column : inkColumns)
+            ink += column;
+        return ink;
+    }
+};
+
+CaptionPicture CaptionOf(const PageImage& screen, const journey::Rect& top, const journey::Rect& window,
+                         uint32_t colour)
+{
+    CaptionPicture picture;
+    const int height = GetSystemMetrics(SM_CYCAPTION) - 1;
+    for (int x = top.left + window.left; x < top.left + window.right && x < screen.width; ++x) {
+        int ink = 0;
+        for (int y = top.top + window.top; y < top.top + window.top + height && y < screen.height; ++y) {
+            picture.colourPixels += screen.Pixel(x, y) == colour ? 1 : 0;
+            ink += screen.Dark(x, y) ? 1 : 0;
+        }
+        if (x < top.left + window.left + 160)
+            picture.inkColumns.push_back(ink);
+    }
+    return picture;
+}
+
+TEST_P(WindowJourney, TheTitleNamesTheScoreInFrontCaptionsNameAndMoveTheLaidOutWindowsAndClosingAllLeavesNone)
+{
+    const auto first = CopyOfSampleScore("Score A.stv");
+    const auto second = CopyOfSampleScore("Score B.stv");
+    const auto renamed = WorkFolder() / "Score C.stv";
+    ASSERT_TRUE(StartProgram({first.string(), second.string()}));
+    const auto nameOf = [this](const Report& r) {
+        const ReportLine* main = r.MainWindow();
+        const std::vector<std::string> name = main ? Xdotool({"getwindowname", main->Get("xid")})
+                                                   : std::vector<std::string>{};
+        return name.empty() ? std::string() : name[0];
+    };
+    const std::string namesB = " - [Score B.stv]";
+    const Report opened = WaitFor("both score windows, the second in front, named in the title", [&](const Report& r) {
+        const std::string name = nameOf(r);
+        return ScoreWindow(r, "Score A.stv") && ViewIsIn(r, "Score B.stv") && name.size() > namesB.size() &&
+               name.compare(name.size() - namesB.size(), namesB.size(), namesB) == 0;
+    });
+    ASSERT_FALSE(opened.Empty());
+    // The program's own title, then the maximised window's name.
+    const std::string name = nameOf(opened);
+    const std::string program = name.substr(0, name.size() - namesB.size());
+    EXPECT_EQ(program.rfind("Stavio Vistel ", 0), 0u) << name;
+    const auto titled = [&](const std::string& what, const std::string& expected) {
+        return !WaitFor(what + ": the title \"" + expected + "\"", [&](const Report& r) {
+                    return nameOf(r) == expected;
+                }).Empty();
+    };
+
+    // The title follows the window in front, by the Window menu and by Ctrl+F6.
+    Menu({"Window", "1 Score A.stv"});
+    ASSERT_TRUE(titled("Window > 1", program + " - [Score A.stv]"));
+    Key("ctrl+F6");
+    ASSERT_TRUE(titled("Ctrl+F6", program + " - [Score B.stv]"));
+    Key("ctrl+F6");
+    ASSERT_TRUE(titled("Ctrl+F6 again", program + " - [Score A.stv]"));
+    Menu({"Window", "2 Score B.stv"});
+    ASSERT_TRUE(titled("Window > 2", program + " - [Score B.stv]"));
+
+    // Tiled, the windows are no longer maximised: each names itself on its
+    // caption, the active one in the active caption's colour, and the title
+    // is the program's.
+    Menu({"Window", "Tile"});
+    const Report tiled = WaitFor("the windows side by side under the program's title", [&](const Report& r) {
+        const ReportLine* a = ScoreWindow(r, "Score A.stv");
+        const ReportLine* b = ScoreWindow(r, "Score B.stv");
+        return a && b && a->Place().right <= b->Place().left && nameOf(r) == program;
+    });
+    ASSERT_FALSE(tiled.Empty());
+    const journey::Rect top = tiled.MainWindow()->Place();
+    const journey::Rect placeA = ScoreWindow(tiled, "Score A.stv")->Place();
+    const journey::Rect placeB = ScoreWindow(tiled, "Score B.stv")->Place();
+    const std::string mainHwnd = tiled.MainWindow()->Get("hwnd");
+    {
+        const fs::path shot = Screenshot("tiled with captions");
+        const PageImage screen = ReadPngPage(shot.string());
+        ASSERT_GT(screen.width, 0) << shot;
+        const uint32_t active = ScreenColour(COLOR_ACTIVECAPTION);
+        const uint32_t inactive = ScreenColour(COLOR_INACTIVECAPTION);
+        const CaptionPicture inFront = CaptionOf(screen, top, placeB, active);
+        const CaptionPicture behind = CaptionOf(screen, top, placeA, inactive);
+        // Most of each strip is its caption colour; the title's letters are
+        // the rest.
+        EXPECT_GT(inFront.colourPixels, placeB.Width() * 15) << "the active window's caption";
+        EXPECT_GT(behind.colourPixels, placeA.Width() * 15) << "the other window's caption";
+        EXPECT_EQ(CaptionOf(screen, top, placeB, inactive).colourPixels, 0);
+        EXPECT_EQ(CaptionOf(screen, top, placeA, active).colourPixels, 0);
+        EXPECT_GT(inFront.Ink(), 60) << "a name on the active window's caption";
+        EXPECT_GT(behind.Ink(), 60) << "a name on the other window's caption";
+        EXPECT_NE(inFront.inkColumns, behind.inkColumns) << "the two captions show different names";
+    }
+
+    // Dragging the first window's caption moves that window, and brings it
+    // to the front.
+    constexpr int kAcross = 60;
+    constexpr int kDown = 120;
+    DragAt(mainHwnd, placeA.left + 120, placeA.top + 10, placeA.left + 120 + kAcross, placeA.top + 10 + kDown);
+    const Report dragged = WaitFor("the first window moved by its caption", [&](const Report& r) {
+        const ReportLine* a = ScoreWindow(r, "Score A.stv");
+        return a && a->Place().left == placeA.left + kAcross && a->Place().top == placeA.top + kDown &&
+               ViewIsIn(r, "Score A.stv");
+    });
+    ASSERT_FALSE(dragged.Empty());
+    EXPECT_EQ(ScoreWindow(dragged, "Score A.stv")->Place().Width(), placeA.Width()) << "moved, not resized";
+    const journey::Rect stayedB = ScoreWindow(dragged, "Score B.stv")->Place();
+    EXPECT_EQ(stayedB.left, placeB.left);
+    EXPECT_EQ(stayedB.top, placeB.top);
+    EXPECT_EQ(nameOf(dragged), program);
+    Screenshot("moved by its caption");
+
+    // A double click on the caption maximises the window again; the next
+    // one comes to the front maximised too.
+    const journey::Rect movedA = ScoreWindow(dragged, "Score A.stv")->Place();
+    DoubleClickAt(mainHwnd, movedA.left + 120, movedA.top + 10);
+    ASSERT_TRUE(titled("a double click on the caption", program + " - [Score A.stv]"));
+    Key("ctrl+F6");
+    ASSERT_TRUE(titled("Ctrl+F6 while maximised", program + " - [Score B.stv]"));
+
+    // Saved under another name, the title says the new one.
+    ASSERT_TRUE(SaveAs(renamed));
+    ASSERT_TRUE(titled("Save As", program + " - [Score C.stv]"));
+
+    // Closing both: first the other window is named, then nothing is.
+    Menu({"File", "Close"});
+    ASSERT_TRUE(titled("the first close", program + " - [Score A.stv]"));
+    Menu({"File", "Close"});
+    const Report closed = WaitFor("no score window left", [&](const Report& r) {
+        return nameOf(r) == program && r.All("child", {{"class", "AfxFrameOrView"}}).empty() && !r.First("view");
+    });
+    ASSERT_FALSE(closed.Empty());
+    Screenshot("every score closed");
+    // Nothing in the File menu saves or closes a score now.
+    Key("alt+f");
+    const Report fileMenu = WaitFor("the File menu open", [](const Report& r) {
+        return !r.All("top", {{"class", "StvScreenPopupMenu"}}).empty() && r.MenuItem({"File", "Open..."});
+    });
+    ASSERT_FALSE(fileMenu.Empty());
+    for (const char* item : {"Save", "Save As...", "Close"}) {
+        const ReportLine* line = fileMenu.MenuItem({"File", item});
+        EXPECT_TRUE(!line || line->Int("grayed") == 1) << item << " can be chosen";
+    }
+    Key("Escape");
+    WaitForNoDialog();
+    // Ctrl+S reaches no closed window: the program goes on as it was.
+    Key("ctrl+s");
+    EXPECT_FALSE(WaitFor("still no score window", [&](const Report& r) {
+                     return nameOf(r) == program && !r.First("view");
+                 }).Empty());
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+
+    journey::SavedScore saved(renamed);
+    EXPECT_TRUE(saved.Opened()) << saved.Status();
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(WindowJourney);

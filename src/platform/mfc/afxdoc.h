@@ -69,6 +69,9 @@ public:
     // leaves. In an open popup Left and Right go on to the neighbouring
     // popups and Escape returns to the highlighted title.
     int MenuBarHeight() const;
+    // What the frame keeps along its top edge before its bars: the menu bar
+    // of a top-level frame, the caption of a child frame.
+    virtual int TopEdgeHeight() const { return MenuBarHeight(); }
     std::vector<RECT> MenuBarItemRects() const;
     // Opens bar item `index`'s popup (its first item highlighted when a key
     // opened it) and follows the user from popup to popup along the bar
@@ -155,10 +158,22 @@ public:
     HWND FocusWindow() const override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // The frame's own title, as it was last set; the window text adds the
+    // active child's title in brackets while that child is maximised (it
+    // has no caption of its own then): "Program - [Score.stv]".
+    const std::string& OwnTitle() const { return m_ownTitle; }
+    // Shows the window text again after the active child, its title or its
+    // maximised state changed.
+    void RefreshFrameText();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     // The active child's view takes the keys when they are in this window.
     void FocusActiveChild();
+    std::string m_ownTitle;
+    bool m_ownTitleSet = false;
     friend class CMDIChildWnd;
     void ShowMenuOf(CMDIChildWnd* child);
     void ChildCreated(CMDIChildWnd* child);
@@ -170,7 +185,11 @@ private:
 };
 
 // A document's frame inside the MDI client; it fills the client (shown
-// maximised) and holds one view.
+// maximised) and holds one view. Restored (after Cascade or Tile) it shows
+// a caption bar with its title along its top edge, in the active caption
+// colours while it is the active child; dragging the caption moves the
+// window within the client, a double click on it maximises the window
+// again. A maximised child has no caption: the main frame's title names it.
 class STVPLATFORM_API CMDIChildWnd : public CFrameWnd {
 public:
     ~CMDIChildWnd() override;
@@ -182,15 +201,38 @@ public:
     void RecalcLayout() override;
     // Closes the child: the document closes when this was its last frame.
     void OnClose() override;
+    // The caption's height: 0 while maximised or minimised.
+    int CaptionHeight() const;
+    int TopEdgeHeight() const override { return CaptionHeight(); }
+    // The caption in client coordinates (empty without one).
+    RECT CaptionRect() const;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // WM_MDIACTIVATE: activated (this child) or deactivated.
     virtual void OnMDIActivate(BOOL activate, CMDIChildWnd* activated, CMDIChildWnd* deactivated);
     void PostNcDestroy() override;
+    // Draws the caption (a frame that paints itself calls it from its
+    // WM_PAINT).
+    void PaintCaption(HDC dc) const;
+    // The caption's mouse messages (press, drag, release, double click):
+    // TRUE with `result` when the message was the caption's. A frame that
+    // handles mouse messages itself asks this first.
+    BOOL CaptionMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 private:
+    // Moves the window as far as the pointer moved since the caption's press.
+    void DragCaptionTo(POINT screen);
+    void EndCaptionDrag();
+    // On a screen: follows the pointer from the queue until the button is
+    // released (or Escape puts the window back).
+    void TrackCaptionDrag();
     CMDIFrameWnd* m_pMDIFrame = nullptr;
+    // A caption drag: the pointer's screen point at the press and the
+    // window's place in the client then.
+    bool m_captionDrag = false;
+    POINT m_dragFrom{};
+    POINT m_dragOrigin{};
 };
 
 // A view: paints its document (OnDraw) and hears the document's changes.

@@ -46,10 +46,14 @@ CDocument::~CDocument()
 void CDocument::SetTitle(const char* title)
 {
     m_strTitle = title ? title : "";
+    // Each frame builds its title again from the new one (with its window
+    // number and whatever else it adds).
     for (CView* view : m_views) {
         if (CFrameWnd* frame = view->GetParentFrame())
-            if (frame->GetSafeHwnd())
+            if (frame->GetSafeHwnd()) {
                 frame->SetWindowText(m_strTitle.c_str());
+                frame->OnUpdateFrameTitle(TRUE);
+            }
     }
 }
 

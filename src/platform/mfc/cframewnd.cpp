@@ -16,6 +16,14 @@ namespace {
 constexpr const char* kFrameChildClass = "AfxFrameOrView";
 constexpr const char* kMdiClientClass = "MDIClient";
 constexpr UINT kMdiClientId = 0xE900 - 1;
+// Window titles are read into buffers of this size (a child's title holds at
+// most 516 characters).
+constexpr int kTitleTextSize = 640;
+// The caption's title starts this far from its left edge.
+constexpr int kCaptionTextInset = 6;
+// Of a dragged window at least this much stays inside the client, so that
+// its caption can be taken again.
+constexpr int kCaptionKeptInSight = 40;
 
 // The MDI client maximises a child it is asked to, and keeps its maximised
 // children as large as itself when it changes size; all else is default.
@@ -203,7 +211,7 @@ void CFrameWnd::RecalcLayout()
     m_delayedHide.clear();
     RECT rest{};
     ::GetClientRect(m_hWnd, &rest);
-    rest.top += MenuBarHeight();
+    rest.top += TopEdgeHeight();
     // Top bars from the top down and bottom bars from the bottom up, in the
     // order they were made; side bars share what is left.
     for (CControlBar* bar : m_bars) {
@@ -632,11 +640,47 @@ BOOL CMDIFrameWnd::CreateClient()
     RegisterFrameClasses();
     if (!m_hWnd || m_hWndMDIClient)
         return FALSE;
+    if (!m_ownTitleSet) {
+        char own[kTitleTextSize] = {};
+        ::GetWindowTextA(m_hWnd, own, sizeof own);
+        m_ownTitle = own;
+        m_ownTitleSet = true;
+    }
     m_hWndMDIClient = CreateWindowExA(0, kMdiClientClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
                                       m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kMdiClientId)),
                                       AfxGetInstanceHandle(), nullptr);
     RecalcLayout();
     return m_hWndMDIClient != nullptr;
+}
+
+void CMDIFrameWnd::RefreshFrameText()
+{
+    if (!m_hWnd || !m_ownTitleSet)
+        return;
+    std::string text = m_ownTitle;
+    if (CMDIChildWnd* active = MDIGetActive(); active && active->GetSafeHwnd() && ::IsZoomed(active->GetSafeHwnd())) {
+        char title[kTitleTextSize] = {};
+        ::GetWindowTextA(active->GetSafeHwnd(), title, sizeof title);
+        if (title[0])
+            text += std::string(" - [") + title + "]";
+    }
+    char shown[kTitleTextSize] = {};
+    ::GetWindowTextA(m_hWnd, shown, sizeof shown);
+    if (text != shown)
+        CFrameWnd::WindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+LRESULT CMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTEXT) {
+        // The frame's own title; what the window shows may add the
+        // maximised child's.
+        m_ownTitle = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        m_ownTitleSet = true;
+        RefreshFrameText();
+        return TRUE;
+    }
+    return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
@@ -652,6 +696,7 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child)
     if (child == old) {
         ShowMenuOf(child);
         FocusActiveChild();
+        RefreshFrameText();
         return;
     }
     auto at = std::find(m_children.begin(), m_children.end(), child);
@@ -659,6 +704,11 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child)
         return;
     m_children.erase(at);
     m_children.push_back(child);
+    // While the windows are maximised the one that comes to the front fills
+    // the client in its turn.
+    if (old && old->GetSafeHwnd() && ::IsZoomed(old->GetSafeHwnd()) && child->GetSafeHwnd() &&
+        !::IsZoomed(child->GetSafeHwnd()))
+        ::ShowWindow(child->GetSafeHwnd(), SW_SHOWMAXIMIZED);
     if (child->GetSafeHwnd())
         ::SetWindowPos(child->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // The deactivated child hears it first, then the activated one.
@@ -669,6 +719,7 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child)
                    reinterpret_cast<LPARAM>(child->GetSafeHwnd()));
     ShowMenuOf(child);
     FocusActiveChild();
+    RefreshFrameText();
 }
 
 HWND CMDIFrameWnd::FocusWindow() const
@@ -718,8 +769,12 @@ void CMDIFrameWnd::ChildGone(CMDIChildWnd* child)
     m_children.erase(at);
     if (!wasActive)
         return;
-    // The closing child is deactivated, and the next takes its place.
+    // The closing child is deactivated, and the next takes its place (and
+    // its maximised state).
     CMDIChildWnd* next = MDIGetActive();
+    if (child->GetSafeHwnd() && ::IsZoomed(child->GetSafeHwnd()) && next && next->GetSafeHwnd() &&
+        !::IsZoomed(next->GetSafeHwnd()))
+        ::ShowWindow(next->GetSafeHwnd(), SW_SHOWMAXIMIZED);
     if (child->GetSafeHwnd())
         ::SendMessageW(child->GetSafeHwnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->GetSafeHwnd()),
                        reinterpret_cast<LPARAM>(next ? next->GetSafeHwnd() : nullptr));
@@ -730,6 +785,7 @@ void CMDIFrameWnd::ChildGone(CMDIChildWnd* child)
     }
     ShowMenuOf(next);
     FocusActiveChild();
+    RefreshFrameText();
 }
 
 void CMDIFrameWnd::PlaceRestored(CMDIChildWnd* child, int x, int y, int width, int height)
@@ -901,6 +957,158 @@ void CMDIChildWnd::OnClose()
 
 void CMDIChildWnd::OnMDIActivate(BOOL, CMDIChildWnd*, CMDIChildWnd*) {}
 
+int CMDIChildWnd::CaptionHeight() const
+{
+    if (!m_hWnd || ::IsZoomed(m_hWnd) || ::IsIconic(m_hWnd))
+        return 0;
+    return GetSystemMetrics(SM_CYCAPTION);
+}
+
+RECT CMDIChildWnd::CaptionRect() const
+{
+    RECT client{};
+    if (m_hWnd)
+        ::GetClientRect(m_hWnd, &client);
+    return RECT{0, 0, client.right, std::min<LONG>(client.bottom, CaptionHeight())};
+}
+
+void CMDIChildWnd::PaintCaption(HDC dc) const
+{
+    const RECT caption = CaptionRect();
+    if (!dc || caption.bottom <= caption.top)
+        return;
+    const bool active = IsActiveChild() != FALSE;
+    FillRect(dc, &caption, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    // A line below it parts the caption from the bars.
+    RECT edge{caption.left, caption.bottom - 1, caption.right, caption.bottom};
+    FillRect(dc, &edge, GetSysColorBrush(COLOR_3DSHADOW));
+    char title[kTitleTextSize] = {};
+    ::GetWindowTextA(m_hWnd, title, sizeof title);
+    RECT text{caption.left + kCaptionTextInset, caption.top, caption.right - kCaptionTextInset, caption.bottom - 1};
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    DrawTextA(dc, title, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+}
+
+void CMDIChildWnd::DragCaptionTo(POINT screen)
+{
+    HWND client = m_pMDIFrame ? m_pMDIFrame->m_hWndMDIClient : nullptr;
+    RECT area{}, place{};
+    if (client)
+        ::GetClientRect(client, &area);
+    ::GetWindowRect(m_hWnd, &place);
+    const LONG width = place.right - place.left;
+    // The caption stays within reach: its top inside the client, and some
+    // of the window on either side of each edge.
+    LONG x = m_dragOrigin.x + screen.x - m_dragFrom.x;
+    LONG y = m_dragOrigin.y + screen.y - m_dragFrom.y;
+    x = std::clamp<LONG>(x, std::min<LONG>(0, kCaptionKeptInSight - width),
+                         std::max<LONG>(0, area.right - kCaptionKeptInSight));
+    y = std::clamp<LONG>(y, 0, std::max<LONG>(0, area.bottom - CaptionHeight()));
+    ::SetWindowPos(m_hWnd, nullptr, int(x), int(y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CMDIChildWnd::EndCaptionDrag()
+{
+    m_captionDrag = false;
+    if (m_hWnd && ::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+}
+
+void CMDIChildWnd::TrackCaptionDrag()
+{
+    HWND self = m_hWnd;
+    MSG msg{};
+    while (m_captionDrag && ::IsWindow(self)) {
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            ::PostQuitMessage(int(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
+            DragCaptionTo(msg.pt);
+            if (msg.message == WM_LBUTTONUP)
+                break;
+            continue;
+        }
+        // Escape puts the window back where it was.
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+            DragCaptionTo(m_dragFrom);
+            break;
+        }
+        if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
+            continue;  // no other button's press while the window moves
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+        if (::GetCapture() != self)
+            break;
+    }
+    if (::IsWindow(self))
+        EndCaptionDrag();
+}
+
+BOOL CMDIChildWnd::CaptionMouseMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* result)
+{
+    LRESULT ignored = 0;
+    LRESULT& answer = result ? *result : ignored;
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (message) {
+    case WM_LBUTTONDOWN: {
+        const RECT caption = CaptionRect();
+        if (!::PtInRect(&caption, at))
+            return FALSE;
+        MDIActivate();
+        HWND client = m_pMDIFrame ? m_pMDIFrame->m_hWndMDIClient : nullptr;
+        if (!client)
+            return TRUE;
+        RECT place{};
+        ::GetWindowRect(m_hWnd, &place);
+        ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&place), 2);
+        m_dragOrigin = POINT{place.left, place.top};
+        m_dragFrom = at;
+        ::ClientToScreen(m_hWnd, &m_dragFrom);
+        m_captionDrag = true;
+        ::SetCapture(m_hWnd);
+        // A person's pointer moves on while this press waits its turn: the
+        // moves and the release are taken from the queue in their order,
+        // whichever window the screen meant them for.
+        if (StvScreenIsReal())
+            TrackCaptionDrag();
+        answer = 0;
+        return TRUE;
+    }
+    case WM_LBUTTONDBLCLK: {
+        const RECT caption = CaptionRect();
+        if (!::PtInRect(&caption, at))
+            return FALSE;
+        MDIActivate();
+        if (m_pMDIFrame && m_pMDIFrame->m_hWndMDIClient)
+            ::SendMessageW(m_pMDIFrame->m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+        answer = 0;
+        return TRUE;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: {
+        if (!m_captionDrag)
+            return FALSE;
+        // Where the pointer is now, on the screen (the message's own point
+        // is in client coordinates of a window that may have moved since).
+        POINT now{};
+        ::GetCursorPos(&now);
+        DragCaptionTo(now);
+        if (message == WM_LBUTTONUP)
+            EndCaptionDrag();
+        answer = 0;
+        return TRUE;
+    }
+    case WM_CAPTURECHANGED:
+        m_captionDrag = false;
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
 LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // While its window still exists, a closing child is deactivated and the
@@ -912,9 +1120,42 @@ LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         auto* deactivated = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(wParam)));
         auto* activated = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam)));
         OnMDIActivate(reinterpret_cast<HWND>(lParam) == self, activated, deactivated);
+        // The caption shows the change of colour.
+        if (const RECT caption = CaptionRect(); caption.bottom > caption.top)
+            ::InvalidateRect(m_hWnd, &caption, FALSE);
         return 0;
     }
-    return CFrameWnd::WindowProc(message, wParam, lParam);
+    if (LRESULT result = 0; CaptionMouseMessage(message, wParam, lParam, &result))
+        return result;
+    switch (message) {
+    case WM_SETTEXT: {
+        const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+        if (const RECT caption = CaptionRect(); caption.bottom > caption.top)
+            ::InvalidateRect(m_hWnd, &caption, FALSE);
+        if (m_pMDIFrame)
+            m_pMDIFrame->RefreshFrameText();
+        return result;
+    }
+    case WM_SIZE: {
+        // Maximised or restored: the caption comes or goes, and the main
+        // frame's title says the child's name or not.
+        const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        if (m_pMDIFrame)
+            m_pMDIFrame->RefreshFrameText();
+        return result;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        if (HDC dc = ::BeginPaint(m_hWnd, &paint)) {
+            PaintCaption(dc);
+            ::EndPaint(m_hWnd, &paint);
+        }
+        return 0;
+    }
+    default:
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
 }
 
 void CMDIChildWnd::PostNcDestroy()

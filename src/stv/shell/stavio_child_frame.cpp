@@ -197,6 +197,9 @@ void CStavioChildFrame::MoveMIDIWindows()
     const int32_t rulerWidth = rulers ? widthOf(m_verticalRuler->GetSafeHwnd()) : 0;
     RECT client{0, 0, 0, 0};
     ::GetClientRect(m_hWnd, &client);
+    // A restored window's caption keeps its place above them all.
+    const int32_t captionBottom = CaptionHeight();
+    client.top += captionBottom;
     const int32_t bottom = client.bottom - barHeight + 1;
     const int32_t right = client.right - scrollWidth + 1;
     const int32_t split = GetMidiSplitY(m_hWnd, client.top, bottom);
@@ -209,7 +212,7 @@ void CStavioChildFrame::MoveMIDIWindows()
     if (view)
         place(view->GetSafeHwnd(), client.left + rulerWidth, split + rulerHeight, right - client.left - rulerWidth,
               bottom - split - rulerHeight);
-    const int32_t dataTop = std::max<int32_t>(0, client.top - 4);
+    const int32_t dataTop = std::max<int32_t>(captionBottom, client.top - 4);
     place(::GetDlgItem(m_hWnd, kMidiWindowItem), client.left, dataTop, client.right + 1 - client.left,
           split - 5 - dataTop);
     place(::GetDlgItem(m_hWnd, kMidiSplitterItem), client.left, split - 5, client.right + 1 - client.left, 5);
@@ -385,6 +388,10 @@ void CStavioChildFrame::OnMDIActivate(BOOL activate, CMDIChildWnd*, CMDIChildWnd
 
 LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A restored window is moved by its caption before the frame's own
+    // handling of the mouse.
+    if (LRESULT result = 0; CaptionMouseMessage(message, wParam, lParam, &result))
+        return result;
     switch (message) {
     case WM_DESTROY: {
         const LRESULT result = CMDIChildWnd::WindowProc(message, wParam, lParam);
@@ -423,6 +430,7 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         // The square where the two rulers meet.
         PAINTSTRUCT ps{};
         if (HDC dc = ::BeginPaint(m_hWnd, &ps)) {
+            PaintCaption(dc);
             RECT corner{};
             if (GetRulerCorner(&corner))
                 ::FillRect(dc, &corner, static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH)));

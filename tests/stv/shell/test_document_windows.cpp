@@ -483,6 +483,144 @@ TEST_F(DocumentWindows, CascadeAndTileRestoreTheWindowsAndArrangeThemInTheClient
     EXPECT_TRUE(ui.m_bEnabled);
 }
 
+std::string TextOf(HWND window)
+{
+    char text[700] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+TEST_F(DocumentWindows, TheMainTitleNamesTheMaximisedWindowInFrontAndOnlyTheProgramOtherwise)
+{
+    fs::copy_file(root_ / "song.stv", root_ / "other song.stv");
+    const HWND main = frame_->GetSafeHwnd();
+    const std::string program = frame_->OwnTitle();
+    ASSERT_FALSE(program.empty());
+    EXPECT_EQ(TextOf(main), program) << "no score: the program's title alone";
+    CStavioDoc* first = Open(root_ / "song.stv");
+    CStavioDoc* second = Open(root_ / "other song.stv");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(TextOf(main), program + " - [other song.stv]");
+    // Another window comes to the front: by the list, and by the next-window key.
+    SendMessageA(main, WM_COMMAND, kFirstWindowListCommand, 0);
+    EXPECT_EQ(TextOf(main), program + " - [song.stv]");
+    SendMessageA(main, WM_COMMAND, ID_WINDOW_NEXT, 0);
+    EXPECT_EQ(TextOf(main), program + " - [other song.stv]");
+    // A second window on a document says its number.
+    CMDIChildWnd* again = NewWindowForDocument(template_, second);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(TextOf(main), program + " - [other song.stv:2]");
+    again->SendMessage(WM_CLOSE);
+    EXPECT_EQ(TextOf(main), program + " - [other song.stv]");
+    // Saved under another name: the windows and the title follow.
+    second->SetPathName((root_ / "renamed.stv").c_str(), FALSE);
+    EXPECT_EQ(TextOf(main), program + " - [renamed.stv]");
+    // The program setting its own title keeps the window's name after it.
+    frame_->SetWindowText("Another Title");
+    EXPECT_EQ(frame_->OwnTitle(), "Another Title");
+    EXPECT_EQ(TextOf(main), "Another Title - [renamed.stv]");
+    frame_->SetWindowText(program.c_str());
+    // Tiled, each window shows its own caption and the title is the
+    // program's; maximised again, the title names it.
+    SendMessageA(main, WM_COMMAND, ID_WINDOW_TILE, 0);
+    EXPECT_EQ(TextOf(main), program);
+    SendMessageA(frame_->m_hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(frame_->MDIGetActive()->GetSafeHwnd()), 0);
+    EXPECT_EQ(TextOf(main), program + " - [renamed.stv]");
+    // Closing the windows: the next one is named, then the program alone.
+    second->Close(false);
+    EXPECT_EQ(frame_->GetActiveDocument(), first);
+    EXPECT_EQ(TextOf(main), program + " - [song.stv]");
+    first->Close(false);
+    EXPECT_EQ(TextOf(main), program);
+}
+
+TEST_F(DocumentWindows, ARestoredWindowHasACaptionAboveItsBarsThatMovesItWhenDragged)
+{
+    fs::copy_file(root_ / "song.stv", root_ / "other song.stv");
+    CStavioDoc* first = Open(root_ / "song.stv");
+    CStavioDoc* second = Open(root_ / "other song.stv");
+    ASSERT_TRUE(first && second);
+    const std::vector<CMDIChildWnd*> windows = frame_->MDIChildrenInOpeningOrder();
+    ASSERT_EQ(windows.size(), 2u);
+    const auto viewTop = [](CMDIChildWnd* window) {
+        RECT view{};
+        GetWindowRect(window->GetActiveView()->GetSafeHwnd(), &view);
+        POINT corner{view.left, view.top};
+        ScreenToClient(window->GetSafeHwnd(), &corner);
+        return int(corner.y);
+    };
+    // Maximised: no caption, as before.
+    EXPECT_EQ(windows[1]->CaptionHeight(), 0);
+    const int maximisedTop = viewTop(windows[1]);
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, ID_WINDOW_TILE, 0);
+    for (CMDIChildWnd* window : windows) {
+        const int caption = window->CaptionHeight();
+        EXPECT_EQ(caption, GetSystemMetrics(SM_CYCAPTION));
+        const RECT strip = window->CaptionRect();
+        RECT client{};
+        GetClientRect(window->GetSafeHwnd(), &client);
+        EXPECT_EQ(strip.right, client.right);
+        EXPECT_EQ(strip.bottom, caption);
+        EXPECT_EQ(viewTop(window), maximisedTop + caption) << "the bars and the view start below the caption";
+    }
+    // A press on the first window's caption activates it; the drag moves
+    // it by as much as the pointer moved, and it stays inside the client.
+    const HWND dragged = windows[0]->GetSafeHwnd();
+    const HWND client = frame_->m_hWndMDIClient;
+    const auto placeOf = [&](HWND window) {
+        RECT place{};
+        GetWindowRect(window, &place);
+        MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&place), 2);
+        return place;
+    };
+    const RECT before = placeOf(dragged);
+    POINT pressed{50, 8};
+    ClientToScreen(dragged, &pressed);
+    // The pointer as the screen moves it: the cursor's place, then the
+    // message in client coordinates of the window as it stands.
+    const auto pointer = [&](UINT message, WPARAM buttons, LONG dx, LONG dy) {
+        SetCursorPos(int(pressed.x + dx), int(pressed.y + dy));
+        POINT at{pressed.x + dx, pressed.y + dy};
+        ScreenToClient(dragged, &at);
+        SendMessageA(dragged, message, buttons, MAKELPARAM(WORD(short(at.x)), WORD(short(at.y))));
+    };
+    pointer(WM_LBUTTONDOWN, MK_LBUTTON, 0, 0);
+    EXPECT_EQ(frame_->GetActiveDocument(), first);
+    EXPECT_EQ(GetCapture(), dragged);
+    pointer(WM_MOUSEMOVE, MK_LBUTTON, 40, 30);
+    RECT moved = placeOf(dragged);
+    EXPECT_EQ(moved.left, before.left + 40);
+    EXPECT_EQ(moved.top, before.top + 30);
+    EXPECT_EQ(moved.right - moved.left, before.right - before.left) << "moved, not resized";
+    // The pointer far above the client: the caption stays at its top.
+    pointer(WM_MOUSEMOVE, MK_LBUTTON, 0, -5000);
+    EXPECT_EQ(placeOf(dragged).top, 0);
+    // Released elsewhere (the moves on the way went to other windows): the
+    // window goes to where the pointer let go.
+    pointer(WM_LBUTTONUP, 0, 70, 90);
+    EXPECT_NE(GetCapture(), dragged);
+    const RECT released = placeOf(dragged);
+    EXPECT_EQ(released.left, before.left + 70);
+    EXPECT_EQ(released.top, before.top + 90);
+    // After the release the pointer moves the window no more.
+    pointer(WM_MOUSEMOVE, 0, 200, 200);
+    EXPECT_EQ(placeOf(dragged).left, released.left);
+    // A press below the caption is the frame's own, no drag.
+    SendMessageA(windows[1]->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(50, GetSystemMetrics(SM_CYCAPTION) + 5));
+    EXPECT_NE(GetCapture(), windows[1]->GetSafeHwnd());
+    // A double click on the caption maximises the window again.
+    SendMessageA(windows[1]->GetSafeHwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(50, 8));
+    EXPECT_TRUE(IsZoomed(windows[1]->GetSafeHwnd()));
+    EXPECT_EQ(frame_->GetActiveDocument(), second);
+    EXPECT_EQ(windows[1]->CaptionHeight(), 0);
+    EXPECT_EQ(viewTop(windows[1]), maximisedTop);
+    // With one window maximised, the next one to come to the front is too.
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, ID_WINDOW_NEXT, 0);
+    EXPECT_EQ(frame_->GetActiveDocument(), first);
+    EXPECT_TRUE(IsZoomed(dragged));
+}
+
 TEST_F(DocumentWindows, AChangedDocumentAsksYesNoCancelWhereAPersonSeesIt)
 {
     CStavioDoc* changed = Open(root_ / "song.vtf");

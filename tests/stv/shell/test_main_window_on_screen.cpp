@@ -100,11 +100,12 @@ TEST_F(MainWindowOnScreen, TheMainWindowShowsItsBarsTakesASecondStartsFileAndClo
 
     // The main window, of class "Stavio", titled with text 7795 of the
     // resource library ("Stavio Vistel ") and the version (what the frame's
-    // title ends with here, where no resource library is loaded).
+    // title is here, where no resource library is loaded), then the name of
+    // the maximised score window in front.
     const std::vector<std::string> found = Xdotool({"search", "--sync", "--onlyvisible", "--class", "Stavio"});
     ASSERT_FALSE(found.empty());
-    const std::string version = CMainFrame::FrameTitle();
-    ASSERT_FALSE(version.empty());
+    ASSERT_FALSE(CMainFrame::FrameTitle().empty());
+    const std::string ending = CMainFrame::FrameTitle() + " - [sample.stv]";
     std::string mainId;
     std::string names;
     for (const std::string& id : found) {
@@ -113,8 +114,8 @@ TEST_F(MainWindowOnScreen, TheMainWindowShowsItsBarsTakesASecondStartsFileAndClo
             continue;
         names += name[0] + "; ";
         const std::string& title = name[0];
-        if (title.rfind("Stavio Vistel ", 0) == 0 && title.size() >= version.size() &&
-            title.compare(title.size() - version.size(), version.size(), version) == 0)
+        if (title.rfind("Stavio Vistel ", 0) == 0 && title.size() >= ending.size() &&
+            title.compare(title.size() - ending.size(), ending.size(), ending) == 0)
             mainId = id;
     }
     ASSERT_FALSE(mainId.empty()) << "windows: " << names;

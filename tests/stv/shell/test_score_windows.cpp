@@ -374,6 +374,52 @@ TEST_F(ScoreWindows, TheCurrentWindowIsNotKeptWhenItClosesWithoutBeingActive)
     EXPECT_EQ(GetCurrentMusicView(), nullptr);
 }
 
+// Whether a command of the frame's menus can be chosen now, as the menu asks
+// when it opens.
+bool CommandEnabled(CFrameWnd* frame, UINT id)
+{
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(frame, TRUE);
+    return ui.m_bEnabled;
+}
+
+TEST_F(ScoreWindows, AfterTheLastWindowClosesByAnyRoadNoWindowIsCurrentAndScoreCommandsAreGreyed)
+{
+    const std::vector<std::pair<const char*, std::function<void(CStavioDoc*)>>> roads = {
+        {"the document's close", [](CStavioDoc* document) { document->Close(false); }},
+        {"File > Close", [this](CStavioDoc*) {
+             SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, ID_FILE_CLOSE, 0);
+         }},
+        {"the window's close", [](CStavioDoc* document) { FrameOf(document)->SendMessage(WM_CLOSE); }},
+        {"closing every document", [this](CStavioDoc*) { frame_->CloseAllScoreDocuments(false); }},
+    };
+    for (const auto& [road, close] : roads) {
+        SCOPED_TRACE(road);
+        CStavioDoc* first = OpenUntitled();
+        CStavioDoc* last = OpenUntitled();
+        ASSERT_TRUE(first && last);
+        first->Close(false);
+        ASSERT_EQ(GetMusicWindowItem(kMusicWindowFrameItem), FrameOf(last)->GetSafeHwnd());
+        ASSERT_TRUE(CommandEnabled(frame_, ID_FILE_SAVE));
+        close(last);
+        ASSERT_TRUE(frame_->MDIChildren().empty());
+        EXPECT_EQ(GetMusicWindowItem(kMusicWindowFrameItem), nullptr);
+        EXPECT_EQ(GetMusicWindowItem(kMusicViewItem), nullptr);
+        EXPECT_EQ(GetCurrentMusicView(), nullptr);
+        EXPECT_EQ(GetViewStateOfWindow(nullptr), nullptr);
+        EXPECT_EQ(frame_->GetActiveDocument(), nullptr);
+        // What needs a score has none to reach.
+        for (const UINT command : {UINT(ID_FILE_SAVE), UINT(ID_FILE_SAVE_AS), UINT(ID_FILE_CLOSE),
+                                   UINT(ID_FILE_PRINT), UINT(ID_WINDOW_TILE), UINT(ID_WINDOW_NEW_WINDOW)})
+            EXPECT_FALSE(CommandEnabled(frame_, command)) << command;
+        EXPECT_TRUE(CommandEnabled(frame_, ID_FILE_OPEN));
+        // A command that needs a score does nothing now.
+        SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, ID_FILE_SAVE, 0);
+        EXPECT_EQ(GetMusicWindowItem(kMusicWindowFrameItem), nullptr);
+    }
+}
+
 // ---- Input and paint roads -----------------------------------------------
 
 TEST_F(ScoreWindows, OnlyTheCurrentWindowsViewSendsClicksToTheTool)
@@ -2935,6 +2981,16 @@ TEST_F(ScoreWindows, WithTheMidiToolsDataWindowTheFrameSplitsItsAreaAboveTheView
     EXPECT_EQ(placeOf(ViewOf(document)->GetSafeHwnd()).top, split);
     EXPECT_EQ(placeOf(ViewOf(document)->GetSafeHwnd()).bottom, bottom);
     EXPECT_EQ(placeOf(frame->GetVerticalBar().GetSafeHwnd()).top, split);
+    // Laid out by Tile, the window has a caption and the data window starts
+    // below it.
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, ID_WINDOW_TILE, 0);
+    ASSERT_FALSE(IsZoomed(window));
+    frame->RecalcLayout();
+    const int caption = frame->CaptionHeight();
+    ASSERT_GT(caption, 0);
+    EXPECT_EQ(placeOf(data).top, caption);
+    EXPECT_GT(placeOf(splitter).top, caption);
+    EXPECT_EQ(placeOf(ViewOf(document)->GetSafeHwnd()).top, placeOf(splitter).bottom);
     DestroyWindow(splitter);
     DestroyWindow(data);
 }
