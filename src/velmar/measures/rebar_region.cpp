@@ -475,7 +475,7 @@ int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, in
     return std::max(last, int16_t(out - 1));
 }
 
-bool RebeamRegion(const EREGION& region, const int16_t* pattern)
+bool RebeamRegion(const EREGION& region, const int16_t* pattern, uint16_t layers)
 {
     int16_t top = 0, bottom = 0;
     if (!region.GetSlotRange(&top, &bottom))
@@ -510,7 +510,7 @@ bool RebeamRegion(const EREGION& region, const int16_t* pattern)
                 timeSig.flags = uint16_t(pattern[2]);
             }
             for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
-                if (frames.frames[layer] == 0)
+                if (frames.frames[layer] == 0 || (layers & (1u << layer)) == 0)
                     continue;
                 const RenewAtScopeEnd renewal(frame);
                 GFHOLD holder;
@@ -569,6 +569,13 @@ bool RebarRegion(EREGION& region, const RebarOptions& options)
         const uint16_t layers = GetUsedLayersInRegion(p);
         if (layers & kSharedFramesInRegion)
             p.CopySharedFrames();
+        // After each layer's rebar the beaming takes that layer and the layers
+        // no beaming of this staff has reached yet, not the ones it beamed
+        // before: the rebar of one layer writes no frame of another (measures
+        // it inserts take each later frame along with its measure's
+        // signature), and beaming a frame just beamed finds every beam where
+        // it is, so that pass would only write again what is stored.
+        uint16_t beamed = 0;
         for (int16_t layer = 0; layer < kFrameHolderLayers && ok; ++layer) {
             if (GetShowActiveLayerOnly() && layer != GetCurrentLayer())
                 continue;
@@ -582,8 +589,11 @@ bool RebarRegion(EREGION& region, const RebarOptions& options)
             }
             q.SetEndMeas(reached);
             p.SetEndMeas(reached);
-            if (options.rebeam)
-                RebeamRegion(p, nullptr);
+            if (options.rebeam) {
+                const uint16_t due = uint16_t((1u << layer) | ~beamed);
+                RebeamRegion(p, nullptr, due);
+                beamed = uint16_t(beamed | due);
+            }
         }
     }
     EndDeferredEntryDeletes();

@@ -72,5 +72,6 @@ int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, in
 int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t layer, TGRAF& pool, TGRAF& frame,
                       bool flushAll, const RebarOptions& options, int32_t minimumFirstCapacity);
 // Beam breaks from the time signature (or the pattern's three words) on
-// every layer of the region's staff measures; whether any frame changed.
-bool RebeamRegion(const EREGION& region, const int16_t* pattern);
+// the layers of the region's staff measures that `layers` names (bit n for
+// layer n, every layer by default); whether any frame changed.
+bool RebeamRegion(const EREGION& region, const int16_t* pattern, uint16_t layers = 0xFFFF);

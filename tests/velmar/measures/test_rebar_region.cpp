@@ -470,6 +470,21 @@ TEST_F(RebeamMeasures, EveryLayerWithAFrameIsBeamedAndAMeasureWithoutOneIsPassed
     EXPECT_FALSE(RebeamRegion(Region(3, 0, 3, kEndOfMeasure), nullptr)) << "no frame to beam";
 }
 
+TEST_F(RebeamMeasures, OnlyTheLayersNamedAreBeamed)
+{
+    const std::vector<ScoreEntry> eighths = {
+        {512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {512, {{3}}}};
+    StoreScoreLayer(1, 4, eighths, 0);
+    StoreScoreLayer(1, 4, eighths, 2);
+    EXPECT_TRUE(RebeamRegion(Region(3, 0, 4, kEndOfMeasure), nullptr, uint16_t(1u << 2)));
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayerEntries(1, 4, 2));
+    EXPECT_NE(frame.GetEntry(2)->flags & kEntryBeamBreak, 0u) << "the layer named is beamed";
+    ASSERT_TRUE(frame.LoadLayerEntries(1, 4, 0));
+    EXPECT_EQ(frame.GetEntry(2)->flags & kEntryBeamBreak, 0u) << "the other layer is left as it was";
+    EXPECT_FALSE(RebeamRegion(Region(3, 0, 4, kEndOfMeasure), nullptr, uint16_t(1u << 1))) << "no frame to beam";
+}
+
 TEST_F(RebeamMeasures, AStoredChainTheSaveWouldMendIsStillMended)
 {
     // The last entry of measure 1 no longer leads on to measure 2.
@@ -515,6 +530,28 @@ TEST_F(RebeamMeasures, AHolderStoredOtherwiseThanItsSaveWritesIsWrittenAgain)
     int16_t percent = 0;
     std::memcpy(&percent, bytes + 4, sizeof(percent));
     EXPECT_EQ(percent, loaded);
+}
+
+TEST_F(RebarMeasures, EveryLayerRebarredIsBeamedToItsMeasure)
+{
+    const std::vector<ScoreEntry> eighths = {
+        {512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {512, {{3}}}, {512, {{4}}}, {512, {{5}}}};
+    StoreScoreLayer(1, 1, eighths, 0);
+    StoreScoreLayer(1, 1, eighths, 1);
+    StoreScoreLayer(1, 1, eighths, 3);
+    SetBeats(1, 12, 3);
+    RebarOptions options = TimeSigChange(kRebarStopAtRegionEnd);
+    options.rebeam = true;
+    EREGION region = Region(1, 0, 1, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, options));
+    for (const int16_t layer : {0, 1, 3}) {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(1, 1, layer)) << "layer " << layer;
+        ASSERT_GE(frame.GetEntryCount(), 6) << "layer " << layer;
+        for (int32_t i = 0; i < 6; ++i)
+            EXPECT_EQ((frame.GetEntry(i)->flags & kEntryBeamBreak) != 0, i % 2 == 0)
+                << "layer " << layer << " entry " << i << ": a beam starts on each beat";
+    }
 }
 
 TEST_F(RebarMeasures, ARegionWithoutSlotsIsRefused)
