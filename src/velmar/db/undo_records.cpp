@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "velmar/db/detail_rec_mgr.h"
@@ -413,6 +414,22 @@ void TextUndoRecord::ApplyRedo(UndoApplyTarget& target) const
 
 // ---- search orders ----
 
+// The two numbers of a search key for the index of a list filing at its
+// end: equal keys give equal numbers and different keys different ones.
+struct UndoIndexedKey {
+    uint64_t high;
+    uint64_t low;
+    bool operator==(const UndoIndexedKey& other) const { return high == other.high && low == other.low; }
+};
+
+struct UndoIndexedKeyHash {
+    size_t operator()(const UndoIndexedKey& k) const
+    {
+        return size_t((k.high * 0x9E3779B97F4A7C15ull) ^ (k.low + (k.high >> 29)));
+    }
+};
+
+
 namespace {
 
 template <typename A, typename B>
@@ -478,6 +495,23 @@ int OrderKey(const DetailSearchKey& k, const DetailUndoRecord& r)
         return c < d ? -1 : 1;
     return Order(std::get<5>(k), r.maskFlag);
 }
+
+// A search key as two numbers for the index of a list filing at its end.
+UndoIndexedKey IndexKeyOf(const OtherSearchKey& k)
+{
+    return {Packed(std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)), std::get<4>(k)};
+}
+
+UndoIndexedKey IndexKeyOf(const DetailSearchKey& k)
+{
+    return {uint64_t(std::get<0>(k)) << 32 | uint64_t(std::get<1>(k)) << 16 | std::get<2>(k),
+            Packed(0, 0, std::get<3>(k), std::get<4>(k)) << 8 | std::get<5>(k)};
+}
+
+// An image this far or farther from the end of a list in key order is
+// filed at the end instead, the list then filing there until it is read:
+// below it a move of the tail costs less than the index.
+constexpr int32_t kFarInsideImages = 1024;
 
 // A search key against a list item; a function object, so that the list's
 // search inlines it.
@@ -587,14 +621,107 @@ struct DetailUndoImageKeys {
 };
 
 template <typename Image, typename Policy>
+struct KeyedUndoImageList<Image, Policy>::KeyIndex {
+    std::unordered_map<UndoIndexedKey, Image*, UndoIndexedKeyHash> images;
+};
+
+template <typename Image, typename Policy>
+KeyedUndoImageList<Image, Policy>::KeyedUndoImageList(const KeyedUndoImageList& other) : UndoImageList<Image>(other)
+{
+    if (other.FilingAtEnd()) {
+        this->SortRangeIfNeeded(Policy::SearchOrder);
+        this->NoteFiled(-1, true);
+    }
+}
+
+template <typename Image, typename Policy>
+KeyedUndoImageList<Image, Policy>& KeyedUndoImageList<Image, Policy>::operator=(const KeyedUndoImageList& other)
+{
+    if (this == &other)
+        return *this;
+    delete index;
+    index = nullptr;
+    UndoImageList<Image>::operator=(other);
+    if (other.FilingAtEnd()) {
+        this->SortRangeIfNeeded(Policy::SearchOrder);
+        this->NoteFiled(-1, true);
+    }
+    return *this;
+}
+
+template <typename Image, typename Policy>
+KeyedUndoImageList<Image, Policy>::~KeyedUndoImageList()
+{
+    delete index;
+}
+
+template <typename Image, typename Policy>
+template <typename Key>
+Image* KeyedUndoImageList<Image, Policy>::FileImage(const Key& search)
+{
+    if (!index) {
+        // As FindOrAdd, with one search.
+        bool found = false;
+        const bool wasEmpty = this->count == 0;
+        const int32_t at = this->Locate(SearchCompare<Image>{}, &search, &found);
+        if (found) {
+            this->NoteFiled(at, wasEmpty);
+            return this->ImageAt(at);
+        }
+        // Only a list in strict key order files at its end: sorted again,
+        // it is then exactly the list filing in place makes. A closed edit's
+        // list reopened (in re-apply order) files where a search puts it.
+        if (this->count - at < kFarInsideImages || !this->InKeyOrder()) {
+            if (!this->InsertAt(at, 1, nullptr))
+                return nullptr;
+            this->NoteFiled(at, wasEmpty);
+            return this->ImageAt(at);
+        }
+        // Far inside: from here on the list files at its end.
+        index = new KeyIndex;
+        index->images.reserve(size_t(this->count) * 2);
+        for (int32_t i = 0; i < this->count; ++i) {
+            Image* image = this->ImageAt(i);
+            index->images.emplace(IndexKeyOf(SearchKeyOf(*image)), image);
+        }
+        this->LeaveKeyOrder();
+    }
+    const auto [place, added] = index->images.try_emplace(IndexKeyOf(search), nullptr);
+    if (!added)
+        return place->second;
+    if (!this->InsertAt(this->count, 1, nullptr)) {
+        index->images.erase(place);
+        return nullptr;
+    }
+    place->second = this->ImageAt(this->count - 1);
+    return place->second;
+}
+
+template <typename Image, typename Policy>
+void KeyedUndoImageList<Image, Policy>::RestoreKeyOrder()
+{
+    if (!index)
+        return;
+    delete index;
+    index = nullptr;
+    // Each key is in the list once: sorted, it is the list filing in place
+    // would have made, in strict key order again. The place filed last is
+    // forgotten (a search finds it).
+    this->SortRangeIfNeeded(Policy::SearchOrder);
+    this->NoteFiled(-1, true);
+}
+
+template <typename Image, typename Policy>
 void KeyedUndoImageList<Image, Policy>::Insert(const Image& incoming)
 {
+    RestoreKeyOrder();
     this->InsertImage(Policy::SearchImage, &incoming, incoming);
 }
 
 template <typename Image, typename Policy>
 void KeyedUndoImageList<Image, Policy>::Finalize()
 {
+    RestoreKeyOrder();
     this->DropEmptyImages();
     this->SortRangeIfNeeded(Policy::ApplyOrder);
     this->LeaveKeyOrder();
@@ -607,6 +734,7 @@ void KeyedUndoImageList<Image, Policy>::MergeFrom(const KeyedUndoImageList& othe
 {
     if (other.GetCount() == 0)
         return;
+    RestoreKeyOrder();
     this->SortRangeIfNeeded(Policy::SearchOrder);
     for (int32_t i = 0; i < other.GetCount(); ++i)
         Insert(*other.ImageAt(i));
@@ -638,7 +766,7 @@ void OtherUndoRecordList::Record(int32_t kind, const OtherRecKey& key, uint8_t m
     const OtherSearchKey search{key.tag, key.cmp1, key.incident, key.partId, maskFlag};
     // A new image takes the key in AddChange at once, so that the list stays
     // sorted.
-    if (OtherUndoRecord* image = FindOrAdd(SearchCompare<OtherUndoRecord>{}, &search))
+    if (OtherUndoRecord* image = FileImage(search))
         image->AddChange(kind, key, maskFlag, length, first, second);
 }
 
@@ -652,7 +780,7 @@ void OtherUndoRecordList::RecordGapCreations(const OtherRecKey& first, uint8_t m
     // the end) and each image made takes its creation whole.
     const int32_t had = GetCount();
     const OtherSearchKey search{first.tag, first.cmp1, first.incident, first.partId, maskFlag};
-    if (n > 1 && (had == 0 || OrderKey(search, *ImageAt(had - 1)) > 0) && AddRunAfterLast(n)) {
+    if (n > 1 && !FilingAtEnd() && (had == 0 || OrderKey(search, *ImageAt(had - 1)) > 0) && AddRunAfterLast(n)) {
         const StvStrictSmartPtr<OtherUndoRecord>* made = GetItems() + had;
         OtherRecKey key = first;
         for (int32_t i = 0; i < n; ++i) {
@@ -674,7 +802,7 @@ void DetailUndoRecordList::Record(int32_t kind, const DetailRecKey& key, uint8_t
                                   const DETAILBLOCK* second)
 {
     const DetailSearchKey search{key.tag, key.cmp1, key.cmp2, key.incident, key.partId, maskFlag};
-    if (DetailUndoRecord* image = FindOrAdd(SearchCompare<DetailUndoRecord>{}, &search))
+    if (DetailUndoRecord* image = FileImage(search))
         image->AddChange(kind, key, maskFlag, first, second);
 }
 
@@ -685,7 +813,7 @@ void DetailUndoRecordList::RecordGapCreations(const DetailRecKey& first, uint8_t
     // As for other images: a rising run after the last image is filed at once.
     const int32_t had = GetCount();
     const DetailSearchKey search{first.tag, first.cmp1, first.cmp2, first.incident, first.partId, maskFlag};
-    if (n > 1 && (had == 0 || OrderKey(search, *ImageAt(had - 1)) > 0) && AddRunAfterLast(n)) {
+    if (n > 1 && !FilingAtEnd() && (had == 0 || OrderKey(search, *ImageAt(had - 1)) > 0) && AddRunAfterLast(n)) {
         const StvStrictSmartPtr<DetailUndoRecord>* made = GetItems() + had;
         DetailRecKey key = first;
         for (int32_t i = 0; i < n; ++i) {

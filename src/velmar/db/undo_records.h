@@ -204,7 +204,9 @@ public:
 };
 
 // The lists of images of one transaction, each kept sorted by its record key
-// while the transaction is open so that a report costs one binary search.
+// while the transaction is open so that a report costs one binary search (a
+// keyed list that files far inside a long list files at its end instead,
+// found through an index, and is sorted again before it is read in order).
 // Undo walks a list from its end, redo from its start.
 template <typename Image>
 class UndoImageList : public STVLIST<StvStrictSmartPtr<Image>>, public eDatabaseObject {
@@ -301,6 +303,9 @@ protected:
         inKeyOrder = false;
         lastFiled = -1;
     }
+    // Every image filed through Locate since the list was empty: the list
+    // is in strict key order.
+    bool InKeyOrder() const { return inKeyOrder; }
 
 private:
     // Locate's answer from the place filed last, when that place settles it:
@@ -324,12 +329,39 @@ private:
 template <typename Image, typename Policy>
 class KeyedUndoImageList : public UndoImageList<Image> {
 public:
+    KeyedUndoImageList() = default;
+    // A copy is in key order, whatever order the list was filing in.
+    KeyedUndoImageList(const KeyedUndoImageList& other);
+    KeyedUndoImageList& operator=(const KeyedUndoImageList& other);
+    ~KeyedUndoImageList() override;
+
     void Insert(const Image& incoming);
     // Drops cancelled images, then orders the list for re-applying.
     void Finalize();
     void MergeFrom(const KeyedUndoImageList& other);
     void ApplyUndo(UndoApplyTarget& target, UndoTransactionList* history, UndoApplyProgress* progress) const;
     void ApplyRedo(UndoApplyTarget& target, UndoTransactionList* history, UndoApplyProgress* progress) const;
+
+protected:
+    // The image of the search key (a tuple of the record key's fields and
+    // the mask flag), made empty at its place when missing; null when the
+    // list cannot grow. An edit that files many images far inside a long
+    // list (the layout saving every system's staff list after a paste made
+    // thousands of measures) would move the list's tail for each one: from
+    // the first such image on, new images go to the end and are found
+    // through an index of their keys, and the list is put back in key order
+    // (each key is there once, so the order is the one filing in place
+    // gives) before anything reads it in order.
+    template <typename Key>
+    Image* FileImage(const Key& search);
+    // Whether new images go to the end (the list is out of key order).
+    bool FilingAtEnd() const { return index != nullptr; }
+    // Back to key order, the index dropped; nothing when in key order.
+    void RestoreKeyOrder();
+
+private:
+    struct KeyIndex;
+    KeyIndex* index = nullptr;  // a plain pointer: the lists' owners are moved as bytes
 };
 
 struct OtherUndoImageKeys;

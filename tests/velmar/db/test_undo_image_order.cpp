@@ -198,6 +198,71 @@ TEST(UndoImageOrder, DetailEntryAndTextImagesKeepKeyOrder)
                   std::make_tuple(texts.ImageAt(i)->textTag, texts.ImageAt(i)->textNumber));
 }
 
+// A long edit filing far inside its list (each system's staff list saved
+// by the layout after thousands of pasted measures) files at the list's end
+// without moving it: a copy, a merge and a close find one image per key, in
+// key order, each holding exactly its key's changes, and the closed list is
+// the one an edit filing the same changes in place closes to.
+TEST(UndoImageOrder, ImagesFiledFarInsideALongListAreFoldedAndSortedBeforeTheyAreRead)
+{
+    std::vector<OtherChange> changes;
+    for (uint16_t cmp = 0; cmp < 3000; ++cmp)
+        changes.push_back(At(90, cmp, char('a' + cmp % 5)));
+    for (uint16_t cmp = 0; cmp < 3000; ++cmp)
+        changes.push_back(At(40, cmp, 'p'));
+    for (uint16_t cmp = 2990; cmp > 10; cmp -= 7)
+        changes.push_back(At(40, cmp, 'q'));  // keys met again, in another order
+    for (uint16_t cmp = 0; cmp < 50; ++cmp)
+        changes.push_back({40, 5, int16_t(1 + cmp % 3), int16_t(cmp % 2), uint8_t(cmp % 4), 'r'});
+
+    OtherUndoRecordList list;
+    for (const OtherChange& c : changes)
+        File(list, c);
+    // The same changes arriving in key order are all filed in place.
+    std::vector<OtherChange> inOrder = changes;
+    std::stable_sort(inOrder.begin(), inOrder.end(),
+                     [](const OtherChange& a, const OtherChange& b) { return OrderOf(a) < OrderOf(b); });
+    OtherUndoRecordList inPlace;
+    for (const OtherChange& c : inOrder)
+        File(inPlace, c);
+
+    const OtherUndoRecordList copy(list);
+    ASSERT_EQ(copy.GetCount(), inPlace.GetCount());
+    for (int32_t i = 0; i < copy.GetCount(); ++i) {
+        ASSERT_EQ(OrderOf(*copy.ImageAt(i)), OrderOf(*inPlace.ImageAt(i))) << i;
+        EXPECT_EQ(Bytes(copy.ImageAt(i)->savedImage), Bytes(inPlace.ImageAt(i)->savedImage)) << i;
+        EXPECT_EQ(Bytes(copy.ImageAt(i)->newImage), Bytes(inPlace.ImageAt(i)->newImage)) << i;
+    }
+
+    // Gap creations after the list files at its end: new keys and one met.
+    list.RecordGapCreations(OtherRecKey(95, 1, 0, 0), 0, kOtherRecordSize, 4);
+    inPlace.RecordGapCreations(OtherRecKey(95, 1, 0, 0), 0, kOtherRecordSize, 4);
+    list.RecordGapCreations(OtherRecKey(40, 7, 0, 0), 0, kOtherRecordSize, 2);
+    inPlace.RecordGapCreations(OtherRecKey(40, 7, 0, 0), 0, kOtherRecordSize, 2);
+    list.Finalize();
+    inPlace.Finalize();
+    ASSERT_EQ(list.GetCount(), inPlace.GetCount());
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        ASSERT_EQ(OrderOf(*list.ImageAt(i)), OrderOf(*inPlace.ImageAt(i))) << i;
+        EXPECT_EQ(list.ImageAt(i)->kind, inPlace.ImageAt(i)->kind) << i;
+        EXPECT_EQ(Bytes(list.ImageAt(i)->newImage), Bytes(inPlace.ImageAt(i)->newImage)) << i;
+    }
+
+    // A merge into a list filing at its end takes it back to key order first.
+    OtherUndoRecordList open;
+    for (uint16_t cmp = 0; cmp < 2000; ++cmp)
+        File(open, At(70, cmp));
+    for (uint16_t cmp = 0; cmp < 10; ++cmp)
+        File(open, At(20, cmp));
+    OtherUndoRecordList later;
+    File(later, At(20, 3, 'z'));
+    File(later, At(30, 1, 'z'));
+    open.MergeFrom(later);
+    EXPECT_EQ(open.GetCount(), 2011);
+    for (int32_t i = 1; i < open.GetCount(); ++i)
+        ASSERT_LT(OrderOf(*open.ImageAt(i - 1)), OrderOf(*open.ImageAt(i))) << i;
+}
+
 TEST(UndoImageOrder, ACopiedListFilesLikeItsOriginal)
 {
     OtherUndoRecordList list;
