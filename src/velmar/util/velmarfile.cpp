@@ -14,11 +14,9 @@ constexpr int32_t kMaxPathLength = kVelmarPathSize - 1;
 // The read-ahead and write-behind buffer of an open file holds at most this
 // much: writes are handed to the system in pieces of up to this size.
 constexpr int32_t kFileBufferSize = 65536;
-// A file opened for reading that is smaller than the buffer gets a buffer of
-// its size (never below the first size), so that opening a small document
-// does not take a block it never fills; a write-behind buffer starts at the
-// second size and grows as the bytes held need it.
-constexpr int32_t kSmallReadBufferSize = 1024;
+// A file opened only for writing starts with a write-behind buffer of this
+// size, grown as the bytes held need it: the many small files a document
+// keeps (its graphics and presets) do not each take the whole buffer.
 constexpr int32_t kFirstWriteBufferSize = 4096;
 constexpr const char* kTempPrefix = "STV";
 
@@ -213,15 +211,7 @@ int32_t VELMARFILE::Open(int32_t mode)
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return FailWithStatus(kFileErrorOpen);
-    ioCapacity = kFileBufferSize;
-    if (mode == kFileOpenRead) {
-        DWORD high = 0;
-        const DWORD size = GetFileSize(handle, &high);
-        if (size != INVALID_FILE_SIZE && high == 0 && size < DWORD(kFileBufferSize))
-            ioCapacity = std::max(int32_t(size), kSmallReadBufferSize);
-    } else if (mode == kFileOpenWrite) {
-        ioCapacity = kFirstWriteBufferSize;
-    }
+    ioCapacity = mode == kFileOpenWrite ? kFirstWriteBufferSize : kFileBufferSize;
     ioBuffer = new uint8_t[size_t(ioCapacity)];
     ioHandle = handle;
     ioOrigin = 0;
