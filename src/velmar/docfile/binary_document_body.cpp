@@ -19,6 +19,7 @@ namespace {
 
 // File bytes are moved through a buffer of this size.
 constexpr int32_t kFileCopyPiece = 65536;
+constexpr int32_t kSmallCopyPiece = 1024;
 
 // Reads a record-length field of a file block: `size` bytes (2 or 4) in the
 // file's byte order, taken from what is left of the block.
@@ -53,16 +54,24 @@ int32_t ReadBlockField(VELMARFILE& file, int32_t* remaining, int32_t size, int32
 // there are none).
 int32_t CopyBlockBytes(VELMARFILE& file, int32_t length, VELMARFILE* target, uint16_t* leadingWord = nullptr)
 {
-    std::vector<uint8_t> piece(size_t(std::min(std::max(length, 1), kFileCopyPiece)));
+    // The records of a document's file blocks are mostly small: those go
+    // through a buffer on the stack.
+    uint8_t small[kSmallCopyPiece];
+    std::vector<uint8_t> large;
+    uint8_t* piece = small;
+    if (length > kSmallCopyPiece) {
+        large.resize(size_t(std::min(length, kFileCopyPiece)));
+        piece = large.data();
+    }
     bool first = true;
     while (length > 0) {
         const int32_t count = std::min(length, kFileCopyPiece);
-        int32_t status = file.Read(piece.data(), count);
+        int32_t status = file.Read(piece, count);
         if (status == 0 && first && leadingWord)
-            std::memcpy(leadingWord, piece.data(), size_t(std::min(count, int32_t(sizeof(uint16_t)))));
+            std::memcpy(leadingWord, piece, size_t(std::min(count, int32_t(sizeof(uint16_t)))));
         first = false;
         if (status == 0 && target)
-            status = target->Write(piece.data(), count);
+            status = target->Write(piece, count);
         if (status != 0)
             return status;
         length -= count;

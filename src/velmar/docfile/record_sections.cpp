@@ -117,24 +117,58 @@ uint32_t UpdateSectionCrc(uint32_t crc, const void* bytes, int32_t count)
 
 int32_t InflateSection(SectionInputProc input, SectionOutputProc output, void* state)
 {
+    SectionInflater inflater;
+    return inflater.Inflate(input, output, state);
+}
+
+struct SectionInflater::Stream {
+    ~Stream()
+    {
+        if (started)
+            inflateEnd(&z);
+    }
+
+    z_stream z{};
+    bool started = false;
+    std::unique_ptr<uint8_t[]> in;
+    std::unique_ptr<uint8_t[]> out;
+};
+
+SectionInflater::SectionInflater() = default;
+SectionInflater::~SectionInflater() = default;
+
+int32_t SectionInflater::Inflate(SectionInputProc input, SectionOutputProc output, void* state)
+{
     if (!input || !output)
         return Z_STREAM_ERROR;
-    z_stream stream{};
-    int result = inflateInit(&stream);
+    if (!stream)
+        stream = std::make_unique<Stream>();
+    z_stream& z = stream->z;
+    int result = Z_OK;
+    if (stream->started) {
+        result = inflateReset(&z);
+    } else {
+        result = inflateInit(&z);
+        stream->started = result == Z_OK;
+    }
     if (result != Z_OK)
         return result;
-    const std::unique_ptr<uint8_t[]> in = StreamBuffer(kSectionInflateInputSize);
-    const std::unique_ptr<uint8_t[]> out = StreamBuffer(kSectionInflateOutputSize);
+    if (!stream->in) {
+        stream->in = StreamBuffer(kSectionInflateInputSize);
+        stream->out = StreamBuffer(kSectionInflateOutputSize);
+    }
+    uint8_t* const in = stream->in.get();
+    uint8_t* const out = stream->out.get();
     bool ended = false;
     int32_t failure = 0;
     while (!ended && failure == 0) {
-        const int32_t given = input(state, in.get(), kSectionInflateInputSize);
+        const int32_t given = input(state, in, kSectionInflateInputSize);
         if (given <= 0)
             break;
-        stream.next_in = in.get();
-        stream.avail_in = uInt(std::min(given, kSectionInflateInputSize));
+        z.next_in = in;
+        z.avail_in = uInt(std::min(given, kSectionInflateInputSize));
         do {
-            result = RunStreamStep(stream, inflate, Z_NO_FLUSH, out.get(), kSectionInflateOutputSize, output, state);
+            result = RunStreamStep(z, inflate, Z_NO_FLUSH, out, kSectionInflateOutputSize, output, state);
             if (result == Z_NEED_DICT) {
                 failure = Z_DATA_ERROR;
             } else if (result == Z_DATA_ERROR || result == Z_MEM_ERROR) {
@@ -142,9 +176,11 @@ int32_t InflateSection(SectionInputProc input, SectionOutputProc output, void* s
             } else if (result == Z_STREAM_END) {
                 ended = true;
             }
-        } while (!ended && failure == 0 && stream.avail_out == 0);
+        } while (!ended && failure == 0 && z.avail_out == 0);
     }
-    inflateEnd(&stream);
+    // The input left in the stream belongs to this section alone.
+    z.next_in = nullptr;
+    z.avail_in = 0;
     if (failure != 0)
         return failure;
     return ended ? 0 : Z_DATA_ERROR;
@@ -560,7 +596,7 @@ int32_t SectionReader::Read(Family which)
             input.resize(size_t(kDclInputPiece));
             decoded = DclExplode(&DclInputThunk, this, &DclOutputThunk, this);
         } else {
-            decoded = InflateSection(&InputThunk, &OutputThunk, this);
+            decoded = context.inflater.Inflate(&InputThunk, &OutputThunk, this);
         }
         // A stream that stopped short of its end (bad codes, input that ran
         // out) is damaged; a DCL stream has no CRC to say so afterwards. The

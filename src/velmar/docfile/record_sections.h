@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "velmar/db/detail_incident_block.h"
@@ -103,6 +104,24 @@ typedef void (*SectionOutputProc)(void* state, const uint8_t* bytes, int32_t cou
 // dictionary request), zlib's error code for a failed start or lack of memory.
 int32_t InflateSection(SectionInputProc input, SectionOutputProc output, void* state);
 
+// The inflate loop of InflateSection with a stream and buffers kept from one
+// stream to the next: a read of many sections makes them once and starts
+// each further stream from a reset, which decodes as a new stream does.
+class SectionInflater {
+public:
+    SectionInflater();
+    ~SectionInflater();
+    SectionInflater(const SectionInflater&) = delete;
+    SectionInflater& operator=(const SectionInflater&) = delete;
+
+    // As InflateSection.
+    int32_t Inflate(SectionInputProc input, SectionOutputProc output, void* state);
+
+private:
+    struct Stream;
+    std::unique_ptr<Stream> stream;
+};
+
 // The test that ends a compression: whether the producer has handed out its
 // last byte.
 typedef bool (*SectionFinishedProc)(void* state);
@@ -140,6 +159,8 @@ struct SectionReadContext {
     int32_t fileSize = 0;
     int32_t lastPercent = -1;
     bool damagedNoticeShown = false;
+    // The zlib sections of the read share one inflate stream.
+    SectionInflater inflater;
     // The run being stored, kept from run to run: a file of many small runs
     // makes their buffers once rather than once per run.
     DetailIncidentBlock detailRun;

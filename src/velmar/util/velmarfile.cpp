@@ -11,8 +11,13 @@
 namespace {
 
 constexpr int32_t kMaxPathLength = kVelmarPathSize - 1;
-// The read-ahead and write-behind buffer of an open file.
+// The read-ahead and write-behind buffer of an open file holds at most this
+// much: writes are handed to the system in pieces of up to this size.
 constexpr int32_t kFileBufferSize = 65536;
+// A file opened only for writing starts with a write-behind buffer of this
+// size, grown as the bytes held need it: the many small files a document
+// keeps (its graphics and presets) do not each take the whole buffer.
+constexpr int32_t kFirstWriteBufferSize = 4096;
 constexpr const char* kTempPrefix = "STV";
 
 // The file kinds and flags of the dialogs ChooseFile shows.
@@ -206,7 +211,8 @@ int32_t VELMARFILE::Open(int32_t mode)
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return FailWithStatus(kFileErrorOpen);
-    ioBuffer = new uint8_t[kFileBufferSize];
+    ioCapacity = mode == kFileOpenWrite ? kFirstWriteBufferSize : kFileBufferSize;
+    ioBuffer = new uint8_t[size_t(ioCapacity)];
     ioHandle = handle;
     ioOrigin = 0;
     ioOffset = 0;
@@ -316,12 +322,22 @@ int32_t VELMARFILE::ReadBuffered(uint8_t* buffer, int32_t count, int32_t* countR
                 *countRead = done;
             return FailRead();
         }
-        const bool direct = count - done >= kFileBufferSize;
+        const bool direct = count - done >= ioCapacity;
         uint8_t* into = direct ? buffer + done : ioBuffer;
-        const DWORD wanted = DWORD(direct ? count - done : kFileBufferSize);
+        const DWORD wanted = DWORD(direct ? count - done : ioCapacity);
         DWORD read = 0;
         const BOOL ok = ReadFile(handle, into, wanted, &read, nullptr);
         systemPosition = ok ? position + int64_t(read) : -1;
+        if (ok && read == 0 && !direct && position == ioOrigin + ioLength) {
+            // At the end of the file the bytes read ahead stay held, so that
+            // going back into them (as a reader does that looked for the
+            // end) reads nothing again.
+            ioOffset = ioLength;
+            SetLastError(ERROR_HANDLE_EOF);
+            if (countRead)
+                *countRead = done;
+            return FailRead();
+        }
         ioOrigin = position;
         ioOffset = 0;
         ioLength = 0;
@@ -375,6 +391,8 @@ int32_t VELMARFILE::WriteBuffered(const uint8_t* buffer, int32_t count)
         ioWriting = true;
     }
     if (count < kFileBufferSize) {
+        if (ioLength + count > ioCapacity)
+            GrowWriteBuffer(ioLength + count);
         std::memcpy(ioBuffer + ioLength, buffer, size_t(count));
         ioLength += count;
         ioOffset = ioLength;
@@ -409,6 +427,19 @@ int32_t VELMARFILE::FlushWrites()
     return length == 0 ? 0 : WriteAtOrigin(ioBuffer, length);
 }
 
+void VELMARFILE::GrowWriteBuffer(int32_t needed)
+{
+    int32_t capacity = ioCapacity;
+    while (capacity < needed)
+        capacity *= 2;
+    capacity = std::min(capacity, kFileBufferSize);
+    uint8_t* grown = new uint8_t[size_t(capacity)];
+    std::memcpy(grown, ioBuffer, size_t(ioLength));
+    delete[] ioBuffer;
+    ioBuffer = grown;
+    ioCapacity = capacity;
+}
+
 void VELMARFILE::DropReadAhead()
 {
     if (ioWriting)
@@ -438,6 +469,7 @@ void VELMARFILE::ReleaseBuffer()
 {
     delete[] ioBuffer;
     ioBuffer = nullptr;
+    ioCapacity = 0;
     ioHandle = nullptr;
     ioOrigin = 0;
     ioOffset = 0;

@@ -248,12 +248,16 @@ private:
     // A read served from the buffer and the system; as Read.
     int32_t ReadBuffered(uint8_t* buffer, int32_t count, int32_t* countRead);
     int32_t WriteBuffered(const uint8_t* buffer, int32_t count);
+    // Makes the write-behind buffer hold at least `needed` bytes (at most the
+    // largest buffer), keeping the bytes held.
+    void GrowWriteBuffer(int32_t needed);
     // Frees the buffer; nothing is flushed.
     void ReleaseBuffer();
     // A read that came back short or failed: the status of Read.
     int32_t FailRead();
 
     uint8_t* ioBuffer = nullptr;  // read-ahead or write-behind bytes
+    int32_t ioCapacity = 0;       // the buffer's size
     HANDLE ioHandle = nullptr;    // the handle the buffer belongs to
     int64_t ioOrigin = 0;         // the file position of the buffer's first byte
     int32_t ioOffset = 0;         // the position, from the origin

@@ -842,6 +842,43 @@ TEST(InflateSection, DamagedOrTruncatedStreamsAnswerDataError)
     EXPECT_NE(InflateSection(nullptr, &ProbeOutput, &none), 0);
 }
 
+TEST(SectionInflater, EachStreamOfOneInflaterDecodesAsANewStreamWouldAfterAGoodOrADamagedOne)
+{
+    std::vector<uint8_t> large(200000);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = uint8_t(i * 13 + i / 509);
+    const std::vector<uint8_t> small(700, 9);
+    const std::vector<uint8_t> whole = Deflated(small);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> input;
+        int32_t answer;
+        std::vector<uint8_t> output;  // checked for whole streams
+    };
+    const std::vector<Case> cases = {
+        {"large", Deflated(large), 0, large},
+        {"small after large", whole, 0, small},
+        {"truncated", std::vector<uint8_t>(whole.begin(), whole.end() - 4), -3, {}},
+        {"small after truncated", whole, 0, small},
+        {"no zlib header", {0xFF, 0xFF, 0xFF, 0xFF}, -3, {}},
+        {"large after a bad header", Deflated(large), 0, large},
+    };
+    SectionInflater inflater;
+    for (const Case& c : cases) {
+        InflateProbe probe;
+        probe.input = c.input;
+        EXPECT_EQ(inflater.Inflate(&ProbeInput, &ProbeOutput, &probe), c.answer) << c.what;
+        InflateProbe fresh;
+        fresh.input = c.input;
+        EXPECT_EQ(InflateSection(&ProbeInput, &ProbeOutput, &fresh), c.answer) << c.what;
+        EXPECT_EQ(probe.output, fresh.output) << c.what;
+        if (c.answer == 0)
+            EXPECT_EQ(probe.output, c.output) << c.what;
+    }
+    InflateProbe none;
+    EXPECT_NE(inflater.Inflate(nullptr, &ProbeOutput, &none), 0);
+}
+
 TEST(SectionCrc, IsTheStandardCrc32AndContinuesAcrossPieces)
 {
     const std::string text = "123456789";

@@ -462,6 +462,48 @@ TEST_F(VelmarFile, ReadingAheadKeepsThePositionInMemoryAndSeeksInsideTheBufferMo
     EXPECT_EQ(file.Close(), 0);
 }
 
+TEST_F(VelmarFile, AReaderThatMetTheEndGoesBackIntoTheBytesReadWithoutReadingThemAgain)
+{
+    VELMARFILE file;
+    OpenWithText(file, "end.bin", "0123456789");
+    char text[8] = {};
+    ASSERT_EQ(file.Read(text, 6), 0);
+    int32_t read = 0;
+    EXPECT_EQ(file.Read(text, 6, &read), kFileErrorEndOfFile);
+    EXPECT_EQ(read, 4);
+    EXPECT_EQ(file.Tell(), 10);
+    // Bytes that reached the disk since are not looked at: the buffer still
+    // holds the file as it was read.
+    WriteFile("end.bin", "abcdefghij");
+    ASSERT_EQ(file.Seek(2), 0);
+    std::memset(text, 0, sizeof text);
+    EXPECT_EQ(file.Read(text, 3), 0);
+    EXPECT_STREQ(text, "234");
+    EXPECT_EQ(file.Tell(), 5);
+    EXPECT_EQ(file.Close(), 0);
+}
+
+TEST_F(VelmarFile, ASmallFileThatGrowsWhileOpenForReadingIsReadToItsNewEnd)
+{
+    VELMARFILE file;
+    OpenWithText(file, "grow.bin", "start");
+    char first[6] = {};
+    ASSERT_EQ(file.Read(first, 5), 0);
+    EXPECT_STREQ(first, "start");
+    std::string more(70000, '\0');
+    for (size_t i = 0; i < more.size(); ++i)
+        more[i] = char('a' + i % 23);
+    WriteFile("grow.bin", "start" + more);
+    std::string back(more.size(), '\0');
+    ASSERT_EQ(file.Read(back.data(), 3), 0);
+    ASSERT_EQ(file.Read(back.data() + 3, 5000), 0);
+    ASSERT_EQ(file.Read(back.data() + 5003, int32_t(more.size()) - 5003), 0);
+    EXPECT_EQ(back, more);
+    uint8_t byte = 0;
+    EXPECT_EQ(file.ReadByte(&byte), kFileErrorEndOfFile);
+    EXPECT_EQ(file.Close(), 0);
+}
+
 TEST_F(VelmarFile, WrittenBytesReachTheFileOnSizeQueriesSeeksAndClose)
 {
     VELMARFILE file(WinPath("w.bin").c_str());
