@@ -310,8 +310,10 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
             stored = previous + 1;
             (heldIsNew ? made.back() : held).nextEntry = stored;
             saveHeld();
+            // No more of the run can wait than the entries still to store:
+            // a frame of a few entries takes a block for a few.
             if (made.empty())
-                made.reserve(kMadeAtOnce);
+                made.reserve(std::min(kMadeAtOnce, size_t(count - i)));
             ENTRYREC& waiting = made.emplace_back();
             waiting.entryNumber = stored;
             waiting.prevEntry = previous;
