@@ -31,8 +31,12 @@ void ForEachTextOfKind(uint16_t kind, TextOfKindCallback callback, void* data)
 {
     if (!callback)
         return;
-    StDrawContext guard;
     uint16_t number = StepTextNumber(kind, 0, true);
+    // The texts' callbacks may measure with a screen device; a kind without
+    // texts (most of them in most documents) has nothing to measure.
+    if (number == 0)
+        return;
+    StDrawContext guard;
     while (number != 0) {
         callback(kind, number, data);
         number = StepTextNumber(kind, number, true);

@@ -335,34 +335,60 @@ double TimeSigClockResolution()
 
 }  // namespace
 
+namespace {
+
+// The questions below asked of a composite signature, each with its walk in
+// a frame of its own: a plain signature's answer (nearly every one asked)
+// then takes no frame for the walk's groups and runs, which would be set up
+// and given back again at each of the thousands of questions a layout asks.
+[[gnu::noinline]] int32_t WalkedMeasureDuration(const TIMESIG& timeSig, int32_t plain)
+{
+    const TimeSigBeatWalk walk(timeSig);
+    return walk.IsComposite() ? TimeSigClamp32(walk.MeasureDuration()) : plain;
+}
+
+[[gnu::noinline]] int16_t WalkedBeatCount(const TIMESIG& timeSig, int16_t plain)
+{
+    const TimeSigBeatWalk walk(timeSig);
+    return walk.IsComposite() ? TimeSigClamp16(walk.BeatCount()) : plain;
+}
+
+[[gnu::noinline]] int32_t WalkedBeatDuration(const TIMESIG& timeSig, int32_t n, int32_t plain)
+{
+    const TimeSigBeatWalk walk(timeSig);
+    return walk.IsComposite() ? TimeSigClamp32(walk.BeatDuration(n)) : plain;
+}
+
+[[gnu::noinline]] int32_t WalkedVduOfBeat(const TIMESIG& timeSig, int32_t n, int32_t plain)
+{
+    const TimeSigBeatWalk walk(timeSig);
+    return walk.IsComposite() ? TimeSigClamp32(walk.VduOfBeat(n)) : plain;
+}
+
+}  // namespace
+
 int32_t TIMESIG::GetMeasureDuration() const
 {
-    const TimeSigBeatWalk walk(*this);
-    if (!walk.IsComposite())
-        return TimeSigClamp32(int64_t(beats) * beatDuration);
-    return TimeSigClamp32(walk.MeasureDuration());
+    const int32_t plain = TimeSigClamp32(int64_t(beats) * beatDuration);
+    return IsComposite() ? WalkedMeasureDuration(*this, plain) : plain;
 }
 
 int16_t TIMESIG::GetBeatCount() const
 {
-    const TimeSigBeatWalk walk(*this);
-    return walk.IsComposite() ? TimeSigClamp16(walk.BeatCount()) : beats;
+    return IsComposite() ? WalkedBeatCount(*this, beats) : beats;
 }
 
 int32_t TIMESIG::GetBeatDuration(int32_t n) const
 {
-    const TimeSigBeatWalk walk(*this);
-    return walk.IsComposite() ? TimeSigClamp32(walk.BeatDuration(n)) : beatDuration;
+    return IsComposite() ? WalkedBeatDuration(*this, n, beatDuration) : beatDuration;
 }
 
 int32_t TIMESIG::GetVduOfBeat(int32_t n) const
 {
     if (n <= 0)
         return 0;
-    const TimeSigBeatWalk walk(*this);
-    if (!walk.IsComposite())
-        return TimeSigClamp32(int64_t(n) * beatDuration);
-    return TimeSigClamp32(walk.VduOfBeat(n));
+    const int32_t plain = TimeSigClamp32(int64_t(n) * beatDuration);
+    return IsComposite() ? WalkedVduOfBeat(*this, n, plain) : plain;
 }
 
 std::vector<int32_t> TIMESIG::GetBeatStarts(int32_t count) const

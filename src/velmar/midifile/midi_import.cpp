@@ -3,12 +3,14 @@
 // track are collected into the transcription list, distributed to the
 // track's staves and quantised into entries.
 #include <algorithm>
+#include <array>
 #include <type_traits>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -492,12 +494,13 @@ bool IsNoteOff(const uint8_t* event)
 // The keys of a source track whose notes are written to a staff of the
 // import track in a measure they sound in, whatever else the measure holds:
 // a drum staff may find no note type for a key and a split may find it no
-// staff, so those are left out.
-std::vector<bool> KeysSurelyWritten(const MidiImportTrack& track, int32_t source)
+// staff, so those are left out. The bytes of a damaged file can make a key
+// of 128 or more: none of those is sure to be written.
+using SureKeys = std::array<bool, 256>;
+
+SureKeys KeysSurelyWritten(const MidiImportTrack& track, int32_t source)
 {
-    // The bytes of a damaged file can make a key of 128 or more: none of
-    // those is sure to be written.
-    std::vector<bool> keys(256, false);
+    SureKeys keys{};
     for (int32_t key = 0; key < 128; ++key) {
         switch (track.mode) {
         case kImportOneStaff: keys[size_t(key)] = !track.percussion[0]; break;
@@ -513,9 +516,29 @@ std::vector<bool> KeysSurelyWritten(const MidiImportTrack& track, int32_t source
     // Of the notes a measure carries over only a few are kept: with ranges
     // that leave a key out, such a note could take the place of one counted.
     if (track.mode == kImportKeyRanges && std::find(keys.begin(), keys.begin() + 128, false) != keys.begin() + 128)
-        keys.assign(256, false);
+        keys.fill(false);
     return keys;
 }
+
+// The tick each channel and key place began sounding at (-1: silent). A
+// channel's keys get their table with its first note: a file sounds on a
+// few of its sixteen channels, and the places of all of them would be
+// filled for every count.
+class PlaceStarts {
+public:
+    int64_t& At(uint16_t place)
+    {
+        std::unique_ptr<int64_t[]>& keys = channels[(place / 256) % 16];
+        if (!keys) {
+            keys = std::make_unique<int64_t[]>(256);
+            std::fill_n(keys.get(), 256, int64_t(-1));
+        }
+        return keys[place % 256];
+    }
+
+private:
+    std::array<std::unique_ptr<int64_t[]>, 16> channels;
+};
 
 // The end tick of the measure from `startTick` in `timeSig`, or in the
 // signature the first track sets over it when `readSignature` (which then
@@ -664,10 +687,9 @@ int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
     // of one key the first release ends the span (a later one may sound on
     // and counts for nothing): fewer measures and frames, never more.
     std::vector<SpanSweep> sweeps;
-    // The tick each channel and key place began sounding at (-1: silent),
-    // for one source track at a time: a scan leaves every place silent
-    // again, so that the table is filled once for all the sources.
-    std::vector<int64_t> since(16 * 256, -1);
+    // The places for one source track at a time: a scan leaves every place
+    // silent again, so that the table serves all the sources.
+    PlaceStarts since;
     // The places a note was begun in: the notes left sounding are looked
     // for there, not in all 4096 places.
     std::vector<uint16_t> begun;
@@ -678,7 +700,7 @@ int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
         std::vector<SoundingSpan> own;
         for (int32_t i = 0; i < kMidiMaxSourceTracks && track->sourceTracks[i] != kImportEmptySource; ++i) {
             const uint8_t filter = track->channelFilters[i];
-            const std::vector<bool> written = KeysSurelyWritten(*track, i);
+            const SureKeys written = KeysSurelyWritten(*track, i);
             begun.clear();
             int64_t readTo = -1;
             const bool read = ScanTrack(track->sourceTracks[i], 0, true, false, nullptr,
@@ -690,7 +712,7 @@ int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
                 if ((kind != 0x80 && kind != 0x90) || (filter != kImportAllChannels && channel != filter) ||
                     (track->mode == kImportOneStaffTrackRanges && !InKeyRange(track, i, key)))
                     return true;
-                int64_t& start = since[size_t(channel * 256 + key)];
+                int64_t& start = since.At(uint16_t(channel * 256 + key));
                 if (!IsNoteOff(event)) {
                     if (start < 0) {
                         start = tick;
@@ -704,9 +726,9 @@ int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
             });
             // A damaged track's notes are taken to end where it can no longer be read.
             for (const uint16_t n : begun)
-                if (since[n] >= 0) {
-                    own.push_back({since[n], read ? INT64_MAX : readTo, written[n % 256]});
-                    since[n] = -1;
+                if (int64_t& start = since.At(n); start >= 0) {
+                    own.push_back({start, read ? INT64_MAX : readTo, written[n % 256]});
+                    start = -1;
                 }
         }
         sweeps.emplace_back(std::move(own));
