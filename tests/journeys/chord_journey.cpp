@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "journeys/journey.h"
 #include "platform/screen/screen.h"
@@ -109,13 +110,23 @@ std::multiset<std::pair<int, int>> PlayedNotes(const fs::path& midi, const fs::p
 class ChordJourney : public journey::Journey {
 protected:
     // The dark pixels of the main window above the staff of a measure of
-    // staff 1, as the screen shows it now.
+    // staff 1, as the screen shows it now: the score's ink, so the squares
+    // the chord tool draws at its chords are left out.
     int InkAbove(int measure)
     {
         const Report report = CurrentReport();
         Rect cell;
         if (!report.MainWindow() || !report.CellPlace(1, measure, &cell))
             return -1;
+        std::vector<Rect> squares;
+        for (const ReportLine* chord : report.All("chord"))
+            squares.push_back(chord->Place());
+        const auto onASquare = [&squares](int x, int y) {
+            for (const Rect& r : squares)
+                if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                    return true;
+            return false;
+        };
         StvScreenImage picture;
         const unsigned long xid = std::strtoul(report.MainWindow()->Get("xid").c_str(), nullptr, 10);
         if (!StvCaptureXWindow(display_.c_str(), xid, &picture))
@@ -123,6 +134,8 @@ protected:
         int dark = 0;
         for (int y = std::max(0, cell.top - 2 * cell.Height()); y < cell.top - 3 && y < picture.height; ++y)
             for (int x = std::max(0, cell.left); x < cell.right && x < picture.width; ++x) {
+                if (onASquare(x, y))
+                    continue;
                 const uint32_t p = picture.At(x, y);
                 const int grey = int(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
                 dark += grey < 128 ? 1 : 0;

@@ -9,14 +9,18 @@
 // own serif font, a font of the sample's table, whatever the other score
 // numbered it.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "journeys/journey.h"
+#include "platform/screen/screen.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_style.h"
+#include "velmar/datacheck/font_table_upkeep.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/records/font_table.h"
 
@@ -32,6 +36,10 @@ constexpr int kChordItemKind = 1104;
 // Fonts of our own that the other score is typeset with: its serif font's
 // place goes to the first, the rest follow the sample's table.
 constexpr int kOtherFonts = 8;
+// The report's line of the symbol (not the fretboard) of the first chord of
+// measure 1.
+const std::map<std::string, std::string> kFirstSymbol = {
+    {"staff", "1"}, {"measure", "1"}, {"index", "0"}, {"fretboard", "0"}};
 
 std::string FontName(int16_t font)
 {
@@ -117,9 +125,9 @@ protected:
         ASSERT_EQ(WriteBinaryDocumentToPath(to.c_str(), nullptr), 0);
     }
 
-    // The chord tool, "D" typed above the first note of measure 1 and
+    // The chord tool, a chord typed above the first note of measure 1 and
     // entered; the report once the chord's item is there to be clicked.
-    Report TypeAChord()
+    Report TypeAChord(const std::string& chord = "D")
     {
         Menu({"Tools", "Chord"});
         WaitFor("the chord tool", [](const Report& r) { return r.CurrentTool() == kChordTool; });
@@ -136,14 +144,14 @@ protected:
             WaitFor("the chord field's caret", [](const Report& r) { return r.First("caret") != nullptr; });
         if (!open.First("caret"))
             return Report();
-        TypeAtCaret("D");
+        TypeAtCaret(chord);
         Key("Return");
         // The view the chord was typed in is drawn again with it, and the
         // chord tool takes clicks on it there: no other view is needed.
         return WaitFor("the chord entered and clickable", [](const Report& r) {
             const ReportLine* undo = r.First("undo");
             return r.First("caret") == nullptr && undo && undo->Get("available") == "1" &&
-                   r.First("chord", {{"staff", "1"}, {"measure", "1"}});
+                   r.First("chord", kFirstSymbol);
         });
     }
 
@@ -200,7 +208,7 @@ TEST_P(ChordMenuJourney, AFretboardStyleMadeBackInTheFirstScoreTakesThatScoresOw
 
     // Its context menu, from a right click on the chord's corner: Delete,
     // Edit Fretboard..., Fretboard Style...
-    const Rect corner = typed.First("chord", {{"staff", "1"}, {"measure", "1"}})->Place();
+    const Rect corner = typed.First("chord", kFirstSymbol)->Place();
     ClickAt(typed.MainWindow()->Get("hwnd"), corner.CentreX(), corner.CentreY(), 3);
     WaitForContextMenu();
     ChooseContextItem(3);
@@ -219,8 +227,9 @@ TEST_P(ChordMenuJourney, AFretboardStyleMadeBackInTheFirstScoreTakesThatScoresOw
     const SavedFonts after = FontsOf(first, SerifFontName());
     ASSERT_EQ(after.styles.size(), before.styles.size() + 1);
     EXPECT_EQ(after.serif, before.serif);
-    // Typing and saving may add fonts of the program's own; none of the
-    // other score's fonts reaches the sample, and its serif font stays one.
+    // Opening, typing and saving may add fonts the sample names (its texts'
+    // faces, its marking categories'); none of the other score's fonts
+    // reaches it, and its serif font stays one.
     int serifs = 0;
     for (size_t i = 0; i < after.tableNames.size(); ++i) {
         EXPECT_EQ(after.tableNames[i].rfind("Cambrel Text", 0), std::string::npos)
@@ -235,6 +244,118 @@ TEST_P(ChordMenuJourney, AFretboardStyleMadeBackInTheFirstScoreTakesThatScoresOw
     EXPECT_EQ(made.fingeringFont, before.serif);
     EXPECT_EQ(after.styleFontNames[after.styleFontNames.size() - 2], before.serifName) << "the fret numbers' font";
     EXPECT_EQ(after.styleFontNames.back(), before.serifName) << "the fingering's font";
+}
+
+// What a square of the main window shows (the square in the window's
+// terms): the pixels of its one-pixel outline that are black, and those
+// inside it that are neither white nor black (the selection colour).
+struct SquarePixels {
+    int outline = 0;
+    int outlineBlack = 0;
+    int inside = 0;
+    int filled = 0;
+};
+
+SquarePixels PixelsOf(const StvScreenImage& picture, const Rect& square)
+{
+    SquarePixels pixels;
+    for (int y = square.top; y < square.bottom; ++y)
+        for (int x = square.left; x < square.right; ++x) {
+            if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+                continue;
+            const uint32_t pixel = picture.At(x, y);
+            if (x == square.left || y == square.top || x == square.right - 1 || y == square.bottom - 1) {
+                ++pixels.outline;
+                pixels.outlineBlack += pixel == 0u ? 1 : 0;
+            } else {
+                ++pixels.inside;
+                pixels.filled += pixel != 0xFFFFFFu && pixel != 0u ? 1 : 0;
+            }
+        }
+    return pixels;
+}
+
+// A chord is typed, clicked and so selected: its square shows in the
+// selection colour by the chord. A fretboard style is made for it and the
+// score saved: the saved font table holds the fonts it held, and any font
+// it gained is one the score names.
+TEST_P(ChordMenuJourney, ASelectedChordShowsItsSquareAndTheSaveAddsNoFontTheScoreDoesNotName)
+{
+    const fs::path score = CopyOfSampleScore();
+    const SavedFonts before = FontsOf(score, SerifFontName());
+    ASSERT_GE(before.highest, 1);
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const Report typed = TypeAChord("C7");
+    ASSERT_FALSE(typed.Empty());
+    const ReportLine* symbol = typed.First("chord", kFirstSymbol);
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->Get("marked"), "0");
+    // The square is a handle the view shows, not a hidden one.
+    EXPECT_NE(typed.First("handle", {{"kind", std::to_string(kChordItemKind)}, {"rect", symbol->Get("rect")}}),
+              nullptr)
+        << "the chord's square is drawn";
+    // The main window as the screen shows it now: what its square shows.
+    const auto squareNow = [this](const Report& r, SquarePixels* out) {
+        const ReportLine* chord = r.First("chord", kFirstSymbol);
+        StvScreenImage picture;
+        if (!chord || !r.MainWindow() ||
+            !StvCaptureXWindow(display_.c_str(), std::strtoul(r.MainWindow()->Get("xid").c_str(), nullptr, 10),
+                               &picture))
+            return false;
+        *out = PixelsOf(picture, chord->Place());
+        return out->inside > 0;
+    };
+    SquarePixels white;
+    EXPECT_FALSE(WaitFor("the chord's square drawn, white with a black outline", [&](const Report& r) {
+                     return squareNow(r, &white) && white.outlineBlack > white.outline * 3 / 4 &&
+                            white.filled < white.inside / 4;
+                 }).Empty())
+        << white.outlineBlack << " of " << white.outline << " outline pixels black, " << white.filled << " of "
+        << white.inside << " filled";
+    Screenshot("chord-typed");
+
+    const Rect square = symbol->Place();
+    ClickAt(typed.MainWindow()->Get("hwnd"), square.CentreX(), square.CentreY());
+    SquarePixels filled;
+    const Report selected = WaitFor("the chord selected and its square filled", [&](const Report& r) {
+        const ReportLine* chord = r.First("chord", kFirstSymbol);
+        return chord && chord->Get("marked") == "1" && squareNow(r, &filled) &&
+               filled.filled > filled.inside * 3 / 4 && filled.outlineBlack > filled.outline * 3 / 4;
+    });
+    ASSERT_FALSE(selected.Empty()) << filled.filled << " of " << filled.inside << " filled";
+    Screenshot("chord-selected");
+    const Rect now = selected.First("chord", kFirstSymbol)->Place();
+
+    // Its context menu: Fretboard Style..., New, OK; then the score saved.
+    ClickAt(selected.MainWindow()->Get("hwnd"), now.CentreX(), now.CentreY(), 3);
+    WaitForContextMenu();
+    ChooseContextItem(3);
+    const ReportLine styles = WaitForDialog("Fretboard Styles");
+    ASSERT_FALSE(styles.kind.empty());
+    ASSERT_TRUE(PressButton(styles.Get("hwnd"), "New"));
+    ASSERT_TRUE(PressButton(styles.Get("hwnd"), "OK"));
+    ASSERT_FALSE(WaitForNoDialog().Empty());
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+
+    const SavedFonts after = FontsOf(score, SerifFontName());
+    ASSERT_EQ(after.styles.size(), before.styles.size() + 1) << "the style was made and saved";
+    for (size_t i = 0; i < before.tableNames.size() && i < after.tableNames.size(); ++i)
+        EXPECT_EQ(after.tableNames[i], before.tableNames[i]) << "font " << i + 1 << " kept";
+    // A font the table gained is one a record of the score names (the
+    // sample's title names its face in its text, which the drawn page
+    // numbers), never one only the program's own windows draw with.
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened()) << saved.Status();
+    saved.MakeCurrent();
+    for (int16_t font = int16_t(before.highest + 1); font <= after.highest; ++font) {
+        if (!FontExists(font))
+            continue;
+        bool named = IsFontInUse(font);
+        for (const SavedStyle& style : after.styles)
+            named = named || style.fretNumberFont == font || style.fingeringFont == font;
+        EXPECT_TRUE(named) << "font " << font << " (" << FontName(font) << ") was added, and nothing names it";
+    }
 }
 
 struct PlacedChord {
@@ -276,7 +397,7 @@ TEST_P(ChordMenuJourney, AChordJustTypedIsDraggedInTheSameView)
     const PlacedChord before = FirstChordOf(score);
     ASSERT_TRUE(before.found);
 
-    const Rect corner = typed.First("chord", {{"staff", "1"}, {"measure", "1"}})->Place();
+    const Rect corner = typed.First("chord", kFirstSymbol)->Place();
     constexpr int kRight = 60;
     constexpr int kUp = 30;
     const std::string step = journey::EditStepText(typed, "undo");

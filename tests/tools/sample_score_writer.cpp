@@ -165,13 +165,13 @@ bool AddPianoGroup()
 
 bool BuildSampleScore(int times)
 {
-    // What File > New starts with when there is no default file, on A4
+    // The music font "Cambrel" as font 1 too, for the notes entered below;
+    // then what File > New starts with when there is no default file, on A4
     // whatever the paper of the machine that writes it: its default fonts
-    // (the music font for music, the serif font for texts); then the music
-    // font "Cambrel" as font 1 too, for the notes entered below.
+    // (the music font for music, the serif font for texts) after it.
     setenv("PAPERSIZE", "a4", 1);
-    InitNewDocumentContent();
     AddMusicFontToFontTable(kMusicFont);
+    InitNewDocumentContent();
     SaveDefaultFontsRecord();
     const int16_t count = int16_t(kMeasureCount * times);
     // The bass staff below the new score's staff, as the staff tool adds

@@ -7,13 +7,14 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
+#include "stv/tools/chord_tool.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/st_draw_context.h"
 
 bool ChordAttachmentLine::IsLineItem(const SELECTIONS& item) const
 {
-    return item.itemKind == kChordAssignTag && (item.handleKind == 1 || item.handleKind == 2);
+    return item.itemKind == kChordAssignTag && (ChordItemRole(item) == kChordHandleSymbol || ChordItemRole(item) == kChordHandleSymbolWithFretboard);
 }
 
 void ChordAttachmentLine::DrawItemLine(const SELECTIONS& item, STVLIST<ERECT>* list, bool draw)

@@ -51,7 +51,7 @@ int32_t ChordDragRoundDiv64(int32_t value)
 
 bool ChordDragIsFretboard(const SELECTIONS& item)
 {
-    return item.handleKind == kChordHandleFretboard;
+    return ChordItemRole(item) == kChordHandleFretboard;
 }
 
 // The symbol item of a fretboard item is marked too: the fretboard then
@@ -295,7 +295,7 @@ void ClickChordHandle(const TM_MOUSECLICK_DATA& click, int32_t itemIndex)
     IMTRACKER tracker;
     const int32_t trackerIndex = FindStaffTracker(item->staff, item->measure, &tracker);
     SetCurrentTracker(trackerIndex);
-    const bool symbol = item->handleKind != kChordHandleFretboard;
+    const bool symbol = ChordItemRole(*item) != kChordHandleFretboard;
     if (click.doubleClick && symbol && GetChordInputMode() == 0) {
         UnmarkAllSelections();
         item->marked = true;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "velmar/reports/staff_tracker_find.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "stv/dialogs/fret_style_dialog.h"
 #include "velmar/records/baseline_records.h"
@@ -144,7 +145,7 @@ void MarkChordTargetItems()
         if (IsChordItem(item) && item->staff == theChordEntryField.staff &&
             item->measure == theChordEntryField.measure && item->keyLow == uint16_t(index)) {
             item->marked = true;
-            item->editMark = item->handleKind != kChordHandleFretboard;
+            item->editMark = ChordItemRole(*item) != kChordHandleFretboard;
         }
     }
 }
@@ -154,7 +155,7 @@ int32_t FindChordItem(int16_t staff, int16_t measure, int16_t index, bool fretbo
     for (int32_t i = NextSelectionIndex(-1, false, true); i >= 0; i = NextSelectionIndex(i, false, true)) {
         const SELECTIONS* item = GetSelectionAt(i);
         if (IsChordItem(item) && item->staff == staff && item->measure == measure &&
-            item->keyLow == uint16_t(index) && (item->handleKind == kChordHandleFretboard) == fretboard)
+            item->keyLow == uint16_t(index) && (ChordItemRole(*item) == kChordHandleFretboard) == fretboard)
             return i;
     }
     return -1;
@@ -175,7 +176,7 @@ void FillChordItem(SELECTIONS& item, const IMTRACKER& tracker, const Chord_Beat_
     item.staff = report.staff;
     item.measure = report.measure;
     item.position = int16_t(report.horizOffset);
-    item.handleKind = kind;
+    SetChordItemRole(item, kind);
     item.DeleteCachedBitmap();
 }
 
@@ -911,7 +912,8 @@ bool ChordToolAfterPaint()
         field.block->Draw();
         field.block->ShowCaret(ChordToolView());
     } else {
-        RebuildChordHandles(false, true);
+        RebuildChordHandles(false, false);
+        DrawChordSquaresAfterPaint();
         RefreshChordAttachmentLines();
     }
     return true;
@@ -948,7 +950,8 @@ bool ChordToolShowFeedback()
         field.block->Redraw(1, nullptr);
         field.block->ShowCaret(ChordToolView());
     } else {
-        RebuildChordHandles(false, true);
+        RebuildChordHandles(false, false);
+        DrawChordSquaresAfterPaint();
         RefreshChordAttachmentLines();
     }
     return true;
@@ -961,10 +964,10 @@ int32_t FindChordPartnerItem(int32_t itemIndex)
     const SELECTIONS* item = GetSelectionAt(itemIndex);
     if (!IsChordItem(item))
         return -1;
-    if (item->handleKind == kChordHandleSymbol)
+    if (ChordItemRole(*item) == kChordHandleSymbol)
         return -1;
     return FindChordItem(item->staff, item->measure, int16_t(item->keyLow),
-                         item->handleKind == kChordHandleSymbolWithFretboard);
+                         ChordItemRole(*item) == kChordHandleSymbolWithFretboard);
 }
 
 void MarkChordPartners()
@@ -1023,6 +1026,18 @@ void RebuildChordHandles(bool clear, bool redraw)
         DrawSelections();
 }
 
+// What the paint drew has not
+// reached the window yet, so a square taking its background from the window
+// would keep what was there before (an entry field's text, a chord's old
+// place) and put it back as a stray copy when it is erased: the page drawn
+// off screen gives the backgrounds. That drawing sets the view's scales,
+// which are put back afterwards.
+void DrawChordSquaresAfterPaint()
+{
+    StGStateScales keptScales;
+    DrawSelections(nullptr, nullptr, true);
+}
+
 void DeleteSelectedChords()
 {
     EraseSelections();
@@ -1042,7 +1057,7 @@ void DeleteSelectedChords()
         }
         const int16_t index = int16_t(item.keyLow);
         // The marked fretboard item of a kind-2 symbol stands for the chord.
-        const bool standsIn = item.handleKind == kChordHandleSymbolWithFretboard && FindChordPartnerItem(i) >= 0;
+        const bool standsIn = ChordItemRole(item) == kChordHandleSymbolWithFretboard && FindChordPartnerItem(i) >= 0;
         const int32_t trackerIndex = FindStaffTracker(item.staff, item.measure, nullptr);
         if (!standsIn) {
             if (ChordAssign::Exists(item.staff, item.measure, index))

@@ -10,6 +10,7 @@
 
 #include "stv/tools/stavio_tool.h"
 #include "resources/resource_ids.h"
+#include "velmar/view/selection_list.h"
 
 class EDIT_TEXT_BLOCK_SESSION;
 struct IMTRACKER;
@@ -23,12 +24,20 @@ constexpr int32_t kNudgeChordsUndoId = IDS_NUDGE_CHORDS_UNDO;
 constexpr int32_t kToggleFretboardsUndoId = IDS_TOGGLE_FRETBOARDS_UNDO;
 constexpr int32_t kToggleChordPlaybackUndoId = IDS_TOGGLE_CHORD_PLAYBACK_UNDO;
 
-// Handle kinds of the chord items.
+// What a chord item stands for. It is kept in a name-area word of the item,
+// not in its handle kind: the handle kind says how the handle is drawn, and
+// every chord item shows the plain square.
 enum : int16_t {
     kChordHandleSymbol = 1,             // a symbol without a shown fretboard
     kChordHandleSymbolWithFretboard = 2,
     kChordHandleFretboard = 3,
 };
+inline int16_t ChordItemRole(const SELECTIONS& item) { return item.extraKey6; }
+inline void SetChordItemRole(SELECTIONS& item, int16_t role)
+{
+    item.extraKey6 = role;
+    item.handleKind = kHandleSquare;
+}
 
 // Menu commands of the chord menu and the edit commands it takes.
 enum : int32_t {
@@ -146,6 +155,9 @@ void StepChordEntryStacked(bool up);
 // Rebuilds the chord items of the selection list from the chord reports of
 // the shown trackers.
 void RebuildChordHandles(bool clear, bool redraw);
+// Draws the chord squares at the end of a paint of the view, their
+// backgrounds taken from the page as it is now drawn.
+void DrawChordSquaresAfterPaint();
 // Marks the partner of every marked item (the fretboard of a kind-2 symbol,
 // the symbol of a fretboard).
 void MarkChordPartners();

@@ -12,6 +12,7 @@
 #include "screen/screen.h"
 #include "stv/shapetools/smart_shape_handle_item.h"
 #include "stv/ui/music_view_services.h"
+#include "stv/tools/chord_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "stv/tools/tuplet_tool_proc.h"
@@ -163,13 +164,14 @@ void AddHandles(POINT origin, const RECT& topRect, std::string* out)
         if (item && item->IsVisible() && item->IsInMusicWindow())
             AddHandle(*item, origin, topRect, out);
     }
-    // The chord tool's symbols take clicks on a square at their corner that
-    // is not drawn: where each is, so that a right click can reach it.
+    // The chord tool's symbols and fretboards by what they stand for: which
+    // chord each square belongs to, so that a click can reach it.
     for (int32_t i = NextSelectionIndex(-1, false, true); i >= 0; i = NextSelectionIndex(i, false, true)) {
         const SELECTIONS* item = GetSelectionAt(i);
-        if (item && item->valid && item->itemKind == kChordAssignTag && !item->IsVisible() && item->IsInMusicWindow())
+        if (item && item->valid && item->itemKind == kChordAssignTag && item->IsInMusicWindow())
             *out += "chord staff=" + std::to_string(item->staff) + " measure=" + std::to_string(item->measure) +
-                    " index=" + std::to_string(item->keyLow) + " marked=" + (item->marked ? "1" : "0") + " rect=" +
+                    " index=" + std::to_string(item->keyLow) +
+                    " fretboard=" + (ChordItemRole(*item) == kChordHandleFretboard ? "1" : "0") + " marked=" + (item->marked ? "1" : "0") + " rect=" +
                     StvReportPlace(item->GetHandleRect(GlobalGState.GetHardDisplacementX(),
                                                        GlobalGState.GetHardDisplacementY()),
                                    origin, topRect) +

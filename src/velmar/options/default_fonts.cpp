@@ -61,20 +61,40 @@ constexpr int kMusicFontNameBufferSize = 32;
 constexpr UINT kNonClientMetricsSize = 340;
 constexpr int kPointsPerInch = 72;
 
+// How a standard font is resolved in the document's table.
+enum class StandardFontUse {
+    // The program hands it to what the score keeps (a new style's numbers,
+    // a clef's text): defined when the table lacks it.
+    Score,
+    // Only the program's own windows draw with it: found when the score
+    // has it, never defined, so that no score gains a font it never names.
+    Display,
+};
+
 struct StandardFont {
     int16_t* global;
     int nameId;
     SettingID setting;
     uint16_t pitchAndFamily;
+    StandardFontUse use;
 };
 
 constexpr StandardFont kStandardFonts[] = {
-    {&SystemFont, kSystemFontNameId, kSystemFontSetting, FF_DONTCARE},
-    {&SerifFont, kSerifFontNameId, kSerifFontSetting, FF_ROMAN},
-    {&SansSerifFont, kSansSerifFontNameId, kSansSerifFontSetting, FF_SWISS},
-    {&FretboardFont, kFretboardFontNameId, kFretboardFontSetting, FF_DECORATIVE},
-    {&LabelFont, kLabelFontNameId, kLabelFontSetting, FF_DONTCARE},
+    {&SystemFont, kSystemFontNameId, kSystemFontSetting, FF_DONTCARE, StandardFontUse::Display},
+    {&SerifFont, kSerifFontNameId, kSerifFontSetting, FF_ROMAN, StandardFontUse::Score},
+    {&SansSerifFont, kSansSerifFontNameId, kSansSerifFontSetting, FF_SWISS, StandardFontUse::Score},
+    {&FretboardFont, kFretboardFontNameId, kFretboardFontSetting, FF_DECORATIVE, StandardFontUse::Score},
+    {&LabelFont, kLabelFontNameId, kLabelFontSetting, FF_DONTCARE, StandardFontUse::Score},
 };
+
+// The number of a standard font in the walked table, defining it only when
+// what it is for needs it there.
+int16_t ResolveStandardFont(FontTableWalk& fonts, const FONTINFO& definition, const char* name, StandardFontUse use)
+{
+    if (use == StandardFontUse::Display)
+        return name && *name ? fonts.FindByNameAndEncoding(definition, name, 1) : int16_t(-1);
+    return fonts.FindOrAddName(definition, name, 1);
+}
 
 // Which font fills which entries of a new document's default-font table.
 enum class DefaultFontSource { Music, Serif, Fretboard };
@@ -167,7 +187,8 @@ void DefineMenuFont(FONTINFO& definition, FontTableWalk& fonts)
         face[i] = metrics.lfMenuFont.lfFaceName[i];
     face[LF_FACESIZE - 1] = '\0';
     definition.pitchAndFamily = 0;
-    MenuFont = fonts.FindOrAddName(definition, face, 1);
+    // The desktop's menu face is the dialogs' display font, not the score's.
+    MenuFont = ResolveStandardFont(fonts, definition, face, StandardFontUse::Display);
     const int32_t pixelsPerInch = GetScreenPixelsPerInch();
     if (pixelsPerInch > 0)
         MenuFontSize = int16_t(metrics.lfMenuFont.lfHeight * -kPointsPerInch / pixelsPerInch);
@@ -216,7 +237,7 @@ int32_t InitStandardFonts()
     for (int i = 0; i < kStandardFontCount; ++i) {
         const StandardFont& font = kStandardFonts[i];
         definition.pitchAndFamily = font.pitchAndFamily;
-        *font.global = fonts.FindOrAddName(definition, names[i], 1);
+        *font.global = ResolveStandardFont(fonts, definition, names[i], font.use);
         if (font.global == &FretboardFont)
             FretboardSize = int16_t(fretboardSize);
     }

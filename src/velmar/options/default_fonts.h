@@ -42,8 +42,11 @@ struct StandardFontNumbers {
     void PutBack() const;
 };
 
-// Defines the standard fonts the current document lacks and sets the
-// globals; answers the number of font definitions added.
+// Sets the globals from the current document's table, defining the
+// standard fonts the program may hand to the score (serif, sans-serif,
+// fretboard, label) when the table lacks them; the system and menu fonts,
+// which only the program's own windows draw with, are found but never
+// added. Answers the number of font definitions added.
 int32_t InitStandardFonts();
 // The globals are numbers of the current document's table, kept with it
 // while another document is current: leaving `left` (0: no document) for

@@ -255,7 +255,7 @@ protected:
         for (int32_t i = 0; i < GetSelectionCount(); ++i) {
             const SELECTIONS* item = GetSelectionAt(i);
             if (item->staff == staff && item->measure == measure && item->keyLow == uint16_t(index) &&
-                (item->handleKind == kChordHandleFretboard) == fretboard)
+                (ChordItemRole(*item) == kChordHandleFretboard) == fretboard)
                 return i;
         }
         return -1;

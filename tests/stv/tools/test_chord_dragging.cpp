@@ -49,8 +49,8 @@ TEST_F(ChordDragging, ASymbolDraggedWithItsFretboardMovesOnlyTheSymbolsOffsets)
     const int32_t board = ItemOf(kUpperStaff, 1, 0, true);
     ASSERT_GE(symbol, 0);
     ASSERT_GE(board, 0);
-    EXPECT_EQ(GetSelectionAt(symbol)->handleKind, kChordHandleSymbolWithFretboard);
-    EXPECT_EQ(GetSelectionAt(board)->handleKind, kChordHandleFretboard);
+    EXPECT_EQ(ChordItemRole(*GetSelectionAt(symbol)), kChordHandleSymbolWithFretboard);
+    EXPECT_EQ(ChordItemRole(*GetSelectionAt(board)), kChordHandleFretboard);
     const ChordAssign before = Stored(kUpperStaff, 1, 0);
     const int32_t steps = HistorySize();
     DragItem(symbol, POINT{30, -20});

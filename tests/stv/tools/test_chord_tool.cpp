@@ -557,6 +557,46 @@ TEST_F(ChordToolEntry, DeleteRemovesTheMarkedChordsAndTheirItems)
     EXPECT_EQ(GetSelectionAt(0)->position, 1024);
 }
 
+TEST_F(ChordToolEntry, EveryChordItemShowsThePlainSquareAndKeepsWhatItStandsFor)
+{
+    // Each item's square: drawn, the plain kind, centred on the corner of
+    // what it stands for, as large as any other, and hit where it shows.
+    RECT first{};
+    const auto expectSquare = [&first](int32_t i) {
+        SCOPED_TRACE(i);
+        const SELECTIONS& item = *GetSelectionAt(i);
+        EXPECT_TRUE(item.IsVisible()) << "a chord's square is drawn";
+        EXPECT_EQ(item.handleKind, kHandleSquare);
+        const RECT r = item.GetHandleRect(0, 0);
+        EXPECT_EQ(r.left, item.point.x - (r.right - r.left) / 2) << "centred on the chord's corner";
+        if (first.right == first.left)
+            first = r;
+        EXPECT_EQ(r.right - r.left, first.right - first.left) << "as large as the others";
+        EXPECT_EQ(HitTestSelections(item.point), i) << "and clicked where it shows";
+    };
+
+    SetShowFretboards(true);
+    PlaceDrawnChord(kUpperStaff, 1, 0, 12, 0, true);
+    RebuildChordHandles(true, true);
+    const int32_t withBoard = ItemOf(kUpperStaff, 1, 0);
+    const int32_t board = ItemOf(kUpperStaff, 1, 0, true);
+    ASSERT_GE(withBoard, 0);
+    ASSERT_GE(board, 0);
+    EXPECT_EQ(ChordItemRole(*GetSelectionAt(withBoard)), kChordHandleSymbolWithFretboard);
+    EXPECT_EQ(ChordItemRole(*GetSelectionAt(board)), kChordHandleFretboard);
+    expectSquare(withBoard);
+    expectSquare(board);
+
+    // With fretboards not shown the symbol stands alone.
+    SetShowFretboards(false);
+    RebuildChordHandles(true, true);
+    const int32_t alone = ItemOf(kUpperStaff, 1, 0);
+    ASSERT_GE(alone, 0);
+    EXPECT_LT(ItemOf(kUpperStaff, 1, 0, true), 0);
+    EXPECT_EQ(ChordItemRole(*GetSelectionAt(alone)), kChordHandleSymbol);
+    expectSquare(alone);
+}
+
 TEST_F(ChordToolEntry, ARubberBandMarksTheHandlesItCoversWithTheirFretboards)
 {
     SetShowFretboards(true);

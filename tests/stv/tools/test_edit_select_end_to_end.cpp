@@ -299,7 +299,7 @@ TEST_F(EditSelectEndToEnd, AChordDraggedWithTheChordToolShowsAtEachStepsPlace)
     RebuildChordHandles(true, false);
     int32_t symbol = -1;
     for (int32_t i = 0; i < GetSelectionCount(); ++i)
-        if (GetSelectionAt(i)->itemKind == kChordAssignTag && GetSelectionAt(i)->handleKind != kChordHandleFretboard)
+        if (GetSelectionAt(i)->itemKind == kChordAssignTag && ChordItemRole(*GetSelectionAt(i)) != kChordHandleFretboard)
             symbol = i;
     ASSERT_GE(symbol, 0) << "the painted chord has a handle";
     const POINT from = GetSelectionAt(symbol)->GetScreenPoint();

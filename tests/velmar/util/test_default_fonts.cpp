@@ -31,6 +31,7 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
+#include "win32/winuser.h"
 
 namespace default_fonts_test {
 
@@ -233,21 +234,57 @@ TEST_F(FontDefaults, StandardFontsAreAddedOnceAndFoundAgain)
 {
     Store(0, "Cambrel");
     const int32_t added = InitStandardFonts();
-    EXPECT_GE(added, 4);
-    EXPECT_EQ(Name(SystemFont), "System");
+    EXPECT_EQ(added, 3);  // serif, sans-serif (also the label font), fretboard
     EXPECT_EQ(Name(SerifFont), "Times New Roman");
     EXPECT_EQ(Name(SansSerifFont), "Arial");
     EXPECT_EQ(Name(FretboardFont), "Alcora");
     EXPECT_EQ(LabelFont, SansSerifFont);
     EXPECT_EQ(FretboardSize, 36);
-    EXPECT_GE(MenuFont, 1);
     EXPECT_EQ(MenuFontSize, 9);
     EXPECT_EQ(MusicFontTwin, -1);
-    EXPECT_GE(SystemFont, 1);
+    // The system and menu fonts only draw the program's own windows: a
+    // score that lacks them is not given them.
+    EXPECT_EQ(SystemFont, -1);
+    EXPECT_EQ(MenuFont, -1);
 
     const int16_t serif = SerifFont;
     EXPECT_EQ(InitStandardFonts(), 0);
     EXPECT_EQ(SerifFont, serif);
+}
+
+TEST_F(FontDefaults, TheSystemAndMenuFontsAreFoundInTheScoreButNeverAddedToIt)
+{
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = 340;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 340, &metrics, 0));
+    const std::string menuFace = metrics.lfMenuFont.lfFaceName;
+    ASSERT_FALSE(menuFace.empty());
+
+    // A score that names neither: its table gains neither, whatever is
+    // resolved, and a second run adds nothing more.
+    Store(0, "Cambrel");
+    Store(1, "Times New Roman");
+    Store(2, "Arial");
+    Store(3, "Alcora");
+    EXPECT_EQ(InitStandardFonts(), 0);
+    EXPECT_EQ(GetHighestFontNum(), 3);
+    EXPECT_EQ(FindFontNumByName("System", 1), -1);
+    EXPECT_EQ(FindFontNumByName(menuFace.c_str(), 1), -1);
+    EXPECT_EQ(SystemFont, -1);
+    EXPECT_EQ(MenuFont, -1);
+    EXPECT_EQ(SerifFont, 1);
+    EXPECT_EQ(SansSerifFont, 2);
+    EXPECT_EQ(FretboardFont, 3);
+    EXPECT_EQ(InitStandardFonts(), 0);
+    EXPECT_EQ(GetHighestFontNum(), 3);
+
+    // A score that has them keeps them under its own numbers.
+    Store(7, "System");
+    Store(9, menuFace.c_str());
+    EXPECT_EQ(InitStandardFonts(), 0);
+    EXPECT_EQ(SystemFont, 7);
+    EXPECT_EQ(MenuFont, 9);
+    EXPECT_EQ(Name(MenuFont), menuFace);
 }
 
 TEST_F(FontDefaults, StandardFontsFollowTheSettings)
@@ -277,6 +314,7 @@ TEST_F(FontDefaults, EachStandardFontTakesItsOwnSettingOrItsOwnDefault)
     Setting("FretboardFont", "Georgia");
     Setting("", "Tahoma");
     Store(0, "Cambrel");
+    Store(30, "Verdana");  // the system font is found, never added
     InitStandardFonts();
     EXPECT_EQ(Name(SystemFont), "Verdana");
     EXPECT_EQ(Name(SerifFont), "Times New Roman");
@@ -289,8 +327,9 @@ TEST_F(FontDefaults, EachStandardFontTakesItsOwnSettingOrItsOwnDefault)
     const int16_t verdana = SystemFont;
     Setting("SystemFont", nullptr);
     Setting("SansSerifFont", "Verdana");
-    EXPECT_EQ(InitStandardFonts(), 1);  // "System"
-    EXPECT_EQ(Name(SystemFont), "System");
+    Store(40, "System");
+    EXPECT_EQ(InitStandardFonts(), 0);
+    EXPECT_EQ(SystemFont, 40);
     EXPECT_EQ(SansSerifFont, verdana);
     EXPECT_EQ(Name(LabelFont), "Tahoma");
 }
