@@ -480,11 +480,20 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
         const int16_t destinationStaff = destinationSlot <= lastSlot
                                              ? GetInstFromSlot(destination.GetIUList(), destinationSlot)
                                              : 0;
-        for (int16_t measure = destination.GetStartMeas(); measure <= destination.GetEndMeas(); ++measure) {
+        // Once the walk stands at the clip's end no later measure or layer
+        // collects anything: the region a clip names may run to thousands
+        // of measures that hold nothing.
+        bool clipEnded = false;
+        for (int16_t measure = destination.GetStartMeas(); measure <= destination.GetEndMeas() && !clipEnded;
+             ++measure) {
             for (int16_t layer = 0; layer < kPasteLayers; ++layer) {
                 int32_t status = SkipClipPacketsUntil(file, kEntryDataType, 0, 0);
                 if (status != 0)
                     break;
+                if (!file.cursor.packet || file.cursor.packet->packetType == 0) {
+                    clipEnded = true;
+                    break;
+                }
                 status = PasteClipFrame(file, destination.GetIUList(), clipStaff, destinationStaff, measure, layer,
                                         GFHOLD(), false, true, cancelled, options, &collected);
                 if (status != 0 && status != -4)
