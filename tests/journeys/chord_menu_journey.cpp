@@ -155,6 +155,23 @@ protected:
         });
     }
 
+    // A right click on the chord at `at` (a place of the report in `window`),
+    // its context menu's "Fretboard Style...", then New and OK in the
+    // Fretboard Styles dialog: one new style, made as a person makes it.
+    void MakeAFretboardStyleFromTheChordAt(const std::string& window, const Rect& at, bool screenshot = false)
+    {
+        ClickAt(window, at.CentreX(), at.CentreY(), 3);
+        WaitForContextMenu();
+        ChooseContextItem(3);
+        const ReportLine styles = WaitForDialog("Fretboard Styles");
+        ASSERT_FALSE(styles.kind.empty());
+        if (screenshot)
+            Screenshot("fretboard-styles");
+        ASSERT_TRUE(PressButton(styles.Get("hwnd"), "New"));
+        ASSERT_TRUE(PressButton(styles.Get("hwnd"), "OK"));
+        ASSERT_FALSE(WaitForNoDialog().Empty());
+    }
+
     // The score windows inside the main window.
     static std::vector<const ReportLine*> ScoreWindows(const Report& r)
     {
@@ -209,15 +226,9 @@ TEST_P(ChordMenuJourney, AFretboardStyleMadeBackInTheFirstScoreTakesThatScoresOw
     // Its context menu, from a right click on the chord's corner: Delete,
     // Edit Fretboard..., Fretboard Style...
     const Rect corner = typed.First("chord", kFirstSymbol)->Place();
-    ClickAt(typed.MainWindow()->Get("hwnd"), corner.CentreX(), corner.CentreY(), 3);
-    WaitForContextMenu();
-    ChooseContextItem(3);
-    const ReportLine styles = WaitForDialog("Fretboard Styles");
-    ASSERT_FALSE(styles.kind.empty());
-    Screenshot("fretboard-styles");
-    ASSERT_TRUE(PressButton(styles.Get("hwnd"), "New"));
-    ASSERT_TRUE(PressButton(styles.Get("hwnd"), "OK"));
-    ASSERT_FALSE(WaitForNoDialog().Empty());
+    MakeAFretboardStyleFromTheChordAt(typed.MainWindow()->Get("hwnd"), corner, true);
+    if (HasFatalFailure())
+        return;
 
     ASSERT_TRUE(Save(first));
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
@@ -327,14 +338,9 @@ TEST_P(ChordMenuJourney, ASelectedChordShowsItsSquareAndTheSaveAddsNoFontTheScor
     const Rect now = selected.First("chord", kFirstSymbol)->Place();
 
     // Its context menu: Fretboard Style..., New, OK; then the score saved.
-    ClickAt(selected.MainWindow()->Get("hwnd"), now.CentreX(), now.CentreY(), 3);
-    WaitForContextMenu();
-    ChooseContextItem(3);
-    const ReportLine styles = WaitForDialog("Fretboard Styles");
-    ASSERT_FALSE(styles.kind.empty());
-    ASSERT_TRUE(PressButton(styles.Get("hwnd"), "New"));
-    ASSERT_TRUE(PressButton(styles.Get("hwnd"), "OK"));
-    ASSERT_FALSE(WaitForNoDialog().Empty());
+    MakeAFretboardStyleFromTheChordAt(selected.MainWindow()->Get("hwnd"), now);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(Save(score));
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 

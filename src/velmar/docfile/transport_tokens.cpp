@@ -63,6 +63,15 @@ bool HasClass(uint8_t c, uint8_t bits)
     return (kByteClasses[c] & bits) != 0;
 }
 
+// Where the run from `from` of bytes in none of the classes `stops` ends
+// (at `held` when every byte up to it is in the run).
+int32_t RunEnd(const uint8_t* bytes, int32_t from, int32_t held, uint8_t stops)
+{
+    while (from < held && !HasClass(bytes[from], stops))
+        ++from;
+    return from;
+}
+
 // The first `length` characters of `text` equal `lower` with ASCII letter
 // case ignored; `lower` is all lower case and `text` is at least as long or
 // ends before (its terminator then differs).
@@ -166,9 +175,7 @@ bool ReadHeldToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMode,
                 continue;
             }
             const uint8_t stops = inQuotes ? kClassQuotedStop : kClassPlainStop;
-            int32_t run = i;
-            while (run < held && !HasClass(bytes[run], stops))
-                ++run;
+            const int32_t run = RunEnd(bytes, i, held, stops);
             take(bytes + i, run - i);
             i = run;
             if (i == held)
@@ -382,9 +389,7 @@ int32_t ReadTextToken(VELMARFILE& file, char* buffer, int32_t size, bool caretMo
                     // escape is taken as it stands.
                     if (!literal) {
                         const uint8_t stops = inQuotes ? kClassQuotedStop : kClassPlainStop;
-                        int32_t run = i;
-                        while (run < held && !HasClass(bytes[run], stops))
-                            ++run;
+                        const int32_t run = RunEnd(bytes, i, held, stops);
                         takeRun(bytes + i, run - i);
                         i = run;
                         if (i == held)
