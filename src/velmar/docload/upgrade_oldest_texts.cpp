@@ -63,6 +63,13 @@ uint16_t UpgradeBlockTextTag(const TEXTBLOCK& block)
 
 void AddFontCommandsToTexts(uint16_t textTag, int32_t defaultFontEntry)
 {
+    std::vector<uint16_t> numbers;
+    for (uint16_t n = StepTextNumber(textTag, 0, true); n != 0; n = StepTextNumber(textTag, n, true))
+        numbers.push_back(n);
+    // The commands are written only for a kind that has texts (the lyric
+    // kinds mostly have none); writing them reads and changes nothing.
+    if (numbers.empty())
+        return;
     int16_t font = 0;
     int16_t size = 0;
     uint16_t effects = 0;
@@ -75,9 +82,6 @@ void AddFontCommandsToTexts(uint16_t textTag, int32_t defaultFontEntry)
     char effectsCommand[kUpgradeCommandBytes] = {};
     FormatNfxCommand(effects, effectsCommand, kUpgradeCommandBytes);
 
-    std::vector<uint16_t> numbers;
-    for (uint16_t n = StepTextNumber(textTag, 0, true); n != 0; n = StepTextNumber(textTag, n, true))
-        numbers.push_back(n);
     for (const uint16_t number : numbers) {
         const char* stored = GetTextData(textTag, number);
         if (!stored)

@@ -120,8 +120,14 @@ TEXTSTYLE TextsPagesStartingStyle(uint16_t kind)
 // its start; a text that comes out the same is not stored again.
 void RestyleTextsOfKind(uint16_t kind)
 {
+    uint16_t number = StepTextNumber(kind, 0, true);
+    // Most kinds hold no text at all: the starting style (which realises the
+    // kind's font to ask whether it is double-byte) is made only for a kind
+    // that has one, before any of its texts is stored again.
+    if (number == 0)
+        return;
     const TEXTSTYLE style = TextsPagesStartingStyle(kind);
-    for (uint16_t number = StepTextNumber(kind, 0, true); number != 0; number = StepTextNumber(kind, number, true)) {
+    for (; number != 0; number = StepTextNumber(kind, number, true)) {
         const char* text = nullptr;
         RawTextCacheEntry* entry = LockRawTextString(kind, number, &text);
         if (!entry)
