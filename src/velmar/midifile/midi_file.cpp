@@ -487,6 +487,23 @@ bool MidiFile::NextEventKnownAtOrAfter(int32_t track, int32_t limit) const
            next.time >= limit;
 }
 
+int64_t MidiFile::QuietUntil() const
+{
+    // Track 0 is also the one the time signatures are read from.
+    const int32_t tracks = std::max(std::min<int32_t>(trackCount, kMidiMaxTracks), 1);
+    int64_t quiet = INT64_MAX;
+    for (int32_t t = 0; t < tracks; ++t) {
+        const MidiTrackCursor& cursor = cursors[t];
+        if (cursor.time == -1)
+            continue;
+        const NextEvent& next = nextEvents[t];
+        if (cursor.time < 0 || cursor.position < 0 || next.position != cursor.position || next.from != cursor.time)
+            return -1;
+        quiet = std::min<int64_t>(quiet, next.time);
+    }
+    return quiet;
+}
+
 // ---- Sweeping and advancing -----------------------------------------------------------------
 
 bool MidiFile::SweepTrack(MidiTrackSweeper& sweeper, int32_t track)

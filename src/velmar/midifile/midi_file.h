@@ -312,6 +312,10 @@ private:
     // Keeps what the last ReadEvent found first for the track read from
     // `position` at `from`.
     void NoteNextEvent(int32_t track, int32_t position, int32_t from);
+    // The earliest tick of the next events known for the tracks still read
+    // (INT64_MAX: none is read; -1: a track's next event is not known): a
+    // track advance or a scan with a limit at or before it reads nothing.
+    int64_t QuietUntil() const;
     NextEvent nextEvents[kMidiMaxTracks];
     // Set by ReadEvent: the time of the first event whose delta and status
     // it read (firstEventRead false when it read none whole).

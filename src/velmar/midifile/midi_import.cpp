@@ -588,6 +588,9 @@ public:
                 latestWritten = std::max(latestWritten, spans[next].until);
         }
     }
+    // The start of the first span not yet taken in (INT64_MAX: none left):
+    // a move to a tick at or before it takes nothing in.
+    int64_t NextFrom() const { return next < spans.size() ? spans[next].from : INT64_MAX; }
     int64_t latest = -1;
     int64_t latestWritten = -1;
 
@@ -743,7 +746,65 @@ int64_t MidiFile::CountLeastImportFrames(TIMESIG timeSig, int64_t enough)
     const bool grid = GetQuantizeSettings().fqMode != 0;
     int64_t frames = 0;
     int32_t start = 0;
+    // What one measure from `from` (in the time signature in force, none
+    // read over it) adds to the count, and whether it is a measure of a quiet
+    // run: no track read at its barlines, no note begun before its start
+    // still to be taken in, the loop going on through it.
+    const auto plainFrames = [&](int64_t from) {
+        const int64_t end = from + VduToTicks(timeSig.GetMeasureDuration());
+        const int32_t duration = timeSig.GetMeasureDuration();
+        const int32_t beat = timeSig.GetBeatDuration(0);
+        int64_t added = 1;
+        if (!grid || (beat > 0 && duration / beat + 2 <= kImportMaxGridBeats))
+            for (const SpanSweep& sweep : sweeps)
+                if (sweep.latestWritten > end + window)
+                    ++added;
+        return added;
+    };
+    const auto quietMeasure = [&](int64_t from, int64_t quietUntil) {
+        const int64_t end = from + VduToTicks(timeSig.GetMeasureDuration());
+        if (end <= from || end > quietUntil || end > INT32_MAX)
+            return false;
+        bool carried = false;
+        for (const SpanSweep& sweep : sweeps) {
+            if (sweep.NextFrom() < from)
+                return false;
+            carried = carried || sweep.latest > from + window;
+        }
+        bool made = false;
+        for (int32_t t = 0; t < tracks && !made; ++t)
+            made = readUntil[size_t(t)] >= from && (carried || lastEvent[size_t(t)] >= from);
+        return made;
+    };
     for (int64_t measure = 0; measure < kMidiImportMaxMeasures && frames <= enough; ++measure) {
+        // A run of measures in which no track is read and no note begins is
+        // counted at once: a held note or a far event may leave thousands of
+        // such measures, each adding what the first adds. Every test of a
+        // measure in the run only turns from true to false as the run goes
+        // on, so its length is found by halving.
+        if (const int64_t quietUntil = QuietUntil(); quietUntil > start && quietMeasure(start, quietUntil)) {
+            const int64_t length = VduToTicks(timeSig.GetMeasureDuration());
+            const int64_t added = plainFrames(start);
+            const auto inRun = [&](int64_t i) {
+                const int64_t from = start + i * length;
+                return measure + i < kMidiImportMaxMeasures && frames + i * added <= enough &&
+                       quietMeasure(from, quietUntil) && plainFrames(from) == added;
+            };
+            int64_t good = 0;  // the last measure known in the run
+            int64_t bad = 1;   // a measure known past it, or the limit
+            while (bad < kMidiImportMaxMeasures && inRun(bad)) {
+                good = bad;
+                bad = std::min<int64_t>(bad * 2, kMidiImportMaxMeasures);
+            }
+            while (bad - good > 1) {
+                const int64_t middle = good + (bad - good) / 2;
+                (inRun(middle) ? good : bad) = middle;
+            }
+            frames += (good + 1) * added;
+            start = int32_t(start + (good + 1) * length);
+            measure += good;
+            continue;
+        }
         bool carried = false;
         for (SpanSweep& sweep : sweeps) {
             sweep.MoveTo(start);

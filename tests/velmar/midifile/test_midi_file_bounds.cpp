@@ -366,4 +366,44 @@ TEST_F(MidiFileLimits, TheFramesCountedBeforeTheImportAreNeverMoreThanItTakes)
     }
 }
 
+// A note held over thousands of measures is counted measure by measure as
+// the import's loop goes: the opening measure takes the scratch staff's frame
+// alone (the note is not yet carried into it), each measure after it one for
+// the staff as well, the last none for the staff (the note ends at its
+// barline). A count stopped past a bound stops at the measure that passes it.
+TEST_F(MidiFileLimits, AHeldNoteIsCountedMeasureByMeasureAndStopsAtTheMeasurePastTheBound)
+{
+    GetMidiImportOptions() = MidiImportOptions();
+    GetQuantizeSettings().fqMode = 2;
+    TIMESIG start;
+    TIMESIG::SetDefault(&start);
+    auto count = [&](int64_t enough) {
+        MidiFile file(path.c_str());
+        EXPECT_EQ(file.Open(kFileOpenRead), 0);
+        EXPECT_TRUE(file.ReadHeader());
+        file.AutoSetupTracks(file.trackCount, false, true);
+        return file.CountLeastImportFrames(start, enough);
+    };
+    const int64_t measures = 6000;
+    WriteAll(HeldNote(480, uint32_t(measures) * 4 * 480, kQuartersAt1200));
+    EXPECT_EQ(count(INT64_MAX), 2 * measures - 2);
+    // After measure m (from 0) the count is 2m + 1.
+    EXPECT_EQ(count(1000), 1001);
+    EXPECT_EQ(count(1001), 1003);
+    EXPECT_EQ(count(0), 1);
+
+    // A signature change halfway, in the first track: 3/4 from measure 3000.
+    const Bytes threeFour = Join({VarLen(3000 * 4 * 480), {0xFF, 0x58, 0x04, 3, 2, 24, 8}, EndOfTrack()});
+    WriteAll(Join({Header(1, 2, 480), Chunk("MTrk", Join({kQuartersAt1200, threeFour})),
+                   Chunk("MTrk", Join({{0x00, 0x90, 60, 80}, VarLen(3000 * 4 * 480 + 4000 * 3 * 480), {0x80, 60, 0},
+                                       EndOfTrack()}))}));
+    EXPECT_EQ(count(INT64_MAX), 2 * 7000 - 2);
+
+    // The import's own count agrees: the file fits and takes at least that many.
+    StvClearMessageBoxLog();
+    EXPECT_EQ(OpenAsDocument(), 0) << LastMessageText();
+    EXPECT_EQ(GetMeasureCount(), 7000);
+    EXPECT_GE(FramesInUse(), 2 * 7000 - 2);
+}
+
 }  // namespace midi_file_bounds_test
