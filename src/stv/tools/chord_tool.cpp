@@ -161,11 +161,23 @@ int32_t FindChordItem(int16_t staff, int16_t measure, int16_t index, bool fretbo
     return -1;
 }
 
+// The square of a drawn chord piece stands at the corner of its drawn
+// bounds. An item keeps its point without the view's origin (the handle
+// list adds the origin when it draws and hit-tests the square), while the
+// tracker's conversion answers a point of the view with the origin in it:
+// the origin comes off here once, or the square would stand off the symbol
+// by the page's place in the view.
+POINT ChordHandlePoint(const IMTRACKER& tracker, const FRECT& bounds)
+{
+    const POINT view = TrackerPageToDevice(tracker, POINT{int32_t(bounds.left), int32_t(bounds.top)});
+    return POINT{view.x - GlobalGState.GetHardDisplacementX(), view.y - GlobalGState.GetHardDisplacementY()};
+}
+
 void FillChordItem(SELECTIONS& item, const IMTRACKER& tracker, const Chord_Beat_Report_Obj& report, int16_t kind,
                    int16_t xOrigin, int16_t yOrigin)
 {
     item.valid = true;
-    item.point = TrackerPageToDevice(tracker, POINT{int32_t(report.bounds.left), int32_t(report.bounds.top)});
+    item.point = ChordHandlePoint(tracker, report.bounds);
     item.keyHigh = uint16_t(report.measure);
     item.itemKind = kChordAssignTag;
     item.keyLow = uint16_t(report.assignmentInci);
@@ -727,7 +739,7 @@ bool ChordToolContextMenu(const TM_MOUSECLICK_DATA& data)
     if (data.fromKeyboard) {
         itemIndex = NextSelectionIndex(-1, true, true);
         if (itemIndex >= 0)
-            point = GetSelectionAt(itemIndex)->point;
+            point = GetSelectionAt(itemIndex)->GetScreenPoint();
     } else {
         itemIndex = HitTestSelections(point);
         if (itemIndex >= 0 && !GetSelectionAt(itemIndex)->marked) {
@@ -1089,7 +1101,7 @@ void NudgeSelectedChords(int32_t dx, int32_t dy)
 {
     EraseSelections();
     for (int32_t i = NextSelectionIndex(-1, true, true); i >= 0; i = NextSelectionIndex(i, true, true))
-        GetSelectionAt(i)->aux = GetSelectionAt(i)->point;
+        GetSelectionAt(i)->aux = GetSelectionAt(i)->GetScreenPoint();
     EndBeatAttachmentFeedback();
     StartUndoEdit(kNudgeChordsUndoId, 0, kChordToolId, nullptr, 0, nullptr);
     MoveSelectedChords(POINT{0, 0}, POINT{dx, dy}, false, true);
