@@ -244,6 +244,19 @@ void BaseLineWindow::Attach(int32_t tracker, bool force)
         Paint();
 }
 
+void BaseLineWindow::Follow(int32_t tracker)
+{
+    if (!window || tracker < 0)
+        return;
+    if (tracker == trackerIndex) {
+        RECT now{0, 0, 0, 0};
+        ComputeRect(&now);
+        if (std::memcmp(&now, &windowRect, sizeof now) == 0)
+            return;
+    }
+    Attach(tracker, true);
+}
+
 int32_t BaseLineWindow::GetLevelValue(int32_t level) const
 {
     if (level == -3)

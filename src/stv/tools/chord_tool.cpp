@@ -122,6 +122,26 @@ void ShowChordBaselineWindowAt(int32_t trackerIndex)
                                  12, 0);
 }
 
+// The staff tracker the baseline strip serves: the cursor's staff measure,
+// or the first staff drawn when the view does not show it; -1 for none.
+int32_t ChordBaselineStripTracker()
+{
+    int32_t trackerIndex = FindStaffTracker(GetChordCursorStaff(), GetChordCursorMeasure(), nullptr);
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (trackerIndex < 0 && list && list->GetTrackerCount() > 0)
+        trackerIndex = 0;
+    const IMTRACKER* tracker = ChordToolTracker(trackerIndex);
+    return tracker ? FindStaffTracker(tracker->staff, tracker->measure, nullptr) : -1;
+}
+
+// A drawing of the view (scrolled, another page, another size) moves the
+// staves: the strip goes with its staff.
+void FollowChordBaselineStrip()
+{
+    if (ChordBaseLineWindow.IsOpen())
+        ChordBaseLineWindow.Follow(ChordBaselineStripTracker());
+}
+
 bool IsChordItem(const SELECTIONS* item)
 {
     return item && item->valid && item->itemKind == kChordAssignTag;
@@ -928,20 +948,14 @@ bool ChordToolAfterPaint()
         DrawChordSquaresAfterPaint();
         RefreshChordAttachmentLines();
     }
+    FollowChordBaselineStrip();
     return true;
 }
 
 bool ChordToolActivate()
 {
     ChordBaseLineWindow.Close();
-    int32_t trackerIndex = FindStaffTracker(GetChordCursorStaff(), GetChordCursorMeasure(), nullptr);
-    const IMTREPORTLIST* list = GetCurrentTrackerList();
-    if (trackerIndex < 0 && list && list->GetTrackerCount() > 0)
-        trackerIndex = 0;
-    const IMTRACKER* tracker = ChordToolTracker(trackerIndex);
-    if (!tracker)
-        return true;
-    const int32_t staffTracker = FindStaffTracker(tracker->staff, tracker->measure, nullptr);
+    const int32_t staffTracker = ChordBaselineStripTracker();
     if (staffTracker < 0)
         return true;
     ShowChordBaselineWindowAt(staffTracker);
@@ -966,6 +980,7 @@ bool ChordToolShowFeedback()
         DrawChordSquaresAfterPaint();
         RefreshChordAttachmentLines();
     }
+    FollowChordBaselineStrip();
     return true;
 }
 

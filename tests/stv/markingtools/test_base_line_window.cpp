@@ -185,6 +185,29 @@ TEST_F(BaselineStrip, InPageViewTheStripStandsLeftOfThePageWhereThereIsRoom)
     }
 }
 
+// A drawing of the view that moves the staff (scrolled, another page) moves
+// the strip with it; a drawing that leaves the staff where it was leaves the
+// strip alone, and another tracker takes the strip to its staff.
+TEST_F(BaselineStrip, TheStripFollowsItsStaffWhenTheViewIsDrawnAgain)
+{
+    const int32_t upper = TrackerIndexOf(kUpperStaff, 1);
+    ASSERT_TRUE(strip.Open(nullptr, view, upper, kAbove, false, 12, 0));
+    const RECT first = strip.GetWindowRect();
+    strip.Follow(upper);
+    EXPECT_EQ(strip.GetWindowRect().top, first.top) << "a staff that stayed keeps its strip";
+    IMTRACKER* shifted = trackers.GetTrackerToChange(upper);
+    shifted->staffY -= 150;
+    shifted->topLineY -= 150;
+    shifted->bottomLineY -= 150;
+    strip.Follow(upper);
+    const RECT moved = strip.GetWindowRect();
+    EXPECT_NE(moved.top, first.top) << "the strip went with its staff";
+    EXPECT_EQ(moved.bottom - moved.top, first.bottom - first.top);
+    strip.Follow(TrackerIndexOf(kLowerStaff, 1));
+    EXPECT_EQ(strip.GetTrackerIndex(), TrackerIndexOf(kLowerStaff, 1));
+    EXPECT_NE(strip.GetWindowRect().top, moved.top) << "beside the other staff";
+}
+
 TEST_F(BaselineStrip, TheNextStaffTrackerFollowsTheStaffListSlots)
 {
     IMTREPORTLIST list;
