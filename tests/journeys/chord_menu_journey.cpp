@@ -174,6 +174,22 @@ protected:
         ASSERT_FALSE(WaitForNoDialog().Empty());
     }
 
+    // The X server shows the main window where the report says: a window
+    // manager places and sizes it after it is shown, and a click counts
+    // from where it stands.
+    bool MainWindowPlaced(const Report& r)
+    {
+        const ReportLine* main = r.MainWindow();
+        if (!main)
+            return false;
+        std::string size;
+        for (const std::string& line : Xdotool({"getwindowgeometry", main->Get("xid")}))
+            if (line.find("Geometry:") != std::string::npos)
+                size = line.substr(line.find(':') + 2);
+        const Rect place = main->Place();
+        return size == std::to_string(place.Width()) + "x" + std::to_string(place.Height());
+    }
+
     // The score windows inside the main window.
     static std::vector<const ReportLine*> ScoreWindows(const Report& r)
     {
@@ -479,10 +495,11 @@ struct SquareOnInk {
     int down = 0;
 };
 
-SquareOnInk SquareAgainstInk(const std::string& display, const Report& r, double size)
+SquareOnInk SquareAgainstInk(const std::string& display, const Report& r, double size,
+                             const std::map<std::string, std::string>& which = kFirstSymbol)
 {
     SquareOnInk placed;
-    const ReportLine* chord = r.First("chord", kFirstSymbol);
+    const ReportLine* chord = r.First("chord", which);
     StvScreenImage picture;
     if (!chord || !MainWindowPicture(display, r, &picture))
         return placed;
@@ -511,8 +528,8 @@ TEST_P(ChordMenuJourney, TheSquareStandsOnTheSymbolAtTwoSizesAndTheBaselineStrip
 {
     const fs::path score = CopyOfSampleScore();
     ASSERT_TRUE(StartProgram({score.string()}));
-    const Report before = WaitFor("the view and the palette", [](const Report& r) {
-        return r.First("view") && r.Button(kChordTool) && r.First("cell");
+    const Report before = WaitFor("the view and the palette, the window placed", [this](const Report& r) {
+        return r.First("view") && r.Button(kChordTool) && r.First("cell") && MainWindowPlaced(r);
     });
     ASSERT_FALSE(before.Empty());
     ClickButton(kChordTool);
@@ -567,6 +584,82 @@ TEST_P(ChordMenuJourney, TheSquareStandsOnTheSymbolAtTwoSizesAndTheBaselineStrip
                                    << " across and " << at200.down << " down from the square's centre (at 100 % "
                                    << square100.left << "," << square100.top << ")";
     Screenshot("square-at-200");
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// A score of four pages, its last page shown from the page bar, then the
+// chord tool: its baseline strip stands beside that page's first staff, on
+// the desk, and a chord typed above that staff's first note shows its square
+// on the corner of its ink there too.
+TEST_P(ChordMenuJourney, OnAPageFarFromTheFirstTheSquareAndTheStripStandWithTheirStaff)
+{
+    const fs::path score = WorkFolder() / "four-pages.stv";
+    stvtest::SpawnedProgram writer = stvtest::SpawnProgram(
+        (ProgramPath().parent_path() / "sample_score_writer").string(),
+        {(SourceFolder() / "fonts" / "annotations" / "Cambrel.fan").string(), score.string(), "8"},
+        stvtest::EnvironmentWithout({"DISPLAY="}), ProgramPath().parent_path());
+    ASSERT_GT(writer.pid, 0);
+    ASSERT_EQ(stvtest::WaitForExit(writer.pid, kWaitMs), 0);
+    stvtest::EndSpawnedProgram(writer);
+
+    ASSERT_TRUE(StartProgram({score.string()}));
+    constexpr int kLastPageButton = 1018;
+    // A click counts from where the window stands: a window manager places
+    // and sizes it after it is shown, so the wait is for the X server to
+    // show it where the report says, with the view holding the keyboard.
+    const Report opened = WaitFor("the score's pages and the page bar, the window placed", [this](const Report& r) {
+        const ReportLine* view = r.First("view");
+        const ReportLine* focus = r.First("focus");
+        return view && view->Int("pages") >= 3 && r.First("child", {{"id", std::to_string(kLastPageButton)}}) &&
+               focus && focus->Get("hwnd") == view->Get("hwnd") && MainWindowPlaced(r);
+    });
+    ASSERT_FALSE(opened.Empty());
+    const int last = opened.First("view")->Int("pages");
+    const Rect button = opened.First("child", {{"id", std::to_string(kLastPageButton)}})->Place();
+    ClickAt(opened.MainWindow()->Get("hwnd"), button.CentreX(), button.CentreY());
+    const Report onLast = WaitFor("the last page drawn", [last](const Report& r) {
+        const ReportLine* view = r.First("view");
+        const auto cells = r.All("cell", {{"staff", "1"}});
+        return view && view->Int("page") == last && !cells.empty() && cells.front()->Int("page") == last;
+    });
+    ASSERT_FALSE(onLast.Empty());
+    // The page's first measure of staff 1: the lowest number drawn.
+    int first = INT32_MAX;
+    for (const ReportLine* cell : onLast.All("cell", {{"staff", "1"}}))
+        first = std::min(first, cell->Int("measure"));
+    ASSERT_LT(first, INT32_MAX);
+    ASSERT_GT(first, 1) << "a page far from the first";
+
+    ClickButton(kChordTool);
+    const Report chosen = WaitFor("the chord tool and its baseline strip", [](const Report& r) {
+        return r.CurrentTool() == kChordTool && r.First("child", {{"class", "StvBase"}});
+    });
+    ASSERT_FALSE(chosen.Empty());
+    Rect cell;
+    ASSERT_TRUE(chosen.CellPlace(1, first, &cell));
+    const Rect strip = chosen.First("child", {{"class", "StvBase"}})->Place();
+    EXPECT_LE(strip.right, cell.left) << "left of the staff";
+    EXPECT_LT(strip.top, cell.top) << "the strip reaches above the staff it serves";
+    EXPECT_GE(strip.bottom, cell.bottom) << "and down to it";
+    const auto entries = chosen.Entries(1, first);
+    ASSERT_FALSE(entries.empty());
+    ClickAt(chosen.MainWindow()->Get("hwnd"), entries.front()->Place().CentreX(), cell.top - cell.Height() / 2);
+    ASSERT_FALSE(WaitFor("the chord field's caret", [](const Report& r) { return r.First("caret") != nullptr; }).Empty());
+    TypeAtCaret("A7");
+    Key("Return");
+    const std::map<std::string, std::string> theChord = {
+        {"staff", "1"}, {"measure", std::to_string(first)}, {"index", "0"}, {"fretboard", "0"}};
+    SquareOnInk placed;
+    const Report shown = WaitFor("the square on its symbol on the last page", [&](const Report& r) {
+        const ReportLine* caret = r.First("caret");
+        if (caret || !r.First("chord", theChord))
+            return false;
+        placed = SquareAgainstInk(display_, r, 1.0, theChord);
+        return OnTheInk(placed, 1.0);
+    });
+    EXPECT_FALSE(shown.Empty()) << "the ink " << (placed.found ? "" : "not found ") << placed.across << " across and "
+                                << placed.down << " down from the square's centre";
+    Screenshot("square-on-the-last-page");
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
