@@ -948,7 +948,6 @@ bool ChordToolAfterPaint()
         DrawChordSquaresAfterPaint();
         RefreshChordAttachmentLines();
     }
-    FollowChordBaselineStrip();
     return true;
 }
 
@@ -980,6 +979,8 @@ bool ChordToolShowFeedback()
         DrawChordSquaresAfterPaint();
         RefreshChordAttachmentLines();
     }
+    // Only the current view's drawing moves the strip: it stands in that
+    // view, beside that view's staves.
     FollowChordBaselineStrip();
     return true;
 }
