@@ -8,6 +8,8 @@
 // serif font for its numbers: in the saved sample it must be the sample's
 // own serif font, a font of the sample's table, whatever the other score
 // numbered it.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -170,6 +172,22 @@ protected:
         ASSERT_TRUE(PressButton(styles.Get("hwnd"), "New"));
         ASSERT_TRUE(PressButton(styles.Get("hwnd"), "OK"));
         ASSERT_FALSE(WaitForNoDialog().Empty());
+    }
+
+    // The X server shows the main window where the report says: a window
+    // manager places and sizes it after it is shown, and a click counts
+    // from where it stands.
+    bool MainWindowPlaced(const Report& r)
+    {
+        const ReportLine* main = r.MainWindow();
+        if (!main)
+            return false;
+        std::string size;
+        for (const std::string& line : Xdotool({"getwindowgeometry", main->Get("xid")}))
+            if (line.find("Geometry:") != std::string::npos)
+                size = line.substr(line.find(':') + 2);
+        const Rect place = main->Place();
+        return size == std::to_string(place.Width()) + "x" + std::to_string(place.Height());
     }
 
     // The score windows inside the main window.
@@ -428,6 +446,220 @@ TEST_P(ChordMenuJourney, AChordJustTypedIsDraggedInTheSameView)
     EXPECT_EQ(undone.position, before.position);
     EXPECT_EQ(undone.across, before.across);
     EXPECT_EQ(undone.up, before.up);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// The main window as the screen shows it now.
+bool MainWindowPicture(const std::string& display, const Report& r, StvScreenImage* picture)
+{
+    return r.MainWindow() &&
+           StvCaptureXWindow(display.c_str(), std::strtoul(r.MainWindow()->Get("xid").c_str(), nullptr, 10), picture);
+}
+
+int GreyOf(uint32_t pixel)
+{
+    return int(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF)) / 3;
+}
+
+// The box of the dark pixels around a square's centre that are not the
+// square itself: the ink of the symbol the square stands for, which starts
+// at the square (the symbol's corner) and goes right and down from it. The
+// box reaches as far as a short chord does at the view's size.
+Rect InkAtSquare(const StvScreenImage& picture, const Rect& square, double size)
+{
+    const int cx = square.CentreX();
+    const int cy = square.CentreY();
+    Rect ink{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int y = cy - int(8 * size); y <= cy + int(25 * size); ++y)
+        for (int x = cx - int(8 * size); x <= cx + int(30 * size); ++x) {
+            if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+                continue;
+            if (x >= square.left - 1 && x <= square.right && y >= square.top - 1 && y <= square.bottom)
+                continue;
+            if (GreyOf(picture.At(x, y)) >= 128)
+                continue;
+            ink.left = std::min(ink.left, x);
+            ink.top = std::min(ink.top, y);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    return ink.left == INT32_MAX ? Rect{} : ink;
+}
+
+// Where the square of the first chord stands against its symbol's ink: the
+// ink's corner less the square's centre (the symbol's drawn corner, whose
+// box takes the font's room above the letter).
+struct SquareOnInk {
+    bool found = false;
+    int across = 0;
+    int down = 0;
+};
+
+SquareOnInk SquareAgainstInk(const std::string& display, const Report& r, double size,
+                             const std::map<std::string, std::string>& which = kFirstSymbol)
+{
+    SquareOnInk placed;
+    const ReportLine* chord = r.First("chord", which);
+    StvScreenImage picture;
+    if (!chord || !MainWindowPicture(display, r, &picture))
+        return placed;
+    const Rect square = chord->Place();
+    const Rect ink = InkAtSquare(picture, square, size);
+    if (ink.Empty())
+        return placed;
+    placed.found = true;
+    placed.across = ink.left - square.CentreX();
+    placed.down = ink.top - square.CentreY();
+    return placed;
+}
+
+bool OnTheInk(const SquareOnInk& placed, double size)
+{
+    return placed.found && placed.across >= -3 && placed.across <= 3 * size + 1 && placed.down >= -2 &&
+           placed.down <= 5 * size + 1;
+}
+
+// The chord tool chosen from its palette button: the strip it shows at the
+// left of the view for the chord baseline stands on the desk beside the
+// page, not as a panel of paper at the window's edge over the page. A chord
+// typed then shows its square on the corner of its symbol's ink, at 100 %
+// and again at 200 %.
+TEST_P(ChordMenuJourney, TheSquareStandsOnTheSymbolAtTwoSizesAndTheBaselineStripStaysOffThePage)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const Report before = WaitFor("the view and the palette, the window placed", [this](const Report& r) {
+        return r.First("view") && r.Button(kChordTool) && r.First("cell") && MainWindowPlaced(r);
+    });
+    ASSERT_FALSE(before.Empty());
+    ClickButton(kChordTool);
+    const Report chosen = WaitFor("the chord tool and its baseline strip", [](const Report& r) {
+        return r.CurrentTool() == kChordTool && r.First("child", {{"class", "StvBase"}});
+    });
+    ASSERT_FALSE(chosen.Empty());
+    Screenshot("chord-tool-chosen");
+    const Rect strip = chosen.First("child", {{"class", "StvBase"}})->Place();
+    const Rect view = chosen.First("view")->Place();
+    StvScreenImage picture;
+    ASSERT_TRUE(MainWindowPicture(display_, chosen, &picture));
+    // The page's left edge on a row above the strip: the first pixel from
+    // the view's left that is not the desk's grey.
+    const uint32_t desk = picture.At(view.left + 1, strip.top - 3);
+    int pageLeft = view.left;
+    while (pageLeft < view.right && picture.At(pageLeft, strip.top - 3) == desk)
+        ++pageLeft;
+    ASSERT_GT(pageLeft, view.left) << "the page stands right of the desk";
+    EXPECT_LE(strip.right, pageLeft) << "the strip stands left of the page, not over it";
+    EXPECT_GE(strip.left, view.left);
+    int paper = 0;
+    int area = 0;
+    for (int y = strip.top; y < strip.bottom; ++y)
+        for (int x = strip.left; x < strip.right; ++x, ++area)
+            paper += picture.At(x, y) == 0xFFFFFFu ? 1 : 0;
+    EXPECT_LT(paper, area / 10) << "no white panel: " << paper << " of " << area << " pixels of the strip are white";
+
+    const Report typed = TypeAChord();
+    ASSERT_FALSE(typed.Empty());
+    SquareOnInk at100;
+    const Report shown100 = WaitFor("the square on its symbol at 100 %", [&](const Report& r) {
+        at100 = SquareAgainstInk(display_, r, 1.0);
+        return OnTheInk(at100, 1.0);
+    });
+    EXPECT_FALSE(shown100.Empty()) << "the ink " << (at100.found ? "" : "not found ") << at100.across
+                                   << " across and " << at100.down << " down from the square's centre";
+    Screenshot("square-at-100");
+
+    Key("ctrl+2");
+    const Rect square100 = typed.First("chord", kFirstSymbol)->Place();
+    SquareOnInk at200;
+    const Report shown200 = WaitFor("the square on its symbol at 200 %", [&](const Report& r) {
+        const ReportLine* v = r.First("view");
+        const ReportLine* chord = r.First("chord", kFirstSymbol);
+        if (!v || v->Get("zoom") != "200" || !chord || chord->Get("rect") == typed.First("chord", kFirstSymbol)->Get("rect"))
+            return false;
+        at200 = SquareAgainstInk(display_, r, 2.0);
+        return OnTheInk(at200, 2.0);
+    });
+    EXPECT_FALSE(shown200.Empty()) << "the ink " << (at200.found ? "" : "not found ") << at200.across
+                                   << " across and " << at200.down << " down from the square's centre (at 100 % "
+                                   << square100.left << "," << square100.top << ")";
+    Screenshot("square-at-200");
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// A score of four pages, its last page shown from the page bar, then the
+// chord tool: its baseline strip stands beside that page's first staff, on
+// the desk, and a chord typed above that staff's first note shows its square
+// on the corner of its ink there too.
+TEST_P(ChordMenuJourney, OnAPageFarFromTheFirstTheSquareAndTheStripStandWithTheirStaff)
+{
+    const fs::path score = WorkFolder() / "four-pages.stv";
+    stvtest::SpawnedProgram writer = stvtest::SpawnProgram(
+        (ProgramPath().parent_path() / "sample_score_writer").string(),
+        {(SourceFolder() / "fonts" / "annotations" / "Cambrel.fan").string(), score.string(), "8"},
+        stvtest::EnvironmentWithout({"DISPLAY="}), ProgramPath().parent_path());
+    ASSERT_GT(writer.pid, 0);
+    ASSERT_EQ(stvtest::WaitForExit(writer.pid, kWaitMs), 0);
+    stvtest::EndSpawnedProgram(writer);
+
+    ASSERT_TRUE(StartProgram({score.string()}));
+    constexpr int kLastPageButton = 1018;
+    // A click counts from where the window stands: a window manager places
+    // and sizes it after it is shown, so the wait is for the X server to
+    // show it where the report says, with the view holding the keyboard.
+    const Report opened = WaitFor("the score's pages and the page bar, the window placed", [this](const Report& r) {
+        const ReportLine* view = r.First("view");
+        const ReportLine* focus = r.First("focus");
+        return view && view->Int("pages") >= 3 && r.First("child", {{"id", std::to_string(kLastPageButton)}}) &&
+               focus && focus->Get("hwnd") == view->Get("hwnd") && MainWindowPlaced(r);
+    });
+    ASSERT_FALSE(opened.Empty());
+    const int last = opened.First("view")->Int("pages");
+    const Rect button = opened.First("child", {{"id", std::to_string(kLastPageButton)}})->Place();
+    ClickAt(opened.MainWindow()->Get("hwnd"), button.CentreX(), button.CentreY());
+    const Report onLast = WaitFor("the last page drawn", [last](const Report& r) {
+        const ReportLine* view = r.First("view");
+        const auto cells = r.All("cell", {{"staff", "1"}});
+        return view && view->Int("page") == last && !cells.empty() && cells.front()->Int("page") == last;
+    });
+    ASSERT_FALSE(onLast.Empty());
+    // The page's first measure of staff 1: the lowest number drawn.
+    int first = INT32_MAX;
+    for (const ReportLine* cell : onLast.All("cell", {{"staff", "1"}}))
+        first = std::min(first, cell->Int("measure"));
+    ASSERT_LT(first, INT32_MAX);
+    ASSERT_GT(first, 1) << "a page far from the first";
+
+    ClickButton(kChordTool);
+    const Report chosen = WaitFor("the chord tool and its baseline strip", [](const Report& r) {
+        return r.CurrentTool() == kChordTool && r.First("child", {{"class", "StvBase"}});
+    });
+    ASSERT_FALSE(chosen.Empty());
+    Rect cell;
+    ASSERT_TRUE(chosen.CellPlace(1, first, &cell));
+    const Rect strip = chosen.First("child", {{"class", "StvBase"}})->Place();
+    EXPECT_LE(strip.right, cell.left) << "left of the staff";
+    EXPECT_LT(strip.top, cell.top) << "the strip reaches above the staff it serves";
+    EXPECT_GE(strip.bottom, cell.bottom) << "and down to it";
+    const auto entries = chosen.Entries(1, first);
+    ASSERT_FALSE(entries.empty());
+    ClickAt(chosen.MainWindow()->Get("hwnd"), entries.front()->Place().CentreX(), cell.top - cell.Height() / 2);
+    ASSERT_FALSE(WaitFor("the chord field's caret", [](const Report& r) { return r.First("caret") != nullptr; }).Empty());
+    TypeAtCaret("A7");
+    Key("Return");
+    const std::map<std::string, std::string> theChord = {
+        {"staff", "1"}, {"measure", std::to_string(first)}, {"index", "0"}, {"fretboard", "0"}};
+    SquareOnInk placed;
+    const Report shown = WaitFor("the square on its symbol on the last page", [&](const Report& r) {
+        const ReportLine* caret = r.First("caret");
+        if (caret || !r.First("chord", theChord))
+            return false;
+        placed = SquareAgainstInk(display_, r, 1.0, theChord);
+        return OnTheInk(placed, 1.0);
+    });
+    EXPECT_FALSE(shown.Empty()) << "the ink " << (placed.found ? "" : "not found ") << placed.across << " across and "
+                                << placed.down << " down from the square's centre";
+    Screenshot("square-on-the-last-page");
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 

@@ -11,8 +11,11 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/records/baseline_records.h"
+#include "velmar/reports/page_device_rect.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/settings/texture_settings.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/bounded_copy.h"
@@ -118,6 +121,14 @@ bool LevelKey(const IMTRACKER* tracker, int32_t level, int16_t* system, int16_t*
     }
 }
 
+// In page view, a strip that ends at or left of its page's left edge
+// stands on the desk around the page.
+bool StripStandsOnDesk(const RECT& strip, int16_t page)
+{
+    RECT pageRect{0, 0, 0, 0};
+    return GetCurrentViewMode() == kPageViewMode && GetPageDeviceRect(page, &pageRect) && strip.right <= pageRect.left;
+}
+
 StavioTool* CurrentTool()
 {
     return ToolTable::FindTool(GetToolManager().GetCurrentTool());
@@ -205,6 +216,11 @@ void BaseLineWindow::ComputeRect(RECT* rect) const
     if (parentWindow)
         GetClientRect(parentWindow, &client);
     rect->left = client.left;
+    // In page view the strip stands on the desk just left of the page
+    // while the view shows room there, never over the page's music.
+    RECT pageRect{0, 0, 0, 0};
+    if (GetCurrentViewMode() == kPageViewMode && GetPageDeviceRect(tracker->page, &pageRect))
+        rect->left = std::max(client.left, pageRect.left - width);
     rect->right = rect->left + width;
     rect->top = reference - up - iconHeight / 2 - 1;
     rect->bottom = reference + down + iconHeight / 2 + 2;
@@ -226,6 +242,19 @@ void BaseLineWindow::Attach(int32_t tracker, bool force)
     highlightedLevel = kNoLevel;
     if (window)
         Paint();
+}
+
+void BaseLineWindow::Follow(int32_t tracker)
+{
+    if (!window || tracker < 0)
+        return;
+    if (tracker == trackerIndex) {
+        RECT now{0, 0, 0, 0};
+        ComputeRect(&now);
+        if (std::memcmp(&now, &windowRect, sizeof now) == 0)
+            return;
+    }
+    Attach(tracker, true);
 }
 
 int32_t BaseLineWindow::GetLevelValue(int32_t level) const
@@ -432,6 +461,15 @@ LRESULT BaseLineWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(window, &paint);
         if (dc) {
+            RECT client{0, 0, 0, 0};
+            GetClientRect(window, &client);
+            // Beside the page the strip is part of the desk: only its
+            // handles show, not a panel of paper of its own.
+            if (StripStandsOnDesk(windowRect, page)) {
+                HBRUSH desk = CreateSolidBrush(GetBackgroundSettings().colour);
+                FillRect(dc, &client, desk);
+                DeleteObject(desk);
+            }
             for (int32_t level = 0; level >= kLowestLevel; --level) {
                 int icon = kStripHandleIcon;
                 if (level == highlightedLevel)
@@ -440,8 +478,14 @@ LRESULT BaseLineWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
                     icon = kGrabbedIcon;
                 const int x = -level * (iconWidth + 1) + 1;
                 const int y = GetHandleY(level) - iconHeight / 2;
+                // A handle the strip's width cannot hold whole is left out
+                // rather than shown cut at the strip's edge.
+                if (x + iconWidth > client.right)
+                    continue;
+                // The handles are icons of the strip's own size, not of
+                // the system's icon size.
                 if (HICON image = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon)))
-                    DrawIcon(dc, x, y, image);
+                    DrawIconEx(dc, x, y, image, iconWidth, iconHeight, 0, nullptr, DI_NORMAL);
                 else {
                     const RECT box{x, y, x + iconWidth, y + iconHeight};
                     FillRect(dc, &box, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));

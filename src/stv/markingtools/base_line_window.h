@@ -35,6 +35,11 @@ public:
     void Attach(int32_t trackerIndex, bool force);
     // Repaints the strip when it is open.
     void Refresh() { Paint(); }
+    // After the view was drawn again: moves the strip to the tracker when
+    // it serves another one or when the tracker now stands elsewhere in the
+    // view; nothing while it stands where it belongs (so a drawing of the
+    // view that ends here never leaves more to draw).
+    void Follow(int32_t trackerIndex);
 
     // A level's value (VVPU): 0 the document's, -1 the staff's, -2 the
     // staff's in the tracker's system, -3 the window's own offset. A missing

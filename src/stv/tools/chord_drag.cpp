@@ -168,7 +168,8 @@ void MoveChordOfItem(bool nudge, ChordAssign& chord, int32_t itemIndex, int32_t 
 {
     SELECTIONS& item = *GetSelectionAt(itemIndex);
     const POINT point{item.aux.x + delta.device.x, item.aux.y + delta.device.y};
-    item.OffsetDevicePosition(point.x - item.point.x, point.y - item.point.y);
+    const POINT shown = item.GetScreenPoint();
+    item.OffsetDevicePosition(point.x - shown.x, point.y - shown.y);
     const bool symbol = !ChordDragIsFretboard(item);
     const bool reattach = IsBeatAttachOptionOn();
     bool leftStaff = false;
@@ -333,8 +334,10 @@ bool ChordDragHelper::BeginDrag(POINT)
     RebuildUpdateList();
     StartUndoEdit(kDragChordsUndoId, 0, kChordToolId, nullptr, 0, nullptr);
     editOpen = true;
+    // The origins are points of the view (with its origin), as the
+    // conversions to the page and the attachment searches take them.
     for (int32_t i = NextSelectionIndex(-1, true, true); i >= 0; i = NextSelectionIndex(i, true, true))
-        GetSelectionAt(i)->aux = GetSelectionAt(i)->point;
+        GetSelectionAt(i)->aux = GetSelectionAt(i)->GetScreenPoint();
     return true;
 }
 

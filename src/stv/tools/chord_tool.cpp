@@ -122,6 +122,26 @@ void ShowChordBaselineWindowAt(int32_t trackerIndex)
                                  12, 0);
 }
 
+// The staff tracker the baseline strip serves: the cursor's staff measure,
+// or the first staff drawn when the view does not show it; -1 for none.
+int32_t ChordBaselineStripTracker()
+{
+    int32_t trackerIndex = FindStaffTracker(GetChordCursorStaff(), GetChordCursorMeasure(), nullptr);
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (trackerIndex < 0 && list && list->GetTrackerCount() > 0)
+        trackerIndex = 0;
+    const IMTRACKER* tracker = ChordToolTracker(trackerIndex);
+    return tracker ? FindStaffTracker(tracker->staff, tracker->measure, nullptr) : -1;
+}
+
+// A drawing of the view (scrolled, another page, another size) moves the
+// staves: the strip goes with its staff.
+void FollowChordBaselineStrip()
+{
+    if (ChordBaseLineWindow.IsOpen())
+        ChordBaseLineWindow.Follow(ChordBaselineStripTracker());
+}
+
 bool IsChordItem(const SELECTIONS* item)
 {
     return item && item->valid && item->itemKind == kChordAssignTag;
@@ -161,11 +181,23 @@ int32_t FindChordItem(int16_t staff, int16_t measure, int16_t index, bool fretbo
     return -1;
 }
 
+// The square of a drawn chord piece stands at the corner of its drawn
+// bounds. An item keeps its point without the view's origin (the handle
+// list adds the origin when it draws and hit-tests the square), while the
+// tracker's conversion answers a point of the view with the origin in it:
+// the origin comes off here once, or the square would stand off the symbol
+// by the page's place in the view.
+POINT ChordHandlePoint(const IMTRACKER& tracker, const FRECT& bounds)
+{
+    const POINT view = TrackerPageToDevice(tracker, POINT{int32_t(bounds.left), int32_t(bounds.top)});
+    return POINT{view.x - GlobalGState.GetHardDisplacementX(), view.y - GlobalGState.GetHardDisplacementY()};
+}
+
 void FillChordItem(SELECTIONS& item, const IMTRACKER& tracker, const Chord_Beat_Report_Obj& report, int16_t kind,
                    int16_t xOrigin, int16_t yOrigin)
 {
     item.valid = true;
-    item.point = TrackerPageToDevice(tracker, POINT{int32_t(report.bounds.left), int32_t(report.bounds.top)});
+    item.point = ChordHandlePoint(tracker, report.bounds);
     item.keyHigh = uint16_t(report.measure);
     item.itemKind = kChordAssignTag;
     item.keyLow = uint16_t(report.assignmentInci);
@@ -727,7 +759,7 @@ bool ChordToolContextMenu(const TM_MOUSECLICK_DATA& data)
     if (data.fromKeyboard) {
         itemIndex = NextSelectionIndex(-1, true, true);
         if (itemIndex >= 0)
-            point = GetSelectionAt(itemIndex)->point;
+            point = GetSelectionAt(itemIndex)->GetScreenPoint();
     } else {
         itemIndex = HitTestSelections(point);
         if (itemIndex >= 0 && !GetSelectionAt(itemIndex)->marked) {
@@ -922,14 +954,7 @@ bool ChordToolAfterPaint()
 bool ChordToolActivate()
 {
     ChordBaseLineWindow.Close();
-    int32_t trackerIndex = FindStaffTracker(GetChordCursorStaff(), GetChordCursorMeasure(), nullptr);
-    const IMTREPORTLIST* list = GetCurrentTrackerList();
-    if (trackerIndex < 0 && list && list->GetTrackerCount() > 0)
-        trackerIndex = 0;
-    const IMTRACKER* tracker = ChordToolTracker(trackerIndex);
-    if (!tracker)
-        return true;
-    const int32_t staffTracker = FindStaffTracker(tracker->staff, tracker->measure, nullptr);
+    const int32_t staffTracker = ChordBaselineStripTracker();
     if (staffTracker < 0)
         return true;
     ShowChordBaselineWindowAt(staffTracker);
@@ -954,6 +979,9 @@ bool ChordToolShowFeedback()
         DrawChordSquaresAfterPaint();
         RefreshChordAttachmentLines();
     }
+    // Only the current view's drawing moves the strip: it stands in that
+    // view, beside that view's staves.
+    FollowChordBaselineStrip();
     return true;
 }
 
@@ -1089,7 +1117,7 @@ void NudgeSelectedChords(int32_t dx, int32_t dy)
 {
     EraseSelections();
     for (int32_t i = NextSelectionIndex(-1, true, true); i >= 0; i = NextSelectionIndex(i, true, true))
-        GetSelectionAt(i)->aux = GetSelectionAt(i)->point;
+        GetSelectionAt(i)->aux = GetSelectionAt(i)->GetScreenPoint();
     EndBeatAttachmentFeedback();
     StartUndoEdit(kNudgeChordsUndoId, 0, kChordToolId, nullptr, 0, nullptr);
     MoveSelectedChords(POINT{0, 0}, POINT{dx, dy}, false, true);

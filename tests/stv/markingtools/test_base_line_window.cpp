@@ -11,6 +11,10 @@
 #include "stv/shell/status_bar.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/records/baseline_records.h"
+#include "velmar/layout/view_mode.h"
+#include "velmar/reports/page_device_rect.h"
+#include "velmar/reports/page_report_lists.h"
+#include "velmar/reports/tracker_hit_lists.h"
 
 namespace base_line_window_test {
 
@@ -150,6 +154,58 @@ TEST_F(BaselineStrip, TheStatusTextStopsBeforeThePieceThatWouldPassItsBuffer)
     strip.AdjustLevel(-2, -2000000000);
     const std::string full = strip.BuildStatusText(BaseLineWindow::kNoLevel);
     EXPECT_LE(full.size(), 255u);
+}
+
+// In page view the strip stands just left of its staff's page while the
+// view shows room there, and at the view's left edge when it does not: it
+// covers the page only when nothing of the desk is left of it.
+TEST_F(BaselineStrip, InPageViewTheStripStandsLeftOfThePageWhereThereIsRoom)
+{
+    const int32_t width = 12 + 6;
+    for (const int32_t pageLeft : {200, 60, 5}) {
+        SCOPED_TRACE(pageLeft);
+        trackers.pageObjects.Clear();
+        Page_Object page;
+        page.pageNumber = Tracker(kUpperStaff, 1).page;
+        const ERECT placed = HitDeviceRectToPage(RECT{pageLeft, 0, 3000, 2000});
+        page.bounds = FRECT(float(placed.left), float(placed.top), float(placed.right), float(placed.bottom));
+        ASSERT_TRUE(trackers.pageObjects.AddPage(page));
+        RECT pageRect{0, 0, 0, 0};
+        ASSERT_TRUE(GetPageDeviceRect(page.pageNumber, &pageRect));
+        ASSERT_EQ(GetCurrentViewMode(), kPageViewMode);
+        ASSERT_TRUE(strip.Open(nullptr, view, TrackerIndexOf(kUpperStaff, 1), kAbove, false, 12, 0));
+        const RECT r = strip.GetWindowRect();
+        EXPECT_EQ(r.right - r.left, width);
+        if (pageRect.left >= width) {
+            EXPECT_EQ(r.right, pageRect.left) << "on the desk, against the page's edge";
+        } else {
+            EXPECT_EQ(r.left, 0) << "no room on the desk: at the view's left edge";
+        }
+        strip.Close();
+    }
+}
+
+// A drawing of the view that moves the staff (scrolled, another page) moves
+// the strip with it; a drawing that leaves the staff where it was leaves the
+// strip alone, and another tracker takes the strip to its staff.
+TEST_F(BaselineStrip, TheStripFollowsItsStaffWhenTheViewIsDrawnAgain)
+{
+    const int32_t upper = TrackerIndexOf(kUpperStaff, 1);
+    ASSERT_TRUE(strip.Open(nullptr, view, upper, kAbove, false, 12, 0));
+    const RECT first = strip.GetWindowRect();
+    strip.Follow(upper);
+    EXPECT_EQ(strip.GetWindowRect().top, first.top) << "a staff that stayed keeps its strip";
+    IMTRACKER* shifted = trackers.GetTrackerToChange(upper);
+    shifted->staffY -= 150;
+    shifted->topLineY -= 150;
+    shifted->bottomLineY -= 150;
+    strip.Follow(upper);
+    const RECT moved = strip.GetWindowRect();
+    EXPECT_NE(moved.top, first.top) << "the strip went with its staff";
+    EXPECT_EQ(moved.bottom - moved.top, first.bottom - first.top);
+    strip.Follow(TrackerIndexOf(kLowerStaff, 1));
+    EXPECT_EQ(strip.GetTrackerIndex(), TrackerIndexOf(kLowerStaff, 1));
+    EXPECT_NE(strip.GetWindowRect().top, moved.top) << "beside the other staff";
 }
 
 TEST_F(BaselineStrip, TheNextStaffTrackerFollowsTheStaffListSlots)

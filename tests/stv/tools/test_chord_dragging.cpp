@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "chord_tool_document.h"
 #include "velmar/reports/page_device_rect.h"
 #include "velmar/reports/page_report_lists.h"
@@ -297,6 +300,58 @@ TEST_F(ChordDragging, TheItemDragMessagesMoveTheMarkedChordsInOneStep)
     EXPECT_TRUE(GetChordTool().SendItemDragEnd(stray)) << "no drag strategy, nothing deleted";
     TM_ITEM_DRAG_DATA strayStep;
     EXPECT_FALSE(GetChordTool().SendItemDrag(strayStep));
+}
+
+// The page drawn away from the view's corner (the graphics state's device
+// origin is where the page stands in the view), at several scales: the
+// square stands centred on the view point of the symbol's drawn corner, a
+// click there takes it, and a drag from it moves the chord by what was
+// dragged at that scale.
+TEST_F(ChordDragging, TheSquareStandsOnTheSymbolWhereverThePageIsAndAtEveryScale)
+{
+    SetReattachOnDragOption(false);
+    PlaceDrawnChord(kUpperStaff, 1, 1024);
+    const struct {
+        float scale;
+        POINT origin;
+    } cases[] = {{100.0f, {0, 0}},      {100.0f, {40, 1500}}, {50.0f, {40, 1500}},
+                 {200.0f, {40, 1500}},  {200.0f, {-700, 2600}}, {50.0f, {1200, 900}}};
+    constexpr POINT kBy{40, -20};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scale) + "% with the page at " + std::to_string(c.origin.x) + "," +
+                     std::to_string(c.origin.y));
+        for (int32_t i = 0; i < trackers.GetTrackerCount(); ++i) {
+            trackers.GetTrackerToChange(i)->systemScale = c.scale;
+            trackers.GetTrackerToChange(i)->staffScale = c.scale;
+        }
+        GlobalGState.SetHardDisplacement(c.origin.x, c.origin.y);
+        RebuildChordHandles(true, true);
+        const int32_t item = ItemOf(kUpperStaff, 1, 0);
+        ASSERT_GE(item, 0);
+        const std::vector<Chord_Object> reports = trackers.GetChordReports(TrackerIndexOf(kUpperStaff, 1));
+        ASSERT_EQ(reports.size(), 1u);
+        const POINT corner = TrackerPageToDevice(
+            Tracker(kUpperStaff, 1), POINT{int32_t(reports[0].bounds.left), int32_t(reports[0].bounds.top)});
+        const RECT square = GetSelectionAt(item)->GetHandleRect(c.origin.x, c.origin.y);
+        EXPECT_EQ(square.left + (square.right - square.left) / 2, corner.x) << "across, on the symbol's corner";
+        EXPECT_EQ(square.top + (square.bottom - square.top) / 2, corner.y) << "down, on the symbol's corner";
+        EXPECT_EQ(HitTestSelections(corner), item) << "a click where the square shows takes it";
+
+        const ChordAssign before = Stored(kUpperStaff, 1, 0);
+        QueueDrag(corner, kBy);
+        ASSERT_TRUE(GetChordTool().SendMouseDown(ClickData(corner)));
+        DrainViewMessages();
+        const ChordAssign after = Stored(kUpperStaff, 1, 0);
+        // The page distance the mouse went, at the tracker's scale.
+        const POINT from = TrackerDeviceToPage(Tracker(kUpperStaff, 1), corner);
+        const POINT to = TrackerDeviceToPage(Tracker(kUpperStaff, 1), POINT{corner.x + kBy.x, corner.y + kBy.y});
+        ASSERT_GT(to.x - from.x, 0);
+        EXPECT_NEAR(after.posadd - before.posadd, to.x - from.x, 1) << "the chord moves as far as the mouse did";
+        EXPECT_NEAR(after.lineadd - before.lineadd, to.y - from.y, 1) << "up on the screen is up on the page";
+        EXPECT_EQ(after.horzDav, before.horzDav);
+        UnmarkAllSelections();
+    }
+    GlobalGState.SetHardDisplacement(0, 0);
 }
 
 TEST_F(ChordDragging, TheGridSnapsTheFinalPosition)

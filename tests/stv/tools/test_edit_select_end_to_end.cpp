@@ -336,7 +336,10 @@ TEST_F(EditSelectEndToEnd, AChordDraggedWithTheChordToolShowsAtEachStepsPlace)
     ASSERT_GE(first.first, 0) << "the first step shows the chord moved";
     ASSERT_GE(second.first, 0);
     EXPECT_EQ(second.second - first.second, 40);
-    EXPECT_LE(first.first, from.x) << "the chord's painted place is wiped";
+    // The square stands on the chord's drawn corner, so the changed area
+    // starts there: the glyph's own side bearing is all that lies between.
+    EXPECT_LE(first.first, from.x + 2) << "the chord's painted place is wiped";
+    EXPECT_GE(first.first, from.x - 2) << "from the chord's corner, where its square was grabbed";
     ChordAssign moved;
     ASSERT_TRUE(moved.Load(1, 2, 0));
     // 80 pixels at 96 dots per inch are 240 VVPU.
