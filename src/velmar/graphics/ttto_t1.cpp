@@ -152,6 +152,13 @@ bool CTTtoT1::LoadTable(const char tag[4])
 
 bool CTTtoT1::ReadNameTable()
 {
+    namesWhole = ReadNameRecords();
+    namesRead = true;
+    return namesWhole;
+}
+
+bool CTTtoT1::ReadNameRecords()
+{
     names.clear();
     if (!LoadTable("name"))
         return false;
@@ -473,8 +480,10 @@ void CTTtoT1::WriteClearPart()
     char line[512];
     output->SetMode(Type1Writer::kPlain);
     // The PostScript name of /FontName below comes from this reading too:
-    // only a table read whole gives it.
-    const bool namesWhole = ReadNameTable();
+    // only a table read whole gives it. The reading of the tables has read
+    // it already from the same source.
+    if (!namesRead)
+        ReadNameTable();
     TTNameRecord psName;
     TTNameRecord version;
     if (FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTPostScriptNameId, &psName) && !psName.text.empty() &&
@@ -594,20 +603,38 @@ void CTTtoT1::WriteEncryptedPart()
 
 // ---- Glyph outlines -------------------------------------------------------------
 
+// A command's numbers and the command byte, gathered and handed to the
+// writer as one run.
+class CTTtoT1::CommandBytes {
+public:
+    void Number(double value) { at += Type1Writer::EncodeNumber(Type1Writer::RealToNumber(value), bytes + at); }
+    void Put(Type1Writer& output, uint8_t command)
+    {
+        bytes[at++] = command;
+        output.PutBytes(bytes, at);
+    }
+
+private:
+    // Six numbers of five bytes at most, and the command.
+    uint8_t bytes[6 * 5 + 1];
+    size_t at = 0;
+};
+
 void CTTtoT1::PutMove(const TTPoint& to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
+    CommandBytes command;
     if (dx == 0.0) {
-        output->PutNumberReal(dy);
-        output->PutByte(kT1VMoveTo);
+        command.Number(dy);
+        command.Put(*output, kT1VMoveTo);
     } else if (dy != 0.0) {
-        output->PutNumberReal(dx);
-        output->PutNumberReal(dy);
-        output->PutByte(kT1RMoveTo);
+        command.Number(dx);
+        command.Number(dy);
+        command.Put(*output, kT1RMoveTo);
     } else {
-        output->PutNumberReal(dx);
-        output->PutByte(kT1HMoveTo);
+        command.Number(dx);
+        command.Put(*output, kT1HMoveTo);
     }
     current = to;
 }
@@ -616,16 +643,17 @@ void CTTtoT1::PutLineTo(const TTPoint& to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
+    CommandBytes command;
     if (dx == 0.0) {
-        output->PutNumberReal(dy);
-        output->PutByte(kT1VLineTo);
+        command.Number(dy);
+        command.Put(*output, kT1VLineTo);
     } else if (dy != 0.0) {
-        output->PutNumberReal(dx);
-        output->PutNumberReal(dy);
-        output->PutByte(kT1RLineTo);
+        command.Number(dx);
+        command.Number(dy);
+        command.Put(*output, kT1RLineTo);
     } else {
-        output->PutNumberReal(dx);
-        output->PutByte(kT1HLineTo);
+        command.Number(dx);
+        command.Put(*output, kT1HLineTo);
     }
     current = to;
 }
@@ -638,26 +666,27 @@ void CTTtoT1::PutCurve(const TTPoint& control, const TTPoint& to)
     const TTPoint d1{c1.x - p0.x, c1.y - p0.y};
     const TTPoint d2{c2.x - c1.x, c2.y - c1.y};
     const TTPoint d3{to.x - c2.x, to.y - c2.y};
+    CommandBytes command;
     if (d1.y == 0.0 && d3.x == 0.0) {
-        output->PutNumberReal(d1.x);
-        output->PutNumberReal(d2.x);
-        output->PutNumberReal(d2.y);
-        output->PutNumberReal(d3.y);
-        output->PutByte(kT1HVCurveTo);
+        command.Number(d1.x);
+        command.Number(d2.x);
+        command.Number(d2.y);
+        command.Number(d3.y);
+        command.Put(*output, kT1HVCurveTo);
     } else if (d1.x != 0.0 || d3.y != 0.0) {
-        output->PutNumberReal(d1.x);
-        output->PutNumberReal(d1.y);
-        output->PutNumberReal(d2.x);
-        output->PutNumberReal(d2.y);
-        output->PutNumberReal(d3.x);
-        output->PutNumberReal(d3.y);
-        output->PutByte(kT1RRCurveTo);
+        command.Number(d1.x);
+        command.Number(d1.y);
+        command.Number(d2.x);
+        command.Number(d2.y);
+        command.Number(d3.x);
+        command.Number(d3.y);
+        command.Put(*output, kT1RRCurveTo);
     } else {
-        output->PutNumberReal(d1.y);
-        output->PutNumberReal(d2.x);
-        output->PutNumberReal(d2.y);
-        output->PutNumberReal(d3.x);
-        output->PutByte(kT1VHCurveTo);
+        command.Number(d1.y);
+        command.Number(d2.x);
+        command.Number(d2.y);
+        command.Number(d3.x);
+        command.Put(*output, kT1VHCurveTo);
     }
     current = to;
 }
@@ -737,7 +766,10 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
     // damage, found before the list is made rather than read to its end.
     if (uint32_t(contours) * 2 > glyphCursor.Remaining())
         return;
-    std::vector<uint16_t> endPoints(static_cast<size_t>(contours));
+    // The lists below are kept between glyphs: a font's glyphs are converted
+    // one after another, and only their sizes differ.
+    std::vector<uint16_t>& endPoints = glyphEndPoints;
+    endPoints.resize(static_cast<size_t>(contours));
     for (int16_t i = 0; i < contours; ++i)
         endPoints[size_t(i)] = glyphCursor.ReadU16();
     if (!glyphCursor.IsGood())
@@ -754,22 +786,27 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
     // read past them is damage, and a damaged glyph draws nothing.
     const uint8_t* data = glyphCursor.GetCurrent();
     const uint8_t* const dataEnd = data + glyphCursor.Remaining();
-    std::vector<uint8_t> flags;
-    flags.reserve(pointCount);
-    while (flags.size() < pointCount) {
+    std::vector<uint8_t>& flags = glyphFlags;
+    flags.resize(pointCount);
+    uint8_t* const flagStart = flags.data();
+    for (uint32_t filled = 0; filled < pointCount;) {
         if (data == dataEnd)
             return;
         const uint8_t flag = *data++;
-        flags.push_back(flag);
+        flagStart[filled++] = flag;
         if (flag & kTTRepeat) {
             if (data == dataEnd)
                 return;
             const uint32_t repeat = *data++;
-            const uint32_t room = pointCount - uint32_t(flags.size());
-            flags.insert(flags.end(), repeat < room ? repeat : room, flag);
+            const uint32_t room = pointCount - filled;
+            const uint32_t copies = repeat < room ? repeat : room;
+            std::memset(flagStart + filled, flag, copies);
+            filled += copies;
         }
     }
-    std::vector<TTPoint> points(pointCount);
+    // Every point's two coordinates are written below before any is read.
+    std::vector<TTPoint>& points = glyphPoints;
+    points.resize(pointCount);
     const auto readCoordinates = [&](uint8_t shortBit, uint8_t sameBit, bool isX) {
         int32_t value = 0;
         for (uint32_t i = 0; i < pointCount; ++i) {

@@ -40,21 +40,36 @@ public:
     void PutNumber(int16_t value);
     // The value truncated to an integer and taken as 16 bits.
     void PutNumberReal(double value);
+    // The bytes as PutByte takes them one by one, in the current mode.
+    void PutBytes(const uint8_t* bytes, size_t count);
+
+    // The charstring bytes of a number (one to five) into out; the count.
+    static size_t EncodeNumber(int16_t value, uint8_t* out);
+    // The number a real value is written as: truncated, taken as 16 bits.
+    static int16_t RealToNumber(double value);
     // The buffered charstring as "/name  n RD <bytes> ND" in eexec mode
     // (the mode stays 1 afterwards).
     void WriteCharString(const char* name);
 
-    const std::vector<uint8_t>& GetCharStringBuffer() const { return charString; }
+    // The charstring so far, encrypted.
+    const std::vector<uint8_t>& GetCharStringBuffer() const;
 
 private:
     void Emit(uint8_t byte);
-    // The bytes as PutByte takes them one by one, in the current mode.
-    void PutBytes(const uint8_t* bytes, size_t count);
+    // Encrypts the charstring bytes put since the last call.
+    void EncryptCharString() const;
 
     VELMARFILE* file = nullptr;
     std::string* sink = nullptr;
     int32_t mode = kPlain;
-    std::vector<uint8_t> charString;
-    uint16_t charStringKey = kCharStringSeed;
+    // The charstring's bytes are taken plain and encrypted when the
+    // charstring is asked for or written, in one run: the encryption is a
+    // stream over the whole charstring, so the bytes come out the same.
+    // They are held in a string, whose appending the standard library has
+    // compiled already, and copied out only when asked for.
+    mutable std::string charString;
+    mutable std::vector<uint8_t> charStringCopy;
+    mutable size_t charStringEncrypted = 0;
+    mutable uint16_t charStringKey = kCharStringSeed;
     uint16_t eexecKey = kEexecSeed;
 };
