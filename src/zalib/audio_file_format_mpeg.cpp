@@ -119,15 +119,14 @@ using SampleEight = float __attribute__((vector_size(32)));
 void PcmToSamples(const int16_t* source, float* out, int32_t count)
 {
     constexpr float kScale = 1.0f / kPcmScale;
-    int32_t i = 0;
-    for (; count - i >= 8; i += 8) {
+    for (; count >= 8; count -= 8, source += 8, out += 8) {
         PcmEight pcm;
-        std::memcpy(&pcm, source + i, sizeof pcm);
+        std::memcpy(&pcm, source, sizeof pcm);
         const SampleEight samples = __builtin_convertvector(pcm, SampleEight) * kScale;
-        std::memcpy(out + i, &samples, sizeof samples);
+        std::memcpy(out, &samples, sizeof samples);
     }
-    for (; i < count; ++i)
-        out[i] = float(source[i]) * kScale;
+    for (; count > 0; --count)
+        *out++ = float(*source++) * kScale;
 }
 
 }  // namespace
