@@ -1,5 +1,6 @@
 #include "velmar/graphics/ttto_t1.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -383,10 +384,17 @@ void CTTtoT1::ReadLoca()
 
 void CTTtoT1::ReadHmtx()
 {
-    advances.assign(numGlyphs, 0);
-    sideBearings.assign(numGlyphs, 0);
+    // Only the glyphs the table reaches are held: a glyph past them, or past
+    // the first damaged entry, has no metrics, as a glyph beyond the font's
+    // count has none. A font claiming 65,535 glyphs in a short table made
+    // two lists of 65,535 zeros otherwise.
+    advances.clear();
+    sideBearings.clear();
     if (!LoadTable("hmtx"))
         return;
+    const uint32_t reachable = std::min<uint32_t>(numGlyphs, cursor.GetSize() / 2);
+    advances.reserve(reachable);
+    sideBearings.reserve(reachable);
     uint16_t lastAdvance = 0;
     for (uint32_t i = 0; i < numberOfHMetrics; ++i) {
         const uint16_t advance = cursor.ReadU16();
@@ -395,16 +403,16 @@ void CTTtoT1::ReadHmtx()
             return;
         lastAdvance = advance;
         if (i < numGlyphs) {
-            advances[i] = advance;
-            sideBearings[i] = bearing;
+            advances.push_back(advance);
+            sideBearings.push_back(bearing);
         }
     }
     for (uint32_t i = numberOfHMetrics; i < numGlyphs; ++i) {
         const int16_t bearing = cursor.ReadS16();
         if (!cursor.IsGood())
             return;
-        advances[i] = lastAdvance;
-        sideBearings[i] = bearing;
+        advances.push_back(lastAdvance);
+        sideBearings.push_back(bearing);
     }
 }
 
@@ -603,38 +611,53 @@ void CTTtoT1::WriteEncryptedPart()
 
 // ---- Glyph outlines -------------------------------------------------------------
 
-// A command's numbers and the command byte, gathered and handed to the
-// writer as one run.
+// A command's numbers and the command byte, written straight into the
+// charstring (or gathered and handed to the writer as one run in another
+// mode).
 class CTTtoT1::CommandBytes {
 public:
-    void Number(double value) { at += Type1Writer::EncodeNumber(Type1Writer::RealToNumber(value), bytes + at); }
-    void Put(Type1Writer& output, uint8_t command)
+    explicit CommandBytes(Type1Writer& writer)
+        : output(writer),
+          direct(writer.GetMode() == Type1Writer::kCharString),
+          start(direct ? writer.CharStringRoom(kMostBytes) : gathered),
+          end(start)
     {
-        bytes[at++] = command;
-        output.PutBytes(bytes, at);
+    }
+    void Number(double value) { end = Type1Writer::EncodeNumber(Type1Writer::RealToNumber(value), end); }
+    void Put(uint8_t command)
+    {
+        *end++ = command;
+        if (direct)
+            output.CharStringUsed(size_t(end - start));
+        else
+            output.PutBytes(start, size_t(end - start));
     }
 
 private:
     // Six numbers of five bytes at most, and the command.
-    uint8_t bytes[6 * 5 + 1];
-    size_t at = 0;
+    static constexpr size_t kMostBytes = 6 * 5 + 1;
+    Type1Writer& output;
+    const bool direct;
+    uint8_t gathered[kMostBytes];
+    uint8_t* const start;
+    uint8_t* end;
 };
 
 void CTTtoT1::PutMove(const TTPoint& to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
-    CommandBytes command;
+    CommandBytes command(*output);
     if (dx == 0.0) {
         command.Number(dy);
-        command.Put(*output, kT1VMoveTo);
+        command.Put(kT1VMoveTo);
     } else if (dy != 0.0) {
         command.Number(dx);
         command.Number(dy);
-        command.Put(*output, kT1RMoveTo);
+        command.Put(kT1RMoveTo);
     } else {
         command.Number(dx);
-        command.Put(*output, kT1HMoveTo);
+        command.Put(kT1HMoveTo);
     }
     current = to;
 }
@@ -643,17 +666,17 @@ void CTTtoT1::PutLineTo(const TTPoint& to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
-    CommandBytes command;
+    CommandBytes command(*output);
     if (dx == 0.0) {
         command.Number(dy);
-        command.Put(*output, kT1VLineTo);
+        command.Put(kT1VLineTo);
     } else if (dy != 0.0) {
         command.Number(dx);
         command.Number(dy);
-        command.Put(*output, kT1RLineTo);
+        command.Put(kT1RLineTo);
     } else {
         command.Number(dx);
-        command.Put(*output, kT1HLineTo);
+        command.Put(kT1HLineTo);
     }
     current = to;
 }
@@ -666,13 +689,13 @@ void CTTtoT1::PutCurve(const TTPoint& control, const TTPoint& to)
     const TTPoint d1{c1.x - p0.x, c1.y - p0.y};
     const TTPoint d2{c2.x - c1.x, c2.y - c1.y};
     const TTPoint d3{to.x - c2.x, to.y - c2.y};
-    CommandBytes command;
+    CommandBytes command(*output);
     if (d1.y == 0.0 && d3.x == 0.0) {
         command.Number(d1.x);
         command.Number(d2.x);
         command.Number(d2.y);
         command.Number(d3.y);
-        command.Put(*output, kT1HVCurveTo);
+        command.Put(kT1HVCurveTo);
     } else if (d1.x != 0.0 || d3.y != 0.0) {
         command.Number(d1.x);
         command.Number(d1.y);
@@ -680,13 +703,13 @@ void CTTtoT1::PutCurve(const TTPoint& control, const TTPoint& to)
         command.Number(d2.y);
         command.Number(d3.x);
         command.Number(d3.y);
-        command.Put(*output, kT1RRCurveTo);
+        command.Put(kT1RRCurveTo);
     } else {
         command.Number(d1.y);
         command.Number(d2.x);
         command.Number(d2.y);
         command.Number(d3.x);
-        command.Put(*output, kT1VHCurveTo);
+        command.Put(kT1VHCurveTo);
     }
     current = to;
 }
@@ -786,22 +809,26 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
     // read past them is damage, and a damaged glyph draws nothing.
     const uint8_t* data = glyphCursor.GetCurrent();
     const uint8_t* const dataEnd = data + glyphCursor.Remaining();
+    // The loops below walk their lists by pointer: in an instrumented build
+    // an element found by its index costs several checks more than the next
+    // element of a walk.
     std::vector<uint8_t>& flags = glyphFlags;
     flags.resize(pointCount);
-    uint8_t* const flagStart = flags.data();
-    for (uint32_t filled = 0; filled < pointCount;) {
+    uint8_t* flagAt = flags.data();
+    uint8_t* const flagEnd = flagAt + pointCount;
+    while (flagAt != flagEnd) {
         if (data == dataEnd)
             return;
         const uint8_t flag = *data++;
-        flagStart[filled++] = flag;
+        *flagAt++ = flag;
         if (flag & kTTRepeat) {
             if (data == dataEnd)
                 return;
             const uint32_t repeat = *data++;
-            const uint32_t room = pointCount - filled;
+            const uint32_t room = uint32_t(flagEnd - flagAt);
             const uint32_t copies = repeat < room ? repeat : room;
-            std::memset(flagStart + filled, flag, copies);
-            filled += copies;
+            std::memset(flagAt, flag, copies);
+            flagAt += copies;
         }
     }
     // Every point's two coordinates are written below before any is read.
@@ -809,8 +836,10 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
     points.resize(pointCount);
     const auto readCoordinates = [&](uint8_t shortBit, uint8_t sameBit, bool isX) {
         int32_t value = 0;
-        for (uint32_t i = 0; i < pointCount; ++i) {
-            const uint8_t flag = flags[i];
+        const uint8_t* flagOf = flags.data();
+        for (TTPoint *point = points.data(), *const pointEnd = point + pointCount; point != pointEnd;
+             ++point, ++flagOf) {
+            const uint8_t flag = *flagOf;
             if (flag & shortBit) {
                 if (data == dataEnd)
                     return false;
@@ -822,7 +851,7 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
                 value += int16_t(uint16_t(data[0] << 8 | data[1]));
                 data += 2;
             }
-            (isX ? points[i].x : points[i].y) = double(value) + (isX ? offset.x : offset.y);
+            (isX ? point->x : point->y) = double(value) + (isX ? offset.x : offset.y);
         }
         return true;
     };
@@ -849,9 +878,11 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
         bool drawn = false;
         bool pending = false;
         TTPoint control;
-        for (uint32_t i = first; i <= last; ++i) {
-            const TTPoint& p = points[i];
-            if (onCurve(i)) {
+        const uint8_t* flagOf = flags.data() + first;
+        for (const TTPoint *point = points.data() + first, *const contourEnd = points.data() + last + 1;
+             point != contourEnd; ++point, ++flagOf) {
+            const TTPoint& p = *point;
+            if ((*flagOf & kTTOnCurve) != 0) {
                 if (!drawn)
                     PutMove(p);
                 else if (pending)

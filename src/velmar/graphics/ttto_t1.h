@@ -168,7 +168,7 @@ private:
     int32_t ascender = 0;
     int32_t descender = 0;
     uint16_t numberOfHMetrics = 0;
-    // 'hmtx': advance and left side bearing per glyph
+    // 'hmtx': advance and left side bearing of each glyph the table reaches
     std::vector<uint16_t> advances;
     std::vector<int16_t> sideBearings;
     // 'loca'

@@ -1,5 +1,6 @@
 #include "velmar/placed/type1_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,42 +31,41 @@ char Type1HexDigit(uint32_t nibble)
     return char('0' + nibble + (((9 - int32_t(nibble)) >> 8) & 7));
 }
 
-// Eight bytes a step, each block taken in and given out whole: a run's bytes
-// are tens of thousands, and in an instrumented build each separate load
-// and store of a byte cost more than its encryption.
+// Eight bytes a step, each block taken in and given out whole, the run
+// walked by pointer: a run's bytes are tens of thousands, and in an
+// instrumented build each separate load and store of a byte, or an element
+// found by its index, cost more than its encryption.
 void Type1EncryptRun(const uint8_t* in, uint8_t* out, size_t count, uint16_t& key)
 {
-    size_t i = 0;
-    for (; count - i >= 8; i += 8) {
+    for (; count >= 8; count -= 8, in += 8, out += 8) {
         uint8_t block[8];
-        std::memcpy(block, in + i, 8);
+        std::memcpy(block, in, 8);
         for (uint8_t& byte : block)
             byte = Type1Encrypt(byte, key);
-        std::memcpy(out + i, block, 8);
+        std::memcpy(out, block, 8);
     }
-    for (; i < count; ++i)
-        out[i] = Type1Encrypt(in[i], key);
+    for (; count > 0; --count)
+        *out++ = Type1Encrypt(*in++, key);
 }
 
 // The eexec encryption as two hex digits a byte, four bytes a step.
 void Type1EexecHexRun(const uint8_t* in, char* out, size_t count, uint16_t& key)
 {
-    size_t i = 0;
-    for (; count - i >= 4; i += 4) {
+    for (; count >= 4; count -= 4, in += 4, out += 8) {
         uint8_t block[4];
-        std::memcpy(block, in + i, 4);
+        std::memcpy(block, in, 4);
         char hex[8];
         for (int32_t k = 0; k < 4; ++k) {
             const uint8_t cipher = Type1Encrypt(block[k], key);
             hex[2 * k] = Type1HexDigit(cipher >> 4);
             hex[2 * k + 1] = Type1HexDigit(cipher & 0x0F);
         }
-        std::memcpy(out + 2 * i, hex, 8);
+        std::memcpy(out, hex, 8);
     }
-    for (; i < count; ++i) {
-        const uint8_t cipher = Type1Encrypt(in[i], key);
-        out[2 * i] = kType1HexDigits[cipher >> 4];
-        out[2 * i + 1] = kType1HexDigits[cipher & 0x0F];
+    for (; count > 0; --count) {
+        const uint8_t cipher = Type1Encrypt(*in++, key);
+        *out++ = Type1HexDigit(cipher >> 4);
+        *out++ = Type1HexDigit(cipher & 0x0F);
     }
 }
 
@@ -80,24 +80,36 @@ void Type1Writer::SetMode(int32_t newMode)
     mode = newMode;
     if (mode == kCharString) {
         charStringKey = kCharStringSeed;
-        charString.clear();
+        charStringLength = 0;
         charStringEncrypted = 0;
     }
 }
 
+uint8_t* Type1Writer::CharStringRoom(size_t count)
+{
+    if (charString.size() - charStringLength < count)
+        charString.resize(std::max(charString.size() * 2, charStringLength + count));
+    return reinterpret_cast<uint8_t*>(charString.data()) + charStringLength;
+}
+
+void Type1Writer::CharStringUsed(size_t count)
+{
+    charStringLength += count;
+}
+
 void Type1Writer::EncryptCharString() const
 {
-    if (charStringEncrypted >= charString.size())
+    if (charStringEncrypted >= charStringLength)
         return;
     uint8_t* pending = reinterpret_cast<uint8_t*>(charString.data()) + charStringEncrypted;
-    Type1EncryptRun(pending, pending, charString.size() - charStringEncrypted, charStringKey);
-    charStringEncrypted = charString.size();
+    Type1EncryptRun(pending, pending, charStringLength - charStringEncrypted, charStringKey);
+    charStringEncrypted = charStringLength;
 }
 
 const std::vector<uint8_t>& Type1Writer::GetCharStringBuffer() const
 {
     EncryptCharString();
-    charStringCopy.assign(charString.begin(), charString.end());
+    charStringCopy.assign(charString.data(), charString.data() + charStringLength);
     return charStringCopy;
 }
 
@@ -122,7 +134,8 @@ void Type1Writer::PutByte(uint8_t byte)
         break;
     }
     case kCharString:
-        charString.push_back(char(byte));
+        *CharStringRoom(1) = byte;
+        CharStringUsed(1);
         break;
     default:
         break;
@@ -139,7 +152,8 @@ void Type1Writer::PutBytes(const uint8_t* bytes, size_t count)
     // so that its write errors stay where they were.
     if (mode == kCharString) {
         // A number or a command's bytes join the buffer in one piece.
-        charString.append(reinterpret_cast<const char*>(bytes), count);
+        std::memcpy(CharStringRoom(count), bytes, count);
+        CharStringUsed(count);
         return;
     }
     if (!sink || (mode != kPlain && mode != kEexec)) {
@@ -164,25 +178,25 @@ void Type1Writer::PutText(const char* text, int32_t length)
     PutBytes(reinterpret_cast<const uint8_t*>(text), count);
 }
 
-size_t Type1Writer::EncodeNumber(int16_t value, uint8_t* out)
+uint8_t* Type1Writer::EncodeNumber(int16_t value, uint8_t* out)
 {
     const int32_t v = value;
     // Each range in one unsigned test: -107..107, 108..1131, -1131..-108.
     if (uint32_t(v + 107) <= 214u) {
-        out[0] = uint8_t(v + 139);
-        return 1;
+        *out = uint8_t(v + 139);
+        return out + 1;
     }
     if (uint32_t(v - 108) <= 1023u) {
         const int32_t b0 = (v - 108) / 256 + 247;
         out[0] = uint8_t(b0);
         out[1] = uint8_t((v - 108) - (b0 - 247) * 256);
-        return 2;
+        return out + 2;
     }
     if (uint32_t(-v - 108) <= 1023u) {
         const int32_t b0 = (-v - 108) / 256 + 251;
         out[0] = uint8_t(b0);
         out[1] = uint8_t((-v - 108) - (b0 - 251) * 256);
-        return 2;
+        return out + 2;
     }
     // The five-byte form holds every 16-bit value, the extremes too, so
     // that no number of a charstring is ever dropped.
@@ -192,7 +206,7 @@ size_t Type1Writer::EncodeNumber(int16_t value, uint8_t* out)
     out[2] = uint8_t(bits >> 16);
     out[3] = uint8_t(bits >> 8);
     out[4] = uint8_t(bits);
-    return 5;
+    return out + 5;
 }
 
 int16_t Type1Writer::RealToNumber(double value)
@@ -213,7 +227,7 @@ int16_t Type1Writer::RealToNumber(double value)
 void Type1Writer::PutNumber(int16_t value)
 {
     uint8_t bytes[5];
-    PutBytes(bytes, EncodeNumber(value, bytes));
+    PutBytes(bytes, size_t(EncodeNumber(value, bytes) - bytes));
 }
 
 void Type1Writer::PutNumberReal(double value)
@@ -230,8 +244,8 @@ void Type1Writer::WriteCharString(const char* name)
     // Room for every length a buffer can have, however long the charstring.
     char length[32];
     EncryptCharString();
-    std::snprintf(length, sizeof length, " %zu RD ", charString.size());
+    std::snprintf(length, sizeof length, " %zu RD ", charStringLength);
     PutText(length);
-    PutBytes(reinterpret_cast<const uint8_t*>(charString.data()), charString.size());
+    PutBytes(reinterpret_cast<const uint8_t*>(charString.data()), charStringLength);
     PutText(" ND\n");
 }

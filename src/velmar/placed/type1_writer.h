@@ -43,13 +43,20 @@ public:
     // The bytes as PutByte takes them one by one, in the current mode.
     void PutBytes(const uint8_t* bytes, size_t count);
 
-    // The charstring bytes of a number (one to five) into out; the count.
-    static size_t EncodeNumber(int16_t value, uint8_t* out);
+    // The charstring bytes of a number (one to five) into out; the end of
+    // what was written.
+    static uint8_t* EncodeNumber(int16_t value, uint8_t* out);
     // The number a real value is written as: truncated, taken as 16 bits.
     static int16_t RealToNumber(double value);
     // The buffered charstring as "/name  n RD <bytes> ND" in eexec mode
     // (the mode stays 1 afterwards).
     void WriteCharString(const char* name);
+
+    // Room for `count` more plain charstring bytes, which the caller writes
+    // and then adds with CharStringUsed (charstring mode only): a converter
+    // puts a command's numbers straight into the charstring this way.
+    uint8_t* CharStringRoom(size_t count);
+    void CharStringUsed(size_t count);
 
     // The charstring so far, encrypted.
     const std::vector<uint8_t>& GetCharStringBuffer() const;
@@ -65,9 +72,10 @@ private:
     // The charstring's bytes are taken plain and encrypted when the
     // charstring is asked for or written, in one run: the encryption is a
     // stream over the whole charstring, so the bytes come out the same.
-    // They are held in a string, whose appending the standard library has
-    // compiled already, and copied out only when asked for.
+    // They are held in storage that only grows, its first charStringLength
+    // bytes in use, and copied out only when asked for.
     mutable std::string charString;
+    size_t charStringLength = 0;
     mutable std::vector<uint8_t> charStringCopy;
     mutable size_t charStringEncrypted = 0;
     mutable uint16_t charStringKey = kCharStringSeed;
