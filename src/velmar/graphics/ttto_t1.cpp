@@ -168,6 +168,8 @@ bool CTTtoT1::ReadNameRecords()
     nameStringOffset = cursor.ReadU16();
     if (!cursor.IsGood())
         return false;
+    // Twelve bytes a record: a count the table cannot hold takes no room.
+    names.reserve(std::min<size_t>(nameCount, table.size() / 12));
     for (uint16_t i = 0; i < nameCount; ++i) {
         TTNameRecord record;
         record.platform = cursor.ReadU16();
@@ -445,7 +447,7 @@ int32_t CTTtoT1::GetCodeOfGlyph(uint16_t glyph) const
     return -1;
 }
 
-std::string CTTtoT1::GetGlyphName(uint16_t glyph) const
+std::string_view CTTtoT1::GlyphNameView(uint16_t glyph) const
 {
     if (glyphNameIndexes.size() <= 1) {
         const char* name = TTMacintoshGlyphName(glyph);
@@ -457,14 +459,24 @@ std::string CTTtoT1::GetGlyphName(uint16_t glyph) const
     if (index < kTTMacintoshGlyphCount)
         return TTMacintoshGlyphName(index);
     const size_t custom = size_t(index) - kTTMacintoshGlyphCount;
-    return custom < customNames.size() ? customNames[custom] : "";
+    return custom < customNames.size() ? std::string_view(customNames[custom]) : std::string_view();
+}
+
+std::string_view CTTtoT1::GlyphNameViewOfCode(int32_t code) const
+{
+    if (code < 0 || size_t(code) >= glyphMap.size())
+        return TTSingleByteEncodingName(uint32_t(code < 0 ? 0 : code));
+    return GlyphNameView(glyphMap[size_t(code)]);
+}
+
+std::string CTTtoT1::GetGlyphName(uint16_t glyph) const
+{
+    return std::string(GlyphNameView(glyph));
 }
 
 std::string CTTtoT1::GetGlyphNameOfCode(int32_t code) const
 {
-    if (code < 0 || size_t(code) >= glyphMap.size())
-        return TTSingleByteEncodingName(uint32_t(code < 0 ? 0 : code));
-    return GetGlyphName(glyphMap[size_t(code)]);
+    return std::string(GlyphNameViewOfCode(code));
 }
 
 // ---- Writing the font program ---------------------------------------------------
@@ -524,10 +536,12 @@ void CTTtoT1::WriteClearPart()
     PutLine("/Encoding 256 array");
     PutLine("0 1 255 {1 index exch /.notdef put} for");
     for (int32_t code = 0; code < 256; ++code) {
-        const std::string glyphName = GetGlyphNameOfCode(code);
+        // The name as the font holds it, ended by the zero after it (or one
+        // inside it) as the line takes it.
+        const std::string_view glyphName = GlyphNameViewOfCode(code);
         if (glyphName.empty() || glyphName == ".notdef")
             continue;
-        std::snprintf(line, sizeof line, "dup %d /%s put", code, glyphName.c_str());
+        std::snprintf(line, sizeof line, "dup %d /%s put", code, glyphName.data());
         PutLine(line);
     }
     PutLine("readonly def");
@@ -579,6 +593,19 @@ void CTTtoT1::WriteEncryptedPart()
             if (uint32_t(glyph) < codedEnd)
                 coded[glyph] = true;
     }
+    // The section is written as hex, two digits a byte; a charstring takes
+    // about two bytes for each byte of its glyph's outline data. Room for
+    // that is taken once rather than the output doubling as it grows.
+    size_t outlineBytes = 0;
+    for (uint32_t glyph = 0; glyph < codedEnd; ++glyph) {
+        if (coded[glyph] && size_t(glyph) + 1 < glyphOffsets.size()) {
+            const uint32_t start = glyphOffsets[glyph];
+            const uint32_t end = glyphOffsets[size_t(glyph) + 1];
+            if (end > start && end <= glyf.size())
+                outlineBytes += end - start;
+        }
+    }
+    output->ReserveOutput(4 * outlineBytes + 2048);
     for (uint32_t glyph = 0; glyph < codedEnd; ++glyph) {
         if (!coded[glyph])
             continue;
@@ -612,22 +639,19 @@ void CTTtoT1::WriteEncryptedPart()
 // ---- Glyph outlines -------------------------------------------------------------
 
 // A command's numbers and the command byte, written straight into the
-// charstring (or gathered and handed to the writer as one run in another
-// mode).
+// charstring; in another mode the same room serves to gather them, handed to
+// the writer as one run.
 class CTTtoT1::CommandBytes {
 public:
     explicit CommandBytes(Type1Writer& writer)
-        : output(writer),
-          direct(writer.GetMode() == Type1Writer::kCharString),
-          start(direct ? writer.CharStringRoom(kMostBytes) : gathered),
-          end(start)
+        : output(writer), start(writer.CharStringRoom(kMostBytes)), end(start)
     {
     }
     void Number(double value) { end = Type1Writer::EncodeNumber(Type1Writer::RealToNumber(value), end); }
     void Put(uint8_t command)
     {
         *end++ = command;
-        if (direct)
+        if (output.GetMode() == Type1Writer::kCharString)
             output.CharStringUsed(size_t(end - start));
         else
             output.PutBytes(start, size_t(end - start));
@@ -637,8 +661,6 @@ private:
     // Six numbers of five bytes at most, and the command.
     static constexpr size_t kMostBytes = 6 * 5 + 1;
     Type1Writer& output;
-    const bool direct;
-    uint8_t gathered[kMostBytes];
     uint8_t* const start;
     uint8_t* end;
 };

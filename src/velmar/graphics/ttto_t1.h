@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win32/wintypes.h"
@@ -129,6 +130,9 @@ public:
 
 private:
     bool ReadNameRecords();
+    // The names above without a copy; each ends with a zero after it.
+    std::string_view GlyphNameView(uint16_t glyph) const;
+    std::string_view GlyphNameViewOfCode(int32_t code) const;
     void ReadHead();
     void ReadMaxp();
     void ReadHhea();

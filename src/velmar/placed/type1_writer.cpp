@@ -85,16 +85,9 @@ void Type1Writer::SetMode(int32_t newMode)
     }
 }
 
-uint8_t* Type1Writer::CharStringRoom(size_t count)
+void Type1Writer::GrowCharString(size_t count)
 {
-    if (charString.size() - charStringLength < count)
-        charString.resize(std::max(charString.size() * 2, charStringLength + count));
-    return reinterpret_cast<uint8_t*>(charString.data()) + charStringLength;
-}
-
-void Type1Writer::CharStringUsed(size_t count)
-{
-    charStringLength += count;
+    charString.resize(std::max(charString.size() * 2, charStringLength + count));
 }
 
 void Type1Writer::EncryptCharString() const
@@ -170,6 +163,12 @@ void Type1Writer::PutBytes(const uint8_t* bytes, size_t count)
     Type1EexecHexRun(bytes, sink->data() + at, count, eexecKey);
 }
 
+void Type1Writer::ReserveOutput(size_t bytes)
+{
+    if (sink)
+        sink->reserve(sink->size() + bytes);
+}
+
 void Type1Writer::PutText(const char* text, int32_t length)
 {
     if (!text)
@@ -213,11 +212,13 @@ int16_t Type1Writer::RealToNumber(double value)
 {
     if (!std::isfinite(value))
         return 0;
-    const double truncated = std::trunc(value);
     // Coordinates are small whole numbers: the low 16 bits of the integer
-    // are the wrap below, without a division in floating point.
-    if (truncated > -kType1ExactIntegerLimit && truncated < kType1ExactIntegerLimit)
-        return int16_t(uint16_t(int64_t(truncated)));
+    // are the wrap below, without a division in floating point. The
+    // conversion truncates toward zero by itself, and from 2^52 on every
+    // double is whole, so the value is tested as its truncation would be.
+    if (value > -kType1ExactIntegerLimit && value < kType1ExactIntegerLimit)
+        return int16_t(uint16_t(int64_t(value)));
+    const double truncated = std::trunc(value);
     // Out-of-range values wrap as a 16-bit conversion would, without the
     // undefined behaviour of converting a double that does not fit.
     const double wrapped = std::fmod(truncated, 65536.0);

@@ -42,6 +42,9 @@ public:
     void PutNumberReal(double value);
     // The bytes as PutByte takes them one by one, in the current mode.
     void PutBytes(const uint8_t* bytes, size_t count);
+    // Room in a string output for about `bytes` more, taken at once instead
+    // of by doubling as the output grows; nothing for a file.
+    void ReserveOutput(size_t bytes);
 
     // The charstring bytes of a number (one to five) into out; the end of
     // what was written.
@@ -55,14 +58,20 @@ public:
     // Room for `count` more plain charstring bytes, which the caller writes
     // and then adds with CharStringUsed (charstring mode only): a converter
     // puts a command's numbers straight into the charstring this way.
-    uint8_t* CharStringRoom(size_t count);
-    void CharStringUsed(size_t count);
+    uint8_t* CharStringRoom(size_t count)
+    {
+        if (charString.size() - charStringLength < count)
+            GrowCharString(count);
+        return reinterpret_cast<uint8_t*>(charString.data()) + charStringLength;
+    }
+    void CharStringUsed(size_t count) { charStringLength += count; }
 
     // The charstring so far, encrypted.
     const std::vector<uint8_t>& GetCharStringBuffer() const;
 
 private:
     void Emit(uint8_t byte);
+    void GrowCharString(size_t count);
     // Encrypts the charstring bytes put since the last call.
     void EncryptCharString() const;
 
