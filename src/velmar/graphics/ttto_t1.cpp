@@ -63,6 +63,32 @@ constexpr uint16_t kTTMoreComponents = 0x0020;
 constexpr uint16_t kTTHaveXYScale = 0x0040;
 constexpr uint16_t kTTHaveTwoByTwo = 0x0080;
 
+// The bytes a point's coordinate takes by its flag: one when short, none
+// when the same as the last, else two; in arithmetic on the flag's bits.
+template <uint8_t kShort, uint8_t kSame>
+uint32_t TTCoordinateBytes(uint8_t flag)
+{
+    static_assert((kShort & (kShort - 1)) == 0 && (kSame & (kSame - 1)) == 0);
+    const uint32_t isShort = (flag & kShort) / kShort;
+    const uint32_t isSame = (flag & kSame) / kSame;
+    return isShort + 2 * (1 - isShort) * (1 - isSame);
+}
+
+// The change of a coordinate by its flag, read from data on.
+template <uint8_t kShort, uint8_t kSame>
+int32_t TTCoordinateDelta(uint8_t flag, const uint8_t*& data)
+{
+    if (flag & kShort) {
+        const uint8_t delta = *data++;
+        return (flag & kSame) ? delta : -int32_t(delta);
+    }
+    if (flag & kSame)
+        return 0;
+    const int16_t delta = int16_t(uint16_t(data[0] << 8 | data[1]));
+    data += 2;
+    return delta;
+}
+
 TTPoint TTMidpoint(const TTPoint& a, const TTPoint& b)
 {
     return TTPoint{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
@@ -838,47 +864,46 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
     flags.resize(pointCount);
     uint8_t* flagAt = flags.data();
     uint8_t* const flagEnd = flagAt + pointCount;
+    // What the x and the y coordinates take, counted with the flags: the y
+    // coordinates follow the x ones, and both are then read in one walk.
+    size_t xBytes = 0;
+    size_t yBytes = 0;
     while (flagAt != flagEnd) {
         if (data == dataEnd)
             return;
         const uint8_t flag = *data++;
         *flagAt++ = flag;
+        uint32_t copies = 0;
         if (flag & kTTRepeat) {
             if (data == dataEnd)
                 return;
             const uint32_t repeat = *data++;
             const uint32_t room = uint32_t(flagEnd - flagAt);
-            const uint32_t copies = repeat < room ? repeat : room;
+            copies = repeat < room ? repeat : room;
             std::memset(flagAt, flag, copies);
             flagAt += copies;
         }
+        xBytes += TTCoordinateBytes<kTTXShort, kTTXSame>(flag) * (1 + copies);
+        yBytes += TTCoordinateBytes<kTTYShort, kTTYSame>(flag) * (1 + copies);
     }
-    // Every point's two coordinates are written below before any is read.
+    // Coordinates running past the glyph's bytes are damage: such a glyph
+    // draws nothing.
+    if (xBytes + yBytes > size_t(dataEnd - data))
+        return;
     std::vector<TTPoint>& points = glyphPoints;
     points.resize(pointCount);
-    const auto readCoordinates = [&](uint8_t shortBit, uint8_t sameBit, bool isX) {
-        int32_t value = 0;
-        const uint8_t* flagOf = flags.data();
-        for (TTPoint *point = points.data(), *const pointEnd = point + pointCount; point != pointEnd;
-             ++point, ++flagOf) {
-            const uint8_t flag = *flagOf;
-            if (flag & shortBit) {
-                if (data == dataEnd)
-                    return false;
-                const uint8_t delta = *data++;
-                value += (flag & sameBit) ? delta : -int32_t(delta);
-            } else if (!(flag & sameBit)) {
-                if (dataEnd - data < 2)
-                    return false;
-                value += int16_t(uint16_t(data[0] << 8 | data[1]));
-                data += 2;
-            }
-            (isX ? point->x : point->y) = double(value) + (isX ? offset.x : offset.y);
-        }
-        return true;
-    };
-    if (!readCoordinates(kTTXShort, kTTXSame, true) || !readCoordinates(kTTYShort, kTTYSame, false))
-        return;
+    const uint8_t* xData = data;
+    const uint8_t* yData = data + xBytes;
+    int32_t x = 0;
+    int32_t y = 0;
+    const uint8_t* flagOf = flags.data();
+    for (TTPoint *point = points.data(), *const pointEnd = point + pointCount; point != pointEnd;
+         ++point, ++flagOf) {
+        x += TTCoordinateDelta<kTTXShort, kTTXSame>(*flagOf, xData);
+        y += TTCoordinateDelta<kTTYShort, kTTYSame>(*flagOf, yData);
+        const TTPoint at{double(x) + offset.x, double(y) + offset.y};
+        std::memcpy(point, &at, sizeof at);
+    }
 
     uint32_t first = 0;
     for (int16_t c = 0; c < contours; ++c) {
