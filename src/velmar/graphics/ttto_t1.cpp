@@ -322,6 +322,8 @@ void CTTtoT1::ReadPost()
     if ((postVersion >> 16) != 2 || !cursor.IsGood())
         return;
     const uint16_t count = cursor.ReadU16();
+    // The lists take room for what the table can hold, not for what it claims.
+    glyphNameIndexes.reserve(std::min<size_t>(count, cursor.Remaining() / 2));
     uint32_t customCount = 0;
     for (uint16_t i = 0; i < count && cursor.IsGood(); ++i) {
         const uint16_t index = cursor.ReadU16();
@@ -331,7 +333,8 @@ void CTTtoT1::ReadPost()
         if (index >= kTTMacintoshGlyphCount)
             ++customCount;
     }
-    // The names stop where the table does.
+    // The names stop where the table does; each takes a byte at least.
+    customNames.reserve(std::min<size_t>(customCount, cursor.Remaining()));
     for (uint32_t i = 0; i < customCount; ++i) {
         uint8_t length = 0;
         if (!cursor.ReadBytes(&length, 1))
@@ -402,6 +405,7 @@ void CTTtoT1::ReadLoca()
     glyphOffsets.clear();
     if (!LoadTable("loca"))
         return;
+    glyphOffsets.reserve(std::min<size_t>(size_t(numGlyphs) + 1, cursor.GetSize() / (indexToLocFormat != 0 ? 4 : 2)));
     for (uint32_t i = 0; i <= numGlyphs; ++i) {
         const uint32_t offset = indexToLocFormat != 0 ? cursor.ReadU32() : uint32_t(cursor.ReadU16()) * 2;
         if (!cursor.IsGood())
