@@ -56,8 +56,9 @@ public:
     void WriteCharString(const char* name);
 
     // Room for `count` more plain charstring bytes, which the caller writes
-    // and then adds with CharStringUsed (charstring mode only): a converter
-    // puts a command's numbers straight into the charstring this way.
+    // and then adds with CharStringUsed: a converter puts a command's numbers
+    // straight into the charstring this way. In another mode the room only
+    // serves as scratch, and nothing is added.
     uint8_t* CharStringRoom(size_t count)
     {
         if (charString.size() - charStringLength < count)
