@@ -109,6 +109,26 @@ private:
     bool pastEnd = false;
 };
 
+// Decoded samples as the reader delivers them, eight at a time as one vector:
+// the same conversion and scaling of each sample, with one load and one
+// store per eight instead of per sample (each checked in an instrumented
+// build).
+using PcmEight = int16_t __attribute__((vector_size(16)));
+using SampleEight = float __attribute__((vector_size(32)));
+
+void PcmToSamples(const int16_t* source, float* out, int32_t count)
+{
+    constexpr float kScale = 1.0f / kPcmScale;
+    for (; count >= 8; count -= 8, source += 8, out += 8) {
+        PcmEight pcm;
+        std::memcpy(&pcm, source, sizeof pcm);
+        const SampleEight samples = __builtin_convertvector(pcm, SampleEight) * kScale;
+        std::memcpy(out, &samples, sizeof samples);
+    }
+    for (; count > 0; --count)
+        *out++ = float(*source++) * kScale;
+}
+
 }  // namespace
 
 // The encoder, the decoder and the output buffer are made when a file is
@@ -413,22 +433,16 @@ int32_t zaAudioFileFormat_MPEG::ReadFrames(AudioBufferSet& buffers, int32_t fram
             }
         }
         const int32_t n = std::min(frames - done, pcmCount);
-        for (int32_t c = 0; c < fileChannels; ++c) {
-            const int16_t* source = (c == 0 ? pcmLeft : pcmRight) + pcmStart;
-            SampleBuffer& channel = buffers.GetChannel(c);
-            for (int32_t i = 0; i < n; ++i)
-                channel[done + i] = float(source[i]) * (1.0f / kPcmScale);
-        }
+        for (int32_t c = 0; c < fileChannels; ++c)
+            PcmToSamples((c == 0 ? pcmLeft : pcmRight) + pcmStart, buffers.GetChannel(c).GetData() + done, n);
         pcmStart += n;
         pcmCount -= n;
         done += n;
     }
-    for (int32_t c = fileChannels; c < buffers.GetChannelCount(); ++c) {
-        const SampleBuffer& source = buffers.GetChannel(0);
-        SampleBuffer& copy = buffers.GetChannel(c);
-        for (int32_t i = 0; i < done; ++i)
-            copy[i] = source[i];
-    }
+    // A mono file's samples go to every further channel as they are.
+    const float* const first = buffers.GetChannel(0).GetData();
+    for (int32_t c = fileChannels; c < buffers.GetChannelCount() && done > 0; ++c)
+        std::copy_n(first, done, buffers.GetChannel(c).GetData());
     buffers.validFrames = done;
     position += done;
     return done;
@@ -448,9 +462,29 @@ bool zaAudioFileFormat_MPEG::RewindMp3Stream()
 
 void zaAudioFileFormat_MPEG::SkipFrames(int32_t frames)
 {
-    AudioBufferSet scratch(kSeekScratchFrames, std::max(channels, 1), sampleRate);
+    // The frames are decoded as a read decodes them, in blocks of the same
+    // size (a block cut short by a failed decode ends it, and the next block
+    // asks the decoder again), but their samples are dropped where they lie
+    // instead of being turned into floats nobody reads.
+    if (file == nullptr || written)
+        return;
     while (frames > 0) {
-        const int32_t got = ReadFrames(scratch, std::min(frames, kSeekScratchFrames));
+        const int32_t block = std::min(frames, kSeekScratchFrames);
+        int32_t got = 0;
+        while (got < block) {
+            if (pcmCount <= 0) {
+                pcmCount = DecodeMp3Frame();
+                if (pcmCount < 1) {
+                    pcmCount = 0;
+                    break;
+                }
+            }
+            const int32_t n = std::min(block - got, pcmCount);
+            pcmStart += n;
+            pcmCount -= n;
+            got += n;
+        }
+        position += got;
         if (got < 1)
             break;
         frames -= got;

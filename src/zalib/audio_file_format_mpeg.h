@@ -69,7 +69,8 @@ private:
     bool FreshEncoder();
     void FreshDecoder();
     bool EncodeHeld();
-    // Reads and drops frames in scratch blocks; false when a read gives none.
+    // Decodes and drops frames in blocks of kSeekScratchFrames; stops when a
+    // block gives none.
     void SkipFrames(int32_t frames);
 
     int16_t pcmLeft[kPcmSamples] = {};

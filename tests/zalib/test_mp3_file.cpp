@@ -253,6 +253,31 @@ TEST(Mp3File, SeekingToFrameZeroRewindsAndTheSameFramesComeAgain)
     EXPECT_EQ(again.GetChannel(1)[3], first.GetChannel(1)[4103]);
 }
 
+TEST(Mp3File, ASeekPastTheLastFrameStopsAtTheEnd)
+{
+    zaLib::zaMemFile memory("past_end.mp3");
+    Store(memory, EncodedSine(5000, 1));
+    AudioFile audio(memory);
+    ASSERT_TRUE(audio.OpenRead());
+    AudioBufferSet whole(0, 1, 44100.0f);
+    const int32_t total = audio.ReadFrames(whole, 20000);
+    ASSERT_GE(total, 5000);
+    ASSERT_LT(total, 20000);
+
+    ASSERT_TRUE(audio.SeekFrame(0));
+    ASSERT_TRUE(audio.SeekFrame(total + 5000));
+    EXPECT_EQ(Mpeg(audio)->GetPosition(), total) << "the seek ends with the last frame";
+    AudioBufferSet tail(0, 1, 44100.0f);
+    EXPECT_EQ(audio.ReadFrames(tail, 100), 0);
+
+    // Back by an odd count: the frames come again, sample for sample.
+    ASSERT_TRUE(audio.SeekFrameRelative(-13));
+    EXPECT_EQ(Mpeg(audio)->GetPosition(), total - 13);
+    ASSERT_EQ(audio.ReadFrames(tail, 100), 13);
+    for (int32_t i = 0; i < 13; ++i)
+        ASSERT_EQ(tail.GetChannel(0)[i], whole.GetChannel(0)[total - 13 + i]) << i;
+}
+
 TEST(Mp3File, ADecodedStreamHoldsItsFramesAndKeepsTheLevel)
 {
     zaLib::zaMemFile memory("level.mp3");

@@ -1,5 +1,6 @@
 #include "velmar/graphics/ttto_t1.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,32 @@ constexpr uint16_t kTTHaveScale = 0x0008;
 constexpr uint16_t kTTMoreComponents = 0x0020;
 constexpr uint16_t kTTHaveXYScale = 0x0040;
 constexpr uint16_t kTTHaveTwoByTwo = 0x0080;
+
+// The bytes a point's coordinate takes by its flag: one when short, none
+// when the same as the last, else two; in arithmetic on the flag's bits.
+template <uint8_t kShort, uint8_t kSame>
+uint32_t TTCoordinateBytes(uint8_t flag)
+{
+    static_assert((kShort & (kShort - 1)) == 0 && (kSame & (kSame - 1)) == 0);
+    const uint32_t isShort = (flag & kShort) / kShort;
+    const uint32_t isSame = (flag & kSame) / kSame;
+    return isShort + 2 * (1 - isShort) * (1 - isSame);
+}
+
+// The change of a coordinate by its flag, read from data on.
+template <uint8_t kShort, uint8_t kSame>
+int32_t TTCoordinateDelta(uint8_t flag, const uint8_t*& data)
+{
+    if (flag & kShort) {
+        const uint8_t delta = *data++;
+        return (flag & kSame) ? delta : -int32_t(delta);
+    }
+    if (flag & kSame)
+        return 0;
+    const int16_t delta = int16_t(uint16_t(data[0] << 8 | data[1]));
+    data += 2;
+    return delta;
+}
 
 TTPoint TTMidpoint(const TTPoint& a, const TTPoint& b)
 {
@@ -152,6 +179,13 @@ bool CTTtoT1::LoadTable(const char tag[4])
 
 bool CTTtoT1::ReadNameTable()
 {
+    namesWhole = ReadNameRecords();
+    namesRead = true;
+    return namesWhole;
+}
+
+bool CTTtoT1::ReadNameRecords()
+{
     names.clear();
     if (!LoadTable("name"))
         return false;
@@ -160,6 +194,8 @@ bool CTTtoT1::ReadNameTable()
     nameStringOffset = cursor.ReadU16();
     if (!cursor.IsGood())
         return false;
+    // Twelve bytes a record: a count the table cannot hold takes no room.
+    names.reserve(std::min<size_t>(nameCount, table.size() / 12));
     for (uint16_t i = 0; i < nameCount; ++i) {
         TTNameRecord record;
         record.platform = cursor.ReadU16();
@@ -286,6 +322,8 @@ void CTTtoT1::ReadPost()
     if ((postVersion >> 16) != 2 || !cursor.IsGood())
         return;
     const uint16_t count = cursor.ReadU16();
+    // The lists take room for what the table can hold, not for what it claims.
+    glyphNameIndexes.reserve(std::min<size_t>(count, cursor.Remaining() / 2));
     uint32_t customCount = 0;
     for (uint16_t i = 0; i < count && cursor.IsGood(); ++i) {
         const uint16_t index = cursor.ReadU16();
@@ -295,7 +333,8 @@ void CTTtoT1::ReadPost()
         if (index >= kTTMacintoshGlyphCount)
             ++customCount;
     }
-    // The names stop where the table does.
+    // The names stop where the table does; each takes a byte at least.
+    customNames.reserve(std::min<size_t>(customCount, cursor.Remaining()));
     for (uint32_t i = 0; i < customCount; ++i) {
         uint8_t length = 0;
         if (!cursor.ReadBytes(&length, 1))
@@ -366,6 +405,7 @@ void CTTtoT1::ReadLoca()
     glyphOffsets.clear();
     if (!LoadTable("loca"))
         return;
+    glyphOffsets.reserve(std::min<size_t>(size_t(numGlyphs) + 1, cursor.GetSize() / (indexToLocFormat != 0 ? 4 : 2)));
     for (uint32_t i = 0; i <= numGlyphs; ++i) {
         const uint32_t offset = indexToLocFormat != 0 ? cursor.ReadU32() : uint32_t(cursor.ReadU16()) * 2;
         if (!cursor.IsGood())
@@ -376,10 +416,17 @@ void CTTtoT1::ReadLoca()
 
 void CTTtoT1::ReadHmtx()
 {
-    advances.assign(numGlyphs, 0);
-    sideBearings.assign(numGlyphs, 0);
+    // Only the glyphs the table reaches are held: a glyph past them, or past
+    // the first damaged entry, has no metrics, as a glyph beyond the font's
+    // count has none. A font claiming 65,535 glyphs in a short table made
+    // two lists of 65,535 zeros otherwise.
+    advances.clear();
+    sideBearings.clear();
     if (!LoadTable("hmtx"))
         return;
+    const uint32_t reachable = std::min<uint32_t>(numGlyphs, cursor.GetSize() / 2);
+    advances.reserve(reachable);
+    sideBearings.reserve(reachable);
     uint16_t lastAdvance = 0;
     for (uint32_t i = 0; i < numberOfHMetrics; ++i) {
         const uint16_t advance = cursor.ReadU16();
@@ -388,16 +435,16 @@ void CTTtoT1::ReadHmtx()
             return;
         lastAdvance = advance;
         if (i < numGlyphs) {
-            advances[i] = advance;
-            sideBearings[i] = bearing;
+            advances.push_back(advance);
+            sideBearings.push_back(bearing);
         }
     }
     for (uint32_t i = numberOfHMetrics; i < numGlyphs; ++i) {
         const int16_t bearing = cursor.ReadS16();
         if (!cursor.IsGood())
             return;
-        advances[i] = lastAdvance;
-        sideBearings[i] = bearing;
+        advances.push_back(lastAdvance);
+        sideBearings.push_back(bearing);
     }
 }
 
@@ -430,7 +477,7 @@ int32_t CTTtoT1::GetCodeOfGlyph(uint16_t glyph) const
     return -1;
 }
 
-std::string CTTtoT1::GetGlyphName(uint16_t glyph) const
+std::string_view CTTtoT1::GlyphNameView(uint16_t glyph) const
 {
     if (glyphNameIndexes.size() <= 1) {
         const char* name = TTMacintoshGlyphName(glyph);
@@ -442,14 +489,24 @@ std::string CTTtoT1::GetGlyphName(uint16_t glyph) const
     if (index < kTTMacintoshGlyphCount)
         return TTMacintoshGlyphName(index);
     const size_t custom = size_t(index) - kTTMacintoshGlyphCount;
-    return custom < customNames.size() ? customNames[custom] : "";
+    return custom < customNames.size() ? std::string_view(customNames[custom]) : std::string_view();
+}
+
+std::string_view CTTtoT1::GlyphNameViewOfCode(int32_t code) const
+{
+    if (code < 0 || size_t(code) >= glyphMap.size())
+        return TTSingleByteEncodingName(uint32_t(code < 0 ? 0 : code));
+    return GlyphNameView(glyphMap[size_t(code)]);
+}
+
+std::string CTTtoT1::GetGlyphName(uint16_t glyph) const
+{
+    return std::string(GlyphNameView(glyph));
 }
 
 std::string CTTtoT1::GetGlyphNameOfCode(int32_t code) const
 {
-    if (code < 0 || size_t(code) >= glyphMap.size())
-        return TTSingleByteEncodingName(uint32_t(code < 0 ? 0 : code));
-    return GetGlyphName(glyphMap[size_t(code)]);
+    return std::string(GlyphNameViewOfCode(code));
 }
 
 // ---- Writing the font program ---------------------------------------------------
@@ -473,8 +530,10 @@ void CTTtoT1::WriteClearPart()
     char line[512];
     output->SetMode(Type1Writer::kPlain);
     // The PostScript name of /FontName below comes from this reading too:
-    // only a table read whole gives it.
-    const bool namesWhole = ReadNameTable();
+    // only a table read whole gives it. The reading of the tables has read
+    // it already from the same source.
+    if (!namesRead)
+        ReadNameTable();
     TTNameRecord psName;
     TTNameRecord version;
     if (FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTPostScriptNameId, &psName) && !psName.text.empty() &&
@@ -507,10 +566,12 @@ void CTTtoT1::WriteClearPart()
     PutLine("/Encoding 256 array");
     PutLine("0 1 255 {1 index exch /.notdef put} for");
     for (int32_t code = 0; code < 256; ++code) {
-        const std::string glyphName = GetGlyphNameOfCode(code);
+        // The name as the font holds it, ended by the zero after it (or one
+        // inside it) as the line takes it.
+        const std::string_view glyphName = GlyphNameViewOfCode(code);
         if (glyphName.empty() || glyphName == ".notdef")
             continue;
-        std::snprintf(line, sizeof line, "dup %d /%s put", code, glyphName.c_str());
+        std::snprintf(line, sizeof line, "dup %d /%s put", code, glyphName.data());
         PutLine(line);
     }
     PutLine("readonly def");
@@ -562,6 +623,19 @@ void CTTtoT1::WriteEncryptedPart()
             if (uint32_t(glyph) < codedEnd)
                 coded[glyph] = true;
     }
+    // The section is written as hex, two digits a byte; a charstring takes
+    // about two bytes for each byte of its glyph's outline data. Room for
+    // that is taken once rather than the output doubling as it grows.
+    size_t outlineBytes = 0;
+    for (uint32_t glyph = 0; glyph < codedEnd; ++glyph) {
+        if (coded[glyph] && size_t(glyph) + 1 < glyphOffsets.size()) {
+            const uint32_t start = glyphOffsets[glyph];
+            const uint32_t end = glyphOffsets[size_t(glyph) + 1];
+            if (end > start && end <= glyf.size())
+                outlineBytes += end - start;
+        }
+    }
+    output->ReserveOutput(4 * outlineBytes + 2048);
     for (uint32_t glyph = 0; glyph < codedEnd; ++glyph) {
         if (!coded[glyph])
             continue;
@@ -594,20 +668,48 @@ void CTTtoT1::WriteEncryptedPart()
 
 // ---- Glyph outlines -------------------------------------------------------------
 
+// A command's numbers and the command byte, written straight into the
+// charstring; in another mode the same room serves to gather them, handed to
+// the writer as one run.
+class CTTtoT1::CommandBytes {
+public:
+    explicit CommandBytes(Type1Writer& writer)
+        : output(writer), start(writer.CharStringRoom(kMostBytes)), end(start)
+    {
+    }
+    void Number(double value) { end = Type1Writer::EncodeNumber(Type1Writer::RealToNumber(value), end); }
+    void Put(uint8_t command)
+    {
+        *end++ = command;
+        if (output.GetMode() == Type1Writer::kCharString)
+            output.CharStringUsed(size_t(end - start));
+        else
+            output.PutBytes(start, size_t(end - start));
+    }
+
+private:
+    // Six numbers of five bytes at most, and the command.
+    static constexpr size_t kMostBytes = 6 * 5 + 1;
+    Type1Writer& output;
+    uint8_t* const start;
+    uint8_t* end;
+};
+
 void CTTtoT1::PutMove(const TTPoint& to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
+    CommandBytes command(*output);
     if (dx == 0.0) {
-        output->PutNumberReal(dy);
-        output->PutByte(kT1VMoveTo);
+        command.Number(dy);
+        command.Put(kT1VMoveTo);
     } else if (dy != 0.0) {
-        output->PutNumberReal(dx);
-        output->PutNumberReal(dy);
-        output->PutByte(kT1RMoveTo);
+        command.Number(dx);
+        command.Number(dy);
+        command.Put(kT1RMoveTo);
     } else {
-        output->PutNumberReal(dx);
-        output->PutByte(kT1HMoveTo);
+        command.Number(dx);
+        command.Put(kT1HMoveTo);
     }
     current = to;
 }
@@ -616,16 +718,17 @@ void CTTtoT1::PutLineTo(const TTPoint& to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
+    CommandBytes command(*output);
     if (dx == 0.0) {
-        output->PutNumberReal(dy);
-        output->PutByte(kT1VLineTo);
+        command.Number(dy);
+        command.Put(kT1VLineTo);
     } else if (dy != 0.0) {
-        output->PutNumberReal(dx);
-        output->PutNumberReal(dy);
-        output->PutByte(kT1RLineTo);
+        command.Number(dx);
+        command.Number(dy);
+        command.Put(kT1RLineTo);
     } else {
-        output->PutNumberReal(dx);
-        output->PutByte(kT1HLineTo);
+        command.Number(dx);
+        command.Put(kT1HLineTo);
     }
     current = to;
 }
@@ -638,26 +741,27 @@ void CTTtoT1::PutCurve(const TTPoint& control, const TTPoint& to)
     const TTPoint d1{c1.x - p0.x, c1.y - p0.y};
     const TTPoint d2{c2.x - c1.x, c2.y - c1.y};
     const TTPoint d3{to.x - c2.x, to.y - c2.y};
+    CommandBytes command(*output);
     if (d1.y == 0.0 && d3.x == 0.0) {
-        output->PutNumberReal(d1.x);
-        output->PutNumberReal(d2.x);
-        output->PutNumberReal(d2.y);
-        output->PutNumberReal(d3.y);
-        output->PutByte(kT1HVCurveTo);
+        command.Number(d1.x);
+        command.Number(d2.x);
+        command.Number(d2.y);
+        command.Number(d3.y);
+        command.Put(kT1HVCurveTo);
     } else if (d1.x != 0.0 || d3.y != 0.0) {
-        output->PutNumberReal(d1.x);
-        output->PutNumberReal(d1.y);
-        output->PutNumberReal(d2.x);
-        output->PutNumberReal(d2.y);
-        output->PutNumberReal(d3.x);
-        output->PutNumberReal(d3.y);
-        output->PutByte(kT1RRCurveTo);
+        command.Number(d1.x);
+        command.Number(d1.y);
+        command.Number(d2.x);
+        command.Number(d2.y);
+        command.Number(d3.x);
+        command.Number(d3.y);
+        command.Put(kT1RRCurveTo);
     } else {
-        output->PutNumberReal(d1.y);
-        output->PutNumberReal(d2.x);
-        output->PutNumberReal(d2.y);
-        output->PutNumberReal(d3.x);
-        output->PutByte(kT1VHCurveTo);
+        command.Number(d1.y);
+        command.Number(d2.x);
+        command.Number(d2.y);
+        command.Number(d3.x);
+        command.Put(kT1VHCurveTo);
     }
     current = to;
 }
@@ -737,7 +841,10 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
     // damage, found before the list is made rather than read to its end.
     if (uint32_t(contours) * 2 > glyphCursor.Remaining())
         return;
-    std::vector<uint16_t> endPoints(static_cast<size_t>(contours));
+    // The lists below are kept between glyphs: a font's glyphs are converted
+    // one after another, and only their sizes differ.
+    std::vector<uint16_t>& endPoints = glyphEndPoints;
+    endPoints.resize(static_cast<size_t>(contours));
     for (int16_t i = 0; i < contours; ++i)
         endPoints[size_t(i)] = glyphCursor.ReadU16();
     if (!glyphCursor.IsGood())
@@ -754,43 +861,53 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
     // read past them is damage, and a damaged glyph draws nothing.
     const uint8_t* data = glyphCursor.GetCurrent();
     const uint8_t* const dataEnd = data + glyphCursor.Remaining();
-    std::vector<uint8_t> flags;
-    flags.reserve(pointCount);
-    while (flags.size() < pointCount) {
+    // The loops below walk their lists by pointer: in an instrumented build
+    // an element found by its index costs several checks more than the next
+    // element of a walk.
+    std::vector<uint8_t>& flags = glyphFlags;
+    flags.resize(pointCount);
+    uint8_t* flagAt = flags.data();
+    uint8_t* const flagEnd = flagAt + pointCount;
+    // What the x and the y coordinates take, counted with the flags: the y
+    // coordinates follow the x ones, and both are then read in one walk.
+    size_t xBytes = 0;
+    size_t yBytes = 0;
+    while (flagAt != flagEnd) {
         if (data == dataEnd)
             return;
         const uint8_t flag = *data++;
-        flags.push_back(flag);
+        *flagAt++ = flag;
+        uint32_t copies = 0;
         if (flag & kTTRepeat) {
             if (data == dataEnd)
                 return;
             const uint32_t repeat = *data++;
-            const uint32_t room = pointCount - uint32_t(flags.size());
-            flags.insert(flags.end(), repeat < room ? repeat : room, flag);
+            const uint32_t room = uint32_t(flagEnd - flagAt);
+            copies = repeat < room ? repeat : room;
+            std::memset(flagAt, flag, copies);
+            flagAt += copies;
         }
+        xBytes += TTCoordinateBytes<kTTXShort, kTTXSame>(flag) * (1 + copies);
+        yBytes += TTCoordinateBytes<kTTYShort, kTTYSame>(flag) * (1 + copies);
     }
-    std::vector<TTPoint> points(pointCount);
-    const auto readCoordinates = [&](uint8_t shortBit, uint8_t sameBit, bool isX) {
-        int32_t value = 0;
-        for (uint32_t i = 0; i < pointCount; ++i) {
-            const uint8_t flag = flags[i];
-            if (flag & shortBit) {
-                if (data == dataEnd)
-                    return false;
-                const uint8_t delta = *data++;
-                value += (flag & sameBit) ? delta : -int32_t(delta);
-            } else if (!(flag & sameBit)) {
-                if (dataEnd - data < 2)
-                    return false;
-                value += int16_t(uint16_t(data[0] << 8 | data[1]));
-                data += 2;
-            }
-            (isX ? points[i].x : points[i].y) = double(value) + (isX ? offset.x : offset.y);
-        }
-        return true;
-    };
-    if (!readCoordinates(kTTXShort, kTTXSame, true) || !readCoordinates(kTTYShort, kTTYSame, false))
+    // Coordinates running past the glyph's bytes are damage: such a glyph
+    // draws nothing.
+    if (xBytes + yBytes > size_t(dataEnd - data))
         return;
+    std::vector<TTPoint>& points = glyphPoints;
+    points.resize(pointCount);
+    const uint8_t* xData = data;
+    const uint8_t* yData = data + xBytes;
+    int32_t x = 0;
+    int32_t y = 0;
+    const uint8_t* flagOf = flags.data();
+    for (TTPoint *point = points.data(), *const pointEnd = point + pointCount; point != pointEnd;
+         ++point, ++flagOf) {
+        x += TTCoordinateDelta<kTTXShort, kTTXSame>(*flagOf, xData);
+        y += TTCoordinateDelta<kTTYShort, kTTYSame>(*flagOf, yData);
+        const TTPoint at{double(x) + offset.x, double(y) + offset.y};
+        std::memcpy(point, &at, sizeof at);
+    }
 
     uint32_t first = 0;
     for (int16_t c = 0; c < contours; ++c) {
@@ -812,9 +929,11 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
         bool drawn = false;
         bool pending = false;
         TTPoint control;
-        for (uint32_t i = first; i <= last; ++i) {
-            const TTPoint& p = points[i];
-            if (onCurve(i)) {
+        const uint8_t* flagOf = flags.data() + first;
+        for (const TTPoint *point = points.data() + first, *const contourEnd = points.data() + last + 1;
+             point != contourEnd; ++point, ++flagOf) {
+            const TTPoint& p = *point;
+            if ((*flagOf & kTTOnCurve) != 0) {
                 if (!drawn)
                     PutMove(p);
                 else if (pending)

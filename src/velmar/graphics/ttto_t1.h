@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win32/wintypes.h"
@@ -78,8 +79,16 @@ public:
 
     // The device context the tables are read from; without one, the native
     // handle of the current graphics context is taken for each read.
-    void SetDeviceContext(HDC dc) { deviceContext = dc; }
-    void SetTableSource(TTTableSource source) { tableSource = std::move(source); }
+    void SetDeviceContext(HDC dc)
+    {
+        deviceContext = dc;
+        namesRead = false;
+    }
+    void SetTableSource(TTTableSource source)
+    {
+        tableSource = std::move(source);
+        namesRead = false;
+    }
 
     // Reads every table the conversion needs; false without 'head' or
     // 'cmap', or for a character map this converter cannot use (format 4).
@@ -109,7 +118,8 @@ public:
     bool LoadTable(const char tag[4]);
     const BigEndianCursor& GetCursor() const { return cursor; }
 
-    // Reads the 'name' table; false when it is missing or damaged.
+    // Reads the 'name' table; false when it is missing or damaged. The
+    // font program takes the records of the last reading.
     bool ReadNameTable();
     // The record of the name, once the table is read; false when none.
     bool FindNameRecord(uint16_t platform, uint16_t encoding, uint16_t language, uint16_t nameId,
@@ -119,6 +129,10 @@ public:
     bool GetPostScriptName(std::string* out);
 
 private:
+    bool ReadNameRecords();
+    // The names above without a copy; each ends with a zero after it.
+    std::string_view GlyphNameView(uint16_t glyph) const;
+    std::string_view GlyphNameViewOfCode(int32_t code) const;
     void ReadHead();
     void ReadMaxp();
     void ReadHhea();
@@ -131,6 +145,7 @@ private:
     void WriteClearPart();
     void WriteEncryptedPart();
     void WriteGlyphCharString(uint16_t glyph, const std::string& name);
+    class CommandBytes;
     void PutLine(const char* text);
     // Charstring commands from point p0 (the current point) on.
     void PutMove(const TTPoint& to);
@@ -157,7 +172,7 @@ private:
     int32_t ascender = 0;
     int32_t descender = 0;
     uint16_t numberOfHMetrics = 0;
-    // 'hmtx': advance and left side bearing per glyph
+    // 'hmtx': advance and left side bearing of each glyph the table reaches
     std::vector<uint16_t> advances;
     std::vector<int16_t> sideBearings;
     // 'loca'
@@ -172,6 +187,10 @@ private:
     std::vector<uint8_t> glyf;
     // The current point of the outline, carried across compound parts.
     TTPoint current;
+    // A simple glyph's end points, flags and points while it is converted.
+    std::vector<uint16_t> glyphEndPoints;
+    std::vector<uint8_t> glyphFlags;
+    std::vector<TTPoint> glyphPoints;
 
     std::vector<uint8_t> table;
     BigEndianCursor cursor;
@@ -179,4 +198,8 @@ private:
     uint16_t nameCount = 0;
     uint16_t nameStringOffset = 0;
     std::vector<TTNameRecord> names;
+    // Whether the records were read since the source was set, and whether
+    // that reading took the table whole.
+    bool namesRead = false;
+    bool namesWhole = false;
 };

@@ -1,5 +1,6 @@
 #include "velmar/placed/type1_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,50 @@ uint8_t Type1Encrypt(uint8_t plain, uint16_t& key)
     return cipher;
 }
 
+// Upper-case hex digit of a nibble, without a branch or a table.
+char Type1HexDigit(uint32_t nibble)
+{
+    return char('0' + nibble + (((9 - int32_t(nibble)) >> 8) & 7));
+}
+
+// Eight bytes a step, each block taken in and given out whole, the run
+// walked by pointer: a run's bytes are tens of thousands, and in an
+// instrumented build each separate load and store of a byte, or an element
+// found by its index, cost more than its encryption.
+void Type1EncryptRun(const uint8_t* in, uint8_t* out, size_t count, uint16_t& key)
+{
+    for (; count >= 8; count -= 8, in += 8, out += 8) {
+        uint8_t block[8];
+        std::memcpy(block, in, 8);
+        for (uint8_t& byte : block)
+            byte = Type1Encrypt(byte, key);
+        std::memcpy(out, block, 8);
+    }
+    for (; count > 0; --count)
+        *out++ = Type1Encrypt(*in++, key);
+}
+
+// The eexec encryption as two hex digits a byte, four bytes a step.
+void Type1EexecHexRun(const uint8_t* in, char* out, size_t count, uint16_t& key)
+{
+    for (; count >= 4; count -= 4, in += 4, out += 8) {
+        uint8_t block[4];
+        std::memcpy(block, in, 4);
+        char hex[8];
+        for (int32_t k = 0; k < 4; ++k) {
+            const uint8_t cipher = Type1Encrypt(block[k], key);
+            hex[2 * k] = Type1HexDigit(cipher >> 4);
+            hex[2 * k + 1] = Type1HexDigit(cipher & 0x0F);
+        }
+        std::memcpy(out, hex, 8);
+    }
+    for (; count > 0; --count) {
+        const uint8_t cipher = Type1Encrypt(*in++, key);
+        *out++ = Type1HexDigit(cipher >> 4);
+        *out++ = Type1HexDigit(cipher & 0x0F);
+    }
+}
+
 }  // namespace
 
 Type1Writer::Type1Writer(VELMARFILE* output) : file(output) {}
@@ -35,8 +80,30 @@ void Type1Writer::SetMode(int32_t newMode)
     mode = newMode;
     if (mode == kCharString) {
         charStringKey = kCharStringSeed;
-        charString.clear();
+        charStringLength = 0;
+        charStringEncrypted = 0;
     }
+}
+
+void Type1Writer::GrowCharString(size_t count)
+{
+    charString.resize(std::max(charString.size() * 2, charStringLength + count));
+}
+
+void Type1Writer::EncryptCharString() const
+{
+    if (charStringEncrypted >= charStringLength)
+        return;
+    uint8_t* pending = reinterpret_cast<uint8_t*>(charString.data()) + charStringEncrypted;
+    Type1EncryptRun(pending, pending, charStringLength - charStringEncrypted, charStringKey);
+    charStringEncrypted = charStringLength;
+}
+
+const std::vector<uint8_t>& Type1Writer::GetCharStringBuffer() const
+{
+    EncryptCharString();
+    charStringCopy.assign(charString.data(), charString.data() + charStringLength);
+    return charStringCopy;
 }
 
 void Type1Writer::Emit(uint8_t byte)
@@ -60,7 +127,8 @@ void Type1Writer::PutByte(uint8_t byte)
         break;
     }
     case kCharString:
-        charString.push_back(Type1Encrypt(byte, charStringKey));
+        *CharStringRoom(1) = byte;
+        CharStringUsed(1);
         break;
     default:
         break;
@@ -75,6 +143,12 @@ void Type1Writer::PutBytes(const uint8_t* bytes, size_t count)
     // tens of kilobytes, and appending it a byte (or a hex digit) at a time
     // cost more than its encryption. A file still takes them byte by byte,
     // so that its write errors stay where they were.
+    if (mode == kCharString) {
+        // A number or a command's bytes join the buffer in one piece.
+        std::memcpy(CharStringRoom(count), bytes, count);
+        CharStringUsed(count);
+        return;
+    }
     if (!sink || (mode != kPlain && mode != kEexec)) {
         for (size_t i = 0; i < count; ++i)
             PutByte(bytes[i]);
@@ -86,25 +160,13 @@ void Type1Writer::PutBytes(const uint8_t* bytes, size_t count)
     }
     const size_t at = sink->size();
     sink->resize(at + 2 * count);
-    char* out = sink->data() + at;
-    uint16_t key = eexecKey;
-    const auto put = [&key](uint8_t plain, char* hex) {
-        const uint8_t cipher = Type1Encrypt(plain, key);
-        hex[0] = kType1HexDigits[cipher >> 4];
-        hex[1] = kType1HexDigits[cipher & 0x0F];
-    };
-    // Four bytes a step: the loop's own test costs as much as a byte's
-    // encryption in an instrumented build.
-    size_t i = 0;
-    for (; count - i >= 4; i += 4, out += 8) {
-        put(bytes[i], out);
-        put(bytes[i + 1], out + 2);
-        put(bytes[i + 2], out + 4);
-        put(bytes[i + 3], out + 6);
-    }
-    for (; i < count; ++i, out += 2)
-        put(bytes[i], out);
-    eexecKey = key;
+    Type1EexecHexRun(bytes, sink->data() + at, count, eexecKey);
+}
+
+void Type1Writer::ReserveOutput(size_t bytes)
+{
+    if (sink)
+        sink->reserve(sink->size() + bytes);
 }
 
 void Type1Writer::PutText(const char* text, int32_t length)
@@ -115,48 +177,63 @@ void Type1Writer::PutText(const char* text, int32_t length)
     PutBytes(reinterpret_cast<const uint8_t*>(text), count);
 }
 
-void Type1Writer::PutNumber(int16_t value)
+uint8_t* Type1Writer::EncodeNumber(int16_t value, uint8_t* out)
 {
     const int32_t v = value;
-    if (v >= -107 && v <= 107) {
-        PutByte(uint8_t(v + 139));
-    } else if (v >= 108 && v <= 1131) {
-        const int32_t b0 = (v - 108) / 256 + 247;
-        PutByte(uint8_t(b0));
-        PutByte(uint8_t((v - 108) - (b0 - 247) * 256));
-    } else if (v >= -1131 && v <= -108) {
-        const int32_t b0 = (-v - 108) / 256 + 251;
-        PutByte(uint8_t(b0));
-        PutByte(uint8_t((-v - 108) - (b0 - 251) * 256));
-    } else {
-        // The five-byte form holds every 16-bit value, the extremes too, so
-        // that no number of a charstring is ever dropped.
-        const uint32_t bits = uint32_t(v);
-        PutByte(255);
-        PutByte(uint8_t(bits >> 24));
-        PutByte(uint8_t(bits >> 16));
-        PutByte(uint8_t(bits >> 8));
-        PutByte(uint8_t(bits));
+    // Each range in one unsigned test: -107..107, 108..1131, -1131..-108.
+    if (uint32_t(v + 107) <= 214u) {
+        *out = uint8_t(v + 139);
+        return out + 1;
     }
+    if (uint32_t(v - 108) <= 1023u) {
+        const int32_t b0 = (v - 108) / 256 + 247;
+        out[0] = uint8_t(b0);
+        out[1] = uint8_t((v - 108) - (b0 - 247) * 256);
+        return out + 2;
+    }
+    if (uint32_t(-v - 108) <= 1023u) {
+        const int32_t b0 = (-v - 108) / 256 + 251;
+        out[0] = uint8_t(b0);
+        out[1] = uint8_t((-v - 108) - (b0 - 251) * 256);
+        return out + 2;
+    }
+    // The five-byte form holds every 16-bit value, the extremes too, so
+    // that no number of a charstring is ever dropped.
+    const uint32_t bits = uint32_t(v);
+    out[0] = 255;
+    out[1] = uint8_t(bits >> 24);
+    out[2] = uint8_t(bits >> 16);
+    out[3] = uint8_t(bits >> 8);
+    out[4] = uint8_t(bits);
+    return out + 5;
+}
+
+int16_t Type1Writer::RealToNumber(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    // Coordinates are small whole numbers: the low 16 bits of the integer
+    // are the wrap below, without a division in floating point. The
+    // conversion truncates toward zero by itself, and from 2^52 on every
+    // double is whole, so the value is tested as its truncation would be.
+    if (value > -kType1ExactIntegerLimit && value < kType1ExactIntegerLimit)
+        return int16_t(uint16_t(int64_t(value)));
+    const double truncated = std::trunc(value);
+    // Out-of-range values wrap as a 16-bit conversion would, without the
+    // undefined behaviour of converting a double that does not fit.
+    const double wrapped = std::fmod(truncated, 65536.0);
+    return int16_t(uint16_t(int32_t(wrapped < 0 ? wrapped + 65536.0 : wrapped)));
+}
+
+void Type1Writer::PutNumber(int16_t value)
+{
+    uint8_t bytes[5];
+    PutBytes(bytes, size_t(EncodeNumber(value, bytes) - bytes));
 }
 
 void Type1Writer::PutNumberReal(double value)
 {
-    if (!std::isfinite(value)) {
-        PutNumber(0);
-        return;
-    }
-    const double truncated = std::trunc(value);
-    // Coordinates are small whole numbers: the low 16 bits of the integer
-    // are the wrap below, without a division in floating point.
-    if (truncated > -kType1ExactIntegerLimit && truncated < kType1ExactIntegerLimit) {
-        PutNumber(int16_t(uint16_t(int64_t(truncated))));
-        return;
-    }
-    // Out-of-range values wrap as a 16-bit conversion would, without the
-    // undefined behaviour of converting a double that does not fit.
-    const double wrapped = std::fmod(truncated, 65536.0);
-    PutNumber(int16_t(uint16_t(int32_t(wrapped < 0 ? wrapped + 65536.0 : wrapped))));
+    PutNumber(RealToNumber(value));
 }
 
 void Type1Writer::WriteCharString(const char* name)
@@ -167,8 +244,9 @@ void Type1Writer::WriteCharString(const char* name)
     PutByte(' ');
     // Room for every length a buffer can have, however long the charstring.
     char length[32];
-    std::snprintf(length, sizeof length, " %zu RD ", charString.size());
+    EncryptCharString();
+    std::snprintf(length, sizeof length, " %zu RD ", charStringLength);
     PutText(length);
-    PutBytes(charString.data(), charString.size());
+    PutBytes(reinterpret_cast<const uint8_t*>(charString.data()), charStringLength);
     PutText(" ND\n");
 }

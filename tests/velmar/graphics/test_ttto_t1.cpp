@@ -3,6 +3,7 @@
 // tables, and a whole conversion of the program's music font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -633,6 +634,43 @@ TEST(TrueTypeToType1, AContourCountTheGlyphCannotHoldDrawsOnlyTheWidth)
     const std::string plain = EexecPlain(Convert(font));
     EXPECT_EQ(CountOf(plain, "/.null "), 1);
     EXPECT_NE(plain.find("mark currentfile closefile\n"), std::string::npos);
+}
+
+TEST(TrueTypeToType1, GlyphsPastTheMetricsTableHaveNoWidth)
+{
+    TestFont font = MakeFont({TestGlyph{}, Square(), Square()});
+    // The font claims every glyph number; its metrics reach glyph 1 only:
+    // one whole entry, then the bearing of glyph 1.
+    Bytes& maxp = font.tables["maxp"];
+    maxp[4] = 0xFF;
+    maxp[5] = 0xFF;
+    Bytes& hhea = font.tables["hhea"];
+    hhea[hhea.size() - 2] = 0;
+    hhea[hhea.size() - 1] = 1;
+    Bytes hmtx;
+    PutU16(hmtx, 300);
+    PutU16(hmtx, 5);
+    PutU16(hmtx, 7);
+    font.tables["hmtx"] = hmtx;
+    uint8_t map[256] = {};
+    map[65] = 1;
+    font.tables["cmap"] = Cmap(1, 0, Format0(map));
+    CTTtoT1 converter;
+    converter.SetTableSource(font.Source());
+    ASSERT_TRUE(converter.ReadTables());
+    EXPECT_EQ(converter.GetGlyphCount(), 65535);
+    std::string unused;
+    Type1Writer writer(&unused);
+    converter.SetOutputStream(&writer);
+    const auto hsbw = [&](uint16_t glyph) {
+        writer.SetMode(Type1Writer::kCharString);
+        converter.ConvertGlyph(glyph, nullptr);
+        const std::vector<uint8_t> plain = DecryptCharString(writer.GetCharStringBuffer());
+        return std::vector<uint8_t>(plain.begin(), plain.begin() + std::min<long>(long(plain.size()), 4));
+    };
+    EXPECT_EQ(hsbw(0), (std::vector<uint8_t>{144, 247, 192, 13}));  // bearing 5, advance 300
+    EXPECT_EQ(hsbw(1), (std::vector<uint8_t>{146, 247, 192, 13}));  // bearing 7, the last advance
+    EXPECT_EQ(hsbw(2), (std::vector<uint8_t>{139, 139, 13, 139}));  // none: 0 and 0, then its outline
 }
 
 TEST(TrueTypeToType1, WithoutAMapOnlyTheFirst256GlyphsAreWritten)
