@@ -213,6 +213,17 @@ void StoreFewRecords()
     StoreOwnLayoutKinds(entry);
 }
 
+// How often the options were loaded through the document hooks while a
+// SetUpDocument undoes an input's edits (an undone option edit reloads them).
+int32_t OptionLoadsDuringUndo = 0;
+void (*OptionLoadsOfTheProgram)() = nullptr;
+
+void LoadOptionsCounted()
+{
+    ++OptionLoadsDuringUndo;
+    OptionLoadsOfTheProgram();
+}
+
 // The most changes an input's undo takes back before the next input is given
 // a new document instead.
 constexpr int32_t kMostChangesWorthUndoing = 64;
@@ -326,8 +337,20 @@ public:
             StvClearMessageBoxScript();
             return;
         }
-        while (UndoLastTransaction()) {
+        // Whether the last step undone, after which the records are the
+        // set-up's, reloaded the options itself.
+        bool reloadedAtTheEnd = false;
+        void (*&loadOptions)() = GetDocumentHooks().loadOptions;
+        OptionLoadsOfTheProgram = loadOptions;
+        if (loadOptions)
+            loadOptions = LoadOptionsCounted;
+        for (;;) {
+            OptionLoadsDuringUndo = 0;
+            if (!UndoLastTransaction())
+                break;
+            reloadedAtTheEnd = OptionLoadsDuringUndo != 0;
         }
+        loadOptions = OptionLoadsOfTheProgram;
         ClearAllUndoHistories();
         // Undo takes back records, not everything a change made for them (a
         // cmper of a per-part kind stays held once a part's list was made
@@ -339,8 +362,9 @@ public:
         SetDocumentRecord(row, number);
         // The option globals as the set-up's records hold them, as undoing
         // an option edit reloads them: an input that kept no edit left the
-        // records as they were, and whatever it read of them is the set-up's.
-        if (changed && GetDocumentHooks().loadOptions)
+        // records as they were, and whatever it read of them is the set-up's;
+        // an undo that ended with the reload needs none.
+        if (changed && !reloadedAtTheEnd && GetDocumentHooks().loadOptions)
             GetDocumentHooks().loadOptions();
         StvClearMessageBoxLog();
         StvClearMessageBoxScript();
