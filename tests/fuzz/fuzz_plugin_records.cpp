@@ -357,6 +357,12 @@ public:
         // under it): a store that differs from the set-up's in any figure is
         // not used again, and the next input gets a new document.
         back = StoreFigures::OfCurrentDocument() == figures;
+        if (!back) {
+            // Closed before the next input as it is, as a fresh one would be.
+            StvClearMessageBoxLog();
+            StvClearMessageBoxScript();
+            return;
+        }
         // The set-up kept no file: every kept file is the input's.
         DeleteKeptFilesOfDocument(number);
         SetDocumentRecord(row, number);
