@@ -8,9 +8,22 @@
 // program's new document stores. Nothing may be read or
 // written outside the key and the buffer, and a failed call leaves the key
 // alone.
+//
+// Making the document and its records is most of an input's work, so the
+// document is kept for the next input whenever that input finds it as a new
+// one would be: the plug-in's edits are undone, the history they left is
+// dropped, and the document's row, option globals, default fonts, selection
+// and message boxes are put back as they were when the set-up ended. When
+// the record store's figures show that something besides the records stayed
+// (undo takes back records, not every row or block made for them), the next
+// input gets a new document instead.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "fuzz_support.h"
@@ -19,9 +32,19 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/db/record_access_files.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/db/record_access_undo.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_hooks.h"
+#include "velmar/db/document_table.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/edoc_rec.h"
+#include "velmar/db/file_list.h"
+#include "velmar/options/default_font_table.h"
+#include "win32/winuser.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/entry/tentry.h"
@@ -190,6 +213,190 @@ void StoreFewRecords()
     StoreOwnLayoutKinds(entry);
 }
 
+// How often the options were loaded through the document hooks while a
+// SetUpDocument undoes an input's edits (an undone option edit reloads them).
+int32_t OptionLoadsDuringUndo = 0;
+void (*OptionLoadsOfTheProgram)() = nullptr;
+
+void LoadOptionsCounted()
+{
+    ++OptionLoadsDuringUndo;
+    OptionLoadsOfTheProgram();
+}
+
+// The most changes an input's undo takes back before the next input is given
+// a new document instead.
+constexpr int32_t kMostChangesWorthUndoing = 64;
+
+// What the record store's own statistics say of each record list (the undo
+// history apart): the bytes it takes and, for the lists quick to count, the
+// objects it holds. A number, cmper, row or block an input left behind, even
+// empty, takes bytes of its own (the records themselves are undo's to bring
+// back); the tag lists, whose every walk visits each manager, are only
+// measured.
+struct StoreFigures {
+    int32_t figures[6][2] = {};
+
+    static StoreFigures OfCurrentDocument()
+    {
+        StoreFigures result;
+        const eDocRec* doc = GetDocumentList().GetCurrentDocRec();
+        if (!doc)
+            return result;
+        int i = 0;
+        const auto take = [&result, &i](const auto& list, bool count) {
+            result.figures[i][0] = list.GetMemorySize();
+            result.figures[i][1] = count ? list.CountObjects() : 0;
+            ++i;
+        };
+        take(doc->GetOtherTagList(), false);
+        take(doc->GetDetailTagList(), false);
+        take(doc->GetEntryRecordList(), true);
+        take(doc->GetTextTagList(), true);
+        take(doc->GetGraphicList(), true);
+        take(doc->GetPresetList(), true);
+        return result;
+    }
+    bool operator==(const StoreFigures& other) const
+    {
+        return std::memcmp(figures, other.figures, sizeof figures) == 0;
+    }
+};
+
+// The set-up document, made for an input run when there is none and kept
+// for the inputs after it as long as each input's undo brings it back.
+class SetUpDocument {
+public:
+    SetUpDocument()
+    {
+        {
+            // The records are there before the plug-in runs, as those of a
+            // file opened: the open keeps no history of them. A document
+            // holds its option records, as the program's new document
+            // stores them.
+            const stv_fuzz::UndoRecordingOff undoOff;
+            StoreFewRecords();
+            SaveDocumentOptions();
+        }
+        number = CurrentDocumentNumber;
+        GetDocumentRecord(row, number);
+        figures = StoreFigures::OfCurrentDocument();
+        std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(fonts));
+        VELMARFILE listed;
+        uint16_t id = 0;
+        const bool namesFiles = NextGraphicFile(&listed, &id) || (id = 0, NextPresetFile(&listed, &id));
+        // The bringing back deletes every file and history an input leaves:
+        // a set-up with its own would lose them, and every input after the
+        // first would run on something else.
+        if (namesFiles || GetLastUndoTransactionNumber() != 0) {
+            std::fprintf(stderr, "fuzz harness: the set-up document names files or keeps a history\n");
+            std::abort();
+        }
+    }
+    SetUpDocument(const SetUpDocument&) = delete;
+    SetUpDocument& operator=(const SetUpDocument&) = delete;
+
+    // Whether the last input left the record store as the set-up made it,
+    // and nothing since made another document current (as another harness
+    // run in the same process does).
+    bool IsBack() const { return back && CurrentDocumentNumber == number; }
+
+    // What a fresh document would give the input besides its records.
+    void BeginInput()
+    {
+        back = false;
+        StvClearMessageBoxLog();
+        StvClearMessageBoxScript();
+        std::copy(std::begin(fonts), std::end(fonts), std::begin(DefaultFonts));
+        if (GetDocumentHooks().restoreSelection)
+            GetDocumentHooks().restoreSelection(row);
+    }
+
+    // Back to the state the set-up left.
+    void EndInput()
+    {
+        // The files the lists merely name go, as a close deletes them.
+        VELMARFILE kept;
+        uint16_t id = 0;
+        while (NextGraphicFile(&kept, &id)) {
+            if (!IsKeptFileOf(kept.GetPath(), number))
+                kept.Delete();
+        }
+        id = 0;
+        while (NextPresetFile(&kept, &id)) {
+            if (!IsKeptFileOf(kept.GetPath(), number))
+                kept.Delete();
+        }
+        const bool changed = GetLastUndoTransactionNumber() != 0;
+        // Undoing many changes costs more than a new document (a run of
+        // created incidents goes one at a time): such an input leaves the
+        // document to be closed as it is, as a fresh one would be.
+        const eDocRec* doc = GetDocumentList().GetCurrentDocRec();
+        if (!doc || doc->GetUndoTransactionList().CountRecords() > kMostChangesWorthUndoing) {
+            StvClearMessageBoxLog();
+            StvClearMessageBoxScript();
+            return;
+        }
+        // Whether the last step undone, after which the records are the
+        // set-up's, reloaded the options itself.
+        bool reloadedAtTheEnd = false;
+        void (*&loadOptions)() = GetDocumentHooks().loadOptions;
+        OptionLoadsOfTheProgram = loadOptions;
+        if (loadOptions)
+            loadOptions = LoadOptionsCounted;
+        for (;;) {
+            OptionLoadsDuringUndo = 0;
+            if (!UndoLastTransaction())
+                break;
+            reloadedAtTheEnd = OptionLoadsDuringUndo != 0;
+        }
+        loadOptions = OptionLoadsOfTheProgram;
+        ClearAllUndoHistories();
+        // Undo takes back records, not everything a change made for them (a
+        // cmper of a per-part kind stays held once a part's list was made
+        // under it): a store that differs from the set-up's in any figure is
+        // not used again, and the next input gets a new document.
+        back = StoreFigures::OfCurrentDocument() == figures;
+        if (!back) {
+            // Closed before the next input as it is, as a fresh one would be.
+            StvClearMessageBoxLog();
+            StvClearMessageBoxScript();
+            return;
+        }
+        // The set-up kept no file: every kept file is the input's.
+        DeleteKeptFilesOfDocument(number);
+        SetDocumentRecord(row, number);
+        // The option globals as the set-up's records hold them, as undoing
+        // an option edit reloads them: an input that kept no edit left the
+        // records as they were, and whatever it read of them is the set-up's;
+        // an undo that ended with the reload needs none.
+        if (changed && !reloadedAtTheEnd && GetDocumentHooks().loadOptions)
+            GetDocumentHooks().loadOptions();
+        StvClearMessageBoxLog();
+        StvClearMessageBoxScript();
+    }
+
+private:
+    stv_fuzz::ScratchDocument document;
+    int16_t number = 0;
+    EDOCREC row;
+    StoreFigures figures;
+    FONTSPEC fonts[kDefaultFontCount] = {};
+    bool back = true;
+};
+
+// One input on the set-up document: it ends with the document brought back.
+class InputRun {
+public:
+    explicit InputRun(SetUpDocument& document) : document(document) { document.BeginInput(); }
+    ~InputRun() { document.EndInput(); }
+    InputRun(const InputRun&) = delete;
+    InputRun& operator=(const InputRun&) = delete;
+
+private:
+    SetUpDocument& document;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -211,17 +418,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The input's bytes alone turn it away, so the document is made only
     // for an input that is run.
     stv_fuzz::PrepareProcess();
-    stv_fuzz::ScratchDocument document;
-    if (!document.IsOpen())
-        return 0;
-    {
-        // The records are there before the plug-in runs, as those of a file
-        // opened: the open keeps no history of them. A document holds its
-        // option records, as the program's new document stores them.
-        const stv_fuzz::UndoRecordingOff undoOff;
-        StoreFewRecords();
-        SaveDocumentOptions();
+    // The last one stays open until the process ends: closed at exit, it
+    // would close after the engine's own statics it reaches are gone.
+    static SetUpDocument* document = nullptr;
+    if (document && !document->IsBack()) {
+        delete document;
+        document = nullptr;
     }
+    if (!document)
+        document = new SetUpDocument;
+    const InputRun run(*document);
     uint32_t version = 0;
     std::memcpy(&version, data + 13, 4);
     const size_t bytes = size - kHeaderBytes;
