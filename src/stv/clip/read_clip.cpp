@@ -191,7 +191,10 @@ int32_t PasteWholeMeasures(LIBFILE& file, EREGION& destination, const EREGION& s
     const int16_t endMeasure = destination.GetEndMeas();
     int16_t sourceMeasure = source.GetStartMeas();
     TGRAF pastedFrame;  // lent to each frame's paste, renewed after it
-    for (int16_t measure = destination.GetStartMeas(); measure <= endMeasure; ++measure, ++sourceMeasure) {
+    // Measures are counted in 32 bits here and below: a 16-bit count would
+    // wrap past measure 32767 and never end.
+    for (int32_t at = destination.GetStartMeas(); at <= endMeasure; ++at, ++sourceMeasure) {
+        const int16_t measure = int16_t(at);
         StepBusyCursor(0);
         PasteClipMeasureData(file, sourceMeasure, measure, source, destination, cancelled, options, true);
         if (changed)
@@ -484,8 +487,8 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
         // collects anything: the region a clip names may run to thousands
         // of measures that hold nothing.
         bool clipEnded = false;
-        for (int16_t measure = destination.GetStartMeas(); measure <= destination.GetEndMeas() && !clipEnded;
-             ++measure) {
+        for (int32_t at = destination.GetStartMeas(); at <= destination.GetEndMeas() && !clipEnded; ++at) {
+            const int16_t measure = int16_t(at);
             for (int16_t layer = 0; layer < kPasteLayers; ++layer) {
                 int32_t status = SkipClipPacketsUntil(file, kEntryDataType, 0, 0);
                 if (status != 0)
@@ -623,8 +626,9 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
     const Rewind beforeItems = Remember(file);
     GoBack(file, start);
     int16_t sourceMeasure = source.GetStartMeas();
-    for (int16_t measure = destination.GetStartMeas();
-         measure <= destination.GetEndMeas() && measure <= GetMeasureCount(); ++measure, ++sourceMeasure) {
+    for (int32_t at = destination.GetStartMeas(); at <= destination.GetEndMeas() && at <= GetMeasureCount();
+         ++at, ++sourceMeasure) {
+        const int16_t measure = int16_t(at);
         StepBusyCursor(0);
         if (SkipClipPacketsUntil(file, kMspecLibType, 0, 0) != 0)
             break;

@@ -29,8 +29,10 @@ void ForEachStaffMeasure(const EREGION& region, Visit visit)
         const int16_t staff = GetInstFromSlot(region.GetIUList(), slot);
         if (staff <= 0)
             continue;
-        for (int16_t measure = region.GetStartMeas(); measure <= last; ++measure)
-            visit(staff, measure);
+        // Counted in 32 bits: a 16-bit count would wrap past measure 32767
+        // and never end.
+        for (int32_t measure = region.GetStartMeas(); measure <= last; ++measure)
+            visit(staff, int16_t(measure));
     }
 }
 

@@ -303,11 +303,14 @@ namespace {
 // measures it now reaches gain one; a mark that stays keeps its centre shape.
 void RemarkShapeSpan(int16_t shape, int16_t oldFirst, int16_t oldLast, int16_t newFirst, int16_t newLast)
 {
-    for (int16_t m = oldFirst; m <= oldLast; ++m) {
+    // Counted in 32 bits, so that a span ending at measure 32767 ends.
+    for (int32_t at = oldFirst; at <= oldLast; ++at) {
+        const int16_t m = int16_t(at);
         if (m < newFirst || m > newLast)
             DeleteSmartShapeMeasMarks(shape, m);
     }
-    for (int16_t m = newFirst; m <= newLast; ++m) {
+    for (int32_t at = newFirst; at <= newLast; ++at) {
+        const int16_t m = int16_t(at);
         SmartShapeMeasMark found;
         if (FindMeasMarkInci(shape, m, &found) >= 0)
             continue;

@@ -228,7 +228,9 @@ bool ApplyToStaff(const EREGION& region, int16_t staff, const Placement& p, int1
     int16_t stopped = int16_t(lastMeasure + 1);
     if (carry) {
         const int16_t last = p.mode == kClefChangeRegionOnly ? std::min(endMeas, lastMeasure) : lastMeasure;
-        for (int16_t m = int16_t(startMeas + 1); m <= last; ++m) {
+        // Counted in 32 bits, so that a carry to measure 32767 ends.
+        for (int32_t at = int32_t(startMeas) + 1; at <= last; ++at) {
+            const int16_t m = int16_t(at);
             GFHOLD next;
             if (!next.Load(ustaff, uint16_t(m)))
                 continue;
@@ -431,7 +433,10 @@ bool CollectClefChanges(const EREGION& region, ClefChangeList* out, bool withSta
             out->Add(change);
             previous = change.entry.clef;
         }
-        for (int16_t m = startMeas; m <= endMeas; ++m) {
+        // Counted in 32 bits: a 16-bit count would wrap past measure 32767
+        // and never end.
+        for (int32_t at = startMeas; at <= endMeas; ++at) {
+            const int16_t m = int16_t(at);
             GFHOLD holder;
             if (!holder.Load(uint16_t(staff), uint16_t(m)))
                 continue;

@@ -191,7 +191,9 @@ bool DeleteFillersInRegion(const EREGION& region, uint16_t mark)
 {
     bool any = false;
     ForEachRegionStaff(region, [&](int16_t staff) {
-        for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
+        // Counted in 32 bits, so that a region ending at measure 32767 ends.
+        for (int32_t at = region.GetStartMeas(); at <= region.GetEndMeas(); ++at) {
+            const int16_t m = int16_t(at);
             for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
                 TGRAF frame;
                 GFHOLD holder;
@@ -256,7 +258,10 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
     // makes temporary entries, so the frame carries nothing else over.
     TGRAF frame;
     ScratchBeats signature;
-    for (int16_t m = first; m <= last; ++m) {
+    // Counted in 32 bits: a 16-bit count would wrap past measure 32767 to a
+    // negative measure (and a place before the list of later frames).
+    for (int32_t at = first; at <= last; ++at) {
+        const int16_t m = int16_t(at);
         GFHOLD holder;
         bool holderPending = false;
         if (!holder.Load(kPlaceholderStaff, uint16_t(m))) {

@@ -97,8 +97,8 @@ int16_t InsertMeasureRecords(int16_t count, int16_t position)
         return 0;
     // Inserting at 1 moved the first measure up: it is the template now.
     const int16_t source = at == 1 && templ != 0 ? int16_t(at + added) : templ;
-    for (int16_t j = at; j < at + added && source != 0; ++j)
-        CopyMeasureSpec(source, j);
+    for (int32_t j = at; j < at + added && source != 0; ++j)
+        CopyMeasureSpec(source, int16_t(j));
     ShiftGroupMeasures(at > last ? int16_t(0) : at, true, added);
     RefreshViewAfterChange(kRefreshLayout);
     return at;
@@ -113,7 +113,10 @@ void EnsureMeasureCount(int16_t count)
 
 void CarryIndependentSignatures(int16_t first, int16_t last)
 {
-    for (int16_t i = first; i <= last; ++i) {
+    // Measures are counted in 32 bits here and below: a 16-bit count would
+    // wrap past measure 32767 and never end.
+    for (int32_t at = first; at <= last; ++at) {
+        const int16_t i = int16_t(at);
         MSPEC spec;
         if (!spec.Load(i))
             continue;
@@ -165,7 +168,8 @@ bool InitInsertedMeasures(const EREGION& region, bool allStaves)
         CleanTemplate(templ);
     else
         templ.ResetToDefaults();
-    for (int16_t j = first; j <= last; ++j) {
+    for (int32_t at = first; at <= last; ++at) {
+        const int16_t j = int16_t(at);
         if (templNumber != 0 && j != templNumber)
             CopyMeasureSpec(templNumber, j);
         MSPEC spec;
@@ -191,7 +195,8 @@ bool InitInsertedMeasures(const EREGION& region, bool allStaves)
     }
     CarryIndependentSignatures(first, last);
     bool ok = true;
-    for (int16_t k = first; k <= last; ++k) {
+    for (int32_t at = first; at <= last; ++at) {
+        const int16_t k = int16_t(at);
         if (!session.Step(kBreakOnKey, 1, 0, k, -1)) {
             ok = false;
             break;

@@ -39,6 +39,8 @@
 namespace {
 
 constexpr int16_t kWholeRestDuration = 4096;
+// Measure numbers are 16 bits: no measure comes after this one.
+constexpr int32_t kRebarLastMeasure = 0x7FFF;
 constexpr uint16_t kSharedFramesInRegion = 0x8000;
 
 bool SameTimeSig(const TIMESIG& a, const TIMESIG& b)
@@ -327,7 +329,7 @@ void ExtendRegionForRebar(EREGION& region, uint16_t stopFlags)
     region.SetEndMeas(end);
 }
 
-int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t layer, TGRAF& pool, TGRAF& frame,
+int32_t FlushMeasures(int16_t staff, int16_t input, int32_t output, int16_t layer, TGRAF& pool, TGRAF& frame,
                       bool flushAll, const RebarOptions& options, int32_t minimumFirstCapacity)
 {
     frame.Empty();
@@ -335,13 +337,17 @@ int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t laye
         return output;
     pool.CalcElapsedAndDurations(0);
     int32_t remaining = pool.GetDuration();
-    int32_t capacity = std::max(CutCapacity(staff, output), minimumFirstCapacity);
-    int16_t o = output;
+    int32_t capacity = std::max(CutCapacity(staff, int16_t(output)), minimumFirstCapacity);
+    // The next output measure may be the one after measure 32767: it is
+    // counted in 32 bits, so that writing the last measure a score can have
+    // ends the turn instead of stepping to a negative measure.
+    int32_t o = output;
     // The signature a later measure's capacity was read from: nothing the
     // turn does in between writes a measure or a signature, so the turn
     // that writes the measure takes it as it is.
     std::optional<TIMESIG> nextTimeSig;
     while (CountRealEntries(pool) > 0 && input >= o && (flushAll || remaining >= capacity)) {
+        const int16_t measure = int16_t(o);
         // A time signature without duration holds nothing: the turn writes
         // nothing and the caller stops.
         if (capacity <= 0)
@@ -363,17 +369,17 @@ int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t laye
             frame.AppendEntryCopy(*pool.GetEntry(i));
         frame.hasSplitSources = pool.hasSplitSources;
         frame.CalcElapsedAndDurations(0);
-        const TIMESIG timeSig = nextTimeSig ? *nextTimeSig : StaffMeasureTimeSig(staff, o);
-        const KeySpec key(staff, o);
-        frame.ReduceEntries(true, 0, timeSig, options.reduceOption1, options.reduceOption2, false, &key, staff, o, 0,
+        const TIMESIG timeSig = nextTimeSig ? *nextTimeSig : StaffMeasureTimeSig(staff, measure);
+        const KeySpec key(staff, measure);
+        frame.ReduceEntries(true, 0, timeSig, options.reduceOption1, options.reduceOption2, false, &key, staff, measure, 0,
                             INT_MAX, false, options.reduceOption3);
         GFHOLD holder;
-        const bool haveHolder = holder.Load(uint16_t(staff), uint16_t(o));
+        const bool haveHolder = holder.Load(uint16_t(staff), uint16_t(measure));
         if (!haveHolder)
-            holder.clef = GetClefAtPosition(staff, o, 0);
+            holder.clef = GetClefAtPosition(staff, measure, 0);
         if (options.trackClefs)
             TrackFrameClefs(holder, frame);
-        LogSmartShapeEnds(frame, o);
+        LogSmartShapeEnds(frame, measure);
         if (options.recalculateAccidentals)
             frame.CalcAccidentals(&key);
         if (wholeRest && CountRealEntries(frame) > 0) {
@@ -382,16 +388,16 @@ int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t laye
                 frame.DeleteEntry(1, true, true, false);
             frame.GetEntry(0)->notatedDuration = kWholeRestDuration;
         }
-        SaveTGF(&frame, staff, o, layer, &holder, 0, false, false, 0);
+        SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
         pool.RemoveEntries(0, written);
         pool.CalcElapsedAndDurations(0);
         remaining = pool.GetDuration();
         frame.Empty();
         ++o;
         MSPEC next;
-        if (!next.Load(o))
+        if (o > kRebarLastMeasure || !next.Load(int16_t(o)))
             break;
-        nextTimeSig = StaffMeasureTimeSig(staff, o);
+        nextTimeSig = StaffMeasureTimeSig(staff, int16_t(o));
         capacity = nextTimeSig->GetMeasureDuration();
         if (capacity <= 0)
             break;
@@ -403,14 +409,17 @@ int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t laye
 int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, int16_t last, int16_t layer,
                    const RebarOptions& options, TGRAF* reusedPool, TGRAF* reusedFrame)
 {
-    int16_t out = first;
+    int32_t out = first;
     const bool lent = reusedPool && reusedFrame;
     LentOrOwnFrame lentPool(lent ? reusedPool : nullptr);
     TGRAF& pool = lentPool.Frame();
     LentOrOwnFrame lentFrame(lent ? reusedFrame : nullptr);
     TGRAF& frame = lentFrame.Frame();
     bool offsetSwitch = false;
-    for (int16_t m = first; m <= last; ++m) {
+    // Counted in 32 bits: a region that ends at measure 32767 would wrap a
+    // 16-bit count to a negative measure and never end.
+    for (int32_t at = first; at <= last; ++at) {
+        const int16_t m = int16_t(at);
         frame.Empty();
         GFHOLD holder;
         const uint16_t frameId = frame.LoadLayerFrame(uint16_t(staff), uint16_t(m), layer, true, &holder, false,
@@ -457,12 +466,13 @@ int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, in
     overflow.reduceOption1 = true;
     overflow.reduceOption2 = true;
     while (CountRealEntries(pool) > 0) {
-        const int16_t keeper = std::max(first, int16_t(out - 1));
-        if (out > last && !InsertMeasures(1, out, true)) {
+        const int16_t keeper = int16_t(std::max<int32_t>(first, out - 1));
+        // Past the last measure a score can have, no measure is added.
+        if (out > last && (out > kRebarLastMeasure || !InsertMeasures(1, int16_t(out), true))) {
             KeepLeftOver(staff, keeper, layer, pool);
             return -1;
         }
-        const int16_t next = FlushMeasures(staff, out, out, layer, pool, frame, true, overflow, 0);
+        const int32_t next = FlushMeasures(staff, int16_t(out), out, layer, pool, frame, true, overflow, 0);
         // A turn that writes nothing would insert measures without end.
         if (next == out) {
             KeepLeftOver(staff, keeper, layer, pool);
@@ -472,7 +482,7 @@ int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, in
     }
     if (out - 1 >= first)
         PadLayerOfMeasure(staff, int16_t(out - 1), layer, true);
-    return std::max(last, int16_t(out - 1));
+    return int16_t(std::max<int32_t>(last, out - 1));
 }
 
 bool RebeamRegion(const EREGION& region, const int16_t* pattern, uint16_t layers)
@@ -493,7 +503,9 @@ bool RebeamRegion(const EREGION& region, const int16_t* pattern, uint16_t layers
             break;
         if (item.IsNonStaffSlot())
             continue;
-        for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
+        // Counted in 32 bits, so that a region ending at measure 32767 ends.
+        for (int32_t at = region.GetStartMeas(); at <= region.GetEndMeas(); ++at) {
+            const int16_t m = int16_t(at);
             // The measure's holder names its layers' frames: a layer without
             // one loads nothing. Saving a layer changes only that layer's
             // frame in the holder, so what the holder said of the others

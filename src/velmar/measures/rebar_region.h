@@ -68,8 +68,9 @@ void ExtendRegionForRebar(EREGION& region, uint16_t stopFlags);
 int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, int16_t last, int16_t layer,
                    const RebarOptions& options, TGRAF* reusedPool = nullptr, TGRAF* reusedFrame = nullptr);
 // Writes full measures from the pool from `output` on while they are not
-// past `input` (all that is left with `flushAll`); the next output measure.
-int16_t FlushMeasures(int16_t staff, int16_t input, int16_t output, int16_t layer, TGRAF& pool, TGRAF& frame,
+// past `input` (all that is left with `flushAll`); the next output measure
+// (32768 after the last measure a score can have).
+int32_t FlushMeasures(int16_t staff, int16_t input, int32_t output, int16_t layer, TGRAF& pool, TGRAF& frame,
                       bool flushAll, const RebarOptions& options, int32_t minimumFirstCapacity);
 // Beam breaks from the time signature (or the pattern's three words) on
 // the layers of the region's staff measures that `layers` names (bit n for

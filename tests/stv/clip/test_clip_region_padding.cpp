@@ -119,6 +119,27 @@ TEST_F(ClipPadding, TheFillersGoFromEveryLayerAndTheMusicStays)
     EXPECT_TRUE(Layer(2, 1, 0).empty());
 }
 
+TEST_F(ClipPadding, TheLastMeasureAScoreCanHaveIsFilledAndClearedLikeAnyOther)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    while (GetMeasureCount() < kLastMeasure) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.beats = 4;
+        spec.record.divBeat = 1024;
+        ASSERT_GT(spec.Append(), 0);
+    }
+    StoreScoreLayer(1, kLastMeasure, {{1024, {{0}}}}, 0);
+    FillMeasuresWithRests(Measures(kLastMeasure - 1, kLastMeasure), true);
+    EXPECT_EQ(Layer(1, kLastMeasure, 0), Durations({1024, -3072}));
+    EXPECT_EQ(Layer(2, kLastMeasure, 0), Durations({-4096}));
+    RemovePaddingRests(Measures(kLastMeasure - 1, kLastMeasure), kPaddingRestKind);
+    EXPECT_EQ(Layer(1, kLastMeasure, 0), Durations({1024}));
+    EXPECT_TRUE(Layer(2, kLastMeasure, 0).empty());
+    EXPECT_TRUE(Layer(1, kLastMeasure - 1, 0).empty());
+}
+
 TEST_F(ClipPadding, AHiddenHoldersLayersAreNeitherFilledBeyondTheFirstNorCleared)
 {
     StoreScoreLayer(1, 1, {{2048, {{0}}}}, 0);

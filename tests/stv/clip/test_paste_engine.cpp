@@ -467,6 +467,33 @@ TEST_F(PasteEngine, APartialPasteFromInsideAMeasureReplacesFromThere)
 }
 
 
+TEST_F(PasteEngine, APartialPasteIntoTheLastMeasureAScoreCanHaveLandsThereAndEnds)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    while (GetMeasureCount() < kLastMeasure) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = 600;
+        spec.record.beats = 4;
+        spec.record.divBeat = 1024;
+        ASSERT_GT(spec.Append(), 0);
+    }
+    const std::vector<Played> copied = Layer(1, 2);
+    WriteClip(path, Slots(1, 2, 2048, 1, 2, kEnd));
+    EREGION destination = Slots(1, kLastMeasure, 2048, 1, kLastMeasure, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+    const std::vector<Played> landed = Layer(1, kLastMeasure);
+    ASSERT_FALSE(landed.empty());
+    EXPECT_EQ(landed.back().elapsed, 2048);
+    EXPECT_EQ(landed.back().pitches, copied.back().pitches);
+}
+
 TEST_F(PasteEngine, MergingWithoutADestinationEntrySkipsTheClipEntrysDetails)
 {
     options.notes.entriesFlag = 0;

@@ -293,6 +293,25 @@ TEST_F(ClefChanges, CollectedChangesReappliedElsewhereGiveTheSameLists)
     EXPECT_FALSE(CollectClefChanges(Region(1, 5, 0, 1, 5, INT32_MAX), &changes, false));
 }
 
+TEST_F(ClefChanges, AChangeInTheLastMeasureAScoreCanHaveIsMadeAndCollected)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    while (GetMeasureCount() < kLastMeasure) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    Apply(Region(1, kLastMeasure, 0, 1, kLastMeasure, INT32_MAX), kClefChangeToEnd, kBass);
+    EXPECT_EQ(GetClefAtPosition(1, kLastMeasure, 0), kBass);
+    EXPECT_EQ(GetClefAtPosition(1, kLastMeasure - 1, 0), kTreble);
+    ClefChangeList changes;
+    ASSERT_TRUE(CollectClefChanges(Region(1, kLastMeasure - 1, 0, 1, kLastMeasure, INT32_MAX), &changes, false));
+    ASSERT_EQ(changes.GetCount(), 1);
+    EXPECT_EQ(GetClefChangeAt(changes, 0).measure, kLastMeasure);
+    EXPECT_EQ(GetClefChangeAt(changes, 0).entry.clef, kBass);
+}
+
 TEST_F(ClefChanges, ListHelpers)
 {
     StoreListHolder(1, 3, 14, {Change(kAlto, 0), Change(kBass, 100), Change(kTenor, 300)});

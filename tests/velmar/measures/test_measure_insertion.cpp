@@ -117,6 +117,22 @@ TEST_F(MeasureInsertion, AFinalBarlineMovesToTheNewLastMeasureWithTheBitsThatGoW
     EXPECT_EQ(old.record.auxflag & (kAuxflagBarlineOverridesGroups | kAuxflagBackwardRepeat), 0);
 }
 
+TEST_F(MeasureInsertion, TheLastMeasureAScoreCanHaveIsInsertedAndNoneAfterIt)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MeasSpecData record;
+    record.beats = 4;
+    record.divBeat = 1024;
+    while (GetMeasureCount() < kLastMeasure - 1)
+        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    EXPECT_TRUE(InsertMeasures(1, kLastMeasure, false)) << "appended after the last";
+    ASSERT_EQ(GetMeasureCount(), kLastMeasure);
+    EXPECT_EQ(Beats(kLastMeasure), 4);
+    EXPECT_FALSE(InsertMeasures(1, kLastMeasure, false));
+    EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+}
+
 TEST_F(MeasureInsertion, BadArgumentsAreRefused)
 {
     EXPECT_FALSE(InsertMeasures(0, 1, false));

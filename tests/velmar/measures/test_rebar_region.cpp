@@ -44,9 +44,9 @@ protected:
     }
     static void SetBeats(int16_t first, int16_t last, int16_t beats)
     {
-        for (int16_t m = first; m <= last; ++m) {
+        for (int32_t m = first; m <= last; ++m) {
             MSPEC spec;
-            ASSERT_TRUE(spec.Load(m));
+            ASSERT_TRUE(spec.Load(int16_t(m)));
             spec.record.beats = beats;
             ASSERT_TRUE(spec.Save());
         }
@@ -383,6 +383,50 @@ TEST_F(RebarMeasures, ATimeSignatureWithoutBeatsStopsTheRebarInsteadOfAddingMeas
     EXPECT_EQ(GetDeferredEntryDeleteDepth(), 0);
     EXPECT_EQ(Durations(1, 1), std::vector<int32_t>({4096})) << "the note stays where it was";
     EXPECT_TRUE(Durations(1, 2).empty());
+}
+
+// Measure numbers are 16 bits: the last measure a score can have.
+constexpr int16_t kLastMeasure = 0x7FFF;
+
+// The options a paste rebars with: empty measures are left as they are.
+RebarOptions PasteRebar()
+{
+    RebarOptions options;
+    options.stopFlags = kRebarStopAtRegionEnd;
+    options.rebeam = true;
+    options.reduceOption2 = true;
+    options.recalculateAccidentals = true;
+    options.wholeRestRule = true;
+    options.reduceOption3 = true;
+    return options;
+}
+
+TEST_F(RebarMeasures, ARegionEndingAtTheLastMeasureAScoreCanHaveIsRebarredAndBeamedToItsEnd)
+{
+    AppendMeasures(int16_t(kLastMeasure - GetMeasureCount()), 4);
+    ASSERT_EQ(GetMeasureCount(), kLastMeasure);
+    StoreScoreLayer(1, kLastMeasure - 1, {{1024, {{0}}}, {1024, {{1}}}, {2048, {{2}}}});
+    StoreScoreLayer(1, kLastMeasure, {{512, {{0}}}, {512, {{1}}}, {1024, {{2}}}});
+    SetBeats(kLastMeasure - 1, kLastMeasure, 3);
+    EREGION region = Region(kLastMeasure - 1, 0, kLastMeasure, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, PasteRebar()));
+    EXPECT_EQ(region.GetEndMeas(), kLastMeasure);
+    EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+    EXPECT_EQ(Durations(1, kLastMeasure - 1), std::vector<int32_t>({1024, 1024, 1024}));
+    EXPECT_EQ(Durations(1, kLastMeasure), std::vector<int32_t>({1024, 512, 512, 1024}));
+    EXPECT_TRUE(Durations(1, kLastMeasure - 2).empty()) << "a measure before the region is left alone";
+}
+
+TEST_F(RebarMeasures, MusicOverflowingTheLastMeasureAScoreCanHaveStaysThereAndTheRebarStops)
+{
+    AppendMeasures(int16_t(kLastMeasure - GetMeasureCount()), 4);
+    StoreScoreLayer(1, kLastMeasure, {{2048, {{0}}}, {2048, {{1}}}});
+    SetBeats(kLastMeasure, kLastMeasure, 2);
+    EREGION region = Region(kLastMeasure, 0, kLastMeasure, kEndOfMeasure);
+    EXPECT_FALSE(RebarRegion(region, PasteRebar())) << "no measure can be added after the last";
+    EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+    EXPECT_EQ(Durations(1, kLastMeasure), std::vector<int32_t>({2048, 2048})) << "no note is dropped";
+    EXPECT_EQ(GetDeferredEntryDeleteDepth(), 0);
 }
 
 // Every stored entry of the document, links and content, in number order.
