@@ -32,7 +32,8 @@ bool ChangedLongBefore(const FileStamp& stamp, const timespec& readAt)
 // room is kept from call to call). A read that fails ends the text there,
 // as a stream reading the file would. A regular file has reached its end
 // where a read gives less than was asked for.
-void ReadAll(int fd, const struct stat* status, std::string& bytes)
+// `fromStart`: from its first byte whatever the descriptor has read before.
+void ReadAll(int fd, const struct stat* status, bool fromStart, std::string& bytes)
 {
     const bool regular = status && S_ISREG(status->st_mode);
     bytes.resize(status && status->st_size > 0 ? size_t(status->st_size) + 1 : 4096);
@@ -41,7 +42,8 @@ void ReadAll(int fd, const struct stat* status, std::string& bytes)
         if (got == bytes.size())
             bytes.resize(bytes.size() * 2);
         const size_t asked = bytes.size() - got;
-        const ssize_t n = read(fd, bytes.data() + got, asked);
+        const ssize_t n = fromStart ? pread(fd, bytes.data() + got, asked, off_t(got))
+                                    : read(fd, bytes.data() + got, asked);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -77,15 +79,30 @@ KeptFileText::Look KeptFileText::Refresh(const std::string& path)
         return Look::Unchanged;
     timespec readAt{};
     clock_gettime(CLOCK_REALTIME, &readAt);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        Forget();
-        return Look::Missing;
-    }
     struct stat opened;
-    const bool known = fstat(fd, &opened) == 0;
-    ReadAll(fd, known ? &opened : nullptr, reread_);
-    close(fd);
+    bool known = true;
+    if (fd_ >= 0 && now.st_dev == heldDevice_ && now.st_ino == heldInode_) {
+        // The path still names the file held open (its inode cannot have
+        // gone to another file meanwhile): read it again from its start.
+        opened = now;
+        ReadAll(fd_, &opened, true, reread_);
+    } else {
+        Close();
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            Forget();
+            return Look::Missing;
+        }
+        known = fstat(fd, &opened) == 0;
+        ReadAll(fd, known ? &opened : nullptr, false, reread_);
+        if (holdOpen_ && known && S_ISREG(opened.st_mode)) {
+            fd_ = fd;
+            heldDevice_ = opened.st_dev;
+            heldInode_ = opened.st_ino;
+        } else {
+            close(fd);
+        }
+    }
     const bool same = held_ && reread_ == text_;
     if (!same)
         text_.swap(reread_);
@@ -98,8 +115,32 @@ KeptFileText::Look KeptFileText::Refresh(const std::string& path)
     return same ? Look::Unchanged : Look::Changed;
 }
 
+KeptFileText::~KeptFileText()
+{
+    Close();
+}
+
+KeptFileText::KeptFileText(KeptFileText&& other) noexcept
+    : holdOpen_(other.holdOpen_), fd_(other.fd_), heldDevice_(other.heldDevice_), heldInode_(other.heldInode_),
+      held_(other.held_), trusted_(other.trusted_), stamp_(other.stamp_), text_(std::move(other.text_)),
+      reread_(std::move(other.reread_))
+{
+    other.fd_ = -1;
+    other.held_ = false;
+    other.trusted_ = false;
+}
+
+void KeptFileText::Close()
+{
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = -1;
+}
+
 void KeptFileText::Wrote(std::string&& text, const std::optional<FileStamp>& placed)
 {
+    // The file held open, if any, is no longer the one at the path.
+    Close();
     text_ = std::move(text);
     held_ = true;
     trusted_ = placed.has_value();
@@ -108,6 +149,7 @@ void KeptFileText::Wrote(std::string&& text, const std::optional<FileStamp>& pla
 
 void KeptFileText::Forget()
 {
+    Close();
     held_ = false;
     trusted_ = false;
     text_.clear();

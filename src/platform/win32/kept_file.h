@@ -35,6 +35,16 @@ FileStamp StampOf(const struct stat& status);
 
 class KeptFileText {
 public:
+    // `holdOpen`: the file last read is kept open, so that a look at it
+    // while its times cannot tell reads it again without opening it (for a
+    // file read very often; each one held takes a descriptor).
+    KeptFileText() = default;
+    explicit KeptFileText(bool holdOpen) : holdOpen_(holdOpen) {}
+    ~KeptFileText();
+    KeptFileText(KeptFileText&& other) noexcept;
+    KeptFileText& operator=(KeptFileText&&) = delete;
+    KeptFileText(const KeptFileText&) = delete;
+
     enum class Look {
         Missing,    // not there or not readable: nothing is kept
         Unchanged,  // it holds the bytes kept (Text())
@@ -53,6 +63,12 @@ public:
     void Forget();
 
 private:
+    void Close();
+
+    const bool holdOpen_ = false;
+    int fd_ = -1;  // the file whose bytes are kept, when held open
+    dev_t heldDevice_ = 0;
+    ino_t heldInode_ = 0;
     bool held_ = false;
     bool trusted_ = false;  // the stamp alone tells whether the file changed
     FileStamp stamp_;

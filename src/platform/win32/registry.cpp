@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -287,7 +288,7 @@ std::string RegistryPath()
 // program instance (or anyone else) wrote since is seen; the file is parsed
 // again only when its bytes changed. Under RegistryMutex.
 struct KeptRegistry {
-    stvgdi::KeptFileText file;
+    stvgdi::KeptFileText file{true};
     Registry keys;
     std::string saving;  // the text a save builds
 };
@@ -489,9 +490,10 @@ LSTATUS SaveRegistry(const Registry& registry)
 
 class OpenKey final : public StvKernelObject {
 public:
-    explicit OpenKey(std::string path) : path(std::move(path)) {}
+    explicit OpenKey(std::string path) : path(std::move(path)), folded(Folded(this->path)) {}
     bool ClosedByCloseHandle() const override { return false; }
     const std::string path;
+    const std::string folded;  // what the kept keys are found by
 };
 
 bool IsOpenKey(const StvKernelObject& object)
@@ -499,20 +501,29 @@ bool IsOpenKey(const StvKernelObject& object)
     return dynamic_cast<const OpenKey*>(&object) != nullptr;
 }
 
+// The key a handle names (a root or an open key); null when it names none.
+std::shared_ptr<const OpenKey> KeyOf(HKEY key)
+{
+    static const auto* roots = [] {
+        auto* made = new std::vector<std::pair<HKEY, std::shared_ptr<const OpenKey>>>;
+        for (const RootName& root : kRoots)
+            made->emplace_back(root.key, std::make_shared<const OpenKey>(root.name));
+        return made;
+    }();
+    for (const auto& [handle, open] : *roots)
+        if (handle == key)
+            return open;
+    return StvFindKernelObjectOf<OpenKey>(reinterpret_cast<HANDLE>(key));
+}
+
 // The full path of a key handle; false when it names no key.
 bool PathOfKey(HKEY key, std::string* path)
 {
-    for (const RootName& root : kRoots) {
-        if (root.key == key) {
-            *path = root.name;
-            return true;
-        }
-    }
-    if (const auto open = StvFindKernelObjectOf<OpenKey>(reinterpret_cast<HANDLE>(key))) {
-        *path = open->path;
-        return true;
-    }
-    return false;
+    const auto open = KeyOf(key);
+    if (!open)
+        return false;
+    *path = open->path;
+    return true;
 }
 
 bool KeyExists(const Registry& registry, const std::string& path)
@@ -544,9 +555,9 @@ LSTATUS SubKeyPath(HKEY key, LPCSTR subKey, std::string* path)
     return ERROR_SUCCESS;
 }
 
-const Value* FindValue(const Registry& registry, const std::string& path, const std::string& name)
+const Value* FindValue(const Registry& registry, const std::string& folded, const std::string& name)
 {
-    const auto found = registry.find(Folded(path));
+    const auto found = registry.find(folded);
     if (found == registry.end())
         return nullptr;
     for (const Value& value : found->second.values)
@@ -625,12 +636,12 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REG
 
 LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size)
 {
-    std::string path;
-    if (!PathOfKey(key, &path))
+    const auto open = KeyOf(key);
+    if (!open)
         return ERROR_INVALID_HANDLE;
     std::lock_guard<std::mutex> lock(RegistryMutex());
     Registry withSystem;
-    const Value* value = FindValue(ReadRegistry(path, withSystem), path, name ? name : "");
+    const Value* value = FindValue(ReadRegistry(open->path, withSystem), open->folded, name ? name : "");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     return GiveValue(*value, type, data, size);
@@ -638,17 +649,17 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LP
 
 LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
-    std::string path;
-    if (!PathOfKey(key, &path))
+    const auto open = KeyOf(key);
+    if (!open)
         return ERROR_INVALID_HANDLE;
     const std::string valueName = name ? name : "";
     if (HasLineBreak(valueName) || (size > 0 && !data))
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(RegistryMutex());
     Registry& registry = LoadRegistry();
-    Key& stored = registry[Folded(path)];
+    Key& stored = registry[open->folded];
     if (stored.path.empty())
-        stored.path = path;
+        stored.path = open->path;
     Value value;
     value.name = valueName;
     value.type = type;
@@ -660,15 +671,15 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BY
 LSTATUS WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type,
                              LPBYTE data, LPDWORD dataSize)
 {
-    std::string path;
-    if (!PathOfKey(key, &path))
+    const auto open = KeyOf(key);
+    if (!open)
         return ERROR_INVALID_HANDLE;
     if (!name || !nameSize)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(RegistryMutex());
     Registry withSystem;
-    const Registry& registry = ReadRegistry(path, withSystem);
-    const auto found = registry.find(Folded(path));
+    const Registry& registry = ReadRegistry(open->path, withSystem);
+    const auto found = registry.find(open->folded);
     if (found == registry.end() || index >= found->second.values.size())
         return ERROR_NO_MORE_ITEMS;
     const Value& value = found->second.values[index];
@@ -743,13 +754,13 @@ LSTATUS WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classSize, LPD
 
 LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name)
 {
-    std::string path;
-    if (!PathOfKey(key, &path))
+    const auto open = KeyOf(key);
+    if (!open)
         return ERROR_INVALID_HANDLE;
     const std::string valueName = name ? name : "";
     std::lock_guard<std::mutex> lock(RegistryMutex());
     Registry& registry = LoadRegistry();
-    const auto found = registry.find(Folded(path));
+    const auto found = registry.find(open->folded);
     if (found == registry.end())
         return ERROR_FILE_NOT_FOUND;
     auto& values = found->second.values;
