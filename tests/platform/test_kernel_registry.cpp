@@ -270,6 +270,23 @@ TEST_F(Registry, AnotherInstanceSeesWhatThisOneWroteAndKeepsIt)
     RegCloseKey(key);
 }
 
+// A settings file that is a link stays one: the file it points at is what
+// each write replaces.
+TEST_F(Registry, AWriteThroughALinkedFileReplacesTheFileItPointsAt)
+{
+    std::filesystem::create_directories(PosixPath("settings"));
+    WriteFile("shared.reg", "[HKEY_CURRENT_USER\\Software\\Stavio]\n\"Old\"=\"kept\"\n");
+    std::filesystem::create_symlink(PosixPath("shared.reg"), PosixPath("settings/registry.reg"));
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Stavio");
+    ASSERT_EQ(SetText(key, "New", "added"), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::is_symlink(PosixPath("settings/registry.reg")));
+    const std::string file = FileText("shared.reg");
+    EXPECT_NE(file.find("\"Old\"=\"kept\""), std::string::npos) << file;
+    EXPECT_NE(file.find("\"New\"=\"added\""), std::string::npos) << file;
+    EXPECT_EQ(TextValue(key, "Old"), "kept");
+    RegCloseKey(key);
+}
+
 // A change that cannot be saved is not answered by the next read either.
 TEST_F(Registry, AChangeThatCannotBeSavedIsNotReadBack)
 {

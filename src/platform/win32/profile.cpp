@@ -15,6 +15,7 @@
 #include "win32/files_internal.h"
 #include "win32/kept_file.h"
 #include "win32/path_map.h"
+#include "win32/replacing_file.h"
 #include "win32/text_convert.h"
 #include "win32/winbase.h"
 
@@ -99,7 +100,7 @@ Lines SplitLines(const std::string& text)
 using stvgdi::FileStamp;
 
 struct KeptLines {
-    stvgdi::KeptFileText file;
+    stvgdi::KeptFileText file{true};
     std::shared_ptr<const Lines> lines;  // of the file's text
 };
 
@@ -111,7 +112,8 @@ std::map<std::string, KeptLines>& KeptReads()
 }
 
 // A program reads a handful of settings files over and over; one that walks
-// many (a folder of plug-in descriptions) keeps no more than this many.
+// many (a folder of plug-in descriptions) keeps no more than this many (each
+// kept file read last by a look that could not trust its times is held open).
 constexpr size_t kMostKeptReads = 64;
 
 KeptLines& KeptFor(const std::string& path)
@@ -182,11 +184,7 @@ bool WriteLines(const std::string& requestedPath, const Lines& lines, std::strin
 {
     written.reset();
     // Through a link, the file it points at is replaced, not the link.
-    std::string path = requestedPath;
-    if (char* full = realpath(requestedPath.c_str(), nullptr)) {
-        path = full;
-        std::free(full);
-    }
+    const std::string path = stvgdi::ReplacedPath(requestedPath);
     text.clear();
     for (const std::string& line : lines) {
         text += line;

@@ -30,6 +30,23 @@ bool HasDotName(const std::string& path)
 
 }  // namespace
 
+std::string ReplacedPath(const std::string& posixPath)
+{
+    // A full path whose last name is no link (or not there yet) is taken as
+    // it is: a link among its folders leads the rename to the same folder.
+    struct stat named;
+    const bool plain = !posixPath.empty() && posixPath[0] == '/' && !HasDotName(posixPath) &&
+                       (lstat(posixPath.c_str(), &named) != 0 ? errno == ENOENT : !S_ISLNK(named.st_mode));
+    if (!plain) {
+        if (char* full = realpath(posixPath.c_str(), nullptr)) {
+            std::string resolved = full;
+            std::free(full);
+            return resolved;
+        }
+    }
+    return posixPath;
+}
+
 ReplacingFile::~ReplacingFile()
 {
     Abandon();
@@ -38,19 +55,7 @@ ReplacingFile::~ReplacingFile()
 bool ReplacingFile::Open(const std::string& posixPath)
 {
     Abandon();
-    path_ = posixPath;
-    // Through a link, the file it points at is replaced, not the link. A
-    // full path whose last name is no link (or not there yet) is taken as it
-    // is: a link among its folders leads the rename to the same folder.
-    struct stat named;
-    const bool plain = !posixPath.empty() && posixPath[0] == '/' && !HasDotName(posixPath) &&
-                       (lstat(posixPath.c_str(), &named) != 0 ? errno == ENOENT : !S_ISLNK(named.st_mode));
-    if (!plain) {
-        if (char* full = realpath(posixPath.c_str(), nullptr)) {
-            path_ = full;
-            std::free(full);
-        }
-    }
+    path_ = ReplacedPath(posixPath);
     temp_ = path_ + ".XXXXXX";
     fd_ = mkstemp(temp_.data());
     if (fd_ < 0)

@@ -39,6 +39,10 @@ private:
     std::string temp_;
 };
 
+// The path that replacing `posixPath` renames onto: through a link, the file
+// it points at is replaced, not the link.
+std::string ReplacedPath(const std::string& posixPath);
+
 // Writes the whole of `data` to `posixPath` through a ReplacingFile.
 bool ReplaceFileWith(const std::string& posixPath, const void* data, size_t size,
                      std::optional<FileStamp>* placed = nullptr);
