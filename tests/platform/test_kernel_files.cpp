@@ -791,6 +791,37 @@ TEST_F(KernelFiles, FindDataDescribesTheEntry)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
+// A link is found as what it points at, marked as a link; a link whose
+// target is gone is found as the link itself.
+TEST_F(KernelFiles, FindDataOfLinksDescribesWhatTheyPointAt)
+{
+    SetFileText(PosixPath("target.bin"), std::string(300, 'x'));
+    fs::create_symlink(root_ / "target.bin", root_ / "link to file");
+    fs::create_symlink(root_ / "gone.bin", root_ / "link to nothing");
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA(WinPath("link to file").c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.nFileSizeLow, 300u);
+    EXPECT_EQ(data.dwFileAttributes, DWORD(FILE_ATTRIBUTE_REPARSE_POINT));
+    EXPECT_TRUE(FindClose(search));
+
+    search = FindFirstFileA(WinPath("link to nothing").c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.nFileSizeLow, (root_ / "gone.bin").string().size()) << "the link's own size";
+    EXPECT_EQ(data.dwFileAttributes, DWORD(FILE_ATTRIBUTE_REPARSE_POINT));
+    EXPECT_TRUE(FindClose(search));
+
+    // All three in one search, in name order.
+    search = FindFirstFileA(WinPath("*.*").c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    std::string names;
+    do {
+        names += std::string(data.cFileName) + ";";
+    } while (FindNextFileA(search, &data));
+    EXPECT_TRUE(FindClose(search));
+    EXPECT_EQ(names, ".;..;link to file;link to nothing;target.bin;");
+}
+
 // ---- Full paths ----
 
 TEST_F(KernelFiles, FullPathsTakeTheProgramsForm)

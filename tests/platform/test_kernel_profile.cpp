@@ -285,6 +285,33 @@ TEST_F(ProfileFiles, WriteIntoAMissingFolderFails)
     EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", nullptr));
 }
 
+// A write through a link replaces the file the link points at and keeps the
+// link; a linked folder on the way, or a "..", leads to the same file.
+TEST_F(ProfileFiles, WritesThroughLinksReplaceTheFileTheyPointAt)
+{
+    fs::create_directories(root_ / "real");
+    SetFileText(root_ / "real" / "target.ini", "[S]\r\nk=old\r\n");
+    fs::create_symlink(root_ / "real" / "target.ini", root_ / "link.ini");
+    fs::create_directory_symlink(root_ / "real", root_ / "folder link");
+
+    const std::string throughLink = (root_ / "link.ini").string();
+    EXPECT_TRUE(WritePrivateProfileStringA("S", "k", "by link", throughLink.c_str()));
+    EXPECT_TRUE(fs::is_symlink(root_ / "link.ini"));
+    EXPECT_EQ(FileText(root_ / "real" / "target.ini"), "[S]\r\nk=by link\r\n");
+
+    const std::string throughFolder = (root_ / "folder link" / "target.ini").string();
+    EXPECT_TRUE(WritePrivateProfileStringA("S", "k", "by folder", throughFolder.c_str()));
+    EXPECT_TRUE(fs::is_symlink(root_ / "folder link"));
+    EXPECT_EQ(FileText(root_ / "real" / "target.ini"), "[S]\r\nk=by folder\r\n");
+
+    const std::string withDots = (root_ / "folder link" / ".." / "real" / "target.ini").string();
+    EXPECT_TRUE(WritePrivateProfileStringA("S", "k", "by dots", withDots.c_str()));
+    EXPECT_EQ(FileText(root_ / "real" / "target.ini"), "[S]\r\nk=by dots\r\n");
+    EXPECT_EQ(Read("S", "k", throughLink.c_str()), "by dots");
+    // Only the one file is in the folder: no temporary files left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "real"), fs::directory_iterator()), 1);
+}
+
 TEST_F(ProfileFiles, SeveralKeysReadAtOnceAnswerAsSeparateReads)
 {
     SetFileText(root_ / "many.ini", "[Other]\r\na=0\r\n[S]\r\na = one \r\nB=\"two\"\r\nempty=\r\n[s]\r\nc=late\r\n");

@@ -1,6 +1,10 @@
 // The registry kept as a text file in the settings folder.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -35,6 +39,22 @@ protected:
         HKEY key = nullptr;
         EXPECT_EQ(RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
         return key;
+    }
+
+    // The text value's bytes without their NUL, or "<error N>".
+    static std::string TextValue(HKEY key, const char* name)
+    {
+        char data[64];
+        DWORD size = sizeof data;
+        DWORD type = 0;
+        const LSTATUS status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+        if (status != ERROR_SUCCESS)
+            return "<error " + std::to_string(status) + ">";
+        return std::string(data, size > 0 ? size - 1 : 0);
+    }
+    static LSTATUS SetText(HKEY key, const char* name, const char* text)
+    {
+        return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD(strlen(text) + 1));
     }
 
     std::optional<ScopedEnvironment> settings;
@@ -172,6 +192,118 @@ TEST_F(Registry, LinesThatDoNotReadAreSkippedAndTheRestKept)
     DWORD type = 0;
     EXPECT_EQ(RegQueryValueExA(key, "Also", nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
     EXPECT_EQ(type, DWORD(REG_MULTI_SZ));
+    RegCloseKey(key);
+}
+
+// The file is read once and kept, but every call still looks at it: a change
+// of any kind that someone else makes, however soon after a read, shows in
+// the next call.
+TEST_F(Registry, EveryKindOfChangeByAnotherWriterIsSeenByTheNextRead)
+{
+    std::filesystem::create_directories(PosixPath("settings"));
+    const std::string path = PosixPath("settings/registry.reg");
+    const auto fileWith = [](const char* value) {
+        return std::string("[HKEY_CURRENT_USER\\Software\\Stavio]\n\"Value\"=\"") + value + "\"\n";
+    };
+    struct Change {
+        const char* what;
+        void (*make)(const std::string& path, const std::string& text);
+        const char* value;
+        const char* expected;
+    };
+    const Change changes[] = {
+        {"rewritten in place, same size",
+         [](const std::string& p, const std::string& text) {
+             std::ofstream(p, std::ios::binary | std::ios::in | std::ios::out) << text;
+         },
+         "bbbbb", "bbbbb"},
+        {"rewritten longer", [](const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; },
+         "a longer value", "a longer value"},
+        {"replaced by a rename",
+         [](const std::string& p, const std::string& text) {
+             std::ofstream(p + ".new", std::ios::binary) << text;
+             std::filesystem::rename(p + ".new", p);
+         },
+         "renamed", "renamed"},
+        {"removed", [](const std::string& p, const std::string&) { std::filesystem::remove(p); }, "", "<error 2>"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        WriteFile("settings/registry.reg", fileWith("aaaaa"));
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Stavio", 0, KEY_READ, &key), ERROR_SUCCESS);
+        EXPECT_EQ(TextValue(key, "Value"), "aaaaa");
+        EXPECT_EQ(TextValue(key, "Value"), "aaaaa") << "a second read of the untouched file";
+        change.make(path, fileWith(change.value));
+        EXPECT_EQ(TextValue(key, "Value"), change.expected);
+        RegCloseKey(key);
+    }
+}
+
+// Two program instances share the file: each write starts from what the
+// file holds then, so neither loses what the other wrote.
+TEST_F(Registry, AnotherInstanceSeesWhatThisOneWroteAndKeepsIt)
+{
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Stavio\\Shared");
+    ASSERT_EQ(SetText(key, "Ours", "one"), ERROR_SUCCESS);
+    ASSERT_EQ(TextValue(key, "Ours"), "one");
+
+    const pid_t other = fork();
+    ASSERT_NE(other, -1);
+    if (other == 0) {
+        // The other instance: it reads what this one wrote and writes its own.
+        const bool saw = TextValue(key, "Ours") == "one";
+        const bool wrote = SetText(key, "Ours", "two") == ERROR_SUCCESS && SetText(key, "Theirs", "three") == ERROR_SUCCESS;
+        _exit(saw && wrote ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other instance did not see or write";
+
+    EXPECT_EQ(TextValue(key, "Ours"), "two");
+    EXPECT_EQ(TextValue(key, "Theirs"), "three");
+    ASSERT_EQ(SetText(key, "Later", "four"), ERROR_SUCCESS);
+    const std::string file = RegistryText();
+    EXPECT_NE(file.find("\"Ours\"=\"two\""), std::string::npos) << file;
+    EXPECT_NE(file.find("\"Theirs\"=\"three\""), std::string::npos) << file;
+    EXPECT_NE(file.find("\"Later\"=\"four\""), std::string::npos) << file;
+    RegCloseKey(key);
+}
+
+// A settings file that is a link stays one: the file it points at is what
+// each write replaces.
+TEST_F(Registry, AWriteThroughALinkedFileReplacesTheFileItPointsAt)
+{
+    std::filesystem::create_directories(PosixPath("settings"));
+    WriteFile("shared.reg", "[HKEY_CURRENT_USER\\Software\\Stavio]\n\"Old\"=\"kept\"\n");
+    std::filesystem::create_symlink(PosixPath("shared.reg"), PosixPath("settings/registry.reg"));
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Stavio");
+    ASSERT_EQ(SetText(key, "New", "added"), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::is_symlink(PosixPath("settings/registry.reg")));
+    const std::string file = FileText("shared.reg");
+    EXPECT_NE(file.find("\"Old\"=\"kept\""), std::string::npos) << file;
+    EXPECT_NE(file.find("\"New\"=\"added\""), std::string::npos) << file;
+    EXPECT_EQ(TextValue(key, "Old"), "kept");
+    RegCloseKey(key);
+}
+
+// A change that cannot be saved is not answered by the next read either.
+TEST_F(Registry, AChangeThatCannotBeSavedIsNotReadBack)
+{
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Stavio\\Blocked");
+    ASSERT_EQ(SetText(key, "Kept", "yes"), ERROR_SUCCESS);
+    // A folder where the file was: it reads as no keys, and the new file
+    // cannot be renamed over it.
+    std::filesystem::remove(PosixPath("settings/registry.reg"));
+    std::filesystem::create_directories(PosixPath("settings/registry.reg"));
+    EXPECT_EQ(TextValue(key, "Kept"), "<error 2>");
+    EXPECT_EQ(SetText(key, "Lost", "no"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(TextValue(key, "Lost"), "<error 2>");
+
+    std::filesystem::remove(PosixPath("settings/registry.reg"));
+    WriteFile("settings/registry.reg", "[HKEY_CURRENT_USER\\Software\\Stavio\\Blocked]\n\"Back\"=\"again\"\n");
+    EXPECT_EQ(TextValue(key, "Back"), "again");
+    EXPECT_EQ(TextValue(key, "Lost"), "<error 2>");
     RegCloseKey(key);
 }
 

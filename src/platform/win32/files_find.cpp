@@ -5,6 +5,7 @@
 #include "win32/text_convert.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -77,19 +78,23 @@ FILETIME FileTimeOf(const struct timespec& time)
     return result;
 }
 
-// The find record of one folder entry whose 8-bit name is `name`; false when
-// the entry is gone.
-bool FindDataOf(const std::string& folder, const std::string& utf8Name, const std::string& name,
-                WIN32_FIND_DATAA* data)
+// The find record of one entry of the open folder whose 8-bit name is
+// `name`; false when the entry is gone. A link is described by what it
+// points at, or by itself where that is gone.
+bool FindDataOf(int folder, const char* utf8Name, const std::string& name, WIN32_FIND_DATAA* data)
 {
     struct stat info;
-    const std::string path = folder + "/" + utf8Name;
-    if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0)
+    if (fstatat(folder, utf8Name, &info, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
+    const bool isLink = S_ISLNK(info.st_mode);
+    if (isLink) {
+        struct stat target;
+        if (fstatat(folder, utf8Name, &target, 0) == 0)
+            info = target;
+    }
     std::memset(data, 0, sizeof(*data));
     DWORD attributes = 0;
-    struct stat link;
-    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+    if (isLink)
         attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     if (S_ISDIR(info.st_mode))
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
@@ -179,7 +184,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
         if (name.size() >= MAX_PATH || (!ascii && !NameMatches(namePattern, name.c_str())))
             continue;
         WIN32_FIND_DATAA found;
-        if (FindDataOf(folder, entry->d_name, name, &found))
+        if (FindDataOf(dirfd(listing), entry->d_name, name, &found))
             search->matches.push_back(found);
     }
     closedir(listing);

@@ -113,6 +113,10 @@ bool StvMakeFolders(const std::string& folder)
 {
     if (folder.empty())
         return false;
+    // Settings are written far more often than their folder is made.
+    struct stat info;
+    if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return true;
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
@@ -120,6 +124,5 @@ bool StvMakeFolders(const std::string& folder)
         if (slash == std::string::npos)
             break;
     }
-    struct stat info;
     return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

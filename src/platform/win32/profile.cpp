@@ -1,17 +1,21 @@
 // Profile (INI) files. Callers count on seeing what another call (or another
 // program) wrote just before, so each call looks at the file itself; the
-// lines of its last read are kept and used again only while the file is the
-// same one, untouched since (same inode, size, change and modification
-// times), and only once its last change lies clearly before that read, since
-// a change within the file system's timestamp step would leave the times as
-// they were; the lines a write of this process renamed into place are kept
-// for the new file it made (only a rewrite of that very file in place, to the
-// same size and within the same timestamp step, would go unseen). A start
+// lines of its last read are kept and used again while the file is the same
+// one, untouched since (same inode, size, change and modification times),
+// once its last change lies clearly before that read, since a change within
+// the file system's timestamp step would leave the times as they were; a file
+// changed more recently is read again and split again only when its bytes
+// differ from the kept ones. The lines a write of this process renamed into
+// place are kept for the new file it made (only a rewrite of that very file
+// in place, to the same size and within the same timestamp step, would go
+// unseen). A start
 // reads its settings file a few hundred times and writes it a hundred. A write
 // builds the whole new text and renames it over the old file, so that a crash
 // leaves either the old file or the new one, never a half-written one.
 #include "win32/files_internal.h"
+#include "win32/kept_file.h"
 #include "win32/path_map.h"
+#include "win32/replacing_file.h"
 #include "win32/text_convert.h"
 #include "win32/winbase.h"
 
@@ -26,8 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -95,30 +97,11 @@ Lines SplitLines(const std::string& text)
     return lines;
 }
 
-// What tells that a file is still the one whose lines were kept.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator==(const FileStamp& other) const
-    {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
-               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
-
-FileStamp StampOf(const struct stat& status)
-{
-    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
-}
+using stvgdi::FileStamp;
 
 struct KeptLines {
-    FileStamp stamp;
-    std::shared_ptr<const Lines> lines;
+    stvgdi::KeptFileText file{true};
+    std::shared_ptr<const Lines> lines;  // of the file's text
 };
 
 // The kept reads, by path; under g_profileMutex.
@@ -129,62 +112,40 @@ std::map<std::string, KeptLines>& KeptReads()
 }
 
 // A program reads a handful of settings files over and over; one that walks
-// many (a folder of plug-in descriptions) keeps no more than this many.
+// many (a folder of plug-in descriptions) keeps no more than this many (each
+// kept file read last by a look that could not trust its times is held open).
 constexpr size_t kMostKeptReads = 64;
 
-void Keep(const std::string& path, const FileStamp& stamp, std::shared_ptr<const Lines> lines)
+KeptLines& KeptFor(const std::string& path)
 {
     std::map<std::string, KeptLines>& kept = KeptReads();
-    if (kept.size() >= kMostKeptReads && kept.find(path) == kept.end())
-        kept.clear();
-    kept[path] = {stamp, std::move(lines)};
-}
-
-// A change this close to a read may share its timestamp with a later one.
-constexpr long kTimestampStepSeconds = 2;
-
-bool ChangedLongBefore(const FileStamp& stamp, const timespec& readAt)
-{
-    const timespec& last =
-        (stamp.changed.tv_sec > stamp.modified.tv_sec ||
-         (stamp.changed.tv_sec == stamp.modified.tv_sec && stamp.changed.tv_nsec > stamp.modified.tv_nsec))
-            ? stamp.changed
-            : stamp.modified;
-    return readAt.tv_sec - last.tv_sec > kTimestampStepSeconds;
+    auto found = kept.find(path);
+    if (found == kept.end()) {
+        if (kept.size() >= kMostKeptReads)
+            kept.clear();
+        found = kept.emplace(path, KeptLines{}).first;
+    }
+    return found->second;
 }
 
 // The lines of the file, their ends (LF or CR LF) removed; none when it is
-// missing. Called under g_profileMutex.
+// missing. The file is split again only when its bytes changed (see
+// kept_file.h). Called under g_profileMutex.
 std::shared_ptr<const Lines> ReadLines(const std::string& path)
 {
     static const std::shared_ptr<const Lines> none = std::make_shared<const Lines>();
-    std::map<std::string, KeptLines>& kept = KeptReads();
-    struct stat before;
-    if (stat(path.c_str(), &before) != 0) {
-        kept.erase(path);
+    KeptLines& kept = KeptFor(path);
+    switch (kept.file.Refresh(path)) {
+    case stvgdi::KeptFileText::Look::Missing:
+        KeptReads().erase(path);
         return none;
+    case stvgdi::KeptFileText::Look::Changed:
+        kept.lines = std::make_shared<const Lines>(SplitLines(kept.file.Text()));
+        break;
+    case stvgdi::KeptFileText::Look::Unchanged:
+        break;
     }
-    const FileStamp stamp = StampOf(before);
-    const auto found = kept.find(path);
-    if (found != kept.end() && found->second.stamp == stamp)
-        return found->second.lines;
-    timespec readAt{};
-    clock_gettime(CLOCK_REALTIME, &readAt);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        kept.erase(path);
-        return none;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto lines = std::make_shared<const Lines>(SplitLines(text));
-    // Kept only when nothing changed it while it was read and its last
-    // change is old enough that a next one must show in its times.
-    struct stat after;
-    if (stat(path.c_str(), &after) == 0 && StampOf(after) == stamp && ChangedLongBefore(stamp, readAt))
-        Keep(path, stamp, lines);
-    else
-        kept.erase(path);
-    return lines;
+    return kept.lines;
 }
 
 DWORD ErrorOf(int error)
@@ -214,19 +175,17 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
-// Writes the lines with CR LF ends into a new file beside the old one, then
-// renames it over the old one. `written` is the new file's stamp, taken after
-// the rename; left empty when the path no longer names the file written.
-bool WriteLines(const std::string& requestedPath, const Lines& lines, std::optional<FileStamp>& written)
+// Writes the lines with CR LF ends (`text`) into a new file beside the old
+// one, then renames it over the old one. `written` is the new file's stamp,
+// taken after the rename; left empty when the path no longer names the file
+// written.
+bool WriteLines(const std::string& requestedPath, const Lines& lines, std::string& text,
+                std::optional<FileStamp>& written)
 {
     written.reset();
     // Through a link, the file it points at is replaced, not the link.
-    std::string path = requestedPath;
-    if (char* full = realpath(requestedPath.c_str(), nullptr)) {
-        path = full;
-        std::free(full);
-    }
-    std::string text;
+    const std::string path = stvgdi::ReplacedPath(requestedPath);
+    text.clear();
     for (const std::string& line : lines) {
         text += line;
         text += "\r\n";
@@ -257,7 +216,7 @@ bool WriteLines(const std::string& requestedPath, const Lines& lines, std::optio
     struct stat now;
     if (madeKnown && stat(requestedPath.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino &&
         now.st_size == off_t(text.size()))
-        written = StampOf(now);
+        written = stvgdi::StampOf(now);
     // The rename itself reaches the disk with the folder.
     StvSyncPath(StvFolderOf(path), O_RDONLY | O_DIRECTORY);
     return true;
@@ -519,16 +478,16 @@ BOOL WriteProfile(const std::string& path, LPCSTR fileName, Lines lines)
         return FALSE;
     }
     std::optional<FileStamp> written;
-    if (!WriteLines(path, lines, written)) {
+    std::string text;
+    if (!WriteLines(path, lines, text, written)) {
         KeptReads().erase(path);
         return FALSE;
     }
     // The lines just written are what the file holds while it stays the file
-    // this write made.
-    if (written)
-        Keep(path, *written, std::make_shared<const Lines>(std::move(lines)));
-    else
-        KeptReads().erase(path);
+    // this write made; once another one is there, its bytes tell.
+    KeptLines& kept = KeptFor(path);
+    kept.file.Wrote(std::move(text), written);
+    kept.lines = std::make_shared<const Lines>(std::move(lines));
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 
 #include "win32/cpu_info.h"
 #include "win32/files_internal.h"
+#include "win32/kept_file.h"
 #include "win32/path_map.h"
 #include "win32/replacing_file.h"
 #include "win32/winbase.h"
@@ -12,10 +13,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -282,13 +283,46 @@ std::string RegistryPath()
     return StvSettingsFolder() + "/" + kRegistryFileName;
 }
 
-Registry LoadRegistry()
+// The file's keys as last read or written by this process, and its bytes.
+// Every call looks at the file (see kept_file.h), so that what another
+// program instance (or anyone else) wrote since is seen; the file is parsed
+// again only when its bytes changed. Under RegistryMutex.
+struct KeptRegistry {
+    stvgdi::KeptFileText file{true};
+    Registry keys;
+    std::string saving;  // the text a save builds
+};
+
+KeptRegistry& Kept()
 {
-    std::ifstream in(RegistryPath(), std::ios::binary);
-    if (!in)
-        return {};
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ParseRegistry(text);
+    static auto* kept = new KeptRegistry;
+    return *kept;
+}
+
+// The keys the file holds now. A change goes into them and is then saved
+// (SaveRegistry), or dropped with DropChanges when it cannot be.
+Registry& LoadRegistry()
+{
+    KeptRegistry& kept = Kept();
+    switch (kept.file.Refresh(RegistryPath())) {
+    case stvgdi::KeptFileText::Look::Missing:
+        kept.keys.clear();
+        break;
+    case stvgdi::KeptFileText::Look::Changed:
+        kept.keys = ParseRegistry(kept.file.Text());
+        break;
+    case stvgdi::KeptFileText::Look::Unchanged:
+        break;
+    }
+    return kept.keys;
+}
+
+// Keys changed but not saved are let go: the next call reads the file.
+void DropChanges()
+{
+    KeptRegistry& kept = Kept();
+    kept.file.Forget();
+    kept.keys.clear();
 }
 
 // ---- Keys the system answers ----
@@ -339,38 +373,42 @@ void AddSystemKeys(Registry& registry)
 // at this path: it is one of them, lies below them or holds them below it.
 bool ReachesSystemKeys(const std::string& path)
 {
-    static const std::string system = Folded(kProcessorKeyPath);
-    const std::string folded = Folded(path);
-    const auto within = [](const std::string& inner, const std::string& outer) {
-        return inner.size() >= outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
-               (inner.size() == outer.size() || inner[outer.size()] == '\\');
-    };
-    return within(folded, system) || within(system, folded);
+    const size_t systemLength = std::strlen(kProcessorKeyPath);
+    const size_t shorter = std::min(path.size(), systemLength);
+    if (strncasecmp(path.c_str(), kProcessorKeyPath, shorter) != 0)
+        return false;
+    // One lies within the other where the longer goes on with a new name.
+    if (path.size() == systemLength)
+        return true;
+    return path.size() > systemLength ? path[systemLength] == '\\' : kProcessorKeyPath[shorter] == '\\';
 }
 
 // What the registry reads about the key at this path: the file and the keys
 // the system answers, which are made only where they can bear on the answer
 // (a key per processor for every question about any other key is wasted
-// work). Changes go to the file alone (LoadRegistry).
-Registry ReadRegistry(const std::string& path)
+// work), into `withSystem`. Changes go to the file alone (LoadRegistry).
+const Registry& ReadRegistry(const std::string& path, Registry& withSystem)
 {
-    Registry registry = LoadRegistry();
-    if (ReachesSystemKeys(path))
-        AddSystemKeys(registry);
-    return registry;
+    const Registry& file = LoadRegistry();
+    if (!ReachesSystemKeys(path))
+        return file;
+    withSystem = file;
+    AddSystemKeys(withSystem);
+    return withSystem;
 }
 
 // ---- Writing the file ----
 
-std::string Quoted(const std::string& text)
+// The text in quotes, with '\' and '"' escaped, added to `out`.
+void AppendQuoted(std::string& out, const char* text, size_t length)
 {
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '\\' || c == '"')
-            quoted += '\\';
-        quoted += c;
+    out += '"';
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\\' || text[i] == '"')
+            out += '\\';
+        out += text[i];
     }
-    return quoted + '"';
+    out += '"';
 }
 
 // Whether a text value can be written in the quoted form and read back to
@@ -379,54 +417,83 @@ bool QuotableText(const Value& value)
 {
     if (value.type != REG_SZ || value.bytes.empty() || value.bytes.back() != '\0')
         return false;
-    return !HasLineBreak(value.bytes.substr(0, value.bytes.size() - 1));
+    return value.bytes.find_first_of("\r\n\0", 0, 3) == value.bytes.size() - 1;
 }
 
-std::string DataText(const Value& value)
+// The data of a value line, as ReadData reads it back, added to `out`.
+void AppendData(std::string& out, const Value& value)
 {
-    if (QuotableText(value))
-        return Quoted(value.bytes.substr(0, value.bytes.size() - 1));
+    if (QuotableText(value)) {
+        AppendQuoted(out, value.bytes.data(), value.bytes.size() - 1);
+        return;
+    }
     char head[32];
     if (value.type == REG_DWORD && value.bytes.size() == sizeof(DWORD)) {
         DWORD number;
         std::memcpy(&number, value.bytes.data(), sizeof number);
         std::snprintf(head, sizeof head, "dword:%08x", number);
-        return head;
+        out += head;
+        return;
     }
     if (value.type == REG_BINARY)
         std::snprintf(head, sizeof head, "hex:");
     else
         std::snprintf(head, sizeof head, "hex(%x):", value.type);
-    std::string text = head;
+    out += head;
+    static const char kDigits[] = "0123456789abcdef";
     for (size_t i = 0; i < value.bytes.size(); ++i) {
-        char byte[4];
-        std::snprintf(byte, sizeof byte, i ? ",%02x" : "%02x", unsigned(static_cast<unsigned char>(value.bytes[i])));
-        text += byte;
+        const auto byte = static_cast<unsigned char>(value.bytes[i]);
+        if (i)
+            out += ',';
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 15];
     }
-    return text;
 }
 
-// ERROR_SUCCESS, or the error that kept the file from being replaced.
+// Puts the kept keys, changed, in place of the file: ERROR_SUCCESS, or the
+// error that kept the file from being replaced (the change is then dropped).
 LSTATUS SaveRegistry(const Registry& registry)
 {
-    std::string text = "; Settings of StavioVistel kept in the form of registry keys.\n";
+    // Written into the room the text kept before this one had.
+    std::string& text = Kept().saving;
+    text = "; Settings of StavioVistel kept in the form of registry keys.\n";
     for (const auto& [folded, key] : registry) {
-        text += "\n[" + key.path + "]\n";
-        for (const Value& value : key.values)
-            text += (value.name.empty() ? std::string("@") : Quoted(value.name)) + "=" + DataText(value) + "\n";
+        text += "\n[";
+        text += key.path;
+        text += "]\n";
+        for (const Value& value : key.values) {
+            if (value.name.empty())
+                text += '@';
+            else
+                AppendQuoted(text, value.name.data(), value.name.size());
+            text += '=';
+            AppendData(text, value);
+            text += '\n';
+        }
     }
-    if (!StvMakeFolders(StvSettingsFolder()))
+    if (!StvMakeFolders(StvSettingsFolder())) {
+        DropChanges();
         return ERROR_PATH_NOT_FOUND;
-    return stvgdi::ReplaceFileWith(RegistryPath(), text.data(), text.size()) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    }
+    std::optional<stvgdi::FileStamp> placed;
+    if (!stvgdi::ReplaceFileWith(RegistryPath(), text.data(), text.size(), &placed)) {
+        DropChanges();
+        return ERROR_ACCESS_DENIED;
+    }
+    // The keys kept are what the file now holds: read back, the text gives
+    // them again value for value.
+    Kept().file.Wrote(std::move(text), placed);
+    return ERROR_SUCCESS;
 }
 
 // ---- Key handles ----
 
 class OpenKey final : public StvKernelObject {
 public:
-    explicit OpenKey(std::string path) : path(std::move(path)) {}
+    explicit OpenKey(std::string path) : path(std::move(path)), folded(Folded(this->path)) {}
     bool ClosedByCloseHandle() const override { return false; }
     const std::string path;
+    const std::string folded;  // what the kept keys are found by
 };
 
 bool IsOpenKey(const StvKernelObject& object)
@@ -434,20 +501,29 @@ bool IsOpenKey(const StvKernelObject& object)
     return dynamic_cast<const OpenKey*>(&object) != nullptr;
 }
 
+// The key a handle names (a root or an open key); null when it names none.
+std::shared_ptr<const OpenKey> KeyOf(HKEY key)
+{
+    static const auto* roots = [] {
+        auto* made = new std::vector<std::pair<HKEY, std::shared_ptr<const OpenKey>>>;
+        for (const RootName& root : kRoots)
+            made->emplace_back(root.key, std::make_shared<const OpenKey>(root.name));
+        return made;
+    }();
+    for (const auto& [handle, open] : *roots)
+        if (handle == key)
+            return open;
+    return StvFindKernelObjectOf<OpenKey>(reinterpret_cast<HANDLE>(key));
+}
+
 // The full path of a key handle; false when it names no key.
 bool PathOfKey(HKEY key, std::string* path)
 {
-    for (const RootName& root : kRoots) {
-        if (root.key == key) {
-            *path = root.name;
-            return true;
-        }
-    }
-    if (const auto open = StvFindKernelObjectOf<OpenKey>(reinterpret_cast<HANDLE>(key))) {
-        *path = open->path;
-        return true;
-    }
-    return false;
+    const auto open = KeyOf(key);
+    if (!open)
+        return false;
+    *path = open->path;
+    return true;
 }
 
 bool KeyExists(const Registry& registry, const std::string& path)
@@ -479,12 +555,12 @@ LSTATUS SubKeyPath(HKEY key, LPCSTR subKey, std::string* path)
     return ERROR_SUCCESS;
 }
 
-Value* FindValue(Registry& registry, const std::string& path, const std::string& name)
+const Value* FindValue(const Registry& registry, const std::string& folded, const std::string& name)
 {
-    const auto found = registry.find(Folded(path));
+    const auto found = registry.find(folded);
     if (found == registry.end())
         return nullptr;
-    for (Value& value : found->second.values)
+    for (const Value& value : found->second.values)
         if (SameName(value.name, name))
             return &value;
     return nullptr;
@@ -523,7 +599,8 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY resul
     if (const LSTATUS status = SubKeyPath(key, subKey, &path))
         return status;
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    if (!KeyExists(ReadRegistry(path), path))
+    Registry withSystem;
+    if (!KeyExists(ReadRegistry(path, withSystem), path))
         return ERROR_FILE_NOT_FOUND;
     *result = NewKeyHandle(path);
     return ERROR_SUCCESS;
@@ -539,8 +616,13 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REG
     if (const LSTATUS status = SubKeyPath(key, subKey, &path))
         return status;
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry registry = LoadRegistry();
-    const bool existed = KeyExists(registry, path) || KeyExists(ReadRegistry(path), path);
+    Registry& registry = LoadRegistry();
+    bool existed = KeyExists(registry, path);
+    if (!existed && ReachesSystemKeys(path)) {
+        Registry withSystem = registry;
+        AddSystemKeys(withSystem);
+        existed = KeyExists(withSystem, path);
+    }
     if (!existed) {
         registry[Folded(path)].path = path;
         if (const LSTATUS status = SaveRegistry(registry))
@@ -554,12 +636,12 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REG
 
 LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size)
 {
-    std::string path;
-    if (!PathOfKey(key, &path))
+    const auto open = KeyOf(key);
+    if (!open)
         return ERROR_INVALID_HANDLE;
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry registry = ReadRegistry(path);
-    const Value* value = FindValue(registry, path, name ? name : "");
+    Registry withSystem;
+    const Value* value = FindValue(ReadRegistry(open->path, withSystem), open->folded, name ? name : "");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     return GiveValue(*value, type, data, size);
@@ -567,17 +649,17 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LP
 
 LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
-    std::string path;
-    if (!PathOfKey(key, &path))
+    const auto open = KeyOf(key);
+    if (!open)
         return ERROR_INVALID_HANDLE;
     const std::string valueName = name ? name : "";
     if (HasLineBreak(valueName) || (size > 0 && !data))
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry registry = LoadRegistry();
-    Key& stored = registry[Folded(path)];
+    Registry& registry = LoadRegistry();
+    Key& stored = registry[open->folded];
     if (stored.path.empty())
-        stored.path = path;
+        stored.path = open->path;
     Value value;
     value.name = valueName;
     value.type = type;
@@ -589,14 +671,15 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BY
 LSTATUS WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type,
                              LPBYTE data, LPDWORD dataSize)
 {
-    std::string path;
-    if (!PathOfKey(key, &path))
+    const auto open = KeyOf(key);
+    if (!open)
         return ERROR_INVALID_HANDLE;
     if (!name || !nameSize)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    const Registry registry = ReadRegistry(path);
-    const auto found = registry.find(Folded(path));
+    Registry withSystem;
+    const Registry& registry = ReadRegistry(open->path, withSystem);
+    const auto found = registry.find(open->folded);
     if (found == registry.end() || index >= found->second.values.size())
         return ERROR_NO_MORE_ITEMS;
     const Value& value = found->second.values[index];
@@ -618,7 +701,8 @@ LSTATUS WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classSize, LPD
     if (keyClass && !classSize)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    const Registry registry = ReadRegistry(path);
+    Registry withSystem;
+    const Registry& registry = ReadRegistry(path, withSystem);
     const std::string folded = Folded(path);
     if (!KeyExists(registry, path))
         return ERROR_FILE_NOT_FOUND;
@@ -670,13 +754,13 @@ LSTATUS WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classSize, LPD
 
 LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR name)
 {
-    std::string path;
-    if (!PathOfKey(key, &path))
+    const auto open = KeyOf(key);
+    if (!open)
         return ERROR_INVALID_HANDLE;
     const std::string valueName = name ? name : "";
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry registry = LoadRegistry();
-    const auto found = registry.find(Folded(path));
+    Registry& registry = LoadRegistry();
+    const auto found = registry.find(open->folded);
     if (found == registry.end())
         return ERROR_FILE_NOT_FOUND;
     auto& values = found->second.values;
@@ -695,7 +779,7 @@ LSTATUS WINAPI RegDeleteTreeA(HKEY key, LPCSTR subKey)
         return status;
     const std::string folded = Folded(path);
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry registry = LoadRegistry();
+    Registry& registry = LoadRegistry();
     bool found = false;
     for (auto it = registry.begin(); it != registry.end();) {
         if (it->first == folded || it->first.rfind(folded + "\\", 0) == 0) {

@@ -3,7 +3,10 @@
 // never leaves a half-written file where the old one was.
 #pragma once
 
+#include "win32/kept_file.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace stvgdi {
@@ -23,8 +26,10 @@ public:
     // False, now and at Commit, once a write has failed.
     bool Write(const void* data, size_t size);
     // Flushes, syncs and renames over the target; false (and the temporary
-    // file removed) when anything failed.
-    bool Commit();
+    // file removed) when anything failed. `placed`, when given, gets the
+    // stamp of the file put in place, or stays empty when the path already
+    // names another file after the rename.
+    bool Commit(std::optional<FileStamp>* placed = nullptr);
     void Abandon();
 
 private:
@@ -34,7 +39,12 @@ private:
     std::string temp_;
 };
 
+// The path that replacing `posixPath` renames onto: through a link, the file
+// it points at is replaced, not the link.
+std::string ReplacedPath(const std::string& posixPath);
+
 // Writes the whole of `data` to `posixPath` through a ReplacingFile.
-bool ReplaceFileWith(const std::string& posixPath, const void* data, size_t size);
+bool ReplaceFileWith(const std::string& posixPath, const void* data, size_t size,
+                     std::optional<FileStamp>* placed = nullptr);
 
 }  // namespace stvgdi

@@ -1,8 +1,12 @@
 // The registry of the platform layer: keys and values kept in one text file,
-// "registry.reg" in the settings folder (win32/path_map.h), read afresh on
-// every call and written whole through a temporary file renamed over the old
-// one. Key and value names match without regard to case. A key exists when
-// it or a key below it is in the file; the predefined roots always exist.
+// "registry.reg" in the settings folder (win32/path_map.h), written whole
+// through a temporary file renamed over the old one. Every call looks at the
+// file as it is then, so a change another program instance (or anyone) made
+// is seen at once, and each write starts from what the file holds then; the
+// keys last read or written are kept and the file is parsed again only when
+// its bytes changed (win32/kept_file.h). Key and value names match without
+// regard to case. A key exists when it or a key below it is in the file; the
+// predefined roots always exist.
 //
 // HKEY_LOCAL_MACHINE\HARDWARE\DESCRIPTION\System\CentralProcessor\<n>
 // (one key per processor) is answered from the kernel's processor
