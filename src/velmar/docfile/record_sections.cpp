@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -25,6 +26,18 @@
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/velmarfile.h"
 #include "resources/resource_ids.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STV_SECTIONS_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(STV_SECTIONS_ASAN)
+#define STV_SECTIONS_ASAN 1
+#endif
+#ifdef STV_SECTIONS_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -134,15 +147,64 @@ struct SectionInflater::Stream {
     std::unique_ptr<uint8_t[]> out;
 };
 
+namespace {
+
+// One inflater's stream and buffers, kept from one document read to the next
+// (a plain static taken and given by atomic exchange, so any thread may read;
+// what it holds stays reachable for the leak checker). Every read after the
+// first then starts from a reset of the stream the read before it used, as
+// each further section of one read does, instead of setting up zlib's state,
+// its window and both buffers afresh. The buffers hold no pointer: they are
+// marked unaddressable for the address sanitizer while they are kept.
+constinit std::atomic<void*> g_keptInflateStream{nullptr};
+
+void MarkKeptBuffers(uint8_t* in, uint8_t* out, bool kept)
+{
+#ifdef STV_SECTIONS_ASAN
+    if (kept) {
+        ASAN_POISON_MEMORY_REGION(in, size_t(kSectionInflateInputSize));
+        ASAN_POISON_MEMORY_REGION(out, size_t(kSectionInflateOutputSize));
+    } else {
+        ASAN_UNPOISON_MEMORY_REGION(in, size_t(kSectionInflateInputSize));
+        ASAN_UNPOISON_MEMORY_REGION(out, size_t(kSectionInflateOutputSize));
+    }
+#else
+    (void)in;
+    (void)out;
+    (void)kept;
+#endif
+}
+
+}  // namespace
+
 SectionInflater::SectionInflater() = default;
-SectionInflater::~SectionInflater() = default;
+
+SectionInflater::~SectionInflater()
+{
+    // Only a stream that was started and has both buffers is worth keeping.
+    if (!stream || !stream->started || !stream->in || !stream->out)
+        return;
+    MarkKeptBuffers(stream->in.get(), stream->out.get(), true);
+    void* empty = nullptr;
+    if (g_keptInflateStream.compare_exchange_strong(empty, stream.get(), std::memory_order_release)) {
+        stream.release();
+        return;
+    }
+    MarkKeptBuffers(stream->in.get(), stream->out.get(), false);
+}
 
 int32_t SectionInflater::Inflate(SectionInputProc input, SectionOutputProc output, void* state)
 {
     if (!input || !output)
         return Z_STREAM_ERROR;
-    if (!stream)
-        stream = std::make_unique<Stream>();
+    if (!stream) {
+        if (void* kept = g_keptInflateStream.exchange(nullptr, std::memory_order_acquire)) {
+            stream.reset(static_cast<Stream*>(kept));
+            MarkKeptBuffers(stream->in.get(), stream->out.get(), false);
+        } else {
+            stream = std::make_unique<Stream>();
+        }
+    }
     z_stream& z = stream->z;
     int result = Z_OK;
     if (stream->started) {

@@ -1,12 +1,25 @@
 #include "velmar/util/velmarfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 
 #include "velmar/util/app_globals.h"
 #include "velmar/util/bounded_copy.h"
 #include "win32/winbase.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STV_VELMARFILE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(STV_VELMARFILE_ASAN)
+#define STV_VELMARFILE_ASAN 1
+#endif
+#ifdef STV_VELMARFILE_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -19,6 +32,81 @@ constexpr int32_t kFileBufferSize = 65536;
 // keeps (its graphics and presets) do not each take the whole buffer.
 constexpr int32_t kFirstWriteBufferSize = 4096;
 constexpr const char* kTempPrefix = "STV";
+
+// The buffers of closed files are kept for the next files opened. Opening a
+// document reads its file and writes a temporary file for every graphic and
+// preset it keeps, and each would otherwise take a fresh block from the heap
+// (under the address sanitizer a block of fresh pages, filled, every time).
+// Only blocks of the two sizes a buffer starts with are kept, a few of each;
+// a kept block is marked unaddressable for the address sanitizer until it is
+// handed out again, so a stale pointer into a closed file's buffer is still
+// caught. Nothing of a closed file's bytes is read again: a buffer is filled
+// before it is read, as a fresh one is. The slots are plain statics taken and
+// given with atomic exchanges, so files open on any thread, and the blocks
+// stay reachable through them for the leak checker.
+class KeptFileBuffers {
+public:
+    static uint8_t* Take(int32_t size)
+    {
+        if (std::atomic<uint8_t*>* slots = SlotsFor(size)) {
+            for (int i = 0; i < kSlots; ++i) {
+                if (uint8_t* block = slots[i].exchange(nullptr, std::memory_order_acquire)) {
+                    Unpoison(block, size);
+                    return block;
+                }
+            }
+        }
+        return new uint8_t[size_t(size)];
+    }
+
+    static void Give(uint8_t* block, int32_t size)
+    {
+        if (!block)
+            return;
+        if (std::atomic<uint8_t*>* slots = SlotsFor(size)) {
+            Poison(block, size);
+            for (int i = 0; i < kSlots; ++i) {
+                uint8_t* empty = nullptr;
+                if (slots[i].compare_exchange_strong(empty, block, std::memory_order_release))
+                    return;
+            }
+            Unpoison(block, size);
+        }
+        delete[] block;
+    }
+
+private:
+    static constexpr int kSlots = 4;
+    static constinit inline std::atomic<uint8_t*> readSlots[kSlots]{};
+    static constinit inline std::atomic<uint8_t*> writeSlots[kSlots]{};
+
+    static std::atomic<uint8_t*>* SlotsFor(int32_t size)
+    {
+        if (size == kFileBufferSize)
+            return readSlots;
+        if (size == kFirstWriteBufferSize)
+            return writeSlots;
+        return nullptr;
+    }
+    static void Poison(uint8_t* block, int32_t size)
+    {
+#ifdef STV_VELMARFILE_ASAN
+        ASAN_POISON_MEMORY_REGION(block, size_t(size));
+#else
+        (void)block;
+        (void)size;
+#endif
+    }
+    static void Unpoison(uint8_t* block, int32_t size)
+    {
+#ifdef STV_VELMARFILE_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(block, size_t(size));
+#else
+        (void)block;
+        (void)size;
+#endif
+    }
+};
 
 // The file kinds and flags of the dialogs ChooseFile shows.
 constexpr int32_t kSaveDialogKindA = 133;
@@ -212,7 +300,7 @@ int32_t VELMARFILE::Open(int32_t mode)
     if (handle == INVALID_HANDLE_VALUE)
         return FailWithStatus(kFileErrorOpen);
     ioCapacity = mode == kFileOpenWrite ? kFirstWriteBufferSize : kFileBufferSize;
-    ioBuffer = new uint8_t[size_t(ioCapacity)];
+    ioBuffer = KeptFileBuffers::Take(ioCapacity);
     ioHandle = handle;
     ioOrigin = 0;
     ioOffset = 0;
@@ -433,9 +521,9 @@ void VELMARFILE::GrowWriteBuffer(int32_t needed)
     while (capacity < needed)
         capacity *= 2;
     capacity = std::min(capacity, kFileBufferSize);
-    uint8_t* grown = new uint8_t[size_t(capacity)];
+    uint8_t* grown = KeptFileBuffers::Take(capacity);
     std::memcpy(grown, ioBuffer, size_t(ioLength));
-    delete[] ioBuffer;
+    KeptFileBuffers::Give(ioBuffer, ioCapacity);
     ioBuffer = grown;
     ioCapacity = capacity;
 }
@@ -467,7 +555,7 @@ bool VELMARFILE::PlaceSystemPointer(int64_t position)
 
 void VELMARFILE::ReleaseBuffer()
 {
-    delete[] ioBuffer;
+    KeptFileBuffers::Give(ioBuffer, ioCapacity);
     ioBuffer = nullptr;
     ioCapacity = 0;
     ioHandle = nullptr;

@@ -842,6 +842,39 @@ TEST(InflateSection, DamagedOrTruncatedStreamsAnswerDataError)
     EXPECT_NE(InflateSection(nullptr, &ProbeOutput, &none), 0);
 }
 
+TEST(SectionInflater, AnInflaterMadeAfterAnotherEndedDecodesAsAFreshStream)
+{
+    // Each document read has an inflater of its own; one made after another
+    // has gone (whether its last stream ended whole, damaged or cut short)
+    // decodes every stream as InflateSection does.
+    std::vector<uint8_t> large(150000);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = uint8_t(i * 7 + i / 311);
+    const std::vector<uint8_t> small(900, 4);
+    const std::vector<uint8_t> deflatedLarge = Deflated(large);
+    const std::vector<uint8_t> deflatedSmall = Deflated(small);
+    const std::vector<std::vector<uint8_t>> lastStreams = {
+        deflatedLarge,
+        std::vector<uint8_t>(deflatedLarge.begin(), deflatedLarge.begin() + 5000),
+        {0xFF, 0xFF, 0xFF, 0xFF},
+    };
+    for (const std::vector<uint8_t>& last : lastStreams) {
+        {
+            SectionInflater before;
+            InflateProbe probe;
+            probe.input = last;
+            before.Inflate(&ProbeInput, &ProbeOutput, &probe);
+        }
+        SectionInflater after;
+        for (const std::vector<uint8_t>* stream : {&deflatedSmall, &deflatedLarge}) {
+            InflateProbe probe;
+            probe.input = *stream;
+            EXPECT_EQ(after.Inflate(&ProbeInput, &ProbeOutput, &probe), 0);
+            EXPECT_EQ(probe.output, stream == &deflatedSmall ? small : large);
+        }
+    }
+}
+
 TEST(SectionInflater, EachStreamOfOneInflaterDecodesAsANewStreamWouldAfterAGoodOrADamagedOne)
 {
     std::vector<uint8_t> large(200000);

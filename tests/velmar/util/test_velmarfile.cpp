@@ -504,6 +504,46 @@ TEST_F(VelmarFile, ASmallFileThatGrowsWhileOpenForReadingIsReadToItsNewEnd)
     EXPECT_EQ(file.Close(), 0);
 }
 
+TEST_F(VelmarFile, FilesOpenedOneAfterAnotherReadAndWriteOnlyTheirOwnBytes)
+{
+    // Buffers of closed files serve the files opened next: whatever a
+    // closed file read or wrote never shows in another's bytes, with several
+    // files open at once, a write that grows its buffer, and a short file read
+    // after a long one.
+    std::string longText(70000, '\0');
+    for (size_t i = 0; i < longText.size(); ++i)
+        longText[i] = char('A' + i % 26);
+    for (int round = 0; round < 3; ++round) {
+        VELMARFILE longFile;
+        OpenWithText(longFile, "long.bin", longText);
+        std::string back(longText.size(), '\0');
+        ASSERT_EQ(longFile.Read(back.data(), int32_t(back.size())), 0);
+        EXPECT_EQ(back, longText);
+        VELMARFILE shortFile;
+        OpenWithText(shortFile, "short.bin", "xyz");
+        EXPECT_EQ(longFile.Close(), 0);
+        char text[8] = {};
+        int32_t read = 0;
+        EXPECT_EQ(shortFile.Read(text, 5, &read), kFileErrorEndOfFile);
+        EXPECT_EQ(read, 3);
+        EXPECT_STREQ(text, "xyz");
+        EXPECT_EQ(shortFile.Close(), 0);
+
+        VELMARFILE written(WinPath("written.bin").c_str());
+        ASSERT_EQ(written.Open(kFileOpenWrite), 0);
+        const std::string piece(3000, char('0' + round));
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(written.Write(piece.data(), int32_t(piece.size())), 0);
+        VELMARFILE small(WinPath("small.bin").c_str());
+        ASSERT_EQ(small.Open(kFileOpenWrite), 0);
+        ASSERT_EQ(small.WriteString("q"), 0);
+        EXPECT_EQ(written.Close(), 0);
+        EXPECT_EQ(small.Close(), 0);
+        EXPECT_EQ(FileText("written.bin"), std::string(12000, char('0' + round)));
+        EXPECT_EQ(FileText("small.bin"), "q");
+    }
+}
+
 TEST_F(VelmarFile, WrittenBytesReachTheFileOnSizeQueriesSeeksAndClose)
 {
     VELMARFILE file(WinPath("w.bin").c_str());
