@@ -102,7 +102,10 @@ int RunBox(HWND owner, const Char* text, const Char* caption, UINT type)
         SetLastError(ERROR_INVALID_MSGBOX_STYLE);
         return 0;
     }
-    auto record = std::make_unique<StvMessageBoxRecord>();
+    // Every open of a document shows a box or two: the record is the box's
+    // own, on the stack, and only the log keeps a copy.
+    StvMessageBoxRecord box{};
+    StvMessageBoxRecord* const record = &box;
     CopyUtf8(StvUtf16ToUtf8(ToText(text)), record->text, sizeof(record->text));
     CopyUtf8(caption ? StvUtf16ToUtf8(ToText(caption)) : std::string("Error"), record->caption,
              sizeof(record->caption));
@@ -122,7 +125,7 @@ int RunBox(HWND owner, const Char* text, const Char* caption, UINT type)
         user = State().observerUser;
     }
     if (observer)
-        observer(record.get(), user);
+        observer(record, user);
 
     int answer = 0;
     StvMessageBoxPresenter presenter = nullptr;
@@ -138,7 +141,7 @@ int RunBox(HWND owner, const Char* text, const Char* caption, UINT type)
     // Without a scripted answer a screen may show the box to its user; no
     // answer from it (or no screen) takes the default button.
     if (!answer && presenter)
-        answer = presenter(record.get(), buttons->data(), static_cast<int>(buttons->size()),
+        answer = presenter(record, buttons->data(), static_cast<int>(buttons->size()),
                            DefaultAnswer(*buttons, type));
     if (!answer)
         answer = DefaultAnswer(*buttons, type);
