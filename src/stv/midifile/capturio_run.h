@@ -169,6 +169,17 @@ struct CapturioRun {
     // The measures playback generated after the start measure, in the order
     // it plays them (repeats included): the measures the writer fills next.
     std::deque<MeasPointAndPass> playedOrder;
+    // The layers this run last stored music into (staff, measure, layer), the
+    // newest at writtenNext - 1: the measure two back is one of them when it
+    // is stored again.
+    struct WrittenFrame {
+        int16_t staff = 0;
+        int16_t measure = 0;
+        int16_t layer = -1;
+    };
+    static constexpr int kWrittenFrames = 8;
+    WrittenFrame writtenFrames[kWrittenFrames];
+    int writtenNext = 0;
     struct SavedStaffPlaySpec {
         SC_StaffPlaySpec spec;
         int16_t staff = 0;

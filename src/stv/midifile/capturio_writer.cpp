@@ -10,6 +10,10 @@
 #include "stv/midifile/capturio_run.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/entry/stored_frame_walk.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/records/entry_flags.h"
 #include "velmar/records/key_spec.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/timesig.h"
@@ -90,6 +94,9 @@ void QuantizeInto(int16_t staff, int16_t measure, int16_t layer, int16_t clef, i
     TGRAF frame;
     MainCptrList.QuantizeMeasure(staff, measure, clef, frame, true, d, timeSig, key);
     MainCptrList.MakeEntries(frame, staff, measure, layer, clef, d, false, INT_MAX);
+    CapturioRun& run = GetCapturioRun();
+    run.writtenFrames[run.writtenNext] = {staff, measure, layer};
+    run.writtenNext = (run.writtenNext + 1) % CapturioRun::kWrittenFrames;
 }
 
 // Each armed staff and layer takes the notes of its input channel; entries
@@ -247,8 +254,65 @@ void ReopenCarries(int32_t D)
     run.pendingCarryCount = 0;
 }
 
+// True when storing the layer's frame again would store just what is there:
+// this run stored the frame (so its entries are as that save left them), the
+// measure is no pickup (whose save places and trims its music), the frame is
+// one range none of whose entries has its accidentals worked out again when
+// loaded, and it is linked as a save links it: each entry to the one before,
+// the first to the last entry of the nearest earlier frame and the last to
+// the first of the nearest later one, both ways. The next measure's save
+// links its first entry back already, so the save again would only load,
+// compare and write every entry, the frame record and the holder unchanged.
+bool StoredFrameLinkedAsSaved(int16_t staff, int16_t measure, int16_t layer)
+{
+    const CapturioRun& run = GetCapturioRun();
+    bool written = false;
+    for (const CapturioRun::WrittenFrame& frame : run.writtenFrames)
+        written = written || (frame.staff == staff && frame.measure == measure && frame.layer == layer);
+    if (!written || layer < 0 || layer >= kFrameHolderLayers || GetPickupValue(measure) != 0)
+        return false;
+    GFHOLD holder;
+    if (!holder.Load(uint16_t(staff), uint16_t(measure)) || (holder.flag & kFrameHolderFramesShared) ||
+        holder.frames[layer] == 0)
+        return false;
+    int32_t earlier = 0;
+    int32_t later = 0;
+    GetNeighbourFrameEntries(staff, measure, layer, &earlier, &later, nullptr, nullptr);
+    FrameRecord head;
+    int16_t incidences = 0;
+    int32_t previous = earlier;
+    int32_t first = 0;
+    int32_t lastNext = 0;
+    bool linked = true;
+    const StoredFrameWalk walk = WalkStoredFrameEntries(
+        uint16_t(holder.frames[layer]), StoredFrameWalkSteps(), head, incidences,
+        [&](int32_t number, const ENTRYREC& stored) {
+            if (stored.prevEntry != previous || (stored.flags2 & kEntryFlags2RecalcAccidentals) ||
+                !(stored.flags & kEntryValid)) {
+                linked = false;
+                return false;
+            }
+            if (first == 0)
+                first = number;
+            previous = number;
+            lastNext = stored.nextEntry;
+            return true;
+        });
+    if (walk != StoredFrameWalk::kWalked || !linked || head.IsHeader() || incidences != 1 || first == 0 ||
+        first != head.firstEntry || previous != head.lastEntry || lastNext != later)
+        return false;
+    ENTRYREC neighbour;
+    if (earlier != 0 && (!LoadEntry(earlier, &neighbour) || neighbour.nextEntry != first))
+        return false;
+    if (later != 0 && (!LoadEntry(later, &neighbour) || neighbour.prevEntry != head.lastEntry))
+        return false;
+    return true;
+}
+
 void SaveBackLayer(int16_t staff, int16_t measure, int16_t layer)
 {
+    if (StoredFrameLinkedAsSaved(staff, measure, layer))
+        return;
     TGRAF frame;
     if (!frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, nullptr, false, false, nullptr))
         return;
@@ -262,6 +326,9 @@ void ClearCaptureCarries()
 {
     CapturioRun& run = GetCapturioRun();
     run.heldCarryCount = run.endedCarryCount = run.pendingCarryCount = 0;
+    for (CapturioRun::WrittenFrame& frame : run.writtenFrames)
+        frame = CapturioRun::WrittenFrame();
+    run.writtenNext = 0;
 }
 
 void CarryEndedNote(int32_t e, int16_t i, int32_t d)

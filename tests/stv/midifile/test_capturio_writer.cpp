@@ -3,6 +3,9 @@
 // are carried, and playing past the last measure adds measures.
 #include "capturio_fixture.h"
 
+#include "velmar/db/record_access_entry.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/records/entryrec.h"
 #include "velmar/records/mspec.h"
 #include "velmar/playback/midi_event_record.h"
 
@@ -35,6 +38,59 @@ TEST_F(CapturioWriter, QuartersOfAScaleBecomeQuarterNotes)
                 << "measure " << m;
     }
     EXPECT_TRUE(WrittenNotes(1, 3).empty());
+}
+
+TEST_F(CapturioWriter, EachWrittenMeasuresNotesLinkToTheMeasuresEitherSide)
+{
+    // Five measures of quarters with a silent one in the middle: the chain
+    // of the staff's entries runs whole from the first note to the last,
+    // across the silent measure too.
+    ASSERT_TRUE(Start());
+    for (int b = 0; b < 20; ++b) {
+        OfferCapturedPacket(Tap(b));
+        if (b < 8 || b >= 12)
+            Feed({On(b, uint8_t(60 + b)), Off(b + 0.9, uint8_t(60 + b))});
+        Tick();
+    }
+    Taps(20, 21);
+    Tick();
+    Stop();
+    int32_t previousLast = 0;
+    int written = 0;
+    for (int16_t m = 1; m <= 5; ++m) {
+        int32_t first = 0;
+        int32_t last = 0;
+        if (m == 3) {
+            EXPECT_FALSE(GetFrameEntryRange(1, m, 0, &first, &last) && first != 0) << "measure " << m;
+            continue;
+        }
+        ASSERT_TRUE(GetFrameEntryRange(1, m, 0, &first, &last)) << "measure " << m;
+        ++written;
+        ENTRYREC head;
+        ASSERT_TRUE(LoadEntry(first, &head));
+        EXPECT_EQ(head.prevEntry, previousLast) << "measure " << m;
+        if (previousLast != 0) {
+            ENTRYREC before;
+            ASSERT_TRUE(LoadEntry(previousLast, &before));
+            EXPECT_EQ(before.nextEntry, first) << "measure " << m;
+        }
+        int32_t number = first;
+        int steps = 0;
+        ENTRYREC entry = head;
+        while (number != last && steps < 8) {
+            const int32_t next = entry.nextEntry;
+            ASSERT_TRUE(LoadEntry(next, &entry)) << "measure " << m;
+            EXPECT_EQ(entry.prevEntry, number) << "measure " << m;
+            number = next;
+            ++steps;
+        }
+        EXPECT_EQ(steps, 3) << "measure " << m;
+        previousLast = last;
+    }
+    EXPECT_EQ(written, 4);
+    ENTRYREC end;
+    ASSERT_TRUE(LoadEntry(previousLast, &end));
+    EXPECT_EQ(end.nextEntry, 0);
 }
 
 TEST_F(CapturioWriter, ASilentMeasureWritesNothingAndTheNextIsStillFilled)
