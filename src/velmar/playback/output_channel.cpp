@@ -145,8 +145,11 @@ void LoadRouteChannels(int16_t* table, int32_t count)
 {
     if (table == nullptr || count < 0 || count > kInstPlayRecordCount)
         return;
+    // The records in use are asked of their store, looked up once for the
+    // table: nothing here writes, and without a store no record is in use.
+    OtherRecClassicMgr* names = GetOtherClassicMgr(kInstPlayNameTag);
     for (int32_t i = 0; i < count; ++i) {
-        if (!InstPlayRecordExists(i + 1)) {
+        if (names == nullptr || !names->Exists(uint16_t(i + 1), int16_t(CurrentPartID), 0)) {
             table[i] = -1;
             continue;
         }
@@ -173,8 +176,9 @@ void ApplyInstPlayRecordsToSpecs(PatchSpec* table)
         take(number);
         return false;
     });
-    for (int32_t number = 1; number <= kInstPlayRecordCount; ++number) {
-        if (InstPlayRecordExists(number))
+    OtherRecClassicMgr* names = GetOtherClassicMgr(kInstPlayNameTag);
+    for (int32_t number = 1; names != nullptr && number <= kInstPlayRecordCount; ++number) {
+        if (names->Exists(uint16_t(number), int16_t(CurrentPartID), 0))
             take(number);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "velmar/db/current_state.h"
+#include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/records/output_channel.h"
@@ -108,9 +110,15 @@ void SC_ChannelPlaySpec::InitDefault()
 
 bool SC_ChannelPlaySpec::Load(int16_t newChannel)
 {
+    return LoadFrom(GetOtherClassicMgr(kChannelPlaySpecTag), newChannel);
+}
+
+bool SC_ChannelPlaySpec::LoadFrom(OtherRecClassicMgr* store, int16_t newChannel)
+{
     channel = newChannel;
     int16_t words[6] = {};
-    if (!LoadOtherRecord(kChannelPlaySpecTag, PlaySpecCmper(newChannel), 0, words, nullptr))
+    if (store == nullptr || !store->Load(PlaySpecCmper(newChannel), int16_t(CurrentPartID), 0,
+                                         reinterpret_cast<OTHERBLOCK*>(words), nullptr))
         return false;
     FromWords(words);
     return true;

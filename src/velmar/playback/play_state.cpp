@@ -267,10 +267,12 @@ void PreparePlaySpecs(PlayState& state, const int16_t* routeChannels, const Patc
         std::memcpy(patchTable, routePatches, sizeof patchTable);
     else
         ApplyInstPlayRecordsToSpecs(patchTable);
+    // Each channel's mixer record comes from one store, looked up once.
+    OtherRecClassicMgr* mixers = GetOtherClassicMgr(kChannelPlaySpecTag);
     for (int32_t c = 0; c < kPlayChannelCount && c < state.channels.GetCount(); ++c) {
         MIDICHANNELSTATE& channel = state.channels.GetItems()[c];
         SC_ChannelPlaySpec mixer;
-        mixer.Load(int16_t(c));
+        mixer.LoadFrom(mixers, int16_t(c));
         channel = MIDICHANNELSTATE();
         channel.patch = patchTable[c];
         channel.pressure = 0;

@@ -11,6 +11,8 @@
 
 #include "stvmidi/midi_packet.h"
 
+class OtherRecClassicMgr;
+
 constexpr uint16_t kChannelPlaySpecTag = 124;
 constexpr uint16_t kStaffPlaySpecTag = 230;
 constexpr uint16_t kAudioPlaySpecTag = 299;
@@ -70,6 +72,9 @@ public:
     // Sets the channel; reads record 124 (0xFFFF for the master). False with
     // the settings unchanged when the record is missing.
     bool Load(int16_t channel);
+    // The same read from `store`, the records' store the caller looked up
+    // once for a walk over many channels (null: no store, nothing read).
+    bool LoadFrom(OtherRecClassicMgr* store, int16_t channel);
     bool Save(int16_t channel) const;
     bool SaveOwn() const { return Save(channel); }
     // The six stored words of record 124 (value and flags of each setting).
