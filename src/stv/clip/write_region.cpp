@@ -945,7 +945,9 @@ bool WriteRegionPackets(LIBFILE& file, int32_t streamStart, const EREGION& regio
         failed = !WriteStaffHeader(file, region, slot);
     }
     int16_t phase = 0;
-    for (int16_t measure = region.GetStartMeas(); !failed && measure <= region.GetEndMeas(); ++measure) {
+    // Counted in 32 bits, so that a range ending at measure 32767 ends.
+    for (int32_t at = region.GetStartMeas(); !failed && at <= region.GetEndMeas(); ++at) {
+        const int16_t measure = int16_t(at);
         phase = StepBusyCursor(phase);
         if (!WriteMeasurePackets(file, region, measure)) {
             failed = file.status != 0;

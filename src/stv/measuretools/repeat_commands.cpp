@@ -34,6 +34,8 @@ public:
     RepeatUndoStep& operator=(const RepeatUndoStep&) = delete;
 };
 
+// The selection's measures; the callers walk them counting in 32 bits, as
+// a 16-bit count would wrap past measure 32767 and never end.
 bool SelectionRange(int16_t* first, int16_t* last)
 {
     if (IsCurERegionEmpty())
@@ -375,7 +377,8 @@ bool ClearRepeatsInSelection()
         return false;
     EraseSelections();
     bool changed = false;
-    for (int16_t m = s; m <= e; ++m) {
+    for (int32_t at = s; at <= e; ++at) {
+        const int16_t m = int16_t(at);
         MSPEC spec;
         if (!spec.Load(m))
             continue;
@@ -403,7 +406,8 @@ bool ResetRepeatPositionsInSelection()
     if (!SelectionRange(&s, &e))
         return false;
     bool saved = false;
-    for (int16_t m = s; m <= e; ++m) {
+    for (int32_t at = s; at <= e; ++at) {
+        const int16_t m = int16_t(at);
         RepeatBack back;
         if (back.Load(uint16_t(m))) {
             RepeatBack reset = back;
@@ -461,7 +465,8 @@ void AlignRepeatItemsInSelection()
         int16_t left = 0, leftHeight = 0, rightHeight = 0;
         bool textSet = false;
         int16_t textPos = 0, textHeight = 0, hookHeight = 0;
-        for (int16_t m = s; m <= e; ++m) {
+        for (int32_t at = s; at <= e; ++at) {
+            const int16_t m = int16_t(at);
             MSPEC spec;
             if (!spec.Load(m))
                 continue;
@@ -549,7 +554,8 @@ bool SelectionHasRepeats()
     int16_t e = 0;
     if (!SelectionRange(&s, &e))
         return false;
-    for (int16_t m = s; m <= e; ++m) {
+    for (int32_t at = s; at <= e; ++at) {
+        const int16_t m = int16_t(at);
         MSPEC spec;
         if (spec.Load(m) &&
             HasBit(spec, kMeflagTextRepeats | kMeflagRepeatEnding | kMeflagBackwardRepeat | kMeflagForwardRepeat))

@@ -117,7 +117,9 @@ void ClearEntryDetailsInRegion(const EREGION& region, const EntryDetailKind* kin
     if (!kinds)
         return;
     TGRAF frame;
-    for (int16_t measure = region.GetStartMeas(); measure <= region.GetEndMeas(); ++measure) {
+    // Counted in 32 bits, so that a range ending at measure 32767 ends.
+    for (int32_t at = region.GetStartMeas(); at <= region.GetEndMeas(); ++at) {
+        const int16_t measure = int16_t(at);
         int32_t from = 0;
         int32_t to = 0;
         RegionSpanInMeasure(region, measure, kWholeMeasureEnd, &from, &to);

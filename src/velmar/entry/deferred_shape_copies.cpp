@@ -173,7 +173,10 @@ void PendingShapeCopy::CreateShape() const
     mark.Add(newLeft.entryNumber);
     if (newRight.entryNumber != newLeft.entryNumber)
         mark.Add(newRight.entryNumber);
-    for (int16_t m = newLeft.measure, j = sourceLeft.measure; m <= newRight.measure; ++m, ++j) {
+    // Counted in 32 bits: a shape ending at measure 32767 ends the walk.
+    for (int32_t at = newLeft.measure, from = sourceLeft.measure; at <= newRight.measure; ++at, ++from) {
+        const int16_t m = int16_t(at);
+        const int16_t j = int16_t(from);
         SmartShapeMeasMark measMark;
         measMark.Create(shapeId, j);
         SmartShapeCenterShape centre;

@@ -107,7 +107,9 @@ bool RepairTiesInRegion(const EREGION& region, BUSYPROGRESS* progress)
     for (int16_t layer = 0; layer < kLayerCount && !broken; ++layer) {
         ForEachRegionStaff(region, [&](int16_t staff) {
             pending.SetCount(0);
-            for (int16_t measure = region.GetStartMeas(); measure <= region.GetEndMeas(); ++measure) {
+            // Counted in 32 bits, so that a range ending at measure 32767 ends.
+            for (int32_t at = region.GetStartMeas(); at <= region.GetEndMeas(); ++at) {
+                const int16_t measure = int16_t(at);
                 if (!UpdateBusyProgress(progress, kBreakOnMouseClick | kBreakOnKey, 1, staff, measure, layer)) {
                     broken = true;
                     return false;
@@ -165,7 +167,9 @@ static bool RebeamFrameToLyrics(TGRAF& frame, int16_t staff, int16_t measure, in
 void RebeamToLyricsInRegion(const EREGION& region, const LyricRebeamOptions& options, int16_t layer)
 {
     TGRAF frame;
-    for (int16_t measure = region.GetStartMeas(); measure <= region.GetEndMeas(); ++measure) {
+    // Counted in 32 bits, so that a range ending at measure 32767 ends.
+    for (int32_t at = region.GetStartMeas(); at <= region.GetEndMeas(); ++at) {
+        const int16_t measure = int16_t(at);
         int32_t from = 0;
         int32_t to = 0;
         RegionSpanInMeasure(region, measure, INT_MAX, &from, &to);

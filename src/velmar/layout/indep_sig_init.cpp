@@ -23,7 +23,9 @@ TIMESIG OwnCopy(const TIMESIG& value)
 void InitIndepSigsForStaff(int16_t staff, int16_t first, int16_t last)
 {
     const int16_t end = std::min(last, GetMeasSpecCount());
-    for (int16_t measure = first; measure <= end; ++measure) {
+    // Counted in 32 bits, so that a range ending at measure 32767 ends.
+    for (int32_t at = first; at <= end; ++at) {
+        const int16_t measure = int16_t(at);
         MSPEC spec;
         if (!spec.Load(measure))
             break;

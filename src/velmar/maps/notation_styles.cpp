@@ -50,7 +50,9 @@ void CollectNotationStyles(const EREGION& region, const BitVector& wanted, BitVe
     if (!region.GetSlotRangeWithIUList(&list, &top, &bottom))
         return;
     const IULIST slots(list);
-    for (int16_t measure = region.GetStartMeas(); measure <= region.GetEndMeas(); ++measure) {
+    // Counted in 32 bits, so that a range ending at measure 32767 ends.
+    for (int32_t at = region.GetStartMeas(); at <= region.GetEndMeas(); ++at) {
+        const int16_t measure = int16_t(at);
         for (int16_t slot = top; slot <= bottom; ++slot) {
             INSTUSED record;
             const int16_t staff = slots.GetInstFromSlot(slot, kAnySlotKind, &record);

@@ -1,6 +1,8 @@
 // Appending measures: each new measure takes the time signature of the
 // measure before it, with composite time-signature lists of its own, and a
 // staff with independent signatures takes its own from the measure before.
+#include <algorithm>
+
 #include "velmar/measures/frame_filling.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/entry/tgraf_save.h"
@@ -100,7 +102,10 @@ int16_t AppendMeasures(int16_t count, bool updateLayout, int16_t at)
     if (n == 0) {
         MSPEC fresh;
         fresh.ResetToDefaults();
-        for (int16_t j = 1; j <= count; ++j) {
+        // Counted in 32 bits, and never past measure 32767, the last a
+        // score can have: a 16-bit count would wrap to a negative measure.
+        for (int32_t at = 1; at <= count; ++at) {
+            const int16_t j = int16_t(at);
             if (!fresh.SaveAsMeasure(j))
                 break;
         }
@@ -119,7 +124,8 @@ int16_t AppendMeasures(int16_t count, bool updateLayout, int16_t at)
             uint16_t((templ.record.auxflag & ~kTemplateAuxBits) | (source.record.auxflag & kTemplateAuxBits));
         templ.record.newflag =
             uint16_t((templ.record.newflag & ~kTemplateNewflagBit) | (source.record.newflag & kTemplateNewflagBit));
-        for (int16_t j = int16_t(d + 1); j <= d + count; ++j) {
+        for (int32_t at = d + 1; at <= d + count && at <= 0x7FFF; ++at) {
+            const int16_t j = int16_t(at);
             MSPEC copy = templ;
             copy.CopyTimeSigFrom(source);
             copy.CopyDisplayTimeSigFrom(source);
@@ -139,6 +145,9 @@ int16_t AppendMeasures(int16_t count, bool updateLayout, int16_t at)
     }
     if (updateLayout)
         UpdateLayoutAfterAppending();
-    RebuildScratchStaffFrames(int16_t(sourceNumber + 1), int16_t(sourceNumber + count + 1));
+    // The range's end is kept at the last measure a score can have: wrapped
+    // to a negative number it would rebuild the score from its first
+    // measure and leave the new measures after the first without beats.
+    RebuildScratchStaffFrames(int16_t(sourceNumber + 1), int16_t(std::min<int32_t>(sourceNumber + count + 1, 0x7FFF)));
     return int16_t(sourceNumber + 1);
 }

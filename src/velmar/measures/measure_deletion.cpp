@@ -226,15 +226,18 @@ bool DeleteMeasures(const EREGION& region, MassEditSession* progress, bool updat
     }
     if (n > 0) {
         // The specs moved down with the deletion; everything else keyed by
-        // measure number is carried from its old number.
-        for (int16_t from = int16_t(t + n); from <= last; ++from) {
+        // measure number is carried from its old number. Measures are
+        // counted in 32 bits so that a score of 32767 measures ends.
+        for (int32_t at = t + n; at <= last; ++at) {
+            const int16_t from = int16_t(at);
             if (!Step(progress, from))
                 return false;
             MoveMeasureLevelItems(from, int16_t(from - n));
             MoveMeasureStaffItems(from, int16_t(from - n));
         }
         // What the freed numbers at the end still hold goes.
-        for (int16_t k = int16_t(last - n + 1); k <= last; ++k) {
+        for (int32_t at = last - n + 1; at <= last; ++at) {
+            const int16_t k = int16_t(at);
             EREGION tail;
             tail.SetIUList(kAllStavesIUList);
             tail.SetStart(GetFirstStaffSlot(kAllStavesIUList), k, 0);
@@ -310,7 +313,8 @@ bool ClearRegion(const EREGION& region, bool keepRests, bool clearMeasureItems)
     if (!wholeColumns && clearMeasureItems)
         DeleteTempoRecordsInRegion(region);
     bool ok = true;
-    for (int16_t i = region.GetStartMeas(); i <= last; ++i) {
+    for (int32_t at = region.GetStartMeas(); at <= last; ++at) {
+        const int16_t i = int16_t(at);
         if (wholeColumns)
             ClearMeasureLevelItems(i, false, clearMeasureItems);
         if (!IsValidMeasure(i))

@@ -126,7 +126,10 @@ void CopyScoreSpacing(int16_t measures)
     const int16_t part = GetCurrentRecordPartID();
     std::vector<Spacing> score(size_t(measures) + 1);
     SetCurrentPartID(0, false);
-    for (int16_t m = 1; m <= measures; ++m) {
+    // Measures are counted in 32 bits here and below: a 16-bit count would
+    // wrap past measure 32767 and never end.
+    for (int32_t at = 1; at <= measures; ++at) {
+        const int16_t m = int16_t(at);
         MSPEC spec;
         if (!spec.Load(m))
             continue;
@@ -142,7 +145,8 @@ void CopyScoreSpacing(int16_t measures)
         }
     }
     SetCurrentPartID(part, false);
-    for (int16_t m = 1; m <= measures; ++m) {
+    for (int32_t at = 1; at <= measures; ++at) {
+        const int16_t m = int16_t(at);
         const Spacing& s = score[size_t(m)];
         MSPEC spec;
         if (!s.exists || !spec.Load(m))
@@ -157,7 +161,8 @@ void CopyScoreSpacing(int16_t measures)
 
 void ResetBeatChartsAndClampWidths(int16_t measures)
 {
-    for (int16_t m = 1; m <= measures; ++m) {
+    for (int32_t at = 1; at <= measures; ++at) {
+        const int16_t m = int16_t(at);
         ResetMeasureBeatChart(m);
         MSPEC spec;
         if (!spec.Load(m))
@@ -301,7 +306,8 @@ void ResetPartToScore(int16_t part)
     for (uint16_t tag : kUnsharedOtherTags)
         DeleteAllOtherRecordsOfTag(tag);
 
-    for (int16_t m = 1;; ++m) {
+    for (int32_t at = 1; at <= 0x7FFF; ++at) {
+        const int16_t m = int16_t(at);
         MSPEC spec;
         if (!spec.Load(m))
             break;

@@ -70,7 +70,9 @@ bool ApplyTimeSigToRegion(TIMESIG& actual, TIMESIG& displayed, const EREGION& re
     TIMESIG lastWritten;
     const int16_t first = work.GetStartMeas();
     const int16_t last = work.GetEndMeas();
-    for (int16_t m = first; m <= last; ++m) {
+    // Counted in 32 bits, so that a range ending at measure 32767 ends.
+    for (int32_t at = first; at <= last; ++at) {
+        const int16_t m = int16_t(at);
         TIMESIG written;
         bool wrote = false;
         if (staff != 0) {

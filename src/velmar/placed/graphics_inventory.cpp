@@ -32,7 +32,9 @@ void FillGraphicsInventory(GraphicInventoryTable& table, bool found)
         }
     const int16_t measures = GetMeasureCount();
     const int16_t slots = CountInstSlots(0, -1);
-    for (int16_t measure = 1; measure <= measures; ++measure) {
+    // Counted in 32 bits, so that a score of 32767 measures ends.
+    for (int32_t at = 1; at <= measures; ++at) {
+        const int16_t measure = int16_t(at);
         for (int16_t slot = 1; slot <= slots; ++slot) {
             const int16_t staff = GetInstFromSlot(0, slot, 0);
             for (int16_t n = 0;

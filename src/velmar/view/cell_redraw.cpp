@@ -464,7 +464,10 @@ void RedrawRegionCells(const EREGION& region)
     if (firstSlot <= 0 || lastSlot < firstSlot)
         return;
     ClearScreenObjectDeletedFlag(nullptr);
-    for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
+    // Measures are counted in 32 bits here and below, so that a region
+    // ending at measure 32767 ends.
+    for (int32_t at = region.GetStartMeas(); at <= region.GetEndMeas(); ++at) {
+        const int16_t m = int16_t(at);
         for (int16_t slot = firstSlot; slot <= lastSlot; ++slot) {
             const int16_t staff = GetInstFromSlot(region.GetIUList(), slot);
             if (staff == 0)
@@ -484,7 +487,8 @@ void RedrawRegionCells(const EREGION& region)
             const float percent = GetGridViewPercent();
             BeginViewCopy(bitmap, percent);
             PurgeScreenDisplayList();
-            for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
+            for (int32_t at = region.GetStartMeas(); at <= region.GetEndMeas(); ++at) {
+                const int16_t m = int16_t(at);
                 StartScreenRecording(percent);
                 bool drawn = false;
                 {

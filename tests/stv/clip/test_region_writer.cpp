@@ -481,6 +481,30 @@ TEST_F(RegionWriter, ARegionPastTheLastMeasureStopsThereAndStillCloses)
     EXPECT_EQ(Of<ENTRYDATA>(packets, kEntryDataType).size(), 1u);
 }
 
+TEST_F(RegionWriter, ARegionEndingAtTheLastMeasureAScoreCanHaveIsWrittenToItsEndAndCloses)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    for (int32_t m = 7; m <= kLastMeasure; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.beats = 4;
+        spec.record.divBeat = 1024;
+        ASSERT_EQ(spec.Append(), m);
+    }
+    StoreScoreLayer(1, kLastMeasure - 1, {{4096, {{0}}}});
+    StoreScoreLayer(1, kLastMeasure, {{2048, {{1}}}, {2048, {{2}}}});
+    EXPECT_FALSE(Write(Slots(1, kLastMeasure - 1, 0, 1, kLastMeasure, kEnd)));
+    const auto packets = Packets();
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(packets.back()->packetType, 0);
+    const auto measures = Of<MSPECLIB>(packets, kMspecLibType);
+    ASSERT_EQ(measures.size(), 2u);
+    EXPECT_EQ(measures[0]->measure, kLastMeasure - 1);
+    EXPECT_EQ(measures[1]->measure, kLastMeasure);
+    EXPECT_EQ(Of<ENTRYDATA>(packets, kEntryDataType).size(), 3u);
+}
+
 TEST_F(RegionWriter, AStaffsMidiExpressionsPasteBackAtTheirTimes)
 {
     StoreScoreLayer(1, 2, {{4096, {{0}}}});

@@ -269,6 +269,29 @@ TEST_F(RepeatCommands, ResetSavesOnlyMarksAwayFromTheirDefaults)
     EXPECT_EQ(back.GetLine2(), 0);
 }
 
+TEST_F(RepeatCommands, TheCommandsOnASelectionEndingAtTheLastMeasureAScoreCanHaveEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MeasSpecData record;
+    record.beats = 4;
+    record.divBeat = 1024;
+    record.measpace = 300;
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    Select(kLastMeasure, kLastMeasure);
+    CreateSimpleRepeat();
+    EXPECT_EQ(Meflag(kLastMeasure) & (kMeflagForwardRepeat | kMeflagBackwardRepeat),
+              kMeflagForwardRepeat | kMeflagBackwardRepeat);
+    Select(kLastMeasure - 1, kLastMeasure);
+    EXPECT_TRUE(SelectionHasRepeats());
+    EXPECT_FALSE(ResetRepeatPositionsInSelection()) << "a new mark is at its defaults";
+    AlignRepeatItemsInSelection();
+    EXPECT_TRUE(ClearRepeatsInSelection());
+    EXPECT_EQ(Meflag(kLastMeasure) & (kMeflagForwardRepeat | kMeflagBackwardRepeat), 0);
+    EXPECT_FALSE(SelectionHasRepeats());
+}
+
 TEST_F(RepeatCommands, AThirdEndingAfterTwoProposesPassThree)
 {
     MSPEC spec;

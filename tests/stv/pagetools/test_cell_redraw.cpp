@@ -221,6 +221,23 @@ TEST_F(CellRedraw, WhatCannotBeRedrawnAsksTheViewsForFullUpdates)
     }
 }
 
+TEST_F(CellRedraw, ARegionEndingAtTheLastMeasureAScoreCanHaveEndsAndAsksForTheUpdate)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    EREGION region;
+    region.SetIUList(0);
+    region.SetStartSlot(1);
+    region.SetEndSlot(2);
+    region.SetStartMeas(kLastMeasure - 1);
+    region.SetEndMeas(kLastMeasure);
+    RedrawRegionCells(region);
+    EXPECT_EQ(CountColour(CellColour(1, 1)), 1) << "cells outside the region stay";
+    EXPECT_EQ(CountColour(CellColour(2, 12)), 1);
+    ASSERT_FALSE(Hints().empty());
+    EXPECT_EQ(Hints().back(), kCellUpdateHint);
+}
+
 TEST_F(CellRedraw, ARegionStopsAtItsFirstEmptySlotAndOneWithoutSlotsDrawsNothing)
 {
     EREGION region;

@@ -137,6 +137,40 @@ TEST_F(NewPartLayout, FixedWidthsRaiseATooNarrowMeasureToTheMinimum)
     GlobalMusicSpacer = kept;
 }
 
+TEST_F(NewPartLayout, APartsSpacingOverAScoreOfTheMostMeasuresItCanHaveReachesTheLast)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    for (int32_t m = 9; m <= kLastMeasure; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.beats = 4;
+        spec.record.divBeat = 1024;
+        spec.record.measpace = 700;
+        ASSERT_EQ(spec.Append(), m);
+    }
+    struct Case {
+        int32_t method;
+        int16_t lastWidth;  // of the part's last measure afterwards
+    };
+    // Copied from the score, or fixed widths clamped to 400 .. 500.
+    const Case cases[] = {{0, 700}, {3, 500}};
+    const MusicSpacer kept = GlobalMusicSpacer;
+    GlobalMusicSpacer.minMeasureWidth = 400;
+    GlobalMusicSpacer.maxMeasureWidth = 500;
+    for (const Case& c : cases) {
+        OnlySpacing(c.method);
+        CurrentPartID = kPart;
+        MSPEC last = Measure(kLastMeasure);
+        last.record.measpace = 900;
+        ASSERT_TRUE(last.Save());
+        ApplyNewPartLayout();
+        EXPECT_EQ(Measure(kLastMeasure).record.measpace, c.lastWidth) << c.method;
+        CurrentPartID = 0;
+    }
+    GlobalMusicSpacer = kept;
+}
+
 TEST_F(NewPartLayout, ANewPartTakesItsLayoutOnceAndLosesItsMarks)
 {
     SCPartDefinition definition(kPart);

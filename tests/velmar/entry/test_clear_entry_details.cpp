@@ -192,6 +192,21 @@ TEST_F(ClearEntryDetails, BeamAndStemSettingsGoFromEveryEntryInTheSpanOnly)
     }
 }
 
+TEST_F(ClearEntryDetails, ARegionEndingAtTheLastMeasureAScoreCanHaveIsClearedToItsEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    AppendCommonTimeMeasures(kLastMeasure - 3);
+    const std::vector<int32_t> before = Store(kLastMeasure - 1, kDotTieFlag);
+    const std::vector<int32_t> last = Store(kLastMeasure, kDotTieFlag);
+    Detail(1037, before[0]);
+    Detail(1037, last[3]);
+    Clear(Whole(kLastMeasure, kLastMeasure), {Row(kDotTieFlag, 1037)});
+    EXPECT_FALSE(EntryDetailRecordExists(1037, last[3], 0));
+    EXPECT_EQ(Stored(last[3]).flags & kDotTieFlag, 0u);
+    EXPECT_TRUE(EntryDetailRecordExists(1037, before[0], 0)) << "a measure before the region is left alone";
+}
+
 }  // namespace
 
 }  // namespace clear_entry_details_test

@@ -156,6 +156,33 @@ TEST_F(DeferredShapeCopiesTest, ShapeIsCopiedOnlyWhenBothEndsAreCopiedInsideABat
     }
 }
 
+TEST_F(DeferredShapeCopiesTest, AShapeCopiedOntoTheLastMeasureAScoreCanHaveIsMarkedThereAndTheCopyEnds)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    while (GetMeasSpecCount() < kLastMeasure)
+        AppendMeasure();
+    LTGRAF source, destA, destB;
+    Fill(source, 2, kEntryFlags2HasEntryMarks);
+    StoreSlur(*source.GetEntry(0), *source.GetEntry(1));
+    Fill(destA, 1);
+    Fill(destB, 1);
+    DeferredShapeCopies& copies = GetDeferredShapeCopies();
+    BeginDeferredEntryUpdates();
+    copies.CopyEntryShapes(kStaff, 1, *source.GetEntry(0), *destA.GetEntry(0), destA, kStaff, kLastMeasure - 1, true);
+    copies.CopyEntryShapes(kStaff, 2, *source.GetEntry(1), *destB.GetEntry(0), destB, kStaff, kLastMeasure, true);
+    EndDeferredEntryUpdates();
+    ASSERT_EQ(CountShapes(), 2);
+    SMARTSHAPE copy;
+    ASSERT_TRUE(copy.Load(2));
+    EXPECT_EQ(copy.RightEndpoint(), (ShapeEndPoint{kStaff, kLastMeasure, destB.GetEntry(0)->entryNumber, 0}));
+    SmartShapeMeasMark last;
+    ASSERT_GE(last.Create(2, kLastMeasure), 0);
+    SmartShapeCenterShape centre;
+    ASSERT_TRUE(centre.Load(2, last.centerShapeNum));
+    EXPECT_EQ(centre.breakAdj1.xoffset, 77);
+}
+
 TEST_F(DeferredShapeCopiesTest, OnlyTheOutermostBatchEndDropsPendingCopies)
 {
     LTGRAF source, dest;

@@ -797,6 +797,23 @@ TEST_F(FrameSave, FirstMeasuresStartTheIndependentSignaturesFromTheirOwn)
     }
 }
 
+TEST_F(FrameSave, AScoreAppendedUpToTheLastMeasureItCanHaveStartsEachMeasuresOwnSignaturesAndBeats)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    AddScoreStaff(1, kInstSlotStaff, kStaffIndependentKey);
+    EXPECT_EQ(AppendMeasures(kLastMeasure, false, 0), 1);
+    ASSERT_EQ(GetMeasSpecCount(), kLastMeasure);
+    for (const int16_t m : {int16_t(1), int16_t(kLastMeasure - 1), kLastMeasure}) {
+        IndepSigRec started;
+        EXPECT_TRUE(started.Load(1, m)) << m;
+        EXPECT_EQ(started.flags, kIndepSigHasKey) << m;
+        TGRAF beats;
+        ASSERT_TRUE(beats.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0)) << m;
+        EXPECT_EQ(beats.GetEntryCount(), 4) << m;
+    }
+}
+
 TEST_F(FrameSave, SavingWithLyricUpdateReevaluatesTheLyricShapes)
 {
     for (const bool updateLyrics : {false, true}) {

@@ -205,6 +205,34 @@ TEST_F(TieRepair, LyricRebeamingBreaksAtTheChosenVerseOnly)
     }
 }
 
+// Measure numbers are 16 bits: the last measure a score can have.
+constexpr int16_t kLastMeasure = 0x7FFF;
+
+TEST_F(TieRepair, ARegionEndingAtTheLastMeasureAScoreCanHaveIsRepairedToItsEnd)
+{
+    AppendCommonTimeMeasures(kLastMeasure - 6);
+    Store(kLastMeasure - 1, {{3072, {0x20}}, {1024, {0x10}, true}});
+    Store(kLastMeasure, {{4096, {0x10}}});
+    ASSERT_TRUE(RepairTiesInRegion(Region(kLastMeasure - 1, kLastMeasure), nullptr));
+    EXPECT_NE(NoteWord(kLastMeasure, 0, 0) & kNoteTieEnd, 0u);
+    EXPECT_NE(NoteWord(kLastMeasure - 1, 1, 0) & kNoteTieStart, 0u);
+}
+
+TEST_F(TieRepair, LyricRebeamingOfTheLastMeasureAScoreCanHaveEnds)
+{
+    AppendCommonTimeMeasures(kLastMeasure - 6);
+    Store(kLastMeasure, {{512, {0x10}}, {512, {0x10}}, {512, {0x10}}, {512, {0x10}}, {2048, {0x10}}});
+    LyricRebeamOptions options;
+    options.lyricTag = kLyricAssignVerseTag;
+    options.lyricNumber = 1;
+    options.beats = true;
+    RebeamToLyricsInRegion(Region(kLastMeasure, kLastMeasure), options, 0);
+    TGRAF frame = Load(kLastMeasure);
+    const std::vector<bool> expected = {true, false, true, false, true};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ((frame.GetEntry(i)->flags & kEntryBeamBreak) != 0, expected[size_t(i)]) << "entry " << i;
+}
+
 }  // namespace
 
 }  // namespace tie_repair_test

@@ -36,6 +36,29 @@ protected:
 
 }  // namespace
 
+// Measures appended past the last a score can have stop at it, and each new
+// measure gets its scratch staff beats.
+TEST_F(FrameFilling, MeasuresAppendedUpToTheLastAScoreCanHaveEachGetTheirScratchStaffBeats)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    constexpr int16_t kFirstNew = kLastMeasure - 6;
+    for (int32_t m = 1; m < kFirstNew; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_TRUE(spec.SaveAsMeasure(int16_t(m)));
+    }
+    EXPECT_EQ(AppendMeasures(10, false, 0), kFirstNew);
+    ASSERT_EQ(GetMeasSpecCount(), kLastMeasure);
+    for (int32_t m = kFirstNew; m <= kLastMeasure; ++m) {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0)) << m;
+        EXPECT_EQ(frame.GetEntryCount(), 4) << m;
+    }
+    TGRAF before;
+    EXPECT_FALSE(before.LoadLayerEntries(kPlaceholderStaff, 1, 0)) << "the measures before are not rebuilt";
+}
+
 // The scratch staff's frames of measures appended one at a time (as an
 // import appends them): one entry a beat, numbered on from the measure
 // before, and a rebuild of all of them, or of the first alone, keeps them.

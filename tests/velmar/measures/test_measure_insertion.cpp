@@ -173,6 +173,29 @@ TEST_F(MeasureInsertion, DeletionRemovesOnlyWholeMeasures)
     EXPECT_FALSE(DeleteMeasuresWithProgress(EREGION()));
 }
 
+TEST_F(MeasureInsertion, DeletingAndClearingUpToTheLastMeasureAScoreCanHaveEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MeasSpecData record;
+    record.divBeat = 1024;
+    while (GetMeasureCount() < kLastMeasure) {
+        record.beats = int16_t(2 + GetMeasureCount() % 5);
+        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    }
+    const int16_t lastBeats = Beats(kLastMeasure);
+    const int16_t beforeBeats = Beats(kLastMeasure - 1);
+    EXPECT_TRUE(ClearRegion(Measures(kLastMeasure - 1, 0, kLastMeasure, kEndOfMeasure), true, true));
+    EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+    EXPECT_TRUE(DeleteMeasuresWithProgress(Measures(kLastMeasure - 2, 0, kLastMeasure - 2, kEndOfMeasure)));
+    ASSERT_EQ(GetMeasureCount(), kLastMeasure - 1);
+    EXPECT_EQ(Beats(kLastMeasure - 2), beforeBeats);
+    EXPECT_EQ(Beats(kLastMeasure - 1), lastBeats);
+    EXPECT_TRUE(DeleteMeasuresWithProgress(Measures(kLastMeasure - 1, 0, kLastMeasure - 1, kEndOfMeasure)));
+    EXPECT_EQ(GetMeasureCount(), kLastMeasure - 2);
+    EXPECT_EQ(Beats(kLastMeasure - 2), beforeBeats);
+}
+
 }  // namespace
 
 }  // namespace measure_insertion_test

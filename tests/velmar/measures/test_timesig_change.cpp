@@ -201,6 +201,21 @@ TEST_F(TimeSigChange, AChangeAtTheLastMeasureDoesNotLookPastIt)
     EXPECT_GE(GetMeasureCount(), 8);
 }
 
+TEST_F(TimeSigChange, AChangeEndingAtTheLastMeasureAScoreCanHaveEnds)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    BuildScore(8, 1);
+    AppendMeasures(int16_t(kLastMeasure - GetMeasureCount()), 4);
+    ASSERT_EQ(GetMeasureCount(), kLastMeasure);
+    rebarWhenTimeSigChanged = false;
+    ASSERT_TRUE(Apply(3, kLastMeasure - 1, kLastMeasure));
+    EXPECT_EQ(Beats(kLastMeasure - 2), 4);
+    EXPECT_EQ(Beats(kLastMeasure - 1), 3);
+    EXPECT_EQ(Beats(kLastMeasure), 3);
+    EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+}
+
 
 // Two measures of a score of eight 4/4 measures of quarters become 3/4 with
 // rebarring: every note stays, in its order, whatever the stop setting,

@@ -23,6 +23,9 @@
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphics_inventory.h"
 #include "velmar/placed/xgraphic.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/records/mspec.h"
 
 namespace graphic_tool_state_test {
 
@@ -388,6 +391,23 @@ TEST_F(GraphicToolStateTest, TheInventoryListsFoundFilesByPageThenShapesThenTheM
         EXPECT_EQ(rows[n].fileFound, expected[n].found) << n;
     }
     EXPECT_EQ(group.GetCount(), 0) << "the walk leaves the drawn instances' cache alone";
+}
+
+TEST_F(GraphicToolStateTest, TheInventoryOfAScoreOfTheMostMeasuresItCanHaveEnds)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MeasSpecData measure;
+    measure.beats = 4;
+    measure.divBeat = 1024;
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(measure, false), 0);
+    StoreEveryPageGraphic();
+    group.FreeAll();
+    const std::vector<GraphicInventoryRow> rows = CollectGraphicsInventory();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].key.recordType, kPageGraphicType);
+    EXPECT_TRUE(rows[0].fileFound);
 }
 
 }  // namespace graphic_tool_state_test

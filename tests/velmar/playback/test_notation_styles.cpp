@@ -65,6 +65,24 @@ TEST_F(NotationStyles, EachStaffGivesItsStyleAndPitchedStavesBitFive)
     EXPECT_FALSE(found.Test(kNotationStyleNoteShapes));
 }
 
+TEST_F(NotationStyles, ARegionEndingAtTheLastMeasureAScoreCanHaveIsWalkedToItsEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    region.SetStartMeas(kLastMeasure - 1);
+    region.SetEndMeas(kLastMeasure);
+    BitVector wanted(kNotationStyleFlagCount);
+    for (int16_t style = 1; style <= 5; ++style)
+        wanted.Set(style);
+    BitVector found(kNotationStyleFlagCount);
+    // No staff has note shapes: the walk goes on to the region's end.
+    CollectNotationStyles(region, wanted, found);
+    EXPECT_TRUE(found.Test(kNotationStylePercussion));
+    EXPECT_TRUE(found.Test(kNotationStyleTablature));
+    EXPECT_TRUE(found.Test(kNotationStyleStandard));
+    EXPECT_FALSE(found.Test(kNotationStyleNoteShapes));
+}
+
 TEST_F(NotationStyles, AskedOnlyForPercussionTheWalkStopsAtTheFirstPercussionStaff)
 {
     BitVector wanted(kNotationStyleFlagCount);
