@@ -587,6 +587,123 @@ TEST_P(ChordMenuJourney, TheSquareStandsOnTheSymbolAtTwoSizesAndTheBaselineStrip
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
+// At 200 % the chord tool takes a click where the user points: a click
+// above the first note of measure 1 opens the chord field by that note and
+// the chord typed there goes into measure 1; its square dragged 40 pixels
+// to the right moves it 20 page units, as far as the mouse went on the
+// page, and leaves it in measure 1.
+TEST_P(ChordMenuJourney, AtTwiceTheSizeAClickAndADragLandWhereTheUserPoints)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ASSERT_FALSE(WaitFor("the view, the window placed", [this](const Report& r) {
+                     return r.First("view") && r.First("cell") && MainWindowPlaced(r);
+                 }).Empty());
+    Menu({"Tools", "Chord"});
+    ASSERT_FALSE(WaitFor("the chord tool", [](const Report& r) { return r.CurrentTool() == kChordTool; }).Empty());
+    const Report at100 = CurrentReport();
+    ASSERT_FALSE(at100.Entries(1, 1).empty());
+    const Rect note100 = at100.Entries(1, 1).front()->Place();
+    Key("ctrl+2");
+    // The first note drawn twice as wide as at 100 %: the view is drawn at
+    // 200 %, and the staff measure reported where that note stands.
+    const Report zoomed = WaitFor("the view at 200 %", [&](const Report& r) {
+        const ReportLine* v = r.First("view");
+        const auto entries = r.Entries(1, 1);
+        return v && v->Get("zoom") == "200" && !entries.empty() &&
+               entries.front()->Place().Width() >= 2 * note100.Width() - 2;
+    });
+    ASSERT_FALSE(zoomed.Empty());
+    const Rect note = zoomed.Entries(1, 1).front()->Place();
+    Rect cell;
+    ASSERT_TRUE(zoomed.CellPlace(1, 1, &cell));
+    EXPECT_GE(note.CentreX(), cell.left) << "the staff measure reported where it is drawn";
+    EXPECT_LE(note.CentreX(), cell.right);
+    EXPECT_LT(cell.top, note.bottom);
+    EXPECT_GT(cell.bottom, note.top);
+    Screenshot("at-200");
+
+    // A click a staff's height above the note's staff, over the note.
+    const int clickX = note.CentreX();
+    const int clickY = cell.top - cell.Height();
+    ClickAt(zoomed.MainWindow()->Get("hwnd"), clickX, clickY);
+    const Report open = WaitFor("the chord field's caret", [](const Report& r) { return r.First("caret") != nullptr; });
+    ASSERT_FALSE(open.Empty());
+    Screenshot("field-at-200");
+    const Rect caret = open.First("caret")->Place();
+    const Rect view = open.First("view")->Place();
+    EXPECT_TRUE(caret.left >= view.left && caret.left < view.right && caret.top >= view.top && caret.top < view.bottom)
+        << "the field in the view: caret at " << caret.left << "," << caret.top;
+    EXPECT_LE(std::abs(caret.left - clickX), 3 * note.Width()) << "by the note, across";
+    EXPECT_LE(std::abs(caret.top - clickY), 2 * cell.Height()) << "by the click, down";
+    TypeAtCaret("D");
+    Key("Return");
+    const Report typed = WaitFor("the chord entered", [](const Report& r) {
+        const ReportLine* undo = r.First("undo");
+        return r.First("caret") == nullptr && undo && undo->Get("available") == "1" && r.First("chord", kFirstSymbol);
+    });
+    ASSERT_FALSE(typed.Empty()) << "a chord in measure 1";
+    Screenshot("typed-at-200");
+    ASSERT_TRUE(Save(score));
+    const PlacedChord before = FirstChordOf(score);
+    ASSERT_TRUE(before.found) << "the chord saved in measure 1";
+    EXPECT_EQ(before.count, 1);
+    EXPECT_EQ(before.position, 0) << "at the first note";
+
+    // The square dragged 40 pixels to the right, at 200 % and then, the
+    // drag undone, at 100 %. Where the drop falls the chord takes the
+    // nearest beat and keeps the rest as its offset, so the square ends
+    // where the mouse went less what its corner stands off its offset: the
+    // same page distance at both sizes. 40 pixels are 20 page units at
+    // 200 % and 40 at 100 %, so the square goes 20 units less far at 200 %.
+    constexpr int kRight = 40;
+    const auto dragSquare = [&](const Report& from, const std::string& zoom) {
+        const Rect square = from.First("chord", kFirstSymbol)->Place();
+        const std::string step = journey::EditStepText(from, "undo");
+        DragAt(from.MainWindow()->Get("hwnd"), square.CentreX(), square.CentreY(), square.CentreX() + kRight,
+               square.CentreY());
+        const Report moved = WaitFor("the drag's undo step at " + zoom + " %", [&](const Report& r) {
+            const ReportLine* chord = r.First("chord", kFirstSymbol);
+            return journey::EditStepText(r, "undo") != step && chord && chord->Place().left != square.left;
+        });
+        EXPECT_FALSE(moved.Empty());
+        const ReportLine* chord = moved.First("chord", kFirstSymbol);
+        return chord ? chord->Place().left - square.left : INT32_MIN;
+    };
+    const int moved200 = dragSquare(typed, "200");
+    Screenshot("dragged-at-200");
+    ASSERT_TRUE(Save(score));
+    const PlacedChord after = FirstChordOf(score);
+    ASSERT_TRUE(after.found) << "still in measure 1";
+    EXPECT_EQ(after.count, 1) << "moved, not copied";
+    EXPECT_EQ(after.up, before.up) << "not raised or lowered";
+
+    const Report dropped = CurrentReport();
+    Key("ctrl+z");
+    ASSERT_FALSE(WaitFor("the drag undone", [&](const Report& r) {
+                     return journey::EditStepText(r, "undo") == journey::EditStepText(typed, "undo");
+                 }).Empty());
+    Key("ctrl+1");
+    const Report at100again = WaitFor("the view at 100 %", [&](const Report& r) {
+        const ReportLine* v = r.First("view");
+        const ReportLine* chord = r.First("chord", kFirstSymbol);
+        return v && v->Get("zoom") == "100" && chord && dropped.First("chord", kFirstSymbol) &&
+               chord->Place().left < dropped.First("chord", kFirstSymbol)->Place().left - kRight;
+    });
+    ASSERT_FALSE(at100again.Empty());
+    const int moved100 = dragSquare(at100again, "100");
+    Screenshot("dragged-at-100");
+    ASSERT_TRUE(moved200 != INT32_MIN && moved100 != INT32_MIN);
+    // Page units: the square's move at 200 % is twice its page distance.
+    EXPECT_NEAR(moved100 - moved200 / 2.0, kRight / 2, 1.5)
+        << "the square went " << moved200 << " pixels at 200 % and " << moved100 << " at 100 %";
+    ASSERT_TRUE(Save(score));
+    const PlacedChord saved100 = FirstChordOf(score);
+    ASSERT_TRUE(saved100.found) << "still in measure 1 after the drag at 100 %";
+    EXPECT_EQ(saved100.count, 1);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
 // A score of four pages, its last page shown from the page bar, then the
 // chord tool: its baseline strip stands beside that page's first staff, on
 // the desk, and a chord typed above that staff's first note shows its square

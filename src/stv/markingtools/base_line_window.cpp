@@ -13,6 +13,7 @@
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/view_mode.h"
 #include "velmar/records/baseline_records.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/page_device_rect.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/settings/texture_settings.h"
@@ -59,6 +60,12 @@ const IMTRACKER* StripTracker(int32_t index)
 {
     const IMTREPORTLIST* list = GetCurrentTrackerList();
     return list ? list->GetTracker(index) : nullptr;
+}
+
+// The strip's levels stand at its staff's scale as the view shows it.
+float StripScale(const IMTRACKER& cell)
+{
+    return ScaleAtViewZoom(cell.staffScale != 0.0f ? cell.staffScale : 100.0f);
 }
 
 // A text of the resource library.
@@ -208,8 +215,12 @@ void BaseLineWindow::ComputeRect(RECT* rect) const
         return;
     StGStateScales kept(scale, false);
     const int32_t width = iconWidth + 6;
-    const int32_t reference = (tracker->GetDeviceTopY() + tracker->GetDeviceBottomLineY()) / 2;
-    const int32_t distance = std::abs(tracker->GetDeviceBottomLineY() - tracker->GetDeviceTopY());
+    // The staff as the view shows it, at the view's zoom.
+    const int32_t base = GlobalGState.GetDeviceYBase();
+    const int32_t staffTop = tracker->DevStaffY(base);
+    const int32_t staffBottom = tracker->DevBottomLineY(base);
+    const int32_t reference = (staffTop + staffBottom) / 2;
+    const int32_t distance = std::abs(staffBottom - staffTop);
     const int32_t up = std::max(2 * distance, GlobalGState.VvpuToDevY(GetMaxPartialSum()));
     const int32_t down = std::max(distance, -GlobalGState.VvpuToDevY(GetMinPartialSum()));
     RECT client{0, 0, 0, 0};
@@ -232,7 +243,7 @@ void BaseLineWindow::Attach(int32_t tracker, bool force)
         return;
     trackerIndex = tracker;
     if (const IMTRACKER* cell = StripTracker(tracker)) {
-        scale = cell->staffScale != 0.0f ? cell->staffScale : 100.0f;
+        scale = StripScale(*cell);
         page = cell->page;
     }
     ComputeRect(&windowRect);
@@ -248,7 +259,8 @@ void BaseLineWindow::Follow(int32_t tracker)
 {
     if (!window || tracker < 0)
         return;
-    if (tracker == trackerIndex) {
+    const IMTRACKER* cell = StripTracker(tracker);
+    if (tracker == trackerIndex && (!cell || StripScale(*cell) == scale)) {
         RECT now{0, 0, 0, 0};
         ComputeRect(&now);
         if (std::memcmp(&now, &windowRect, sizeof now) == 0)

@@ -254,7 +254,7 @@ bool GetHandleAttachment(POINT device, int32_t trackerIndex, int32_t* position, 
     const IMTRACKER* tracker = BeatAttachTracker(trackerIndex);
     if (!tracker)
         return false;
-    const POINT page = TrackerDeviceToPage(*tracker, device);
+    const POINT page = TrackerDeviceToLayout(*tracker, device);
     const int32_t nearest = GetNearestAttachmentPoint(trackerIndex, page.x);
     if (position)
         *position = nearest;

@@ -352,6 +352,8 @@ void EDIT_TEXT_BLOCK::ShowCaretAt(int32_t position, uint8_t caretAffinity)
     TextBlockPoint point;
     int32_t top = 0, bottom = 0, segment = 0;
     GetCaretPoint(position, caretAffinity != 0, &point, &top, &bottom, &segment);
+    // The caret stands where the block is drawn: at the block's own scale.
+    STVPAINT paint(scale > 0.0f ? scale : GlobalGState.GetScale());
     POINT upper{point.x, top};
     POINT lower{point.x, bottom};
     GlobalGState.PagePointToDev(upper, upper);

@@ -175,11 +175,11 @@ void MoveChordOfItem(bool nudge, ChordAssign& chord, int32_t itemIndex, int32_t 
     bool leftStaff = false;
     if (reattach) {
         if (const IMTRACKER* candidate = ChordDragTracker(newTracker)) {
-            const POINT page = TrackerDeviceToPage(*candidate, point);
+            const POINT page = TrackerDeviceToLayout(*candidate, point);
             leftStaff = CheckVertBounds(oldTracker, &newTracker, page.y, true);
         }
         if (const IMTRACKER* cell = ChordDragTracker(newTracker))
-            CheckHorzBounds(&newTracker, TrackerDeviceToPage(*cell, point).x);
+            CheckHorzBounds(&newTracker, TrackerDeviceToLayout(*cell, point).x);
     }
     const bool mayMove = symbol || !ChordDragSymbolPartnerMarked(itemIndex);
     int16_t& xOffset = symbol ? chord.posadd : chord.fbPosadd;
@@ -261,7 +261,7 @@ void MoveSelectedChords(POINT start, POINT end, bool final, bool nudge)
         GSTATE_SCALES saved;
         saved.CaptureCurrent();
         if (const IMTRACKER* tracker = ChordDragTracker(newTracker))
-            GlobalGState.SetScale(tracker->systemScale, false, true);
+            GlobalGState.SetScale(TrackerViewSystemScale(*tracker), false, true);
         ChordMoveDelta delta;
         delta.device.x = SnapDeviceDeltaX(end.x - start.x, &delta.vx);
         int32_t vyUp = 0;

@@ -478,12 +478,20 @@ void ChordEntryField::Begin(int32_t x, int32_t y)
     TEXTMETRICA metrics{};
     if (QueryRealisedFontMetrics(font, size, &metrics))
         y += metrics.tmAscent;
-    block = new EDIT_TEXT_BLOCK_SESSION;
-    block->SetUpOneLine(text, x, y, kChordEntryFontEntry);
-    block->SetOptionFlags(0x3);
-    block->SelectAll();
-    block->Draw();
-    block->ShowCaret(ChordToolView());
+    // The field is laid out, drawn and given its caret at its staff's scale
+    // in the view, so that it shows where the chord will stand at any zoom.
+    IMTRACKER cell;
+    const float fieldScale =
+        FindStaffTracker(staff, measure, &cell) >= 0 ? TrackerViewSystemScale(cell) : ScaleAtViewZoom(100.0f);
+    {
+        StGStateScales kept(fieldScale, false);
+        block = new EDIT_TEXT_BLOCK_SESSION;
+        block->SetUpOneLine(text, x, y, kChordEntryFontEntry);
+        block->SetOptionFlags(0x3);
+        block->SelectAll();
+        block->Draw();
+        block->ShowCaret(ChordToolView());
+    }
     if (GetMidiChordInput())
         StartChordListening(staff, measure, position);
 }
@@ -673,8 +681,8 @@ bool ChordToolMouseDown(const TM_MOUSECLICK_DATA& click)
     if (field.IsOpen()) {
         const int32_t cell = FindStaffTracker(field.staff, field.measure, nullptr);
         const IMTRACKER* tracker = ChordToolTracker(cell);
-        if (tracker && field.block->HitText(TrackerDeviceToPage(*tracker, point))) {
-            field.block->TakeClick(TrackerDeviceToPage(*tracker, point), click.doubleClick ? 2 : 1);
+        if (tracker && field.block->HitText(TrackerDeviceToLayout(*tracker, point))) {
+            field.block->TakeClick(TrackerDeviceToLayout(*tracker, point), click.doubleClick ? 2 : 1);
             return true;
         }
     }
@@ -709,7 +717,7 @@ bool ChordToolMouseDown(const TM_MOUSECLICK_DATA& click)
     if (ProbeCellAtPoint(&probe, point, false, trackerIndex) != 0)
         position = probe.position;
     else
-        position = GetNearestAttachmentPoint(trackerIndex, TrackerDeviceToPage(tracker, point).x);
+        position = GetNearestAttachmentPoint(trackerIndex, TrackerDeviceToLayout(tracker, point).x);
     KeySpec key;
     GetKeySigForChord(key, tracker.staff, tracker.measure, position);
     if (GetChordInputMode() != 0) {
@@ -814,7 +822,7 @@ bool ChordToolMouseMove(POINT point)
 {
     const ChordEntryField& field = theChordEntryField;
     const IMTRACKER* tracker = ChordToolTracker(FindStaffTracker(field.staff, field.measure, nullptr));
-    if (field.IsOpen() && tracker && field.block->HitText(TrackerDeviceToPage(*tracker, point))) {
+    if (field.IsOpen() && tracker && field.block->HitText(TrackerDeviceToLayout(*tracker, point))) {
         SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
         return true;
     }

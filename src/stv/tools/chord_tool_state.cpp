@@ -211,11 +211,11 @@ int16_t CreateChordAt(int16_t staff, int16_t measure, int32_t position, ChordAss
     if (FindStaffTracker(staff, measure, &tracker) >= 0) {
         const POINT page{GetChordPositionX(position, tracker),
                          GetChordBaselineY(tracker, position, kChordBaselineTag) + symbolValue};
-        const POINT device = TrackerPageToDevice(tracker, page);
+        const POINT device = TrackerLayoutToDevice(tracker, page);
         POINT deviceDelta{0, 0};
         POINT snap64{0, 0};
         const float kept = GlobalGState.GetScale();
-        GlobalGState.SetScale(tracker.systemScale, false, true);
+        GlobalGState.SetScale(TrackerViewSystemScale(tracker), false, true);
         if (GridAndGuides::SnapPoint(tracker.page, device, kSnapKindChordSymbol, &deviceDelta, &snap64)) {
             chord.posadd = int16_t(chord.posadd + ChordStateRoundDiv64(snap64.x));
             chord.lineadd = int16_t(chord.lineadd + ChordStateRoundDiv64(snap64.y));

@@ -8,15 +8,17 @@
 #include "velmar/chords/chord_position.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/timesig.h"
+#include "velmar/view/grid_and_guides.h"
 
 namespace {
 
-// Sets the uniform scale to the tracker's for the life of the object.
+// Sets the uniform scale to the tracker's, or to the tracker's in the view,
+// for the life of the object.
 class TrackerScaleScope {
 public:
-    explicit TrackerScaleScope(const IMTRACKER& tracker) : kept(GlobalGState.GetScale())
+    TrackerScaleScope(const IMTRACKER& tracker, bool atViewZoom) : kept(GlobalGState.GetScale())
     {
-        GlobalGState.SetScale(tracker.systemScale, false, true);
+        GlobalGState.SetScale(atViewZoom ? TrackerViewSystemScale(tracker) : tracker.systemScale, false, true);
     }
     ~TrackerScaleScope() { GlobalGState.SetScale(kept, false, true); }
     TrackerScaleScope(const TrackerScaleScope&) = delete;
@@ -27,6 +29,26 @@ private:
 };
 
 }  // namespace
+
+float ScaleAtViewZoom(float scale)
+{
+    // The zoom of the view the user works in: the graphics state's own view
+    // scale is the last drawing's, which need not be the view's.
+    const float view = GetGridViewPercent();
+    return view > 0.0f && view != 100.0f ? scale * view / 100.0f : scale;
+}
+
+// A tracker keeps its system's scale in page terms; the view draws it at
+// its zoom on top, so a click and a drawn place meet only at both.
+float TrackerViewSystemScale(const IMTRACKER& tracker)
+{
+    return ScaleAtViewZoom(tracker.systemScale);
+}
+
+float TrackerViewStaffScale(const IMTRACKER& tracker)
+{
+    return ScaleAtViewZoom(tracker.staffScale);
+}
 
 int32_t GetCurrentTracker()
 {
@@ -42,7 +64,7 @@ void SetCurrentTracker(int32_t index)
 
 POINT TrackerPageToDevice(const IMTRACKER& tracker, POINT page)
 {
-    TrackerScaleScope scale(tracker);
+    TrackerScaleScope scale(tracker, false);
     POINT device{0, 0};
     GlobalGState.PagePointToDev(page, device);
     return device;
@@ -50,7 +72,23 @@ POINT TrackerPageToDevice(const IMTRACKER& tracker, POINT page)
 
 POINT TrackerDeviceToPage(const IMTRACKER& tracker, POINT device)
 {
-    TrackerScaleScope scale(tracker);
+    TrackerScaleScope scale(tracker, false);
+    POINT page{0, 0};
+    GlobalGState.DevPointToPage(device, page);
+    return page;
+}
+
+POINT TrackerLayoutToDevice(const IMTRACKER& tracker, POINT page)
+{
+    TrackerScaleScope scale(tracker, true);
+    POINT device{0, 0};
+    GlobalGState.PagePointToDev(page, device);
+    return device;
+}
+
+POINT TrackerDeviceToLayout(const IMTRACKER& tracker, POINT device)
+{
+    TrackerScaleScope scale(tracker, true);
     POINT page{0, 0};
     GlobalGState.DevPointToPage(device, page);
     return page;
@@ -60,8 +98,8 @@ bool GetTrackerDeviceRect(const IMTRACKER& tracker, RECT* out)
 {
     if (!out)
         return false;
-    const POINT a = TrackerPageToDevice(tracker, POINT{tracker.left, tracker.topLineY});
-    const POINT b = TrackerPageToDevice(tracker, POINT{tracker.left + tracker.width, tracker.bottomLineY});
+    const POINT a = TrackerLayoutToDevice(tracker, POINT{tracker.left, tracker.topLineY});
+    const POINT b = TrackerLayoutToDevice(tracker, POINT{tracker.left + tracker.width, tracker.bottomLineY});
     *out = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     return true;
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-// A cell's edges in device units, each at its own scale; the hard
+// A cell's edges in device units, each at its own scale in the view; the hard
 // displacement added unless `bare`.
 struct CellDeviceEdges {
     int32_t left;
@@ -36,12 +36,12 @@ CellDeviceEdges CellEdges(const IMTRACKER& cell, bool bare)
     const int32_t y0 = bare ? 0 : gs.GetHardDisplacementY();
     const int32_t yBase = gs.GetDeviceYBase();
     CellDeviceEdges edges{};
-    gs.SetScale(cell.systemScale, false, true);
+    gs.SetScale(TrackerViewSystemScale(cell), false, true);
     edges.left = cell.DevLeftX() + x0;
     edges.right = cell.DevRightX() + x0;
     edges.start = gs.VvpuToDevX(cell.cellLeft) + x0;
     edges.reference = POINT{edges.left, cell.DevStaffY(yBase) + y0};
-    gs.SetScale(cell.staffScale, false, true);
+    gs.SetScale(TrackerViewStaffScale(cell), false, true);
     edges.upper = cell.DevTopLineY(yBase) + y0;
     edges.lower = cell.DevBottomLineY(yBase) + y0;
     return edges;
@@ -254,7 +254,7 @@ int32_t LocateVisibleTracker(HWND window, IMTRACKER* out, bool acceptPlaceholder
             continue;
         if (kind != -1 && kind != cell.nonStaffSlot)
             continue;
-        GlobalGState.SetScale(cell.systemScale, false, true);
+        GlobalGState.SetScale(TrackerViewSystemScale(cell), false, true);
         const int32_t yBase = GlobalGState.GetDeviceYBase();
         const POINT reference{cell.DevLeftX() + GlobalGState.GetHardDisplacementX(),
                               cell.DevStaffY(yBase) + GlobalGState.GetHardDisplacementY()};

@@ -14,6 +14,7 @@
 #include "velmar/reports/page_report_lists.h"
 #include "velmar/reports/report_objects.h"
 #include "velmar/reports/tracker_hit_lists.h"
+#include "velmar/view/grid_and_guides.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
@@ -352,6 +353,42 @@ TEST_F(ChordDragging, TheSquareStandsOnTheSymbolWhereverThePageIsAndAtEveryScale
         UnmarkAllSelections();
     }
     GlobalGState.SetHardDisplacement(0, 0);
+}
+
+// The view zoomed, its staves at their own scale: a drag moves the chord as
+// far as the mouse went on the page at the view's zoom, so the same 40
+// pixels go four times as far on the page at 50 % as at 200 %.
+TEST_F(ChordDragging, AtTheViewsZoomADragMovesTheChordAsFarAsTheMouseWentOnThePage)
+{
+    SetReattachOnDragOption(false);
+    PlaceDrawnChord(kUpperStaff, 1, 1024);
+    // The view's zoom as the program's views give it.
+    static float viewZoom = 100.0f;
+    SetGridViewPercentSource([] { return viewZoom; });
+    struct AtZoom {
+        int32_t moved = 0;  // the chord's, in page units
+    };
+    const auto dragAt = [&](float zoom) {
+        viewZoom = zoom;
+        GlobalGState.SetViewScale(zoom);
+        AtZoom at;
+        RebuildChordHandles(true, true);
+        const ChordAssign before = Stored(kUpperStaff, 1, 0);
+        DragItem(ItemOf(kUpperStaff, 1, 0), POINT{40, 0});
+        const ChordAssign after = Stored(kUpperStaff, 1, 0);
+        EXPECT_EQ(after.horzDav, 1024) << zoom << " %";
+        at.moved = after.posadd - before.posadd;
+        UnmarkAllSelections();
+        return at;
+    };
+    const AtZoom at200 = dragAt(200.0f);
+    const AtZoom at50 = dragAt(50.0f);
+    ASSERT_GT(at200.moved, 0);
+    // Four times the zoom: the same 40 pixels a quarter of the page
+    // distance.
+    EXPECT_NEAR(at50.moved, 4 * at200.moved, 2) << "as far as the mouse went on the page";
+    SetGridViewPercentSource(nullptr);
+    GlobalGState.SetViewScale(100.0f);
 }
 
 TEST_F(ChordDragging, TheGridSnapsTheFinalPosition)
