@@ -174,22 +174,6 @@ protected:
         ASSERT_FALSE(WaitForNoDialog().Empty());
     }
 
-    // The X server shows the main window where the report says: a window
-    // manager places and sizes it after it is shown, and a click counts
-    // from where it stands.
-    bool MainWindowPlaced(const Report& r)
-    {
-        const ReportLine* main = r.MainWindow();
-        if (!main)
-            return false;
-        std::string size;
-        for (const std::string& line : Xdotool({"getwindowgeometry", main->Get("xid")}))
-            if (line.find("Geometry:") != std::string::npos)
-                size = line.substr(line.find(':') + 2);
-        const Rect place = main->Place();
-        return size == std::to_string(place.Width()) + "x" + std::to_string(place.Height());
-    }
-
     // The score windows inside the main window.
     static std::vector<const ReportLine*> ScoreWindows(const Report& r)
     {

@@ -594,6 +594,19 @@ bool Journey::WaitUntilViewable(const std::string& xid)
     return false;
 }
 
+bool Journey::MainWindowPlaced(const Report& r)
+{
+    const ReportLine* main = r.MainWindow();
+    if (!main)
+        return false;
+    std::string size;
+    for (const std::string& line : Xdotool({"getwindowgeometry", main->Get("xid")}))
+        if (line.find("Geometry:") != std::string::npos)
+            size = line.substr(line.find(':') + 2);
+    const Rect place = main->Place();
+    return size == std::to_string(place.Width()) + "x" + std::to_string(place.Height());
+}
+
 const std::string& Journey::ProgramOutput()
 {
     programOutput_ += stvtest::ReadWhatIsThere(program_.output);

@@ -202,6 +202,10 @@ protected:
 
     // Waits until the X window (a report's "xid") is mapped and viewable.
     bool WaitUntilViewable(const std::string& xid);
+    // Whether the X server shows the report's main window at the size the
+    // report gives it: a window manager places and sizes it after it is
+    // shown, and a click counts from where it stands.
+    bool MainWindowPlaced(const Report& r);
 
     // ---- What the program reports ----
     Report CurrentReport();

@@ -89,17 +89,7 @@ protected:
     // counts from where it is now.
     Report WaitForPlacedMainWindow()
     {
-        return WaitFor("the main window placed", [this](const Report& r) {
-            const ReportLine* main = r.MainWindow();
-            if (!main)
-                return false;
-            std::string size;
-            for (const std::string& line : Xdotool({"getwindowgeometry", main->Get("xid")}))
-                if (line.find("Geometry:") != std::string::npos)
-                    size = line.substr(line.find(':') + 2);
-            const Rect place = main->Place();
-            return size == std::to_string(place.Width()) + "x" + std::to_string(place.Height());
-        });
+        return WaitFor("the main window placed", [this](const Report& r) { return MainWindowPlaced(r); });
     }
 };
 
