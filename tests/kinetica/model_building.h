@@ -28,8 +28,10 @@ public:
         model.workRegion.end.slot = slots;
         model.workRegion.end.measure = measures;
         model.AllocateCells(measures, slots, 1);
-        for (int16_t s = 1; s <= slots; ++s) {
-            for (int16_t m = 1; m <= measures; ++m) {
+        for (int32_t slotAt = 1; slotAt <= slots; ++slotAt) {
+            const int16_t s = int16_t(slotAt);
+            for (int32_t at = 1; at <= measures; ++at) {
+                const int16_t m = int16_t(at);
                 kinetica::StaffMeasureCell& cell = model.Cell(model.CellIndex(s, m));
                 cell.measure = m;
                 cell.staffSlot = s;

@@ -169,4 +169,29 @@ TEST(Curves, AHairpinNeverLeavesItsLevelWhereItWas)
     kn::SetRandomSource(nullptr);
 }
 
+// Measure numbers are 16 bits: 32767 is the last measure a score can have.
+// A ramp over measures without notes in some layers looks up to that
+// measure for their first note and ends.
+TEST(Curves, ASpanRampEndingAtTheLastMeasureAScoreCanHaveEnds)
+{
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    ModelBuilder build(1, kLastMeasure);
+    const int32_t start = build.Note(int16_t(kLastMeasure - 1), 0, 4096, 62);
+    const int32_t end = build.Note(kLastMeasure, 0, 4096, 65);
+    kn::SpanEvent span{};
+    span.staffSlot = 1;
+    span.measure = int16_t(kLastMeasure - 1);
+    span.position = 0;
+    span.endMeasure = kLastMeasure;
+    span.endPosition = 4096;
+    span.length = 8192;
+    span.startLevel = 40;
+    span.endLevel = 80;
+    kn::ApplySpanRamp(span);
+    auto velocity = [](int32_t i) { return kn::Model().notes.items[size_t(i)].velocity; };
+    EXPECT_EQ(span.levelDifference, 40);
+    EXPECT_EQ(velocity(start), 64);
+    EXPECT_EQ(velocity(end), 64 + 20);
+}
+
 }  // namespace test_curves

@@ -383,4 +383,18 @@ TEST(EventLists, TrailingRestsAreMeasuredBackToTheLastNote)
     EXPECT_EQ(TrailingRestLength(model, 1, 1, 4096), kNoRestLength);
 }
 
+// Measure numbers are 16 bits: 32767 is the last measure a score can have.
+TEST(EventLists, TheMeasureStartTableOfAScoreOfThirtyTwoThousandSevenHundredAndSixtySevenMeasuresIsBuilt)
+{
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    InterpretationModel model;
+    SetRegion(model, 1, 1, kLastMeasure);
+    AddTempoPoint(model, 1, 0, 100, 0, 0);
+    AddTempoPoint(model, kLastMeasure, 100, 130, 0, 0);
+    BuildTempoMeasureIndex(model);
+    ASSERT_EQ(model.tempoMeasureStarts.size(), size_t(kLastMeasure) + 1);
+    EXPECT_EQ(model.tempoMeasureStarts[size_t(kLastMeasure)], 0);
+    EXPECT_EQ(model.tempoMeasureStarts[1], 0);
+}
+
 }  // namespace test_event_lists

@@ -358,4 +358,19 @@ TEST(EventQueries, DefinitionsAreAppendedAndFoundByKindAndValue)
     EXPECT_EQ(kn::FindDefinitionById(12, 0x8), -1);
 }
 
+// Measure numbers are 16 bits: 32767 is the last measure a score can have.
+// A pizzicato still open at the end reaches the notes of that measure.
+TEST(EventQueries, APizzicatoOpenToTheEndReachesTheLastMeasureAScoreCanHave)
+{
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    ModelBuilder build(1, kLastMeasure);
+    build.Cell(1, 1).staff.instrumentBits = 0x1000;
+    const int32_t before = build.Note(int16_t(kLastMeasure - 1), 0, 4096, 60);
+    const int32_t last = build.Note(kLastMeasure, 0, 4096, 62);
+    AddTechniqueMark(1, int16_t(kLastMeasure - 1), 0, 106);
+    kn::MarkTechniqueRanges();
+    for (int32_t i : {before, last})
+        EXPECT_NE(kn::Model().notes.items[size_t(i)].articulationFlags & 0x4, 0u) << i;
+}
+
 }  // namespace test_event_queries

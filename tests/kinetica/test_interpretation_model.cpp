@@ -116,4 +116,17 @@ TEST(InterpretationModel, ChordEndsAndArticulationCodes)
     EXPECT_EQ(note.articulationCodes[7], 0);
 }
 
+// Measure numbers are 16 bits: 32767 is the last measure a score can have.
+TEST(InterpretationModel, AMeasureSpanEndingAtTheLastMeasureAScoreCanHaveEnds)
+{
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    InterpretationModel model;
+    SetRegion(model, 1, int16_t(kLastMeasure - 2), 3);
+    for (int16_t back = 0; back < 3; ++back)
+        model.Cell(model.CellIndex(1, int16_t(kLastMeasure - back))).measureLength = 4096;
+    EXPECT_EQ(model.LastMeasure(), kLastMeasure);
+    EXPECT_EQ(model.MeasureSpan(int16_t(kLastMeasure - 2), 1024, kLastMeasure, 3072), 4096 - 1024 + 4096 + 3072);
+    EXPECT_EQ(model.MeasureSpan(kLastMeasure, 0, kLastMeasure, 4096), 4096);
+}
+
 }  // namespace test_interpretation_model

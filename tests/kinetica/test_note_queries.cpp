@@ -375,4 +375,40 @@ TEST(NoteQueries, AnOffBeatEighthBeforeARestIsHeld)
     EXPECT_FALSE(kn::HasCode3843(offBeat));
 }
 
+// Measure numbers are 16 bits: 32767 is the last measure a score can have.
+// Each walk over the measures up to it marks its notes and ends.
+TEST(NoteQueries, WalksUpToTheLastMeasureAScoreCanHaveMarkItsNotesAndEnd)
+{
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    ModelBuilder build(1, kLastMeasure);
+    const int32_t first = build.Note(int16_t(kLastMeasure - 1), 0, 2048, 60);
+    const int32_t inside = build.Note(int16_t(kLastMeasure - 1), 2048, 2048, 62);
+    const int32_t insideLast = build.Note(kLastMeasure, 0, 2048, 64);
+    const int32_t last = build.Note(kLastMeasure, 2048, 2048, 65);
+
+    kn::SetWriteFlagFrom(1, int16_t(kLastMeasure - 1), false);
+    for (int32_t i : {first, inside, insideLast, last})
+        EXPECT_EQ(NoteAt(i).noteFlags & kn::kNoteWritten, 0u) << i;
+    kn::SetWriteFlagFrom(1, kLastMeasure, true);
+    EXPECT_EQ(NoteAt(inside).noteFlags & kn::kNoteWritten, 0u);
+    EXPECT_NE(NoteAt(last).noteFlags & kn::kNoteWritten, 0u);
+
+    kn::MarkRange(first, last);
+    EXPECT_NE(NoteAt(first).noteFlags & kn::kNoteRangeStart, 0u);
+    EXPECT_NE(NoteAt(inside).noteFlags & kn::kNoteRangeInside, 0u);
+    EXPECT_NE(NoteAt(insideLast).noteFlags & kn::kNoteRangeInside, 0u);
+    EXPECT_NE(NoteAt(last).noteFlags & kn::kNoteRangeEnd, 0u);
+
+    kn::MarkEvent mark{};
+    mark.staffSlot = 1;
+    mark.measure = int16_t(kLastMeasure - 1);
+    mark.position = 2048;
+    mark.endMeasure = kLastMeasure;
+    mark.endPosition = 4096;
+    kn::MarkNotesUnder(mark, 0x20);
+    EXPECT_EQ(NoteAt(first).articulationFlags & 0x20u, 0u);
+    for (int32_t i : {inside, insideLast, last})
+        EXPECT_NE(NoteAt(i).articulationFlags & 0x20u, 0u) << i;
+}
+
 }  // namespace test_note_queries

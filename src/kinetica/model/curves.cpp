@@ -178,8 +178,9 @@ void ApplySpanRamp(SpanEvent& span)
     auto before = [](int16_t m1, int32_t p1, int16_t m2, int32_t p2) { return m1 < m2 || (m1 == m2 && p1 < p2); };
     for (int16_t layer = 0; layer < kLayerCount; ++layer) {
         int32_t first = 0;
-        for (int16_t m = span.measure; m <= effectiveMeasure && first == 0; ++m) {
-            const int32_t cell = model.CellIndex(span.staffSlot, m);
+        // Counted in 32 bits, so that a span ending at measure 32767 ends.
+        for (int32_t m = span.measure; m <= effectiveMeasure && first == 0; ++m) {
+            const int32_t cell = model.CellIndex(span.staffSlot, int16_t(m));
             if (cell != 0 && model.cells[size_t(cell)].layers[layer].first > 0)
                 first = model.cells[size_t(cell)].layers[layer].first;
         }

@@ -263,7 +263,7 @@ void BuildTempoMeasureIndex(InterpretationModel& model)
     // from one measure to the next.
     int32_t scan = 0;
     int32_t remembered = 0;
-    for (int16_t m = 1; m <= last; ++m) {
+    for (int32_t m = 1; m <= last; ++m) {
         while (scan < model.tempos.count) {
             const TempoEvent& event = model.tempos.items[size_t(scan)];
             if (event.kind == 1 && (event.measure > m || (event.measure == m && event.position > 0)))

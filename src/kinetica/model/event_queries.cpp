@@ -106,12 +106,12 @@ int32_t VduOfMilliseconds(int32_t milliseconds, const TempoEvent& event)
 
 }  // namespace
 
-bool PointAtOrBefore(int16_t m1, int32_t p1, int16_t m2, int32_t p2)
+bool PointAtOrBefore(int32_t m1, int32_t p1, int32_t m2, int32_t p2)
 {
     return m1 < m2 || (m1 == m2 && p1 <= p2);
 }
 
-bool PointBefore(int16_t m1, int32_t p1, int16_t m2, int32_t p2)
+bool PointBefore(int32_t m1, int32_t p1, int32_t m2, int32_t p2)
 {
     return m1 < m2 || (m1 == m2 && p1 < p2);
 }
@@ -228,11 +228,14 @@ bool EndsPizzicato(int16_t code)
 }
 
 // Flags the written sounding notes of the slot from (m1, p1) up to, not
-// including, (m2, p2), except in chords of three or more notes.
-void MarkUnderPizzicato(int16_t slot, int16_t m1, int32_t p1, int16_t m2, int32_t p2)
+// including, (m2, p2), except in chords of three or more notes. The end may
+// be the measure after the chunk's last, so it and the count are 32 bits: a
+// 16-bit one would wrap past measure 32767.
+void MarkUnderPizzicato(int16_t slot, int16_t m1, int32_t p1, int32_t m2, int32_t p2)
 {
     InterpretationModel& model = Model();
-    for (int16_t m = m1; m <= m2 && m <= model.LastMeasure(); ++m) {
+    for (int32_t at = m1; at <= m2 && at <= model.LastMeasure(); ++at) {
+        const int16_t m = int16_t(at);
         for (int16_t layer = 0; layer < kLayerCount; ++layer) {
             const int32_t first = LayerFirstNote(slot, m, layer);
             const int32_t last = LayerLastNote(slot, m, layer);
@@ -275,7 +278,7 @@ void MarkTechniqueRanges()
             }
         }
         if (open)
-            MarkUnderPizzicato(slot, openMeasure, openPosition, int16_t(model.LastMeasure() + 1), 0);
+            MarkUnderPizzicato(slot, openMeasure, openPosition, int32_t(model.LastMeasure()) + 1, 0);
     }
 }
 

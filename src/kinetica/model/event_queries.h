@@ -24,8 +24,9 @@ constexpr int32_t kDefaultEighthsPerMinute = 120;
 // Spans.
 constexpr int32_t kSpanKindMask = 0xF;
 
-bool PointAtOrBefore(int16_t m1, int32_t p1, int16_t m2, int32_t p2);
-bool PointBefore(int16_t m1, int32_t p1, int16_t m2, int32_t p2);
+// Measures in 32 bits, so that the measure after 32767 compares after it.
+bool PointAtOrBefore(int32_t m1, int32_t p1, int32_t m2, int32_t p2);
+bool PointBefore(int32_t m1, int32_t p1, int32_t m2, int32_t p2);
 
 // Marks.
 int32_t FindMarkByKey(int16_t key);

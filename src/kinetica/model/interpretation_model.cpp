@@ -105,8 +105,9 @@ int32_t& InterpretationModel::MarkMeasure(int16_t measure, int32_t bits)
 int32_t InterpretationModel::MeasureSpan(int16_t m1, int32_t d1, int16_t m2, int32_t d2) const
 {
     int32_t sum = 0;
-    for (int16_t m = m1; m <= m2; ++m)
-        sum += MeasureLength(m);
+    // Counted in 32 bits: a span ending at measure 32767 ends.
+    for (int32_t m = m1; m <= m2; ++m)
+        sum += MeasureLength(int16_t(m));
     return sum + d2 - MeasureLength(m2) - d1;
 }
 

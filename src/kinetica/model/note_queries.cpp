@@ -240,7 +240,9 @@ void RenumberEntries(int32_t first, int32_t count, int32_t base)
 
 void SetWriteFlagFrom(int16_t slot, int16_t measure, bool on)
 {
-    for (int16_t m = measure; m <= Model().LastMeasure(); ++m) {
+    // Counted in 32 bits, so that a chunk ending at measure 32767 ends.
+    for (int32_t at = measure; at <= Model().LastMeasure(); ++at) {
+        const int16_t m = int16_t(at);
         for (int16_t layer = 0; layer < kLayerCount; ++layer) {
             int32_t first = 0;
             int32_t last = 0;
@@ -786,7 +788,8 @@ void MarkRange(int32_t first, int32_t last)
     bool open = false;
     // The notes between the two points, in the layers of either end, are
     // taken from the cells so that an end in a lower layer finds them too.
-    for (int16_t m = start.measure; m <= end.measure; ++m) {
+    for (int32_t at = start.measure; at <= end.measure; ++at) {
+        const int16_t m = int16_t(at);
         for (int32_t l = 0; l < (start.layer == end.layer ? 1 : 2); ++l) {
             int32_t from = 0;
             int32_t to = 0;
@@ -841,7 +844,8 @@ void MarkAdjacentSlot(int32_t i, uint32_t bits, int32_t direction)
 
 void MarkNotesUnder(const MarkEvent& mark, uint32_t bits)
 {
-    for (int16_t m = mark.measure; m <= mark.endMeasure; ++m) {
+    for (int32_t at = mark.measure; at <= mark.endMeasure; ++at) {
+        const int16_t m = int16_t(at);
         for (int16_t layer = 0; layer < kLayerCount; ++layer) {
             int32_t first = 0;
             int32_t last = 0;
