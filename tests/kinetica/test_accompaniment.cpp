@@ -135,4 +135,21 @@ TEST_F(Accompaniment, PercussionStavesAreNeverMarked)
     }
 }
 
+// Staff numbers are 16 bits: 32767 is the last staff a score can have.
+TEST_F(Accompaniment, AFigureOnTheLastStaffAScoreCanHaveIsFound)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    ModelBuilder model(kLast, 1);
+    int32_t first = 0;
+    int32_t last = 0;
+    int32_t p = 0;
+    for (const int16_t key : {48, 52, 55, 52, 48, 52, 55, 52}) {
+        last = model.Entry(kLast, 1, 0, p, 512, {key});
+        first = first == 0 ? last : first;
+        p += 512;
+    }
+    ASSERT_TRUE(kinetica::FindAccompanimentRuns());
+    EXPECT_EQ(Marked(first, last), std::vector<bool>(8, true));
+}
+
 }  // namespace test_accompaniment

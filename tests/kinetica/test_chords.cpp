@@ -243,4 +243,21 @@ TEST_F(UnisonDoublings, ATiedNoteOrAnotherPitchIsNoDoubling)
     EXPECT_EQ(kinetica::FindUnisonDoubling(0), 0);
 }
 
+// Measure numbers are 16 bits: 32767 is the last measure a score can have.
+TEST_F(UnisonDoublings, ADoublingInTheLastMeasureAScoreCanHaveIsSilenced)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    fake_sx_host::Reset(1, kLast);
+    ModelBuilder model(1, kLast);
+    model.Entry(1, kLast, 0, 0, 2048, {72});
+    model.Entry(1, kLast, 1, 0, 1024, {72});
+    std::vector<stvabi::EXENTRY>& layer0 = fake_sx_host::Get().frames[{1, kLast, 0}].entries;
+    std::vector<stvabi::EXENTRY>& layer1 = fake_sx_host::Get().frames[{1, kLast, 1}].entries;
+    layer0 = {fake_sx_host::Entry(1, 0, 2048, {12})};
+    layer1 = {fake_sx_host::Entry(2, 0, 1024, {12})};
+    ASSERT_TRUE(kinetica::MarkUnisonDoublings());
+    EXPECT_EQ(layer0[0].notes[0].flag & kinetica::kFrameNoteSilent, 0u);
+    EXPECT_NE(layer1[0].notes[0].flag & kinetica::kFrameNoteSilent, 0u);
+}
+
 }  // namespace test_chords

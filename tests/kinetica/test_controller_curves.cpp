@@ -326,4 +326,43 @@ TEST_F(PhraseVelocities, NothingChangesWithoutAnOpeningSpanOrTarget)
     }
 }
 
+// Measure numbers are 16 bits: 32767 is the last measure a score can have.
+// Ramps carried to its end stay in it, and the searches for the notes
+// under a span reaching it end.
+TEST_F(ControllerCurves, RampsVibratoAndSwellsReachingTheLastMeasureAScoreCanHaveEnd)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    ModelBuilder fresh(1, kLast);
+    fresh.Cell(1, 1).staff.patchName = "marlequincello";
+    RunSet().settings.optionBits = kPrefAutoVibrato;
+    SpanEvent empty;
+    empty.staffSlot = 1;
+    empty.measure = int16_t(kLast - 1);
+    empty.endMeasure = kLast;
+    AutoVibrato(empty, kApproachExpressionOnly);
+    EXPECT_TRUE(Events().empty()) << "no note to play it on";
+
+    BuildControllerRamp(RampRequest(1, kControllerVolume, 0, kLast, 2048, 20, kLast, 4096, 120));
+    const std::vector<ControllerEvent> events = Events();
+    ASSERT_GE(events.size(), 5u);
+    for (const ControllerEvent& e : events)
+        EXPECT_EQ(e.measure, kLast);
+    EXPECT_EQ(events.back().value, 120);
+
+    SpanEvent opening;
+    opening.staffSlot = 1;
+    opening.measure = opening.endMeasure = int16_t(kLast - 1);
+    opening.target = 50;
+    opening.flags = 0x10000;
+    InsertSpan(Model(), opening);
+    const int32_t note = fresh.Note(int16_t(kLast - 1), 0, 4096, 60);
+    fresh.Note(kLast, 0, 4096, 60);
+    SpanEvent phrase;
+    phrase.staffSlot = 1;
+    phrase.measure = int16_t(kLast - 1);
+    phrase.endMeasure = kLast;
+    SpanVelocitySwell(phrase, 100, 0);
+    EXPECT_EQ(At(note).velocity - 64, 40);
+}
+
 }  // namespace test_controller_curves

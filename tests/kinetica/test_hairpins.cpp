@@ -516,4 +516,42 @@ TEST_F(HairpinPass, ByVelocityAnAccentLiftsItsNoteAndLeavesTheNotesAfterIt)
     }
 }
 
+// Measure numbers are 16 bits: 32767 is the last measure a score can have.
+TEST_F(LongNoteSwells, AWholeNoteInTheLastMeasureAScoreCanHaveSwells)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    ModelBuilder fresh(1, kLast);
+    fresh.Cell(1, 1).staff.instrumentBits = 0x115A;
+    fresh.Note(kLast, 0, 4096, 67);
+    SpanEvent span = Phrase();
+    span.measure = int16_t(kLast - 1);
+    span.endMeasure = kLast;
+    EXPECT_TRUE(AddLongNoteSwells(span));
+    const std::vector<SpanEvent> spans = Spans();
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_EQ(spans[0].measure, kLast);
+    EXPECT_EQ(spans[1].endMeasure, kLast);
+    EXPECT_EQ(spans[1].endPosition, 4096 - 16);
+}
+
+// The phrase walk over a staff whose last phrase ends with the last measure
+// a score can have stops after it instead of wrapping to a negative measure
+// and walking the staff again.
+TEST_F(HairpinPass, TheWalkOverAStaffEndingAtTheLastMeasureAScoreCanHaveEnds)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    ModelBuilder fresh(1, kLast);
+    fresh.Cell(1, 1).staff.instrumentBits = 0x115A;
+    const int32_t before = fresh.Note(int16_t(kLast - 1), 0, 4096, 67);
+    const int32_t last = fresh.Note(kLast, 0, 4096, 67);
+    AddMark(int16_t(kLast - 1), 0, 40);
+    const int32_t hairpin = AddHairpin(int16_t(kLast - 1), 0, kLast, 4096, true);
+    EXPECT_EQ(InterpretStaffHairpins(1), int32_t(kLast) + 1);
+    EXPECT_NE(SpanAt(hairpin).flags & kSpanRealised, 0);
+    for (const ControllerEvent& e : Events(kControllerVolume))
+        EXPECT_GE(e.measure, kLast - 1) << "no event before the phrase";
+    (void)before;
+    (void)last;
+}
+
 }  // namespace test_hairpins

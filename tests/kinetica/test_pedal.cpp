@@ -271,4 +271,42 @@ TEST_F(PedalPasses, TheHarmonyScannerStopsAtASemitoneOrASecondWholeTone)
     }
 }
 
+// Measure and staff numbers are 16 bits: 32767 is the last measure (and
+// staff) a score can have. The pedal passes reach it and end.
+TEST_F(PedalPasses, PedalSignsMarksAndHarmoniesInTheLastMeasureAScoreCanHaveArePlayed)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    ModelBuilder model(2, kLast);
+    GrandStaff(model);
+    const int32_t a = model.Entry(1, kLast, 0, 1024, 512, {60});
+    kinetica::InterpretationModel::AddArticulationCode(Model().notes.items[size_t(a)], kinetica::kCodePedalDownSign);
+    kinetica::InterpretationModel::AddArticulationCode(Model().notes.items[size_t(a)],
+                                                       kinetica::kCodePedalReleaseSign);
+    AddMark(kinetica::kMarkPedalLine, 1, int16_t(kLast - 1), 512, kLast, 2048);
+    model.Entry(2, kLast, 0, 0, 2048, {48, 52, 55});
+    model.Entry(2, kLast, 0, 2048, 2048, {43, 47, 50});
+
+    ASSERT_TRUE(kinetica::InterpretPedalMarkings());
+    EXPECT_EQ(Pedals(1), (std::vector<Pedal>{{int16_t(kLast - 1), 512, 127}, {kLast, 1024, 127},
+                                             {kLast, 1792, 0}, {kLast, 1848, 0}}));
+    EXPECT_EQ(model.Cell(1, kLast).counter, 2);
+    ASSERT_TRUE(kinetica::AutoPedal());
+    EXPECT_EQ(Pedals(2), (std::vector<Pedal>{{kLast, 150, 127}, {kLast, 1898, 0}}));
+}
+
+TEST_F(PedalPasses, AGrandStaffOnTheLastStavesAScoreCanHaveIsPedalled)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    ModelBuilder model(kLast, 1);
+    model.Cell(int16_t(kLast - 1), 1).staff.instrumentBits = kinetica::kWordPiano;
+    model.Cell(int16_t(kLast - 1), 1).staff.attributeFlags = kinetica::kStaffBraceFirst;
+    model.Cell(kLast, 1).staff.instrumentBits = kinetica::kWordPiano;
+    model.Cell(kLast, 1).staff.attributeFlags = kinetica::kStaffBraceLast;
+    model.Entry(kLast, 1, 0, 0, 2048, {48, 52, 55});
+    model.Entry(kLast, 1, 0, 2048, 2048, {43, 47, 50});
+    ASSERT_TRUE(kinetica::InterpretPedalMarkings());
+    ASSERT_TRUE(kinetica::AutoPedal());
+    EXPECT_EQ(Pedals(kLast), (std::vector<Pedal>{{1, 150, 127}, {1, 1898, 0}}));
+}
+
 }  // namespace test_pedal

@@ -320,4 +320,19 @@ TEST_F(TrillLines, ALineBelowTheStaffMarksTheHighestLayer)
     EXPECT_EQ(At(lower).articulationFlags & kArticulationLineBelow, kArticulationLineBelow);
 }
 
+// Measure numbers are 16 bits: 32767 is the last measure a score can have.
+// Looking for the first note up to it ends whether or not one is found.
+TEST_F(Phrases, ThePhraseSearchUpToTheLastMeasureAScoreCanHaveEnds)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    ModelBuilder fresh(1, kLast);
+    EXPECT_EQ(PhraseFrom(int16_t(kLast - 1), 0).flags & kPhraseFound, 0);
+    fresh.Note(kLast, 0, 2048, 60);
+    fresh.Note(kLast, 2048, 2048, 62);
+    const SpanEvent span = PhraseFrom(int16_t(kLast - 1), 0);
+    EXPECT_NE(span.flags & kPhraseFound, 0);
+    EXPECT_EQ(span.measure, kLast);
+    EXPECT_EQ(span.endMeasure, kLast);
+}
+
 }  // namespace test_phrases

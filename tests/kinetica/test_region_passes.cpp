@@ -506,4 +506,25 @@ TEST_F(SoloWithPiano, OnlyASoloOverTwoKeyboardStavesIsFollowed)
     }
 }
 
+// Staff numbers are 16 bits: 32767 is the last staff a score can have. The
+// search for a triplet against a dotted rhythm looks at every staff up to
+// it and ends.
+TEST_F(RegionPasses, ATripletOnTheLastStaffAScoreCanHaveIsFoundAndTheSearchEnds)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    model_building::ModelBuilder fresh(kLast, 1);
+    fresh.Entry(1, 1, 0, 0, 768, {60});
+    const int32_t sixteenth = fresh.Entry(1, 1, 0, 768, 256, {62});
+    kinetica::AlignDottedRhythms();
+    EXPECT_EQ(Note(sixteenth).noteFlags & 0x300u, 0u) << "no triplet anywhere";
+    int32_t position = 0;
+    for (int32_t length : {341, 342, 341}) {
+        const int32_t j = fresh.Entry(kLast, 1, 0, position, length, {48});
+        Note(j).articulationFlags |= 0x40000000u;
+        position += length;
+    }
+    kinetica::AlignDottedRhythms();
+    EXPECT_EQ(Note(sixteenth).noteFlags & 0x300u, kinetica::kNoteAlignedToTriplet);
+}
+
 }  // namespace test_region_passes

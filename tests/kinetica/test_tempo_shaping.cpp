@@ -316,4 +316,44 @@ TEST(TempoShapingPasses, JoinTheRun)
     EXPECT_EQ(kinetica::GetPassHook(kinetica::Pass::InterpretHarmonicCadences), kinetica::HarmonicCadencesPass);
 }
 
+// Measure numbers are 16 bits: 32767 is the last measure a score can have.
+// A ritardando without an end near it slows to the end of the last measure
+// with notes and restores there; no point wraps to a negative measure.
+TEST(TempoChangeMarksEnds, ARitardandoNearTheLastMeasureAScoreCanHaveEndsInIt)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    model_building::ModelBuilder builder(1, kLast);
+    builder.Note(int16_t(kLast - 1), 0, 4096, 60);
+    builder.Note(kLast, 0, 4096, 62);
+    FixedTempo(1, 0, 90);
+    TempoMark(kinetica::kMarkRitardando, int16_t(kLast - 2), 0);
+    kinetica::InterpretTempoChangeMarks(Steady());
+    const TempoEvent* rampEnd = EventAt(kLast, kMeasure - 64);
+    ASSERT_NE(rampEnd, nullptr);
+    EXPECT_EQ(rampEnd->tempoCount, 60);
+    const TempoEvent* restore = EventAt(kLast, kMeasure);
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->tempoCount, 90);
+    for (const TempoEvent& e : Tempos())
+        EXPECT_GE(e.measure, 1) << e.position;
+}
+
+TEST(TempoRamp, ARampCarriedPastTheLastMeasureAScoreCanHaveStopsThere)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    model_building::ModelBuilder builder(1, kLast);
+    TempoRampRequest r;
+    r.startMeasure = kLast;
+    r.startPosition = 0;
+    r.startTempo = 120;
+    r.endMeasure = kLast;
+    r.endPosition = 2 * kMeasure;
+    r.endTempo = 80;
+    kinetica::BuildTempoRamp(r, Steady());
+    const std::vector<TempoEvent> points = Tempos();
+    ASSERT_FALSE(points.empty());
+    for (const TempoEvent& e : points)
+        EXPECT_EQ(e.measure, kLast) << e.position;
+}
+
 }  // namespace test_tempo_shaping

@@ -551,4 +551,26 @@ TEST_F(ExpressionScan, EscStopsThePass)
     StvSetAsyncKeyState(VK_ESCAPE, FALSE);
 }
 
+// Measure numbers are 16 bits: 32767 is the last measure a score can have.
+TEST_F(ExpressionScan, InterpretationOffReachesTheLastMeasureAScoreCanHave)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    fake_sx_host::Reset(2, kLast);
+    model_building::ModelBuilder builder(2, kLast);
+    for (int16_t s = 1; s <= 2; ++s)
+        builder.Cell(s, 1).staff.staffNumber = s;
+    const int32_t before = builder.Entry(1, int16_t(kLast - 1), 0, 0, 4096, {60});
+    const int32_t last = builder.Entry(1, kLast, 0, 0, 4096, {62});
+    Definition(6, "knoff");
+    Definition(7, "dolce");
+    Place(int16_t(kLast - 1), 0, 6, 0, 1);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const kinetica::InterpretationModel& model = kinetica::Model();
+    EXPECT_FALSE(model.notes.items[size_t(before)].noteFlags & 1);
+    EXPECT_FALSE(model.notes.items[size_t(last)].noteFlags & 1);
+    Place(kLast, 0, 7, 0, 1);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    EXPECT_TRUE(model.notes.items[size_t(last)].noteFlags & 1);
+}
+
 }  // namespace test_terms_expressions

@@ -110,11 +110,12 @@ void FindRunsOfLayer(int16_t slot, int16_t layer)
 bool FindAccompanimentRuns()
 {
     InterpretationModel& model = Model();
-    for (int16_t slot = model.FirstSlot(); slot <= model.LastSlot(); ++slot) {
-        if (CopyCellOf(model, model.FirstMeasure(), slot).staff.IsAnyPercussion())
+    // Counted in 32 bits: a score of 32767 staves ends too.
+    for (int32_t slot = model.FirstSlot(); slot <= model.LastSlot(); ++slot) {
+        if (CopyCellOf(model, model.FirstMeasure(), int16_t(slot)).staff.IsAnyPercussion())
             continue;
         for (int16_t layer = 0; layer < kLayerCount; ++layer)
-            FindRunsOfLayer(slot, layer);
+            FindRunsOfLayer(int16_t(slot), layer);
     }
     for (int32_t r = 1; r < model.noteRuns.count; ++r) {
         const NoteRun& run = model.noteRuns.items[size_t(r)];

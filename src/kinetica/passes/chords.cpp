@@ -285,9 +285,11 @@ int32_t FindUnisonDoubling(int32_t n)
 bool MarkUnisonDoublings()
 {
     const InterpretationModel& model = Model();
-    for (int16_t slot = model.FirstSlot(); slot <= model.LastSlot(); ++slot) {
-        for (int16_t m = model.FirstMeasure(); m <= model.LastMeasure(); ++m) {
-            const int32_t cellIndex = model.CellIndex(slot, m);
+    // Counted in 32 bits: a 16-bit count would wrap past staff or measure
+    // 32767 and never end.
+    for (int32_t slot = model.FirstSlot(); slot <= model.LastSlot(); ++slot) {
+        for (int32_t m = model.FirstMeasure(); m <= model.LastMeasure(); ++m) {
+            const int32_t cellIndex = model.CellIndex(int16_t(slot), int16_t(m));
             if (cellIndex == 0)
                 continue;
             const StaffMeasureCell& cell = model.cells[size_t(cellIndex)];

@@ -82,7 +82,9 @@ void MovePoint(int16_t& measure, int32_t& position, int32_t delta)
         --measure;
         position += model.MeasureLength(measure);
     }
-    for (int32_t length = model.MeasureLength(measure); length > 0 && position >= length;
+    // Measure 32767 is the last a score can have: a point past its end
+    // stays in it rather than wrapping to a negative measure.
+    for (int32_t length = model.MeasureLength(measure); length > 0 && position >= length && measure < INT16_MAX;
          length = model.MeasureLength(measure)) {
         position -= length;
         ++measure;
@@ -162,8 +164,9 @@ void ForNotesBySegment(const SpanEvent& span, const std::vector<Segment>& segmen
         return;
     for (int16_t layer = 0; layer < kLayerCount; ++layer) {
         int32_t first = 0;
-        for (int16_t m = span.measure; m <= span.endMeasure && first == 0; ++m)
-            first = LayerFirstNote(span.staffSlot, m, layer);
+        // Counted in 32 bits, so that a span ending at measure 32767 ends.
+        for (int32_t m = span.measure; m <= span.endMeasure && first == 0; ++m)
+            first = LayerFirstNote(span.staffSlot, int16_t(m), layer);
         size_t k = 0;
         for (int32_t j = first; j > 0 && j < model.notes.count; ++j) {
             ModelNote& note = model.notes.items[size_t(j)];
@@ -264,7 +267,7 @@ int32_t BuildControllerRamp(const ControllerEvent& request)
             previous = value;
         }
         position += step;
-        for (int32_t length2 = model.MeasureLength(measure); length2 > 0 && position >= length2;
+        for (int32_t length2 = model.MeasureLength(measure); length2 > 0 && position >= length2 && measure < INT16_MAX;
              length2 = model.MeasureLength(measure)) {
             position -= length2;
             carried += length2;
@@ -520,8 +523,8 @@ void AutoVibrato(const SpanEvent& span, int16_t approach)
     const int32_t tempo = (TempoOr120(span.endMeasure, span.endPosition) + TempoOr120(span.measure, span.position)) / 2;
     // From the first layer-1 note of the span's measures to the last.
     int32_t first = 0;
-    for (int16_t m = span.measure; m <= span.endMeasure && first == 0; ++m)
-        first = LayerFirstNote(span.staffSlot, m, 0);
+    for (int32_t m = span.measure; m <= span.endMeasure && first == 0; ++m)
+        first = LayerFirstNote(span.staffSlot, int16_t(m), 0);
     int32_t last = 0;
     for (int16_t m = span.endMeasure; m >= span.measure && last == 0; --m)
         last = LayerLastNote(span.staffSlot, m, 0);

@@ -93,8 +93,10 @@ bool AddLongNoteSwells(SpanEvent& span)
     InterpretationModel& model = Model();
     bool added = false;
     NoteChain chain;
-    for (int16_t m = span.measure; m <= span.endMeasure; ++m) {
-        const int32_t cellIndex = model.CellIndex(span.staffSlot, m);
+    // Measures are counted in 32 bits here and below, so that a span ending
+    // at measure 32767 ends.
+    for (int32_t m = span.measure; m <= span.endMeasure; ++m) {
+        const int32_t cellIndex = model.CellIndex(span.staffSlot, int16_t(m));
         if (cellIndex <= 0)
             continue;
         const StaffMeasureCell cell = model.Cell(cellIndex);
@@ -309,8 +311,8 @@ void CoverHairpinMeasures(const SpanEvent& phrase)
             break;
         if (!IsHairpin(h))
             continue;
-        for (int16_t m = h.measure; m <= std::max(h.measure, h.endMeasure); ++m) {
-            const int32_t cell = model.CellIndex(h.staffSlot, m);
+        for (int32_t m = h.measure; m <= std::max(h.measure, h.endMeasure); ++m) {
+            const int32_t cell = model.CellIndex(h.staffSlot, int16_t(m));
             if (cell != 0)
                 model.Cell(cell).cellFlags |= kCellUnderHairpin;
         }
@@ -322,8 +324,8 @@ void AddLongNoteSwellsWhereUncovered(SpanEvent& phrase)
     InterpretationModel& model = Model();
     CoverHairpinMeasures(phrase);
     bool uncovered = false;
-    for (int16_t m = phrase.measure; m <= phrase.endMeasure && !uncovered; ++m) {
-        const int32_t cell = model.CellIndex(phrase.staffSlot, m);
+    for (int32_t m = phrase.measure; m <= phrase.endMeasure && !uncovered; ++m) {
+        const int32_t cell = model.CellIndex(phrase.staffSlot, int16_t(m));
         uncovered = cell != 0 && !(model.Cell(cell).cellFlags & kCellUnderHairpin);
     }
     if (uncovered || phrase.endMeasure - phrase.measure < 2)
@@ -588,7 +590,7 @@ void AddLevelAnchors(const SpanEvent& span, int16_t level)
                   BaseDynamicLevel(span.staffSlot, span.endMeasure, span.position, nullptr));
 }
 
-int16_t InterpretStaffHairpins(int16_t slot)
+int32_t InterpretStaffHairpins(int16_t slot)
 {
     const InterpretationModel& model = Model();
     const StaffPlaybackAttributes& staff = model.SlotInstrument(slot);
@@ -596,12 +598,14 @@ int16_t InterpretStaffHairpins(int16_t slot)
     const bool controllersAllowed = (staff.IsSustaining() || staff.IsDrums()) &&
                                     prefs.hairpinType != kHairpinKeyVelocityOnly &&
                                     prefs.continuousDataMode != kContinuousDataNoEffect;
-    int16_t measure = model.FirstMeasure();
+    // The walk's place is 32 bits: past measure 32767 a 16-bit one would
+    // wrap to a negative measure and walk the staff again from its start.
+    int32_t measure = model.FirstMeasure();
     int32_t position = 0;
     while (measure <= model.LastMeasure()) {
         SpanEvent span;
         span.staffSlot = slot;
-        span.measure = measure;
+        span.measure = int16_t(measure);
         span.position = position;
         AnalysePhrase(span);
         if (!(span.flags & kPhraseFound))
@@ -627,15 +631,15 @@ int16_t InterpretStaffHairpins(int16_t slot)
         if (!(controllersAllowed && ramp && realised > 0))
             AddLevelAnchors(span, level);
 
-        int16_t nextMeasure = span.endMeasure;
+        int32_t nextMeasure = span.endMeasure;
         int32_t nextPosition = span.endPosition;
-        if (nextPosition >= model.MeasureLength(nextMeasure)) {
+        if (nextPosition >= model.MeasureLength(span.endMeasure)) {
             ++nextMeasure;
             nextPosition = 0;
         }
         // The walk always moves on.
         if (!PointBefore(measure, position, nextMeasure, nextPosition)) {
-            nextMeasure = int16_t(measure + 1);
+            nextMeasure = measure + 1;
             nextPosition = 0;
         }
         measure = nextMeasure;
@@ -652,10 +656,11 @@ bool InterpretHairpins()
     const int32_t slots = model.LastSlot() - model.FirstSlot() + 1;
     if (slots <= 0)
         return true;
-    for (int16_t s = model.FirstSlot(); s <= model.LastSlot(); ++s) {
+    // Counted in 32 bits: a score of 32767 staves ends too.
+    for (int32_t s = model.FirstSlot(); s <= model.LastSlot(); ++s) {
         if (!ProgressTick(kHairpinProgressShare / float(slots)))
             return false;
-        InterpretStaffHairpins(s);
+        InterpretStaffHairpins(int16_t(s));
     }
     return true;
 }

@@ -72,8 +72,9 @@ void ApplyVelocityHairpins(SpanEvent& span);
 int32_t RealizeHairpinControllers(SpanEvent& span);
 // Volume events just before the span and just after it.
 void AddLevelAnchors(const SpanEvent& span, int16_t level);
-// Walks the staff phrase by phrase; the measure where the walk ended.
-int16_t InterpretStaffHairpins(int16_t slot);
+// Walks the staff phrase by phrase; the measure where the walk ended (the
+// one after the chunk's last when it walked to the end, so 32 bits).
+int32_t InterpretStaffHairpins(int16_t slot);
 // The run's pass: accents, then every staff's hairpins; false on a cancel.
 bool InterpretHairpins();
 // After each technique change, the controllers that the new sound needs.

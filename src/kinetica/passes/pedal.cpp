@@ -67,8 +67,10 @@ bool PedalsFromSigns(const StaffPlaybackAttributes& staff)
 int32_t FirstNoteOfLayer(int16_t slot, int16_t layer)
 {
     const InterpretationModel& model = Model();
-    for (int16_t m = model.FirstMeasure(); m <= model.LastMeasure(); ++m) {
-        const int32_t first = LayerFirstNote(slot, m, layer);
+    // Measures and slots are counted in 32 bits here and below: a 16-bit
+    // count would wrap past 32767 and never end.
+    for (int32_t m = model.FirstMeasure(); m <= model.LastMeasure(); ++m) {
+        const int32_t first = LayerFirstNote(slot, int16_t(m), layer);
         if (first > 0)
             return first;
     }
@@ -110,8 +112,8 @@ void PedalMarks(const CurveSettings& settings)
         case kMarkPedalLine:
             WrittenPedalDown(mark.staffSlot, mark.measure, mark.position, settings);
             WrittenPedalUp(mark.staffSlot, mark.endMeasure, mark.endPosition, settings);
-            for (int16_t m = mark.measure; m <= mark.endMeasure; ++m)
-                CountPedalMark(mark.staffSlot, m);
+            for (int32_t m = mark.measure; m <= mark.endMeasure; ++m)
+                CountPedalMark(mark.staffSlot, int16_t(m));
             break;
         case kMarkPedalDown:
             WrittenPedalDown(mark.staffSlot, mark.measure, mark.position, settings);
@@ -170,10 +172,10 @@ bool NextHarmonyChange(int16_t measure, int16_t slot, int32_t& from, int32_t& to
     int32_t c = from;
     bool going = true;
     for (;;) {
-        for (int16_t s = group; s <= slot; ++s) {
+        for (int32_t s = group; s <= slot; ++s) {
             for (int16_t layer = 0; layer < kLayerCount; ++layer) {
-                const int32_t first = LayerFirstNote(s, measure, layer);
-                const int32_t last = LayerLastNote(s, measure, layer);
+                const int32_t first = LayerFirstNote(int16_t(s), measure, layer);
+                const int32_t last = LayerLastNote(int16_t(s), measure, layer);
                 if (first <= 0 || last < first)
                     continue;
                 const ModelNote& opening = model.notes.items[size_t(first)];
@@ -215,9 +217,9 @@ bool InterpretPedalMarkings()
         return true;
     const InterpretationModel& model = Model();
     const CurveSettings settings = RunCurveSettings();
-    for (int16_t slot = model.FirstSlot(); slot <= model.LastSlot(); ++slot) {
-        if (PedalsFromSigns(model.SlotInstrument(slot)))
-            PedalSignsOfSlot(slot, settings);
+    for (int32_t slot = model.FirstSlot(); slot <= model.LastSlot(); ++slot) {
+        if (PedalsFromSigns(model.SlotInstrument(int16_t(slot))))
+            PedalSignsOfSlot(int16_t(slot), settings);
     }
     PedalMarks(settings);
     return true;
@@ -229,11 +231,13 @@ bool AutoPedal()
         return true;
     InterpretationModel& model = Model();
     const CurveSettings settings = RunCurveSettings();
-    for (int16_t slot = int16_t(model.FirstSlot() + 1); slot <= model.LastSlot(); ++slot) {
+    for (int32_t slotAt = int32_t(model.FirstSlot()) + 1; slotAt <= model.LastSlot(); ++slotAt) {
+        const int16_t slot = int16_t(slotAt);
         const StaffPlaybackAttributes& staff = model.SlotInstrument(slot);
         if (!staff.IsPiano() || !staff.IsBraceLast())
             continue;
-        for (int16_t m = model.FirstMeasure(); m <= model.LastMeasure(); ++m) {
+        for (int32_t at = model.FirstMeasure(); at <= model.LastMeasure(); ++at) {
+            const int16_t m = int16_t(at);
             const int32_t cell = model.CellIndex(slot, m);
             if (cell == 0 || model.Cell(cell).counter++ > 0)
                 continue;

@@ -196,8 +196,9 @@ void AnalysePhrase(SpanEvent& span)
     walk.spanCursor = FirstSpanOfSlot(slot);
 
     int32_t i = 0;
-    for (int16_t m = std::max(fromMeasure, model.FirstMeasure()); m <= model.LastMeasure() && i == 0; ++m)
-        i = LayerFirstNote(slot, m, EarliestLayer(slot, m));
+    // Counted in 32 bits, so that a chunk ending at measure 32767 ends.
+    for (int32_t m = std::max(fromMeasure, model.FirstMeasure()); m <= model.LastMeasure() && i == 0; ++m)
+        i = LayerFirstNote(slot, int16_t(m), EarliestLayer(slot, int16_t(m)));
 
     bool started = false;
     int32_t firstNote = 0;

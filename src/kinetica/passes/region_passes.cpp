@@ -583,8 +583,9 @@ void AlignDottedRhythms()
                 if (next <= 0 || !SameVoice(j, next) || NoteAt(next).measure != m ||
                     NoteAt(next).duration != kSixteenth)
                     return;
-                for (int16_t other = model.FirstSlot(); other <= model.LastSlot(); ++other) {
-                    if (HasTripletFrom(other, m, NoteAt(j).position)) {
+                // Counted in 32 bits: a score of 32767 staves ends too.
+                for (int32_t other = model.FirstSlot(); other <= model.LastSlot(); ++other) {
+                    if (HasTripletFrom(int16_t(other), m, NoteAt(j).position)) {
                         MarkEntry(next, flag);
                         return;
                     }

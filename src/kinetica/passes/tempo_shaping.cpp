@@ -157,8 +157,9 @@ ChangeEnd FindChangeEnd(InterpretationModel& model, int32_t i)
         end.rampEnd = {rampMeasure, model.MeasureLength(rampMeasure) - kRampEndLead};
     } else {
         int16_t stop = last;
-        for (int16_t k = int16_t(m.measure + 1); k <= last; ++k) {
-            if (MeasureHasNoNotes(k)) {
+        // Counted in 32 bits, so that a chunk ending at measure 32767 ends.
+        for (int32_t k = int32_t(m.measure) + 1; k <= last; ++k) {
+            if (MeasureHasNoNotes(int16_t(k))) {
                 stop = int16_t(k - 1);
                 break;
             }
@@ -319,8 +320,11 @@ void BuildTempoRamp(const TempoRampRequest& r, const TempoShapingSettings& s)
         const int32_t length = model.MeasureLength(measure);
         if (position > length - kMeasureEndMargin) {
             position = std::max(position - length, 0);
-            if (++measure > model.LastMeasure())
+            // Tested before the step: past measure 32767 a 16-bit measure
+            // would wrap to a negative one and the ramp would go on there.
+            if (measure >= model.LastMeasure())
                 break;
+            ++measure;
         }
     }
 }

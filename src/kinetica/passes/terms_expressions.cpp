@@ -336,7 +336,9 @@ void AddDynamicLevel(const Placed& p, int16_t slot, const MarkEvent& d)
 void SetInterpreted(int16_t slot, int16_t measure, bool on)
 {
     InterpretationModel& model = Model();
-    for (int16_t m = measure; m <= model.LastMeasure(); ++m) {
+    // Counted in 32 bits, so that a chunk ending at measure 32767 ends.
+    for (int32_t at = measure; at <= model.LastMeasure(); ++at) {
+        const int16_t m = int16_t(at);
         for (int16_t layer = 0; layer < kLayerCount; ++layer) {
             const int32_t first = LayerFirstNote(slot, m, layer);
             const int32_t last = LayerLastNote(slot, m, layer);
