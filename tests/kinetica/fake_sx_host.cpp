@@ -57,8 +57,9 @@ HWND FakeWindow(int32_t id)
 Host& Reset(int16_t staves, int16_t measures)
 {
     g_host = Host{};
-    for (int16_t s = 1; s <= staves; ++s)
-        g_host.staves.push_back(s);
+    // Counted in 32 bits, so that a score of 32767 staves can be made.
+    for (int32_t s = 1; s <= staves; ++s)
+        g_host.staves.push_back(int16_t(s));
     g_host.whole.start = stvabi::MusicPoint{0, 1, 1, 0};
     g_host.whole.end = stvabi::MusicPoint{0, 1, measures, 0x7FFFFFFF};
     return g_host;

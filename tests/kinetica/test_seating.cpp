@@ -212,4 +212,25 @@ TEST(EnsembleMarks, WithoutSoloDetectionOnlyTheStartLevelsAreAdded)
     Model().Reset(kResetCellsToo);
 }
 
+// Staff numbers are 16 bits: 32767 is the last staff a score can have. A
+// section of that many staves is grouped and spread across the stage.
+TEST(StereoSeating, ASectionReachingTheLastStaffAScoreCanHaveIsGroupedAndSpread)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    StaffAttributeTable table;
+    table.records.resize(size_t(kLast) + 1);
+    for (int32_t s = 1; s <= kLast; ++s) {
+        StaffPlaybackAttributes& staff = table.At(int16_t(s));
+        staff.slot = int16_t(s);
+        ClassifyByNameCode(staff, Code("Vclo"));
+    }
+    GroupSections(table, true);
+    EXPECT_EQ(table.At(kLast).groupFirst, 1);
+    EXPECT_EQ(table.At(kLast).groupLast, kLast);
+    const std::vector<int16_t> pans = SeatingPans(table);
+    ASSERT_EQ(pans.size(), size_t(kLast) + 1);
+    EXPECT_EQ(pans[1], 14);
+    EXPECT_EQ(pans[size_t(kLast)], 120);
+}
+
 }  // namespace test_seating

@@ -266,4 +266,22 @@ TEST_F(StaffAttributes, PredicatesReadTheClassWord)
     EXPECT_TRUE(r.HasFlag1() && r.HasSoloName());
 }
 
+// Staff numbers are 16 bits: 32767 is the last staff a score can have. A
+// brace ending on it is read and the table is built to its end.
+TEST_F(StaffAttributes, ABraceOnTheLastStavesAScoreCanHaveIsRead)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    fake_sx_host::Reset(kLast, 1);
+    fake_sx_host::AddStaffGroup(1, int16_t(kLast - 1), kLast, 3, "");
+    StaffAttributeTable table;
+    BuildStaffAttributeTable(table, Region(kLast));
+    ASSERT_EQ(table.Count(), kLast);
+    EXPECT_EQ(table.At(int16_t(kLast - 1)).attributeFlags,
+              kStaffKeyboardLike | kStaffBraceFirst | kStaffNotLastOfGroup);
+    EXPECT_EQ(table.At(kLast).attributeFlags, kStaffKeyboardLike | kStaffBraceLast);
+    EXPECT_EQ(table.At(kLast).instrumentBits, 0x4050u);
+    EXPECT_EQ(table.unitCount, kLast - 1);
+    EXPECT_EQ(table.At(kLast).unitNumber, kLast - 1);
+}
+
 }  // namespace test_staff_attributes

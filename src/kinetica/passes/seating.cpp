@@ -33,7 +33,8 @@ void CloseRun(StaffAttributeTable& table, int16_t first, int16_t last, uint32_t 
 {
     if (last - first + 1 < 2 || family == 0)
         return;
-    for (int16_t s = first; s <= last; ++s) {
+    for (int32_t slotAt = first; slotAt <= last; ++slotAt) {
+        const int16_t s = int16_t(slotAt);
         table.At(s).groupFirst = first;
         table.At(s).groupLast = last;
     }
@@ -60,7 +61,8 @@ std::vector<int16_t> OrchestralPans(const StaffAttributeTable& table)
 {
     const int16_t n = table.Count();
     std::vector<int16_t> pans(size_t(n) + 1, kPanCentre);
-    for (int16_t i = 1; i <= n; ++i) {
+    for (int32_t at = 1; at <= n; ++at) {
+        const int16_t i = int16_t(at);
         const StaffPlaybackAttributes& staff = table.records[size_t(i)];
         const int16_t first = staff.groupFirst > 0 ? staff.groupFirst : i;
         const StaffPlaybackAttributes& leader = table.records[size_t(first)];
@@ -88,7 +90,8 @@ std::vector<int16_t> ChamberPans(const StaffAttributeTable& table)
     const int16_t n = table.Count();
     int32_t keyboards = 0;
     int32_t others = 0;
-    for (int16_t i = 1; i <= n; ++i) {
+    for (int32_t at = 1; at <= n; ++at) {
+        const int16_t i = int16_t(at);
         const StaffPlaybackAttributes& staff = table.records[size_t(i)];
         if (!staff.IsKeyboardLike())
             ++others;
@@ -98,7 +101,8 @@ std::vector<int16_t> ChamberPans(const StaffAttributeTable& table)
     std::vector<int16_t> pans(size_t(n) + 1, kPanCentre);
     int32_t bracesBefore = 0;
     int32_t othersBefore = 0;
-    for (int16_t i = 1; i <= n; ++i) {
+    for (int32_t at = 1; at <= n; ++at) {
+        const int16_t i = int16_t(at);
         const StaffPlaybackAttributes& staff = table.records[size_t(i)];
         if (staff.IsKeyboardLike()) {
             // The staves of one brace share its place; a brace counts once
@@ -134,7 +138,8 @@ void GroupSections(StaffAttributeTable& table, bool soloDetection)
         return;
     int16_t runFirst = 1;
     uint32_t runFamily = SectionFamily(table.At(1), n);
-    for (int16_t i = 1; i <= n; ++i) {
+    for (int32_t at = 1; at <= n; ++at) {
+        const int16_t i = int16_t(at);
         const StaffPlaybackAttributes& staff = table.At(i);
         const uint32_t family = SectionFamily(staff, n);
         // A staff of no family (timpani, an unknown instrument) ends the
@@ -150,7 +155,8 @@ void GroupSections(StaffAttributeTable& table, bool soloDetection)
     }
     CloseRun(table, runFirst, n, runFamily);
 
-    for (int16_t i = 1; i <= n; ++i) {
+    for (int32_t at = 1; at <= n; ++at) {
+        const int16_t i = int16_t(at);
         StaffPlaybackAttributes& staff = table.At(i);
         if (staff.groupFirst == 0) {
             staff.groupFirst = staff.groupLast = i;
@@ -183,10 +189,13 @@ bool GroupStaffSections()
     const int16_t first = model.FirstMeasure();
     StaffAttributeTable table;
     table.records.resize(size_t(model.LastSlot() > 0 ? model.LastSlot() : 0) + 1);
-    for (int16_t s = 1; s <= table.Count(); ++s)
-        table.At(s) = model.Cell(model.CellIndex(s, first)).staff;
+    // Staves are counted in 32 bits in this file: a 16-bit count would wrap
+    // past staff 32767 and never end.
+    for (int32_t s = 1; s <= table.Count(); ++s)
+        table.At(int16_t(s)) = model.Cell(model.CellIndex(int16_t(s), first)).staff;
     GroupSections(table, SoloDetection());
-    for (int16_t s = 1; s <= table.Count(); ++s) {
+    for (int32_t slotAt = 1; slotAt <= table.Count(); ++slotAt) {
+        const int16_t s = int16_t(slotAt);
         const int32_t cell = model.CellIndex(s, first);
         if (cell > 0)
             model.Cell(cell).staff = table.At(s);
@@ -206,12 +215,13 @@ bool MarkEnsembleAndStartLevels()
     auto staffOf = [&](int16_t s) -> StaffPlaybackAttributes& { return model.Cell(model.CellIndex(s, measure)).staff; };
     if (SoloDetection()) {
         bool keyboard = false;
-        for (int16_t s = first; s <= last; ++s)
-            keyboard = keyboard || staffOf(s).IsKeyboardLike();
+        for (int32_t s = first; s <= last; ++s)
+            keyboard = keyboard || staffOf(int16_t(s)).IsKeyboardLike();
         if (count == 1) {
             staffOf(first).AddAttributeFlags(kStaffSolo);
         } else if (count <= kSmallScore && keyboard) {
-            for (int16_t s = first; s <= last; ++s) {
+            for (int32_t slotAt = first; slotAt <= last; ++slotAt) {
+                const int16_t s = int16_t(slotAt);
                 StaffPlaybackAttributes& staff = staffOf(s);
                 if (!staff.IsKeyboardLike())
                     staff.AddAttributeFlags(kStaffSectionLeader);
@@ -219,14 +229,16 @@ bool MarkEnsembleAndStartLevels()
                     staff.AddAttributeFlags(staff.IsBraceFirst() ? kStaffSolo : kStaffEnsembleKeyboardLower);
             }
         } else if (count < kSmallScore) {
-            for (int16_t s = first; s <= last; ++s) {
+            for (int32_t slotAt = first; slotAt <= last; ++slotAt) {
+                const int16_t s = int16_t(slotAt);
                 if (!(staffOf(s).attributeFlags & kStaffSolo))
                     staffOf(s).AddAttributeFlags(kStaffSectionLeader);
             }
         }
     }
     int32_t hint = 0;
-    for (int16_t s = first; s <= last; ++s) {
+    for (int32_t slotAt = first; slotAt <= last; ++slotAt) {
+        const int16_t s = int16_t(slotAt);
         ControllerEvent event;
         event.staffSlot = s;
         event.measure = measure;
@@ -258,8 +270,8 @@ bool AutoSeatStaves(HWND)
     GroupSections(table, SoloDetection());
     const std::vector<int16_t> pans = SeatingPans(table);
     bool stored = true;
-    for (int16_t s = 1; s <= table.Count(); ++s)
-        stored = SetStaffChannelValue(s, pans[size_t(s)]) && stored;
+    for (int32_t s = 1; s <= table.Count(); ++s)
+        stored = SetStaffChannelValue(int16_t(s), pans[size_t(s)]) && stored;
     Model().Reset(kResetCellsToo);
     return stored;
 }

@@ -181,13 +181,15 @@ void BuildStaffAttributeTable(StaffAttributeTable& table, const stvabi::STVREGIO
     const int16_t n = region.end.slot >= 1 ? region.end.slot : 0;
     table.records.assign(size_t(n) + 1, StaffPlaybackAttributes{});
     table.unitCount = 0;
-    for (int16_t s = 1; s <= n; ++s)
-        BuildStaffPlaybackAttributes(table.At(s), s, region);
+    // Staves are counted in 32 bits here and below: a 16-bit count would
+    // wrap past staff 32767 and never end.
+    for (int32_t s = 1; s <= n; ++s)
+        BuildStaffPlaybackAttributes(table.At(int16_t(s)), int16_t(s), region);
 
-    for (int16_t b = 1; b <= n;) {
+    for (int32_t b = 1; b <= n;) {
         int16_t c = 0;
         int16_t j = 0;
-        const int16_t kind = GroupOf(b, &c, &j, region);
+        const int16_t kind = GroupOf(int16_t(b), &c, &j, region);
         if (kind == 0 || c < 1 || j < c) {
             ++b;
             continue;
@@ -201,7 +203,8 @@ void BuildStaffAttributeTable(StaffAttributeTable& table, const stvabi::STVREGIO
             ++j;
             table.At(j).instrumentBits = kWordOrgan;
         }
-        for (int16_t i = c; i <= j; ++i) {
+        for (int32_t at = c; at <= j; ++at) {
+            const int16_t i = int16_t(at);
             StaffPlaybackAttributes& r = table.At(i);
             if (kind == kBraceKind) {
                 const int32_t number = r.InstrumentNumber();
@@ -227,7 +230,7 @@ void BuildStaffAttributeTable(StaffAttributeTable& table, const stvabi::STVREGIO
             r.groupFirst = c;
             r.groupLast = j;
         }
-        b = int16_t(j + 1);
+        b = int32_t(j) + 1;
     }
 
     for (int16_t s = 1; s < n; ++s) {
@@ -244,14 +247,15 @@ void BuildStaffAttributeTable(StaffAttributeTable& table, const stvabi::STVREGIO
         else if (next.instrumentBits & kInstrumentVoice)
             r.instrumentBits = 0x20100;
     }
-    for (int16_t s = 1; s <= n; ++s) {
-        if (table.At(s).instrumentBits == 0)
-            table.At(s).instrumentBits = kInstrumentSustaining;
+    for (int32_t s = 1; s <= n; ++s) {
+        if (table.At(int16_t(s)).instrumentBits == 0)
+            table.At(int16_t(s)).instrumentBits = kInstrumentSustaining;
     }
 
     int16_t unit = 0;
     int16_t braceEnd = 0;
-    for (int16_t s = 1; s <= n; ++s) {
+    for (int32_t at = 1; at <= n; ++at) {
+        const int16_t s = int16_t(at);
         StaffPlaybackAttributes& r = table.At(s);
         if (s > braceEnd) {
             ++unit;
