@@ -7,6 +7,8 @@
 #include "kinetica/scratch_folder.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/interpretation_model.h"
+#include "kinetica/model/score_loader.h"
+#include "kinetica/run/entry_dispatch.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/kn_file.h"
@@ -332,6 +334,46 @@ TEST_F(InterpretationRun, AScoreWithoutStavesIsNotInterpreted)
     fake_sx_host::PutStyleRecord(2, 0);
     EXPECT_FALSE(kinetica::ApplyCurrentStyle());
     EXPECT_EQ(g_seen.loads, 0);
+}
+
+// Measure numbers are 16 bits: 32767 is the last measure a score can have.
+// A run over such a score, with every interpretation option on, reads the
+// notes of its last measure and ends.
+TEST_F(InterpretationRun, AScoreOfThirtyTwoThousandSevenHundredAndSixtySevenMeasuresIsInterpretedToItsEnd)
+{
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    fake_sx_host::Host& host = fake_sx_host::Reset(1, kLastMeasure);
+    fake_sx_host::PutStyleRecord(2, 0xFFFFFFFF);
+    ASSERT_EQ(kinetica::ExtensionInit(nullptr, nullptr), 1);
+    kinetica::SetPassHook(kinetica::Pass::LoadScore, nullptr);
+    for (int16_t m : {int16_t(kLastMeasure - 1), kLastMeasure}) {
+        host.frameHolders[{m, 1}] = {1, 0, 0, 0};
+        host.frames[{1, m, 0}].entries = {fake_sx_host::Entry(0, 0, 2048, {0}), fake_sx_host::Entry(0, 2048, 2048, {2})};
+    }
+    EXPECT_TRUE(kinetica::ApplyCurrentStyle());
+    EXPECT_EQ(fake_sx_host::CountLog("deleteTempo:"), kLastMeasure) << "every measure's tempo records";
+    for (const stvabi::EXENTRY& e : host.frames[{1, kLastMeasure, 0}].entries)
+        EXPECT_NE(e.ef & kinetica::kEntrySeen, 0u) << "the last measure's notes were read";
+    EXPECT_EQ(kinetica::Model().CellCount(), 1) << "emptied at the end";
+}
+
+// Staff numbers are 16 bits too: a score of 32767 staves is read and
+// interpreted staff by staff, and the run ends.
+TEST_F(InterpretationRun, AScoreOfThirtyTwoThousandSevenHundredAndSixtySevenStavesIsInterpretedToItsEnd)
+{
+    constexpr int16_t kLastStaff = 0x7FFF;
+    fake_sx_host::Host& host = fake_sx_host::Reset(kLastStaff, 1);
+    fake_sx_host::PutStyleRecord(2, 0xFFFFFFFF);
+    ASSERT_EQ(kinetica::ExtensionInit(nullptr, nullptr), 1);
+    kinetica::SetPassHook(kinetica::Pass::LoadScore, nullptr);
+    for (int16_t staff : {int16_t(1), kLastStaff}) {
+        host.frameHolders[{1, staff}] = {1, 0, 0, 0};
+        host.frames[{staff, 1, 0}].entries = {fake_sx_host::Entry(0, 0, 2048, {0}), fake_sx_host::Entry(0, 2048, 2048, {2})};
+    }
+    EXPECT_TRUE(kinetica::ApplyCurrentStyle());
+    for (const stvabi::EXENTRY& e : host.frames[{kLastStaff, 1, 0}].entries)
+        EXPECT_NE(e.ef & kinetica::kEntrySeen, 0u) << "the last staff's notes were read";
+    EXPECT_EQ(kinetica::Model().CellCount(), 1) << "emptied at the end";
 }
 
 }  // namespace test_interpretation_run

@@ -363,14 +363,18 @@ bool LoadRegionIntoModel(InterpretationModel& model)
         return true;
     const float slotWeight = float(kLoadingWeight / lastSlot);
     ForgetArticulationVelocities();
-    for (int16_t s = firstSlot; s <= lastSlot; ++s) {
+    // Slots and measures are counted in 32 bits: a 16-bit count would wrap
+    // past staff or measure 32767 and never end.
+    for (int32_t slotAt = firstSlot; slotAt <= lastSlot; ++slotAt) {
+        const int16_t s = int16_t(slotAt);
         if (!ProgressTick(slotWeight))
             return false;
         const StaffPlaybackAttributes attributes = model.CopyFirstCell(s).staff;
         const bool excluded = attributes.HasNoPlaybackEntry();
         const int16_t staff = attributes.staffNumber;
         for (int16_t layer = 0; layer < kLayerCount; ++layer) {
-            for (int16_t m = firstMeasure; m <= lastMeasure; ++m) {
+            for (int32_t at = firstMeasure; at <= lastMeasure; ++at) {
+                const int16_t m = int16_t(at);
                 if (layer == 0) {
                     StaffMeasureCell working = CopyCellOf(model, m, s);
                     working.measure = m;

@@ -410,7 +410,10 @@ bool ApplyInterpretationPasses()
     StaffAttributeTable table;
     if (!g_attributesReader)
         BuildStaffAttributeTable(table, whole);
-    for (int16_t s = whole.start.slot; s <= whole.end.slot; ++s) {
+    // Staves are counted in 32 bits here and below: a score of 32767 staves
+    // ends too.
+    for (int32_t slotAt = whole.start.slot; slotAt <= whole.end.slot; ++slotAt) {
+        const int16_t s = int16_t(slotAt);
         StaffMeasureCell& cell = model.Cell(model.CellIndex(s, whole.start.measure));
         cell.staffSlot = s;
         cell.measure = whole.start.measure;
@@ -429,7 +432,7 @@ bool ApplyInterpretationPasses()
     const int32_t estimate = EstimateNoteCount();
     model.ResetNotes(estimate > kMinimumNoteCapacity ? estimate : kMinimumNoteCapacity);
     if (GetPassHook(Pass::LoadScore)) {
-        for (int16_t s = whole.start.slot; s <= whole.end.slot && result; ++s)
+        for (int32_t s = whole.start.slot; s <= whole.end.slot && result; ++s)
             result = ProgressTick(float(slotWeight));
         if (result)
             result = RunPass(Pass::LoadScore);
