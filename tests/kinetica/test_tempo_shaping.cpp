@@ -356,4 +356,22 @@ TEST(TempoRamp, ARampCarriedPastTheLastMeasureAScoreCanHaveStopsThere)
         EXPECT_EQ(e.measure, kLast) << e.position;
 }
 
+// A fermata held to the end of measure 32767, the last a score can have,
+// has no measure after it to restore the tempo in: no point goes to a
+// wrapped, negative measure.
+TEST(FermataTempo, AFermataHeldToTheEndOfTheLastMeasureAScoreCanHaveRestoresNowhereElse)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    model_building::ModelBuilder builder(1, kLast);
+    FixedTempo(1, 0, 120);
+    kinetica::FermataTempo(kLast, 2048, 1024, kMeasure, 0, kinetica::kHoldFermata, Steady(0x7BFC & ~0x2000));
+    const std::vector<TempoEvent> events = Tempos();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].measure, kLast);
+    EXPECT_EQ(events[1].position, 2048);
+    EXPECT_LT(events[1].tempoCount, 120);
+    for (const TempoEvent& e : events)
+        EXPECT_GE(e.measure, 1) << e.position;
+}
+
 }  // namespace test_tempo_shaping

@@ -1,6 +1,7 @@
 #include "kinetica/passes/tempo_shaping.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -401,7 +402,7 @@ void FermataTempo(int16_t m, int32_t a, int16_t c, int32_t b, int32_t note, int1
     BuildTempoRamp(r, s);
     if (b < d)
         AddTempoPoint(model, m, b, restoreTempo, kPointRestore, 0);
-    else
+    else if (m < INT16_MAX)  // measure 32767 has no measure after it
         AddTempoPoint(model, int16_t(m + 1), 0, restoreTempo, kPointRestore, 0);
 }
 
