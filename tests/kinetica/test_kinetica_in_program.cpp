@@ -1686,4 +1686,45 @@ TEST_F(KineticaInProgram, APianoFollowsItsSoloistsDynamicInTheExportedFile)
     EXPECT_LT(kept[4] - kept[0], 10) << alone.text;
 }
 
+// Measure numbers are 16 bits: 32767 is the last measure a score can have.
+// A run over a score that long, with every interpretation option on, ends
+// and gives the notes of its last measure their performance records, and
+// the score's MIDI file is exported.
+TEST_F(KineticaInProgram, AScoreOfThirtyTwoThousandSevenHundredAndSixtySevenMeasuresIsInterpretedToItsLastNote)
+{
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    constexpr uint32_t kSeen = 0x20000;
+    AppendCommonTimeMeasures(kLastMeasure - kMeasures);
+    ASSERT_EQ(GetMeasureCount(), kLastMeasure);
+    uint8_t style[kInterpretationSettingsBytes] = {};
+    const uint32_t options = 0xFFFFFFFF;
+    const int16_t number = 2;
+    std::memcpy(style, &options, sizeof options);
+    std::memcpy(style + kInterpretationStyleOffset, &number, sizeof number);
+    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
+                                 kInterpretationSettingsBytes, true),
+              0);
+    StoreScoreLayer(1, kLastMeasure - 1, {ScoreEntry{4096, {ScoreNote{0, 0}}}});
+    StoreScoreLayer(1, kLastMeasure, {ScoreEntry{2048, {ScoreNote{2, 0}}}, ScoreEntry{2048, {ScoreNote{4, 0}}}});
+    LoadKinetica();
+
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+    EXPECT_EQ(Depth(), 0);
+    const std::vector<uint32_t> flags = StoredEntryFlags(1, kLastMeasure);
+    ASSERT_EQ(flags.size(), 2u);
+    for (uint32_t f : flags)
+        EXPECT_NE(f & kSeen, 0u) << "a note entry the run read";
+    const std::vector<NotePerformance> notes = StoredNotePerformance(1, kLastMeasure);
+    ASSERT_EQ(notes.size(), 2u);
+    for (const NotePerformance& note : notes)
+        EXPECT_TRUE(note.found) << note.entryIndex;
+
+    const std::string file = folder / "last-measure.mid";
+    ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportWithSetup, nullptr, 0, 0), 0);
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
+    std::remove(file.c_str());
+}
+
 }  // namespace kinetica_in_program_test
