@@ -342,11 +342,14 @@ TEST_F(ControllerCurves, RampsVibratoAndSwellsReachingTheLastMeasureAScoreCanHav
     AutoVibrato(empty, kApproachExpressionOnly);
     EXPECT_TRUE(Events().empty()) << "no note to play it on";
 
-    BuildControllerRamp(RampRequest(1, kControllerVolume, 0, kLast, 2048, 20, kLast, 4096, 120));
+    // A ramp whose end lies past the end of the last measure (a delayed
+    // end) is carried on in that measure, not into a wrapped one.
+    BuildControllerRamp(RampRequest(1, kControllerVolume, 0, kLast, 2048, 20, kLast, 3 * 2048, 120));
     const std::vector<ControllerEvent> events = Events();
     ASSERT_GE(events.size(), 5u);
     for (const ControllerEvent& e : events)
-        EXPECT_EQ(e.measure, kLast);
+        EXPECT_EQ(e.measure, kLast) << e.position;
+    EXPECT_GT(events.back().position, 4096);
     EXPECT_EQ(events.back().value, 120);
 
     SpanEvent opening;
