@@ -368,4 +368,36 @@ TEST_F(ControllerCurves, RampsVibratoAndSwellsReachingTheLastMeasureAScoreCanHav
     EXPECT_EQ(At(note).velocity - 64, 40);
 }
 
+// A long solo string note filling measure 32767, the last a score can
+// have, gets its vibrato there: its end point is not carried into a
+// wrapped measure.
+TEST_F(ControllerCurves, ALongSoloStringNoteFillingTheLastMeasureAScoreCanHaveGetsItsVibrato)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    RunSet().settings.optionBits = kPrefAutoVibrato;
+    SetRandomSource([] { return kRandomMax / 2 + 1; });
+    ModelBuilder fresh(1, kLast);
+    fresh.Cell(1, 1).staff.patchName = "marlequincello";
+    fresh.Note(kLast, 0, 4096, 67);
+    SpanEvent span;
+    span.staffSlot = 1;
+    span.measure = int16_t(kLast - 1);
+    span.endMeasure = kLast;
+    span.endPosition = 4096;
+    AutoVibrato(span, kApproachExpressionOnly);
+    std::vector<int16_t> modulation;
+    int32_t pressure = 0;
+    for (const ControllerEvent& e : Events()) {
+        EXPECT_EQ(e.measure, kLast) << e.position;
+        if (e.kind == kControllerModulation)
+            modulation.push_back(e.value);
+        else if (e.kind == kControllerPressure)
+            pressure = std::max<int32_t>(pressure, e.value);
+    }
+    ASSERT_GT(modulation.size(), 2u);
+    EXPECT_EQ(modulation.back(), 0) << "the vibrato fades out by the note's end";
+    EXPECT_GT(pressure, 40);
+    SetRandomSource(RandomSource());
+}
+
 }  // namespace test_controller_curves
