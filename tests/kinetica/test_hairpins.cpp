@@ -554,4 +554,40 @@ TEST_F(HairpinPass, TheWalkOverAStaffEndingAtTheLastMeasureAScoreCanHaveEnds)
     (void)last;
 }
 
+// A long score holds more spans than 16 bits can count: the first hairpin
+// of a phrase is kept by its place in the whole list, past 32767 too.
+TEST_F(HairpinPass, TheFirstHairpinOfAPhraseIsKeptPastThe32767thSpan)
+{
+    ModelBuilder fresh(2, 4);
+    constexpr int32_t kEarlierSpans = 0x8000;
+    ModelArray<SpanEvent>& spans = Model().spans;
+    spans.items.resize(size_t(kEarlierSpans) + 16);
+    for (int32_t i = 0; i < kEarlierSpans; ++i) {
+        SpanEvent& mark = spans.items[size_t(i)];
+        mark = SpanEvent{};
+        mark.index = i;
+        mark.staffSlot = 1;
+        mark.measure = 1;
+        mark.position = i % 4096;
+        mark.flags = 0x1;
+        mark.target = 40;
+    }
+    spans.count = kEarlierSpans;
+    const int32_t opening = AddSpan(Model(), 1, 2, 0, 40, 0x1, 0);
+    Model().spans.items[size_t(opening)].target = 40;
+    SpanEvent hairpin;
+    hairpin.staffSlot = 2;
+    hairpin.measure = 1;
+    hairpin.endMeasure = 2;
+    hairpin.endPosition = 4096;
+    hairpin.flags = 0x2000000;
+    const int32_t place = InsertSpan(Model(), hairpin);
+    ASSERT_GT(place, 0x7FFF);
+    SpanEvent phrase = WholeStaff(kApproachVolume);
+    phrase.staffSlot = 2;
+    EXPECT_GE(SpanTargetLevel(phrase), 40);
+    EXPECT_EQ(PhraseOpeningSpan(phrase), opening);
+    EXPECT_EQ(PhraseFirstHairpin(phrase), place);
+}
+
 }  // namespace test_hairpins

@@ -139,7 +139,7 @@ struct SpanEvent {
     int16_t target = 0;
     int16_t offset = 0;
     int16_t startLevel = 0;
-    int16_t partner = 0;
+    int32_t partner = 0;  // a place in the span list, which may pass 32767
     int16_t value4 = 0;
     int16_t value5 = 0;
     int32_t mergedWith = 0;

@@ -411,7 +411,7 @@ int32_t SpanTargetLevel(SpanEvent& span)
         } else if (IsHairpin(s) && !(s.flags & kSpanRealised) && !EndsBeforeStartOf(s, span)) {
             TakeHairpin(k, current, span, PhraseOpeningSpan(span));
             if (PhraseFirstHairpin(span) < 0)
-                PhraseFirstHairpin(span) = int16_t(k);
+                PhraseFirstHairpin(span) = k;
             current = SpanAt(k).target;
             takenLevel = current;
         }

@@ -51,7 +51,7 @@ inline int32_t& PhraseOpeningSpan(SpanEvent& span)
 {
     return span.mergedWith;
 }
-inline int16_t& PhraseFirstHairpin(SpanEvent& span)
+inline int32_t& PhraseFirstHairpin(SpanEvent& span)
 {
     return span.partner;
 }
