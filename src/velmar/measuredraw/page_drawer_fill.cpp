@@ -243,7 +243,7 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
                 break;
         }
     } else {
-        const int16_t end = givenEnd != 0 ? givenEnd : lock.measure;
+        const int32_t end = givenEnd != 0 ? int32_t(givenEnd) : lock.measure;
         bool done = false;
         const int16_t s0 = GetFirstMeasureSplitPoint(first);
         if (givenEnd == 0 && !MultiMeasRestExists(first) && MaySplit(spec0) && s0 != 0) {
