@@ -24,7 +24,7 @@ int32_t RoundHalfAway(double value)
 
 SystemMeasureItem GetSystemMeasureItem(int16_t measure, int16_t storedWidth)
 {
-    SystemMeasureItem item{measure, int16_t(measure + 1), storedWidth};
+    SystemMeasureItem item{measure, int32_t(measure) + 1, storedWidth};
     MultiMeasRest rest;
     if (measure > 0 && rest.LoadFirstIncidence(measure)) {
         item.width = rest.measureWidth;
