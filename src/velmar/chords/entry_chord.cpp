@@ -253,7 +253,9 @@ int32_t ConvertEntryChordsToAssignments(int32_t entry, int16_t staff, int16_t me
         const int16_t index = chord.Create(staff, measure);
         if (index < 0)
             break;
-        for (int16_t part = 1; part <= highestPart; ++part) {
+        // Counted in 32 bits: the highest part number is a file's, and may
+        // be 32767.
+        for (int32_t part = 1; part <= highestPart; ++part) {
             CurrentPartID = uint16_t(part);
             ENTRYCHORD partView;
             if (ENTRYCHORD::CompareWithParts(entry, n, true, true) != kMasksAllAgree &&

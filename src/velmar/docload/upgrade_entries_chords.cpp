@@ -316,7 +316,9 @@ void ConvertEntryChords()
     const MeasSpecListMgr* const measureMgr = GetMeasSpecListMgr();
     IULIST list(kScoreIUList);
     list.Load(kScoreIUList);
-    for (int16_t measure = 1; measure <= measures; ++measure) {
+    // Counted in 32 bits, so that a document of 32767 measures ends.
+    for (int32_t at = 1; at <= measures; ++at) {
+        const int16_t measure = int16_t(at);
         bool chords = false;
         for (int32_t slot = 1; slot <= list.GetCount(); ++slot) {
             INSTUSED used;

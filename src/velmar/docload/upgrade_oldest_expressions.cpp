@@ -338,7 +338,10 @@ void ConvertExpressionSpan(uint16_t id)
     if (shapeId == 0 || !shape.Save(shapeId, true, 0))
         return;
 
-    for (int16_t m = t[0]; m <= h[0]; ++m) {
+    // Counted in 32 bits: the span's end comes from the file and may be the
+    // last measure a document can have.
+    for (int32_t at = t[0]; at <= h[0]; ++at) {
+        const int16_t m = int16_t(at);
         SmartShapeCenterShape centre;
         uint8_t centreBytes[sizeof centre];
         std::memcpy(centreBytes, &centre, sizeof centre);

@@ -185,7 +185,9 @@ void ConvertOldEntryMarks()
     const int16_t measures = GetMeasSpecCount();
     IULIST list(kScoreIUList);
     list.Load(kScoreIUList);
-    for (int16_t measure = 1; measure <= measures; ++measure) {
+    // Counted in 32 bits, so that a document of 32767 measures ends.
+    for (int32_t at = 1; at <= measures; ++at) {
+        const int16_t measure = int16_t(at);
         for (int32_t slot = 1; slot <= list.GetCount(); ++slot) {
             const int16_t staff = list.GetInstFromSlot(slot);
             if (staff == 0)

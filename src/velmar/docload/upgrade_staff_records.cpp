@@ -110,7 +110,9 @@ int16_t StaffRecordsUpgradeOldNotationKind(const OldStaffSpec& style, bool* flag
 // a tablature staff shows fret numbers there.
 void StaffRecordsUpgradeClearTabNoteAlters(int16_t staff, int16_t measures)
 {
-    for (int16_t measure = 1; measure <= measures; ++measure) {
+    // Counted in 32 bits, so that a document of 32767 measures ends.
+    for (int32_t at = 1; at <= measures; ++at) {
+        const int16_t measure = int16_t(at);
         GFHOLD_pre2K4v14 holder;
         if (!holder.Load(uint16_t(staff), uint16_t(measure)))
             continue;

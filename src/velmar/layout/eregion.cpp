@@ -193,7 +193,7 @@ void EREGION::FitToCurrentIUList()
     // A list other than page view's is the list of the staff system it was
     // made in: the region stays there while its measures do.
     const StaffSystemSpec system{int16_t(GetIUList())};
-    if (start.measure >= system.mestart && end.measure < system.mend)
+    if (start.measure >= system.mestart && end.measure < system.GetMeasureEnd())
         return;
     ConvertToIUList(pageList);
 }

@@ -444,11 +444,11 @@ void ConvertSystemGroupRanges(int16_t system, bool, bool mergeAfterwards)
         // built yet, so such a system stays unconverted.
         StaffSystemSpec spec;
         spec.Load(int16_t(-group.startMeas));
-        if (spec.mestart > 0 && spec.mend > 0) {
+        if (spec.mestart > 0 && spec.GetMeasureEnd() > 0) {
             // mend is the first measure after the system; the group's end is
             // inclusive.
             group.startMeas = spec.mestart;
-            group.endMeas = int16_t(std::max<int32_t>(spec.mestart, spec.mend - 1));
+            group.endMeas = int16_t(std::max<int32_t>(spec.mestart, spec.GetMeasureEnd() - 1));
             group.Save(id, kGroupList);
         }
     });

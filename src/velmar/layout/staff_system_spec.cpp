@@ -78,9 +78,14 @@ bool StaffSystemSpec::Load(int16_t systemNumber)
     return true;
 }
 
+int32_t StaffSystemSpec::GetMeasureEnd() const
+{
+    return mend == INT16_MIN ? 0x8000 : int32_t(mend);
+}
+
 bool StaffSystemSpec::ContainsMeasure(int16_t measure) const
 {
-    return mestart <= measure && measure < mend;
+    return mestart <= measure && measure < GetMeasureEnd();
 }
 
 bool StaffSystemSpec::Save(int16_t systemNumber)

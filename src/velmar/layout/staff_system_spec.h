@@ -106,7 +106,13 @@ struct StaffSystemSpec {
     // system number 0, when none does.
     bool FindForMeasure(int16_t measure);
 
-    // mestart <= measure < mend.
+    // The first measure after the system as a number. A system ending at the
+    // last measure a score can have (32767) ends at 32768, which the 16-bit
+    // word holds as its bits, 0x8000 (no system ends before measure 1, so
+    // the pattern means nothing else); every other value reads as stored.
+    int32_t GetMeasureEnd() const;
+
+    // mestart <= measure < the first measure after the system.
     bool ContainsMeasure(int16_t measure) const;
 };
 

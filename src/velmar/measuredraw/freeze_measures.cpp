@@ -1,5 +1,7 @@
 #include "velmar/measuredraw/freeze_measures.h"
 
+#include <cstdint>
+
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/mspec.h"
@@ -13,12 +15,31 @@
 namespace {
 
 // The stored payload: measure, mode, then eight zero bytes.
+//
+// The measure after a run that ends at the last measure a score can have
+// (32767) is 32768, one more than a signed 16-bit word holds. The word keeps
+// its layout and is stored as the 16 bits of the number, so a run to the last
+// measure stores 0x8000; reading takes 0x8000 back as 32768. No run can end
+// before the first measure, so the pattern never meant anything else, and
+// every other stored value reads as it always did.
 struct FreezePayload {
     int16_t measure = 0;
     int16_t mode = 1;
     int16_t zero[4] = {};
 };
 static_assert(sizeof(FreezePayload) == 12);
+
+constexpr int32_t kPastLastMeasure = int32_t(kLastMeasure) + 1;
+
+int32_t StoredToMeasure(int16_t stored)
+{
+    return stored == INT16_MIN ? kPastLastMeasure : stored;
+}
+
+int16_t MeasureToStored(int32_t measure)
+{
+    return int16_t(uint16_t(measure));
+}
 
 }  // namespace
 
@@ -38,7 +59,7 @@ bool FreezeMeasures::Load(int16_t k)
     FreezePayload payload;
     if (!LoadOtherRecord(kFreezeMeasuresTag, uint16_t(k), 0, &payload, nullptr))
         return false;
-    measure = payload.measure;
+    measure = StoredToMeasure(payload.measure);
     mode = payload.mode;
     return true;
 }
@@ -49,7 +70,7 @@ bool FreezeMeasures::Save()
         return false;
     mode = 1;
     FreezePayload payload;
-    payload.measure = measure;
+    payload.measure = MeasureToStored(measure);
     payload.mode = mode;
     if (OtherRecordExists(kFreezeMeasuresTag, uint16_t(key), 0))
         return SaveOtherRecord(kFreezeMeasuresTag, uint16_t(key), 0, &payload);
@@ -114,7 +135,10 @@ bool FreezeMeasureRange(int16_t first, int16_t last, int16_t mode, bool replace,
 {
     if (first < 1 || last < first)
         return false;
-    for (int16_t i = int16_t(first + 1); i <= last; ++i) {
+    // Counted in 32 bits, so that a run to the last measure a score can have
+    // ends.
+    for (int32_t at = first + 1; at <= last; ++at) {
+        const int16_t i = int16_t(at);
         MSPEC spec;
         if (!spec.Load(i))
             continue;
@@ -134,13 +158,13 @@ bool FreezeMeasureRange(int16_t first, int16_t last, int16_t mode, bool replace,
     }
     FreezeMeasures run(first);
     run.key = first;
-    run.measure = int16_t(last + 1);
+    run.measure = int32_t(last) + 1;
     if (!run.Save())
         return false;
     // Save stores mode 1 (as the shifts do); a new run takes the caller's.
     if (mode != 1) {
         FreezePayload payload;
-        payload.measure = run.measure;
+        payload.measure = MeasureToStored(run.measure);
         payload.mode = mode;
         return SaveOtherRecord(kFreezeMeasuresTag, uint16_t(first), 0, &payload);
     }

@@ -29,7 +29,9 @@ public:
     bool Previous();
 
     int16_t key = 0;      // first measure of the run
-    int16_t measure = 0;  // the first measure after the run
+    // The first measure after the run: 32768 for a run to the last measure
+    // a score can have (stored as the word's 16 bits, 0x8000).
+    int32_t measure = 0;
     int16_t mode = 1;
 };
 

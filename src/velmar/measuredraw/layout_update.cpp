@@ -354,7 +354,8 @@ bool IsPageLayoutComplete()
     if (pages <= 0 || measures <= 0)
         return pages > 0;
     int16_t expectedSystem = 1;
-    int16_t expectedMeasure = 1;
+    // 32768 after a system ending at the last measure a score can have.
+    int32_t expectedMeasure = 1;
     // A system that ends inside a split measure lets the next one start in it.
     bool split = false;
     bool musicEnded = false;
@@ -382,9 +383,9 @@ bool IsPageLayoutComplete()
             height -= held.GetHeight(true);
             ++systems;
             const bool follows = held.mestart == expectedMeasure || (split && held.mestart == expectedMeasure - 1);
-            if (!follows || held.mend <= held.mestart)
+            if (!follows || held.GetMeasureEnd() <= held.mestart)
                 return false;
-            expectedMeasure = held.mend;
+            expectedMeasure = held.GetMeasureEnd();
             split = (held.staveflag & kStaveflagSplitMeasure) != 0;
             expectedSystem = int16_t(system + 1);
             musicEnded = expectedMeasure > measures;

@@ -273,7 +273,7 @@ void DrawOssiaEntries(const OssiaStaffPlan& plan, const StaffSpec& spec, const M
     position.staffId = uint16_t(staff);
     position.measure = uint16_t(measure);
     position.firstMeasure = measure;
-    position.endMeasure = int16_t(measure + 1);
+    position.endMeasure = int32_t(measure) + 1;
     position.contentWidth = plan.musicWidth;
     const MeasSpacingOpts& spacing = GetMeasSpacingOpts();
     KeySpec keySpec(0);

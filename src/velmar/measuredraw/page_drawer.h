@@ -110,7 +110,7 @@ struct LoadedMeasureSpecs {
 
 struct SystemMeasureItem {
     int16_t measure = 0;
-    int16_t next = 0;    // the measure after the item
+    int32_t next = 0;    // the measure after the item: 32768 after the last a score can have
     int32_t width = 0;   // stored width of the measure or the rest
 };
 // The item that starts at the measure: a multimeasure rest when one starts

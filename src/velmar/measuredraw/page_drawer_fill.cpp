@@ -24,7 +24,7 @@ int32_t RoundHalfAway(double value)
 
 SystemMeasureItem GetSystemMeasureItem(int16_t measure, int16_t storedWidth)
 {
-    SystemMeasureItem item{measure, int16_t(measure + 1), storedWidth};
+    SystemMeasureItem item{measure, int32_t(measure) + 1, storedWidth};
     MultiMeasRest rest;
     if (measure > 0 && rest.LoadFirstIncidence(measure)) {
         item.width = rest.measureWidth;
@@ -243,7 +243,7 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
                 break;
         }
     } else {
-        const int16_t end = givenEnd != 0 ? givenEnd : lock.measure;
+        const int32_t end = givenEnd != 0 ? int32_t(givenEnd) : lock.measure;
         bool done = false;
         const int16_t s0 = GetFirstMeasureSplitPoint(first);
         if (givenEnd == 0 && !MultiMeasRestExists(first) && MaySplit(spec0) && s0 != 0) {

@@ -99,7 +99,7 @@ void DrawScrollMeasureContents(PageDrawer& drawer, StaffSystemInfo& system, int1
     position.systemId = system.system;
     position.systemId2 = system.system;
     position.firstMeasure = system.firstMeasure;
-    position.endMeasure = int16_t(system.lastMeasure + 1);
+    position.endMeasure = int32_t(system.lastMeasure) + 1;
     position.measure = uint16_t(measure);
     drawer.SetMeasureSystem(&system);
     drawer.DrawSystemMeasuresDefault(position, system.top, x, spec, 100.0f, true, false, 0, 0, true);

@@ -85,7 +85,7 @@ bool ViewShowsScoreList()
 
 StaffLineSegment ComputeStaffLineSegment(const StaffSystemInfo& system, const IMTStaffInfo& info,
                                          const MeasRange& styleRange, int32_t left, int32_t right, int16_t first,
-                                         int16_t end)
+                                         int32_t end)
 {
     StaffLineSegment segment;
     const int16_t last = int16_t(end - 1);
@@ -123,11 +123,14 @@ StaffLineSegment ComputeStaffLineSegment(const StaffSystemInfo& system, const IM
     int16_t k = std::min(shownUntil != 0 ? shownUntil : last, last);
     k = std::max({k, j, first});
     IMTRACKER opening;
-    int16_t from = j;
-    while (from <= k && !TrackerOf(system.system, from, &opening))
-        ++from;
-    if (from > k)
+    // Counted in 32 bits, so that a system ending at the last measure a
+    // score can have ends the search.
+    int32_t at = j;
+    while (at <= k && !TrackerOf(system.system, int16_t(at), &opening))
+        ++at;
+    if (at > k)
         return segment;
+    const int16_t from = int16_t(at);
 
     const int16_t staff = info.inst.inst;
     if (from == styleStart.measure && styleStart.position != 0)
@@ -140,8 +143,8 @@ StaffLineSegment ComputeStaffLineSegment(const StaffSystemInfo& system, const IM
     IMTRACKER closing;
     if (!TrackerOf(system.system, k, &closing)) {
         segment.end = right;
-        for (int16_t n = int16_t(k + 1); n < end; ++n) {
-            if (TrackerOf(system.system, n, &closing)) {
+        for (int32_t n = k + 1; n < end; ++n) {
+            if (TrackerOf(system.system, int16_t(n), &closing)) {
                 segment.end = closing.left;
                 break;
             }
@@ -161,7 +164,7 @@ StaffLineSegment ComputeStaffLineSegment(const StaffSystemInfo& system, const IM
 }
 
 void DrawSystemStaves(StaffSystemInfo& system, int32_t top, int32_t left, int32_t right, bool showNames,
-                      int16_t first, int16_t end)
+                      int16_t first, int32_t end)
 {
     if (OutputProgressHook)
         OutputProgressHook(kProgressItemSystemStaves, system.system, 0, 0, 0);
@@ -171,7 +174,7 @@ void DrawSystemStaves(StaffSystemInfo& system, int32_t top, int32_t left, int32_
     for (const IMTStaffInfo& info : system.staffInfos) {
         const int32_t y = top + info.inst.separ;
         if (info.inst.IsNonStaffSlot()) {
-            DrawAudioTrack(y, left, right, system.system, first, end, info);
+            DrawAudioTrack(y, left, right, system.system, first, int16_t(end), info);
             continue;
         }
         const int16_t staff = info.inst.inst;

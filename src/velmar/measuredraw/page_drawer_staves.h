@@ -37,10 +37,12 @@ struct StaffLineSegment {
 };
 StaffLineSegment ComputeStaffLineSegment(const StaffSystemInfo& system, const IMTStaffInfo& info,
                                          const MeasRange& styleRange, int32_t left, int32_t right, int16_t first,
-                                         int16_t end);
+                                         int32_t end);
 
+// `end` is the first measure after the system: 32768 after the last measure
+// a score can have.
 void DrawSystemStaves(StaffSystemInfo& system, int32_t top, int32_t left, int32_t right, bool showNames,
-                      int16_t first, int16_t end);
+                      int16_t first, int32_t end);
 void DrawSystemGroups(StaffSystemInfo& system, int32_t top, int32_t left);
 void DrawRemovedStaffMarks(StaffSystemInfo& system, int32_t left, int32_t right);
 

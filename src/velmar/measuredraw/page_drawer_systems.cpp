@@ -162,6 +162,10 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
     const double stretch = sys.GetHorzPercent() / 100.0;  // percent
     const int16_t first = sys.mestart;
     const int16_t end = sys.mend;
+    // The measure after the system as a number: 32768 after the last measure
+    // a score can have, whose 16-bit form `end` (like each item's next
+    // measure) holds as 0x8000.
+    const int32_t endAt = sys.GetMeasureEnd();
     const SplitMeasureRec& split = element.splitMeasure;
     const int32_t top = element.top;
     const int16_t page = list.pageNumber;
@@ -182,7 +186,7 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
     position.systemId = element.system;
     position.systemId2 = element.system;
     position.firstMeasure = first;
-    position.endMeasure = end;
+    position.endMeasure = endAt;
     position.splitEndMeasure = split.splitMeasure;
     position.splitStartMeasure = split.continuedMeasure;
     // A measure's contents are drawn when it is visible, or when ties
@@ -230,9 +234,10 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
     int32_t barlineX = x;
     const int32_t repeatPercent = RepeatSignStaffPercent(element);
 
-    for (int16_t m = first; m < end;) {
+    for (int16_t m = first; m < endAt;) {
         const SystemMeasureItem item = GetSystemMeasureItem(m, current.record.measpace);
-        const int16_t next = item.next;
+        // In its 16-bit form, as `end` is.
+        const int16_t next = int16_t(item.next);
         const bool continued = split.continuedMeasure == m && m != 0;
         const int32_t offset = continued ? split.continuedOffset : 0;
         bool keyCourtesy = true, timeCourtesy = true;
@@ -314,7 +319,7 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
             break;
         if (!current.Load(m))
             break;
-        if (m < end)
+        if (m < endAt)
             AddStaffTrackers(&list, page, element, m);
         barlineX = x;
         int32_t L = x + previousBarline;
@@ -358,7 +363,7 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
     // finds the measures after it (for ties and beams that run on) in the
     // trackers.
     DrawSystemStaves(element, top, element.left, element.right, (sys.staveflag & kStaveflagNoStaffNames) == 0, first,
-                     end);
+                     endAt);
     // The system's smart shapes, found through the marks of its measures:
     // the measure-attached ones under the music, the entry-attached and
     // lyric ones over it. Their placement reads this page's trackers.
@@ -371,7 +376,8 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         shapes.Build(shapeSpan);
         shapes.DrawAll(kSmartShapeGroupMeasure);
     }
-    for (int16_t m = first; m < end; ++m) {
+    for (int32_t at = first; at < endAt; ++at) {
+        const int16_t m = int16_t(at);
         IMTRACKER tracker;
         if (!GetSystemMeasureTracker(list, element.system, m, &tracker))
             break;

@@ -93,7 +93,9 @@ bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bo
     const int32_t specialFlag = GetScoreSpecialStaffFlag();
     SetScoreSpecialStaffFlag(0);
 
-    const int16_t end = int16_t(GetMeasureCount() + 1);
+    // The measure after the last: 32768 in a score of the most measures it
+    // can have.
+    const int32_t end = int32_t(GetMeasureCount()) + 1;
     const float keptScale = GlobalGState.GetScale();
     const float keptFontScaling = GlobalGState.GetFontScaling();
     const uint8_t keptMeasureOnly = GlobalGState.measureOnly;
@@ -210,13 +212,15 @@ bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bo
         x += timeChange;
         timeJustDrawn = timeChange != 0;
     }
-    const int16_t rangeEnd = int16_t(m + 1);
+    // 32768 after the last measure a score can have.
+    const int32_t rangeEnd = int32_t(m) + 1;
     system.right = x;
     if (draw)
         DrawSystemStaves(system, system.top, 0, x, true, first, rangeEnd);
 
     if (!StaffDragActive() || StaffDragLiveRedraw()) {
-        for (int16_t n = first; n < rangeEnd; ++n) {
+        for (int32_t at = first; at < rangeEnd; ++at) {
+            const int16_t n = int16_t(at);
             IMTRACKER tracker;
             MSPEC spec;
             if (!GetSystemMeasureTracker(list, trackerSystem, n, &tracker) || !spec.Load(n))

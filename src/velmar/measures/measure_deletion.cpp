@@ -141,15 +141,16 @@ bool ShiftFreezeMeasuresForDelete(int16_t first, int16_t count)
     std::vector<FreezeMeasures> runs;
     for (FreezeMeasures run; run.Next();)
         runs.push_back(run);
-    const int16_t after = int16_t(first + count);
+    // 32768 when the deletion reaches the last measure a score can have.
+    const int32_t after = int32_t(first) + count;
     bool changed = false;
     for (FreezeMeasures run : runs) {
         const int16_t c = run.key;
-        const int16_t x = run.measure;
+        const int32_t x = run.measure;
         if (c < first && x > first) {
             // The run reaches into the deleted measures: it loses those it
             // covered, and ends at the first deleted one when it ended there.
-            run.measure = x >= after ? int16_t(x - count) : first;
+            run.measure = x >= after ? x - count : first;
             run.Save();
             changed = true;
         } else if (c >= first && c < after) {
@@ -159,7 +160,7 @@ bool ShiftFreezeMeasuresForDelete(int16_t first, int16_t count)
             if (x > after) {
                 FreezeMeasures tail;
                 tail.key = first;
-                tail.measure = int16_t(x - count);
+                tail.measure = x - count;
                 tail.Save();
             }
             changed = true;
@@ -167,7 +168,7 @@ bool ShiftFreezeMeasuresForDelete(int16_t first, int16_t count)
             UnfreezeMeasureRange(c, c);
             FreezeMeasures moved;
             moved.key = int16_t(c - count);
-            moved.measure = int16_t(x - count);
+            moved.measure = x - count;
             moved.Save();
             changed = true;
         }

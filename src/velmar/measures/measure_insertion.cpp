@@ -274,10 +274,10 @@ bool ShiftFreezeMeasuresForInsert(int16_t position, int16_t count)
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
         FreezeMeasures run(*it);
         const int16_t c = run.key;
-        const int16_t x = run.measure;
+        const int32_t x = run.measure;
         if (c == position || (c < position && position < x)) {
             // The run takes the new measures in.
-            run.measure = int16_t(x + count);
+            run.measure = x + count;
             run.Save();
             changed = true;
         } else if (c > position) {
@@ -288,7 +288,7 @@ bool ShiftFreezeMeasuresForInsert(int16_t position, int16_t count)
                 continue;
             FreezeMeasures shifted;
             shifted.key = moved;
-            shifted.measure = int16_t(x + count);
+            shifted.measure = x + count;
             shifted.Save();
             // The new-system and new-page flags that began the run are in its
             // first measure's spec, which the insertion moved up with it.

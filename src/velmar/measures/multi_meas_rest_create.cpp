@@ -305,15 +305,17 @@ bool CreateMultiMeasRestsInRange(int16_t listSelector, int16_t first, int16_t la
     const MultiMeasRest settings = DefaultMultiMeasRest;
     const int16_t threshold = MultiRestRunThreshold();
 
-    int16_t cur = start;
+    // Counted in 32 bits, so that a walk to the last measure a score can
+    // have (32767) ends.
+    int32_t cur = start;
     while (cur <= last) {
-        int16_t runStart = cur;
-        if (MultiRestMeasureBreaks(staves, cur)) {
+        int32_t runStart = cur;
+        if (MultiRestMeasureBreaks(staves, int16_t(cur))) {
             ++cur;
             runStart = cur;
         } else {
             for (;;) {
-                const int16_t previous = cur;
+                const int16_t previous = int16_t(cur);
                 ++cur;
                 if (cur > last)
                     break;
@@ -322,15 +324,19 @@ bool CreateMultiMeasRestsInRange(int16_t listSelector, int16_t first, int16_t la
                 if (MultiRestRunEndsAfter(previousSpec))
                     break;
                 MSPEC spec;
-                if (!spec.Load(cur) || MultiRestRunEndsBefore(tracker, staves, spec) ||
-                    MultiRestMeasureBreaks(staves, cur))
+                if (!spec.Load(int16_t(cur)) || MultiRestRunEndsBefore(tracker, staves, spec) ||
+                    MultiRestMeasureBreaks(staves, int16_t(cur)))
                     break;
             }
         }
-        if (cur - runStart >= threshold) {
+        // A rest stores the measure after its last one in 16 bits: a run
+        // reaching the last measure a score can have makes its rest end one
+        // measure before it, and that measure stays on its own.
+        const int32_t end = std::min<int32_t>(cur, kLastMeasure);
+        if (end - runStart >= threshold) {
             MultiMeasRest rest = settings;
-            rest.endMeasure = cur;
-            rest.Save(runStart);
+            rest.endMeasure = int16_t(end);
+            rest.Save(int16_t(runStart));
             changed = true;
         }
     }

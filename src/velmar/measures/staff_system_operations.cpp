@@ -198,7 +198,7 @@ void InsertSystemsInEdit(int16_t a, int16_t n, int16_t m, bool freeze)
             moved.key = int16_t(ownRun.key + added);
             moved.Load(moved.key);
             moved.key = int16_t(ownRun.key + added);
-            moved.measure = int16_t(ownRun.measure + added);
+            moved.measure = ownRun.measure + added;
             moved.Save();
         }
         UpdateLayoutFromPage(-1, -1);

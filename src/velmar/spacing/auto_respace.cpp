@@ -78,7 +78,10 @@ void ResetManualOffsetsInRegion(const EREGION& region, bool nonGrace, bool grace
     TGRAF frame;
     LayerPrefs prefs[kLayerCount];
     LoadAllLayerPrefs(prefs);
-    for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
+    // Counted in 32 bits, so that a region ending at the last measure a
+    // score can have ends.
+    for (int32_t at = region.GetStartMeas(); at <= region.GetEndMeas(); ++at) {
+        const int16_t m = int16_t(at);
         int16_t top = 0;
         int16_t bottom = 0;
         if (!region.GetSlotRange(&top, &bottom))

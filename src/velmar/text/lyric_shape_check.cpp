@@ -177,7 +177,9 @@ private:
     static std::vector<LyricCheckEntry> EntriesOf(int16_t staff, int16_t layer, int16_t measures)
     {
         std::vector<LyricCheckEntry> out;
-        for (int16_t measure = 1; measure <= measures; ++measure) {
+        // Counted in 32 bits, so that a score of 32767 measures ends.
+        for (int32_t at = 1; at <= measures; ++at) {
+            const int16_t measure = int16_t(at);
             TGRAF frame;
             if (!frame.LoadLayerEntries(uint16_t(staff), uint16_t(measure), layer))
                 continue;  // the check's passes go on past a measure without a frame

@@ -254,7 +254,10 @@ public:
     {
         mode = kBothKinds;
         std::optional<LayerPlace> previous;
-        for (int16_t m = measure; m <= lastMeasure; ++m) {
+        // Counted in 32 bits: past the last measure a score can have the
+        // walk ends as it ends past any other last measure.
+        for (int32_t at = measure; at <= lastMeasure; ++at) {
+            const int16_t m = int16_t(at);
             const std::vector<LayerPlace> places = MeasurePlaces(m);
             if (places.empty()) {
                 // The held notes end before a measure without a frame. The
@@ -634,7 +637,9 @@ private:
     static std::vector<LayerPlace> PlacesOf(int16_t staffNumber, int16_t layer, int16_t measures)
     {
         std::vector<LayerPlace> out;
-        for (int16_t measure = 1; measure <= measures; ++measure) {
+        // Counted in 32 bits, so that a score of 32767 measures ends.
+        for (int32_t at = 1; at <= measures; ++at) {
+            const int16_t measure = int16_t(at);
             TGRAF frame;
             if (!frame.LoadLayerEntries(uint16_t(staffNumber), uint16_t(measure), layer) ||
                 frame.GetEntryCount() == 0) {

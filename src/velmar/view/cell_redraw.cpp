@@ -195,7 +195,7 @@ ViewPosition CellViewPosition(const IMTRACKER& tracker, int16_t measure)
     if (IMTREPORTLIST* list = GetCurrentTrackerList())
         if (StaffSystemInfo* element = FindSystemElement(*list, tracker.system)) {
             position.firstMeasure = element->spec.mestart;
-            position.endMeasure = element->spec.mend;
+            position.endMeasure = element->spec.GetMeasureEnd();
             position.splitEndMeasure = element->splitMeasure.splitMeasure;
             position.splitStartMeasure = element->splitMeasure.continuedMeasure;
         }

@@ -22,7 +22,7 @@ struct ViewPosition {
     int16_t layer = 0;
     float hScale = 0.0f;     // the graphics state's scale when the staff is begun
     int16_t firstMeasure = 0;
-    int16_t endMeasure = 0;  // exclusive
+    int32_t endMeasure = 0;  // exclusive: 32768 after the last measure a score can have
     int16_t reserved = 0;
     int16_t splitEndMeasure = 0;    // whose first piece ends the system
     int16_t splitStartMeasure = 0;  // whose last piece begins it

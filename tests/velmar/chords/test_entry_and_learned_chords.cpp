@@ -78,6 +78,21 @@ TEST_F(OlderChordUpgrade, EntryChordsBecomeChordsOfTheStaffMeasureAndAreDeleted)
     EXPECT_EQ(ConvertEntryChordsToAssignments(kOlderEntry, kUpgradeStaff, 1, 0, 100), 0) << "nothing left";
 }
 
+TEST_F(OlderChordUpgrade, ADocumentWhoseHighestPartNumberIs32767ConvertsItsEntryChords)
+{
+    // Part numbers are 16 bits: a document's part definitions may go up to
+    // the highest one a number can have.
+    SetHighestPartIdQuery([] { return int16_t(0x7FFF); });
+    StoreEntryChord(0, 5);
+    ASSERT_EQ(ConvertEntryChordsToAssignments(kOlderEntry, kUpgradeStaff, 1, 0, 100), 1);
+    EXPECT_EQ(CurrentPartID, 0);
+    ChordAssign chord;
+    ASSERT_TRUE(chord.Load(kUpgradeStaff, 1, 0));
+    EXPECT_EQ(chord.suffix, 5);
+    ENTRYCHORD gone;
+    EXPECT_FALSE(gone.LoadForEntry(kOlderEntry, 0));
+}
+
 TEST_F(OlderChordUpgrade, APartWhoseCopyDiffersKeepsItsOwnPosition)
 {
     SetHighestPartIdQuery([] { return int16_t(1); });

@@ -751,10 +751,10 @@ void StoreOldestStaffBytes(int16_t staff, uint16_t notationFlags)
     ASSERT_TRUE(SaveOtherArrayData(kStaffRecordTag, uint16_t(staff), 0, &record, kOldestStaffRecordBytes, true));
 }
 
-// A one-note entry in layer 1 of (staff, measure 1), its frame held in the
+// A one-note entry in layer 1 of (staff, measure), its frame held in the
 // intermediate holder layout, with a note alteration giving the notehead a
 // character of a font of its own. The entry number.
-int32_t StoreEntryWithAlteredNote(int16_t staff, uint16_t frameId)
+int32_t StoreEntryWithAlteredNote(int16_t staff, uint16_t frameId, uint16_t measure = 1)
 {
     ENTRYREC entry;
     entry.notatedDuration = 1024;
@@ -769,7 +769,7 @@ int32_t StoreEntryWithAlteredNote(int16_t staff, uint16_t frameId)
     EXPECT_TRUE(SaveOtherRecord(kFrameRecordTag, frameId, 0, &frame));
     GFHOLD_pre2K4v14 holder;
     holder.frames[0] = int16_t(frameId);
-    EXPECT_TRUE(holder.Save(uint16_t(staff), 1));
+    EXPECT_TRUE(holder.Save(uint16_t(staff), measure));
     NOTEALTER alter(1);
     alter.fontChar = 'x';
     alter.flag = kNoteAlterCustomFont | kNoteAlterVerticalPos;
@@ -836,6 +836,48 @@ TEST_F(UpgradeLateSteps, TablatureNotesLoseTheirNoteheadCharacterAndFont)
     OldStaffSpec unmarked;
     ASSERT_TRUE(unmarked.LoadStaffStyle(1));
     EXPECT_EQ(unmarked.style.name[kStaffStyleNameBytes - 1], 0);
+}
+
+TEST_F(UpgradeLateSteps, TablatureNotesInTheLastMeasureADocumentCanHaveLoseTheirNoteheadCharacter)
+{
+    // Measure numbers are 16 bits: the last measure a document can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    AddMeasures(kLastMeasure);
+    ASSERT_EQ(GetMeasSpecCount(), kLastMeasure);
+    StoreOldestStaffBytes(1, kStaffFlagTablature);
+    const int32_t entry = StoreEntryWithAlteredNote(1, 1, uint16_t(kLastMeasure));
+    OldStaffSpec style;
+    style.ResetAsStaffStyle();
+    style.style.name[kStaffStyleNameBytes - 1] = kConvertedStyleMark;
+    ASSERT_TRUE(style.SaveStaffStyle(1));
+
+    UpgradeStaffRecordsAndTabNotes();
+
+    const NOTEALTER tab(entry, 1);
+    EXPECT_EQ(tab.fontChar, 0);
+    EXPECT_EQ(tab.flag, kNoteAlterVerticalPos);
+}
+
+TEST_F(UpgradeLateSteps, TheMeasureWalksOfTheEntryStepsEndInADocumentOfTheMostMeasuresItCanHave)
+{
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    AddMeasures(kLastMeasure);
+    ASSERT_EQ(GetMeasSpecCount(), kLastMeasure);
+    StoreOldestStaffBytes(1, 0);
+    StoreEntryWithAlteredNote(1, 1, uint16_t(kLastMeasure));
+    const struct {
+        const char* name;
+        void (*step)();
+    } cases[] = {
+        {"entry chords", ConvertEntryChords},
+        {"note expressions", ConvertNoteExpressions},
+        {"old entry marks", ConvertOldEntryMarks},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.step();
+        EXPECT_EQ(GetMeasSpecCount(), kLastMeasure);
+    }
 }
 
 TEST_F(UpgradeLateSteps, WithoutTablatureNoNoteAlterationChanges)

@@ -500,6 +500,25 @@ TEST_F(UpgradeOldestSteps, SpanOverThreeMeasuresBecomesASmartShape)
         EXPECT_FALSE(OtherRecordExists(tag, 1, 0)) << tag;
 }
 
+TEST_F(UpgradeOldestSteps, SpanEndingAtTheLastMeasureADocumentCanHaveBecomesASmartShape)
+{
+    // Measure numbers are 16 bits: the last measure a document can have, as
+    // a file may give it for the span's end.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    AddOldestMeasures(kLastMeasure);
+    StoreSpan(1, 1, int16_t(kLastMeasure - 2), kLastMeasure);
+    ConvertExpressionSpansToSmartShapes();
+    SMARTSHAPE shape;
+    ASSERT_TRUE(shape.Load(1));
+    EXPECT_EQ(shape.startTermSeg.endPt.meas, kLastMeasure - 2);
+    EXPECT_EQ(shape.endTermSeg.endPt.meas, kLastMeasure);
+    for (int16_t m = int16_t(kLastMeasure - 2); m > 0 && m <= kLastMeasure; ++m) {
+        SmartShapeMeasMark mark;
+        EXPECT_NE(FindMeasMarkInci(1, m, &mark), -1) << m;
+    }
+    EXPECT_FALSE(OtherRecordExists(273, 1, 0));
+}
+
 TEST_F(UpgradeOldestSteps, SpanOfKindFiveHasNoAdjustments)
 {
     AddOldestMeasures(2);

@@ -252,6 +252,33 @@ TEST_F(LayoutUpdate, FrozenRunThatDoesNotEndAfterItsStartIsPassedOver)
     ASSERT_NE(GetSystemOfMeasure(4), 0) << "the pass reached the last measure";
 }
 
+TEST_F(LayoutUpdate, AScoreOfTheMostMeasuresItCanHaveIsLaidOutToItsLastMeasure)
+{
+    // Measure numbers are 16 bits: the last measure a score can have. The
+    // system holding it ends at 32768, which its 16-bit word stores as 0x8000.
+    constexpr int16_t kLast = 0x7FFF;
+    AppendMeasuresOfWidths(std::vector<int16_t>(size_t(kLast), 100));
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    const int16_t system = GetSystemOfMeasure(kLast);
+    ASSERT_NE(system, 0) << "the pass reached the last measure";
+    StaffSystemSpec last;
+    ASSERT_TRUE(last.Load(system));
+    EXPECT_TRUE(last.ContainsMeasure(kLast));
+    EXPECT_EQ(last.GetMeasureEnd(), 0x8000);
+    EXPECT_EQ(uint16_t(last.mend), 0x8000u);
+    EXPECT_FALSE(SystemSpecExists(int16_t(system + 1))) << "no system after the last measure";
+    EXPECT_TRUE(IsPageLayoutComplete());
+
+    // A run frozen over the last measures becomes the last system.
+    ASSERT_TRUE(FreezeMeasureRange(int16_t(kLast - 4), kLast, 1, true, true));
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    StaffSystemSpec frozen;
+    ASSERT_TRUE(frozen.Load(GetSystemOfMeasure(kLast)));
+    EXPECT_EQ(frozen.mestart, kLast - 4);
+    EXPECT_EQ(frozen.GetMeasureEnd(), 0x8000);
+    EXPECT_TRUE(IsPageLayoutComplete());
+}
+
 TEST_F(LayoutUpdate, MarkingOtherPartsLeavesOnlyTheCurrentOneUpToDate)
 {
     AppendMeasuresOfWidths(std::vector<int16_t>(4, 100));

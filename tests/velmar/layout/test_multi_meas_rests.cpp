@@ -226,6 +226,21 @@ TEST_F(MultiMeasRests, RunsOfEmptyMeasuresAtTheThresholdBecomeRests)
     EXPECT_EQ(Create(1, 10), (std::vector<Rest>{{1, 3}, {6, 8}, {9, 11}}));
 }
 
+TEST_F(MultiMeasRests, RunsUpToTheLastMeasureAScoreCanHaveBecomeRestsAndTheWalkEnds)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLast = 0x7FFF;
+    AppendMeasures(kLast);
+    ASSERT_EQ(GetMeasureCount(), kLast);
+    Music(kStaffA, int16_t(kLast - 10));
+    // A rest's end word holds the measure after its last one, so the rest of
+    // the run reaching the last measure ends before it.
+    EXPECT_EQ(Create(int16_t(kLast - 20), kLast),
+              (std::vector<Rest>{{int16_t(kLast - 20), int16_t(kLast - 10)}, {int16_t(kLast - 9), kLast}}));
+    EXPECT_TRUE(MeasureInMultiMeasRest(int16_t(kLast - 1)));
+    EXPECT_FALSE(MeasureInMultiMeasRest(kLast));
+}
+
 TEST_F(MultiMeasRests, TheDefaultSettingsGiveTheThresholdAndTheNewRestsValues)
 {
     AppendMeasures(6);

@@ -164,6 +164,21 @@ TEST_F(ScrollSystem, MeasuringOnlyRecordsEveryMeasureAndDrawsNothing)
     EXPECT_EQ(GlobalGState.measureOnly, 0) << "the drawing state is put back";
 }
 
+TEST_F(ScrollSystem, TheWalkFromNearTheLastMeasureAScoreCanHaveRecordsEveryMeasureToIt)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLast = 0x7FFF;
+    AppendMeasures(int16_t(kLast - GetMeasureCount()), kWidth);
+    ASSERT_EQ(GetMeasureCount(), kLast);
+    EXPECT_TRUE(DrawScrollSystem(list, int16_t(kLast - 7), nullptr, false, 0, 100.0f));
+    const std::vector<IMTRACKER> trackers = MeasureTrackers();
+    ASSERT_EQ(trackers.size(), 8u);
+    for (size_t i = 0; i < trackers.size(); ++i)
+        EXPECT_EQ(trackers[i].measure, int16_t(kLast - 7 + int16_t(i)));
+    EXPECT_EQ(trackers.back().flags & kTrackerLastMeasure, kTrackerLastMeasure);
+    EXPECT_EQ(Fake().contentsVisible, std::vector<bool>(8, false)) << "every measure's contents are walked";
+}
+
 TEST_F(ScrollSystem, TheWalkEndsAtTheRightOfTheUpdateAreaAtTheViewScale)
 {
     struct Case {

@@ -35,6 +35,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
@@ -432,6 +433,50 @@ TEST_F(EndToEndPage, EveryDrawnEntryLeavesAReportWhoseNotesAreFoundAtTheirNotehe
         EXPECT_TRUE(noteFound);
     }
     cairo_surface_destroy(image);
+}
+
+// Measure numbers are 16 bits: the last system of a score of the most
+// measures it can have ends at measure 32767, one before the 16-bit end.
+TEST_F(EndToEndPage, TheLastSystemOfAScoreOfTheMostMeasuresItCanHaveIsDrawnToItsLastMeasure)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    while (GetMeasureCount() < kLast) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = 480;
+        spec.record.key = page_end_to_end_test::kPageKeyOneSharp;
+        ASSERT_GT(spec.Append(), 0);
+    }
+    StoreScoreLayer(1, kLast, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    const int16_t system = GetSystemOfMeasure(kLast);
+    ASSERT_NE(system, 0) << "the last measure lies in a system";
+    StaffSystemSpec spec;
+    ASSERT_TRUE(spec.Load(system));
+    EXPECT_EQ(spec.GetMeasureEnd(), 0x8000);
+    EXPECT_TRUE(IsPageLayoutComplete());
+
+    const int16_t page = GetPageOfMeasure(kLast);
+    ASSERT_GT(page, 0);
+    int width = 0, height = 0;
+    PageSizeInPixels(&width, &height);
+    MusicSurface surface(width, height, page_end_to_end_test::kPageMusicFont);
+    ASSERT_TRUE(surface.DefineMusicFont());
+    ASSERT_TRUE(surface.BeginOutput(0, height));
+    IMTREPORTLIST trackers;
+    SetCurrentTrackerList(&trackers);
+    PageDrawer drawer(trackers);
+    // The music ends on the page, so no page follows it.
+    EXPECT_FALSE(drawer.DrawPage(page, 0, nullptr, true, kLayoutModeDraw, nullptr, false));
+    SetCurrentTrackerList(nullptr);
+    surface.EndOutput();
+    // Every measure of the system has its place, the last one with its notes.
+    for (int32_t m = spec.mestart; m <= kLast; ++m) {
+        IMTRACKER tracker;
+        EXPECT_TRUE(GetSystemMeasureTracker(trackers, system, int16_t(m), &tracker)) << m;
+    }
+    const EntryReportList* cell = trackers.GetCellEntryReports(system, 1, kLast);
+    ASSERT_NE(cell, nullptr) << "the last measure's notes are drawn";
 }
 
 TEST_F(EndToEndPage, PageOneIsExportedAsAPngAndAnEpsAPersonCanOpen)

@@ -10,6 +10,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/freeze_measures.h"
@@ -153,6 +154,77 @@ TEST_F(MeasureRecordsFollow, DeletingMeasuresShrinksMovesOrEndsTheFrozenRuns)
         StoreRun(c.start, c.end);
         ASSERT_TRUE(DeleteMeasures(Whole(5, 6), nullptr, false));
         EXPECT_EQ(Runs(), c.after);
+    }
+}
+
+// Measure numbers are 16 bits: the last measure a score can have, and the
+// end a run to it stores (one past it, kept in the word's 16 bits).
+constexpr int16_t kLastMeasure = 0x7FFF;
+constexpr int32_t kPastLastMeasure = 0x8000;
+
+// The stored end word of the run at `key`, as the record holds it.
+uint16_t StoredRunEnd(int16_t key)
+{
+    int16_t payload[6] = {};
+    if (!LoadOtherRecord(kFreezeMeasuresTag, uint16_t(key), 0, payload, nullptr))
+        return 0;
+    return uint16_t(payload[0]);
+}
+
+TEST_F(MeasureRecordsFollow, ARunFrozenToTheLastMeasureAScoreCanHaveIsStoredAndReadBack)
+{
+    AppendMeasures(int16_t(kLastMeasure - GetMeasureCount()), 4);
+    ASSERT_EQ(GetMeasureCount(), kLastMeasure);
+    const struct {
+        int16_t first;
+        int16_t mode;
+    } cases[] = {
+        {int16_t(kLastMeasure - 7), 1},  // a run of the last eight measures
+        {kLastMeasure, 2},               // the last measure alone, another mode
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        ASSERT_TRUE(FreezeMeasureRange(c.first, kLastMeasure, c.mode, true, true));
+        const FreezeMeasures run(c.first);
+        EXPECT_EQ(run.key, c.first);
+        EXPECT_EQ(run.measure, kPastLastMeasure);
+        EXPECT_EQ(run.mode, c.mode);
+        EXPECT_EQ(StoredRunEnd(c.first), 0x8000u) << "the record keeps its 16-bit word";
+    }
+    // The second freeze cut the first run at the last measure.
+    EXPECT_EQ(FreezeMeasures(int16_t(kLastMeasure - 7)).measure, kLastMeasure);
+}
+
+TEST_F(MeasureRecordsFollow, DeletingTheLastMeasuresAScoreCanHaveShrinksOrEndsTheRunsToIt)
+{
+    // The last eight measures go; the runs stand as (first measure, end).
+    constexpr int16_t kFirstDeleted = kLastMeasure - 7;
+    const struct {
+        int16_t start;
+        int32_t end;
+        std::vector<std::pair<int16_t, int32_t>> after;
+    } cases[] = {
+        {int16_t(kFirstDeleted - 5), kPastLastMeasure, {{int16_t(kFirstDeleted - 5), kFirstDeleted}}},
+        {kFirstDeleted, kPastLastMeasure, {}},
+        {int16_t(kFirstDeleted + 2), kPastLastMeasure, {}},
+        {int16_t(kFirstDeleted - 2), kFirstDeleted + 2, {{int16_t(kFirstDeleted - 2), kFirstDeleted}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        TearDown();
+        SetUp();
+        AppendMeasures(int16_t(kLastMeasure - GetMeasureCount()), 4);
+        ASSERT_EQ(GetMeasureCount(), kLastMeasure);
+        FreezeMeasures run;
+        run.key = c.start;
+        run.measure = c.end;
+        ASSERT_TRUE(run.Save());
+        ASSERT_TRUE(DeleteMeasures(Whole(kFirstDeleted, kLastMeasure), nullptr, false));
+        EXPECT_EQ(GetMeasureCount(), kFirstDeleted - 1);
+        std::vector<std::pair<int16_t, int32_t>> runs;
+        for (FreezeMeasures left; left.Next();)
+            runs.emplace_back(left.key, left.measure);
+        EXPECT_EQ(runs, c.after);
     }
 }
 

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "../entry/measures_document.h"
+#include "../entry/score_slots.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/records/mspec.h"
+#include "velmar/records/layers.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/music_spacing_options.h"
 #include "velmar/parts/measure_pickup.h"
@@ -278,6 +283,28 @@ TEST_F(MusicSpacingDocument, MissingMeasureEndsTheLoopWithoutChange)
     MusicSpacer spacer;
     EXPECT_EQ(spacer.SpaceRegion(RegionOver(3, 4)), 0);
     EXPECT_EQ(spacer.SpaceRegionByBeats(RegionOver(3, 4)), 0);
+}
+
+TEST_F(MusicSpacingDocument, ResettingManualOffsetsUpToTheLastMeasureAScoreCanHaveEnds)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLast = 0x7FFF;
+    MakeScoreSlots({1});
+    while (GetMeasureCount() < kLast)
+        AppendMeasure();
+    ASSERT_EQ(GetMeasureCount(), kLast);
+    TGRAF frame = MakeFrame({{0, 1024, kEntryValid | kNote, 0, 5}});
+    frame.GetEntry(0)->SetNoteCount(1);
+    frame.GetEntry(0)->notes[0] = {0x10, kNoteInUse};
+    SaveTGF(&frame, 1, kLast, 0, nullptr, 0, false, false, 0);
+    LayerPrefs first{};
+    first.flag = kLayerTakesPart;
+    ASSERT_GE(CreateOtherRecord(kLayerPrefsTag, 0, &first), 0);
+    ResetManualOffsetsInRegion(RegionOver(int16_t(kLast - 3), kLast), true, false);
+    TGRAF stored;
+    ASSERT_NE(stored.LoadLayerFrame(1, uint16_t(kLast), 0, true, nullptr, false, false, nullptr), 0);
+    ASSERT_EQ(stored.GetEntryCount(), 1);
+    EXPECT_EQ(stored.GetEntry(0)->posOffset, 0);
 }
 
 TEST_F(MusicSpacingDocument, ByBeatsLaysBeatsOutEvenlyWithinTheLimits)

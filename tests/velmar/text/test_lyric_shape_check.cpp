@@ -16,6 +16,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/text/lyric_assign.h"
+#include "velmar/records/mspec.h"
 
 namespace lyric_shape_check_test {
 
@@ -171,6 +172,25 @@ TEST_F(LyricShapeCheckTest, TheEarlierFormatReadsOneIncidencePerAssignmentUnderT
     EXPECT_FALSE(hyphens);
     // Nothing was changed: the older records are still there.
     EXPECT_EQ(CountEntryDetailIncidents(kOlderVerseTag, entries[0]), 1);
+}
+
+TEST_F(LyricShapeCheckTest, AHyphenIntoTheLastMeasureAScoreCanHaveIsFoundAndTheCheckEnds)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    AppendCommonTimeMeasures(kLastMeasure - GetMeasSpecCount());
+    ASSERT_EQ(GetMeasSpecCount(), kLastMeasure);
+    ASSERT_TRUE(SaveText(2001, 1, "Hel-lo"));
+    const std::vector<int32_t> before = StoreNotes(int16_t(kLastMeasure - 1), 2);
+    const std::vector<int32_t> last = StoreNotes(kLastMeasure, 2);
+    ASSERT_EQ(last.size(), 2u);
+    Assign(kLyricAssignVerseTag, before[1], 1, 1);
+    Assign(kLyricAssignVerseTag, last[0], 1, 2);
+    bool extensions = false;
+    bool hyphens = false;
+    Check(&extensions, &hyphens);
+    EXPECT_TRUE(hyphens);
+    EXPECT_TRUE(extensions);
 }
 
 }  // namespace lyric_shape_check_test

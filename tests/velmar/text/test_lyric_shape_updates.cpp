@@ -22,6 +22,7 @@
 #include "velmar/entry/smart_shape.h"
 #include "velmar/entry/smart_shape_marks.h"
 #include "velmar/text/lyric_assign.h"
+#include "velmar/records/mspec.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/options/text_options.h"
 #include "velmar/view/selection_list.h"
@@ -468,6 +469,39 @@ TEST_F(LyricShapeUpdates, TheReportTellsOfANewExtension)
     // Only hyphens asked: the extension stays.
     UpdateLyricSmartShapes(false, true, 0, true, false);
     EXPECT_EQ(Shapes().size(), 1u);
+}
+
+TEST_F(LyricShapeUpdates, TheShapesOfALineInTheLastMeasureAScoreCanHaveArePlacedAndTheUpdatesEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    AppendCommonTimeMeasures(kLastMeasure - GetMeasSpecCount());
+    ASSERT_EQ(GetMeasSpecCount(), kLastMeasure);
+    ASSERT_TRUE(SaveText(2001, 1, "la-la sun"));
+    const std::vector<int32_t> before = Store(int16_t(kLastMeasure - 1), {kNote, kNote});
+    const std::vector<int32_t> last = Store(kLastMeasure, {kNote, kNote, kRest});
+    Assign(kVerse, before[1], 1, 1);
+    Assign(kVerse, last[0], 1, 2);
+    Update();
+    const std::vector<Shape> full = Shapes();
+    const Shape* hyphen = StartingAt(full, before[1], kLyricHyphenShapeType);
+    ASSERT_NE(hyphen, nullptr);
+    EXPECT_EQ(hyphen->left, (End{int16_t(kLastMeasure - 1), before[1], 1, kVerse}));
+    EXPECT_EQ(hyphen->right, (End{kLastMeasure, last[0], 1, kVerse}));
+    // A syllable added on the last note of the score: the update from its
+    // entry runs to the end of the score and agrees with the full scan.
+    Assign(kVerse, last[1], 1, 3);
+    UpdateLyricShapesFromEntry(kStaff, kLastMeasure, last[1], kVerse, 1, false, false);
+    UpdateLyricShapesToEntry(kStaff, kLastMeasure, last[1], kVerse, 1);
+    const std::vector<Shape> incremental = Shapes();
+    Update();
+    const std::vector<Shape> again = Shapes();
+    ASSERT_EQ(incremental.size(), again.size());
+    for (size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(incremental[i].left, again[i].left);
+        EXPECT_EQ(incremental[i].right, again[i].right);
+    }
+    EXPECT_FALSE(IsLyricShapeUpdateRunning());
 }
 
 }  // namespace lyric_shape_updates_test

@@ -745,6 +745,17 @@ TEST_F(RegionDocument, FitToCurrentIUListLeavesASystemOnlyWhenItsMeasuresDo)
     EXPECT_EQ(invalid.GetIUList(), kSystemList);
 }
 
+TEST_F(RegionDocument, ARegionStaysInTheSystemThatEndsAtTheLastMeasureAScoreCanHave)
+{
+    // Measure numbers are 16 bits: a system ending at measure 32767 stores
+    // the measure after it, 32768, as the word 0x8000.
+    constexpr int16_t kLast = 0x7FFF;
+    document.StoreSystem(int16_t(kSystemList), int16_t(kLast - 7), int16_t(0x8000));
+    EREGION inside = Slots(kSystemList, 1, int16_t(kLast - 6), 0, 2, kLast, kEnd);
+    inside.FitToCurrentIUList();
+    EXPECT_TRUE(ERegionsEqual(inside, Slots(kSystemList, 1, int16_t(kLast - 6), 0, 2, kLast, kEnd))) << inside;
+}
+
 TEST_F(RegionDocument, NormalizePutsTheEndAfterTheStart)
 {
     EREGION reversedPoints = Slots(kScoreIUList, 1, 3, 500, 2, 1, 100);
