@@ -548,6 +548,47 @@ TEST_F(MidiTool, CopyingOntoItselfRunsBackwardsAndAfterItFillsTheCopies)
         EXPECT_EQ(ControllerValue(m), 10 * (5 + (m - 10) % 4)) << "measure " << m;
 }
 
+TEST_F(MidiTool, CopiesFromAndOntoTheLastMeasureAScoreCanHaveEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(spec.Append(), 0);
+    for (const int16_t m : {int16_t(5), int16_t(6), int16_t(kLastMeasure - 1), kLastMeasure}) {
+        MidiEventRecord record;
+        record.Set(0, 0xB0, 7, int16_t(m % 100 + 1));
+        ASSERT_GE(InsertMidiExpression(record, 1, m), 0);
+    }
+    MidiToolState& state = GetMidiToolState();
+    state.view = kMidiViewContinuous;
+    state.continuousStatus = 0xB0;
+    state.controller = 7;
+    STVMUSICPOINT to;
+    to.iuList = kScoreIUList;
+    to.slot = 1;
+
+    // From the last two measures to measure 2.
+    g_typed[kCopyCountDialog] = {{10, "1"}};
+    to.measure = 2;
+    CopyMidiToolData(EREGION(kScoreIUList, 1, kLastMeasure - 1, 0, 1, kLastMeasure, kEndOfMeasure), to);
+    EXPECT_EQ(ControllerValue(2), ControllerValue(kLastMeasure - 1));
+    EXPECT_EQ(ControllerValue(3), ControllerValue(kLastMeasure));
+
+    // Measures 5 and 6 onto the last two, asked five times: one copy fits.
+    g_typed[kCopyCountDialog] = {{10, "5"}};
+    to.measure = kLastMeasure - 1;
+    CopyMidiToolData(EREGION(kScoreIUList, 1, 5, 0, 1, 6, kEndOfMeasure), to);
+    EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+    EXPECT_EQ(ControllerValue(kLastMeasure - 1), 6);
+    EXPECT_EQ(ControllerValue(kLastMeasure), 7);
+
+    // Onto itself, one measure on: backwards, the last measure first.
+    to.measure = kLastMeasure;
+    CopyMidiToolData(EREGION(kScoreIUList, 1, kLastMeasure - 1, 0, 1, kLastMeasure, kEndOfMeasure), to);
+    EXPECT_EQ(ControllerValue(kLastMeasure), 6);
+}
+
 TEST_F(MidiTool, OnThePlaceholderStaffOnlyTheTempoViewCanBeChosen)
 {
     OpenDataWindow();
