@@ -329,6 +329,29 @@ TEST_F(MidiTool, PaintingASpanTwiceRestoresTheGraph)
     EXPECT_EQ(WindowPicture(graph, 200, 100), before);
 }
 
+TEST_F(MidiTool, TheRulerOfAMeasureOfTheMostBeatsAFileCanGiveEnds)
+{
+    // The beat count is 16 bits: a measure of 32767 eighth-note beats.
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    spec.record.beats = 0x7FFF;
+    spec.record.divBeat = 512;
+    ASSERT_TRUE(spec.Save());
+    AddMeasureItem(1);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 20);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 200, 20, WHITENESS);
+    DrawMeasureRuler(dc, RECT{0, 0, 200, 20});
+    // The barline ticks at both ends are drawn; the beats between are too
+    // close to tell apart.
+    EXPECT_NE(GetPixel(dc, 0, 5) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NE(GetPixel(dc, 100, 5) & 0xFFFFFF, 0xFFFFFFu);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 TEST_F(MidiTool, TheNotesOfAChordStandSideBySideAndMarkedOnlyHidesTheOthers)
 {
     AddMeasureItem(1);
