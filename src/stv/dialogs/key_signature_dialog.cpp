@@ -499,7 +499,10 @@ void ChangeKeySignatureInRegion(uint16_t key, int16_t first, int16_t last, bool 
     uint16_t firstWritten = key;
     uint16_t lastWritten = key;
     int16_t busyPhase = 0;
-    for (int16_t measure = first; measure <= last; ++measure) {
+    // Counted in 32 bits: a 16-bit count wraps past measure 32767 and a
+    // range ending there would never end.
+    for (int32_t at = first; at <= last; ++at) {
+        const int16_t measure = int16_t(at);
         IndepSigRec indep;
         MSPEC mspec;
         uint16_t oldKey = 0;

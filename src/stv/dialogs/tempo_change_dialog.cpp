@@ -402,7 +402,10 @@ void RunTempoChangesCommand()
     if (last > count)
         last = count;
     StartUndoEdit(kUndoTempoChanges, 0, 0, nullptr, 0, nullptr);
-    for (int16_t m = first < 1 ? int16_t(1) : first; m <= last; ++m) {
+    // Counted in 32 bits: a 16-bit count wraps past measure 32767 and a
+    // range ending there would never end.
+    for (int32_t at = first < 1 ? int16_t(1) : first; at <= last; ++at) {
+        const int16_t m = int16_t(at);
         DeleteTempoRecords(m);
         // An item whose tempo was never given (an absolute tempo or a
         // percentage of 0) would stop the music: it is not stored.

@@ -880,7 +880,10 @@ bool SimpleSelectionCommand(int32_t command)
                 moveCaret = false;
                 break;
             }
-            for (int16_t m = int16_t(measure + 1); m <= GetMeasureCount(); ++m) {
+            // Counted in 32 bits: from the last measure a score can have a
+            // 16-bit count would wrap to the first measures and walk back.
+            for (int32_t next = measure + 1; next <= GetMeasureCount(); ++next) {
+                const int16_t m = int16_t(next);
                 TGRAF later;
                 if (SlFrame(later, staff, m)) {
                     SlMoveTo(e, *later.GetEntry(0), staff, m);

@@ -202,8 +202,10 @@ uint16_t SeAfterEdit(int16_t staff, int16_t first, int16_t last, bool caretParke
     if (result & kSpacedWidthChanged) {
         UpdateDocumentViews(kSeRelayoutViewsHint);
     } else {
-        for (int16_t m = first; m <= last; ++m)
-            RedrawStaffMeasure(m);
+        // Counted in 32 bits: a 16-bit count wraps past measure 32767 and
+        // an edit there would never finish redrawing.
+        for (int32_t m = first; m <= last; ++m)
+            RedrawStaffMeasure(int16_t(m));
     }
     return result;
 }

@@ -51,12 +51,14 @@ int32_t FindTrackerInRegion(const EREGION& region, IMTRACKER* out)
         return -1;
     IULIST staves(region.GetIUList());
     staves.Load(region.GetIUList());
-    for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+    // Slots and measures counted in 32 bits: a 16-bit count wraps past 32767
+    // and a region ending at the last measure would never end.
+    for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
         const int16_t staff = staves.GetInstFromSlot(slot);
         if (staff <= 0)
             continue;
-        for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
-            const int32_t index = FindStaffTracker(staff, m, out);
+        for (int32_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
+            const int32_t index = FindStaffTracker(staff, int16_t(m), out);
             if (index >= 0)
                 return index;
         }

@@ -656,7 +656,10 @@ void ClefTool::RedrawMeasureRange(int16_t staff, int16_t first, int16_t last)
     IMTRACKER head;
     const bool scroll = GetCurrentViewMode() == kScrollViewMode;
     if (scroll && GetTrackerAt(0, &head) && head.measure < first) {
-        for (int16_t measure = std::max<int16_t>(first, 1); measure <= last; ++measure) {
+        // Counted in 32 bits: a 16-bit count wraps past measure 32767 and a
+        // range ending there would never end.
+        for (int32_t at = std::max<int16_t>(first, 1); at <= last; ++at) {
+            const int16_t measure = int16_t(at);
             IMTRACKER cell;
             if (FindStaffTracker(staff, measure, &cell) >= 0)
                 RedrawCell(staff, measure);

@@ -285,9 +285,11 @@ bool KeySignatureTool::DoKeyCommand(int32_t command, const IMTRACKER& cell)
         MSPEC at;
         at.Load(first);
         last = GetMeasSpecCount();
-        for (int16_t m = int16_t(first + 1); m <= GetMeasSpecCount(); ++m) {
+        // Counted in 32 bits, so that a change at measure 32767 (or one
+        // running to it) stops at the last measure instead of wrapping.
+        for (int32_t m = first + 1; m <= GetMeasSpecCount(); ++m) {
             MSPEC next;
-            if (next.Load(m) && next.record.key != at.record.key) {
+            if (next.Load(int16_t(m)) && next.record.key != at.record.key) {
                 last = int16_t(m - 1);
                 break;
             }

@@ -502,7 +502,10 @@ bool MeasureTool::ShowRegionMeasureNumbers()
     StartUndoEdit(kUndoShowMeasureNumbers, 0, GetToolID(), nullptr, 0, nullptr);
     bool ran = false;
     const IULIST staves(selection.GetIUList());
-    for (int16_t measure = selection.GetStartMeas(); measure <= selection.GetEndMeas(); ++measure) {
+    // Measures and slots counted in 32 bits: a 16-bit count wraps past 32767
+    // and a selection ending at the last measure would never end.
+    for (int32_t at = selection.GetStartMeas(); at <= selection.GetEndMeas(); ++at) {
+        const int16_t measure = int16_t(at);
         MSPEC spec;
         if (!spec.Load(measure))
             continue;
@@ -510,8 +513,8 @@ bool MeasureTool::ShowRegionMeasureNumbers()
             MeasNumbRegion region;
             if (!region.Load(index))
                 continue;
-            for (int16_t slot = selection.GetStartSlot(); slot <= selection.GetEndSlot(); ++slot) {
-                const int16_t staff = staves.GetInstFromSlot(slot);
+            for (int32_t slot = selection.GetStartSlot(); slot <= selection.GetEndSlot(); ++slot) {
+                const int16_t staff = staves.GetInstFromSlot(int16_t(slot));
                 if (staff <= 0)
                     continue;
                 ran |= ShowMeasureNumberAt(staff, measure, region.region, 0, spec, false);
@@ -572,11 +575,11 @@ bool MeasureTool::ResetMeasureNumberPositions()
     };
     if (!selection.IsVelmarRegionEmpty()) {
         const IULIST staves(selection.GetIUList());
-        for (int16_t measure = selection.GetStartMeas(); measure <= selection.GetEndMeas(); ++measure)
-            for (int16_t slot = selection.GetStartSlot(); slot <= selection.GetEndSlot(); ++slot) {
-                const int16_t staff = staves.GetInstFromSlot(slot);
+        for (int32_t measure = selection.GetStartMeas(); measure <= selection.GetEndMeas(); ++measure)
+            for (int32_t slot = selection.GetStartSlot(); slot <= selection.GetEndSlot(); ++slot) {
+                const int16_t staff = staves.GetInstFromSlot(int16_t(slot));
                 if (staff > 0)
-                    resetStaffMeasure(staff, measure);
+                    resetStaffMeasure(staff, int16_t(measure));
             }
     }
     for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true)) {

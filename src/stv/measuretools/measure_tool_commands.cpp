@@ -418,11 +418,13 @@ bool MeasureTool::DoRegionCommand(int32_t command, POINT point)
     case CTX_MEASURE_CREATE_MULTIMEASURE_REST: {
         if (region.IsVelmarRegionEmpty())
             return true;
-        for (int16_t measure = region.GetStartMeas(); measure <= region.GetEndMeas(); ++measure) {
+        // Counted in 32 bits: a 16-bit count wraps past measure 32767 and
+        // the walk of a selection ending there never ends.
+        for (int32_t measure = region.GetStartMeas(); measure <= region.GetEndMeas(); ++measure) {
             MultiMeasRest rest;
-            if (rest.Load(measure)) {
+            if (rest.Load(int16_t(measure)) && rest.endMeasure - 1 > measure) {
                 region.SetEndMeas(std::max<int16_t>(region.GetEndMeas(), int16_t(rest.endMeasure - 1)));
-                measure = int16_t(rest.endMeasure - 1);
+                measure = rest.endMeasure - 1;
             }
         }
         SetCurERegionForPart(region, -1);

@@ -148,7 +148,10 @@ void BuildStaffStyleBands()
             ERECT current;
             int32_t lastTop = 0x7FFFFFFF;
             int16_t lastPage = 0x7FFF;
-            for (int16_t m = m0; m <= m1; ++m) {
+            // Counted in 32 bits: a 16-bit count wraps past measure 32767
+            // and a band ending there would never end.
+            for (int32_t at = m0; at <= m1; ++at) {
+                const int16_t m = int16_t(at);
                 IMTRACKER cell;
                 if (FindStaffTracker(staff, m, &cell) < 0)
                     continue;

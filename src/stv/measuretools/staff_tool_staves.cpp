@@ -198,7 +198,8 @@ void RemoveStaffSlot(uint16_t list, int16_t slot, int16_t staff, int16_t slotKin
     if (CurrentPartID != 0)
         return;
     const int16_t measures = GetMeasureCount();
-    for (int16_t measure = 1; measure <= measures; ++measure) {
+    // Counted in 32 bits, so that a score of 32767 measures ends.
+    for (int32_t measure = 1; measure <= measures; ++measure) {
         for (int16_t layer = 0; layer < 4; ++layer)
             ClearLayerFrame(uint16_t(staff), uint16_t(measure), layer);
     }

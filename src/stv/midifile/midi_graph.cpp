@@ -627,7 +627,9 @@ void DrawMeasureRuler(HDC dc, const RECT&)
         MSPEC spec;
         if (!spec.Load(m.measure))
             continue;
-        for (int16_t beat = 2; beat <= m.timeSig.GetBeatCount(); ++beat) {
+        // Counted in 32 bits: a file can give a measure 32767 beats, where a
+        // 16-bit count would wrap and the ruler never end.
+        for (int32_t beat = 2; beat <= m.timeSig.GetBeatCount(); ++beat) {
             const int32_t x = m.Place(m.timeSig.GetVduOfBeat(beat));
             Line(dc, x, 2, x, 8);
             Line(dc, x - 1, 6, x + 2, 6);

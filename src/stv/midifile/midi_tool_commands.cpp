@@ -591,7 +591,9 @@ void CopyMidiToolData(const EREGION& source, const STVMUSICPOINT& destination)
         spec.selector = int16_t(spec.selector | kMidiSelectStop);
     const int16_t first = source.GetStartMeas();
     const int16_t last = source.GetEndMeas();
-    int16_t to = destination.measure;
+    // The destination and the source walk count in 32 bits: a copy reaching
+    // measure 32767 steps past it, where a 16-bit count would wrap.
+    int32_t to = destination.measure;
     if (first <= 0 || last < first || to <= 0)
         return;
     BUSYPROGRESS progress;
@@ -601,12 +603,12 @@ void CopyMidiToolData(const EREGION& source, const STVMUSICPOINT& destination)
         EREGION part;
         if (!part.ClipToMeasure(source, measure))
             return;
-        at.measure = to;
+        at.measure = int16_t(to);
         CopyMidiData(part, at, spec);
     };
     if (to < first || to > last) {
         const int16_t width = int16_t(last - first + 1);
-        const int16_t count = AskCopyCount(MainWindowHandle, to, width);
+        const int16_t count = AskCopyCount(MainWindowHandle, int16_t(to), width);
         if (count <= 0)
             return;
         progress.Begin(nullptr, (last - first) * count);
@@ -615,13 +617,14 @@ void CopyMidiToolData(const EREGION& source, const STVMUSICPOINT& destination)
             return;
         }
         for (int16_t pass = 0; pass < count; ++pass) {
-            for (int16_t measure = first; measure <= last; ++measure) {
+            for (int32_t next = first; next <= last && to <= kLastMeasure; ++next) {
+                const int16_t measure = int16_t(next);
                 if (!progress.Update(kBreakOnKey | kBreakOnMouseClick, 1, 0, measure, -1)) {
                     goOn = false;
                     break;
                 }
                 if (GetMeasureCount() < to)
-                    EnsureMeasureCount(to);
+                    EnsureMeasureCount(int16_t(to));
                 copyMeasure(measure);
                 ++to;
             }
@@ -632,13 +635,15 @@ void CopyMidiToolData(const EREGION& source, const STVMUSICPOINT& destination)
             progress.End(false);
             return;
         }
-        to = int16_t(to + (last - first));
+        to += last - first;
         for (int16_t measure = last; measure >= first; --measure) {
             if (!progress.Update(kBreakOnKey | kBreakOnMouseClick, 1, 0, measure, -1)) {
                 goOn = false;
                 break;
             }
-            copyMeasure(measure);
+            // A copy one measure on from the last has no measure to land in.
+            if (to <= kLastMeasure)
+                copyMeasure(measure);
             --to;
         }
     }

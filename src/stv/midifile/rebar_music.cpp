@@ -28,7 +28,9 @@ CptrList RebarCarryList;
 struct RebarReadState {
     int16_t staff = 0;
     int16_t layer = 0;
-    int16_t readMeasure = 0;
+    // The next measure to read; 32 bits, as it steps past the range's last
+    // measure, which may be 32767.
+    int32_t readMeasure = 0;
     int32_t readTotal = 0;
     int16_t windowMeasure = 0;
     int32_t windowTotal = 0;
@@ -404,11 +406,11 @@ void RebarMeasure(int16_t staff, int16_t m, int16_t first, int16_t last, int16_t
     const bool newWindow =
         s.readMeasure <= last && (s.readTotal - s.pouredTotal < kRebarWindow || s.readMeasure - m < 2);
     if (newWindow) {
-        s.windowMeasure = s.readMeasure;
+        s.windowMeasure = int16_t(s.readMeasure);
         s.windowTotal = s.readTotal;
         while (s.readMeasure <= last && !(s.windowTotal + kRebarWindow <= s.readTotal &&
                                           s.readMeasure - s.windowMeasure > 1)) {
-            s.readTotal = ReadMeasureRecords(s.readMeasure, s.readTotal);
+            s.readTotal = ReadMeasureRecords(int16_t(s.readMeasure), s.readTotal);
             ++s.readMeasure;
         }
     }
@@ -518,8 +520,10 @@ bool RebarRegionMusic(const EREGION& region, RebarProgress progress, void* data)
     const int16_t first = region.GetStartMeas();
     const int16_t last = region.GetEndMeas();
     bool stop = false;
-    for (int16_t slot = firstSlot; slot <= lastSlot && !stop && !g_rebar.failed; ++slot) {
-        const int16_t staff = GetInstFromSlot(region.GetIUList(), slot);
+    // Slots and measures counted in 32 bits: a 16-bit count wraps past 32767
+    // and a region ending at the last measure would never end.
+    for (int32_t slot = firstSlot; slot <= lastSlot && !stop && !g_rebar.failed; ++slot) {
+        const int16_t staff = GetInstFromSlot(region.GetIUList(), int16_t(slot));
         if (staff <= 0)
             continue;
         for (int16_t layer = 0; layer < 4 && !stop && !g_rebar.failed; ++layer) {
@@ -529,7 +533,8 @@ bool RebarRegionMusic(const EREGION& region, RebarProgress progress, void* data)
             EmptyList(RebarCarryList);
             RebarBeatList.clear();
             RebarChopList.clear();
-            for (int16_t m = first; m <= last && !g_rebar.failed; ++m) {
+            for (int32_t at = first; at <= last && !g_rebar.failed; ++at) {
+                const int16_t m = int16_t(at);
                 if (progress && !progress(m, layer, data)) {
                     stop = true;
                     break;

@@ -80,7 +80,9 @@ void CountStaffMeasures(HWND dialog, const int32_t& stop)
         const int16_t staff = list.GetInstFromSlot(slot);
         if (staff == 0)
             break;
-        for (int16_t measure = 1; measure <= measures; ++measure) {
+        // Counted in 32 bits, so that a score of 32767 measures ends.
+        for (int32_t at = 1; at <= measures; ++at) {
+            const int16_t measure = int16_t(at);
             if (Pump(dialog, stop))
                 return;
             bool wholeRest = true;

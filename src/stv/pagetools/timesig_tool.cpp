@@ -147,7 +147,10 @@ void ExtendRegionOverSameTimeSig(EREGION* region)
     const bool separate = (first.record.newflag & kNewflagDisplayUsed) != 0;
     int16_t end = start;
     const int16_t count = GetMeasureCount();
-    for (int16_t m = int16_t(start + 1); m <= count; ++m) {
+    // Counted in 32 bits: from measure 32767 a 16-bit count would wrap to
+    // the negative measures, and a run reaching it would never end.
+    for (int32_t at = start + 1; at <= count; ++at) {
+        const int16_t m = int16_t(at);
         MSPEC next;
         if (!next.Load(m))
             break;

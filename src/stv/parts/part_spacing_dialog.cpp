@@ -78,7 +78,10 @@ void SCMusicSpacingPartsDlg::SpaceCurrentPart(int32_t method)
     const int32_t high = GlobalMusicSpacer.maxMeasureWidth > 0 ? std::max(low, GlobalMusicSpacer.maxMeasureWidth)
                                                                : int32_t(INT16_MAX);
     const int16_t count = GetMeasureCount();
-    for (int16_t measure = 1; measure <= count; ++measure) {
+    // Counted in 32 bits: a 16-bit count wraps past measure 32767 and a
+    // score of that many measures would never end.
+    for (int32_t at = 1; at <= count; ++at) {
+        const int16_t measure = int16_t(at);
         ResetMeasureBeatChart(measure);
         MSPEC spec;
         if (!spec.Load(measure))

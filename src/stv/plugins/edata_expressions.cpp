@@ -108,7 +108,8 @@ bool LoadAssign(const uint8_t* key, void* buffer, uint32_t* size, uint32_t versi
 void DeleteOlderPlacements(int16_t measure, int16_t subKey)
 {
     const int16_t slots = CountInstSlots(0);
-    for (int16_t slot = 1; slot <= slots; ++slot) {
+    // Counted in 32 bits, so that a list of 32767 slots ends.
+    for (int32_t slot = 1; slot <= slots; ++slot) {
         SEPARATES_DYNAMIC_Pre2k9 placements;
         const int16_t incident = placements.FindOrInitForStaff(uint16_t(measure), GetInstFromSlot(0, slot), subKey);
         if (incident >= 0)
@@ -609,8 +610,11 @@ bool LocateEntry(int32_t entryNumber, EntryPlace& place)
         return false;
     const int16_t measures = GetMeasureCount();
     const int16_t slots = CountInstSlots(0);
-    for (int16_t measure = 1; measure <= measures; ++measure) {
-        for (int16_t slot = 1; slot <= slots; ++slot) {
+    // Measures and slots counted in 32 bits: a 16-bit count wraps past 32767
+    // and the search of a score of 32767 measures would never end.
+    for (int32_t at = 1; at <= measures; ++at) {
+        const int16_t measure = int16_t(at);
+        for (int32_t slot = 1; slot <= slots; ++slot) {
             INSTUSED used;
             const int16_t staff = GetInstFromSlot(0, slot, kAnySlotKind, &used);
             if (staff <= 0 || used.IsNonStaffSlot())

@@ -177,8 +177,11 @@ STVHOST_API int32_t SXP_GetMiBACChordList(const STVREGION* region, ChordListReco
         return kChordListTooLong;
 
     std::vector<MiBACChord> chords;
-    for (int16_t measure = work.GetStartMeas(); measure <= work.GetEndMeas(); ++measure) {
-        for (int16_t slot = work.GetStartSlot(); slot <= work.GetEndSlot(); ++slot) {
+    // Measures and slots counted in 32 bits: a 16-bit count wraps past 32767
+    // and a region ending at the last measure would never end.
+    for (int32_t at = work.GetStartMeas(); at <= work.GetEndMeas(); ++at) {
+        const int16_t measure = int16_t(at);
+        for (int32_t slot = work.GetStartSlot(); slot <= work.GetEndSlot(); ++slot) {
             INSTUSED item;
             const int16_t staff = GetInstFromSlot(work.GetIUList(), slot, kAnySlotKind, &item);
             if (staff == 0)

@@ -260,8 +260,10 @@ bool SmartShapeToolState::CreateShapeAt(POINT point, bool alt, int32_t creationF
         if (created) {
             const int16_t first = std::min(current.record.GetLeftEnd().meas, current.record.GetRightEnd().meas);
             const int16_t last = std::max(current.record.GetLeftEnd().meas, current.record.GetRightEnd().meas);
-            for (int16_t measure = std::max<int16_t>(first, 1); measure <= last; ++measure)
-                RedrawStaffMeasure(measure);
+            // Counted in 32 bits: a 16-bit count wraps past measure 32767
+            // and a shape ending there would never finish being drawn.
+            for (int32_t measure = std::max<int16_t>(first, 1); measure <= last; ++measure)
+                RedrawStaffMeasure(int16_t(measure));
         }
         DrawInAllSystems(current, true);
     } else {

@@ -22,6 +22,7 @@
 #include "velmar/text/lyric_tool_state.h"
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/view/cell_redraw.h"
 
 namespace {
@@ -360,10 +361,14 @@ void CopyLyricsToPoint(const EREGION& region, const LyricCopyTarget& target, uin
         return;
     const int16_t firstLayer = GetShowActiveLayerOnly() ? GetCurrentLayer() : int16_t(0);
     const int16_t lastLayer = GetShowActiveLayerOnly() ? GetCurrentLayer() : int16_t(3);
-    int16_t destMeasure = target.measure;
-    for (int16_t measure = region.GetStartMeas(); measure <= region.GetEndMeas(); ++measure, ++destMeasure) {
-        int16_t destSlot = target.slot;
-        for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot, ++destSlot) {
+    // Measures and slots counted in 32 bits: a 16-bit count wraps past 32767,
+    // so a region ending at the last measure would never end, and nothing
+    // lands past the last measure a score can have.
+    int32_t destMeasure = target.measure;
+    for (int32_t measure = region.GetStartMeas(); measure <= region.GetEndMeas() && destMeasure <= kLastMeasure;
+         ++measure, ++destMeasure) {
+        int32_t destSlot = target.slot;
+        for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot, ++destSlot) {
             INSTUSED sourceSlot;
             INSTUSED destInfo;
             const int16_t sourceStaff = GetInstFromSlot(region.GetIUList(), slot, kAnySlotKind, &sourceSlot);

@@ -1106,16 +1106,18 @@ void DeleteSelectedChords()
         last = std::max(last, item.measure);
         RemoveSelectionAt(i);
     }
+    // Counted in 32 bits: a 16-bit count wraps past measure 32767 and a
+    // deletion there would never end.
     uint16_t result = 0;
-    for (int16_t measure = first; measure <= last; ++measure)
-        result = uint16_t(result | AutoRespaceMeasure(measure));
+    for (int32_t measure = first; measure <= last; ++measure)
+        result = uint16_t(result | AutoRespaceMeasure(int16_t(measure)));
     EndUndoEdit(0, 0);
     if (result & 1) {
         UpdateDocumentViews(kChordRelayoutViewsHint);
     } else if (result & 2) {
-        for (int16_t measure = first; measure <= last; ++measure)
-            if (FindStaffTracker(GetChordCursorStaff(), measure, nullptr) >= 0)
-                RedrawStaffMeasure(measure);
+        for (int32_t measure = first; measure <= last; ++measure)
+            if (FindStaffTracker(GetChordCursorStaff(), int16_t(measure), nullptr) >= 0)
+                RedrawStaffMeasure(int16_t(measure));
     }
     UpdateDocumentViews(0);
     RebuildChordHandles(true, true);

@@ -235,7 +235,9 @@ bool SSEDIT::AutoAttachRightEnd()
     constexpr uint32_t kVoiceTwo = 0x10000000;
     const uint32_t voice = startReport->entryFlags & kVoiceTwo;
     bool goOn = true;
-    for (int16_t measure = start.meas; goOn && measure <= start.meas + 1; ++measure) {
+    // The start's measure and the next, counted in 32 bits: from measure
+    // 32767 a 16-bit count wraps and the search would never end.
+    for (int32_t measure = start.meas; goOn && measure <= start.meas + 1; ++measure) {
         for (int32_t i = 0; goOn && i < list->GetTrackerCount(); ++i) {
             const IMTRACKER* cell = list->GetTracker(i);
             if (cell->staff != start.inst || cell->measure != measure)
@@ -246,7 +248,7 @@ bool SSEDIT::AutoAttachRightEnd()
             for (const ENTREPORT& report : *reports) {
                 if ((report.entryFlags & kVoiceTwo) != voice)
                     continue;
-                if (!(goOn = search.Visit(report, measure)))
+                if (!(goOn = search.Visit(report, int16_t(measure))))
                     break;
             }
         }

@@ -593,7 +593,9 @@ int16_t FindPageAtScrollPoint(int32_t x, int32_t y)
 {
     const float zoom = GetCurrentViewPercent();
     const int16_t pages = GetPageCount();
-    for (int16_t page = 1; page <= pages; ++page) {
+    // Counted in 32 bits, so that a document of 32767 pages ends.
+    for (int32_t at = 1; at <= pages; ++at) {
+        const int16_t page = int16_t(at);
         RECT corners{0, 0, 0, 0};
         if (GetPageScrollCorners(page, zoom, &corners) && x >= corners.left && x < corners.right + kPageGap &&
             y >= corners.top && y < corners.bottom + kPageGap)

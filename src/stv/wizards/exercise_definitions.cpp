@@ -315,7 +315,10 @@ void SCExercise::ApplySlurPattern(int16_t firstMeasure, int16_t lastMeasure, int
     auto at = [&](int32_t position) { return position >= 0 && position < group ? pattern.bytes[position] : 0; };
 
     if (pattern.bytes[0] == 0 && pattern.bytes[1] == 0 && pattern.bytes[2] == 0 && pattern.bytes[3] == 0) {
-        for (int16_t m = firstMeasure; m <= lastMeasure; ++m) {
+        // Counted in 32 bits: a 16-bit count wraps past measure 32767 and
+        // an exercise ending there would never end.
+        for (int32_t next = firstMeasure; next <= lastMeasure; ++next) {
+            const int16_t m = int16_t(next);
             const std::vector<ExerciseSlurEntry> entries = LoadExerciseSlurEntries(staff, m);
             if (entries.size() >= 2 && entries.front().number != entries.back().number)
                 AddExerciseSlur(staff, m, entries.front().number, m, entries.back().number);

@@ -34,8 +34,9 @@ void ForEachScoreStaffMeasure(Visit visit)
             return;
         if (staff == kInstSlotPlaceholder || record.slotKind != kInstSlotStaff)
             continue;
-        for (int16_t measure = 1; measure <= measures; ++measure)
-            if (!visit(staff, measure))
+        // Counted in 32 bits, so that a score of 32767 measures ends.
+        for (int32_t measure = 1; measure <= measures; ++measure)
+            if (!visit(staff, int16_t(measure)))
                 return;
     }
 }

@@ -28,6 +28,8 @@
 #include "velmar/layout/shown_clef.h"
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/reports/current_tracker.h"
+#include "velmar/services/view_services.h"
+#include "velmar/layout/view_mode.h"
 #include "velmar/util/tool_key_messages.h"
 #include "win32/winuser.h"
 
@@ -375,6 +377,34 @@ TEST_F(ClefToolTest, TheEndOfEveryItemRedrawRebuildsTheHandles)
     ASSERT_NE(Handle(2), nullptr) << "a clef drawn since has its handle";
     EXPECT_EQ(Handle(2)->point.x, HandleVvpuToDevX(PageXOf(2, 2048)));
     EXPECT_EQ(GetSelectionCount(kClefHandleKind, false), 2);
+}
+
+TEST_F(ClefToolTest, RedrawingTheCellsUpToTheLastMeasureAScoreCanHaveEnds)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MeasSpecData record;
+    record.beats = 4;
+    record.divBeat = 1024;
+    record.measpace = 300;
+    while (GetMeasSpecCount() < kLastMeasure)
+        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    SetWindowViewMode(frame, kScrollViewMode);
+    // The strip starts at measure 1, before the range: the cells are redrawn
+    // one by one.
+    std::vector<uint32_t> hints;
+    static std::vector<uint32_t>* seen = nullptr;
+    seen = &hints;
+    const ViewServices* kept = &GetViewServices();
+    static ViewServices services;
+    services = *kept;
+    services.updateDocumentViews = [](uint32_t hint) { seen->push_back(hint); };
+    SetViewServices(&services);
+    tool.RedrawMeasureRange(1, kLastMeasure - 1, kLastMeasure);
+    SetViewServices(kept);
+    seen = nullptr;
+    ASSERT_EQ(hints.size(), 1u) << "the cells only, not the page";
+    EXPECT_EQ(hints.front(), 16u) << "the local update";
 }
 
 TEST_F(ClefToolTest, EnterOpensTheChangeClefDialogWhoseBassInMode0ChangesTheRegionOnly)

@@ -125,6 +125,33 @@ TEST_F(KeyTool, TwoSharpsOverASelectionChangeOnlyItsMeasures)
     EXPECT_EQ(Key(10), 0);
 }
 
+TEST_F(KeyTool, KeyCommandsReachingTheLastMeasureAScoreCanHaveEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MeasSpecData record;
+    record.beats = 4;
+    record.divBeat = 1024;
+    record.measpace = 300;
+    while (GetMeasSpecCount() < kLastMeasure)
+        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    // Without a selection: from the clicked measure to the end of the score.
+    EXPECT_TRUE(Tool().DoKeyCommand(35424, ToolCell(1, kLastMeasure - 2)));
+    EXPECT_EQ(Key(kLastMeasure - 3), 0);
+    EXPECT_EQ(Key(kLastMeasure - 2), 2);
+    EXPECT_EQ(Key(kLastMeasure), 2);
+    // The last measure alone.
+    EXPECT_TRUE(Tool().DoKeyCommand(35422, ToolCell(1, kLastMeasure)));
+    EXPECT_EQ(Key(kLastMeasure - 1), 2);
+    EXPECT_EQ(Key(kLastMeasure), 0);
+    // A selection ending there.
+    SelectMeasures(kLastMeasure - 1, kLastMeasure);
+    EXPECT_TRUE(Tool().DoKeyCommand(35427, ToolCell(1, 10)));
+    EXPECT_EQ(Key(kLastMeasure - 2), 2);
+    EXPECT_EQ(Key(kLastMeasure - 1), 255);
+    EXPECT_EQ(Key(kLastMeasure), 255);
+}
+
 TEST_F(KeyTool, OneSelectedStaffWithItsOwnKeysGetsTheFlatItselfAndTwoStavesTheMeasures)
 {
     StaffRecord staff;

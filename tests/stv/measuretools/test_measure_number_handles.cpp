@@ -321,4 +321,33 @@ TEST_F(NumberHandles, AMouseDragOfANumberRunsItsDraggerInOneUndoStep)
     EXPECT_TRUE(MeasureFlag());
 }
 
+TEST_F(NumberHandles, ShowingAndResettingTheNumbersOfASelectionEndingAtTheLastMeasureEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MeasSpecData record;
+    record.beats = 4;
+    record.divBeat = 1024;
+    record.measpace = 300;
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    MeasNumbRegion region;
+    ASSERT_TRUE(region.Load(0));
+    region.endMeas = kLastMeasure;  // measures 1 .. 32766
+    ASSERT_TRUE(region.Save(0));
+    constexpr int16_t kNumbered = kLastMeasure - 1;
+    SelectMeasures(kNumbered, kLastMeasure, 1, 1);
+
+    EXPECT_TRUE(Tool().ShowRegionMeasureNumbers());
+    MeasNumbIndivPos shown;
+    ASSERT_GE(shown.Find(1, uint16_t(kNumbered), kRegionId, 0), 0);
+    EXPECT_EQ(shown.flag & kIndivPosVisibilityBits, kIndivPosForced);
+
+    shown.x1add = 12;
+    ASSERT_TRUE(shown.SavePartAware(1, uint16_t(kNumbered), kRegionId, 0, false, 0));
+    EXPECT_TRUE(Tool().ResetMeasureNumberPositions());
+    MeasNumbIndivPos reset;
+    EXPECT_LT(reset.Find(1, uint16_t(kNumbered), kRegionId, 0), 0) << "back to the region's own placement";
+}
+
 }  // namespace measure_number_handles_test

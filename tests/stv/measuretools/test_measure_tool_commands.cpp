@@ -203,6 +203,22 @@ TEST_F(MeasureCommands, BarlinesOverAMultimeasureRestInPageViewGoToTheRestsLastM
         EXPECT_NE(Spec(m).GetBarlineKind(), 2) << m;
 }
 
+TEST_F(MeasureCommands, MultimeasureRestsOverASelectionToTheLastMeasureAScoreCanHaveEnd)
+{
+    // Measure numbers are 16 bits: a selection "to the end" runs to the last
+    // measure a score can have, past this score's six.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MultiMeasRest rest;
+    rest.endMeasure = 4;  // measures 2 and 3
+    ASSERT_TRUE(rest.Save(2));
+    SelectMeasures(2, kLastMeasure);
+    EXPECT_TRUE(Tool().DoRegionCommand(35405, POINT{0, 0}));
+    MultiMeasRest made;
+    ASSERT_TRUE(made.Load(2));
+    EXPECT_EQ(made.endMeasure, 7) << "one rest over the empty measures 2 to 6";
+    EXPECT_FALSE(MultiMeasRestExists(4));
+}
+
 TEST_F(MeasureCommands, ABarlineAlreadySetSavesAndRedrawsNothing)
 {
     EXPECT_EQ(BarlineKindForCommand(15066), 16);

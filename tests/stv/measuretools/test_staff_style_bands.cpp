@@ -139,6 +139,29 @@ TEST_F(StaffStyleBandList, OnlyTheVisibleMeasuresAreCovered)
     EXPECT_EQ(Rect(0, 0), ERECT(400, 36, 700, 18));
 }
 
+TEST_F(StaffStyleBandList, ABandOverTheLastMeasureAScoreCanHaveIsBuilt)
+{
+    // Measure numbers are 16 bits: the last measure a score can have. The
+    // strip shows the last two measures where measures 1 and 2 would be.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MeasSpecData record;
+    record.beats = 4;
+    record.divBeat = 1024;
+    record.measpace = 300;
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    for (int16_t shown = 1; shown <= 2; ++shown) {
+        IMTRACKER cell = ToolCell(1, shown);
+        cell.measure = int16_t(kLastMeasure - 2 + shown);
+        trackers.AddTracker(cell);
+    }
+    Assign(1, 5, kLastMeasure - 1, 0, kLastMeasure, kEnd);
+    BuildStaffStyleBands();
+    ASSERT_EQ(StaffStyleBands.GetCount(), 1);
+    ASSERT_EQ(StaffStyleBands.GetItems()[0].rects.GetCount(), 1);
+    EXPECT_EQ(Rect(0, 0), ERECT(100, 36, 700, 18));
+}
+
 TEST_F(StaffStyleBandList, OverlappingBandsStackUpByOneBandHeight)
 {
     ShowStaff1(4);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "measure_tool_document.h"
+#include "support/score_building.h"
+#include "velmar/entry/tgraf.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "stv/measuretools/staff_tool_staves.h"
 #include "velmar/db/current_state.h"
@@ -124,6 +126,31 @@ TEST_F(StaffToolStaves, TwoMarkedHandlesOfOneListRemoveTheirOwnTwoStavesInAnyOrd
     EXPECT_FALSE(StaffExists(1));
     EXPECT_TRUE(StaffExists(2));
     EXPECT_FALSE(StaffExists(3));
+}
+
+TEST_F(StaffToolStaves, AStaffRemovedFromAScoreOfTheMostMeasuresItCanHaveLosesItsMusicToTheEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MeasSpecData record;
+    record.beats = 4;
+    record.divBeat = 1024;
+    record.measpace = 300;
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    StoreScoreLayer(2, kLastMeasure, {{4096, {{0}}}});
+    StoreScoreLayer(3, kLastMeasure, {{4096, {{1}}}});
+    TGRAF stored;
+    ASSERT_TRUE(stored.LoadLayer(2, uint16_t(kLastMeasure), 0));
+    SetWindowViewMode(frame, kScrollViewMode);
+    SetActiveIUListID(0);
+    MarkStaffHandle(kScoreIUList, false, 2);
+    EXPECT_TRUE(DeleteSelectedStaves(true));
+    EXPECT_EQ(ListStaves(kScoreIUList), Staves({1, 3}));
+    TGRAF gone;
+    EXPECT_FALSE(gone.LoadLayer(2, uint16_t(kLastMeasure), 0)) << "the removed staff's last measure is cleared";
+    TGRAF kept;
+    EXPECT_TRUE(kept.LoadLayer(3, uint16_t(kLastMeasure), 0));
 }
 
 TEST_F(StaffToolStaves, HandlesOfSeveralSystemsEachRemoveTheStaffTheyShow)

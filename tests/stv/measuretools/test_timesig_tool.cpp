@@ -110,8 +110,8 @@ protected:
     }
     static void SetBeats(int16_t first, int16_t last, int16_t beats)
     {
-        for (int16_t m = first; m <= last; ++m) {
-            MSPEC spec = Spec(m);
+        for (int32_t m = first; m <= last; ++m) {
+            MSPEC spec = Spec(int16_t(m));
             spec.record.beats = beats;
             ASSERT_TRUE(spec.Save());
         }
@@ -221,6 +221,25 @@ TEST_F(TimeSigTool, APresetOnOneMeasureOfARunChangesTheRunAndOnTwoSelectedExactl
     EXPECT_TRUE(Tool().HandleTimeSigMenuCommand(35340, ToolCell(1, 9)));
     EXPECT_EQ(AllBeats(), std::vector<int16_t>({4, 4, 3, 2, 2, 2, 2, 4, 3, 3, 4, 4}));
     EXPECT_TRUE(AskedList().empty()) << "presets ask nothing";
+}
+
+TEST_F(TimeSigTool, APresetOnARunEndingAtTheLastMeasureAScoreCanHaveChangesTheRunToItsEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MeasSpecData record;
+    record.beats = 4;
+    record.divBeat = 1024;
+    record.measpace = 300;
+    while (GetMeasSpecCount() < kLastMeasure)
+        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    SetBeats(kLastMeasure - 2, kLastMeasure, 3);
+    SelectMeasures(kLastMeasure - 1, kLastMeasure - 1);
+    EXPECT_TRUE(Tool().HandleTimeSigMenuCommand(35338, ToolCell(1, kLastMeasure - 1)));
+    EXPECT_EQ(Beats(kLastMeasure - 3), 4);
+    EXPECT_EQ(Beats(kLastMeasure - 2), 3);
+    EXPECT_EQ(Beats(kLastMeasure - 1), 2);
+    EXPECT_EQ(Beats(kLastMeasure), 2);
 }
 
 TEST_F(TimeSigTool, ThePresetCommandsAndTheOnesThatAreNone)

@@ -329,6 +329,29 @@ TEST_F(MidiTool, PaintingASpanTwiceRestoresTheGraph)
     EXPECT_EQ(WindowPicture(graph, 200, 100), before);
 }
 
+TEST_F(MidiTool, TheRulerOfAMeasureOfTheMostBeatsAFileCanGiveEnds)
+{
+    // The beat count is 16 bits: a measure of 32767 eighth-note beats.
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    spec.record.beats = 0x7FFF;
+    spec.record.divBeat = 512;
+    ASSERT_TRUE(spec.Save());
+    AddMeasureItem(1);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 20);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 200, 20, WHITENESS);
+    DrawMeasureRuler(dc, RECT{0, 0, 200, 20});
+    // The barline ticks at both ends are drawn; the beats between are too
+    // close to tell apart.
+    EXPECT_NE(GetPixel(dc, 0, 5) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NE(GetPixel(dc, 100, 5) & 0xFFFFFF, 0xFFFFFFu);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 TEST_F(MidiTool, TheNotesOfAChordStandSideBySideAndMarkedOnlyHidesTheOthers)
 {
     AddMeasureItem(1);
@@ -546,6 +569,47 @@ TEST_F(MidiTool, CopyingOntoItselfRunsBackwardsAndAfterItFillsTheCopies)
     EXPECT_GE(GetMeasureCount(), 21) << "the missing measures are appended first";
     for (int16_t m = 10; m <= 21; ++m)
         EXPECT_EQ(ControllerValue(m), 10 * (5 + (m - 10) % 4)) << "measure " << m;
+}
+
+TEST_F(MidiTool, CopiesFromAndOntoTheLastMeasureAScoreCanHaveEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(spec.Append(), 0);
+    for (const int16_t m : {int16_t(5), int16_t(6), int16_t(kLastMeasure - 1), kLastMeasure}) {
+        MidiEventRecord record;
+        record.Set(0, 0xB0, 7, int16_t(m % 100 + 1));
+        ASSERT_GE(InsertMidiExpression(record, 1, m), 0);
+    }
+    MidiToolState& state = GetMidiToolState();
+    state.view = kMidiViewContinuous;
+    state.continuousStatus = 0xB0;
+    state.controller = 7;
+    STVMUSICPOINT to;
+    to.iuList = kScoreIUList;
+    to.slot = 1;
+
+    // From the last two measures to measure 2.
+    g_typed[kCopyCountDialog] = {{10, "1"}};
+    to.measure = 2;
+    CopyMidiToolData(EREGION(kScoreIUList, 1, kLastMeasure - 1, 0, 1, kLastMeasure, kEndOfMeasure), to);
+    EXPECT_EQ(ControllerValue(2), ControllerValue(kLastMeasure - 1));
+    EXPECT_EQ(ControllerValue(3), ControllerValue(kLastMeasure));
+
+    // Measures 5 and 6 onto the last two, asked five times: one copy fits.
+    g_typed[kCopyCountDialog] = {{10, "5"}};
+    to.measure = kLastMeasure - 1;
+    CopyMidiToolData(EREGION(kScoreIUList, 1, 5, 0, 1, 6, kEndOfMeasure), to);
+    EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+    EXPECT_EQ(ControllerValue(kLastMeasure - 1), 6);
+    EXPECT_EQ(ControllerValue(kLastMeasure), 7);
+
+    // Onto itself, one measure on: backwards, the last measure first.
+    to.measure = kLastMeasure;
+    CopyMidiToolData(EREGION(kScoreIUList, 1, kLastMeasure - 1, 0, 1, kLastMeasure, kEndOfMeasure), to);
+    EXPECT_EQ(ControllerValue(kLastMeasure), 6);
 }
 
 TEST_F(MidiTool, OnThePlaceholderStaffOnlyTheTempoViewCanBeChosen)

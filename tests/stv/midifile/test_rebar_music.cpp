@@ -99,6 +99,26 @@ TEST_F(RebarMusic, ABreakLeavesTheRestAndARegionWithoutSlotsIsRefused)
     EXPECT_FALSE(RebarRegionMusic(EREGION(kScoreIUList, 0, 1, 0, 0, 2, 4096)));
 }
 
+TEST_F(RebarMusic, ARegionEndingAtTheLastMeasureAScoreCanHaveIsRepouredToItsEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(spec.Append(), 0);
+    StoreScoreLayer(1, kLastMeasure - 1, {{1024, {}}, {1024, {}}, {1024, {}}, {2048, {{4, 0, 0}}}});
+    StoreScoreLayer(1, kLastMeasure, {{4096, {}}});
+    ASSERT_TRUE(RebarRegionMusic(Measures(kLastMeasure - 1, kLastMeasure)));
+    EXPECT_EQ(WrittenNotes(1, kLastMeasure - 1), (std::vector<Written>{{3072, 4096, 67, true, false}}));
+    EXPECT_EQ(WrittenNotes(1, kLastMeasure), (std::vector<Written>{{0, 1024, 67, false, true}}));
+    // The last measure alone.
+    StoreScoreLayer(1, kLastMeasure, {{2048, {{2, 0, 0}}}, {2048, {{2, 0, 0}}}});
+    const std::vector<Written> last = WrittenNotes(1, kLastMeasure);
+    ASSERT_TRUE(RebarRegionMusic(Measures(kLastMeasure, kLastMeasure)));
+    EXPECT_EQ(WrittenNotes(1, kLastMeasure), last);
+}
+
 struct WindowBeatsCase {
     const char* name;
     int32_t firstStart;

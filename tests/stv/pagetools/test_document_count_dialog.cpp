@@ -309,6 +309,23 @@ TEST_F(DocumentCount, AStaffMeasureOfAWholeRestAloneIsInUseButHoldsNoMusic)
     EXPECT_EQ(g_watch.music.back(), "23");
 }
 
+TEST_F(DocumentCount, TheStaffMeasuresOfAScoreOfTheMostMeasuresItCanHaveAreCountedToTheEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    BuildScore(0, false);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(spec.Append(), 0);
+    StoreScoreLayer(2, kLastMeasure, {{kWhole, {{4}}}});
+    Count(Step::OkWhenDone);
+    ASSERT_FALSE(g_watch.used.empty());
+    EXPECT_EQ(g_watch.used.back(), "25");
+    ASSERT_FALSE(g_watch.music.empty());
+    EXPECT_EQ(g_watch.music.back(), "25");
+}
+
 TEST_F(DocumentCount, CancelWhileTheSystemsAreCountedLeavesTheMeasureCountsAlone)
 {
     BuildScore(0, false);

@@ -110,6 +110,28 @@ TEST_F(MusicSpacingOfParts, FixedWidthsHoldEveryMeasureOfATickedScoreToTheLimits
     EXPECT_TRUE(Ticked(partId));
 }
 
+TEST_F(MusicSpacingOfParts, FixedWidthsReachTheLastMeasureAScoreCanHave)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MSPEC spec;
+    spec.ResetToDefaults();
+    spec.record.measpace = int16_t(high + 1);
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(spec.Append(), 0);
+    Run([](HWND dialog) {
+        CheckRadioButton(dialog, kMusicSpacingPartsNoteRadio, kMusicSpacingPartsBeatRadio,
+                         kMusicSpacingPartsFixedRadio);
+        Click(dialog, kMusicSpacingPartsTickAll);
+        Click(dialog, IDOK);
+    });
+    MSPEC last;
+    ASSERT_TRUE(last.Load(kLastMeasure));
+    EXPECT_EQ(last.record.measpace, high);
+    ASSERT_TRUE(last.Load(1));
+    EXPECT_EQ(last.record.measpace, low);
+}
+
 TEST_F(MusicSpacingOfParts, TickingThePartsLeavesTheScoreAlone)
 {
     const std::vector<int16_t> before = Widths();

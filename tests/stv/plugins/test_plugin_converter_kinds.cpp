@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "../../velmar/db/record_access_document.h"
+#include "../../velmar/entry/score_slots.h"
 #include "stv/plugins/edata.h"
 #include "stv/plugins/plugin_records.h"
+#include "stv/plugins/record_converters.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
@@ -491,6 +495,47 @@ TEST_F(PlugInConverterKinds, EachKindSavesWhatItLoadedAndLoadsItBackTheSame)
         ASSERT_EQ(SX_LoadEData(c.tag, c.key.bytes, second.data(), &size, c.version), 1) << c.name;
         EXPECT_EQ(first, second) << c.name;
     }
+}
+
+namespace {
+
+class PlugInEntrySearch : public RecordAccessDocument {
+protected:
+    void SetUp() override
+    {
+        RecordAccessDocument::SetUp();
+        MakeScoreSlots({1});
+    }
+};
+
+}  // namespace
+
+TEST_F(PlugInEntrySearch, AnEntryIsFoundInTheLastMeasureAScoreCanHaveAndAMissingOneEndsTheSearch)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    AppendCommonTimeMeasures(kLastMeasure);
+    TGRAF frame;
+    TENTRY entry;
+    entry.notatedDuration = 1024;
+    entry.flags = kEntryValid | kEntryIsNote;
+    entry.SetNoteCount(1);
+    entry.notes[0] = {0x30, kNoteInUse};
+    frame.AppendEntryCopy(entry);
+    frame.AppendEntryCopy(entry);
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, 1, kLastMeasure, 0, nullptr, 0, false, false, 0);
+    TGRAF stored;
+    ASSERT_TRUE(stored.LoadLayer(1, uint16_t(kLastMeasure), 0));
+    ASSERT_EQ(stored.GetEntryCount(), 2);
+    const int32_t second = stored.GetEntry(1)->entryNumber;
+
+    EntryPlace place;
+    ASSERT_TRUE(LocateEntry(second, place));
+    EXPECT_EQ(place.measure, kLastMeasure);
+    EXPECT_EQ(place.staff, 1);
+    EXPECT_EQ(place.elapsed, 1024);
+    EXPECT_FALSE(LocateEntry(second + 100, place));
 }
 
 }  // namespace plugin_converter_kinds_test

@@ -442,6 +442,22 @@ TEST_F(PlugInChordList, ChordsFillTheHalvesOfTheirMeasuresAndGapsRepeatTheLastCh
     }
 }
 
+TEST_F(PlugInChordList, ARegionEndingAtTheLastMeasureAScoreCanHaveIsRead)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    AppendCommonTimeMeasures(kLastMeasure);
+    StoreChordEntries(kLastMeasure - 1, 0, {2048, 2048}, {0, 4});
+    StoreChordEntries(kLastMeasure, 0, {4096}, {3});
+    const STVREGION region = Measures(kLastMeasure - 1, kLastMeasure);
+    auto record = std::make_unique<ChordListRecord>();
+    ASSERT_EQ(SXP_GetMiBACChordList(&region, record.get(), kVersion), kChordListDone);
+    EXPECT_EQ(record->measureCount, 2);
+    EXPECT_EQ(Half(*record, 0, 0), "C");
+    EXPECT_EQ(Half(*record, 0, 1), "G");
+    EXPECT_EQ(Half(*record, 1, 0), "F");
+}
+
 TEST_F(PlugInChordList, WithOnlyTheCurrentLayerShownOtherLayersChordsAreLeftOut)
 {
     AppendCommonTimeMeasures(1);

@@ -220,6 +220,42 @@ TEST_F(SmartShapeToolRoad, DoubleClickingAnEmptyMeasureWithAHairpinCreatesNothin
     EXPECT_EQ(Tool().editMode, 0);
 }
 
+TEST_F(SmartShapeToolRoad, AHairpinDraggedOutIntoTheLastMeasureAScoreCanHaveIsCreatedAndDrawn)
+{
+    // Measure numbers are 16 bits: the last measure a score can have. The
+    // third system shows the last two measures of the score.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MeasSpecData record;
+    record.beats = 4;
+    record.divBeat = 1024;
+    record.measpace = 200;
+    record.auxflag = 4;
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    trackers.ClearTrackers();
+    for (int16_t staff = 1; staff <= 2; ++staff)
+        for (int16_t shown = 5; shown <= kMeasures; ++shown) {
+            IMTRACKER cell = MakeTracker(staff, shown);
+            cell.measure = int16_t(kLastMeasure - kMeasures + shown);
+            trackers.AddTracker(cell);
+        }
+    GetToolManager().SetCurrentToolID(33202);
+    const IMTRACKER before = MakeTracker(1, 5);
+    const IMTRACKER last = MakeTracker(1, 6);
+    const POINT from{before.left + 50, -(before.staffY - 16)};
+    const POINT to{last.left + 150, from.y};
+    const size_t steps = History().size();
+    QueueDrag(from, POINT{to.x - from.x, 0});
+    ASSERT_TRUE(Click(from, false, true));
+    EXPECT_EQ(Depth(), 0);
+    EXPECT_EQ(History().size(), steps + 1);
+    uint16_t id = 0;
+    ASSERT_TRUE(FindSmartShape(&id));
+    const SMARTSHAPE hairpin = Stored(id);
+    EXPECT_EQ(hairpin.GetLeftEnd().meas, kLastMeasure - 1);
+    EXPECT_EQ(hairpin.GetRightEnd().meas, kLastMeasure);
+}
+
 TEST_F(SmartShapeToolRoad, DoubleClickingANoteWithTheSlurToolAttachesTheSlurToTheNextEntry)
 {
     GetToolManager().SetCurrentToolID(33200);

@@ -27,6 +27,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/page_spec.h"
+#include "velmar/records/mspec.h"
 #include "velmar/records/tempo_records.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/view/bookmark.h"
@@ -119,6 +120,25 @@ TEST_F(DialogCommands, TempoChangesConfirmedGoIntoEveryMeasureOfTheRangeAsOneSte
     EXPECT_EQ(TempoDef::Count(2), 0);
     EXPECT_EQ(TempoDef::Count(3), 0);
     (void)level;
+}
+
+TEST_F(DialogCommands, TempoChangesOverARangeEndingAtTheLastMeasureAScoreCanHaveEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(GetMeasureCount()));
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(spec.Append(), 0);
+    SelectMeasures(kLastMeasure - 1, kLastMeasure);
+    g_step = [](HWND dialog, int) {
+        SetDlgItemTextA(dialog, kTempoRateField, "90");
+        Press(dialog, IDOK);
+    };
+    Send(kCommandTempoChanges);
+    EXPECT_EQ(TempoDef::Count(kLastMeasure - 2), 0);
+    EXPECT_EQ(TempoDef::Count(kLastMeasure - 1), 1);
+    EXPECT_EQ(TempoDef::Count(kLastMeasure), 1);
 }
 
 TEST_F(DialogCommands, ATempoItemNeverGivenIsNotStored)

@@ -170,6 +170,18 @@ TEST_F(PageArrangement, ThePageUnderAPoint)
     EXPECT_EQ(rect.left, 2 * (kPageWidth + kPageGap));
 }
 
+TEST_F(PageArrangement, APointOffEveryPageOfADocumentOfTheMostPagesItCanHaveIsOnNone)
+{
+    // Page numbers are 16 bits: the most pages a document can have.
+    constexpr int16_t kLastPage = 0x7FFF;
+    for (int32_t page = 6; page <= kLastPage; ++page)
+        StorePage(int16_t(page), kPageHeight, kPageWidth, 100, 0);
+    ASSERT_EQ(GetPageCount(), kLastPage);
+    SetPageArrangement(kPagesOneOrSpread);
+    EXPECT_EQ(FindPageAtScrollPoint(-5000, -5000), 0);
+    EXPECT_EQ(FindPageAtScrollPoint(10, 10), 1);
+}
+
 TEST_F(PageArrangement, FittingAPageOrTooSmallAWindowFailsAndTheZoomIsClamped)
 {
     HDC screen = GetDC(nullptr);

@@ -3,6 +3,7 @@
 #include "lyric_score.h"
 
 #include "velmar/records/eregion.h"
+#include "velmar/records/mspec.h"
 
 namespace lyric_assignment_edits_test {
 
@@ -173,6 +174,31 @@ TEST_F(LyricAssignmentEdits, CopyingOntoTheOwnFirstCellDoesNothingAndTwiceDuplic
     CopyLyricsToPoint(region, LyricCopyTarget{0, 1, 2}, kLyricAssignVerseTag, 1);
     EXPECT_EQ(Assignments(f), (Pairs{{f[0], 1}, {f[0], 1}, {f[2], 2}, {f[2], 2}}));
     EXPECT_TRUE(HasLyricsFlag(f[0]));
+}
+
+TEST_F(LyricAssignmentEdits, CopiesFromAndOntoTheLastMeasureAScoreCanHaveEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    AppendCommonTimeMeasures(kLastMeasure - GetMeasSpecCount());
+    ASSERT_EQ(GetMeasSpecCount(), kLastMeasure);
+    UseVerse("a b c");
+    const std::vector<int32_t> first = Store(1, {kNote, kNote, kNote, kNote});
+    const std::vector<int32_t> second = Store(2, {kNote, kNote, kNote, kNote});
+    const std::vector<int32_t> before = Store(kLastMeasure - 1, {kNote, kNote, kNote, kNote});
+    const std::vector<int32_t> last = Store(kLastMeasure, {kNote, kNote, kNote, kNote});
+    Assign(before[1], 1);
+    Assign(last[3], 2);
+    CopyLyricsToPoint(EREGION(0, kStaff, kLastMeasure - 1, 0, kStaff, kLastMeasure, 0x7FFFFFFF),
+                      LyricCopyTarget{0, kStaff, 1}, kLyricAssignVerseTag, 1);
+    EXPECT_EQ(Assignments(first), (Pairs{{first[1], 1}}));
+    EXPECT_EQ(Assignments(second), (Pairs{{second[3], 2}}));
+
+    // Onto the last measure: the second measure has nowhere to go.
+    Assign(second[0], 3);
+    CopyLyricsToPoint(EREGION(0, kStaff, 1, 0, kStaff, 2, 0x7FFFFFFF), LyricCopyTarget{0, kStaff, kLastMeasure},
+                      kLyricAssignVerseTag, 1);
+    EXPECT_EQ(Assignments(last), (Pairs{{last[1], 1}, {last[3], 2}}));
 }
 
 TEST_F(LyricAssignmentEdits, TheExtensionFlagIsSetOnTheLyricsFirstAssignment)

@@ -557,6 +557,36 @@ TEST_F(ChordToolEntry, DeleteRemovesTheMarkedChordsAndTheirItems)
     EXPECT_EQ(GetSelectionAt(0)->position, 1024);
 }
 
+TEST_F(ChordToolEntry, DeletingAMarkedChordOfTheLastMeasureAScoreCanHaveEnds)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MeasSpecData record;
+    record.beats = 4;
+    record.divBeat = 1024;
+    record.measpace = int16_t(kMeasureWidth);
+    record.auxflag = 4;
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    ChordAssign chord;
+    chord.horzDav = 1024;
+    const int16_t index = chord.CreateInMeasure(kUpperStaff, kLastMeasure);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(CountStaffMeasureChords(kUpperStaff, kLastMeasure), 1);
+    // Its item as the tool keeps it; the measure is not on screen.
+    SELECTIONS* item = GetSelectionAt(NewSelection());
+    ASSERT_NE(item, nullptr);
+    item->itemKind = kChordAssignTag;
+    item->staff = kUpperStaff;
+    item->measure = kLastMeasure;
+    item->keyLow = uint16_t(index);
+    SetChordItemRole(*item, kChordHandleSymbol);
+    item->marked = true;
+    DeleteSelectedChords();
+    EXPECT_EQ(CountStaffMeasureChords(kUpperStaff, kLastMeasure), 0);
+    EXPECT_FALSE(MeasureHasChordFlag(kLastMeasure));
+}
+
 TEST_F(ChordToolEntry, EveryChordItemShowsThePlainSquareAndKeepsWhatItStandsFor)
 {
     // Each item's square: drawn, the plain kind, centred on the corner of

@@ -510,6 +510,18 @@ TEST_F(StaffTrackerAccess, TheFindersSearchTheCurrentList)
     EXPECT_EQ(FindTrackerInRegion(region, &found), 1);
 }
 
+TEST_F(StaffTrackerAccess, ARegionEndingAtTheLastMeasureAScoreCanHaveIsSearchedToItsEnd)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    const EREGION notShown(0, kStaff, 4, 0, kStaff, kLastMeasure, 0);
+    EXPECT_EQ(FindTrackerInRegion(notShown, nullptr), -1);
+    trackers.AddTracker(MakeTracker(kLastMeasure));
+    IMTRACKER found;
+    EXPECT_EQ(FindTrackerInRegion(notShown, &found), 3);
+    EXPECT_EQ(found.measure, kLastMeasure);
+}
+
 TEST_F(StaffTrackerAccess, TheNearestAttachmentPointTiesToTheLaterAndCountsTheMeasureStart)
 {
     std::vector<ENTREPORT> reports(2);

@@ -341,6 +341,33 @@ TEST_F(SelectionCommands, NextEntryWalksIntoTheNextMeasureWithEntries)
     EXPECT_EQ(GetNoteSelection().entryNumber, frame.GetEntry(0)->entryNumber);
 }
 
+TEST_F(SelectionCommands, NextEntryOnTheLastEntryOfTheLastMeasureAScoreCanHaveStaysThere)
+{
+    // Measure numbers are 16 bits: the last measure a score can have; past
+    // it there is no measure to walk into, and the first ones are not next.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    AddMeasures(int16_t(kLastMeasure - GetMeasureCount()));
+    ASSERT_EQ(GetMeasureCount(), kLastMeasure);
+    StoreScoreLayer(kStaff, 1, {{4096, {{0}}}});
+    StoreScoreLayer(kStaff, kLastMeasure, {{4096, {{2}}}});
+    SetSimpleUseCaret(false);
+    Select(kLastMeasure, 0);
+    ASSERT_TRUE(DispatchSimpleCommand(10064, true));
+    EXPECT_EQ(GetSimpleCurrentCell().measure, kLastMeasure);
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, 1, kLastMeasure, 0);
+    EXPECT_EQ(GetNoteSelection().entryNumber, frame.GetEntry(0)->entryNumber);
+
+    // With the caret the caret stays in the last measure too.
+    SetSimpleUseCaret(true);
+    Select(kLastMeasure, 0);
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    caret.followSelection = 1;
+    caret.measure = kLastMeasure;
+    ASSERT_TRUE(DispatchSimpleCommand(10064, true));
+    EXPECT_EQ(caret.measure, kLastMeasure);
+}
+
 TEST_F(SelectionCommands, PreviousEntryWithoutSelectionOrCaretBringsTheLastSelectionBack)
 {
     StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {1024, {{1}}}});

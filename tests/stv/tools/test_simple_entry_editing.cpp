@@ -143,6 +143,25 @@ TEST_F(EnteringAtTheCaret, AHalfAtTheLastQuarterIsAQuarterTiedOverIntoAnAppended
     EXPECT_EQ(GetSimpleEntryCaret().position, 1024);
 }
 
+TEST_F(EnteringAtTheCaret, ANoteEnteredInTheLastMeasureAScoreCanHaveIsSavedAndRedrawn)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    AddMeasures(int16_t(kLastMeasure - GetMeasureCount()));
+    ASSERT_EQ(GetMeasureCount(), kLastMeasure);
+    trackers.AddTracker(MakeTracker(kLastMeasure));
+    Choose(33104);
+    PutCaret(kLastMeasure, 0);
+    ASSERT_TRUE(EnterAtCaret(false, false));
+    EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+    const std::vector<Seen> last = Entries(kLastMeasure);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].start, 0);
+    EXPECT_EQ(last[0].duration, 2048);
+    EXPECT_EQ(GetSimpleEntryCaret().measure, kLastMeasure);
+    EXPECT_EQ(GetSimpleEntryCaret().position, 2048);
+}
+
 TEST_F(EnteringAtTheCaret, TheTupletSubToolCutsTheDurationAtTheBarline)
 {
     StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}});

@@ -535,6 +535,24 @@ TEST_F(SmartShapeEndPlacement, TheAutomaticRightEndTakesTheFirstNoteEntryAfterTh
     EXPECT_FALSE(line.AutoAttachRightEnd());
 }
 
+TEST_F(SmartShapeEndPlacement, TheAutomaticRightEndFromTheLastMeasureAScoreCanHaveLooksNoFurther)
+{
+    // Measure numbers are 16 bits: the last measure a score can have, and
+    // no next measure after it.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    trackers.AddTracker(Cell(kLastMeasure));
+    Draw(kLastMeasure, 31, 0, true);
+    Draw(kLastMeasure, 32, 1024, true);
+    SSEDIT fromFirst = Slur(31);
+    fromFirst.record.SetLeftEnd({1, kLastMeasure, 31});
+    ASSERT_TRUE(fromFirst.AutoAttachRightEnd());
+    EXPECT_EQ(fromFirst.record.GetRightEnd(), (SsEndPt{1, kLastMeasure, 32}));
+    SSEDIT fromLast = Slur(32);
+    fromLast.record.SetLeftEnd({1, kLastMeasure, 32});
+    EXPECT_FALSE(fromLast.AutoAttachRightEnd());
+    EXPECT_EQ(fromLast.record.GetRightEnd(), (SsEndPt{1, 1, 32})) << "left as it was";
+}
+
 // An entry end keeps its entry and takes the distance from its point: a
 // point ten units further right gives an offset ten units larger.
 TEST_F(SmartShapeEndPlacement, AnEntryEndTakesItsOffsetFromItsAttachmentPoint)

@@ -245,6 +245,24 @@ TEST_F(ExerciseRecord, WholeMeasurePatternsSlurFirstToLastButNotAMeasureOfOneEnt
                                                                  {EntryAt(3, 0), EntryAt(3, 2)}}));
 }
 
+TEST_F(ExerciseRecord, AWholeMeasurePatternEndingAtTheLastMeasureAScoreCanHaveSlursItsMeasures)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(spec.Append(), 0);
+    StoreScoreLayer(1, kLastMeasure - 1, Quarters(2));
+    StoreScoreLayer(1, kLastMeasure, Quarters(4));
+    SCExercise record;
+    record.slurPattern = 8;
+    record.ApplySlurPattern(kLastMeasure - 1, kLastMeasure, 1);
+    EXPECT_EQ(Slurs(), (std::vector<std::pair<int32_t, int32_t>>{{EntryAt(kLastMeasure - 1, 0),
+                                                                  EntryAt(kLastMeasure - 1, 1)},
+                                                                 {EntryAt(kLastMeasure, 0), EntryAt(kLastMeasure, 3)}}));
+}
+
 TEST_F(ExerciseRecord, GroupPatternsSlurTheirNotesInEachGroupAcrossMeasures)
 {
     struct Case {

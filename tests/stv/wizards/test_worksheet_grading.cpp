@@ -142,6 +142,25 @@ TEST_F(WorksheetGrading, ThreeRightNotesAndOneWrongScoreFifty)
     EXPECT_EQ(key.yellow, 1);
 }
 
+TEST_F(WorksheetGrading, AnswersInTheLastMeasureAScoreCanHaveAreGraded)
+{
+    // Measure numbers are 16 bits: the last measure a score can have.
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    while (GetMeasureCount() < kLastMeasure)
+        ASSERT_GT(spec.Append(), 0);
+    StoreLayer(1, kLastMeasure, kKeyLayer, {Note(0), Note(1)});
+    StoreLayer(1, kLastMeasure, 0, {Note(0), Note(2)});
+    GradeWorksheet(false);
+    GradingRecord record;
+    ASSERT_TRUE(LoadGradingRecord(record));
+    EXPECT_EQ(record.correct, 1);
+    EXPECT_EQ(record.missed, 1);
+    EXPECT_EQ(record.extra, 1);
+    EXPECT_EQ(CountColours(1, kLastMeasure, 0).green, 1);
+}
+
 TEST_F(WorksheetGrading, ExtraNotesAloneScoreNothingAndARestMatchesARest)
 {
     StoreLayer(2, 3, 0, {Note(0), Note(1)});
