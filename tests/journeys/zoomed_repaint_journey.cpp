@@ -25,6 +25,7 @@ using journey::ReportLine;
 namespace fs = std::filesystem;
 
 constexpr int kChordTool = 33014;
+constexpr int kSelectionTool = 33000;
 constexpr int kSimpleEntryTool = 33006;
 // The report's line of the symbol of the first chord of measure 1.
 const std::map<std::string, std::string> kFirstSymbol = {
@@ -254,7 +255,9 @@ TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeAChordTypedAndDraggedPaintsWhatTheWho
 }
 
 // The same at half the size, where the chord tool's baseline strip stands
-// on the grey desk left of the page, not over the page's edge.
+// on the grey desk left of the page, not over the page's edge; with another
+// tool chosen the strip goes, and the view shows what a whole-page drawing
+// shows.
 TEST_P(ZoomedRepaintJourney, AtHalfTheSizeAChordTypedAndDraggedPaintsWhatTheWholePageDrawingPaints)
 {
     OpenAt(50);
@@ -279,6 +282,13 @@ TEST_P(ZoomedRepaintJourney, AtHalfTheSizeAChordTypedAndDraggedPaintsWhatTheWhol
     const Report moved = DragTheChord(CurrentReport(), 20, 6);
     ASSERT_FALSE(moved.Empty());
     ExpectSameAsFullRedraw("chord-dragged-at-50", 50);
+    // The strip goes with the chord tool, and so do the squares and the
+    // attachment line it drew over the music.
+    ChooseTool("Selection", kSelectionTool);
+    EXPECT_FALSE(WaitFor("the baseline strip gone with the chord tool", [](const Report& r) {
+                     return r.First("child", {{"class", "StvBase"}}) == nullptr;
+                 }).Empty());
+    ExpectSameAsFullRedraw("selection-tool-at-50", 50);
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
