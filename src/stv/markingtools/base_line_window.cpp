@@ -207,7 +207,7 @@ void BaseLineWindow::SetHighlight(int32_t level)
     Paint();
 }
 
-void BaseLineWindow::ComputeRect(RECT* rect) const
+void BaseLineWindow::ComputeRect(RECT* rect, int32_t base) const
 {
     const IMTRACKER* tracker = StripTracker(trackerIndex);
     *rect = RECT{0, 0, 0, 0};
@@ -216,7 +216,6 @@ void BaseLineWindow::ComputeRect(RECT* rect) const
     StGStateScales kept(scale, false);
     const int32_t width = iconWidth + 6;
     // The staff as the view shows it, at the view's zoom.
-    const int32_t base = GlobalGState.GetDeviceYBase();
     const int32_t staffTop = tracker->DevStaffY(base);
     const int32_t staffBottom = tracker->DevBottomLineY(base);
     const int32_t reference = (staffTop + staffBottom) / 2;
@@ -246,7 +245,8 @@ void BaseLineWindow::Attach(int32_t tracker, bool force)
         scale = StripScale(*cell);
         page = cell->page;
     }
-    ComputeRect(&windowRect);
+    placedYBase = GlobalGState.GetDeviceYBase();
+    ComputeRect(&windowRect, placedYBase);
     if (window)
         MoveWindow(window, windowRect.left, windowRect.top, windowRect.right - windowRect.left,
                    windowRect.bottom - windowRect.top, FALSE);
@@ -262,7 +262,7 @@ void BaseLineWindow::Follow(int32_t tracker)
     const IMTRACKER* cell = StripTracker(tracker);
     if (tracker == trackerIndex && (!cell || StripScale(*cell) == scale)) {
         RECT now{0, 0, 0, 0};
-        ComputeRect(&now);
+        ComputeRect(&now, GlobalGState.GetDeviceYBase());
         if (std::memcmp(&now, &windowRect, sizeof now) == 0)
             return;
     }
@@ -347,27 +347,35 @@ int32_t BaseLineWindow::GetMinPartialSum() const
 
 int32_t BaseLineWindow::GetBaselineDeviceY() const
 {
+    if (!StripTracker(trackerIndex))
+        return 0;
+    StGStateScales kept(scale, false);
+    return StaffReferenceY() - GlobalGState.VvpuToDevY(GetTotal());
+}
+
+int32_t BaseLineWindow::StaffReferenceY() const
+{
     const IMTRACKER* tracker = StripTracker(trackerIndex);
     if (!tracker)
         return 0;
-    StGStateScales kept(scale, false);
-    const int32_t reference = (tracker->GetDeviceTopY() + tracker->GetDeviceBottomLineY()) / 2;
-    return reference - GlobalGState.VvpuToDevY(GetTotal());
+    return (tracker->DevStaffY(placedYBase) + tracker->DevBottomLineY(placedYBase)) / 2;
 }
 
 int32_t BaseLineWindow::GetBaselinePageY() const
 {
     StGStateScales kept(scale, false);
+    // Back to the page with the base the device point was found with.
+    const StGStatePlacement placement;
+    GlobalGState.SetDeviceYBase(placedYBase);
     return int32_t(GlobalGState.DevToPageYf(float(GetBaselineDeviceY())));
 }
 
 int32_t BaseLineWindow::GetHandleY(int32_t level) const
 {
-    const IMTRACKER* tracker = StripTracker(trackerIndex);
-    if (!tracker)
+    if (!StripTracker(trackerIndex))
         return 0;
     StGStateScales kept(scale, false);
-    const int32_t reference = (tracker->GetDeviceTopY() + tracker->GetDeviceBottomLineY()) / 2;
+    const int32_t reference = StaffReferenceY();
     int32_t sum = 0;
     for (int32_t at = 0; at >= level; --at)
         sum += GetLevelValue(at);
@@ -433,11 +441,10 @@ void BaseLineWindow::DrawFeedbackLine(int32_t total) const
     HWND view = GetMusicWindowItem(kMusicViewItem);
     if (!view)
         return;
-    const IMTRACKER* tracker = StripTracker(trackerIndex);
-    if (!tracker)
+    if (!StripTracker(trackerIndex))
         return;
     StGStateScales kept(scale, false);
-    const int32_t reference = (tracker->GetDeviceTopY() + tracker->GetDeviceBottomLineY()) / 2;
+    const int32_t reference = StaffReferenceY();
     const int32_t y = reference - GlobalGState.VvpuToDevY(total);
     RECT client{0, 0, 0, 0};
     GetClientRect(view, &client);
@@ -526,7 +533,7 @@ LRESULT BaseLineWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         DrawFeedbackLine(before);
         AdjustLevel(grabbedLevel, delta);
         RECT moved{};
-        ComputeRect(&moved);
+        ComputeRect(&moved, placedYBase);
         POINT now = point;
         if (std::memcmp(&moved, &windowRect, sizeof moved) != 0) {
             const int32_t shift = moved.top - windowRect.top;

@@ -88,7 +88,12 @@ private:
     bool IsOnHandle(POINT point, int32_t level) const;
     void DrawFeedbackLine(int32_t total) const;
     void Paint();
-    void ComputeRect(RECT* rect) const;
+    // The strip's rectangle in the view with the staff placed at the
+    // device y base given.
+    void ComputeRect(RECT* rect, int32_t yBase) const;
+    // The middle of the served staff on the view, at the strip's scale and
+    // the device y base the strip was placed with.
+    int32_t StaffReferenceY() const;
 
     int16_t kind = 0;
     int32_t trackerIndex = -1;
@@ -108,6 +113,10 @@ private:
     RECT windowRect{0, 0, 0, 0};
     int16_t page = 0;
     float scale = 100.0f;
+    // The graphics state's device y base when the strip was placed: the
+    // strip paints and takes clicks later, whatever drawing has left the
+    // base at by then.
+    int32_t placedYBase = 0;
 };
 
 // The procedure of the window class "StvBase".

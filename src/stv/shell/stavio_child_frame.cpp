@@ -70,6 +70,20 @@ int32_t ScreenDpi(bool vertical)
     return dpi > 0 ? dpi : 96;
 }
 
+// The desk left of the page in page view is never narrower than a tool's
+// baseline strip (its 12-pixel handles and 3 pixels either side), which
+// stands on the desk there: the margin scales with the zoom, and at 50 %
+// the desk it leaves would put the strip over the page's edge. The room
+// added depends on the zoom alone, so a zoom and its way back, and the
+// page dragged by hand, keep the page where they put it.
+constexpr int32_t kLeastPageDesk = 18;
+
+int32_t PageDeskAllowance(int32_t zoom)
+{
+    const int32_t scaledMargin = ScreenDpi(false) / 4 * zoom / 100;
+    return std::max<int32_t>(0, kLeastPageDesk - scaledMargin);
+}
+
 constexpr int32_t kPlaceholderStaffUndoId = IDS_BROWSER_UNDO;
 constexpr int32_t kLyricShapesUndoId = IDS_LYRIC_SHAPES_UNDO;
 constexpr size_t kFrameTitleSize = 516;
@@ -674,7 +688,8 @@ void CStavioChildFrame::GetDrawingOrigin(int32_t* x, int32_t* y) const
     int32_t oy = 0;
     const int32_t mode = state ? state->viewMode : kPageViewMode;
     if (mode == kPageViewMode) {
-        ox = GlobalGState.horizontalViewMargin - scroll.pageBarScrollPos;
+        ox = GlobalGState.horizontalViewMargin + PageDeskAllowance(state ? state->Zoom() : 100) -
+             scroll.pageBarScrollPos;
         oy = GlobalGState.verticalViewMargin - scroll.vertScrollPos;
     } else if (mode == kScrollViewMode) {
         ox = GlobalGState.horizontalViewMargin;
@@ -732,7 +747,8 @@ void CStavioChildFrame::UpdateScrollRanges()
         if (arranged)
             page = RECT{0, 0, extent.cx, extent.cy};
         if (arranged || GetPageDeviceRect(shown, &page)) {
-            const int32_t w = page.right - page.left + 2 * GlobalGState.horizontalViewMargin;
+            const int32_t w =
+                page.right - page.left + 2 * (GlobalGState.horizontalViewMargin + PageDeskAllowance(state->Zoom()));
             const int32_t h = page.bottom - page.top + 2 * GlobalGState.verticalViewMargin;
             m_pageBarMax = std::max<int32_t>(0, w - client.right / 2);
             m_vertMax = std::max<int32_t>(0, h - client.bottom / 2);

@@ -407,6 +407,20 @@ bool ChordTool::OnActivate(int32_t)
     return ChordToolActivate();
 }
 
+// The baseline strip, the chords' squares and their attachment lines
+// belong to the chord tool: with another tool chosen the strip would stay
+// beside the staff (over the page at a small zoom) taking the clicks there,
+// and the squares and lines would stay painted over the music until the
+// view was drawn again. The view is shown again as it recorded it.
+bool ChordTool::OnDeactivate(int32_t kind)
+{
+    if (kind == kActivateToolChange) {
+        ChordBaseLineWindow.Close();
+        UpdateDocumentViews(0);
+    }
+    return StavioTool::OnDeactivate(kind);
+}
+
 // A paint of the current view covers the open field: it is taken off
 // before and drawn again after, with its text, selection and caret as the
 // typing left them.

@@ -81,6 +81,7 @@ protected:
     bool OnAdjustMenus(HMENU menu) override;
     bool OnAfterPaint() override;
     bool OnActivate(int32_t kind) override;
+    bool OnDeactivate(int32_t kind) override;
     bool OnHideFeedback(int32_t reason) override;
     bool OnShowFeedback() override;
     bool OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data) override;

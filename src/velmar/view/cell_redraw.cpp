@@ -11,6 +11,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/graphics/recording_pause.h"
 #include "velmar/graphics/st_draw_context.h"
@@ -28,6 +29,7 @@
 #include "velmar/records/eregion.h"
 #include "velmar/records/layers.h"
 #include "velmar/view/grid_and_guides.h"
+#include "velmar/view/selection_handles.h"
 #include "velmar/util/music_window.h"
 #include "velmar/view/staff_measure_redraw.h"
 #include "velmar/layout/view_mode.h"
@@ -128,6 +130,15 @@ void DrawCellCore(const CellDrawRequest& request, ViewPosition position, int16_t
     StaffSystemInfo* element = FindSystemElement(*list, tracker.system);
     if (!element)
         return;
+    // The cell is drawn at the scales its system was drawn at on the view,
+    // whatever a tool left the graphics state at: entry drawing sizes stems
+    // and beams by the font scaling over the view's zoom, and a text field
+    // being typed holds that zoom at 100 percent while it is open, which drew
+    // them twice as long at 200 percent.
+    const StGStateScales keptScales;
+    GlobalGState.SetScale(element->scale, false, true);
+    GlobalGState.SetFontScaling(element->scale, false);
+    GlobalGState.SetViewScale(GetGridViewPercent());
     SetCurrentDrawRequest(request);
     TieCollector ties;
     StCurrentTieCollector tieGuard(&ties);
@@ -181,6 +192,10 @@ void CopyToView(OffscreenBitmap& bitmap, HWND view)
     HDC dc = GetDC(view);
     bitmap.BlitAll(dc);
     ReleaseDC(view, dc);
+    // The handles' saved backgrounds show the view as it was before the
+    // copy: shown again, a handle would paint those old pixels back around
+    // itself, over what was just redrawn there.
+    DropSelectionBitmaps();
 }
 
 }  // namespace

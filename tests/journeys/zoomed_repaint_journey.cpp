@@ -1,0 +1,356 @@
+// What the view shows after an edit at 200 % and at 50 % is what it shows
+// once the page is drawn again from scratch. An edit redraws only the staff
+// measure it touched (or the objects it moved) over a copy of the rest of
+// the view; at a zoom other than 100 % that redraw drew the measure's stems
+// and beam twice as long and thick as the page's own drawing does. Each edit
+// here is made as a user makes it on the sample score, the view is taken
+// from the screen, the user then zooms away and back (which draws the whole
+// page again) and the view must show the very same pixels: the music, the
+// chord tool's squares over it and its baseline strip on the desk.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "journeys/journey.h"
+#include "platform/screen/screen.h"
+
+namespace zoomed_repaint_journey {
+
+using journey::Rect;
+using journey::Report;
+using journey::ReportLine;
+namespace fs = std::filesystem;
+
+constexpr int kChordTool = 33014;
+constexpr int kSelectionTool = 33000;
+constexpr int kSimpleEntryTool = 33006;
+// The report's line of the symbol of the first chord of measure 1.
+const std::map<std::string, std::string> kFirstSymbol = {
+    {"staff", "1"}, {"measure", "1"}, {"index", "0"}, {"fretboard", "0"}};
+
+bool IsSimpleEntry(int tool)
+{
+    return tool == kSimpleEntryTool || (tool >= 33100 && tool <= 33128);
+}
+
+// The pixels of the music view (the report's "view" rectangle of the main
+// window) as the screen shows them.
+struct ViewPixels {
+    Rect area;
+    std::vector<uint32_t> pixels;
+};
+
+// How many pixels of two pictures of one view differ, and the box they lie
+// in (relative to the main window).
+struct PictureDifference {
+    int count = 0;
+    Rect box;
+};
+
+PictureDifference Compare(const ViewPixels& a, const ViewPixels& b)
+{
+    PictureDifference d;
+    if (a.area.left != b.area.left || a.area.top != b.area.top || a.area.Width() != b.area.Width() ||
+        a.area.Height() != b.area.Height() || a.pixels.size() != b.pixels.size()) {
+        d.count = -1;
+        return d;
+    }
+    d.box = Rect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    const int w = a.area.Width();
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        if ((a.pixels[i] & 0xFFFFFFu) == (b.pixels[i] & 0xFFFFFFu))
+            continue;
+        ++d.count;
+        const int x = a.area.left + int(i) % w;
+        const int y = a.area.top + int(i) / w;
+        d.box = Rect{std::min(d.box.left, x), std::min(d.box.top, y), std::max(d.box.right, x + 1),
+                     std::max(d.box.bottom, y + 1)};
+    }
+    if (d.count == 0)
+        d.box = Rect{};
+    return d;
+}
+
+std::string Describe(const PictureDifference& d)
+{
+    if (d.count < 0)
+        return "the view changed its place or size";
+    return std::to_string(d.count) + " pixels differ, within " + std::to_string(d.box.left) + "," +
+           std::to_string(d.box.top) + " - " + std::to_string(d.box.right) + "," + std::to_string(d.box.bottom);
+}
+
+class ZoomedRepaintJourney : public journey::JourneyOnBothDesktops {
+protected:
+    // The view as the screen shows it now; false when the report has no
+    // view or the window cannot be read.
+    bool TakeView(const Report& r, ViewPixels* out)
+    {
+        const ReportLine* view = r.First("view");
+        if (!view || !r.MainWindow())
+            return false;
+        StvScreenImage picture;
+        const unsigned long xid = std::strtoul(r.MainWindow()->Get("xid").c_str(), nullptr, 10);
+        if (!StvCaptureXWindow(display_.c_str(), xid, &picture))
+            return false;
+        const Rect area = view->Place();
+        if (area.Empty() || area.left < 0 || area.top < 0 || area.right > picture.width ||
+            area.bottom > picture.height)
+            return false;
+        out->area = area;
+        out->pixels.clear();
+        out->pixels.reserve(size_t(area.Width()) * size_t(area.Height()));
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                out->pixels.push_back(picture.At(x, y));
+        return true;
+    }
+
+    // The first staff measure's place at 100 %, kept when the score opens:
+    // at another zoom the view has been drawn at that zoom once the measure
+    // is reported that many times as wide.
+    void KeepFirstMeasure(const Report& r) { ASSERT_TRUE(r.CellPlace(1, 1, &firstAt100_)); }
+
+    static bool DrawnAt(const Report& r, int percent, const Rect& at100)
+    {
+        const ReportLine* view = r.First("view");
+        Rect cell;
+        if (!view || view->Get("zoom") != std::to_string(percent) || !r.CellPlace(1, 1, &cell))
+            return false;
+        return std::abs(cell.Width() - at100.Width() * percent / 100) <= 2;
+    }
+
+    // The zoom's key, and a wait until the view is drawn at it.
+    Report ZoomTo(int percent)
+    {
+        Key(percent == 100 ? "ctrl+1" : percent == 200 ? "ctrl+2" : "ctrl+5");
+        return WaitFor("the view drawn at " + std::to_string(percent) + " %",
+                       [&](const Report& r) { return DrawnAt(r, percent, firstAt100_); });
+    }
+
+    // The zoom's key pressed again, which changes nothing, and a wait until
+    // the program has handled it: what the edit asked to be painted has
+    // been painted by then (the report can tell of an edit from inside a
+    // drag's own message loop, before the view's paint that follows it).
+    Report SettledAt(int percent)
+    {
+        const Report before = CurrentReport();
+        const ReportLine* command = before.First("command");
+        const int handled = command ? command->Int("handled") : 0;
+        Key(percent == 200 ? "ctrl+2" : "ctrl+5");
+        return WaitFor("the zoom's key handled", [&](const Report& r) {
+            const ReportLine* now = r.First("command");
+            return now && now->Int("handled") > handled && DrawnAt(r, percent, firstAt100_);
+        });
+    }
+
+    // The view as the edit left it, then as a full drawing at the same zoom
+    // shows it (the user zooms to 100 % and back): the two must be the same
+    // pixel for pixel. `what` names the edit in the screenshots and failures.
+    void ExpectSameAsFullRedraw(const std::string& what, int percent)
+    {
+        const Report edited = SettledAt(percent);
+        ASSERT_FALSE(edited.Empty()) << what;
+        ViewPixels afterEdit;
+        ASSERT_TRUE(TakeView(edited, &afterEdit)) << what;
+        Rect cell;
+        ASSERT_TRUE(edited.CellPlace(1, 1, &cell));
+        Screenshot(what + "-as-edited");
+        ASSERT_FALSE(ZoomTo(100).Empty());
+        Key(percent == 200 ? "ctrl+2" : "ctrl+5");
+        // The whole page drawn again at the zoom: measure 1 where it was.
+        const Report again = WaitFor("the view drawn again at " + std::to_string(percent) + " %", [&](const Report& r) {
+            Rect now;
+            const ReportLine* view = r.First("view");
+            return view && view->Get("zoom") == std::to_string(percent) && r.CellPlace(1, 1, &now) &&
+                   now.left == cell.left && now.top == cell.top && now.right == cell.right &&
+                   now.bottom == cell.bottom;
+        });
+        ASSERT_FALSE(again.Empty());
+        // The picture comes to the screen after the report that tells of it.
+        PictureDifference difference;
+        const Report same = ReportWithin(
+            [&](const Report& r) {
+                ViewPixels redrawn;
+                if (!TakeView(r, &redrawn))
+                    return false;
+                difference = Compare(afterEdit, redrawn);
+                return difference.count == 0;
+            },
+            10000);
+        Screenshot(what + "-drawn-again");
+        EXPECT_FALSE(same.Empty()) << what << " at " << percent << " %: " << Describe(difference);
+    }
+
+    // The chord tool from its palette button, a click above the first note
+    // of measure 1 (a staff's height above the staff), the chord typed and
+    // entered; the report once the chord is on the view.
+    Report TypeAChordAboveTheFirstNote(const std::string& chord)
+    {
+        ClickButton(kChordTool);
+        const Report chosen = WaitFor("the chord tool", [](const Report& r) { return r.CurrentTool() == kChordTool; });
+        Rect cell;
+        if (chosen.Empty() || !chosen.CellPlace(1, 1, &cell) || chosen.Entries(1, 1).empty()) {
+            ADD_FAILURE() << "measure 1 and its notes are not on the view";
+            return Report();
+        }
+        const Rect note = chosen.Entries(1, 1).front()->Place();
+        ClickAt(chosen.MainWindow()->Get("hwnd"), note.CentreX(), cell.top - cell.Height());
+        if (WaitFor("the chord field's caret", [](const Report& r) { return r.First("caret") != nullptr; }).Empty())
+            return Report();
+        TypeAtCaret(chord);
+        Key("Return");
+        return WaitFor("the chord entered", [](const Report& r) {
+            const ReportLine* undo = r.First("undo");
+            return r.First("caret") == nullptr && undo && undo->Get("available") == "1" &&
+                   r.First("chord", kFirstSymbol) != nullptr;
+        });
+    }
+
+    // The chord's square dragged right and up by a distance of the view;
+    // the report once the move is an undo step and the square stands there.
+    Report DragTheChord(const Report& from, int right, int up)
+    {
+        const Rect square = from.First("chord", kFirstSymbol)->Place();
+        const std::string step = journey::EditStepText(from, "undo");
+        DragAt(from.MainWindow()->Get("hwnd"), square.CentreX(), square.CentreY(), square.CentreX() + right,
+               square.CentreY() - up);
+        return WaitFor("the chord dragged", [&](const Report& r) {
+            const ReportLine* chord = r.First("chord", kFirstSymbol);
+            return journey::EditStepText(r, "undo") != step && chord && chord->Place().left != square.left;
+        });
+    }
+
+    // The score opened, the window placed, and the view at the zoom.
+    void OpenAt(int percent)
+    {
+        const fs::path score = CopyOfSampleScore();
+        ASSERT_TRUE(StartProgram({score.string()}));
+        const Report opened = WaitFor("the view and the palette, the window placed", [this](const Report& r) {
+            return r.First("view") && r.Button(kChordTool) && r.First("cell") && MainWindowPlaced(r);
+        });
+        ASSERT_FALSE(opened.Empty());
+        KeepFirstMeasure(opened);
+        ASSERT_FALSE(ZoomTo(percent).Empty());
+    }
+
+    Rect firstAt100_;
+};
+
+// At 200 %: a chord typed above measure 1's first note redraws that measure
+// as the page draws it, stems and beam included; the chord dragged away
+// leaves nothing of itself at its old place.
+TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeAChordTypedAndDraggedPaintsWhatTheWholePageDrawingPaints)
+{
+    OpenAt(200);
+    const Report typed = TypeAChordAboveTheFirstNote("D");
+    ASSERT_FALSE(typed.Empty());
+    ExpectSameAsFullRedraw("chord-typed-at-200", 200);
+    const Report moved = DragTheChord(CurrentReport(), 80, 20);
+    ASSERT_FALSE(moved.Empty());
+    ExpectSameAsFullRedraw("chord-dragged-at-200", 200);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// The same at half the size, where the chord tool's baseline strip stands
+// on the grey desk left of the page, not over the page's edge; with another
+// tool chosen the strip goes, and the view shows what a whole-page drawing
+// shows.
+TEST_P(ZoomedRepaintJourney, AtHalfTheSizeAChordTypedAndDraggedPaintsWhatTheWholePageDrawingPaints)
+{
+    OpenAt(50);
+    const Report typed = TypeAChordAboveTheFirstNote("G7");
+    ASSERT_FALSE(typed.Empty());
+    const ReportLine* stripLine = typed.First("child", {{"class", "StvBase"}});
+    ASSERT_NE(stripLine, nullptr) << "the baseline strip";
+    const Rect strip = stripLine->Place();
+    const Rect view = typed.First("view")->Place();
+    StvScreenImage picture;
+    ASSERT_TRUE(StvCaptureXWindow(display_.c_str(), std::strtoul(typed.MainWindow()->Get("xid").c_str(), nullptr, 10),
+                                  &picture));
+    // The page's left edge on a row above the strip: the first pixel from
+    // the view's left that is not the desk's grey.
+    const uint32_t desk = picture.At(view.left + 1, strip.top - 3);
+    int pageLeft = view.left;
+    while (pageLeft < view.right && picture.At(pageLeft, strip.top - 3) == desk)
+        ++pageLeft;
+    EXPECT_LE(strip.right, pageLeft) << "the strip stands left of the page, not over it";
+    EXPECT_GE(strip.left, view.left);
+    ExpectSameAsFullRedraw("chord-typed-at-50", 50);
+    const Report moved = DragTheChord(CurrentReport(), 20, 6);
+    ASSERT_FALSE(moved.Empty());
+    ExpectSameAsFullRedraw("chord-dragged-at-50", 50);
+    // The strip goes with the chord tool, and so do the squares and the
+    // attachment line it drew over the music.
+    ChooseTool("Selection", kSelectionTool);
+    EXPECT_FALSE(WaitFor("the baseline strip gone with the chord tool", [](const Report& r) {
+                     return r.First("child", {{"class", "StvBase"}}) == nullptr;
+                 }).Empty());
+    ExpectSameAsFullRedraw("selection-tool-at-50", 50);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// With simple entry a note clicked in at the start of measure 1 at 100 %
+// stays selected; at 200 % Delete takes it away again, and the measure is
+// painted as the whole page's drawing paints it.
+TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeANoteDeletedWithSimpleEntryPaintsWhatTheWholePageDrawingPaints)
+{
+    OpenAt(100);
+    const Report opened = CurrentReport();
+    ASSERT_NE(opened.First("view"), nullptr);
+    const Rect shownAt = opened.First("view")->Place();
+    ClickButton(kSimpleEntryTool);
+    // Its palettes push the view down: the wait is for the view reported
+    // at its new place.
+    const Report chosen = WaitFor("simple entry and the view below its palettes", [&](const Report& r) {
+        const ReportLine* view = r.First("view");
+        return IsSimpleEntry(r.CurrentTool()) && view && view->Place().top != shownAt.top &&
+               DrawnAt(r, 100, firstAt100_) && MainWindowPlaced(r);
+    });
+    ASSERT_FALSE(chosen.Empty());
+    ASSERT_FALSE(chosen.Entries(1, 1).empty());
+    Rect cell;
+    ASSERT_TRUE(chosen.CellPlace(1, 1, &cell));
+    // The first entry of measure 1 as the view draws it, relative to its
+    // staff: the click and the Delete each change it.
+    const auto firstEntry = [](const Report& r) {
+        const auto entries = r.Entries(1, 1);
+        Rect staff;
+        if (entries.empty() || !r.CellPlace(1, 1, &staff))
+            return Rect{};
+        const Rect e = entries.front()->Place();
+        return Rect{e.left - staff.left, e.top - staff.top, e.right - staff.left, e.bottom - staff.top};
+    };
+    const auto same = [](const Rect& a, const Rect& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    const Rect alone = firstEntry(chosen);
+    const Rect note = chosen.Entries(1, 1).front()->Place();
+    // On the bottom line, under the note's head.
+    ClickAt(chosen.MainWindow()->Get("hwnd"), note.CentreX(), cell.bottom);
+    const Report added = WaitFor("the note added", [&](const Report& r) {
+        const ReportLine* undo = r.First("undo");
+        const Rect now = firstEntry(r);
+        return undo && undo->Get("available") == "1" && !now.Empty() && !same(now, alone);
+    });
+    ASSERT_FALSE(added.Empty());
+    Screenshot("note-added-at-100");
+    const Report zoomed = ZoomTo(200);
+    ASSERT_FALSE(zoomed.Empty());
+    const Rect withNote = firstEntry(zoomed);
+    // The note clicked in stays selected: Delete takes it away.
+    Key("Delete");
+    const Report deleted = WaitFor("the note deleted", [&](const Report& r) {
+        const Rect now = firstEntry(r);
+        return DrawnAt(r, 200, firstAt100_) && !now.Empty() && !same(now, withNote);
+    });
+    ASSERT_FALSE(deleted.Empty());
+    ExpectSameAsFullRedraw("note-deleted-at-200", 200);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(ZoomedRepaintJourney);
+
+}  // namespace zoomed_repaint_journey
