@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "journeys/journey.h"
+#include "velmar/entry/smart_shape.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_text.h"
@@ -125,6 +126,36 @@ std::vector<SavedExpression> ExpressionsOf(const fs::path& file, int measure)
     return found;
 }
 
+// The score's smart shapes as saved: their kinds and ends.
+struct SavedShape {
+    int16_t type = -1;
+    SsEndPt left;
+    SsEndPt right;
+};
+
+std::vector<SavedShape> ShapesOf(const fs::path& file)
+{
+    journey::SavedScore saved(file);
+    EXPECT_TRUE(saved.Opened()) << saved.Status();
+    saved.MakeCurrent();
+    std::vector<SavedShape> shapes;
+    for (uint16_t id = 1; id < 200; ++id) {
+        SMARTSHAPE shape;
+        if (SmartShapeExists(id) && shape.Load(id))
+            shapes.push_back(SavedShape{shape.GetShapeType(), shape.GetLeftEnd(), shape.GetRightEnd()});
+    }
+    return shapes;
+}
+
+// The places of the handles the view shows, in one text.
+std::string HandlePlaces(const Report& report)
+{
+    std::string places;
+    for (const ReportLine* handle : report.All("handle"))
+        places += handle->Get("rect") + ";";
+    return places;
+}
+
 class ZoomEntryJourney : public journey::JourneyOnBothDesktops {
 protected:
     // The sample score open, Simple Entry chosen from the Tools menu with a
@@ -207,6 +238,50 @@ protected:
                      }).Empty());
         ASSERT_TRUE(PressButton(hwnd, "OK"));
         WaitForNoDialog();
+    }
+
+    // The shape of the Tools menu's smart shape lines item chosen, the view
+    // zoomed to 200 %, and a double click on the first note of measure 1
+    // dragged to the last note of measure 2, `halfSpaces` half spaces down
+    // from the top line; waits until the new shape shows its handles.
+    void DrawAtTwiceTheSize(const fs::path& score, const std::string& item, int halfSpaces)
+    {
+        ASSERT_TRUE(StartProgram({score.string()}));
+        const Report at100 = WaitFor("the view, the window placed", [this](const Report& r) {
+            return r.First("view") && r.First("cell") && MainWindowPlaced(r);
+        });
+        ASSERT_FALSE(at100.Empty());
+        const ReportLine* menuItem = at100.MenuItem({"Tools", "Smart Shape Lines", item});
+        ASSERT_NE(menuItem, nullptr);
+        const int tool = menuItem->Int("command");
+        Menu({"Tools", "Smart Shape Lines", item});
+        ASSERT_FALSE(WaitFor("the " + item + " tool", [tool](const Report& r) { return r.CurrentTool() == tool; }).Empty());
+        Rect cell100;
+        ASSERT_TRUE(at100.CellPlace(1, 1, &cell100));
+        Key("ctrl+2");
+        const Report zoomed = WaitFor("the view at 200 %", [&](const Report& r) {
+            const ReportLine* v = r.First("view");
+            Rect cell;
+            return v && v->Int("zoom") == 200 && r.CellPlace(1, 1, &cell) &&
+                   std::abs(cell.Width() - 2 * cell100.Width()) <= 4 && r.Entries(1, 2).size() == 3;
+        });
+        ASSERT_FALSE(zoomed.Empty());
+        Rect first;
+        Rect second;
+        ASSERT_TRUE(zoomed.CellPlace(1, 1, &first));
+        ASSERT_TRUE(zoomed.CellPlace(1, 2, &second));
+        const Rect from = zoomed.Entries(1, 1).front()->Place();
+        const Rect to = zoomed.Entries(1, 2).back()->Place();
+        const std::string handlesBefore = HandlePlaces(zoomed);
+        DragAt(zoomed.MainWindow()->Get("hwnd"), from.CentreX(), first.top + (halfSpaces * first.Height() + 4) / 8,
+               to.CentreX(), second.top + (halfSpaces * second.Height() + 4) / 8, true);
+        ASSERT_FALSE(WaitFor("the " + item + "'s handles", [&](const Report& r) {
+                         const ReportLine* undo = r.First("undo");
+                         const std::string handles = HandlePlaces(r);
+                         return undo && undo->Get("text").find("Smart Shape") != std::string::npos &&
+                                !handles.empty() && handles != handlesBefore;
+                     }).Empty());
+        Screenshot("drawn-at-200");
     }
 
     // The place on the view of the quarter rest's beat in measure 4, at
@@ -428,6 +503,30 @@ TEST_P(ZoomEntryJourney, AtHalfTheSizeAForteClickedUnderANoteIsPlacedOnItsBeat)
     EXPECT_EQ(placed[0].position, kEighthElapsed) << "on the eighth's beat";
     EXPECT_TRUE(ExpressionsOf(score, kNotesMeasure - 1).empty());
     EXPECT_TRUE(ExpressionsOf(score, kNotesMeasure + 1).empty());
+}
+
+// At 200 % a slur drawn from the first note of measure 1 to the last note
+// of measure 2 is saved on those two notes.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeASlurDrawnFromNoteToNoteIsSavedOnThem)
+{
+    const fs::path score = CopyOfSampleScore();
+    DrawAtTwiceTheSize(score, "Slur", 4);
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    const std::vector<SavedShape> shapes = ShapesOf(score);
+    ASSERT_EQ(shapes.size(), 1u);
+    journey::SavedScore saved(score);
+    const std::vector<SavedEntry> first = saved.Layer(1, 1);
+    const std::vector<SavedEntry> second = saved.Layer(1, 2);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(shapes[0].type, kSmartShapeSlurAuto);
+    EXPECT_EQ(shapes[0].left.inst, 1);
+    EXPECT_EQ(shapes[0].left.meas, 1);
+    EXPECT_EQ(shapes[0].left.davOrEntry, first.front().entryNumber) << "from the first note";
+    EXPECT_EQ(shapes[0].right.inst, 1);
+    EXPECT_EQ(shapes[0].right.meas, 2);
+    EXPECT_EQ(shapes[0].right.davOrEntry, second.back().entryNumber) << "to the last note of measure 2";
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(ZoomEntryJourney);
