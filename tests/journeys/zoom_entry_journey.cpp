@@ -131,6 +131,8 @@ struct SavedShape {
     int16_t type = -1;
     SsEndPt left;
     SsEndPt right;
+    SsEndPtAdj leftAdjust;
+    SsEndPtAdj rightAdjust;
 };
 
 std::vector<SavedShape> ShapesOf(const fs::path& file)
@@ -142,7 +144,8 @@ std::vector<SavedShape> ShapesOf(const fs::path& file)
     for (uint16_t id = 1; id < 200; ++id) {
         SMARTSHAPE shape;
         if (SmartShapeExists(id) && shape.Load(id))
-            shapes.push_back(SavedShape{shape.GetShapeType(), shape.GetLeftEnd(), shape.GetRightEnd()});
+            shapes.push_back(SavedShape{shape.GetShapeType(), shape.GetLeftEnd(), shape.GetRightEnd(),
+                                        shape.startTermSeg.endPtAdj, shape.endTermSeg.endPtAdj});
     }
     return shapes;
 }
@@ -240,48 +243,55 @@ protected:
         WaitForNoDialog();
     }
 
-    // The shape of the Tools menu's smart shape lines item chosen, the view
-    // zoomed to 200 %, and a double click on the first note of measure 1
-    // dragged to the last note of measure 2, `halfSpaces` half spaces down
-    // from the top line; waits until the new shape shows its handles.
-    void DrawAtTwiceTheSize(const fs::path& score, const std::string& item, int halfSpaces)
+    // The shape of the Tools menu's smart shape lines item chosen and the
+    // view zoomed to 200 %; that report.
+    Report ShapeToolAtTwiceTheSize(const fs::path& score, const std::string& item)
     {
-        ASSERT_TRUE(StartProgram({score.string()}));
+        if (!StartProgram({score.string()}))
+            return Report();
         const Report at100 = WaitFor("the view, the window placed", [this](const Report& r) {
             return r.First("view") && r.First("cell") && MainWindowPlaced(r);
         });
-        ASSERT_FALSE(at100.Empty());
-        const ReportLine* menuItem = at100.MenuItem({"Tools", "Smart Shape Lines", item});
-        ASSERT_NE(menuItem, nullptr);
+        const ReportLine* menuItem = at100.Empty() ? nullptr : at100.MenuItem({"Tools", "Smart Shape Lines", item});
+        Rect cell100;
+        if (!menuItem || !at100.CellPlace(1, 1, &cell100))
+            return Report();
         const int tool = menuItem->Int("command");
         Menu({"Tools", "Smart Shape Lines", item});
-        ASSERT_FALSE(WaitFor("the " + item + " tool", [tool](const Report& r) { return r.CurrentTool() == tool; }).Empty());
-        Rect cell100;
-        ASSERT_TRUE(at100.CellPlace(1, 1, &cell100));
+        if (WaitFor("the " + item + " tool", [tool](const Report& r) { return r.CurrentTool() == tool; }).Empty())
+            return Report();
         Key("ctrl+2");
-        const Report zoomed = WaitFor("the view at 200 %", [&](const Report& r) {
+        return WaitFor("the view at 200 %", [&](const Report& r) {
             const ReportLine* v = r.First("view");
             Rect cell;
             return v && v->Int("zoom") == 200 && r.CellPlace(1, 1, &cell) &&
                    std::abs(cell.Width() - 2 * cell100.Width()) <= 4 && r.Entries(1, 2).size() == 3;
         });
-        ASSERT_FALSE(zoomed.Empty());
+    }
+
+    // A double click on the first note of measure 1 dragged to the last note
+    // of measure 2, `halfSpaces` half spaces down from the top line, in the
+    // view as `from` reports it; waits for the new shape's undo step (and,
+    // with `handles`, for its handles to show).
+    void DrawFromMeasureOneToTwo(const Report& from, int halfSpaces, bool handles)
+    {
         Rect first;
         Rect second;
-        ASSERT_TRUE(zoomed.CellPlace(1, 1, &first));
-        ASSERT_TRUE(zoomed.CellPlace(1, 2, &second));
-        const Rect from = zoomed.Entries(1, 1).front()->Place();
-        const Rect to = zoomed.Entries(1, 2).back()->Place();
-        const std::string handlesBefore = HandlePlaces(zoomed);
-        DragAt(zoomed.MainWindow()->Get("hwnd"), from.CentreX(), first.top + (halfSpaces * first.Height() + 4) / 8,
-               to.CentreX(), second.top + (halfSpaces * second.Height() + 4) / 8, true);
-        ASSERT_FALSE(WaitFor("the " + item + "'s handles", [&](const Report& r) {
+        ASSERT_TRUE(from.CellPlace(1, 1, &first));
+        ASSERT_TRUE(from.CellPlace(1, 2, &second));
+        const Rect start = from.Entries(1, 1).front()->Place();
+        const Rect end = from.Entries(1, 2).back()->Place();
+        const std::string handlesBefore = HandlePlaces(from);
+        const std::string stepBefore = journey::EditStepText(from, "undo");
+        DragAt(from.MainWindow()->Get("hwnd"), start.CentreX(), first.top + (halfSpaces * first.Height() + 4) / 8,
+               end.CentreX(), second.top + (halfSpaces * second.Height() + 4) / 8, true);
+        ASSERT_FALSE(WaitFor("the new shape", [&](const Report& r) {
                          const ReportLine* undo = r.First("undo");
-                         const std::string handles = HandlePlaces(r);
+                         const std::string shown = HandlePlaces(r);
                          return undo && undo->Get("text").find("Smart Shape") != std::string::npos &&
-                                !handles.empty() && handles != handlesBefore;
+                                undo->Get("available") == "1" &&
+                                (!handles || (!shown.empty() && shown != handlesBefore));
                      }).Empty());
-        Screenshot("drawn-at-200");
     }
 
     // The place on the view of the quarter rest's beat in measure 4, at
@@ -510,7 +520,10 @@ TEST_P(ZoomEntryJourney, AtHalfTheSizeAForteClickedUnderANoteIsPlacedOnItsBeat)
 TEST_P(ZoomEntryJourney, AtTwiceTheSizeASlurDrawnFromNoteToNoteIsSavedOnThem)
 {
     const fs::path score = CopyOfSampleScore();
-    DrawAtTwiceTheSize(score, "Slur", 4);
+    const Report zoomed = ShapeToolAtTwiceTheSize(score, "Slur");
+    ASSERT_FALSE(zoomed.Empty());
+    DrawFromMeasureOneToTwo(zoomed, 4, true);
+    Screenshot("slur-at-200");
     ASSERT_TRUE(Save(score));
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
     const std::vector<SavedShape> shapes = ShapesOf(score);
@@ -527,6 +540,63 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeASlurDrawnFromNoteToNoteIsSavedOnThem)
     EXPECT_EQ(shapes[0].right.inst, 1);
     EXPECT_EQ(shapes[0].right.meas, 2);
     EXPECT_EQ(shapes[0].right.davOrEntry, second.back().entryNumber) << "to the last note of measure 2";
+}
+
+// At 200 % a crescendo drawn below the staff from the first note of
+// measure 1 to the last note of measure 2 is saved from the first beat of
+// measure 1 to that note's beat; drawn again at 100 % the same way (the
+// first one undone), it has the same ends at the same heights.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeACrescendoDrawnUnderTheNotesIsSavedOnTheirBeats)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = ShapeToolAtTwiceTheSize(score, "Crescendo");
+    ASSERT_FALSE(zoomed.Empty());
+    DrawFromMeasureOneToTwo(zoomed, 12, false);
+    Screenshot("crescendo-at-200");
+    ASSERT_TRUE(Save(score));
+    const std::vector<SavedShape> at200 = ShapesOf(score);
+    ASSERT_EQ(at200.size(), 1u);
+    EXPECT_EQ(at200[0].type, kSmartShapeCrescendo);
+    EXPECT_EQ(at200[0].left.meas, 1);
+    EXPECT_EQ(at200[0].right.meas, 2);
+    // Measure 1 starts with a quarter; measure 2's last note is a quarter
+    // on 2048.
+    EXPECT_GE(at200[0].left.davOrEntry, 0);
+    EXPECT_LT(at200[0].left.davOrEntry, kQuarter);
+    EXPECT_GE(at200[0].right.davOrEntry, 2048);
+    EXPECT_LT(at200[0].right.davOrEntry, 2048 + kQuarter);
+
+    Key("ctrl+z");
+    ASSERT_FALSE(WaitFor("the crescendo undone", [](const Report& r) {
+                     const ReportLine* redo = r.First("redo");
+                     return redo && redo->Get("available") == "1";
+                 }).Empty());
+    Key("ctrl+1");
+    const Report at100 = WaitFor("the view at 100 %", [&](const Report& r) {
+        const ReportLine* v = r.First("view");
+        Rect cell;
+        Rect cell200;
+        return v && v->Int("zoom") == 100 && r.CellPlace(1, 1, &cell) && zoomed.CellPlace(1, 1, &cell200) &&
+               std::abs(2 * cell.Width() - cell200.Width()) <= 4;
+    });
+    ASSERT_FALSE(at100.Empty());
+    DrawFromMeasureOneToTwo(at100, 12, true);
+    Screenshot("crescendo-at-100");
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    const std::vector<SavedShape> again = ShapesOf(score);
+    ASSERT_EQ(again.size(), 1u);
+    // The ends take the measure's place under the mouse, not the nearest
+    // beat: a pixel at 100 % is some 22 VDU of these measures, 3 page units
+    // of height, and half of each at 200 %.
+    EXPECT_EQ(again[0].left.meas, at200[0].left.meas);
+    EXPECT_NEAR(again[0].left.davOrEntry, at200[0].left.davOrEntry, 24);
+    EXPECT_EQ(again[0].right.meas, at200[0].right.meas);
+    EXPECT_NEAR(again[0].right.davOrEntry, at200[0].right.davOrEntry, 24);
+    EXPECT_NEAR(again[0].leftAdjust.yoffset, at200[0].leftAdjust.yoffset, 4) << "the start at the same height";
+    EXPECT_NEAR(again[0].rightAdjust.yoffset, at200[0].rightAdjust.yoffset, 4) << "the end at the same height";
+    EXPECT_NEAR(again[0].leftAdjust.xoffset, at200[0].leftAdjust.xoffset, 4);
+    EXPECT_NEAR(again[0].rightAdjust.xoffset, at200[0].rightAdjust.xoffset, 4);
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(ZoomEntryJourney);
