@@ -434,6 +434,17 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeASyllableTypedAtTheClickedNoteGoesOnIt)
     EXPECT_LT(caret.top, cell.bottom + 4 * cell.Height()) << "right under it";
     TypeAtCaret("la");
     Screenshot("typed-at-200");
+    // The syllable's handle, in Adjust Syllables, stands under the note too.
+    Menu({"Lyrics", "Adjust Syllables"});
+    const Report adjusting = WaitFor("the syllable's handle", [](const Report& r) {
+        return r.First("handle", {{"kind", std::to_string(kVerse)}}) != nullptr;
+    });
+    ASSERT_FALSE(adjusting.Empty());
+    Screenshot("handle-at-200");
+    const Rect handle = adjusting.First("handle", {{"kind", std::to_string(kVerse)}})->Place();
+    EXPECT_LE(std::abs(handle.CentreX() - note.CentreX()), 2 * note.Width()) << "under the note, across";
+    EXPECT_GT(handle.top, cell.bottom) << "under the staff";
+    EXPECT_LT(handle.top, cell.bottom + 4 * cell.Height()) << "right under it";
     Menu({"Tools", "Selection"});
     ASSERT_FALSE(WaitFor("the selection tool", [](const Report& r) { return r.CurrentTool() == kSelectionTool; }).Empty());
     ASSERT_TRUE(Save(score));
