@@ -23,6 +23,7 @@ constexpr int kSimpleEntryTool = 33006;
 constexpr int kSelectionTool = 33000;
 constexpr int kLyricTool = 33015;
 constexpr int kExpressionTool = 33012;
+constexpr int kMeasureTool = 33005;
 constexpr uint16_t kVerse = 1108;
 // The expression selection dialog: its grid, the line above it naming the
 // chosen expression, and the forte (the first cell of the grid's second
@@ -524,6 +525,43 @@ TEST_P(ZoomEntryJourney, AtHalfTheSizeAForteClickedUnderANoteIsPlacedOnItsBeat)
     EXPECT_EQ(placed[0].position, kEighthElapsed) << "on the eighth's beat";
     EXPECT_TRUE(ExpressionsOf(score, kNotesMeasure - 1).empty());
     EXPECT_TRUE(ExpressionsOf(score, kNotesMeasure + 1).empty());
+}
+
+// At 200 % the measure tool selects the measure clicked: measure 3 clicked
+// near its end and deleted from its context menu leaves the sample's
+// measures 1, 2, 4 ... 8.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheMeasureClickedIsTheOneDeleted)
+{
+    const fs::path score = CopyOfSampleScore();
+    std::vector<std::vector<int>> before;
+    int measures = 0;
+    {
+        journey::SavedScore sample(score);
+        ASSERT_TRUE(sample.Opened());
+        measures = sample.MeasureCount();
+        for (int measure = 1; measure <= measures; ++measure)
+            before.push_back(sample.SoundingKeys(1, measure));
+    }
+    ASSERT_GE(measures, 4);
+    ASSERT_NE(before[2], before[3]) << "measures 3 and 4 sound apart";
+    const Report zoomed = ToolAt(score, "Measure", kMeasureTool, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    const std::string step = journey::EditStepText(zoomed, "undo");
+    ClickCell(1, 3, 0.92, 1);
+    Screenshot("measure-3-clicked-at-200");
+    ClickCell(1, 3, 0.92, 1, 3);
+    ASSERT_FALSE(WaitForContextMenu().Empty());
+    Key("d");  // Delete Measures
+    ASSERT_FALSE(WaitFor("the measure deleted", [&](const Report& r) {
+                     return journey::EditStepText(r, "undo") != step;
+                 }).Empty());
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened());
+    ASSERT_EQ(saved.MeasureCount(), measures - 1) << "one measure deleted";
+    EXPECT_EQ(saved.SoundingKeys(1, 2), before[1]) << "measure 2 kept";
+    EXPECT_EQ(saved.SoundingKeys(1, 3), before[3]) << "measure 3 is the sample's 4th: its 3rd went";
 }
 
 // At 200 % a slur drawn from the first note of measure 1 to the last note
