@@ -69,7 +69,7 @@ int32_t SeTrackerReference(const IMTRACKER& t)
 
 POINT SePageToDevice(const IMTRACKER& t, int32_t x64, int32_t y64)
 {
-    return TrackerPageToDevice(t, POINT{SeRoundVvpu(x64), SeRoundVvpu(y64)});
+    return TrackerLayoutToDevice(t, POINT{SeRoundVvpu(x64), SeRoundVvpu(y64)});
 }
 
 bool SeIsKeyDown(int key)
@@ -248,7 +248,7 @@ bool SimpleEntryCaret::TrackMousePoint(POINT point)
         lastMouse = point;
         return true;
     }
-    const POINT page = TrackerDeviceToPage(*t, point);
+    const POINT page = TrackerDeviceToLayout(*t, point);
     const int32_t x = page.x * 64;
     const int32_t y = page.y * 64;
     const int32_t top = (t->topLineY * 64);

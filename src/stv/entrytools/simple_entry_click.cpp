@@ -77,7 +77,7 @@ struct ScPitchDrag {
 
 int32_t ScPageY64(const IMTRACKER& tracker, POINT device)
 {
-    return TrackerDeviceToPage(tracker, device).y * 64;
+    return TrackerDeviceToLayout(tracker, device).y * 64;
 }
 
 bool ScDragPitchStep(HWND, POINT*, POINT* current, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
@@ -364,7 +364,7 @@ bool DurationFitsMeasure(const TGRAF& frame, int32_t added, const TIMESIG& timeS
 int16_t ClickToPitch(const IMTRACKER& tracker, POINT device, const KeySpec&, int16_t& alteration,
                      int16_t& string, int32_t* position)
 {
-    const POINT page = TrackerDeviceToPage(tracker, device);
+    const POINT page = TrackerDeviceToLayout(tracker, device);
     // The time: the last position whose x is not right of the click.
     const int32_t x = page.x - tracker.left;
     int32_t low = tracker.GetFirstPosition();
@@ -757,7 +757,7 @@ bool ScPlaceInPass(StaffMeasureFrameCall& call)
     click.displacement =
         ClickToPitch(*reading->tracker, reading->device, key, click.alteration, click.string, &click.position);
     click.hasPage = true;
-    click.page = TrackerDeviceToPage(*reading->tracker, reading->device);
+    click.page = TrackerDeviceToLayout(*reading->tracker, reading->device);
     bool missed = true;
     const int16_t hit = frame.HitTestEntriesAtPoint(reading->device, &missed, true);
     click.entry = hit;
@@ -860,7 +860,7 @@ bool ClickInMeasureCell(const SimplePlacementRequest& request, const IMTRACKER& 
     TGRAF frame;
     LoadLayerFrameForEdit(frame, click.staff, click.measure, GetCurrentLayer());
     // The entry under the click, by the cell's positions of the entries.
-    const POINT page = TrackerDeviceToPage(tracker, device);
+    const POINT page = TrackerDeviceToLayout(tracker, device);
     click.hasPage = true;
     click.page = page;
     const int32_t x = page.x - tracker.left;
@@ -1070,7 +1070,7 @@ bool ScSelectedEntryPoint(POINT* out)
         if (!e->HasSelection())
             continue;
         const int32_t x = tracker.left + tracker.XOfPosition(e->elapsed) + 48;
-        *out = TrackerPageToDevice(tracker, POINT{x, tracker.topLineY});
+        *out = TrackerLayoutToDevice(tracker, POINT{x, tracker.topLineY});
         return true;
     }
     return false;
@@ -1165,13 +1165,13 @@ bool ScFillSnapshot(EntrySnapshot* out, const IMTRACKER& tracker, const ENTREPOR
     const int32_t count = report.noteCount > 0 ? report.noteCount : 1;
     snapshot.topNoteY = report.noteCount > 0 ? report.NoteY(count - 1) : report.baseY;
     snapshot.bottomNoteY = report.noteCount > 0 ? report.NoteY(0) : report.baseY;
-    const POINT top = TrackerPageToDevice(tracker, POINT{snapshot.x, snapshot.topNoteY});
-    const POINT bottom = TrackerPageToDevice(tracker, POINT{snapshot.x, snapshot.bottomNoteY});
+    const POINT top = TrackerLayoutToDevice(tracker, POINT{snapshot.x, snapshot.topNoteY});
+    const POINT bottom = TrackerLayoutToDevice(tracker, POINT{snapshot.x, snapshot.bottomNoteY});
     snapshot.deviceX = top.x;
     snapshot.deviceTopY = top.y;
     snapshot.deviceBottomY = bottom.y;
     snapshot.referenceLine = report.refLineOffset;
-    snapshot.deviceReferenceLine = TrackerPageToDevice(tracker, POINT{snapshot.x, report.refLineOffset}).y;
+    snapshot.deviceReferenceLine = TrackerLayoutToDevice(tracker, POINT{snapshot.x, report.refLineOffset}).y;
     snapshot.sizePercent = report.drawScale;
     snapshot.elapsed = report.elapsed;
     snapshot.cursorPosition = GetCursorStaffVPos();
@@ -1219,7 +1219,7 @@ int32_t FindEntryAtPoint(EntrySnapshot* out, POINT device, bool, int32_t tracker
     TGRAF frame;
     if (!LoadLayerFrameForEdit(frame, click.staff, click.measure, GetCurrentLayer()))
         return 0;
-    const int32_t x = TrackerDeviceToPage(tracker, device).x - tracker.left;
+    const int32_t x = TrackerDeviceToLayout(tracker, device).x - tracker.left;
     for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
         const TENTRY& e = *frame.GetEntry(i);
         if (!(e.flags & kEntryValid) || (e.flags & kEntryInVoice2) || e.entryNumber == 0)

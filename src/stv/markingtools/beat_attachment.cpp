@@ -120,7 +120,8 @@ std::list<int32_t> GetAttachmentVDUsInMeasure(int16_t staff, int16_t measure, in
 int16_t GetClickMeasureOffset(const TM_MOUSECLICK_DATA& click, const IMTRACKER& tracker, int32_t* outX,
                               int32_t* outY)
 {
-    StGStateScales kept(tracker.systemScale, false);
+    // The click at the tracker's scale as the view shows it.
+    StGStateScales kept(TrackerViewSystemScale(tracker), false);
     const POINT device{click.x, click.y};
     POINT page{0, 0};
     GlobalGState.DevPointToPage(device, page);
@@ -177,7 +178,7 @@ int16_t GetHandleAttachment(SELECTIONS& handle, const IMTRACKER& tracker, int32_
     handle.SetAuxData(aux);
     POINT page{0, 0};
     {
-        StGStateScales kept(tracker.systemScale, false);
+        StGStateScales kept(TrackerViewSystemScale(tracker), false);
         GlobalGState.DevPointToPage(handle.point, page);
     }
     const int32_t x = page.x - tracker.VduToX(0, true, least) - tracker.left;

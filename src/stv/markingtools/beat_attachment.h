@@ -69,7 +69,7 @@ std::list<int32_t> GetAttachmentVDUsInMeasure(int16_t staff, int16_t measure, in
 
 // The click's horizontal offset (VVPU) from the start of the tracker's
 // measure; the click in page VVPU times 64 into the outs (snapped to the
-// grid and guides).
+// grid and guides). The click is read at the tracker's scale in the view.
 int16_t GetClickMeasureOffset(const TM_MOUSECLICK_DATA& click, const IMTRACKER& tracker, int32_t* outX,
                               int32_t* outY);
 // The x of a position (VDU) in the cell of the system's staff measure.

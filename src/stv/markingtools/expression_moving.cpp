@@ -17,6 +17,7 @@
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/update_rect_list.h"
 #include "velmar/entry/layer_frame.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/expression_report.h"
 #include "velmar/reports/report_kind_lists.h"
@@ -391,7 +392,8 @@ void MoveExpressionSelection(int32_t dx, int32_t dy, bool fromRecord, bool snap,
         const int32_t fromIndex = FindStaffTracker(handle->staff, handle->measure, &from);
         if (fromIndex < 0)
             continue;
-        StGStateScales kept(from.systemScale, false);
+        // The mouse's way on the page at the view's zoom.
+        StGStateScales kept(TrackerViewSystemScale(from), false);
         int32_t pageDx = 0;
         int32_t pageDyUp = 0;
         int32_t deviceDx = SnapDeviceDeltaX(dx, &pageDx);

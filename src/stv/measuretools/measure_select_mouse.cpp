@@ -6,6 +6,7 @@
 #include "stv/measuretools/measure_drag_copy.h"
 #include "stv/measuretools/measure_drag_rules.h"
 #include "stv/measuretools/region_feedback.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/graphics/gstate.h"
@@ -162,9 +163,10 @@ int32_t VduAtX(const IMTRACKER& tracker, int32_t x)
 {
     int32_t vvpu = 0;
     {
-        StGStateScales scales(tracker.systemScale);
-        // The cell's left edge as a device point: its length from the page
-        // edge plus the view's drawing origin, in which `x` is given.
+        StGStateScales scales(TrackerViewSystemScale(tracker));
+        // The cell's left edge as a device point at the view's zoom: its
+        // length from the page edge plus the view's drawing origin, in
+        // which `x` is given.
         vvpu = GlobalGState.DevToVvpuX(x - (tracker.DevLeftX() + GlobalGState.GetHardDisplacementX()));
     }
     const int32_t vdu = MeasPosToVdu(tracker.width, vvpu + tracker.continuedOffset, tracker.staff, tracker.measure,
@@ -211,6 +213,8 @@ bool RectToRegion(const RECT& rect, EREGION& region, bool includeAll)
     const IMTREPORTLIST* list = GetCurrentTrackerList();
     const RECT band{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
                     std::max(rect.top, rect.bottom)};
+    // The cells where the view shows them, at its zoom.
+    const StGStateScales atView(ScaleAtViewZoom(100.0f));
     for (int32_t i = 0; list && i < list->GetTrackerCount(); ++i) {
         const IMTRACKER* tracker = list->GetTracker(i);
         if (tracker->nonStaffSlot == 1 || (!includeAll && tracker->staff == kPlaceholderStaffNumber))

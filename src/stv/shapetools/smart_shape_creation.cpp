@@ -176,7 +176,12 @@ bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32
     if (id == 0)
         return false;
     current.Reset();
-    const EPOINT page = DeviceToPage(point);
+    // The entries' drawn rectangles are in the page units the drawing took
+    // at the view's zoom; the measure's places are the layout's. Both are
+    // read from the cell, whatever scale the last drawing left.
+    const POINT drawn = TrackerDeviceToPage(cell, point);
+    const EPOINT page{drawn.x, drawn.y};
+    const POINT layout = TrackerDeviceToLayout(cell, point);
     SmartShapeSystemSpan span;
     DescribeSystem(cell.system, &span);
     const int32_t attach = CreationAttachKind(GetAttachMode(choice));
@@ -199,8 +204,8 @@ bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32
         for (SsTermSeg* group : {&shape.startTermSeg, &shape.endTermSeg}) {
             group->endPtAdj.flag = uint16_t(
                 (group->endPtAdj.flag | kSmartShapeAdjUserSet) & ~(kSmartShapeAdjSideMask | kSmartShapeAdjPointMask));
-            group->endPtAdj.xoffset = int16_t(page.x - cell.left);
-            group->endPtAdj.yoffset = int16_t(page.y - cell.staffY);
+            group->endPtAdj.xoffset = int16_t(layout.x - cell.left);
+            group->endPtAdj.yoffset = int16_t(layout.y - cell.staffY);
         }
         editMode = 1;
     }

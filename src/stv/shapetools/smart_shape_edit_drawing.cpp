@@ -5,6 +5,7 @@
 
 #include "stv/shapetools/smart_shape_handles.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/smart_shape_marks.h"
 #include "velmar/shapes/smart_shape_placement.h"
@@ -288,13 +289,17 @@ int16_t ReanchorEndAtPoint(SsTermSeg& group, POINT previous, POINT point, int16_
     const IMTREPORTLIST* trackers = GetCurrentTrackerList();
     if (!trackers)
         return 0;
-    const EPOINT page = DeviceToPage(point);
+    // The point in the layout's units of each cell, at the cell's scale in
+    // the view, whatever scale the last drawing left.
+    EPOINT page{0, 0};
     const IMTRACKER* found = nullptr;
     for (int pass = 0; pass < 2 && !found; ++pass) {
         for (int32_t i = 0; i < trackers->GetTrackerCount(); ++i) {
             const IMTRACKER* cell = trackers->GetTracker(i);
             if (cell->staff != staff || (pass == 0 && cell->system != system))
                 continue;
+            const POINT layout = TrackerDeviceToLayout(*cell, point);
+            page = EPOINT{layout.x, layout.y};
             const bool inX = page.x >= cell->left && page.x < cell->left + cell->width;
             const bool inY = pass == 0 || (page.y <= cell->topLineY + 200 && page.y >= cell->bottomLineY - 200);
             if (inX && inY) {

@@ -7,6 +7,7 @@
 #include "stv/shapetools/smart_shape_handle_item.h"
 #include "stv/shapetools/smart_shape_highlights.h"
 #include "stv/tools/smart_shape_tool_state.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/options/smart_shape_edit_options.h"
@@ -357,7 +358,12 @@ int16_t ReattachEndAtPoint(SSEDIT& state, POINT point)
     IMTRACKER cell;
     if (FindTrackerAtDevicePoint(point, &cell) < 0)
         return 0;
-    const ENTREPORT* entry = EntryReportAtPagePoint(cell, DeviceToPage(point));
+    // The entries' drawn rectangles are in the page units the drawing took
+    // at the view's zoom: the point is read as the cell's drawing reports,
+    // whatever the last drawing left in the graphics state.
+    const POINT drawn = TrackerDeviceToPage(cell, point);
+    const EPOINT page{drawn.x, drawn.y};
+    const ENTREPORT* entry = EntryReportAtPagePoint(cell, page);
     if (!entry)
         return 0;
     const bool startEnd = state.activeEnd == kSsHandleLeftEnd;
@@ -368,7 +374,7 @@ int16_t ReattachEndAtPoint(SSEDIT& state, POINT point)
     int16_t& noteId = startEnd ? state.record.startNoteID : state.record.endNoteID;
     int16_t note = 0;
     if (ShapeAttachesToNotes(state.record)) {
-        note = NoteIdAtPagePoint(*entry, DeviceToPage(point));
+        note = NoteIdAtPagePoint(*entry, page);
         if (note == 0 && group.endPt == to)
             note = noteId;
     }

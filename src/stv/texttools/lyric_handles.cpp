@@ -19,14 +19,15 @@ namespace {
 constexpr int32_t kSyllableMode = 3;
 constexpr int32_t kExtensionMode = 4;
 
-// The scale a cell was drawn at becomes the drawing scale for its lifetime.
+// The scale a cell was drawn at, at the view's zoom, becomes the drawing
+// scale for its lifetime.
 class LyricCellScale {
 public:
     explicit LyricCellScale(int16_t staff, int16_t measure) : kept(GlobalGState.GetScale())
     {
         IMTRACKER cell;
         if (FindStaffTracker(staff, measure, &cell) >= 0 && std::lround(cell.staffScale) != 0)
-            GlobalGState.SetScale(cell.systemScale * cell.staffScale / 100.0f, false, true);
+            GlobalGState.SetScale(ScaleAtViewZoom(cell.systemScale * cell.staffScale / 100.0f), false, true);
     }
     ~LyricCellScale() { GlobalGState.SetScale(kept, true, true); }
     LyricCellScale(const LyricCellScale&) = delete;
@@ -125,7 +126,7 @@ SELECTIONS* MakeLyricHandle(const ENTREPORT& entry, int32_t syllable, const IMTR
     info.ordinal = drawn.firstOrdinal;
     const int32_t x = extensionMode ? info.right + info.assign.wext
                                     : LyricHandleX(drawn.alignWord, info.left, info.right);
-    const POINT device = TrackerPageToDevice(cell, POINT{x, info.baseline});
+    const POINT device = TrackerLayoutToDevice(cell, POINT{x, info.baseline});
     info.deviceY = int16_t(device.y);
 
     SELECTIONS* item = ReportSelectionHandle(uint16_t(uint32_t(entry.entryNumber) >> 16),

@@ -534,7 +534,7 @@ bool LyricTool::OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data)
     if (data.item.index >= 0) {
         IMTRACKER cell;
         if (GetTrackerAt(data.item.index, &cell))
-            GlobalGState.SetScale(cell.systemScale * cell.staffScale / 100.0f, false, true);
+            GlobalGState.SetScale(ScaleAtViewZoom(cell.systemScale * cell.staffScale / 100.0f), false, true);
         StartUndoEdit(kUndoLyricDrag, 0, 0, nullptr, 0, nullptr);
         auto* helper = new LyricDragHelper();
         helper->BeginDrag(POINT{data.x, data.y});
@@ -638,7 +638,7 @@ bool LyricTool::ClickType(const TM_MOUSECLICK_DATA& click)
     ForgetVanishedCell();
     IMTRACKER typingCell;
     if (IsLyricTypingActive() && FindStaffTracker(GetLyricStaff(), GetLyricMeasure(), &typingCell) >= 0 &&
-        LyricTypingMouse(TrackerDeviceToPage(typingCell, POINT{click.x, click.y}), click.doubleClick ? 2 : 1))
+        LyricTypingMouse(TrackerDeviceToLayout(typingCell, POINT{click.x, click.y}), click.doubleClick ? 2 : 1))
         return true;
     CommitLyricTyping(0, true, false, true);
     IMTRACKER cell;
@@ -649,7 +649,7 @@ bool LyricTool::ClickType(const TM_MOUSECLICK_DATA& click)
     const int32_t entry = EntryUnderClick(click, cellIndex);
     if (entry == 0)
         return false;
-    GlobalGState.SetScale(cell.systemScale * cell.staffScale / 100.0f, false, true);
+    GlobalGState.SetScale(ScaleAtViewZoom(cell.systemScale * cell.staffScale / 100.0f), false, true);
     return BeginLyricTyping(entry);
 }
 

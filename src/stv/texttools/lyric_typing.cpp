@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "stv/ui/music_view_services.h"
@@ -13,6 +14,9 @@
 #include "stv/texttools/lyric_window.h"
 #include "velmar/util/music_window.h"
 #include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/options/default_fonts.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
@@ -123,9 +127,13 @@ POINT LyricTypingPlace(int32_t entry)
     IMTRACKER cell;
     const ENTREPORT* report = FindTrackerOfEntry(GetLyricStaff(), GetLyricMeasure(), entry, &cell);
     if (report) {
-        // The report's rectangle is in sixty-fourths of page units.
+        // The report's rectangle is in sixty-fourths of page units as the
+        // view drew them, at its zoom; the baseline is the layout's.
         const ERECT drawn = report->GetRect();
         place.x = (drawn.left + drawn.right) / 128;
+        const float zoom = ScaleAtViewZoom(100.0f);
+        if (zoom > 0.0f && zoom != 100.0f)
+            place.x = int32_t(std::lround(double(place.x) * 100.0 / double(zoom)));
         place.y = GetLyricBaselineY(report->refLineOffset, GetCurrentLyricKind(), GetCurrentLyricNumber(), cell.system,
                                     cell.staff, GetLyricBaselineOffset());
     } else if (FindStaffTracker(GetLyricStaff(), GetLyricMeasure(), &cell) >= 0) {
@@ -246,6 +254,14 @@ bool BeginLyricTyping(int32_t entry)
     if (LockRawText(&locked, tag, uint16_t(number), GetCurrentSyllable()))
         text = locked.Syllable().substr(0, size_t(kLyricTypingMaxBytes));
     const POINT place = LyricTypingPlace(entry);
+    // The field is laid out, drawn and given its caret at its staff's scale
+    // in the view, so that it stands under the note at any zoom.
+    IMTRACKER cell;
+    const float fieldScale = FindStaffTracker(GetLyricStaff(), GetLyricMeasure(), &cell) >= 0 &&
+                                     std::lround(cell.staffScale) != 0
+                                 ? ScaleAtViewZoom(cell.systemScale * cell.staffScale / 100.0f)
+                                 : GlobalGState.GetScale();
+    StGStateScales kept(fieldScale, false);
     TypingBlock = std::make_unique<EDIT_TEXT_BLOCK_SESSION>();
     // The field's frame hangs from its top; the syllable stands on the
     // lyric baseline, so the top is the font's ascent higher.

@@ -16,8 +16,13 @@
 #include "velmar/entry/beat_chart_access.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/view/grid_and_guides.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/view/selection_list.h"
+#include "support/graphics_state_guard.h"
 #include "support/tracker_cells.h"
 
 namespace beat_attachment_test {
@@ -99,6 +104,39 @@ TEST_F(BeatAttachment, APointPastTheCellsRightEdgeTakesTheNextMeasureUnlessTheCe
     int32_t last = Cell(1, 3);
     EXPECT_FALSE(CheckHorzBounds(&last, 5000));
     EXPECT_EQ(last, Cell(1, 3));
+}
+
+// The view zoomed: a click reads as the place of the page drawn under it,
+// so a click on one place of the layout gives the same offset in its
+// measure and the same height at 50 %, 100 % and 200 %.
+TEST_F(BeatAttachment, AClickReadsAsThePlaceDrawnUnderItAtTheViewsZoom)
+{
+    const GraphicsStateGuard kept;
+    GraphicsStateGuard::OneDeviceUnitPerVvpu();
+    static float viewZoom = 100.0f;
+    SetGridViewPercentSource([] { return viewZoom; });
+    const IMTRACKER cell = *trackers.GetTracker(Cell(1, 2));
+    const POINT place{cell.left + 150, cell.topLineY - 40};
+    int16_t at100 = 0;
+    for (const float zoom : {100.0f, 200.0f, 50.0f}) {
+        SCOPED_TRACE(std::to_string(int(zoom)) + " %");
+        viewZoom = zoom;
+        GlobalGState.SetViewScale(zoom);
+        const POINT device = TrackerLayoutToDevice(cell, place);
+        TM_MOUSECLICK_DATA click;
+        click.x = device.x;
+        click.y = device.y;
+        int32_t x64 = 0;
+        int32_t y64 = 0;
+        const int16_t offset = GetClickMeasureOffset(click, cell, &x64, &y64);
+        if (zoom == 100.0f)
+            at100 = offset;
+        // Within the rounding of a device unit (two page units at 50 %).
+        EXPECT_NEAR(offset, at100, 2);
+        EXPECT_NEAR(x64 / 64, place.x, 2);
+        EXPECT_NEAR(y64 / 64, place.y, 2);
+    }
+    SetGridViewPercentSource(nullptr);
 }
 
 TEST_F(BeatAttachment, AMoveToAnotherStaffIsTakenOnlyBeyondThatStaffAndWhenAllowed)

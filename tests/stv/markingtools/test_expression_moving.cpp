@@ -11,6 +11,8 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/db/record_access.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/view/grid_and_guides.h"
 
 namespace expression_moving_test {
 
@@ -139,6 +141,40 @@ TEST_F(ExpressionMoves, ACopyWhoseLeaderIsNotSelectedMovesButKeepsItsAttachment)
     EXPECT_EQ(moved.staffAssign, 2);
     EXPECT_EQ(moved.horzVvpuOff, 100) << "moved by the delta";
     EXPECT_EQ(moved.GetMeasurePos(), 0);
+}
+
+// The view zoomed: a drag moves the expression as far as the mouse went on
+// the page at the view's zoom, so the same 40 pixels go four times as far
+// on the page at 50 % as at 200 % (in a part view the drag only changes
+// the offset).
+TEST_F(ExpressionMoves, AtTheViewsZoomADragMovesAsFarAsTheMouseWentOnThePage)
+{
+    Drawn(1, 2, kBeatText, 900, 1024);
+    ASSERT_GE(CreateOtherRecord(kPartDefinitionTag, 1, nullptr), 0);
+    CurrentPartID = 1;
+    static float viewZoom = 100.0f;
+    SetGridViewPercentSource([] { return viewZoom; });
+    const auto dragAt = [&](float zoom) {
+        viewZoom = zoom;
+        GlobalGState.SetViewScale(zoom);
+        EXPECT_NE(MarkOnly(1, 2), nullptr);
+        MEASEXPRASSIGN before;
+        EXPECT_TRUE(before.Load(2, 0));
+        RefreshExpressionOffsets();
+        SnapshotExpressionSelection();
+        MoveExpressionSelection(40, 0, false, false, nullptr);
+        MEASEXPRASSIGN after;
+        EXPECT_TRUE(after.Load(2, 0));
+        EXPECT_EQ(after.vertOff, before.vertOff) << zoom << " %";
+        return after.horzVvpuOff - before.horzVvpuOff;
+    };
+    const int32_t at200 = dragAt(200.0f);
+    const int32_t at50 = dragAt(50.0f);
+    ASSERT_GT(at200, 0);
+    // Four times the zoom: the same 40 pixels a quarter of the page distance.
+    EXPECT_NEAR(at50, 4 * at200, 2) << "as far as the mouse went on the page";
+    SetGridViewPercentSource(nullptr);
+    GlobalGState.SetViewScale(100.0f);
 }
 
 TEST_F(ExpressionMoves, ANudgeDownLeavesTheStoredHorizontalOffset)

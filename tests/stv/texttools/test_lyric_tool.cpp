@@ -16,7 +16,9 @@
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/options/text_options.h"
 #include "velmar/util/tool_key_messages.h"
+#include "velmar/view/grid_and_guides.h"
 #include "velmar/view/selection_list.h"
+#include "velmar/reports/staff_tracker.h"
 #include "win32/winuser.h"
 
 namespace lyric_tool_test {
@@ -337,6 +339,40 @@ TEST_F(LyricToolTest, ADragThatEndsWhereItBeganWritesNothing)
     EXPECT_EQ(after.horzOff, 16 + GlobalGState.DevToVvpuX(4));
     EXPECT_EQ(after.floatingHorzOff, 0);
     EXPECT_EQ(after.vertOff, 5);
+}
+
+// The view zoomed: a dragged syllable moves as far as the mouse went on the
+// page at the view's zoom, so the same 40 pixels go four times as far at
+// 50 % as at 200 %.
+TEST_F(LyricToolTest, AtTheViewsZoomADraggedSyllableMovesAsFarAsTheMouseWentOnThePage)
+{
+    UseVerse("a");
+    const std::vector<int32_t> e = Store(1, {kNote});
+    Assign(e[0], 1);
+    SetOffsets(e[0], 0, 0, 0);
+    Handle(e[0], 0);
+    IMTREPORTLIST trackers;
+    IMTRACKER cell;
+    cell.staff = kStaff;
+    cell.measure = 1;
+    cell.system = 1;
+    cell.slot = 1;
+    trackers.AddTracker(cell);
+    SetCurrentTrackerList(&trackers);
+    static float viewZoom = 100.0f;
+    SetGridViewPercentSource([] { return viewZoom; });
+    const auto dragAt = [&](float zoom) {
+        viewZoom = zoom;
+        const int16_t before = Loaded(e[0]).horzOff;
+        ApplyLyricDrag(40, 0);
+        return Loaded(e[0]).horzOff - before;
+    };
+    const int32_t at200 = dragAt(200.0f);
+    const int32_t at50 = dragAt(50.0f);
+    SetGridViewPercentSource(nullptr);
+    SetCurrentTrackerList(nullptr);
+    ASSERT_GT(at200, 0);
+    EXPECT_NEAR(at50, 4 * at200, 2) << "as far as the mouse went on the page";
 }
 
 TEST_F(LyricToolTest, WithExtensionsOffTheArrowsLengthenThemAndDeleteClearsTheFlags)

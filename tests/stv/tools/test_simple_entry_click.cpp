@@ -17,6 +17,8 @@
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/tablature_alter.h"
 #include "velmar/util/tool_key_messages.h"
+#include "velmar/view/grid_and_guides.h"
+#include "velmar/reports/current_tracker.h"
 
 namespace {
 
@@ -493,6 +495,44 @@ TEST_F(ClickPlacement, TheCapacityCheckUsesThePickupInTheFirstMeasure)
 }  // namespace
 
 namespace {
+
+// The view zoomed: a click lands in the staff measure, at the time and on
+// the pitch drawn under it at the view's zoom, as it does at 100 %. At 200 %
+// the point drawn over measure 2 is over measure 3 at 100 %; at 50 % the
+// point over measure 3 is over measure 2.
+TEST_F(ClickPlacement, AtTheViewsZoomAClickEntersTheNoteWhereItIsDrawn)
+{
+    static float viewZoom = 100.0f;
+    SetGridViewPercentSource([] { return viewZoom; });
+    Choose(33105);
+    struct AtZoom {
+        float zoom;
+        int16_t measure;
+        int32_t step;
+    };
+    for (const AtZoom at : {AtZoom{200.0f, 2, 3}, AtZoom{50.0f, 3, 6}}) {
+        SCOPED_TRACE(std::to_string(int(at.zoom)) + " %");
+        viewZoom = at.zoom;
+        GlobalGState.SetViewScale(at.zoom);
+        SetSimpleEntryZoomForTest(int16_t(at.zoom));
+        const IMTRACKER cell = MakeTracker(at.measure);
+        const POINT device =
+            TrackerLayoutToDevice(cell, POINT{cell.left + cell.XOfPosition(0) + 8, cell.topLineY - at.step * 12});
+        TM_MOUSECLICK_DATA click;
+        click.window = view;
+        click.x = device.x;
+        click.y = device.y;
+        ASSERT_TRUE(Click(click));
+        const std::vector<Seen> seen = Entries(at.measure);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].start, 0);
+        EXPECT_TRUE(seen[0].note);
+        EXPECT_EQ(seen[0].displacement, DisplacementAtStep(at.measure, at.step));
+    }
+    EXPECT_TRUE(Entries(1).empty());
+    SetGridViewPercentSource(nullptr);
+    GlobalGState.SetViewScale(100.0f);
+}
 
 class SimpleContextMenus : public ClickPlacement {
 protected:

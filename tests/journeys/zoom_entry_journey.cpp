@@ -1,0 +1,653 @@
+// The entry tools at other sizes than 100 %: the user zooms the sample
+// score to 200 % (Ctrl+2) or 50 % (Ctrl+5), points at a place of a staff
+// with a tool and clicks or drags there. What the tool adds goes into the
+// measure pointed at, at the pitch or beat pointed at, as it does at 100 %:
+// the saved score read back through the engine holds it there.
+#include <cstdlib>
+
+#include "journeys/journey.h"
+#include "velmar/entry/smart_shape.h"
+#include "velmar/records/meas_expr_assign.h"
+#include "velmar/text/lyric_assign.h"
+#include "velmar/text/lyric_text.h"
+
+namespace zoom_entry_journey {
+
+using journey::Rect;
+using journey::Report;
+using journey::ReportLine;
+using journey::SavedEntry;
+namespace fs = std::filesystem;
+
+constexpr int kSimpleEntryTool = 33006;
+constexpr int kSelectionTool = 33000;
+constexpr int kLyricTool = 33015;
+constexpr int kExpressionTool = 33012;
+constexpr int kMeasureTool = 33005;
+constexpr uint16_t kVerse = 1108;
+// The expression selection dialog: its grid, the line above it naming the
+// chosen expression, and the forte (the first cell of the grid's second
+// row in a fresh settings folder).
+constexpr char kGridId[] = "20";
+constexpr char kCategoryLineId[] = "26";
+constexpr char kForteLine[] = "Dynamics: forte";
+constexpr int kForteId = 5;
+constexpr int kQuarterNote = 33105;
+constexpr int kQuarter = 1024;  // VDU
+constexpr unsigned kCheckedState = 0x01;
+// The sample is in D major, so its staff steps count from D above middle
+// C: the treble staff's bottom line (E) is step 1, its middle line (B) step
+// 5 and its top line (F sharp, sharp by the key) step 9.
+constexpr int kBottomLineStep = 1;
+constexpr int kMiddleLineStep = 5;
+constexpr int kTopLineStep = 9;
+// Measure 4 of the top staff: a half note, then a quarter rest on beat 3.
+constexpr int kRestMeasure = 4;
+constexpr int kRestElapsed = 2048;
+
+bool IsSimpleEntry(int tool)
+{
+    return tool == kSimpleEntryTool || (tool >= 33100 && tool <= 33128);
+}
+
+int Step(uint16_t pitchWord)
+{
+    return int(int16_t(pitchWord)) >> 4;
+}
+
+// The drawn entry of the top staff's measure that starts at `elapsed`.
+const ReportLine* EntryAt(const Report& r, int measure, int elapsed)
+{
+    for (const ReportLine* e : r.Entries(1, measure))
+        if (e->Int("elapsed", -1) == elapsed)
+            return e;
+    return nullptr;
+}
+
+// Measure 2 of the top staff holds a dotted quarter, an eighth on 1536 and
+// a quarter on 2048.
+constexpr int kNotesMeasure = 2;
+constexpr int kEighthElapsed = 1536;
+
+// The verse 1 syllable each entry of a staff measure carries (0 none), and
+// the verse's syllables in order.
+struct SavedVerse {
+    std::vector<int> syllableOnEntry;
+    std::vector<std::string> syllables;
+};
+
+SavedVerse VerseOf(const fs::path& file, int measure)
+{
+    journey::SavedScore saved(file);
+    EXPECT_TRUE(saved.Opened()) << saved.Status();
+    const std::vector<SavedEntry> entries = saved.Layer(1, measure);
+    saved.MakeCurrent();
+    SavedVerse verse;
+    for (const SavedEntry& entry : entries) {
+        int syllable = 0;
+        for (int16_t n = 0; n < CountLyricAssigns(kVerse, entry.entryNumber); ++n) {
+            LyricAssign assign;
+            if (LoadLyricAssign(&assign, kVerse, entry.entryNumber, n, nullptr) && assign.TextNumber() == 1)
+                syllable = assign.syll;
+        }
+        verse.syllableOnEntry.push_back(syllable);
+    }
+    for (int16_t s = 1; s <= 16; ++s) {
+        LockedLyricText text;
+        if (!LockRawText(&text, kVerse, 1, s))
+            break;
+        verse.syllables.push_back(text.Syllable());
+    }
+    return verse;
+}
+
+// A measure's expression as saved: its id, staff, place (VDU) and its
+// offsets from that place (VVPU).
+struct SavedExpression {
+    int id = 0;
+    int staff = 0;
+    int position = 0;
+    int across = 0;
+    int up = 0;
+};
+
+std::vector<SavedExpression> ExpressionsOf(const fs::path& file, int measure)
+{
+    journey::SavedScore saved(file);
+    EXPECT_TRUE(saved.Opened()) << saved.Status();
+    saved.MakeCurrent();
+    std::vector<SavedExpression> found;
+    for (int16_t i = 0;; ++i) {
+        MEASEXPRASSIGN assign;
+        if (!assign.Load(int16_t(measure), i))
+            break;
+        found.push_back({assign.dynumber, assign.staffAssign, assign.GetMeasurePos(), assign.horzVvpuOff,
+                         assign.vertOff});
+    }
+    return found;
+}
+
+// The score's smart shapes as saved: their kinds and ends.
+struct SavedShape {
+    int16_t type = -1;
+    SsEndPt left;
+    SsEndPt right;
+    SsEndPtAdj leftAdjust;
+    SsEndPtAdj rightAdjust;
+};
+
+std::vector<SavedShape> ShapesOf(const fs::path& file)
+{
+    journey::SavedScore saved(file);
+    EXPECT_TRUE(saved.Opened()) << saved.Status();
+    saved.MakeCurrent();
+    std::vector<SavedShape> shapes;
+    for (uint16_t id = 1; id < 200; ++id) {
+        SMARTSHAPE shape;
+        if (SmartShapeExists(id) && shape.Load(id))
+            shapes.push_back(SavedShape{shape.GetShapeType(), shape.GetLeftEnd(), shape.GetRightEnd(),
+                                        shape.startTermSeg.endPtAdj, shape.endTermSeg.endPtAdj});
+    }
+    return shapes;
+}
+
+// The places of the handles the view shows, in one text.
+std::string HandlePlaces(const Report& report)
+{
+    std::string places;
+    for (const ReportLine* handle : report.All("handle"))
+        places += handle->Get("rect") + ";";
+    return places;
+}
+
+class ZoomEntryJourney : public journey::JourneyOnBothDesktops {
+protected:
+    // The sample score open, Simple Entry chosen from the Tools menu with a
+    // quarter note on its palette, and the view zoomed with `zoomKey` until
+    // the view reports `zoom` and draws the top staff's measure 4 at that
+    // size; that report.
+    Report SimpleEntryAt(const fs::path& score, const std::string& zoomKey, int zoom)
+    {
+        if (!StartProgram({score.string()}))
+            return Report();
+        const Report at100 = WaitFor("the view, the window placed", [this](const Report& r) {
+            return r.First("view") && r.First("cell") && MainWindowPlaced(r);
+        });
+        Rect cell100;
+        if (at100.Empty() || !at100.CellPlace(1, kRestMeasure, &cell100))
+            return Report();
+        Menu({"Tools", "Simple Entry"});
+        if (WaitFor("simple entry and its palette", [](const Report& r) {
+                return IsSimpleEntry(r.CurrentTool()) && r.Button(kQuarterNote) != nullptr;
+            }).Empty())
+            return Report();
+        ClickButton(kQuarterNote);
+        if (WaitFor("the quarter note checked", [](const Report& r) {
+                const ReportLine* button = r.Button(kQuarterNote);
+                return button && (unsigned(button->Int("state")) & kCheckedState) != 0;
+            }).Empty())
+            return Report();
+        Key(zoomKey);
+        return WaitFor("the view at " + std::to_string(zoom) + " %", [&](const Report& r) {
+            const ReportLine* v = r.First("view");
+            Rect cell;
+            return v && v->Int("zoom") == zoom && r.CellPlace(1, kRestMeasure, &cell) &&
+                   std::abs(cell.Width() * 100 - cell100.Width() * zoom) <= 2 * zoom &&
+                   EntryAt(r, kRestMeasure, kRestElapsed) != nullptr;
+        });
+    }
+
+    // The sample score open with the tool of `item` in the Tools menu
+    // chosen, then the view zoomed with `zoomKey` until it reports `zoom`
+    // and draws the top staff's measure 2 at that size; that report.
+    Report ToolAt(const fs::path& score, const std::string& item, int tool, const std::string& zoomKey, int zoom)
+    {
+        if (!StartProgram({score.string()}))
+            return Report();
+        const Report at100 = WaitFor("the view, the window placed", [this](const Report& r) {
+            return r.First("view") && r.First("cell") && MainWindowPlaced(r);
+        });
+        Rect cell100;
+        if (at100.Empty() || !at100.CellPlace(1, kNotesMeasure, &cell100))
+            return Report();
+        ChooseTool(item, tool);
+        Key(zoomKey);
+        return WaitFor("the view at " + std::to_string(zoom) + " %", [&](const Report& r) {
+            const ReportLine* v = r.First("view");
+            Rect cell;
+            return v && v->Int("zoom") == zoom && r.CellPlace(1, kNotesMeasure, &cell) &&
+                   std::abs(cell.Width() * 100 - cell100.Width() * zoom) <= 2 * zoom &&
+                   EntryAt(r, kNotesMeasure, kEighthElapsed) != nullptr;
+        });
+    }
+
+    // A click at a place of the main window opens the expression selection
+    // dialog; the forte chosen in its grid, OK.
+    void PlaceForteAt(const Report& from, int x, int y)
+    {
+        ClickAt(from.MainWindow()->Get("hwnd"), x, y);
+        const ReportLine dialog = WaitForDialog("Expression Selection");
+        ASSERT_FALSE(dialog.kind.empty()) << "the click opens the expression selection dialog";
+        const std::string hwnd = dialog.Get("hwnd");
+        const Report shown = WaitFor("the dialog's grid", [&](const Report& r) {
+            return r.First("child", {{"top", hwnd}, {"id", kGridId}}) != nullptr;
+        });
+        const ReportLine* grid = shown.First("child", {{"top", hwnd}, {"id", kGridId}});
+        ASSERT_NE(grid, nullptr);
+        const Rect place = grid->Place();
+        ClickAt(hwnd, place.left + place.Width() / 8, place.top + place.Height() * 3 / 8);
+        ASSERT_FALSE(WaitFor("the forte chosen", [&](const Report& r) {
+                         const ReportLine* said = r.First("child", {{"top", hwnd}, {"id", kCategoryLineId}});
+                         return said && said->Get("text") == kForteLine;
+                     }).Empty());
+        ASSERT_TRUE(PressButton(hwnd, "OK"));
+        WaitForNoDialog();
+    }
+
+    // The shape of the Tools menu's smart shape lines item chosen and the
+    // view zoomed to 200 %; that report.
+    Report ShapeToolAtTwiceTheSize(const fs::path& score, const std::string& item)
+    {
+        if (!StartProgram({score.string()}))
+            return Report();
+        const Report at100 = WaitFor("the view, the window placed", [this](const Report& r) {
+            return r.First("view") && r.First("cell") && MainWindowPlaced(r);
+        });
+        const ReportLine* menuItem = at100.Empty() ? nullptr : at100.MenuItem({"Tools", "Smart Shape Lines", item});
+        Rect cell100;
+        if (!menuItem || !at100.CellPlace(1, 1, &cell100))
+            return Report();
+        const int tool = menuItem->Int("command");
+        Menu({"Tools", "Smart Shape Lines", item});
+        if (WaitFor("the " + item + " tool", [tool](const Report& r) { return r.CurrentTool() == tool; }).Empty())
+            return Report();
+        Key("ctrl+2");
+        return WaitFor("the view at 200 %", [&](const Report& r) {
+            const ReportLine* v = r.First("view");
+            Rect cell;
+            return v && v->Int("zoom") == 200 && r.CellPlace(1, 1, &cell) &&
+                   std::abs(cell.Width() - 2 * cell100.Width()) <= 4 && r.Entries(1, 2).size() == 3;
+        });
+    }
+
+    // A double click on the first note of measure 1 dragged to the last note
+    // of measure 2, `halfSpaces` half spaces down from the top line, in the
+    // view as `from` reports it; waits for the new shape's undo step (and,
+    // with `handles`, for its handles to show).
+    void DrawFromMeasureOneToTwo(const Report& from, int halfSpaces, bool handles)
+    {
+        Rect first;
+        Rect second;
+        ASSERT_TRUE(from.CellPlace(1, 1, &first));
+        ASSERT_TRUE(from.CellPlace(1, 2, &second));
+        const Rect start = from.Entries(1, 1).front()->Place();
+        const Rect end = from.Entries(1, 2).back()->Place();
+        const std::string handlesBefore = HandlePlaces(from);
+        const std::string stepBefore = journey::EditStepText(from, "undo");
+        DragAt(from.MainWindow()->Get("hwnd"), start.CentreX(), first.top + (halfSpaces * first.Height() + 4) / 8,
+               end.CentreX(), second.top + (halfSpaces * second.Height() + 4) / 8, true);
+        ASSERT_FALSE(WaitFor("the new shape", [&](const Report& r) {
+                         const ReportLine* undo = r.First("undo");
+                         const std::string shown = HandlePlaces(r);
+                         return undo && undo->Get("text").find("Smart Shape") != std::string::npos &&
+                                undo->Get("available") == "1" &&
+                                (!handles || (!shown.empty() && shown != handlesBefore));
+                     }).Empty());
+    }
+
+    // The place on the view of the quarter rest's beat in measure 4, at
+    // `halfSpaces` half staff spaces down from the top line.
+    static bool RestBeatPlace(const Report& r, int halfSpaces, int* x, int* y)
+    {
+        Rect cell;
+        const ReportLine* rest = EntryAt(r, kRestMeasure, kRestElapsed);
+        if (!rest || !r.CellPlace(1, kRestMeasure, &cell))
+            return false;
+        *x = rest->Place().CentreX();
+        *y = cell.top + (halfSpaces * cell.Height() + 4) / 8;
+        return true;
+    }
+
+    // Waits until the entry on the rest's beat is drawn as a note.
+    Report WaitForNoteOnTheRestsBeat()
+    {
+        return WaitFor("a note on beat 3 of measure 4", [](const Report& r) {
+            const ReportLine* e = EntryAt(r, kRestMeasure, kRestElapsed);
+            return e && e->Int("rest", 1) == 0;
+        });
+    }
+
+    // The saved measure 4 of the top staff: the half note kept, a quarter
+    // note at `step` where the rest was; the measures beside it as they were.
+    static void ExpectQuarterOnTheRestsBeat(const fs::path& score, int step)
+    {
+        journey::SavedScore saved(score);
+        ASSERT_TRUE(saved.Opened()) << saved.Status();
+        const std::vector<SavedEntry> entries = saved.Layer(1, kRestMeasure);
+        ASSERT_EQ(entries.size(), 2u) << "the note took the rest's place in measure " << kRestMeasure;
+        EXPECT_FALSE(entries[0].rest);
+        EXPECT_EQ(entries[0].duration, 2 * kQuarter);
+        EXPECT_FALSE(entries[1].rest);
+        EXPECT_EQ(entries[1].duration, kQuarter);
+        ASSERT_EQ(entries[1].pitches.size(), 1u);
+        EXPECT_EQ(Step(entries[1].pitches[0]), step) << "at the line pointed at";
+        EXPECT_EQ(entries[1].pitches[0] & 0x0F, 0) << "as the key has it";
+        EXPECT_EQ(saved.Layer(1, kRestMeasure - 1).size(), 3u);
+        EXPECT_EQ(saved.Layer(1, kRestMeasure + 1).size(), 4u);
+    }
+};
+
+// At 200 % a click on the top line at the quarter rest of measure 4 puts a
+// quarter note on that line there: at 200 % a click used to reach no staff.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeANoteClickedOnTheTopLineGoesThere)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = SimpleEntryAt(score, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    Screenshot("at-200");
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(RestBeatPlace(zoomed, 0, &x, &y));
+    ClickAt(zoomed.MainWindow()->Get("hwnd"), x, y);
+    const Report clicked = WaitForNoteOnTheRestsBeat();
+    ASSERT_FALSE(clicked.Empty());
+    Screenshot("clicked-at-200");
+    const Rect note = EntryAt(clicked, kRestMeasure, kRestElapsed)->Place();
+    EXPECT_LE(note.top, y) << "the note is drawn at the line clicked";
+    EXPECT_GE(note.bottom, y);
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    ExpectQuarterOnTheRestsBeat(score, kTopLineStep);
+}
+
+// At 50 % a click on the bottom line there puts the note on the bottom line.
+TEST_P(ZoomEntryJourney, AtHalfTheSizeANoteClickedOnTheBottomLineGoesThere)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = SimpleEntryAt(score, "ctrl+5", 50);
+    ASSERT_FALSE(zoomed.Empty());
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(RestBeatPlace(zoomed, 8, &x, &y));
+    ClickAt(zoomed.MainWindow()->Get("hwnd"), x, y);
+    ASSERT_FALSE(WaitForNoteOnTheRestsBeat().Empty());
+    Screenshot("clicked-at-50");
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    ExpectQuarterOnTheRestsBeat(score, kBottomLineStep);
+}
+
+// At 200 % the note clicked on the middle line and dragged up by a staff
+// space (two lines' worth of steps at twice the size) goes up two steps:
+// the drag counts the mouse's way in the page's units at the view's size.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeANoteDraggedUpASpaceGoesUpTwoSteps)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = SimpleEntryAt(score, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    int x = 0;
+    int from = 0;
+    int to = 0;
+    ASSERT_TRUE(RestBeatPlace(zoomed, 4, &x, &from));
+    ASSERT_TRUE(RestBeatPlace(zoomed, 2, &x, &to));
+    DragAt(zoomed.MainWindow()->Get("hwnd"), x, from, x, to);
+    const Report dragged = WaitFor("the dragged note a space up", [&](const Report& r) {
+        const ReportLine* e = EntryAt(r, kRestMeasure, kRestElapsed);
+        return e && e->Int("rest", 1) == 0 && e->Place().top <= to && e->Place().bottom >= to;
+    });
+    ASSERT_FALSE(dragged.Empty());
+    Screenshot("dragged-at-200");
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    ExpectQuarterOnTheRestsBeat(score, kMiddleLineStep + 2);
+}
+
+// At 200 % Type Into Score and a click on the eighth of measure 2 open the
+// lyric field under that note, in the view; "la" typed there is saved as
+// verse 1's first syllable on that note.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeASyllableTypedAtTheClickedNoteGoesOnIt)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report at100 = ToolAt(score, "Lyrics", kLyricTool, "ctrl+1", 100);
+    ASSERT_FALSE(at100.Empty());
+    const Rect note100 = EntryAt(at100, kNotesMeasure, kEighthElapsed)->Place();
+    Menu({"Lyrics", "Type Into Score"});
+    Key("ctrl+2");
+    const Report zoomed = WaitFor("the view at 200 %", [&](const Report& r) {
+        const ReportLine* v = r.First("view");
+        const ReportLine* eighth = EntryAt(r, kNotesMeasure, kEighthElapsed);
+        return v && v->Int("zoom") == 200 && eighth && eighth->Place().Width() >= 2 * note100.Width() - 2;
+    });
+    ASSERT_FALSE(zoomed.Empty());
+    const Rect note = EntryAt(zoomed, kNotesMeasure, kEighthElapsed)->Place();
+    Rect cell;
+    ASSERT_TRUE(zoomed.CellPlace(1, kNotesMeasure, &cell));
+    ClickAt(zoomed.MainWindow()->Get("hwnd"), note.CentreX(), note.bottom - 3);
+    const Report open = WaitFor("the lyric field's caret", [](const Report& r) { return r.First("caret") != nullptr; });
+    ASSERT_FALSE(open.Empty());
+    Screenshot("field-at-200");
+    const Rect caret = open.First("caret")->Place();
+    const Rect view = open.First("view")->Place();
+    EXPECT_TRUE(caret.left >= view.left && caret.left < view.right && caret.top >= view.top && caret.top < view.bottom)
+        << "the field in the view: caret at " << caret.left << "," << caret.top;
+    EXPECT_LE(std::abs(caret.left - note.CentreX()), 2 * note.Width()) << "under the note, across";
+    EXPECT_GT(caret.top, cell.bottom) << "under the staff";
+    EXPECT_LT(caret.top, cell.bottom + 4 * cell.Height()) << "right under it";
+    TypeAtCaret("la");
+    Screenshot("typed-at-200");
+    // The syllable's handle, in Adjust Syllables, stands under the note too.
+    Menu({"Lyrics", "Adjust Syllables"});
+    const Report adjusting = WaitFor("the syllable's handle", [](const Report& r) {
+        return r.First("handle", {{"kind", std::to_string(kVerse)}}) != nullptr;
+    });
+    ASSERT_FALSE(adjusting.Empty());
+    Screenshot("handle-at-200");
+    const Rect handle = adjusting.First("handle", {{"kind", std::to_string(kVerse)}})->Place();
+    EXPECT_LE(std::abs(handle.CentreX() - note.CentreX()), 2 * note.Width()) << "under the note, across";
+    EXPECT_GT(handle.top, cell.bottom) << "under the staff";
+    EXPECT_LT(handle.top, cell.bottom + 4 * cell.Height()) << "right under it";
+    Menu({"Tools", "Selection"});
+    ASSERT_FALSE(WaitFor("the selection tool", [](const Report& r) { return r.CurrentTool() == kSelectionTool; }).Empty());
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    const SavedVerse verse = VerseOf(score, kNotesMeasure);
+    EXPECT_EQ(verse.syllables, std::vector<std::string>{"la"});
+    EXPECT_EQ(verse.syllableOnEntry, (std::vector<int>{0, 1, 0})) << "on the eighth";
+}
+
+// At 200 % a click under the eighth of measure 2 places the forte chosen
+// there on that note's beat of measure 2; undone, and placed again at 100 %
+// by a click at the same place of the staff, it is saved at the same place
+// and at the same height.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeAForteClickedUnderANoteIsPlacedOnItsBeat)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = ToolAt(score, "Expression", kExpressionTool, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    Rect cell;
+    ASSERT_TRUE(zoomed.CellPlace(1, kNotesMeasure, &cell));
+    const Rect note = EntryAt(zoomed, kNotesMeasure, kEighthElapsed)->Place();
+    PlaceForteAt(zoomed, note.CentreX(), cell.bottom + cell.Height() / 3);
+    Screenshot("forte-at-200");
+    ASSERT_TRUE(Save(score));
+    const std::vector<SavedExpression> at200 = ExpressionsOf(score, kNotesMeasure);
+    ASSERT_EQ(at200.size(), 1u) << "the forte in measure " << kNotesMeasure;
+    EXPECT_EQ(at200[0].id, kForteId);
+    EXPECT_EQ(at200[0].staff, 1) << "on the top staff";
+    EXPECT_EQ(at200[0].position, kEighthElapsed) << "on the eighth's beat";
+    EXPECT_TRUE(ExpressionsOf(score, kNotesMeasure - 1).empty());
+    EXPECT_TRUE(ExpressionsOf(score, kNotesMeasure + 1).empty());
+
+    Key("ctrl+z");
+    ASSERT_FALSE(WaitFor("the forte undone", [](const Report& r) {
+                     const ReportLine* redo = r.First("redo");
+                     return redo && redo->Get("available") == "1";
+                 }).Empty());
+    Key("ctrl+1");
+    const Report at100 = WaitFor("the view at 100 %", [&](const Report& r) {
+        const ReportLine* v = r.First("view");
+        const ReportLine* eighth = EntryAt(r, kNotesMeasure, kEighthElapsed);
+        return v && v->Int("zoom") == 100 && eighth && eighth->Place().Width() * 2 <= note.Width() + 2;
+    });
+    ASSERT_FALSE(at100.Empty());
+    Rect cell100;
+    ASSERT_TRUE(at100.CellPlace(1, kNotesMeasure, &cell100));
+    const Rect note100 = EntryAt(at100, kNotesMeasure, kEighthElapsed)->Place();
+    PlaceForteAt(at100, note100.CentreX(), cell100.bottom + cell100.Height() / 3);
+    Screenshot("forte-at-100");
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    const std::vector<SavedExpression> again = ExpressionsOf(score, kNotesMeasure);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].position, at200[0].position);
+    // A pixel is 3 page units at 100 % and 1.5 at 200 %.
+    EXPECT_NEAR(again[0].across, at200[0].across, 4) << "as far from the beat";
+    EXPECT_NEAR(again[0].up, at200[0].up, 4) << "at the same height";
+}
+
+// At 50 % the same click places it there too.
+TEST_P(ZoomEntryJourney, AtHalfTheSizeAForteClickedUnderANoteIsPlacedOnItsBeat)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = ToolAt(score, "Expression", kExpressionTool, "ctrl+5", 50);
+    ASSERT_FALSE(zoomed.Empty());
+    Rect cell;
+    ASSERT_TRUE(zoomed.CellPlace(1, kNotesMeasure, &cell));
+    const Rect note = EntryAt(zoomed, kNotesMeasure, kEighthElapsed)->Place();
+    PlaceForteAt(zoomed, note.CentreX(), cell.bottom + cell.Height() / 2);
+    Screenshot("forte-at-50");
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    const std::vector<SavedExpression> placed = ExpressionsOf(score, kNotesMeasure);
+    ASSERT_EQ(placed.size(), 1u) << "the forte in measure " << kNotesMeasure;
+    EXPECT_EQ(placed[0].id, kForteId);
+    EXPECT_EQ(placed[0].staff, 1) << "on the top staff";
+    EXPECT_EQ(placed[0].position, kEighthElapsed) << "on the eighth's beat";
+    EXPECT_TRUE(ExpressionsOf(score, kNotesMeasure - 1).empty());
+    EXPECT_TRUE(ExpressionsOf(score, kNotesMeasure + 1).empty());
+}
+
+// At 200 % the measure tool selects the measure clicked: measure 3 clicked
+// near its end and deleted from its context menu leaves the sample's
+// measures 1, 2, 4 ... 8.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheMeasureClickedIsTheOneDeleted)
+{
+    const fs::path score = CopyOfSampleScore();
+    std::vector<std::vector<int>> before;
+    int measures = 0;
+    {
+        journey::SavedScore sample(score);
+        ASSERT_TRUE(sample.Opened());
+        measures = sample.MeasureCount();
+        for (int measure = 1; measure <= measures; ++measure)
+            before.push_back(sample.SoundingKeys(1, measure));
+    }
+    ASSERT_GE(measures, 4);
+    ASSERT_NE(before[2], before[3]) << "measures 3 and 4 sound apart";
+    const Report zoomed = ToolAt(score, "Measure", kMeasureTool, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    const std::string step = journey::EditStepText(zoomed, "undo");
+    ClickCell(1, 3, 0.92, 1);
+    Screenshot("measure-3-clicked-at-200");
+    ClickCell(1, 3, 0.92, 1, 3);
+    ASSERT_FALSE(WaitForContextMenu().Empty());
+    Key("d");  // Delete Measures
+    ASSERT_FALSE(WaitFor("the measure deleted", [&](const Report& r) {
+                     return journey::EditStepText(r, "undo") != step;
+                 }).Empty());
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened());
+    ASSERT_EQ(saved.MeasureCount(), measures - 1) << "one measure deleted";
+    EXPECT_EQ(saved.SoundingKeys(1, 2), before[1]) << "measure 2 kept";
+    EXPECT_EQ(saved.SoundingKeys(1, 3), before[3]) << "measure 3 is the sample's 4th: its 3rd went";
+}
+
+// At 200 % a slur drawn from the first note of measure 1 to the last note
+// of measure 2 is saved on those two notes.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeASlurDrawnFromNoteToNoteIsSavedOnThem)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = ShapeToolAtTwiceTheSize(score, "Slur");
+    ASSERT_FALSE(zoomed.Empty());
+    DrawFromMeasureOneToTwo(zoomed, 4, true);
+    Screenshot("slur-at-200");
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    const std::vector<SavedShape> shapes = ShapesOf(score);
+    ASSERT_EQ(shapes.size(), 1u);
+    journey::SavedScore saved(score);
+    const std::vector<SavedEntry> first = saved.Layer(1, 1);
+    const std::vector<SavedEntry> second = saved.Layer(1, 2);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(shapes[0].type, kSmartShapeSlurAuto);
+    EXPECT_EQ(shapes[0].left.inst, 1);
+    EXPECT_EQ(shapes[0].left.meas, 1);
+    EXPECT_EQ(shapes[0].left.davOrEntry, first.front().entryNumber) << "from the first note";
+    EXPECT_EQ(shapes[0].right.inst, 1);
+    EXPECT_EQ(shapes[0].right.meas, 2);
+    EXPECT_EQ(shapes[0].right.davOrEntry, second.back().entryNumber) << "to the last note of measure 2";
+}
+
+// At 200 % a crescendo drawn below the staff from the first note of
+// measure 1 to the last note of measure 2 is saved from the first beat of
+// measure 1 to that note's beat; drawn again at 100 % the same way (the
+// first one undone), it has the same ends at the same heights.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeACrescendoDrawnUnderTheNotesIsSavedOnTheirBeats)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = ShapeToolAtTwiceTheSize(score, "Crescendo");
+    ASSERT_FALSE(zoomed.Empty());
+    DrawFromMeasureOneToTwo(zoomed, 12, false);
+    Screenshot("crescendo-at-200");
+    ASSERT_TRUE(Save(score));
+    const std::vector<SavedShape> at200 = ShapesOf(score);
+    ASSERT_EQ(at200.size(), 1u);
+    EXPECT_EQ(at200[0].type, kSmartShapeCrescendo);
+    EXPECT_EQ(at200[0].left.meas, 1);
+    EXPECT_EQ(at200[0].right.meas, 2);
+    // Measure 1 starts with a quarter; measure 2's last note is a quarter
+    // on 2048.
+    EXPECT_GE(at200[0].left.davOrEntry, 0);
+    EXPECT_LT(at200[0].left.davOrEntry, kQuarter);
+    EXPECT_GE(at200[0].right.davOrEntry, 2048);
+    EXPECT_LT(at200[0].right.davOrEntry, 2048 + kQuarter);
+
+    Key("ctrl+z");
+    ASSERT_FALSE(WaitFor("the crescendo undone", [](const Report& r) {
+                     const ReportLine* redo = r.First("redo");
+                     return redo && redo->Get("available") == "1";
+                 }).Empty());
+    Key("ctrl+1");
+    const Report at100 = WaitFor("the view at 100 %", [&](const Report& r) {
+        const ReportLine* v = r.First("view");
+        Rect cell;
+        Rect cell200;
+        return v && v->Int("zoom") == 100 && r.CellPlace(1, 1, &cell) && zoomed.CellPlace(1, 1, &cell200) &&
+               std::abs(2 * cell.Width() - cell200.Width()) <= 4;
+    });
+    ASSERT_FALSE(at100.Empty());
+    DrawFromMeasureOneToTwo(at100, 12, true);
+    Screenshot("crescendo-at-100");
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    const std::vector<SavedShape> again = ShapesOf(score);
+    ASSERT_EQ(again.size(), 1u);
+    // The ends take the measure's place under the mouse, not the nearest
+    // beat: a pixel at 100 % is some 22 VDU of these measures, 3 page units
+    // of height, and half of each at 200 %.
+    EXPECT_EQ(again[0].left.meas, at200[0].left.meas);
+    EXPECT_NEAR(again[0].left.davOrEntry, at200[0].left.davOrEntry, 24);
+    EXPECT_EQ(again[0].right.meas, at200[0].right.meas);
+    EXPECT_NEAR(again[0].right.davOrEntry, at200[0].right.davOrEntry, 24);
+    EXPECT_NEAR(again[0].leftAdjust.yoffset, at200[0].leftAdjust.yoffset, 4) << "the start at the same height";
+    EXPECT_NEAR(again[0].rightAdjust.yoffset, at200[0].rightAdjust.yoffset, 4) << "the end at the same height";
+    EXPECT_NEAR(again[0].leftAdjust.xoffset, at200[0].leftAdjust.xoffset, 4);
+    EXPECT_NEAR(again[0].rightAdjust.xoffset, at200[0].rightAdjust.xoffset, 4);
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(ZoomEntryJourney);
+
+}  // namespace zoom_entry_journey
