@@ -609,7 +609,14 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
         rebarOptions.wholeRestRule = true;
         rebarOptions.keepBeatItems = 0;
         rebarOptions.reduceOption3 = true;
-        if (!RebarRegion(rebar, rebarOptions)) {
+        // The measures the rebar adds for the music pushed on are laid out
+        // once it is done, not once each: nothing it writes reads the layout.
+        bool rebarred = false;
+        {
+            const InsertLayoutDeferral oneLayout;
+            rebarred = RebarRegion(rebar, rebarOptions);
+        }
+        if (!rebarred) {
             *cancelled = true;
             return 0;
         }
