@@ -678,6 +678,9 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
     const bool destinationTablature = IsTablatureStaffAt(*destination);
     DeleteAllDetailRecordsOfTag(kPasteNoteWordsTag);
     PasteState state;
+    // The clip is walked once for each staff and layer and again for the
+    // measure items: its plain packets are parsed the first time only.
+    const ParsedPacketKeeper parsedOnce(file);
 
     file.cursor.Clear();
     int32_t status = ReadNextLibPacket(file.cursor);

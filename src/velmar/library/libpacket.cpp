@@ -1,7 +1,9 @@
 #include "velmar/library/libpacket.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
+#include <unordered_map>
 
 #include "velmar/docfile/byte_order.h"
 #include "velmar/db/database_class_mgr.h"
@@ -455,14 +457,81 @@ LIBPACKET* ReadLibPacket(LIBFILE& file, int32_t* error)
     }
 }
 
+namespace {
+
+// The packets kept by the living ParsedPacketKeeper: by the place their
+// type code starts, each with the place its reading ended.
+struct KeptPacket {
+    std::unique_ptr<LIBPACKET> packet;
+    int32_t end = 0;
+};
+LIBFILE* keptFile = nullptr;
+std::unordered_map<int32_t, KeptPacket> keptPackets;
+
+// The kinds whose reading takes their fields from the file and looks at
+// nothing else.
+bool IsFieldsOnlyPacket(uint16_t type)
+{
+    return type == kEntryDataType || type == kGfHoldClipType || type == kLayerClipType || type == kFrameDuraType ||
+           type == kMspecLibType;
+}
+
+}  // namespace
+
+ParsedPacketKeeper::ParsedPacketKeeper(LIBFILE& file)
+{
+    // The oldest streams carry fixed records after each code.
+    if (keptFile || file.version < kFixedRecordStreamVersion)
+        return;
+    keptFile = &file;
+    active = true;
+}
+
+ParsedPacketKeeper::~ParsedPacketKeeper()
+{
+    if (!active)
+        return;
+    keptFile = nullptr;
+    keptPackets.clear();
+}
+
 int32_t ReadNextLibPacket(LibPacketCursor& cursor)
 {
     if (!cursor.file)
         return kLibErrorMalformed;
     cursor.Clear();
+    LIBFILE& file = *cursor.file;
+    int32_t start = -1;
+    if (&file == keptFile) {
+        const int32_t status = file.status;
+        if (file.GetPosition(&start) != 0) {
+            file.status = status;
+            start = -1;
+        }
+        if (const auto kept = keptPackets.find(start); kept != keptPackets.end()) {
+            // A copy that cannot be made, or a place that cannot be reached
+            // again, leaves the reading to the file.
+            if (LIBPACKET* copy = kept->second.packet->Clone()) {
+                if (file.Seek(kept->second.end) == 0) {
+                    cursor.packet = copy;
+                    return 0;
+                }
+                delete copy;
+                file.status = status;
+                file.Seek(start);
+                file.status = status;
+            }
+        }
+    }
     int32_t error = 0;
-    cursor.packet = ReadLibPacket(*cursor.file, &error);
+    cursor.packet = ReadLibPacket(file, &error);
     if (!cursor.packet)
         return error;
-    return cursor.packet->Read(*cursor.file);
+    const int32_t read = cursor.packet->Read(file);
+    int32_t end = 0;
+    if (start >= 0 && read == 0 && IsFieldsOnlyPacket(cursor.packet->packetType) && file.GetPosition(&end) == 0) {
+        if (LIBPACKET* copy = cursor.packet->Clone())
+            keptPackets.emplace(start, KeptPacket{std::unique_ptr<LIBPACKET>(copy), end});
+    }
+    return read;
 }

@@ -148,6 +148,95 @@ TEST(PacketFactory, ACopyOfTheCursorHoldsACloneAndNoFile)
     std::remove(path.c_str());
 }
 
+// Each reading of a stream: the bytes each packet writes (its type code
+// first), the status and the place after it, until an error.
+struct Reading {
+    std::vector<std::vector<uint8_t>> packets;
+    std::vector<int32_t> places;
+    int32_t status = 0;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading ReadFrom(LIBFILE& file, int32_t start)
+{
+    Reading reading;
+    EXPECT_EQ(file.Seek(start), 0);
+    for (;;) {
+        reading.status = ReadNextLibPacket(file.cursor);
+        int32_t place = -1;
+        file.GetPosition(&place);
+        reading.places.push_back(place);
+        if (reading.status != 0 || !file.cursor.packet || file.cursor.packet->packetType == 0)
+            break;
+        reading.packets.push_back(PacketBytes(*file.cursor.packet));
+    }
+    return reading;
+}
+
+TEST(PacketFactory, PacketsReadAgainWhileTheirFirstReadingIsKeptAreReadAsAtFirst)
+{
+    GFHOLDCLIP holder;
+    holder.staff = 2;
+    holder.measure = 5;
+    holder.flags = 3;
+    ENTRYDATA entry;
+    entry.entry = 41;
+    entry.notated = 1024;
+    entry.actualLow = 1024;
+    entry.noteCount = 2;
+    entry.notes[0].pitch = 7;
+    entry.notes[1].pitch = -3;
+    FRAMEDURA duration;
+    duration.measure = 5;
+    duration.duration = 3072;
+    MSPECLIB spec;
+    spec.measure = 6;
+    spec.record.beats = 3;
+    LAYERCLIP layer;
+    layer.layer = 1;
+    // A packet of a kind that is read as ever, and an entry cut short.
+    std::vector<uint8_t> bytes;
+    for (const LIBPACKET* packet :
+         std::initializer_list<const LIBPACKET*>{&holder, &entry, &duration, &spec, &layer, &entry}) {
+        const std::vector<uint8_t> one = PacketBytes(*packet);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    const std::vector<uint8_t> text = PacketBytes(TEXTBLOCKLIB());
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    const std::vector<uint8_t> cut = PacketBytes(entry);
+    std::vector<uint8_t> whole = bytes;
+    whole.push_back(0);
+    whole.push_back(0);
+    bytes.insert(bytes.end(), cut.begin(), cut.begin() + 9);
+
+    for (const std::vector<uint8_t>* stream : {&whole, &bytes}) {
+        const std::string path = WorkFile("kept_packets.bin");
+        WriteWholeFile(path, *stream);
+        LIBFILE file(path.c_str());
+        ASSERT_EQ(file.Open(kFileOpenRead), 0);
+        file.version = kCurrentFileVersion;
+        const Reading plain = ReadFrom(file, 0);
+        ASSERT_EQ(plain.packets.size(), 7u);
+        EXPECT_EQ(plain.status == 0, stream == &whole);
+        const int32_t second = int32_t(PacketBytes(holder).size());
+        {
+            const ParsedPacketKeeper keeper(file);
+            const ParsedPacketKeeper another(file);
+            EXPECT_EQ(ReadFrom(file, 0), plain);
+            EXPECT_EQ(ReadFrom(file, 0), plain);
+            // A walk from inside the stream meets the same packets there.
+            Reading later = plain;
+            later.packets.erase(later.packets.begin());
+            later.places.erase(later.places.begin());
+            EXPECT_EQ(ReadFrom(file, second), later);
+            EXPECT_EQ(ReadFrom(file, second), later);
+        }
+        EXPECT_EQ(ReadFrom(file, 0), plain);
+        file.Close();
+        std::remove(path.c_str());
+    }
+}
+
 TEST(PacketFactory, OlderOptionRecordsCarryTheirFlagsToRecord55)
 {
     auto record = [](uint16_t tag, std::initializer_list<int16_t> words) {
