@@ -3,7 +3,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 
 #include "velmar/docfile/byte_order.h"
 #include "velmar/db/database_class_mgr.h"
@@ -345,7 +347,7 @@ LIBPACKET* CreateLibPacketForType(uint16_t type)
     // make its packet (the note alterations and percussion note codes).
     if (IsDetailTag(type)) {
         const DatabaseClassMgr* manager = GetDatabaseClassMgr(type);
-        if (dynamic_cast<const DetailsMgr*>(manager))
+        if (manager->AsDetailsMgr())
             return manager->CreateLibPacket();
     }
     switch (type) {
@@ -468,12 +470,17 @@ struct KeptPacket {
 LIBFILE* keptFile = nullptr;
 std::unordered_map<int32_t, KeptPacket> keptPackets;
 
-// The kinds whose reading takes their fields from the file and looks at
-// nothing else.
-bool IsFieldsOnlyPacket(uint16_t type)
+// The packets whose reading takes their fields from the file and looks at
+// nothing else but the file's byte order and version: the clip's entries,
+// frame holders, layers, frame durations and measure specs, and the detail
+// records (plain and keyed by entry) that follow the entries.
+bool IsFieldsOnlyPacket(const LIBPACKET& packet)
 {
-    return type == kEntryDataType || type == kGfHoldClipType || type == kLayerClipType || type == kFrameDuraType ||
-           type == kMspecLibType;
+    const uint16_t type = packet.packetType;
+    if (type == kEntryDataType || type == kGfHoldClipType || type == kLayerClipType || type == kFrameDuraType ||
+        type == kMspecLibType)
+        return true;
+    return IsDetailTag(type) && (typeid(packet) == typeid(DTLIB) || dynamic_cast<const KeyedWordsLibPacket*>(&packet));
 }
 
 }  // namespace
@@ -528,10 +535,17 @@ int32_t ReadNextLibPacket(LibPacketCursor& cursor)
     if (!cursor.packet)
         return error;
     const int32_t read = cursor.packet->Read(file);
+    if (start < 0 || read != 0 || !IsFieldsOnlyPacket(*cursor.packet))
+        return read;
+    const int32_t status = file.status;
     int32_t end = 0;
-    if (start >= 0 && read == 0 && IsFieldsOnlyPacket(cursor.packet->packetType) && file.GetPosition(&end) == 0) {
-        if (LIBPACKET* copy = cursor.packet->Clone())
-            keptPackets.emplace(start, KeptPacket{std::unique_ptr<LIBPACKET>(copy), end});
+    if (file.GetPosition(&end) != 0) {
+        file.status = status;
+    } else {
+        // Only a copy of the packet's own class stands in for it.
+        std::unique_ptr<LIBPACKET> copy(cursor.packet->Clone());
+        if (copy && typeid(*copy) == typeid(*cursor.packet))
+            keptPackets.emplace(start, KeptPacket{std::move(copy), end});
     }
     return read;
 }

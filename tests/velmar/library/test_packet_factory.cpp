@@ -11,6 +11,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/library/clip_packets.h"
 #include "velmar/library/definition_packets.h"
+#include "velmar/library/detail_packets.h"
 #include "velmar/library/dtlib.h"
 #include "velmar/library/libfile.h"
 
@@ -194,10 +195,31 @@ TEST(PacketFactory, PacketsReadAgainWhileTheirFirstReadingIsKeptAreReadAsAtFirst
     spec.record.beats = 3;
     LAYERCLIP layer;
     layer.layer = 1;
+    // A detail record of each of the two forms that follow entries.
+    std::unique_ptr<LIBPACKET> plainDetail;
+    std::unique_ptr<LIBPACKET> keyedDetail;
+    for (uint16_t code = 1001; code <= 1110 && (!plainDetail || !keyedDetail); ++code) {
+        std::unique_ptr<LIBPACKET> made(CreateLibPacketForType(code));
+        if (!made)
+            continue;
+        if (auto* plain = dynamic_cast<DTLIB*>(made.get()); plain && !plainDetail) {
+            plain->cmp1 = 41;
+            plain->cmp2 = 2;
+            plain->payload[0] = 9;
+            plainDetail = std::move(made);
+        } else if (auto* keyed = dynamic_cast<KeyedWordsLibPacket*>(made.get()); keyed && !keyedDetail) {
+            keyed->cmp1 = 0;
+            keyed->cmp2 = 41;
+            for (int16_t& word : keyed->words)
+                word = 5;
+            keyedDetail = std::move(made);
+        }
+    }
+    ASSERT_TRUE(plainDetail && keyedDetail);
     // A packet of a kind that is read as ever, and an entry cut short.
     std::vector<uint8_t> bytes;
-    for (const LIBPACKET* packet :
-         std::initializer_list<const LIBPACKET*>{&holder, &entry, &duration, &spec, &layer, &entry}) {
+    for (const LIBPACKET* packet : std::initializer_list<const LIBPACKET*>{
+             &holder, &entry, plainDetail.get(), keyedDetail.get(), &duration, &spec, &layer, &entry}) {
         const std::vector<uint8_t> one = PacketBytes(*packet);
         bytes.insert(bytes.end(), one.begin(), one.end());
     }
@@ -216,7 +238,7 @@ TEST(PacketFactory, PacketsReadAgainWhileTheirFirstReadingIsKeptAreReadAsAtFirst
         ASSERT_EQ(file.Open(kFileOpenRead), 0);
         file.version = kCurrentFileVersion;
         const Reading plain = ReadFrom(file, 0);
-        ASSERT_EQ(plain.packets.size(), 7u);
+        ASSERT_EQ(plain.packets.size(), 9u);
         EXPECT_EQ(plain.status == 0, stream == &whole);
         const int32_t second = int32_t(PacketBytes(holder).size());
         {
