@@ -1,11 +1,12 @@
 #include "velmar/library/libpacket.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "velmar/docfile/byte_order.h"
 #include "velmar/db/database_class_mgr.h"
@@ -461,14 +462,25 @@ LIBPACKET* ReadLibPacket(LIBFILE& file, int32_t* error)
 
 namespace {
 
-// The packets kept by the living ParsedPacketKeeper: by the place their
-// type code starts, each with the place its reading ended.
+// The packets kept by the living ParsedPacketKeeper, in the order of the
+// place their type code starts, each with the place its reading ended. The
+// first walk meets them in that order, so each is added at the end: no
+// block of its own per packet.
 struct KeptPacket {
-    std::unique_ptr<LIBPACKET> packet;
+    int32_t start = 0;
     int32_t end = 0;
+    std::unique_ptr<LIBPACKET> packet;
 };
 LIBFILE* keptFile = nullptr;
-std::unordered_map<int32_t, KeptPacket> keptPackets;
+std::vector<KeptPacket> keptPackets;
+
+std::vector<KeptPacket>::iterator FindKept(int32_t start)
+{
+    if (keptPackets.empty() || keptPackets.back().start < start)
+        return keptPackets.end();
+    return std::lower_bound(keptPackets.begin(), keptPackets.end(), start,
+                            [](const KeptPacket& kept, int32_t at) { return kept.start < at; });
+}
 
 // The packets whose reading takes their fields from the file and looks at
 // nothing else but the file's byte order and version: the clip's entries,
@@ -515,11 +527,11 @@ int32_t ReadNextLibPacket(LibPacketCursor& cursor)
             file.status = status;
             start = -1;
         }
-        if (const auto kept = keptPackets.find(start); kept != keptPackets.end()) {
+        if (const auto kept = FindKept(start); kept != keptPackets.end() && kept->start == start) {
             // A copy that cannot be made, or a place that cannot be reached
             // again, leaves the reading to the file.
-            if (LIBPACKET* copy = kept->second.packet->Clone()) {
-                if (file.Seek(kept->second.end) == 0) {
+            if (LIBPACKET* copy = kept->packet->Clone()) {
+                if (file.Seek(kept->end) == 0) {
                     cursor.packet = copy;
                     return 0;
                 }
@@ -545,7 +557,7 @@ int32_t ReadNextLibPacket(LibPacketCursor& cursor)
         // Only a copy of the packet's own class stands in for it.
         std::unique_ptr<LIBPACKET> copy(cursor.packet->Clone());
         if (copy && typeid(*copy) == typeid(*cursor.packet))
-            keptPackets.emplace(start, KeptPacket{std::move(copy), end});
+            keptPackets.insert(FindKept(start), KeptPacket{start, end, std::move(copy)});
     }
     return read;
 }
