@@ -609,7 +609,14 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
         rebarOptions.wholeRestRule = true;
         rebarOptions.keepBeatItems = 0;
         rebarOptions.reduceOption3 = true;
-        if (!RebarRegion(rebar, rebarOptions)) {
+        // The measures the rebar adds for the music pushed on are laid out
+        // once it is done, not once each: nothing it writes reads the layout.
+        bool rebarred = false;
+        {
+            const InsertLayoutDeferral oneLayout;
+            rebarred = RebarRegion(rebar, rebarOptions);
+        }
+        if (!rebarred) {
             *cancelled = true;
             return 0;
         }
@@ -671,6 +678,9 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
     const bool destinationTablature = IsTablatureStaffAt(*destination);
     DeleteAllDetailRecordsOfTag(kPasteNoteWordsTag);
     PasteState state;
+    // The clip is walked once for each staff and layer and again for the
+    // measure items: its plain packets are parsed the first time only.
+    const ParsedPacketKeeper parsedOnce(file);
 
     file.cursor.Clear();
     int32_t status = ReadNextLibPacket(file.cursor);

@@ -1,7 +1,12 @@
 #include "velmar/library/libpacket.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "velmar/docfile/byte_order.h"
 #include "velmar/db/database_class_mgr.h"
@@ -343,7 +348,7 @@ LIBPACKET* CreateLibPacketForType(uint16_t type)
     // make its packet (the note alterations and percussion note codes).
     if (IsDetailTag(type)) {
         const DatabaseClassMgr* manager = GetDatabaseClassMgr(type);
-        if (dynamic_cast<const DetailsMgr*>(manager))
+        if (manager->AsDetailsMgr())
             return manager->CreateLibPacket();
     }
     switch (type) {
@@ -455,14 +460,104 @@ LIBPACKET* ReadLibPacket(LIBFILE& file, int32_t* error)
     }
 }
 
+namespace {
+
+// The packets kept by the living ParsedPacketKeeper, in the order of the
+// place their type code starts, each with the place its reading ended. The
+// first walk meets them in that order, so each is added at the end: no
+// block of its own per packet.
+struct KeptPacket {
+    int32_t start = 0;
+    int32_t end = 0;
+    std::unique_ptr<LIBPACKET> packet;
+};
+LIBFILE* keptFile = nullptr;
+std::vector<KeptPacket> keptPackets;
+
+std::vector<KeptPacket>::iterator FindKept(int32_t start)
+{
+    if (keptPackets.empty() || keptPackets.back().start < start)
+        return keptPackets.end();
+    return std::lower_bound(keptPackets.begin(), keptPackets.end(), start,
+                            [](const KeptPacket& kept, int32_t at) { return kept.start < at; });
+}
+
+// The packets whose reading takes their fields from the file and looks at
+// nothing else but the file's byte order and version: the clip's entries,
+// frame holders, layers, frame durations and measure specs, and the detail
+// records (plain and keyed by entry) that follow the entries.
+bool IsFieldsOnlyPacket(const LIBPACKET& packet)
+{
+    const uint16_t type = packet.packetType;
+    if (type == kEntryDataType || type == kGfHoldClipType || type == kLayerClipType || type == kFrameDuraType ||
+        type == kMspecLibType)
+        return true;
+    return IsDetailTag(type) && (typeid(packet) == typeid(DTLIB) || dynamic_cast<const KeyedWordsLibPacket*>(&packet));
+}
+
+}  // namespace
+
+ParsedPacketKeeper::ParsedPacketKeeper(LIBFILE& file)
+{
+    // The oldest streams carry fixed records after each code.
+    if (keptFile || file.version < kFixedRecordStreamVersion)
+        return;
+    keptFile = &file;
+    active = true;
+}
+
+ParsedPacketKeeper::~ParsedPacketKeeper()
+{
+    if (!active)
+        return;
+    keptFile = nullptr;
+    keptPackets.clear();
+}
+
 int32_t ReadNextLibPacket(LibPacketCursor& cursor)
 {
     if (!cursor.file)
         return kLibErrorMalformed;
     cursor.Clear();
+    LIBFILE& file = *cursor.file;
+    int32_t start = -1;
+    if (&file == keptFile) {
+        const int32_t status = file.status;
+        if (file.GetPosition(&start) != 0) {
+            file.status = status;
+            start = -1;
+        }
+        if (const auto kept = FindKept(start); kept != keptPackets.end() && kept->start == start) {
+            // A copy that cannot be made, or a place that cannot be reached
+            // again, leaves the reading to the file.
+            if (LIBPACKET* copy = kept->packet->Clone()) {
+                if (file.Seek(kept->end) == 0) {
+                    cursor.packet = copy;
+                    return 0;
+                }
+                delete copy;
+                file.status = status;
+                file.Seek(start);
+                file.status = status;
+            }
+        }
+    }
     int32_t error = 0;
-    cursor.packet = ReadLibPacket(*cursor.file, &error);
+    cursor.packet = ReadLibPacket(file, &error);
     if (!cursor.packet)
         return error;
-    return cursor.packet->Read(*cursor.file);
+    const int32_t read = cursor.packet->Read(file);
+    if (start < 0 || read != 0 || !IsFieldsOnlyPacket(*cursor.packet))
+        return read;
+    const int32_t status = file.status;
+    int32_t end = 0;
+    if (file.GetPosition(&end) != 0) {
+        file.status = status;
+    } else {
+        // Only a copy of the packet's own class stands in for it.
+        std::unique_ptr<LIBPACKET> copy(cursor.packet->Clone());
+        if (copy && typeid(*copy) == typeid(*cursor.packet))
+            keptPackets.insert(FindKept(start), KeptPacket{start, end, std::move(copy)});
+    }
+    return read;
 }

@@ -110,3 +110,21 @@ int32_t ReadNextLibPacket(LibPacketCursor& cursor);
 // The code table alone: a new packet of the code made for reading, or null
 // for a code without a class.
 LIBPACKET* CreateLibPacketForType(uint16_t type);
+
+// While one lives, the packets of `file` that are their fields alone and
+// nothing else (entries, frame holders, layers, frame durations, measure
+// specs) are parsed once: ReadNextLibPacket hands out a copy of the first
+// reading at a place read before, and leaves the file where that reading
+// left it. For a reader that walks one file, unchanged while it reads, many
+// times over (a paste walks its clip once per staff and layer). One at a
+// time; a file read with another open is read as ever.
+class ParsedPacketKeeper {
+public:
+    explicit ParsedPacketKeeper(LIBFILE& file);
+    ~ParsedPacketKeeper();
+    ParsedPacketKeeper(const ParsedPacketKeeper&) = delete;
+    ParsedPacketKeeper& operator=(const ParsedPacketKeeper&) = delete;
+
+private:
+    bool active = false;
+};

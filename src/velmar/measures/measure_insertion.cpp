@@ -1,6 +1,7 @@
 #include "velmar/measures/measure_walks.h"
 #include "velmar/measures/measure_insertion.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "velmar/clip/mass_edit_session.h"
@@ -76,7 +77,61 @@ void MoveClosingBarlineToEnd(int16_t oldLast, int16_t newLast)
     old.Save();
 }
 
+// The parts whose layout update waits, each with the page it starts at, in
+// the order their first update came.
+struct WaitingLayout {
+    int16_t part;
+    int16_t firstPage;
+};
+int32_t layoutDeferrals = 0;
+std::vector<WaitingLayout> waitingLayouts;
+
+// The layout update an insertion asks of the current part (`part`).
+void UpdateLayoutAfterInsert(int16_t part, bool restsChanged, bool runsChanged)
+{
+    auto waiting = std::find_if(waitingLayouts.begin(), waitingLayouts.end(),
+                                [part](const WaitingLayout& w) { return w.part == part; });
+    if (layoutDeferrals > 0 && !restsChanged && !runsChanged) {
+        // No layout runs before the waiting one: the page count is the one
+        // the first update saw, unless something else took pages away.
+        const int16_t page = GetPageCount();
+        if (waiting == waitingLayouts.end())
+            waitingLayouts.push_back({part, page});
+        else if (page < waiting->firstPage)
+            waiting->firstPage = page;
+        return;
+    }
+    if (waiting != waitingLayouts.end()) {
+        const int16_t page = waiting->firstPage;
+        waitingLayouts.erase(waiting);
+        UpdateLayoutFromMeasure(true, page, -1, false, true);
+    }
+    if (runsChanged)
+        ReflowWholeLayout();
+    else
+        UpdateLayoutFromMeasure(true, GetPageCount(), -1, restsChanged, true);
+}
+
 }  // namespace
+
+InsertLayoutDeferral::InsertLayoutDeferral()
+{
+    ++layoutDeferrals;
+}
+
+InsertLayoutDeferral::~InsertLayoutDeferral()
+{
+    if (--layoutDeferrals > 0 || waitingLayouts.empty())
+        return;
+    const std::vector<WaitingLayout> due = std::move(waitingLayouts);
+    waitingLayouts.clear();
+    const int16_t caller = int16_t(CurrentPartID);
+    for (const WaitingLayout& w : due) {
+        SetCurrentPartID(w.part, false);
+        UpdateLayoutFromMeasure(true, w.firstPage, -1, false, true);
+    }
+    SetCurrentPartID(caller, false);
+}
 
 int16_t InsertMeasureRecords(int16_t count, int16_t position)
 {
@@ -351,12 +406,8 @@ bool InsertMeasures(int16_t count, int16_t position, bool updateLayout)
             ShiftStaffStylesForInsert(at, count);
             const bool restsChanged = ShiftMultiMeasRestsForInsert(at, count);
             const bool runsChanged = ShiftFreezeMeasuresForInsert(at, count);
-            if (updateLayout) {
-                if (runsChanged)
-                    ReflowWholeLayout();
-                else
-                    UpdateLayoutFromMeasure(true, GetPageCount(), -1, restsChanged, true);
-            }
+            if (updateLayout)
+                UpdateLayoutAfterInsert(part, restsChanged, runsChanged);
         }
         callerPart.Restore();
         UpdateLyricSmartShapes(true, true, 0, false, false);

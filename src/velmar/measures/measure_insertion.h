@@ -17,6 +17,20 @@ struct EREGION;
 // (nothing is changed then), when the store cannot grow, or when the user
 // broke off (the work done so far stays).
 bool InsertMeasures(int16_t count, int16_t position, bool updateLayout);
+// While one lives, the plain layout update InsertMeasures runs for each part
+// after an insertion waits: each part is laid out once, from the first page
+// its first waiting update would have started at, when the last one ends.
+// An update of another kind (multimeasure rests or frozen systems moved)
+// first runs the part's waiting one, then its own. For a run of insertions
+// (a rebar adding measure after measure) whose records nothing in between
+// reads the layout of.
+class InsertLayoutDeferral {
+public:
+    InsertLayoutDeferral();
+    ~InsertLayoutDeferral();
+    InsertLayoutDeferral(const InsertLayoutDeferral&) = delete;
+    InsertLayoutDeferral& operator=(const InsertLayoutDeferral&) = delete;
+};
 // Adds the measure specs only: at `position` (0 after the last measure),
 // each a copy of measure position - 1 (the last measure for 0, the first
 // when inserting at 1) with composite lists of its own. The staff groups'

@@ -11,6 +11,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/library/clip_packets.h"
 #include "velmar/library/definition_packets.h"
+#include "velmar/library/detail_packets.h"
 #include "velmar/library/dtlib.h"
 #include "velmar/library/libfile.h"
 
@@ -146,6 +147,116 @@ TEST(PacketFactory, ACopyOfTheCursorHoldsACloneAndNoFile)
     EXPECT_EQ(restored->duration, 3072);
     file.Close();
     std::remove(path.c_str());
+}
+
+// Each reading of a stream: the bytes each packet writes (its type code
+// first), the status and the place after it, until an error.
+struct Reading {
+    std::vector<std::vector<uint8_t>> packets;
+    std::vector<int32_t> places;
+    int32_t status = 0;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading ReadFrom(LIBFILE& file, int32_t start)
+{
+    Reading reading;
+    EXPECT_EQ(file.Seek(start), 0);
+    for (;;) {
+        reading.status = ReadNextLibPacket(file.cursor);
+        int32_t place = -1;
+        file.GetPosition(&place);
+        reading.places.push_back(place);
+        if (reading.status != 0 || !file.cursor.packet || file.cursor.packet->packetType == 0)
+            break;
+        reading.packets.push_back(PacketBytes(*file.cursor.packet));
+    }
+    return reading;
+}
+
+TEST(PacketFactory, PacketsReadAgainWhileTheirFirstReadingIsKeptAreReadAsAtFirst)
+{
+    GFHOLDCLIP holder;
+    holder.staff = 2;
+    holder.measure = 5;
+    holder.flags = 3;
+    ENTRYDATA entry;
+    entry.entry = 41;
+    entry.notated = 1024;
+    entry.actualLow = 1024;
+    entry.noteCount = 2;
+    entry.notes[0].pitch = 7;
+    entry.notes[1].pitch = -3;
+    FRAMEDURA duration;
+    duration.measure = 5;
+    duration.duration = 3072;
+    MSPECLIB spec;
+    spec.measure = 6;
+    spec.record.beats = 3;
+    LAYERCLIP layer;
+    layer.layer = 1;
+    // A detail record of each of the two forms that follow entries.
+    std::unique_ptr<LIBPACKET> plainDetail;
+    std::unique_ptr<LIBPACKET> keyedDetail;
+    for (uint16_t code = 1001; code <= 1110 && (!plainDetail || !keyedDetail); ++code) {
+        std::unique_ptr<LIBPACKET> made(CreateLibPacketForType(code));
+        if (!made)
+            continue;
+        if (auto* plain = dynamic_cast<DTLIB*>(made.get()); plain && !plainDetail) {
+            plain->cmp1 = 41;
+            plain->cmp2 = 2;
+            plain->payload[0] = 9;
+            plainDetail = std::move(made);
+        } else if (auto* keyed = dynamic_cast<KeyedWordsLibPacket*>(made.get()); keyed && !keyedDetail) {
+            keyed->cmp1 = 0;
+            keyed->cmp2 = 41;
+            for (int16_t& word : keyed->words)
+                word = 5;
+            keyedDetail = std::move(made);
+        }
+    }
+    ASSERT_TRUE(plainDetail && keyedDetail);
+    // A packet of a kind that is read as ever, and an entry cut short.
+    std::vector<uint8_t> bytes;
+    for (const LIBPACKET* packet : std::initializer_list<const LIBPACKET*>{
+             &holder, &entry, plainDetail.get(), keyedDetail.get(), &duration, &spec, &layer, &entry}) {
+        const std::vector<uint8_t> one = PacketBytes(*packet);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    const std::vector<uint8_t> text = PacketBytes(TEXTBLOCKLIB());
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    const std::vector<uint8_t> cut = PacketBytes(entry);
+    std::vector<uint8_t> whole = bytes;
+    whole.push_back(0);
+    whole.push_back(0);
+    bytes.insert(bytes.end(), cut.begin(), cut.begin() + 9);
+
+    for (const std::vector<uint8_t>* stream : {&whole, &bytes}) {
+        const std::string path = WorkFile("kept_packets.bin");
+        WriteWholeFile(path, *stream);
+        LIBFILE file(path.c_str());
+        ASSERT_EQ(file.Open(kFileOpenRead), 0);
+        file.version = kCurrentFileVersion;
+        const Reading plain = ReadFrom(file, 0);
+        ASSERT_EQ(plain.packets.size(), 9u);
+        EXPECT_EQ(plain.status == 0, stream == &whole);
+        const int32_t second = int32_t(PacketBytes(holder).size());
+        {
+            const ParsedPacketKeeper keeper(file);
+            const ParsedPacketKeeper another(file);
+            EXPECT_EQ(ReadFrom(file, 0), plain);
+            EXPECT_EQ(ReadFrom(file, 0), plain);
+            // A walk from inside the stream meets the same packets there.
+            Reading later = plain;
+            later.packets.erase(later.packets.begin());
+            later.places.erase(later.places.begin());
+            EXPECT_EQ(ReadFrom(file, second), later);
+            EXPECT_EQ(ReadFrom(file, second), later);
+        }
+        EXPECT_EQ(ReadFrom(file, 0), plain);
+        file.Close();
+        std::remove(path.c_str());
+    }
 }
 
 TEST(PacketFactory, OlderOptionRecordsCarryTheirFlagsToRecord55)

@@ -4,6 +4,7 @@
 // 16-bit limit of measure numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/layout/layout_update.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_system_spec.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/parts/part_definition_record.h"
 #include "win32/windows.h"
@@ -222,6 +226,75 @@ TEST_F(InsertMeasuresInParts, EnsuringACountAppendsOnlyTheMissingMeasures)
     EnsureMeasureCount(15);
     EXPECT_EQ(GetMeasureCount(), 15);
     EXPECT_EQ(Beats(15), 4);
+}
+
+// The layout of the score and of a linked part after insertions: each
+// system's measures and each page's first system.
+Pairs LaidOutSystems()
+{
+    Pairs out;
+    for (int16_t page = 1; page <= GetPageCount(); ++page) {
+        PageSpec spec;
+        out.push_back({int16_t(-page), spec.Load(page) ? spec.stavestr : int16_t(-1)});
+    }
+    StaffSystemSpec system;
+    for (int16_t s = 1; system.Load(s); ++s)
+        out.push_back({system.mestart, system.mend});
+    return out;
+}
+
+TEST_F(InsertMeasuresInParts, InsertionsWhoseLayoutWaitsAreLaidOutOnceAsEachWouldHaveBeen)
+{
+    SCPartDefinition definition;
+    definition.partID = 1;
+    ASSERT_TRUE(definition.Save());
+    const auto layOutAll = [] {
+        for (const int16_t part : {0, 1}) {
+            SetCurrentPartID(part, false);
+            UpdateLayout(0, 1, false, -1, false, false, false);
+        }
+        SetCurrentPartID(0, false);
+    };
+    // Enough measures added one after the other, at the end and inside, for
+    // the layout to need pages more.
+    const auto insert = [] {
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(InsertMeasures(1, int16_t(i % 2 ? GetMeasureCount() + 1 : 6), true));
+    };
+    const auto both = [] {
+        std::vector<Pairs> layouts;
+        for (const int16_t part : {0, 1}) {
+            SetCurrentPartID(part, false);
+            layouts.push_back(LaidOutSystems());
+        }
+        SetCurrentPartID(0, false);
+        return layouts;
+    };
+    layOutAll();
+    const std::vector<Pairs> before = both();
+    insert();
+    const std::vector<Pairs> eachLaidOut = both();
+    ASSERT_EQ(GetMeasureCount(), 52);
+    EXPECT_NE(GetSystemOfMeasure(52), 0);
+    EXPECT_GT(eachLaidOut[0].size(), before[0].size());
+    const auto pages = [](const Pairs& layout) {
+        return std::count_if(layout.begin(), layout.end(), [](const auto& p) { return p.first < 0; });
+    };
+    EXPECT_GT(pages(eachLaidOut[0]), pages(before[0]));
+
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(definition.Save());
+    layOutAll();
+    ASSERT_EQ(both(), before);
+    {
+        const InsertLayoutDeferral oneLayout;
+        insert();
+        EXPECT_EQ(GetSystemOfMeasure(52), 0) << "laid out before the last insertion";
+        EXPECT_EQ(CurrentPartID, 0);
+    }
+    EXPECT_EQ(CurrentPartID, 0);
+    EXPECT_EQ(both(), eachLaidOut);
 }
 
 }  // namespace
