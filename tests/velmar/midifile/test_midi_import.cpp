@@ -20,6 +20,9 @@
 #include "midi_bytes.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/transport_file_writer.h"
+#include "velmar/graphics/font_annotation.h"
+#include "velmar/records/font_table.h"
 #include "velmar/docload/document_open.h"
 #include "velmar/options/curve_resolution.h"
 #include "velmar/options/document_options.h"
@@ -697,6 +700,38 @@ TEST_F(MidiImport, AnAskedRegionImportShowsTheMidiDataOptionsFirstAndItsCancelIm
     EXPECT_EQ(quiet.Read(), 1);
     EXPECT_EQ(asked, 0);
     std::remove(clip.c_str());
+}
+
+// A document's records do not depend on what the process drew before: of
+// two identical imports, laid out one after the other, the first gains no
+// font the second does not (drawing its clefs once defined the program's
+// music font in whichever document first missed its annotation).
+TEST_F(MidiImport, TwoIdenticalImportsLaidOutOneAfterTheOtherHoldTheSameRecords)
+{
+    GetFontAnnotations().SetCount(0);  // as a fresh process finds the list
+    WriteTracks(FourFour, {{{60, 0, 4096}, {62, 4096, 8192}}});
+    const std::string text = path + ".records.txt";
+    const auto importedRecords = [&]() {
+        EXPECT_EQ(Import(), 1);
+        VELMARFILE out(text.c_str());
+        EXPECT_EQ(out.Open(kFileOpenWrite), 0);
+        EXPECT_EQ(WriteTransportFile(out, false, false), 0);
+        out.Close();
+        std::ifstream in(text, std::ios::binary);
+        std::string records((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::remove(text.c_str());
+        return records;
+    };
+    const int32_t fontsBefore = CountFontDefinitions();
+    const std::string first = importedRecords();
+    ASSERT_GT(GetFontAnnotations().GetCount(), 0);  // the clefs were drawn
+    CloseFreshDocuments({kDocument});
+    ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+    EXPECT_EQ(CountFontDefinitions(), fontsBefore);
+    const std::string second = importedRecords();
+    ASSERT_NE(first.find("^FN("), std::string::npos);
+    EXPECT_EQ(first, second);
+    GetFontAnnotations().SetCount(0);
 }
 
 TEST_F(MidiImport, AProgramChangeAtTheStartGivesTheNewInstrumentItsChannelAndPatch)
