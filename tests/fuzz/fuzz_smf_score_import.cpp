@@ -8,7 +8,9 @@
 // accompaniment data into the first two measures (bit 5: onto new staves),
 // bit 6 the same bytes once more into a region of the first staff's first
 // two measures, as a plug-in hands MIDI data to a selection (bit 7: with
-// the piano split).
+// the piano split). Each of these two imports runs inside one undoable
+// edit, as the program runs them when a plug-in hands it MIDI data: the
+// road a user's import takes, not one undo step per record changed.
 // The import is not cut short: a file whose one event lies far off makes
 // every measure up to it, within the import's own limits, and the time an
 // input may take is the fuzzer's per-input bound (an import that crawls is
@@ -18,6 +20,8 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "stv/midifile/plugin_midi_data.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/records/mspec.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_bounds.h"
@@ -74,7 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const MiBACPart parts[kMiBACPartCount] = {{1, kMiBACPartNotes}, {1, kMiBACPartSlashes}, {0, kMiBACPartNotes}};
         const EREGION region(kScoreIUList, 1, 1, 0, 1, GetMeasureCount() > 1 ? 2 : 1, 4096);
         MiBACMidiFile partner(path.c_str(), region, (options & 32) != 0, parts);
+        // The plug-in's road: the whole import is one undoable step.
+        StartUndoEdit(kPartnerMidiDataUndoText, 0, 0, nullptr, 0, nullptr);
         const int32_t answer = partner.Read();
+        EndUndoEdit(0, 0);
         if (answer != 0 && answer != 1)
             __builtin_trap();
     }
@@ -85,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const EREGION region(kScoreIUList, 1, 1, 0, 1, measures > 1 ? 2 : 1, 4096);
         ClipMidiFile clip(path.c_str(), region, (options & 128) != 0, false);
         if (clip.Open(kFileOpenRead) == 0) {
+            StartUndoEdit(kPlugInMidiDataUndoText, 0, 0, nullptr, 0, nullptr);
             const int32_t answer = clip.Read();
+            EndUndoEdit(0, 0);
             clip.Close();
             if (answer != 0 && answer != 1)
                 __builtin_trap();

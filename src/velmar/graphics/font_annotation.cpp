@@ -170,9 +170,18 @@ int32_t FontAnnotationList::FindOrAddByFontId(int16_t fontId)
     if (index >= 0)
         return index;
     if (fontId == AnnotationMusicFont()) {
+        // The list is the program's and keyed by name alone: the fallback
+        // needs no number in the document, and numbering it here would make
+        // drawing define a font in whichever document first misses it, so
+        // that the first document of a process kept a record the later ones
+        // never get.
         char fallbackName[kFontNameBufferSize];
         AnnotationFallbackName(fallbackName, kFontNameBufferSize);
-        return FindOrAddByName(fallbackName);
+        const FontAnnotation fallback(fallbackName);
+        const int32_t listed = FindByName(fallback);
+        if (listed >= 0)
+            return listed;
+        return Append(fallback);
     }
     return Append(wanted);
 }

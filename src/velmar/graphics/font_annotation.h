@@ -132,7 +132,8 @@ public:
     // music font under another name; else an empty annotation appended.
     int32_t FindOrAddByName(const char* fontName);
     // The same by document font number: the music font falls back to the
-    // program's music font, any other font gets an empty annotation.
+    // program's music font, any other font gets an empty annotation. Never
+    // changes the document: drawing asks this.
     int32_t FindOrAddByFontId(int16_t fontId);
     // The annotation of a font of the current document, copied out, with the
     // same fallback (appending the empty annotation it copies out).

@@ -20,12 +20,18 @@
 #include "midi_bytes.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/transport_file_writer.h"
+#include "velmar/graphics/font_annotation.h"
+#include "velmar/records/font_table.h"
 #include "velmar/docload/document_open.h"
 #include "velmar/options/curve_resolution.h"
 #include "velmar/options/document_options.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/db/record_access_entry.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/db/record_access_undo.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/records/key_spec.h"
@@ -159,6 +165,20 @@ protected:
     {
         MidiFile midi(path.c_str());
         return midi.Read();
+    }
+
+    // Every record of the current document, as its transport file writes them.
+    std::string RecordsText() const
+    {
+        const std::string text = path + ".records.txt";
+        VELMARFILE out(text.c_str());
+        EXPECT_EQ(out.Open(kFileOpenWrite), 0);
+        EXPECT_EQ(WriteTransportFile(out, false, false), 0);
+        out.Close();
+        std::ifstream in(text, std::ios::binary);
+        std::string records((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::remove(text.c_str());
+        return records;
     }
 
     // The notes of layer 0 of a staff, measure by measure, tied pieces apart.
@@ -699,6 +719,30 @@ TEST_F(MidiImport, AnAskedRegionImportShowsTheMidiDataOptionsFirstAndItsCancelIm
     std::remove(clip.c_str());
 }
 
+// A document's records do not depend on what the process drew before: of
+// two identical imports, laid out one after the other, the first gains no
+// font the second does not (drawing its clefs once defined the program's
+// music font in whichever document first missed its annotation).
+TEST_F(MidiImport, TwoIdenticalImportsLaidOutOneAfterTheOtherHoldTheSameRecords)
+{
+    GetFontAnnotations().SetCount(0);  // as a fresh process finds the list
+    WriteTracks(FourFour, {{{60, 0, 4096}, {62, 4096, 8192}}});
+    const auto importedRecords = [&]() {
+        EXPECT_EQ(Import(), 1);
+        return RecordsText();
+    };
+    const int32_t fontsBefore = CountFontDefinitions();
+    const std::string first = importedRecords();
+    ASSERT_GT(GetFontAnnotations().GetCount(), 0);  // the clefs were drawn
+    CloseFreshDocuments({kDocument});
+    ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+    EXPECT_EQ(CountFontDefinitions(), fontsBefore);
+    const std::string second = importedRecords();
+    ASSERT_NE(first.find("^FN("), std::string::npos);
+    EXPECT_EQ(first, second);
+    GetFontAnnotations().SetCount(0);
+}
+
 TEST_F(MidiImport, AProgramChangeAtTheStartGivesTheNewInstrumentItsChannelAndPatch)
 {
     for (const bool byPatch : {false, true}) {
@@ -766,6 +810,9 @@ TEST(MiBACParts, TrackNamesNameThePartsInAnyCase)
     for (const auto& [name, part] : cases)
         EXPECT_EQ(MiBACMidiFile::PartOfName(name), part) << (name ? name : "(none)");
 }
+
+// Any name will do for the import's undoable step.
+constexpr int32_t kImportUndoText = 0;
 
 // The partner's piano, bass, drums and an unnamed part into the first two
 // measures of a score with one staff.
@@ -875,6 +922,46 @@ TEST_F(PartnerImport, ThePartsThatAreSetGetStavesBelowTheScoreWithTheirNotes)
     EXPECT_EQ(GetQuantizeSettings().fqMode, before.fqMode);
     EXPECT_EQ(GetMidiImportOptions().keyMode, options.keyMode);
     EXPECT_EQ(GetMidiImportOptions().importMarkers, options.importMarkers);
+}
+
+// The program imports the partner's data in one undoable step; undoing it
+// gives back the score as it was, with or without staves of its own.
+TEST_F(PartnerImport, UndoingTheImportGivesBackTheScoresRecords)
+{
+    const int32_t savedRecording = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOn;
+    const MiBACPart parts[kMiBACPartCount] = {{1, kMiBACPartNotes}, {1, kMiBACPartSlashes}, {0, kMiBACPartNotes}};
+    for (const bool createStaves : {false, true}) {
+        const std::string before = RecordsText();
+        StartUndoEdit(kImportUndoText, 0, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(ImportPartner(createStaves, parts), 1);
+        EndUndoEdit(0, 0);
+        EXPECT_NE(RecordsText(), before) << "staves " << createStaves;
+        EXPECT_TRUE(UndoLastTransaction());
+        EXPECT_EQ(RecordsText(), before) << "staves " << createStaves;
+    }
+    UndoRecordingState = savedRecording;
+}
+
+// The same for MIDI data a plug-in hands to a region of the score.
+TEST_F(PartnerImport, UndoingARegionImportGivesBackTheScoresRecords)
+{
+    const int32_t savedRecording = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOn;
+    for (const bool split : {false, true}) {
+        const std::string before = RecordsText();
+        const EREGION region(kScoreIUList, 1, 1, 0, 1, 2, 4096);
+        ClipMidiFile midi(partnerPath.c_str(), region, split, false);
+        ASSERT_EQ(midi.Open(kFileOpenRead), 0);
+        StartUndoEdit(kImportUndoText, 0, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(midi.Read(), 1);
+        EndUndoEdit(0, 0);
+        midi.Close();
+        EXPECT_NE(RecordsText(), before) << "split " << split;
+        EXPECT_TRUE(UndoLastTransaction());
+        EXPECT_EQ(RecordsText(), before) << "split " << split;
+    }
+    UndoRecordingState = savedRecording;
 }
 
 TEST_F(PartnerImport, WithoutNewStavesThePartnersOwnStaffTakesThePartAndAnEqualStyleIsReused)
