@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "kinetica/model/event_lists.h"
 
@@ -145,6 +146,68 @@ TEST(EventLists, TheOrderTableSortsBySlotMeasureAndPositionWhileStorageKeepsInse
     EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(1, 2, 0, 8, 5)), -1), 0);
     EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(1, 2, 0, 8, 5)), 9), 0);
     EXPECT_EQ(model.controllers.count, 4);
+}
+
+std::vector<int16_t> OrderedValues(const InterpretationModel& model)
+{
+    std::vector<int16_t> values;
+    for (int32_t k = 0; k < model.controllers.count; ++k)
+        values.push_back(model.controllers.items[size_t(model.controllerOrder[size_t(k)])].value);
+    return values;
+}
+
+// Events at one point of a staff slot keep the order they came in, however
+// many staves and events lie before them, and a later event of a kind
+// already there takes that event's place instead of adding one.
+TEST(EventLists, EventsAtOnePointKeepTheirArrivalOrderBehindThousandsOfStaves)
+{
+    InterpretationModel model;
+    constexpr int16_t kStaves = 3000;
+    SetRegion(model, kStaves, 1, 2);
+    for (int16_t s = kStaves; s >= 1; --s)
+        InsertControllerEvent(model, Ptr(Controller(s, 2, 0, kControllerVolume, 1)), 0);
+    const int16_t slot = 1234;
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 480, kControllerTechnique, 10)), 0);
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 480, kControllerModulation, 11)), 0);
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 480, kControllerTechnique, 12)), 0);
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 480, kControllerPressure, 13)), 0);
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 480, kControllerTechnique, 14)), 0);
+    // Same kind, same point: the modulation event is replaced where it stands.
+    EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(slot, 1, 480, kControllerModulation, 15)), 0), slot);
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 479, kControllerPressure, 16)), 0);
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 481, kControllerPressure, 17)), 0);
+    ASSERT_EQ(model.controllers.count, kStaves + 7);
+    const std::vector<int16_t> values = OrderedValues(model);
+    // Slot 1234's measure-1 events come before its measure-2 one.
+    const size_t first = size_t(slot - 1);
+    const std::vector<int16_t> atSlot(values.begin() + long(first), values.begin() + long(first) + 8);
+    EXPECT_EQ(atSlot, (std::vector<int16_t>{16, 10, 15, 12, 13, 14, 17, 1}));
+    for (int32_t k = 1; k < model.controllers.count; ++k) {
+        const ControllerEvent& a = model.controllers.items[size_t(model.controllerOrder[size_t(k - 1)])];
+        const ControllerEvent& b = model.controllers.items[size_t(model.controllerOrder[size_t(k)])];
+        ASSERT_LE(a.staffSlot, b.staffSlot) << k;
+    }
+}
+
+// A hint past an event's point still puts the event at the hint, behind
+// later ones. The events that follow are placed by walking the table from
+// their hint, stopping at the first later event of their slot or the
+// first event of a later slot, so an event of the same kind and point
+// behind that stop is not replaced.
+TEST(EventLists, AnEventSentWithAHintPastItsPointStaysAtTheHint)
+{
+    InterpretationModel model;
+    SetRegion(model, 3, 1, 4);
+    InsertControllerEvent(model, Ptr(Controller(1, 1, 100, 8, 1)), 0);
+    InsertControllerEvent(model, Ptr(Controller(2, 1, 100, 8, 2)), 0);
+    InsertControllerEvent(model, Ptr(Controller(3, 1, 100, 8, 3)), 0);
+    EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(1, 2, 100, 8, 4)), 2), 2);
+    EXPECT_EQ(OrderedValues(model), (std::vector<int16_t>{1, 2, 4, 3}));
+    EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(2, 3, 100, 8, 5)), 0), 3);
+    EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(1, 2, 100, 8, 6)), 0), 1);
+    EXPECT_EQ(OrderedValues(model), (std::vector<int16_t>{1, 6, 2, 4, 5, 3}));
+    EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(1, 2, 100, 8, 7)), 1), 1) << "replaces value 6";
+    EXPECT_EQ(OrderedValues(model), (std::vector<int16_t>{1, 7, 2, 4, 5, 3}));
 }
 
 TEST(EventLists, ControllerStorageAndOrderGrowTogether)

@@ -97,6 +97,33 @@ bool TempoChangesClash(const MarkEvent& a, const MarkEvent& b)
     return aEndsAfterBStarts && bEndsAfterAStarts;
 }
 
+Point ControllerPoint(const ControllerEvent& event)
+{
+    return {event.staffSlot, event.measure, event.position};
+}
+
+// Whether the controller order table is in point order; a table that
+// grew other than by InsertControllerEvent is looked at once.
+bool ControllerOrderIsSorted(InterpretationModel& model)
+{
+    const ModelArray<ControllerEvent>& storage = model.controllers;
+    if (model.controllerOrderKnownCount == storage.count)
+        return model.controllerOrderSorted;
+    bool sorted = size_t(storage.count) <= model.controllerOrder.size();
+    for (int32_t k = 0; sorted && k < storage.count; ++k) {
+        const int32_t index = model.controllerOrder[size_t(k)];
+        if (index < 0 || index >= storage.Capacity())
+            sorted = false;
+        else if (k > 0 &&
+                 Compare(ControllerPoint(storage.items[size_t(model.controllerOrder[size_t(k - 1)])]),
+                         ControllerPoint(storage.items[size_t(index)])) > 0)
+            sorted = false;
+    }
+    model.controllerOrderKnownCount = storage.count;
+    model.controllerOrderSorted = sorted;
+    return sorted;
+}
+
 Point SpanPoint(const SpanEvent& span)
 {
     return {span.staffSlot, span.measure, span.position};
@@ -288,22 +315,58 @@ int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent*
         if (!(e.flags & kControllerBeforeMinimum) && e.position < 10)
             e.position = 10;
     }
+    const bool sorted = ControllerOrderIsSorted(model);
+    // The event goes behind every listed one of its staff slot that is not
+    // later, looking no earlier than the hint; on the way it replaces an
+    // event of its kind at its very point (technique events all stay).
     int32_t place = hint;
-    for (; place < storage.count; ++place) {
-        ControllerEvent& other = storage.items[size_t(model.controllerOrder[size_t(place)])];
-        if (other.staffSlot > e.staffSlot)
-            break;
-        if (other.staffSlot != e.staffSlot)
-            continue;
-        if (Before(e.measure, e.position, other.measure, other.position))
-            break;
-        if (other.measure == e.measure && other.position == e.position && other.kind == e.kind &&
-            e.kind != kControllerTechnique) {
-            const int32_t index = other.index;
-            other = e;
-            other.index = index;
-            return place;
+    int32_t replaced = -1;
+    if (sorted) {
+        // In a sorted table the run from the hint ends at the first later
+        // event, and only the events at the same point can be replaced:
+        // both are found by halving instead of walking the staves before.
+        const Point key = ControllerPoint(e);
+        const int32_t* order = model.controllerOrder.data();
+        const auto pointAt = [&](int32_t k) { return ControllerPoint(storage.items[size_t(order[size_t(k)])]); };
+        int32_t low = hint;
+        int32_t high = storage.count;
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (Compare(pointAt(middle), key) < 0)
+                low = middle + 1;
+            else
+                high = middle;
         }
+        place = low;
+        for (; place < storage.count; ++place) {
+            const ControllerEvent& other = storage.items[size_t(order[size_t(place)])];
+            if (Compare(ControllerPoint(other), key) != 0)
+                break;
+            if (replaced < 0 && other.kind == e.kind && e.kind != kControllerTechnique)
+                replaced = place;
+        }
+    } else {
+        for (; place < storage.count; ++place) {
+            const ControllerEvent& other = storage.items[size_t(model.controllerOrder[size_t(place)])];
+            if (other.staffSlot > e.staffSlot)
+                break;
+            if (other.staffSlot != e.staffSlot)
+                continue;
+            if (Before(e.measure, e.position, other.measure, other.position))
+                break;
+            if (other.measure == e.measure && other.position == e.position && other.kind == e.kind &&
+                e.kind != kControllerTechnique) {
+                replaced = place;
+                break;
+            }
+        }
+    }
+    if (replaced >= 0) {
+        ControllerEvent& other = storage.items[size_t(model.controllerOrder[size_t(replaced)])];
+        const int32_t index = other.index;
+        other = e;
+        other.index = index;
+        return replaced;
     }
     if (storage.count >= storage.Capacity() &&
         !(GrowModelArray(model, kArrayControllers) && GrowModelArray(model, kArrayControllerOrder)))
@@ -317,6 +380,10 @@ int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent*
     storage.items[size_t(index)] = e;
     storage.items[size_t(index)].index = index;
     ++storage.count;
+    // A hint past the event's point puts it behind later events.
+    if (sorted && place > 0 && Compare(ControllerPoint(storage.items[size_t(order[place - 1])]), ControllerPoint(e)) > 0)
+        model.controllerOrderSorted = false;
+    model.controllerOrderKnownCount = storage.count;
     return place;
 }
 

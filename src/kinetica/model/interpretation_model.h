@@ -240,6 +240,12 @@ public:
     std::vector<int32_t> tempoMeasureStarts;  // empty until built
     ModelArray<ControllerEvent> controllers;
     std::vector<int32_t> controllerOrder;
+    // What the controller insertion knows of the order table: whether the
+    // first controllerOrderKnownCount entries are in (slot, measure,
+    // position) order. A count that differs from the list's means events
+    // were added some other way, and the table is looked at again.
+    int32_t controllerOrderKnownCount = 0;
+    bool controllerOrderSorted = true;
     ModelArray<SpanEvent> spans;
     stvabi::STVREGION selection{};
     stvabi::STVREGION wholeDocument{};
