@@ -385,6 +385,35 @@ TEST(EventLists, SpansAreSortedAndAddedOncePerPlace)
     EXPECT_EQ(model.spans.count, 5);
 }
 
+// Spans starting at one point stay in the order they came in, behind
+// thousands of spans of other staves, and a span made once per place is
+// still refused when its twin lies among them.
+TEST(EventLists, SpansStartingAtOnePointKeepTheirArrivalOrder)
+{
+    InterpretationModel model;
+    constexpr int16_t kStaves = 3000;
+    SetRegion(model, kStaves, 1, 3);
+    for (int16_t s = kStaves; s >= 1; --s)
+        AddSpan(model, 2, s, 0, 1, 0, 0);
+    const int16_t slot = 2345;
+    EXPECT_EQ(AddSpan(model, 1, slot, 240, 10, 0, 0), slot - 1);
+    EXPECT_EQ(AddSpanOnce(model, slot, 1, 240, 3, 0, 0x1), slot);
+    EXPECT_EQ(AddSpan(model, 1, slot, 240, 12, 0, 0), slot + 1);
+    EXPECT_EQ(AddSpan(model, 1, slot, 239, 13, 0, 0), slot - 1);
+    EXPECT_EQ(AddSpanOnce(model, slot, 1, 240, 3, 0, 0x1), -1);
+    EXPECT_EQ(AddSpanOnce(model, slot, 1, 240, 3, 5, 0x1), slot + 3);
+    ASSERT_EQ(model.spans.count, kStaves + 5);
+    std::vector<int16_t> codes;
+    for (int32_t i = slot - 1; i < slot + 5; ++i)
+        codes.push_back(model.spans.items[size_t(i)].code);
+    EXPECT_EQ(codes, (std::vector<int16_t>{13, 10, 0, 12, 0, 1}));
+    EXPECT_EQ(model.spans.items[size_t(slot)].endMeasure, 1) << "the span of code 10 ends where it starts";
+    EXPECT_EQ(model.spans.items[size_t(slot + 1)].endMeasure, 3);
+    EXPECT_EQ(model.spans.items[size_t(slot + 3)].endPosition, 5);
+    for (int32_t i = 0; i < model.spans.count; ++i)
+        ASSERT_EQ(model.spans.items[size_t(i)].index, i);
+}
+
 TEST(EventLists, CellsAreCopiedOutAndStoredBackOnlyInsideTheChunk)
 {
     InterpretationModel model;

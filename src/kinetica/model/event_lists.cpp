@@ -129,6 +129,36 @@ Point SpanPoint(const SpanEvent& span)
     return {span.staffSlot, span.measure, span.position};
 }
 
+// Whether the span list is in start order; a list that grew other than
+// by InsertSpan is looked at once.
+bool SpanListIsSorted(InterpretationModel& model)
+{
+    const ModelArray<SpanEvent>& spans = model.spans;
+    if (model.spansKnownCount == spans.count)
+        return model.spansSorted;
+    bool sorted = spans.count <= spans.Capacity();
+    for (int32_t i = 1; sorted && i < spans.count; ++i)
+        sorted = Compare(SpanPoint(spans.items[size_t(i - 1)]), SpanPoint(spans.items[size_t(i)])) <= 0;
+    model.spansKnownCount = spans.count;
+    model.spansSorted = sorted;
+    return sorted;
+}
+
+// The first span of a sorted list that starts after the point.
+int32_t FirstSpanAfter(const ModelArray<SpanEvent>& spans, const Point& key)
+{
+    int32_t low = 0;
+    int32_t high = spans.count;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (Compare(SpanPoint(spans.items[size_t(middle)]), key) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 }  // namespace
 
 bool GrowModelArray(InterpretationModel& model, int32_t kind)
@@ -393,14 +423,20 @@ int32_t InsertSpan(InterpretationModel& model, const SpanEvent& span)
     if (spans.count >= spans.Capacity() && !GrowModelArray(model, kArraySpans))
         return -1;
     const Point key = SpanPoint(span);
+    // The span goes behind every listed one that does not start later.
     int32_t place = spans.count;
-    for (int32_t i = 0; i < spans.count; ++i) {
-        if (Compare(SpanPoint(spans.items[size_t(i)]), key) > 0) {
-            place = i;
-            break;
+    if (SpanListIsSorted(model)) {
+        place = FirstSpanAfter(spans, key);
+    } else {
+        for (int32_t i = 0; i < spans.count; ++i) {
+            if (Compare(SpanPoint(spans.items[size_t(i)]), key) > 0) {
+                place = i;
+                break;
+            }
         }
     }
     OpenGap(spans, place, 1);
+    model.spansKnownCount = spans.count;
     SpanEvent& stored = spans.items[size_t(place)];
     stored = span;
     stored.flags |= kSpanMadeHere;
@@ -428,7 +464,17 @@ int32_t AddSpan(InterpretationModel& model, int16_t measure, int16_t slot, int32
 int32_t AddSpanOnce(InterpretationModel& model, int16_t slot, int16_t measure, int32_t position,
                     int16_t endMeasure, int32_t endPosition, int32_t flags)
 {
-    for (int32_t i = 0; i < model.spans.count; ++i) {
+    // In a sorted list only the spans starting at the same point can be
+    // the same span.
+    int32_t from = 0;
+    int32_t to = model.spans.count;
+    if (SpanListIsSorted(model)) {
+        to = FirstSpanAfter(model.spans, {slot, measure, position});
+        from = to;
+        while (from > 0 && Compare(SpanPoint(model.spans.items[size_t(from - 1)]), {slot, measure, position}) == 0)
+            --from;
+    }
+    for (int32_t i = from; i < to; ++i) {
         const SpanEvent& s = model.spans.items[size_t(i)];
         if (s.staffSlot == slot && s.measure == measure && s.position == position && s.endMeasure == endMeasure &&
             s.endPosition == endPosition)
