@@ -71,6 +71,34 @@ TEST(EventLists, GrowthKeepsTheContentsAndRaisesTheCapacityByTheStep)
     EXPECT_FALSE(GrowModelArray(model, 0));
 }
 
+// Growing keeps what is listed and clears what lies past the count, so a
+// later addition never finds an earlier run's leftovers; grown step by
+// step to thousands of steps, the capacity is still the sum of the steps.
+TEST(EventLists, GrowthClearsWhatLiesPastTheCountAndRisesByTheStepEveryTime)
+{
+    InterpretationModel model;
+    SetRegion(model, 1, 1, 1);
+    model.marks.count = 3;
+    model.marks.items[2].measure = 4;
+    model.marks.items[5].measure = 7;
+    model.marks.items[5].referencePosition = 12;
+    const int32_t first = model.marks.Capacity();
+    for (int32_t k = 1; k <= 3000; ++k) {
+        ASSERT_TRUE(GrowModelArray(model, kArrayMarks));
+        ASSERT_EQ(model.marks.Capacity(), first + k * kMarkGrowth);
+        if (k == 1) {
+            EXPECT_EQ(model.marks.items[2].measure, 4);
+            EXPECT_EQ(model.marks.items[5].measure, 0);
+            EXPECT_EQ(model.marks.items[5].referencePosition, -1);
+            model.marks.items[size_t(first + 10)].measure = 9;
+        }
+    }
+    EXPECT_EQ(model.marks.items[2].measure, 4);
+    EXPECT_EQ(model.marks.items[size_t(first + 10)].measure, 0);
+    EXPECT_EQ(model.marks.items[size_t(model.marks.Capacity() - 1)].referencePosition, -1);
+    EXPECT_EQ(model.marks.count, 3);
+}
+
 TEST(EventLists, AppendedNotesGrowTheArrayPastItsFirstCapacity)
 {
     InterpretationModel model;

@@ -1,5 +1,6 @@
 #include "kinetica/model/event_lists.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -17,21 +18,33 @@ static_assert(std::is_trivially_copyable_v<TempoEvent>);
 
 namespace {
 
+// The capacity rises by the step, and every element past the count reads
+// as a cleared one afterwards. The storage behind it is reserved ahead by
+// doubling, so that a list grown step by step to a great length is copied
+// a few times rather than once per step.
 template <typename T>
 bool Grow(ModelArray<T>& array, int32_t step)
 {
+    const int64_t limit = INT32_MAX / int64_t(sizeof(T));
     const int64_t capacity = int64_t(array.Capacity()) + step;
-    if (capacity > INT32_MAX / int64_t(sizeof(T)))
+    if (capacity > limit)
         return false;
-    std::vector<T> larger;
-    try {
-        larger.resize(static_cast<size_t>(capacity));
-    } catch (const std::bad_alloc&) {
-        return false;
+    const size_t old = array.items.size();
+    if (size_t(capacity) > array.items.capacity()) {
+        const size_t ahead = size_t(std::min(std::max(capacity, 2 * int64_t(old)), limit));
+        try {
+            array.items.reserve(ahead);
+        } catch (const std::bad_alloc&) {
+            try {
+                array.items.reserve(size_t(capacity));
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
     }
-    if (array.count > 0)
-        std::memcpy(static_cast<void*>(larger.data()), array.items.data(), size_t(array.count) * sizeof(T));
-    array.items.swap(larger);
+    for (size_t i = size_t(std::max(array.count, 0)); i < old; ++i)
+        array.items[i] = T{};
+    array.items.resize(size_t(capacity));
     return true;
 }
 
