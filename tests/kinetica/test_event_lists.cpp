@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "kinetica/model/event_lists.h"
 
@@ -68,6 +69,34 @@ TEST(EventLists, GrowthKeepsTheContentsAndRaisesTheCapacityByTheStep)
     EXPECT_EQ(int32_t(model.controllerOrder.size()), model.controllers.Capacity());
     EXPECT_FALSE(GrowModelArray(model, 7));
     EXPECT_FALSE(GrowModelArray(model, 0));
+}
+
+// Growing keeps what is listed and clears what lies past the count, so a
+// later addition never finds an earlier run's leftovers; grown step by
+// step to thousands of steps, the capacity is still the sum of the steps.
+TEST(EventLists, GrowthClearsWhatLiesPastTheCountAndRisesByTheStepEveryTime)
+{
+    InterpretationModel model;
+    SetRegion(model, 1, 1, 1);
+    model.marks.count = 3;
+    model.marks.items[2].measure = 4;
+    model.marks.items[5].measure = 7;
+    model.marks.items[5].referencePosition = 12;
+    const int32_t first = model.marks.Capacity();
+    for (int32_t k = 1; k <= 3000; ++k) {
+        ASSERT_TRUE(GrowModelArray(model, kArrayMarks));
+        ASSERT_EQ(model.marks.Capacity(), first + k * kMarkGrowth);
+        if (k == 1) {
+            EXPECT_EQ(model.marks.items[2].measure, 4);
+            EXPECT_EQ(model.marks.items[5].measure, 0);
+            EXPECT_EQ(model.marks.items[5].referencePosition, -1);
+            model.marks.items[size_t(first + 10)].measure = 9;
+        }
+    }
+    EXPECT_EQ(model.marks.items[2].measure, 4);
+    EXPECT_EQ(model.marks.items[size_t(first + 10)].measure, 0);
+    EXPECT_EQ(model.marks.items[size_t(model.marks.Capacity() - 1)].referencePosition, -1);
+    EXPECT_EQ(model.marks.count, 3);
 }
 
 TEST(EventLists, AppendedNotesGrowTheArrayPastItsFirstCapacity)
@@ -145,6 +174,68 @@ TEST(EventLists, TheOrderTableSortsBySlotMeasureAndPositionWhileStorageKeepsInse
     EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(1, 2, 0, 8, 5)), -1), 0);
     EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(1, 2, 0, 8, 5)), 9), 0);
     EXPECT_EQ(model.controllers.count, 4);
+}
+
+std::vector<int16_t> OrderedValues(const InterpretationModel& model)
+{
+    std::vector<int16_t> values;
+    for (int32_t k = 0; k < model.controllers.count; ++k)
+        values.push_back(model.controllers.items[size_t(model.controllerOrder[size_t(k)])].value);
+    return values;
+}
+
+// Events at one point of a staff slot keep the order they came in, however
+// many staves and events lie before them, and a later event of a kind
+// already there takes that event's place instead of adding one.
+TEST(EventLists, EventsAtOnePointKeepTheirArrivalOrderBehindThousandsOfStaves)
+{
+    InterpretationModel model;
+    constexpr int16_t kStaves = 3000;
+    SetRegion(model, kStaves, 1, 2);
+    for (int16_t s = kStaves; s >= 1; --s)
+        InsertControllerEvent(model, Ptr(Controller(s, 2, 0, kControllerVolume, 1)), 0);
+    const int16_t slot = 1234;
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 480, kControllerTechnique, 10)), 0);
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 480, kControllerModulation, 11)), 0);
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 480, kControllerTechnique, 12)), 0);
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 480, kControllerPressure, 13)), 0);
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 480, kControllerTechnique, 14)), 0);
+    // Same kind, same point: the modulation event is replaced where it stands.
+    EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(slot, 1, 480, kControllerModulation, 15)), 0), slot);
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 479, kControllerPressure, 16)), 0);
+    InsertControllerEvent(model, Ptr(Controller(slot, 1, 481, kControllerPressure, 17)), 0);
+    ASSERT_EQ(model.controllers.count, kStaves + 7);
+    const std::vector<int16_t> values = OrderedValues(model);
+    // Slot 1234's measure-1 events come before its measure-2 one.
+    const size_t first = size_t(slot - 1);
+    const std::vector<int16_t> atSlot(values.begin() + long(first), values.begin() + long(first) + 8);
+    EXPECT_EQ(atSlot, (std::vector<int16_t>{16, 10, 15, 12, 13, 14, 17, 1}));
+    for (int32_t k = 1; k < model.controllers.count; ++k) {
+        const ControllerEvent& a = model.controllers.items[size_t(model.controllerOrder[size_t(k - 1)])];
+        const ControllerEvent& b = model.controllers.items[size_t(model.controllerOrder[size_t(k)])];
+        ASSERT_LE(a.staffSlot, b.staffSlot) << k;
+    }
+}
+
+// A hint past an event's point still puts the event at the hint, behind
+// later ones. The events that follow are placed by walking the table from
+// their hint, stopping at the first later event of their slot or the
+// first event of a later slot, so an event of the same kind and point
+// behind that stop is not replaced.
+TEST(EventLists, AnEventSentWithAHintPastItsPointStaysAtTheHint)
+{
+    InterpretationModel model;
+    SetRegion(model, 3, 1, 4);
+    InsertControllerEvent(model, Ptr(Controller(1, 1, 100, 8, 1)), 0);
+    InsertControllerEvent(model, Ptr(Controller(2, 1, 100, 8, 2)), 0);
+    InsertControllerEvent(model, Ptr(Controller(3, 1, 100, 8, 3)), 0);
+    EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(1, 2, 100, 8, 4)), 2), 2);
+    EXPECT_EQ(OrderedValues(model), (std::vector<int16_t>{1, 2, 4, 3}));
+    EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(2, 3, 100, 8, 5)), 0), 3);
+    EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(1, 2, 100, 8, 6)), 0), 1);
+    EXPECT_EQ(OrderedValues(model), (std::vector<int16_t>{1, 6, 2, 4, 5, 3}));
+    EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(1, 2, 100, 8, 7)), 1), 1) << "replaces value 6";
+    EXPECT_EQ(OrderedValues(model), (std::vector<int16_t>{1, 7, 2, 4, 5, 3}));
 }
 
 TEST(EventLists, ControllerStorageAndOrderGrowTogether)
@@ -320,6 +411,35 @@ TEST(EventLists, SpansAreSortedAndAddedOncePerPlace)
     EXPECT_EQ(InsertSpan(model, copy), 1);
     EXPECT_EQ(model.spans.items[1].flags, kSpanMadeHere);
     EXPECT_EQ(model.spans.count, 5);
+}
+
+// Spans starting at one point stay in the order they came in, behind
+// thousands of spans of other staves, and a span made once per place is
+// still refused when its twin lies among them.
+TEST(EventLists, SpansStartingAtOnePointKeepTheirArrivalOrder)
+{
+    InterpretationModel model;
+    constexpr int16_t kStaves = 3000;
+    SetRegion(model, kStaves, 1, 3);
+    for (int16_t s = kStaves; s >= 1; --s)
+        AddSpan(model, 2, s, 0, 1, 0, 0);
+    const int16_t slot = 2345;
+    EXPECT_EQ(AddSpan(model, 1, slot, 240, 10, 0, 0), slot - 1);
+    EXPECT_EQ(AddSpanOnce(model, slot, 1, 240, 3, 0, 0x1), slot);
+    EXPECT_EQ(AddSpan(model, 1, slot, 240, 12, 0, 0), slot + 1);
+    EXPECT_EQ(AddSpan(model, 1, slot, 239, 13, 0, 0), slot - 1);
+    EXPECT_EQ(AddSpanOnce(model, slot, 1, 240, 3, 0, 0x1), -1);
+    EXPECT_EQ(AddSpanOnce(model, slot, 1, 240, 3, 5, 0x1), slot + 3);
+    ASSERT_EQ(model.spans.count, kStaves + 5);
+    std::vector<int16_t> codes;
+    for (int32_t i = slot - 1; i < slot + 5; ++i)
+        codes.push_back(model.spans.items[size_t(i)].code);
+    EXPECT_EQ(codes, (std::vector<int16_t>{13, 10, 0, 12, 0, 1}));
+    EXPECT_EQ(model.spans.items[size_t(slot)].endMeasure, 1) << "the span of code 10 ends where it starts";
+    EXPECT_EQ(model.spans.items[size_t(slot + 1)].endMeasure, 3);
+    EXPECT_EQ(model.spans.items[size_t(slot + 3)].endPosition, 5);
+    for (int32_t i = 0; i < model.spans.count; ++i)
+        ASSERT_EQ(model.spans.items[size_t(i)].index, i);
 }
 
 TEST(EventLists, CellsAreCopiedOutAndStoredBackOnlyInsideTheChunk)

@@ -1,5 +1,6 @@
 #include "kinetica/model/event_lists.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -17,21 +18,33 @@ static_assert(std::is_trivially_copyable_v<TempoEvent>);
 
 namespace {
 
+// The capacity rises by the step, and every element past the count reads
+// as a cleared one afterwards. The storage behind it is reserved ahead by
+// doubling, so that a list grown step by step to a great length is copied
+// a few times rather than once per step.
 template <typename T>
 bool Grow(ModelArray<T>& array, int32_t step)
 {
+    const int64_t limit = INT32_MAX / int64_t(sizeof(T));
     const int64_t capacity = int64_t(array.Capacity()) + step;
-    if (capacity > INT32_MAX / int64_t(sizeof(T)))
+    if (capacity > limit)
         return false;
-    std::vector<T> larger;
-    try {
-        larger.resize(static_cast<size_t>(capacity));
-    } catch (const std::bad_alloc&) {
-        return false;
+    const size_t old = array.items.size();
+    if (size_t(capacity) > array.items.capacity()) {
+        const size_t ahead = size_t(std::min(std::max(capacity, 2 * int64_t(old)), limit));
+        try {
+            array.items.reserve(ahead);
+        } catch (const std::bad_alloc&) {
+            try {
+                array.items.reserve(size_t(capacity));
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
     }
-    if (array.count > 0)
-        std::memcpy(static_cast<void*>(larger.data()), array.items.data(), size_t(array.count) * sizeof(T));
-    array.items.swap(larger);
+    for (size_t i = size_t(std::max(array.count, 0)); i < old; ++i)
+        array.items[i] = T{};
+    array.items.resize(size_t(capacity));
     return true;
 }
 
@@ -97,9 +110,66 @@ bool TempoChangesClash(const MarkEvent& a, const MarkEvent& b)
     return aEndsAfterBStarts && bEndsAfterAStarts;
 }
 
+Point ControllerPoint(const ControllerEvent& event)
+{
+    return {event.staffSlot, event.measure, event.position};
+}
+
+// Whether the controller order table is in point order; a table that
+// grew other than by InsertControllerEvent is looked at once.
+bool ControllerOrderIsSorted(InterpretationModel& model)
+{
+    const ModelArray<ControllerEvent>& storage = model.controllers;
+    if (model.controllerOrderKnownCount == storage.count)
+        return model.controllerOrderSorted;
+    bool sorted = size_t(storage.count) <= model.controllerOrder.size();
+    for (int32_t k = 0; sorted && k < storage.count; ++k) {
+        const int32_t index = model.controllerOrder[size_t(k)];
+        if (index < 0 || index >= storage.Capacity())
+            sorted = false;
+        else if (k > 0 &&
+                 Compare(ControllerPoint(storage.items[size_t(model.controllerOrder[size_t(k - 1)])]),
+                         ControllerPoint(storage.items[size_t(index)])) > 0)
+            sorted = false;
+    }
+    model.controllerOrderKnownCount = storage.count;
+    model.controllerOrderSorted = sorted;
+    return sorted;
+}
+
 Point SpanPoint(const SpanEvent& span)
 {
     return {span.staffSlot, span.measure, span.position};
+}
+
+// Whether the span list is in start order; a list that grew other than
+// by InsertSpan is looked at once.
+bool SpanListIsSorted(InterpretationModel& model)
+{
+    const ModelArray<SpanEvent>& spans = model.spans;
+    if (model.spansKnownCount == spans.count)
+        return model.spansSorted;
+    bool sorted = spans.count <= spans.Capacity();
+    for (int32_t i = 1; sorted && i < spans.count; ++i)
+        sorted = Compare(SpanPoint(spans.items[size_t(i - 1)]), SpanPoint(spans.items[size_t(i)])) <= 0;
+    model.spansKnownCount = spans.count;
+    model.spansSorted = sorted;
+    return sorted;
+}
+
+// The first span of a sorted list that starts after the point.
+int32_t FirstSpanAfter(const ModelArray<SpanEvent>& spans, const Point& key)
+{
+    int32_t low = 0;
+    int32_t high = spans.count;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (Compare(SpanPoint(spans.items[size_t(middle)]), key) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 }  // namespace
@@ -288,22 +358,58 @@ int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent*
         if (!(e.flags & kControllerBeforeMinimum) && e.position < 10)
             e.position = 10;
     }
+    const bool sorted = ControllerOrderIsSorted(model);
+    // The event goes behind every listed one of its staff slot that is not
+    // later, looking no earlier than the hint; on the way it replaces an
+    // event of its kind at its very point (technique events all stay).
     int32_t place = hint;
-    for (; place < storage.count; ++place) {
-        ControllerEvent& other = storage.items[size_t(model.controllerOrder[size_t(place)])];
-        if (other.staffSlot > e.staffSlot)
-            break;
-        if (other.staffSlot != e.staffSlot)
-            continue;
-        if (Before(e.measure, e.position, other.measure, other.position))
-            break;
-        if (other.measure == e.measure && other.position == e.position && other.kind == e.kind &&
-            e.kind != kControllerTechnique) {
-            const int32_t index = other.index;
-            other = e;
-            other.index = index;
-            return place;
+    int32_t replaced = -1;
+    if (sorted) {
+        // In a sorted table the run from the hint ends at the first later
+        // event, and only the events at the same point can be replaced:
+        // both are found by halving instead of walking the staves before.
+        const Point key = ControllerPoint(e);
+        const int32_t* order = model.controllerOrder.data();
+        const auto pointAt = [&](int32_t k) { return ControllerPoint(storage.items[size_t(order[size_t(k)])]); };
+        int32_t low = hint;
+        int32_t high = storage.count;
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (Compare(pointAt(middle), key) < 0)
+                low = middle + 1;
+            else
+                high = middle;
         }
+        place = low;
+        for (; place < storage.count; ++place) {
+            const ControllerEvent& other = storage.items[size_t(order[size_t(place)])];
+            if (Compare(ControllerPoint(other), key) != 0)
+                break;
+            if (replaced < 0 && other.kind == e.kind && e.kind != kControllerTechnique)
+                replaced = place;
+        }
+    } else {
+        for (; place < storage.count; ++place) {
+            const ControllerEvent& other = storage.items[size_t(model.controllerOrder[size_t(place)])];
+            if (other.staffSlot > e.staffSlot)
+                break;
+            if (other.staffSlot != e.staffSlot)
+                continue;
+            if (Before(e.measure, e.position, other.measure, other.position))
+                break;
+            if (other.measure == e.measure && other.position == e.position && other.kind == e.kind &&
+                e.kind != kControllerTechnique) {
+                replaced = place;
+                break;
+            }
+        }
+    }
+    if (replaced >= 0) {
+        ControllerEvent& other = storage.items[size_t(model.controllerOrder[size_t(replaced)])];
+        const int32_t index = other.index;
+        other = e;
+        other.index = index;
+        return replaced;
     }
     if (storage.count >= storage.Capacity() &&
         !(GrowModelArray(model, kArrayControllers) && GrowModelArray(model, kArrayControllerOrder)))
@@ -317,6 +423,10 @@ int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent*
     storage.items[size_t(index)] = e;
     storage.items[size_t(index)].index = index;
     ++storage.count;
+    // A hint past the event's point puts it behind later events.
+    if (sorted && place > 0 && Compare(ControllerPoint(storage.items[size_t(order[place - 1])]), ControllerPoint(e)) > 0)
+        model.controllerOrderSorted = false;
+    model.controllerOrderKnownCount = storage.count;
     return place;
 }
 
@@ -326,14 +436,20 @@ int32_t InsertSpan(InterpretationModel& model, const SpanEvent& span)
     if (spans.count >= spans.Capacity() && !GrowModelArray(model, kArraySpans))
         return -1;
     const Point key = SpanPoint(span);
+    // The span goes behind every listed one that does not start later.
     int32_t place = spans.count;
-    for (int32_t i = 0; i < spans.count; ++i) {
-        if (Compare(SpanPoint(spans.items[size_t(i)]), key) > 0) {
-            place = i;
-            break;
+    if (SpanListIsSorted(model)) {
+        place = FirstSpanAfter(spans, key);
+    } else {
+        for (int32_t i = 0; i < spans.count; ++i) {
+            if (Compare(SpanPoint(spans.items[size_t(i)]), key) > 0) {
+                place = i;
+                break;
+            }
         }
     }
     OpenGap(spans, place, 1);
+    model.spansKnownCount = spans.count;
     SpanEvent& stored = spans.items[size_t(place)];
     stored = span;
     stored.flags |= kSpanMadeHere;
@@ -361,7 +477,17 @@ int32_t AddSpan(InterpretationModel& model, int16_t measure, int16_t slot, int32
 int32_t AddSpanOnce(InterpretationModel& model, int16_t slot, int16_t measure, int32_t position,
                     int16_t endMeasure, int32_t endPosition, int32_t flags)
 {
-    for (int32_t i = 0; i < model.spans.count; ++i) {
+    // In a sorted list only the spans starting at the same point can be
+    // the same span.
+    int32_t from = 0;
+    int32_t to = model.spans.count;
+    if (SpanListIsSorted(model)) {
+        to = FirstSpanAfter(model.spans, {slot, measure, position});
+        from = to;
+        while (from > 0 && Compare(SpanPoint(model.spans.items[size_t(from - 1)]), {slot, measure, position}) == 0)
+            --from;
+    }
+    for (int32_t i = from; i < to; ++i) {
         const SpanEvent& s = model.spans.items[size_t(i)];
         if (s.staffSlot == slot && s.measure == measure && s.position == position && s.endMeasure == endMeasure &&
             s.endPosition == endPosition)

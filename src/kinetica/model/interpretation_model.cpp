@@ -149,6 +149,8 @@ void InterpretationModel::ResetControllerList()
 {
     controllers.Reset(kInitialCapacity, 0);
     controllerOrder.assign(size_t(kInitialCapacity), 0);
+    controllerOrderKnownCount = 0;
+    controllerOrderSorted = true;
 }
 
 void InterpretationModel::Reset(uint32_t flags)

@@ -217,7 +217,12 @@ public:
     void ResetDefinitionCache() { definitions.Reset(kInitialCapacity, 0); }
     void ResetTempoList();
     void ResetControllerList();
-    void ResetSpanList() { spans.Reset(kInitialCapacity, 0); }
+    void ResetSpanList()
+    {
+        spans.Reset(kInitialCapacity, 0);
+        spansKnownCount = 0;
+        spansSorted = true;
+    }
     void ResetNoteRuns() { noteRuns.Reset(kInitialCapacity, 1); }
     // Bit 0 also empties the cell table; bit 2 alone does nothing.
     void Reset(uint32_t flags);
@@ -240,7 +245,17 @@ public:
     std::vector<int32_t> tempoMeasureStarts;  // empty until built
     ModelArray<ControllerEvent> controllers;
     std::vector<int32_t> controllerOrder;
+    // What the controller insertion knows of the order table: whether the
+    // first controllerOrderKnownCount entries are in (slot, measure,
+    // position) order. A count that differs from the list's means events
+    // were added some other way, and the table is looked at again.
+    int32_t controllerOrderKnownCount = 0;
+    bool controllerOrderSorted = true;
     ModelArray<SpanEvent> spans;
+    // The same for the span list, kept in (slot, measure, position) order
+    // by InsertSpan; a span's start is never moved once listed.
+    int32_t spansKnownCount = 0;
+    bool spansSorted = true;
     stvabi::STVREGION selection{};
     stvabi::STVREGION wholeDocument{};
     stvabi::STVREGION workRegion{};
