@@ -27,6 +27,9 @@ namespace fs = std::filesystem;
 constexpr int kChordTool = 33014;
 constexpr int kSelectionTool = 33000;
 constexpr int kSimpleEntryTool = 33006;
+// Measure 4 of the top staff: a half note, then a quarter rest on beat 3.
+constexpr int kRestMeasure = 4;
+constexpr int kRestElapsed = 2048;
 // The report's line of the symbol of the first chord of measure 1.
 const std::map<std::string, std::string> kFirstSymbol = {
     {"staff", "1"}, {"measure", "1"}, {"index", "0"}, {"fretboard", "0"}};
@@ -227,6 +230,8 @@ protected:
     void OpenAt(int percent)
     {
         const fs::path score = CopyOfSampleScore();
+        score_ = score;
+        notesAtFirst_ = journey::SavedScore(score).NoteCount(1, kRestMeasure);
         ASSERT_TRUE(StartProgram({score.string()}));
         const Report opened = WaitFor("the view and the palette, the window placed", [this](const Report& r) {
             return r.First("view") && r.Button(kChordTool) && r.First("cell") && MainWindowPlaced(r);
@@ -236,7 +241,80 @@ protected:
         ASSERT_FALSE(ZoomTo(percent).Empty());
     }
 
+    // Simple entry from its palette button at 100 %, then the view zoomed
+    // to `percent`; the report once the view stands below the entry
+    // palettes and is drawn at the zoom.
+    Report SimpleEntryAt(int percent)
+    {
+        const Report opened = CurrentReport();
+        const ReportLine* view = opened.First("view");
+        if (!view)
+            return Report();
+        const Rect shownAt = view->Place();
+        ClickButton(kSimpleEntryTool);
+        const Report chosen = WaitFor("simple entry and the view below its palettes", [&](const Report& r) {
+            const ReportLine* v = r.First("view");
+            return IsSimpleEntry(r.CurrentTool()) && v && v->Place().top != shownAt.top &&
+                   DrawnAt(r, 100, firstAt100_) && MainWindowPlaced(r);
+        });
+        if (chosen.Empty() || percent == 100)
+            return chosen;
+        return ZoomTo(percent);
+    }
+
+    // The first entry of measure 1 as the view draws it, relative to its
+    // staff: an edit of that entry changes it.
+    static Rect FirstEntry(const Report& r)
+    {
+        const auto entries = r.Entries(1, 1);
+        Rect staff;
+        if (entries.empty() || !r.CellPlace(1, 1, &staff))
+            return Rect{};
+        const Rect e = entries.front()->Place();
+        return Rect{e.left - staff.left, e.top - staff.top, e.right - staff.left, e.bottom - staff.top};
+    }
+
+    static bool SamePlace(const Rect& a, const Rect& b)
+    {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+
+    // The entry of the top staff's measure 4 on beat 3 (a quarter rest in
+    // the sample) as the view draws it.
+    static const ReportLine* EntryOnTheRestsBeat(const Report& r)
+    {
+        for (const ReportLine* e : r.Entries(1, kRestMeasure))
+            if (e->Int("elapsed", -1) == kRestElapsed)
+                return e;
+        return nullptr;
+    }
+
+    // With simple entry, a click on the middle line at the quarter rest of
+    // measure 4 puts a note there; the report once the view draws it, and
+    // the mouse then moved off the view (left of it, below the tool
+    // palette), where simple entry shows no note under it: what stays on
+    // the staff is the music.
+    Report NoteClickedOnTheRest(const Report& from)
+    {
+        const ReportLine* rest = EntryOnTheRestsBeat(from);
+        Rect cell;
+        if (!rest || !from.CellPlace(1, kRestMeasure, &cell)) {
+            ADD_FAILURE() << "measure 4 and its rest are not on the view";
+            return Report();
+        }
+        ClickAt(from.MainWindow()->Get("hwnd"), rest->Place().CentreX(), cell.top + (4 * cell.Height() + 4) / 8);
+        const Report added = WaitFor("a note on beat 3 of measure 4", [](const Report& r) {
+            const ReportLine* e = EntryOnTheRestsBeat(r);
+            return e && e->Int("rest", 1) == 0;
+        });
+        const Rect view = from.First("view")->Place();
+        MoveTo(from.MainWindow()->Get("hwnd"), view.left - 30, view.bottom - 40);
+        return added;
+    }
+
     Rect firstAt100_;
+    fs::path score_;
+    int notesAtFirst_ = 0;
 };
 
 // At 200 %: a chord typed above measure 1's first note redraws that measure
@@ -349,6 +427,20 @@ TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeANoteDeletedWithSimpleEntryPaintsWhat
     ASSERT_FALSE(deleted.Empty());
     ExpectSameAsFullRedraw("note-deleted-at-200", 200);
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// A note clicked in with simple entry at 50 % shows at once, drawn as the
+// whole page's drawing draws it, and is in the score saved.
+TEST_P(ZoomedRepaintJourney, AtHalfTheSizeANoteAddedWithSimpleEntryPaintsWhatTheWholePageDrawingPaints)
+{
+    OpenAt(100);
+    const Report zoomed = SimpleEntryAt(50);
+    ASSERT_FALSE(zoomed.Empty());
+    ASSERT_FALSE(NoteClickedOnTheRest(zoomed).Empty());
+    ExpectSameAsFullRedraw("note-added-at-50", 50);
+    ASSERT_TRUE(Save(score_));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    EXPECT_EQ(journey::SavedScore(score_).NoteCount(1, kRestMeasure), notesAtFirst_ + 1) << "the note is in the score";
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(ZoomedRepaintJourney);
