@@ -209,6 +209,41 @@ TEST_F(PlaybackTimeQuestions, AStartMeasureOfZeroPlaysNothing)
     EXPECT_FALSE(GetPlaybackTimeAtMeasPos(MeasPos(0, 0), 1, &ms));
 }
 
+// The silent plays reach the last measure a score can hold: the whole piece
+// answers that measure's start, a span to its end lasts one measure longer,
+// and a time inside it is found inside it.
+TEST_F(PlaybackTimeQuestions, TheLastMeasureAScoreCanHoldIsTimedToItsEnd)
+{
+    while (GetMeasureCount() < kLastMeasure) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    int32_t measureMs = -1;
+    ASSERT_TRUE(GetPlaybackTimeAtMeasPos(MeasPos(2, 0), 1, &measureMs));
+    ASSERT_GT(measureMs, 0);
+    EXPECT_TRUE(GetTimeMap().complete);
+    int32_t lastStart = -1;
+    ASSERT_TRUE(GetPlaybackTimeAtMeasPos(MeasPos(kLastMeasure, 0), 1, &lastStart));
+    EXPECT_NEAR(double(lastStart), double(measureMs) * (kLastMeasure - 1), double(kLastMeasure));
+
+    int32_t startMs = -1;
+    int32_t endMs = -1;
+    ASSERT_TRUE(RenderTimeSpan(MeasPos(1, 0), 1, MeasPos(kLastMeasure, kEndOfMeasure), 0, &startMs, &endMs, false));
+    EXPECT_EQ(startMs, 0);
+    EXPECT_NEAR(double(endMs - lastStart), double(measureMs), 1.0);
+
+    MeasPos at;
+    int16_t pass = 0;
+    ASSERT_TRUE(FindMeasPosAtPlaybackTime(lastStart + measureMs / 2, &at, &pass));
+    EXPECT_EQ(at.measure, kLastMeasure);
+    // The position is found from the time through the tempo's 16.16 rate,
+    // whose rounding moves it a little every measure: over 32767 measures
+    // it stays well inside the middle of the measure.
+    EXPECT_NEAR(double(at.position), 2048.0, 512.0);
+    EXPECT_EQ(pass, 1);
+}
+
 TEST_F(PlaybackTimeQuestions, TheTempoAtTheStartIsTheDocumentsInitialTempo)
 {
     int32_t inverse = 0;
