@@ -279,12 +279,13 @@ bool GetMeasPosAtPlaybackTime(int32_t ms, MeasPos* position, int16_t* pass)
     return true;
 }
 
-bool GetPlaybackTimesOfMeasures(int16_t firstMeasure, int16_t secondMeasure, int32_t* firstMs, int32_t* secondMs,
+bool GetPlaybackTimesOfMeasures(int16_t firstMeasure, int32_t secondMeasure, int32_t* firstMs, int32_t* secondMs,
                                 bool record)
 {
     int32_t first = -1;
     int32_t second = -1;
-    if (!RenderTimeSpan(MeasPos(firstMeasure, 0), 1, MeasPos(secondMeasure, 0), 1, &first, &second, record) ||
+    const MeasPos secondStart = PlayRunEndAfterMeasure(secondMeasure - 1);
+    if (!RenderTimeSpan(MeasPos(firstMeasure, 0), 1, secondStart, 1, &first, &second, record) ||
         first < 0 || second < 0)
         return false;
     if (firstMs)
