@@ -208,4 +208,26 @@ TEST_F(RangePlay, ARunToTheEndOfThePiecePlaysTheLastMeasureAScoreCanHold)
     EXPECT_FALSE(IsPlayRunActive());
 }
 
+// The play command's run goes as far: to the end of measure 32767, closed by
+// its end mark.
+TEST_F(RangePlay, ThePlayCommandsRunReachesTheEndOfTheLastMeasureAScoreCanHold)
+{
+    while (GetMeasureCount() < kLastMeasure) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    for (const int16_t endPass : {int16_t(0), int16_t(1)}) {
+        std::filesystem::remove(path);
+        {
+            VELMARFILE out(path.c_str());
+            ASSERT_TRUE(PlayRegion(MeasPos(32765, 0), 1, PlayRunEndOfPiece(), endPass, kAllStavesIUList, true, 3,
+                                   kPlayOutputCollectFirst, kPlaySpecsPrepare, false, false, false, false, &out,
+                                   nullptr, false, false, 0));
+        }
+        EXPECT_EQ(MarkedMeasures(), (std::vector<int16_t>{32765, 32766, 32767, 32767})) << endPass;
+        EXPECT_FALSE(IsPlayRunActive());
+    }
+}
+
 }  // namespace range_play_test
