@@ -229,6 +229,7 @@ TEST_F(PlaybackControlsBar, PlayOnTheLastMeasureAScoreCanHoldPlaysItToItsEnd)
         record.divBeat = 1024;
         ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
     }
+    EXPECT_EQ(bar.GetEndPosition(), MeasPos(kLastMeasure, kEndOfMeasure)) << "before any play";
     TypeCounter("32767");
     bar.OnCounterEdited();
     EXPECT_EQ(Text(kTransportCounter), "32767") << "a measure of the score stays as typed";
