@@ -130,7 +130,7 @@ bool PlayMeasureRange(int16_t staff, int16_t firstMeasure, int16_t endMeasure, u
 
     const ClickRequest click = ClickSettings::MakePlayRequest();
     const MeasPos start(firstMeasure, 0);
-    const MeasPos end(endMeasure != 0 ? endMeasure : kPlayRunAfterLastMeasure, 0);
+    const MeasPos end = endMeasure != 0 ? MeasPos(endMeasure, 0) : PlayRunEndOfPiece();
     const bool played =
         PlayRegion(start, 1, end, 0, playedList, (options.flags & kPlaybackRebuildRepeats) != 0,
                    uint16_t(options.flags & kPlaybackPerformanceOptions), 0, options.keptWord,

@@ -497,8 +497,10 @@ void SCPlaybackControls::ComputeStartPosition(MeasPos* position, int16_t* pass) 
 
 void SCPlaybackControls::ComputeEndPosition(MeasPos* position, int16_t* pass) const
 {
+    // After the last measure; a score of 32767 measures has no measure
+    // after it, and ends at the end of the last.
     if (position)
-        *position = MeasPos(int16_t(GetMeasureCount() + 1), 0);
+        *position = PlayRunEndAfterMeasure(GetMeasureCount());
     if (pass)
         *pass = 1;
 }
@@ -1065,7 +1067,9 @@ void SCPlaybackControls::OnCounterEdited()
     MeasPos position;
     int16_t pass = 1;
     ReadCounter(&position, &pass);
-    const MeasPos last(int16_t(GetMeasureCount() + 1), 0);
+    // No further than after the last measure: the end of measure 32767
+    // when the score has that many.
+    const MeasPos last = PlayRunEndAfterMeasure(GetMeasureCount());
     if (CompareMeasPos(&position, &last) > 0)
         SetPosition(last, ReadPassField(), true, true);
 }

@@ -276,7 +276,8 @@ private:
     CSpinButtonCtrl counterSpin;
     int32_t tempoBeatUnit = kFirstTempoItem + 2;
     MeasPos counter{1, 0};
-    MeasPos endPosition{kLastMeasure, 0};
+    // Until a play computes it: the end of the last measure a score can hold.
+    MeasPos endPosition{kLastMeasure, kEndOfMeasure};
     int32_t pendingJumpMs = 0;
     int32_t currentStartMs = 0;
     bool playLoopRunning = false;

@@ -21,7 +21,7 @@ INT_PTR RegionDurationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
         HCURSOR kept = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
         int32_t startTime = 0;
         int32_t endTime = 0;
-        const bool timed = GetPlaybackTimesOfMeasures(region->GetStartMeas(), int16_t(region->GetEndMeas() + 1),
+        const bool timed = GetPlaybackTimesOfMeasures(region->GetStartMeas(), region->GetEndMeas() + 1,
                                                       &startTime, &endTime, false);
         SetCursor(kept);
         if (timed) {

@@ -18,7 +18,7 @@ bool DrawnMeasPosAtPlaybackTime(int32_t ms, MeasPos* position, int16_t* pass)
     return hooks.measPosAtPlaybackTime && hooks.measPosAtPlaybackTime(ms, position, pass);
 }
 
-bool DrawnPlaybackTimesOfMeasures(int16_t firstMeasure, int16_t secondMeasure, int32_t* firstMs, int32_t* secondMs,
+bool DrawnPlaybackTimesOfMeasures(int16_t firstMeasure, int32_t secondMeasure, int32_t* firstMs, int32_t* secondMs,
                                   bool record)
 {
     const DrawingHooks& hooks = GetDrawingHooks();

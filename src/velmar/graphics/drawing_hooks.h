@@ -31,7 +31,7 @@ struct DrawingHooks {
     // Playing times, as playback_time_map.h and repeat_play_list.h answer them.
     bool (*playbackTimeAtMeasPos)(const MeasPos& position, int16_t pass, int32_t* ms) = nullptr;
     bool (*measPosAtPlaybackTime)(int32_t ms, MeasPos* position, int16_t* pass) = nullptr;
-    bool (*playbackTimesOfMeasures)(int16_t firstMeasure, int16_t secondMeasure, int32_t* firstMs,
+    bool (*playbackTimesOfMeasures)(int16_t firstMeasure, int32_t secondMeasure, int32_t* firstMs,
                                     int32_t* secondMs, bool record) = nullptr;
     int (*playCount)(const MeasPos& position) = nullptr;
     // The expressions of the measure a staff tracker stands for, drawn in the
@@ -64,7 +64,7 @@ DrawingHooks& GetDrawingHooks();
 // conversion running, and a dialog that is not run (false).
 bool DrawnPlaybackTimeAtMeasPos(const MeasPos& position, int16_t pass, int32_t* ms);
 bool DrawnMeasPosAtPlaybackTime(int32_t ms, MeasPos* position, int16_t* pass);
-bool DrawnPlaybackTimesOfMeasures(int16_t firstMeasure, int16_t secondMeasure, int32_t* firstMs, int32_t* secondMs,
+bool DrawnPlaybackTimesOfMeasures(int16_t firstMeasure, int32_t secondMeasure, int32_t* firstMs, int32_t* secondMs,
                                   bool record);
 int DrawnPlayCount(const MeasPos& position);
 void DrawTrackerMeasureExpressions(const StaffSystemInfo& system, const IMTRACKER& tracker, int32_t systemTop,

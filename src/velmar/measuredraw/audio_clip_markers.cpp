@@ -110,7 +110,7 @@ bool ComputeClipBox(int32_t y, int32_t measureX, int16_t measure, int32_t startV
     return true;
 }
 
-void DrawAudioTrack(int32_t y, int32_t left, int32_t right, int16_t system, int16_t first, int16_t end,
+void DrawAudioTrack(int32_t y, int32_t left, int32_t right, int16_t system, int16_t first, int32_t end,
                     const IMTStaffInfo& info)
 {
     StaffSpec oneLine;
@@ -137,11 +137,13 @@ void DrawAudioTrack(int32_t y, int32_t left, int32_t right, int16_t system, int1
     }
 }
 
-void DrawAudioClip(int32_t y, int16_t system, int16_t track, int16_t clipMeasure, int16_t first, int16_t end,
+void DrawAudioClip(int32_t y, int16_t system, int16_t track, int16_t clipMeasure, int16_t first, int32_t end,
                    int16_t callerValue, const AudioClipAssign& clip, const AudioClipData& file, int32_t clipStartMs,
                    int32_t clipEndMs, bool measureOnly, const MeasPos* startPos, const MeasPos* endPos)
 {
-    for (int16_t m = first; m < end; ++m) {
+    // Counted in 32 bits: the end after measure 32767 is 32768.
+    for (int32_t next = first; next < end; ++next) {
+        const auto m = int16_t(next);
         const int32_t duration = MeasureDuration(m);
         const int passes = DrawnPlayCount(MeasPos(m, 0));
         for (int16_t n = 1; n <= passes && n < INT16_MAX; ++n) {

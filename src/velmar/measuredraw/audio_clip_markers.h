@@ -38,10 +38,12 @@ struct ClipBox {
 bool ComputeClipBox(int32_t y, int32_t measureX, int16_t measure, int32_t startVdu, int32_t endVdu, int16_t passes,
                     int16_t pass, ClipBox* box);
 
-void DrawAudioTrack(int32_t y, int32_t left, int32_t right, int16_t system, int16_t first, int16_t end,
+// The track's line and its clips over the system's measures first up to
+// before end (32768 for a system that ends with measure 32767).
+void DrawAudioTrack(int32_t y, int32_t left, int32_t right, int16_t system, int16_t first, int32_t end,
                     const IMTStaffInfo& info);
 
-void DrawAudioClip(int32_t y, int16_t system, int16_t track, int16_t clipMeasure, int16_t first, int16_t end,
+void DrawAudioClip(int32_t y, int16_t system, int16_t track, int16_t clipMeasure, int16_t first, int32_t end,
                    int16_t callerValue, const AudioClipAssign& clip, const AudioClipData& file, int32_t clipStartMs,
                    int32_t clipEndMs, bool measureOnly, const MeasPos* startPos = nullptr,
                    const MeasPos* endPos = nullptr);

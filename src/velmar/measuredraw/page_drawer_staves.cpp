@@ -174,7 +174,7 @@ void DrawSystemStaves(StaffSystemInfo& system, int32_t top, int32_t left, int32_
     for (const IMTStaffInfo& info : system.staffInfos) {
         const int32_t y = top + info.inst.separ;
         if (info.inst.IsNonStaffSlot()) {
-            DrawAudioTrack(y, left, right, system.system, first, int16_t(end), info);
+            DrawAudioTrack(y, left, right, system.system, first, end, info);
             continue;
         }
         const int16_t staff = info.inst.inst;

@@ -874,7 +874,7 @@ void TakeStoredPlaybackStart(int32_t mode, MidiExportRange* range)
         return;
     range->startMeasure = measure;
     range->startPass = std::max<int16_t>(PlaybackStartPass, 1);
-    range->endMeasure = kPlayRunAfterLastMeasure;
+    range->endMeasure = 0;
     range->endPass = std::max<int16_t>(PlaybackEndPass, 0);
 }
 
@@ -1022,7 +1022,9 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     MidiExportRange range;
     if (region) {
         range.startMeasure = region->GetStartMeas();
-        range.endMeasure = int16_t(region->end.measure + 1);
+        // A region through the last measure a score can hold plays to the
+        // end of the piece: there is no measure after it to stop at.
+        range.endMeasure = region->end.measure < kLastMeasure ? int16_t(region->end.measure + 1) : 0;
     }
     TakeStoredPlaybackStart(mode, &range);
     // Without a play run there is nothing to write: that is a failure the
@@ -1045,7 +1047,7 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     // The render needs the driver's queues: the driver is loaded for it when
     // the program has not started one.
     const bool loadedHere = !StvMidiBinding::IsLoaded() && StvMidiBinding::Load("StvMidi", true, nullptr) == kMidiLoadStarted;
-    const MeasPos end(range.endMeasure != 0 ? range.endMeasure : kPlayRunAfterLastMeasure, 0);
+    const MeasPos end = range.endMeasure != 0 ? MeasPos(range.endMeasure, 0) : PlayRunEndOfPiece();
     // The run is written measure by measure into the temporary file; every
     // channel's patch opens it, so that the file plays with the sounds the
     // score asks for from its first note. The performance data stays on:

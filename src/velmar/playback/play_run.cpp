@@ -441,7 +441,10 @@ int32_t PlayFromPosition(MeasPos* current, int16_t* currentPass, const MeasPos& 
 
     MeasPos at = *current;
     int16_t pass = *currentPass;
-    bool endReached = end.measure == at.measure && (endPass == 0 || endPass == pass);
+    // The end of the piece is met as a shorter score's is: where the
+    // measures run out.
+    bool endReached =
+        !IsPlayRunEndOfPiece(end) && end.measure == at.measure && (endPass == 0 || endPass == pass);
     MeasPos workingEnd = endReached ? end : MeasPos(at.measure, kEndOfMeasure);
     int16_t countOffLeft = countOffMeasures;
     int32_t result = 0;
@@ -476,8 +479,13 @@ int32_t PlayFromPosition(MeasPos* current, int16_t* currentPass, const MeasPos& 
 bool QueueRunEndMark(const MeasPos& end, int32_t outputKind, bool render)
 {
     MeasPos mark = end;
-    if (mark.measure == kPlayRunAfterLastMeasure)
-        mark.measure = int16_t(GetMeasureCount() + 1);
+    if (mark.measure == kPlayRunAfterLastMeasure) {
+        // After the last measure; the end of the piece names no position
+        // in the measure after it.
+        const int32_t count = GetMeasureCount();
+        if (count < kLastMeasure)
+            mark = MeasPos(int16_t(count + 1), IsPlayRunEndOfPiece(end) ? 0 : end.position);
+    }
     MSPEC spec;
     const int32_t duration = spec.Load(mark.measure) ? TIMESIG(spec).GetMeasureDuration() : 0;
     return QueueMeasureMarkPacket(mark, 1, GetRunState().generationTime, outputKind, render, duration);

@@ -27,6 +27,26 @@ struct PlacementTarget;
 // The measure number of an end after the last measure.
 constexpr int16_t kPlayRunAfterLastMeasure = kLastMeasure;
 
+// The end of a run to the end of the piece: the end of the last measure a
+// score can hold. A position 0 there would be the start of that measure,
+// which a score of 32767 measures plays; the end of it lies after every
+// measure. A shorter score's run ends where its measures run out, before
+// this end is met. Only runs are handed it; nothing stores it.
+inline MeasPos PlayRunEndOfPiece()
+{
+    return MeasPos(kPlayRunAfterLastMeasure, kEndOfMeasure);
+}
+inline bool IsPlayRunEndOfPiece(const MeasPos& end)
+{
+    return end.measure == kPlayRunAfterLastMeasure && end.position == kEndOfMeasure;
+}
+// The end just after `measure`: the start of the next measure, or the end
+// of the piece after the last measure a score can hold.
+inline MeasPos PlayRunEndAfterMeasure(int32_t measure)
+{
+    return measure < kLastMeasure ? MeasPos(int16_t(measure + 1), 0) : PlayRunEndOfPiece();
+}
+
 // Play-spec modes of a run: 0 prepares the play specs and chases the state
 // reached at the start, 1 only prepares them, 2 starts from the document's
 // channel snapshot when it has one and saves it at the end.
@@ -83,7 +103,8 @@ int32_t PlayFromPosition(MeasPos* current, int16_t* currentPass, const MeasPos& 
                          bool emitEndMark, int16_t countOffMeasures, int32_t clickUnit, int16_t staffNumber);
 
 // The measure mark that closes a performance at its end (after the last
-// measure for kPlayRunAfterLastMeasure), at the generation time reached:
+// measure for kPlayRunAfterLastMeasure; the end of measure 32767 when the
+// score has that many), at the generation time reached:
 // a written performance keeps the length of its last measure by it.
 bool QueueRunEndMark(const MeasPos& end, int32_t outputKind, bool render);
 

@@ -158,7 +158,7 @@ bool RenderTimeSpan(const MeasPos& start, int16_t startPass, const MeasPos& end,
     pass = startPass;
     MeasPos to = end;
     if (to.position == kEndOfMeasure)
-        to = MeasPos(int16_t(end.measure + 1), 0);
+        to = PlayRunEndAfterMeasure(end.measure);
     if (TimeMapGenerateTo(&current, &pass, to, endPass, target)) {
         const int32_t reached = TimeMapFinishSpan(record);
         if (endMs)
@@ -201,7 +201,7 @@ bool GetPlaybackTimeAtMeasPos(const MeasPos& position, int16_t pass, int32_t* ms
             map.recording = true;
         }
         const bool played =
-            RenderTimeSpan(MeasPos(1, 0), 1, MeasPos(int16_t(GetMeasureCount() + 1), 0), 0, nullptr, nullptr, true);
+            RenderTimeSpan(MeasPos(1, 0), 1, PlayRunEndAfterMeasure(GetMeasureCount()), 0, nullptr, nullptr, true);
         if (recordingHere) {
             map.recording = false;
             map.valid = played;
@@ -236,7 +236,7 @@ bool FindMeasPosAtPlaybackTime(int32_t ms, MeasPos* position, int16_t* pass)
     placement.latchFrozen = false;
     MeasPos current(1, 0);
     int16_t currentPass = 1;
-    TimeMapGenerateTo(&current, &currentPass, MeasPos(kLastMeasure, 0), 0, target);
+    TimeMapGenerateTo(&current, &currentPass, PlayRunEndOfPiece(), 0, target);
     int32_t at = placement.targetPosition;
     if (!placement.latchFrozen) {
         // Never passed: on from the last tempo anchor at the last tempo.
@@ -279,12 +279,13 @@ bool GetMeasPosAtPlaybackTime(int32_t ms, MeasPos* position, int16_t* pass)
     return true;
 }
 
-bool GetPlaybackTimesOfMeasures(int16_t firstMeasure, int16_t secondMeasure, int32_t* firstMs, int32_t* secondMs,
+bool GetPlaybackTimesOfMeasures(int16_t firstMeasure, int32_t secondMeasure, int32_t* firstMs, int32_t* secondMs,
                                 bool record)
 {
     int32_t first = -1;
     int32_t second = -1;
-    if (!RenderTimeSpan(MeasPos(firstMeasure, 0), 1, MeasPos(secondMeasure, 0), 1, &first, &second, record) ||
+    const MeasPos secondStart = PlayRunEndAfterMeasure(secondMeasure - 1);
+    if (!RenderTimeSpan(MeasPos(firstMeasure, 0), 1, secondStart, 1, &first, &second, record) ||
         first < 0 || second < 0)
         return false;
     if (firstMs)

@@ -31,8 +31,10 @@ bool FindMeasPosAtPlaybackTime(int32_t ms, MeasPos* position, int16_t* pass);
 // The cached form of FindMeasPosAtPlaybackTime.
 bool GetMeasPosAtPlaybackTime(int32_t ms, MeasPos* position, int16_t* pass);
 // The times of the starts of two measures (first passes) in one silent play;
-// with `record` the play records the time map on the way.
-bool GetPlaybackTimesOfMeasures(int16_t firstMeasure, int16_t secondMeasure, int32_t* firstMs, int32_t* secondMs,
+// with `record` the play records the time map on the way. The second may be
+// 32768, the measure after the last a score can hold: its start is the end
+// of the piece.
+bool GetPlaybackTimesOfMeasures(int16_t firstMeasure, int32_t secondMeasure, int32_t* firstMs, int32_t* secondMs,
                                 bool record);
 // The tempo in force at a position: milliseconds per VDU and VDU per
 // millisecond, both x 65536.

@@ -65,7 +65,10 @@ bool RunPlaybackMeasureLoop(const MeasPos& start, int16_t startPass, const MeasP
                 finished = false;
                 break;
             }
-            if (current.measure == 0 || (endPass == 0 && current.measure == end.measure) || lastChunk) {
+            // The end of the piece lies after its last measure, not at that
+            // measure's start.
+            if (current.measure == 0 || (endPass == 0 && current.measure == end.measure && !IsPlayRunEndOfPiece(end)) ||
+                lastChunk) {
                 if (run.endMark)
                     QueueRunEndMark(end, sink.outputKind, false);
                 break;

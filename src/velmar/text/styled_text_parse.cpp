@@ -86,7 +86,7 @@ std::string ParsePlayingTimeText(int32_t format)
 {
     int32_t startMs = 0;
     int32_t endMs = 0;
-    if (!DrawnPlaybackTimesOfMeasures(1, int16_t(GetMeasureCount() + 1), &startMs, &endMs, false))
+    if (!DrawnPlaybackTimesOfMeasures(1, GetMeasureCount() + 1, &startMs, &endMs, false))
         return "[#]";
     char buffer[64];
     const int32_t seconds = (endMs - startMs + 500) / 1000;

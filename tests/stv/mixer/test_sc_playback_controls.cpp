@@ -219,6 +219,26 @@ TEST_F(PlaybackControlsBar, ACounterAtOrAfterTheEndPlaysNothing)
     EXPECT_EQ(bar.GetPlayState(), kTransportStopped);
 }
 
+// A score of 32767 measures plays to the end of its last measure: the
+// counter on that measure still plays a pass.
+TEST_F(PlaybackControlsBar, PlayOnTheLastMeasureAScoreCanHoldPlaysItToItsEnd)
+{
+    while (GetMeasureCount() < kLastMeasure) {
+        MeasSpecData record;
+        record.beats = 4;
+        record.divBeat = 1024;
+        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    }
+    EXPECT_EQ(bar.GetEndPosition(), MeasPos(kLastMeasure, kEndOfMeasure)) << "before any play";
+    TypeCounter("32767");
+    bar.OnCounterEdited();
+    EXPECT_EQ(Text(kTransportCounter), "32767") << "a measure of the score stays as typed";
+    bar.Play();
+    ASSERT_EQ(bar.passes.size(), 1u);
+    EXPECT_EQ(bar.passes[0].start.measure, kLastMeasure);
+    EXPECT_EQ(bar.GetEndPosition(), MeasPos(kLastMeasure, kEndOfMeasure));
+}
+
 // Notes the immediate player still holds would sound over the run and its
 // queue is the one the counter follows: Play lets the player go first.
 TEST_F(PlaybackControlsBar, PlayLetsTheImmediateNotePlayerGoBeforeTheRun)

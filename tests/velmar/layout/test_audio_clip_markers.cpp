@@ -289,6 +289,49 @@ TEST_F(AudioClipMarkers, AMidMeasureClipStartsItsBoxAtItsPositionWithItsName)
     }
 }
 
+// The system that ends with measure 32767 ends before measure 32768: a clip
+// in that measure is drawn there, and the measures before it still are.
+TEST_F(AudioClipMarkers, AClipInTheLastMeasureAScoreCanHoldIsDrawnOnTheLastSystem)
+{
+    AppendMeasures(int16_t(kLastMeasure - 4), kMeasureWidth);
+    ASSERT_EQ(GetMeasureCount(), kLastMeasure);
+    trackers = IMTREPORTLIST();
+    for (int32_t m = kLastMeasure - 1; m <= kLastMeasure; ++m) {
+        IMTRACKER tracker;
+        tracker.staff = kTrack;
+        tracker.measure = int16_t(m);
+        tracker.system = kSystem;
+        tracker.left = kMeasureWidth * (m - kLastMeasure + 1);
+        tracker.width = kMeasureWidth;
+        trackers.AddTracker(tracker);
+    }
+    SetCurrentTrackerList(&trackers);
+    // 2000 ms a measure, as Play gives them.
+    TimeMap& map = GetTimeMap();
+    for (int32_t m = 1; m <= kLastMeasure; ++m) {
+        map.entries.push_back(TimeMapEntry{int16_t(m), 0, 1, 32000, 134218, kTimeMapMark});
+        map.entries.push_back(TimeMapEntry{int16_t(m), 4096, 1, 32000, 134218, kTimeMapMeasureEnd});
+    }
+    map.valid = true;
+    SetPlayRunActive(true);
+    // From half way through measure 32766 to half way through measure 32767.
+    StoreClip(kLastMeasure - 1, 2048, 1, 2000, "last.wav", false);
+
+    IMTStaffInfo info;
+    info.inst.inst = kTrack;
+    info.inst.slotKind = kInstSlotNonStaff;
+    const int32_t afterLast = int32_t(kLastMeasure) + 1;
+    DrawAudioTrack(kTrackY, 0, 2 * kMeasureWidth, kSystem, int16_t(kLastMeasure - 1), afterLast, info);
+
+    const std::vector<PageDrawing> boxes = OfKind(PageDrawing::kRectangle);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].x1, VduToMeasPos(0, kLastMeasure - 1, 2048, -9, 0, 0));
+    EXPECT_EQ(boxes[0].x2, VduToMeasPos(0, kLastMeasure - 1, 4096, -9, 0, 0));
+    EXPECT_EQ(boxes[1].x1, kMeasureWidth + VduToMeasPos(0, kLastMeasure, 0, -9, 0, 0));
+    EXPECT_EQ(boxes[1].x2, kMeasureWidth + VduToMeasPos(0, kLastMeasure, 2048, -9, 0, 0));
+    EXPECT_EQ(trackers.GetAudioClipReports(kSystem, kTrack, kLastMeasure).size(), 1u) << "the box in measure 32767";
+}
+
 TEST_F(AudioClipMarkers, EachPassOfARepeatGetsItsOwnRow)
 {
     RepeatMeasureOnce(2);

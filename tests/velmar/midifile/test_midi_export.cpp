@@ -29,6 +29,7 @@
 #include "velmar/midifile/midi_file_progress.h"
 #include "velmar/midifile/midi_file_writer.h"
 #include "velmar/midifile/midi_import_options.h"
+#include "velmar/measures/measure_insertion.h"
 #include "velmar/options/quantize_settings.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/output_channel.h"
@@ -759,6 +760,34 @@ TEST_F(MidiExport, TheStaffTrackOpensWithItsProgramAndTheFileLastsToTheEndOfTheL
     EXPECT_EQ(opening.program, 40);
     ASSERT_EQ(read.velocities.at(1).size(), 2u) << read.text;
     EXPECT_EQ(read.trackEnds.at(0), 2 * 4 * 1024) << read.text;
+}
+
+// A score of as many measures as a score can hold exports to the end of its
+// last measure, the whole piece and a region through that measure alike.
+TEST_F(MidiExport, AScoreOfTheMostMeasuresExportsTheNotesOfItsLastMeasure)
+{
+    if (!MidoAvailable())
+        GTEST_SKIP() << "python3-mido is not installed (scripts/deps installs it)";
+    constexpr int32_t kMeasureTicks = 4 * 1024;
+    constexpr int32_t kLastStart = (kLastMeasure - 1) * kMeasureTicks;
+    // Two measures of music, the second moved to the end by the measures
+    // inserted before it.
+    ImportScore({{{60, 0, 1024}, {67, kMeasureTicks + 1024, kMeasureTicks + 2048}}});
+    ASSERT_EQ(GetMeasureCount(), 2);
+    ASSERT_TRUE(InsertMeasures(int16_t(kLastMeasure - 2), 2, false));
+    ASSERT_EQ(GetMeasureCount(), kLastMeasure);
+
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const std::vector<std::pair<int, int>> whole{{0, 60}, {kLastStart + 1024, 67}};
+    EXPECT_EQ(MidoNotes(out), whole);
+    const MidoReading read = ReadWithMido(out, INT_MAX);
+    EXPECT_EQ(read.trackEnds.at(0), kLastMeasure * kMeasureTicks) << read.text;
+
+    const EREGION last(kScoreIUList, 1, int16_t(kLastMeasure - 1), 0, 1, kLastMeasure, kEndOfMeasure);
+    std::remove(out.c_str());
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, &last, 0, 0), 0);
+    const std::vector<std::pair<int, int>> region{{kMeasureTicks + 1024, 67}};
+    EXPECT_EQ(MidoNotes(out), region);
 }
 
 }  // namespace midi_export_test

@@ -15,6 +15,11 @@
 #include "velmar/playback/run_state.h"
 #include "velmar/playback/time_map_store.h"
 #include "velmar/playback/tempo_conversions.h"
+#include "velmar/graphics/drawing_hooks.h"
+#include "velmar/text/styled_text_stream.h"
+
+#include <cstdio>
+#include <string>
 
 namespace playback_time_map_test {
 
@@ -207,6 +212,80 @@ TEST_F(PlaybackTimeQuestions, AStartMeasureOfZeroPlaysNothing)
     EXPECT_EQ(endMs, -1);
     int32_t ms = -1;
     EXPECT_FALSE(GetPlaybackTimeAtMeasPos(MeasPos(0, 0), 1, &ms));
+}
+
+// The silent plays reach the last measure a score can hold: the whole piece
+// answers that measure's start, a span to its end lasts one measure longer,
+// and a time inside it is found inside it.
+TEST_F(PlaybackTimeQuestions, TheLastMeasureAScoreCanHoldIsTimedToItsEnd)
+{
+    while (GetMeasureCount() < kLastMeasure) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    int32_t measureMs = -1;
+    ASSERT_TRUE(GetPlaybackTimeAtMeasPos(MeasPos(2, 0), 1, &measureMs));
+    ASSERT_GT(measureMs, 0);
+    EXPECT_TRUE(GetTimeMap().complete);
+    int32_t lastStart = -1;
+    ASSERT_TRUE(GetPlaybackTimeAtMeasPos(MeasPos(kLastMeasure, 0), 1, &lastStart));
+    EXPECT_NEAR(double(lastStart), double(measureMs) * (kLastMeasure - 1), double(kLastMeasure));
+
+    int32_t startMs = -1;
+    int32_t endMs = -1;
+    ASSERT_TRUE(RenderTimeSpan(MeasPos(1, 0), 1, MeasPos(kLastMeasure, kEndOfMeasure), 0, &startMs, &endMs, false));
+    EXPECT_EQ(startMs, 0);
+    EXPECT_NEAR(double(endMs - lastStart), double(measureMs), 1.0);
+
+    MeasPos at;
+    int16_t pass = 0;
+    ASSERT_TRUE(FindMeasPosAtPlaybackTime(lastStart + measureMs / 2, &at, &pass));
+    EXPECT_EQ(at.measure, kLastMeasure);
+    // The position is found from the time through the tempo's 16.16 rate,
+    // whose rounding moves it a little every measure: over 32767 measures
+    // it stays well inside the middle of the measure.
+    EXPECT_NEAR(double(at.position), 2048.0, 512.0);
+    EXPECT_EQ(pass, 1);
+}
+
+// The playing-time insert shows the whole piece's time in minutes and
+// seconds, a score of 32767 measures' to the end of its last measure.
+TEST_F(PlaybackTimeQuestions, ThePlayingTimeInsertTimesAScoreOfTheMostMeasuresToItsEnd)
+{
+    DrawingHooks& hooks = GetDrawingHooks();
+    const DrawingHooks kept = hooks;
+    hooks.playbackTimesOfMeasures = GetPlaybackTimesOfMeasures;
+    const auto shown = [] {
+        STYLED_TEXT_STREAM stream;
+        stream.SetText("^perftime(1)");
+        std::string text;
+        for (int32_t i = 0; i < stream.GetCount(); ++i)
+            text += char(stream.GetItems()[i] & 0xFF);
+        return text;
+    };
+    const auto minutesAndSeconds = [](int32_t ms) {
+        const int32_t seconds = (ms + 500) / 1000;
+        char text[32];
+        std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+        return std::string(text);
+    };
+    int32_t startMs = -1;
+    int32_t endMs = -1;
+    ASSERT_TRUE(RenderTimeSpan(MeasPos(1, 0), 1, MeasPos(100, kEndOfMeasure), 0, &startMs, &endMs, false));
+    EXPECT_EQ(shown(), minutesAndSeconds(endMs)) << "a hundred measures";
+
+    while (GetMeasureCount() < kLastMeasure) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    ASSERT_TRUE(RenderTimeSpan(MeasPos(1, 0), 1, MeasPos(kLastMeasure, kEndOfMeasure), 0, &startMs, &endMs, false));
+    int32_t lastStart = -1;
+    ASSERT_TRUE(GetPlaybackTimeAtMeasPos(MeasPos(kLastMeasure, 0), 1, &lastStart));
+    ASSERT_GT(endMs, lastStart);
+    EXPECT_EQ(shown(), minutesAndSeconds(endMs));
+    hooks = kept;
 }
 
 TEST_F(PlaybackTimeQuestions, TheTempoAtTheStartIsTheDocumentsInitialTempo)

@@ -183,4 +183,51 @@ TEST_F(RangePlay, WithTheEndMarkARangeRunToItsEndClosesWithTheMeasureAfterIt)
     }
 }
 
+// The end of the piece ends a short score's run where its measures run out,
+// as the after-the-last-measure end does, and a score of 32767 measures'
+// after its last measure: that measure plays, and the end mark closes it.
+TEST_F(RangePlay, ARunToTheEndOfThePiecePlaysTheLastMeasureAScoreCanHold)
+{
+    ASSERT_TRUE(Run(MeasPos(4, 0), 1, PlayRunEndOfPiece(), 0, true));
+    EXPECT_EQ(MarkedMeasures(), (std::vector<int16_t>{4, 5, 6}));
+
+    while (GetMeasureCount() < kLastMeasure) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    const std::vector<int16_t> toTheEnd{32764, 32765, 32766, 32767};
+    ASSERT_TRUE(Run(MeasPos(32764, 0), 1, PlayRunEndOfPiece(), 0));
+    EXPECT_EQ(MarkedMeasures(), toTheEnd);
+    ASSERT_TRUE(Run(MeasPos(32764, 0), 1, PlayRunEndOfPiece(), 1));
+    EXPECT_EQ(MarkedMeasures(), toTheEnd) << "in the end pass";
+    ASSERT_TRUE(Run(MeasPos(32764, 0), 1, PlayRunEndOfPiece(), 0, true));
+    EXPECT_EQ(MarkedMeasures(), (std::vector<int16_t>{32764, 32765, 32766, 32767, 32767})) << "with the end mark";
+    ASSERT_TRUE(Run(MeasPos(32764, 0), 1, PlayRunEndAfterMeasure(32765), 0));
+    EXPECT_EQ(MarkedMeasures(), (std::vector<int16_t>{32764, 32765}));
+    EXPECT_FALSE(IsPlayRunActive());
+}
+
+// The play command's run goes as far: to the end of measure 32767, closed by
+// its end mark.
+TEST_F(RangePlay, ThePlayCommandsRunReachesTheEndOfTheLastMeasureAScoreCanHold)
+{
+    while (GetMeasureCount() < kLastMeasure) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    for (const int16_t endPass : {int16_t(0), int16_t(1)}) {
+        std::filesystem::remove(path);
+        {
+            VELMARFILE out(path.c_str());
+            ASSERT_TRUE(PlayRegion(MeasPos(32765, 0), 1, PlayRunEndOfPiece(), endPass, kAllStavesIUList, true, 3,
+                                   kPlayOutputCollectFirst, kPlaySpecsPrepare, false, false, false, false, &out,
+                                   nullptr, false, false, 0));
+        }
+        EXPECT_EQ(MarkedMeasures(), (std::vector<int16_t>{32765, 32766, 32767, 32767})) << endPass;
+        EXPECT_FALSE(IsPlayRunActive());
+    }
+}
+
 }  // namespace range_play_test
