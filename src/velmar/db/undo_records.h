@@ -467,9 +467,7 @@ int32_t UndoImageList<Image>::CountChanges() const
 template <typename Image>
 void UndoImageList<Image>::DropEmptyImages()
 {
-    for (int32_t i = this->count - 1; i >= 0; --i)
-        if (this->GetItems()[i]->kind == kUndoChangeNone)
-            this->RemoveAt(i);
+    this->RemoveIf([](const StvStrictSmartPtr<Image>& image) { return image->kind == kUndoChangeNone; });
     this->ResizeStorage(this->count, true);
 }
 

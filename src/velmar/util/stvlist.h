@@ -322,6 +322,28 @@ public:
 
     bool RemoveAt(int32_t index, bool exact = false) { return RemoveRange(index, 1, exact); }
 
+    // Removes every item `drop` says so of, keeping the order of the rest, in
+    // one pass: removing them one at a time would move the tail once per
+    // item, a cost growing with the square of the list. The count removed.
+    template <typename Drop>
+    int32_t RemoveIf(Drop drop, bool exact = false)
+    {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            if (drop(GetItems()[i])) {
+                DestroyItems(i, i + 1);
+                continue;
+            }
+            if (kept != i)
+                MoveItemsBytes(kept, i, 1);
+            ++kept;
+        }
+        const int32_t removed = count - kept;
+        if (removed > 0)
+            ShrinkStorageBytes(kept, exact, int32_t(sizeof(T)));
+        return removed;
+    }
+
     // Copies item i out; false (out untouched) when out of range.
     bool GetAt(int32_t index, T* out) const
     {

@@ -359,6 +359,29 @@ TEST(GrowableArray, RemoveRangeClipsAndRejectsOutOfRange)
     EXPECT_EQ(list.ElementAt(1), 2);
 }
 
+TEST(GrowableArray, RemovingByAPredicateKeepsTheOrderOfTheRestAndDestroysEachDroppedItemOnce)
+{
+    Tracked::constructed = Tracked::destroyed = 0;
+    {
+        STVLIST<Tracked> list;
+        list.SetCount(7, false);
+        for (int32_t i = 0; i < 7; ++i)
+            list.ElementAt(i).value = i;
+        EXPECT_EQ(list.RemoveIf([](const Tracked& item) { return item.value % 2 == 1; }), 3);
+        EXPECT_EQ(Tracked::destroyed, 3);
+        ASSERT_EQ(list.GetCount(), 4);
+        for (int32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(list.ElementAt(i).value, 2 * i);
+            EXPECT_EQ(*list.ElementAt(i).owned, 7) << "a moved item keeps what it owns";
+        }
+        EXPECT_EQ(list.RemoveIf([](const Tracked&) { return false; }), 0);
+        EXPECT_EQ(list.GetCount(), 4);
+        EXPECT_EQ(list.RemoveIf([](const Tracked&) { return true; }), 4);
+        EXPECT_EQ(list.GetCount(), 0);
+    }
+    EXPECT_EQ(Tracked::constructed, Tracked::destroyed);
+}
+
 TEST(GrowableArray, AddingAnItemOfTheListItselfCopiesItBeforeTheBlockMoves)
 {
     STVLIST<Tracked> list;
