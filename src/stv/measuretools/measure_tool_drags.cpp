@@ -18,6 +18,7 @@
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/reports/staff_tracker_find.h"
@@ -55,7 +56,8 @@ float MdMeasureHorizontalScale(int16_t measure, IMTRACKER* tracker)
     if (tracker)
         *tracker = cell;
     const double stretch = cell.stretch > 0 ? cell.stretch : 100.0;
-    return float(MdRoundHalfAway(stretch * cell.systemScale / 100.0));
+    // At the view's zoom: a drag's device pixels are the zoomed page's.
+    return float(MdRoundHalfAway(stretch * TrackerViewSystemScale(cell) / 100.0));
 }
 
 bool MdIsScrollTypeView()
