@@ -142,8 +142,15 @@ bool MdMoveExtraSpaceHandle(SELECTIONS& handle, bool startSpace, int32_t dx, boo
     IMTRACKER cell;
     if (FindSystemTracker(int16_t(handle.keyHigh), &cell) < 0)
         return false;
-    const int32_t left = cell.GetDeviceLeftX();
-    const int32_t right = cell.GetDeviceRightX();
+    // The measure's edges where the view draws them, as its handles stand.
+    const float viewScale = TrackerViewSystemScale(cell);
+    int32_t left = 0;
+    int32_t right = 0;
+    {
+        StGStateScales atView(viewScale);
+        left = cell.DevLeftX();
+        right = cell.DevRightX();
+    }
     int32_t target = handle.point.x + d;
     auto moveTo = [&](int32_t x) {
         d = SnapDeviceDeltaX(x - handle.point.x, &v);
@@ -152,7 +159,7 @@ bool MdMoveExtraSpaceHandle(SELECTIONS& handle, bool startSpace, int32_t dx, boo
         target = handle.point.x + d;
     };
     {
-        StGStateScales atSystem(cell.systemScale);
+        StGStateScales atSystem(viewScale);
         const int32_t w = GetHandleWidth();
         if (startSpace) {
             const int32_t limit = right - GlobalGState.VvpuToDevX(spec.record.backSpaceExtra) - w;
