@@ -7,6 +7,7 @@
 
 #include "journeys/journey.h"
 #include "velmar/entry/smart_shape.h"
+#include "velmar/records/mspec.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_text.h"
@@ -24,6 +25,10 @@ constexpr int kSelectionTool = 33000;
 constexpr int kLyricTool = 33015;
 constexpr int kExpressionTool = 33012;
 constexpr int kMeasureTool = 33005;
+constexpr int kStaffTool = 33001;
+// The handles the measure tool and the staff tool show.
+constexpr int kBarlineHandleKind = 176;
+constexpr int kStaffHandleKind = 159;
 constexpr uint16_t kVerse = 1108;
 // The expression selection dialog: its grid, the line above it naming the
 // chosen expression, and the forte (the first cell of the grid's second
@@ -646,6 +651,113 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeACrescendoDrawnUnderTheNotesIsSavedOnThei
     EXPECT_NEAR(again[0].rightAdjust.yoffset, at200[0].rightAdjust.yoffset, 4) << "the end at the same height";
     EXPECT_NEAR(again[0].leftAdjust.xoffset, at200[0].leftAdjust.xoffset, 4);
     EXPECT_NEAR(again[0].rightAdjust.xoffset, at200[0].rightAdjust.xoffset, 4);
+}
+
+// The width word of a measure as saved.
+int SavedMeasureWidth(const fs::path& file, int measure)
+{
+    journey::SavedScore saved(file);
+    EXPECT_TRUE(saved.Opened()) << saved.Status();
+    saved.MakeCurrent();
+    MSPEC spec;
+    return spec.Load(int16_t(measure)) ? spec.record.measpace : -1;
+}
+
+// The handle of `kind` nearest a point of the view, nullptr when none.
+const ReportLine* HandleNearest(const Report& r, int kind, int x, int y)
+{
+    const ReportLine* nearest = nullptr;
+    const auto distance = [&](const ReportLine* h) {
+        return std::abs(h->Place().CentreX() - x) + std::abs(h->Place().CentreY() - y);
+    };
+    for (const ReportLine* handle : r.All("handle", {{"kind", std::to_string(kind)}}))
+        if (!nearest || distance(handle) < distance(nearest))
+            nearest = handle;
+    return nearest;
+}
+
+// At 200 % the measure tool shows the barline handle of measure 2 on its
+// barline, and the handle dragged 40 pixels to the right widens the measure
+// by 40 of the pixels it is drawn with at 200 %: by half what 40 pixels are
+// at 100 %.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeABarlineDraggedWidensItsMeasureByWhatTheMouseMoved)
+{
+    const fs::path score = CopyOfSampleScore();
+    const int widthBefore = SavedMeasureWidth(score, kNotesMeasure);
+    ASSERT_GT(widthBefore, 0);
+    const Report zoomed = ToolAt(score, "Measure", kMeasureTool, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    const Report shown = WaitFor("the barline handles at 200 %", [](const Report& r) {
+        return r.First("handle", {{"kind", std::to_string(kBarlineHandleKind)}}) != nullptr;
+    });
+    ASSERT_FALSE(shown.Empty()) << "the measure tool shows barline handles at 200 %";
+    Screenshot("barline-handles-at-200");
+    Rect cell;
+    ASSERT_TRUE(shown.CellPlace(1, kNotesMeasure, &cell));
+    const ReportLine* barline = HandleNearest(shown, kBarlineHandleKind, cell.right, cell.CentreY());
+    ASSERT_NE(barline, nullptr);
+    const Rect handle = barline->Place();
+    EXPECT_LE(std::abs(handle.CentreX() - cell.right), 4) << "on the barline of measure " << kNotesMeasure;
+    EXPECT_GE(handle.CentreY(), cell.top - cell.Height()) << "by the staff";
+    EXPECT_LE(handle.CentreY(), cell.bottom + cell.Height());
+    constexpr int kMoved = 40;
+    const std::string step = journey::EditStepText(shown, "undo");
+    DragAt(shown.MainWindow()->Get("hwnd"), handle.CentreX(), handle.CentreY(), handle.CentreX() + kMoved,
+           handle.CentreY());
+    const Report dragged = WaitFor("the measure widened", [&](const Report& r) {
+        Rect now;
+        return journey::EditStepText(r, "undo") != step && r.CellPlace(1, kNotesMeasure, &now) &&
+               now.Width() > cell.Width();
+    });
+    ASSERT_FALSE(dragged.Empty());
+    Screenshot("barline-dragged-at-200");
+    Rect widened;
+    ASSERT_TRUE(dragged.CellPlace(1, kNotesMeasure, &widened));
+    EXPECT_NEAR(widened.Width(), cell.Width() + kMoved, 6) << "the barline follows the mouse";
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    // The width word grows as the drawn measure did: the 40 pixels in the
+    // units the measure's pixels stood for at 200 %.
+    const double unitsPerPixel = double(widthBefore) / double(cell.Width());
+    const int widthAfter = SavedMeasureWidth(score, kNotesMeasure);
+    EXPECT_NEAR(widthAfter - widthBefore, kMoved * unitsPerPixel, 0.2 * kMoved * unitsPerPixel + 2)
+        << "from " << widthBefore << " over " << cell.Width() << " pixels";
+}
+
+// At 200 % the staff tool shows each staff's handle by its clef: the top
+// staff's by the top left corner of measure 1, as at 100 %.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheStaffHandleStandsByTheClef)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report at100 = ToolAt(score, "Staff", kStaffTool, "ctrl+1", 100);
+    ASSERT_FALSE(at100.Empty());
+    Rect cell100;
+    ASSERT_TRUE(at100.CellPlace(1, 1, &cell100));
+    const ReportLine* handle100 = HandleNearest(at100, kStaffHandleKind, cell100.left, cell100.top);
+    ASSERT_NE(handle100, nullptr) << "the staff handle at 100 %";
+    const Rect place100 = handle100->Place();
+    Key("ctrl+2");
+    const Report zoomed = WaitFor("the staff handle at 200 %", [&](const Report& r) {
+        const ReportLine* v = r.First("view");
+        Rect cell;
+        return v && v->Int("zoom") == 200 && r.CellPlace(1, 1, &cell) &&
+               std::abs(cell.Width() - 2 * cell100.Width()) <= 4 &&
+               HandleNearest(r, kStaffHandleKind, cell.left, cell.top) != nullptr &&
+               std::abs(HandleNearest(r, kStaffHandleKind, cell.left, cell.top)->Place().CentreX() - cell.left) <=
+                   2 * std::abs(place100.CentreX() - cell100.left) + place100.Width();
+    });
+    ASSERT_FALSE(zoomed.Empty()) << "the staff tool shows the staff handles at 200 %";
+    Screenshot("staff-handle-at-200");
+    Rect cell;
+    ASSERT_TRUE(zoomed.CellPlace(1, 1, &cell));
+    const Rect place = HandleNearest(zoomed, kStaffHandleKind, cell.left, cell.top)->Place();
+    // As near the measure's corner as at 100 %: no farther than twice as
+    // far (the page drawn twice the size), a handle's width aside.
+    const int across100 = std::abs(place100.CentreX() - cell100.left);
+    const int down100 = std::abs(place100.CentreY() - cell100.top);
+    EXPECT_LE(std::abs(place.CentreX() - cell.left), 2 * across100 + place100.Width()) << "by the clef: " << place.CentreX() << "," << place.CentreY() << " cell " << cell.left << "," << cell.top << " at 100 % " << place100.CentreX() << "," << place100.CentreY() << " cell " << cell100.left << "," << cell100.top;
+    EXPECT_LE(std::abs(place.CentreY() - cell.top), 2 * down100 + place100.Height()) << "at the staff's top";
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(ZoomEntryJourney);

@@ -16,6 +16,7 @@
 #include "velmar/db/undo_transaction.h"
 #include "velmar/entry/beat_chart_cache.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/records/mspec.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
@@ -184,10 +185,18 @@ void MeasureTool::ReportMeasureHandles()
         MSPEC spec;
         if (!spec.Load(cell.measure))
             continue;
-        const int32_t left = cell.GetDeviceLeftX();
-        const int32_t right = cell.GetDeviceRightX();
-        const int32_t top = cell.GetDeviceTopLineY();
-        const int32_t bottom = cell.GetDeviceBottomLineY();
+        // The handles stand where the view draws the cell: at its scales
+        // at the view's zoom (the cell's own scales at 100 %).
+        StGStateScales systemScale(TrackerViewSystemScale(cell));
+        const int32_t left = cell.DevLeftX();
+        const int32_t right = cell.DevRightX();
+        int32_t top = 0;
+        int32_t bottom = 0;
+        {
+            StGStateScales staffScale(TrackerViewStaffScale(cell));
+            top = cell.DevTopLineY(GlobalGState.GetDeviceYBase());
+            bottom = cell.DevBottomLineY(GlobalGState.GetDeviceYBase());
+        }
         SELECTIONS* barline = ReportSelectionHandle(uint16_t(cell.measure), 0, kMeasureSpecHandle, 0, cell.system);
         if (!barline)
             return;

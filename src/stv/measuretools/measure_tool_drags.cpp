@@ -18,6 +18,7 @@
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/reports/staff_tracker_find.h"
@@ -55,7 +56,8 @@ float MdMeasureHorizontalScale(int16_t measure, IMTRACKER* tracker)
     if (tracker)
         *tracker = cell;
     const double stretch = cell.stretch > 0 ? cell.stretch : 100.0;
-    return float(MdRoundHalfAway(stretch * cell.systemScale / 100.0));
+    // At the view's zoom: a drag's device pixels are the zoomed page's.
+    return float(MdRoundHalfAway(stretch * TrackerViewSystemScale(cell) / 100.0));
 }
 
 bool MdIsScrollTypeView()
@@ -140,8 +142,15 @@ bool MdMoveExtraSpaceHandle(SELECTIONS& handle, bool startSpace, int32_t dx, boo
     IMTRACKER cell;
     if (FindSystemTracker(int16_t(handle.keyHigh), &cell) < 0)
         return false;
-    const int32_t left = cell.GetDeviceLeftX();
-    const int32_t right = cell.GetDeviceRightX();
+    // The measure's edges where the view draws them, as its handles stand.
+    const float viewScale = TrackerViewSystemScale(cell);
+    int32_t left = 0;
+    int32_t right = 0;
+    {
+        StGStateScales atView(viewScale);
+        left = cell.DevLeftX();
+        right = cell.DevRightX();
+    }
     int32_t target = handle.point.x + d;
     auto moveTo = [&](int32_t x) {
         d = SnapDeviceDeltaX(x - handle.point.x, &v);
@@ -150,7 +159,7 @@ bool MdMoveExtraSpaceHandle(SELECTIONS& handle, bool startSpace, int32_t dx, boo
         target = handle.point.x + d;
     };
     {
-        StGStateScales atSystem(cell.systemScale);
+        StGStateScales atSystem(viewScale);
         const int32_t w = GetHandleWidth();
         if (startSpace) {
             const int32_t limit = right - GlobalGState.VvpuToDevX(spec.record.backSpaceExtra) - w;

@@ -9,6 +9,7 @@
 #include "stv/measuretools/staff_tool_operations.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/measuredraw/group_drawer.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
@@ -17,6 +18,7 @@
 #include "velmar/measuredraw/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/parts/measure_pickup.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/report_objects.h"
 #include "velmar/reports/staff_system_info.h"
@@ -326,8 +328,19 @@ void RefreshStaffToolHandles()
             const uint16_t list = cell.staffList != 0 ? cell.staffList : uint16_t(system);
             INSTUSED item;
             GetInstFromSlot(list, cell.slot, kAnySlotKind, &item);
-            const int32_t x = GetHandleWidth() + GlobalGState.VvpuToDevX(cell.cellLeft);
-            ReportStaffHandle(uint16_t(system), true, cell.slot, item, x, cell.GetDeviceTopY(), cell.measure);
+            // By the clef, where the view draws the staff: at the tracker's
+            // scales at the view's zoom (its own at 100 %).
+            int32_t x = 0;
+            int32_t y = 0;
+            {
+                StGStateScales scales(TrackerViewSystemScale(cell));
+                x = GetHandleWidth() + GlobalGState.VvpuToDevX(cell.cellLeft);
+            }
+            {
+                StGStateScales scales(TrackerViewStaffScale(cell));
+                y = cell.DevStaffY(GlobalGState.GetDeviceYBase());
+            }
+            ReportStaffHandle(uint16_t(system), true, cell.slot, item, x, y, cell.measure);
             ReportStaffNameHandle(list, cell.slot, system, cell.staff, cell.measure, systemTop + item.separ,
                                   systemLeft, cell.systemScale, cell.page);
         }
