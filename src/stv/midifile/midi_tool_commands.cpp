@@ -654,7 +654,9 @@ void CopyMidiToolData(const EREGION& source, const STVMUSICPOINT& destination)
 void PlayMidiToolRegion(const EREGION& region)
 {
     // The program's play command: the tool hears the run, the main window
-    // waits for it, and a staff of its own plays alone.
-    PlayMeasureRange(FirstStaff(region, false), region.GetStartMeas(), int16_t(region.GetEndMeas() + 1),
-                     region.GetIUList(), true);
+    // waits for it, and a staff of its own plays alone. A region ending with
+    // measure 32767 plays to the end of the piece: no measure follows it.
+    const MeasPos end = PlayRunEndAfterMeasure(region.GetEndMeas());
+    PlayMeasureRange(FirstStaff(region, false), region.GetStartMeas(),
+                     IsPlayRunEndOfPiece(end) ? int16_t(0) : end.measure, region.GetIUList(), true);
 }

@@ -20,6 +20,7 @@
 #include "velmar/mixer/play_settings_snapshot.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/options/beat_units.h"
+#include "velmar/playback/play_run.h"
 #include "velmar/playback/play_state.h"
 #include "velmar/options/playback_options.h"
 #include "velmar/playback/playback_time_map.h"
@@ -68,9 +69,26 @@ MeasPos OneVduBefore(const MeasPos& position)
     return MeasPos(previous, std::max<int32_t>(0, signature.GetMeasureDuration() - 1));
 }
 
+// The start of the measure after the last; a score of 32767 measures has
+// none, and ends at the end of its last measure.
 MeasPos EndOfPiece()
 {
-    return MeasPos(int16_t(GetMeasureCount() + 1), 0);
+    return PlayRunEndAfterMeasure(GetMeasureCount());
+}
+
+// The highest measure number the fields take: the one after the last, as
+// far as there can be measures.
+int32_t LastFieldMeasure()
+{
+    return std::min<int32_t>(GetMeasureCount() + 1, kLastMeasure);
+}
+
+// A position at or past the end of measure 32767 is the end of the piece.
+MeasPos HeldToEndOfPiece(const MeasPos& position)
+{
+    if (position.measure == kLastMeasure && position.position >= TIMESIG(kLastMeasure).GetMeasureDuration())
+        return PlayRunEndOfPiece();
+    return position;
 }
 
 bool IsOutsidePiece(const MeasPos& position)
@@ -118,7 +136,7 @@ void SetPlaybackEndPosition(const MeasPos& position)
     if (position.measure == kPiecesEndMeasure || position.measure == 0) {
         PlaybackPlayToEnd = 1;
         const int16_t count = GetMeasureCount();
-        PlaybackEndPosition = count > 0 ? MeasPos(int16_t(count + 1), 0) : MeasPos(kPiecesEndMeasure, 0);
+        PlaybackEndPosition = count > 0 ? PlayRunEndAfterMeasure(count) : MeasPos(kPiecesEndMeasure, 0);
         return;
     }
     PlaybackPlayToEnd = 0;
@@ -174,7 +192,21 @@ MeasPos SCPlaybackSettings::ReadPosition(int item)
 void SCPlaybackSettings::ShowPosition(int item, const MeasPos& position)
 {
     char text[32] = {};
-    std::snprintf(text, sizeof text, "%2d", int(position.measure));
+    const int32_t duration = TIMESIG(kLastMeasure).GetMeasureDuration();
+    if (position.measure == kLastMeasure && position.position >= duration && duration > 0) {
+        // The end of measure 32767, which has no measure after it: the beat
+        // after its last, as a position in the measure reads back.
+        const TIMESIG signature(kLastMeasure);
+        const int32_t beat = signature.beatDuration > 0 ? signature.beatDuration : 1024;
+        const int32_t beats = duration / beat;
+        const int32_t extra = duration % beat;
+        if (extra != 0)
+            std::snprintf(text, sizeof text, "%d|%d|%d", int(kLastMeasure), int(beats + 1), int(extra));
+        else
+            std::snprintf(text, sizeof text, "%d|%d", int(kLastMeasure), int(beats + 1));
+    } else {
+        std::snprintf(text, sizeof text, "%2d", int(position.measure));
+    }
     SetItemText(item, text);
 }
 
@@ -272,7 +304,7 @@ BOOL SCPlaybackSettings::OnInitDialog()
         ::EnableWindow(GetItem(kSettingsSwingPresets), TRUE);
     }
 
-    const int16_t last = int16_t(GetMeasureCount() + 1);
+    const int32_t last = LastFieldMeasure();
     SendMessageA(GetItem(kSettingsStartSpin), UDM_SETRANGE32, 1, last);
     SendMessageA(GetItem(kSettingsEndSpin), UDM_SETRANGE32, 1, last);
     SendMessageA(GetItem(kSettingsVelocitySpin), UDM_SETRANGE32, 0, 127);
@@ -427,7 +459,10 @@ LRESULT SCPlaybackSettings::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
                           : spin && spin == GetItem(kSettingsEndSpin) ? kSettingsEndField
                                                                       : 0;
         if (field != 0) {
-            ShowPosition(field, MeasPos(int16_t(HIWORD(wParam)), 0));
+            // The end spun to its top is the end of the piece.
+            const int16_t measure = int16_t(HIWORD(wParam));
+            const bool pieceEnd = field == kSettingsEndField && measure >= LastFieldMeasure();
+            ShowPosition(field, pieceEnd ? EndOfPiece() : MeasPos(measure, 0));
             return 0;
         }
     }
@@ -436,7 +471,6 @@ LRESULT SCPlaybackSettings::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 
 void SCPlaybackSettings::OnOK()
 {
-    const int16_t count = GetMeasureCount();
     const MeasPos last = EndOfPiece();
     // The swing, typed in the user's timing unit.
     const int16_t swing = DisplayUnitsToVdu(GetItemDouble(kSettingsSwing));
@@ -448,16 +482,16 @@ void SCPlaybackSettings::OnOK()
     }
     const MeasPos start = ReadPosition(kSettingsStartField);
     if (IsOutsidePiece(start)) {
-        ShowRangeError(GetSafeHwnd(), 1, count + 1, 0);
+        ShowRangeError(GetSafeHwnd(), 1, LastFieldMeasure(), 0);
         Refuse(kSettingsStartField);
         return;
     }
     const bool toEnd = IsChecked(kSettingsToEnd);
-    MeasPos end = toEnd ? last : ReadPosition(kSettingsEndField);
+    MeasPos end = toEnd ? last : HeldToEndOfPiece(ReadPosition(kSettingsEndField));
     if (!toEnd && CompareMeasPos(&end, &last) > 0)
         end = last;
     if (!toEnd && IsOutsidePiece(end)) {
-        ShowRangeError(GetSafeHwnd(), 1, count + 1, 0);
+        ShowRangeError(GetSafeHwnd(), 1, LastFieldMeasure(), 0);
         Refuse(kSettingsEndField);
         return;
     }

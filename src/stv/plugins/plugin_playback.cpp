@@ -8,6 +8,7 @@
 #include "stv/dialogs/measure_range_play.h"
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/plugins/plugin_region_edits.h"
+#include "velmar/playback/play_run.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_naming.h"
 #include "velmar/playback/practice_settings.h"
@@ -133,7 +134,10 @@ extern "C" {
 STVHOST_API void SX_Playback(int16_t first, int16_t last, int16_t staff, uint16_t iuList, uint32_t)
 {
     PlugInApiGuard guard(false);
-    PlayMeasureRange(staff, first, last != 0 ? int16_t(last + 1) : int16_t(0), iuList, true);
+    // Up to the start of the measure after the last, or to the end of the
+    // piece when there is none (0, or a range ending with measure 32767).
+    const MeasPos end = last != 0 ? PlayRunEndAfterMeasure(last) : PlayRunEndOfPiece();
+    PlayMeasureRange(staff, first, IsPlayRunEndOfPiece(end) ? int16_t(0) : end.measure, iuList, true);
 }
 
 STVHOST_API int16_t SX_ListenToMidi(HWND owner, PlugInMidiEvent* event, uint32_t)

@@ -253,6 +253,26 @@ TEST_F(MeasureRangePlay, TheMidiToolPlaysItsRegionsFirstStaffThroughThePlayComma
     }
 }
 
+// A region ending with measure 32767 has no measure after it to stop at:
+// the run goes on to the end of the piece, through measure 32767.
+TEST_F(MeasureRangePlay, AMidiToolRegionEndingWithMeasure32767PlaysThatMeasure)
+{
+    while (GetMeasureCount() < kLastMeasure) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    EREGION region;
+    region.Set(kScoreIUList, 2, int16_t(kLastMeasure - 1), 0, 2, kLastMeasure, kEndOfMeasure);
+    PlayMidiToolRegion(region);
+    EXPECT_EQ(During().singleListStaff, 2);
+    ASSERT_GE(Heard().size(), 3u);
+    EXPECT_EQ(Heard().front(), "begin");
+    EXPECT_EQ(Heard()[1], "poll") << "the run played";
+    EXPECT_EQ(Heard().back(), "end");
+    EXPECT_EQ(IULIST(kSingleStaffPlayList).GetCount(), 0);
+}
+
 namespace {
 
 WNDPROC& MixerProc()

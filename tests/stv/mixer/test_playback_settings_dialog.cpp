@@ -18,6 +18,7 @@
 #include "mfc/oxbitmapbutton.h"
 #include "stv/mixer/range_error.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/records/mspec.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/options/playback_options.h"
@@ -27,6 +28,7 @@
 #include "velmar/expressions/metatools.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
+#include "win32/commctrl.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -153,6 +155,74 @@ TEST_F(PlaybackSettings, TheEndOfThePieceIsTheMeasureAfterTheLast)
         EXPECT_EQ(PlaybackEndPosition.measure, 5) << endMeasure;
         EXPECT_EQ(PlaybackEndPosition.position, 0) << endMeasure;
     }
+}
+
+// A score of 32767 measures has no measure after its last: its end is the
+// end of measure 32767, shown as the beat after that measure's last.
+class FullScorePlaybackSettings : public PlaybackSettings {
+protected:
+    void SetUp() override
+    {
+        PlaybackSettings::SetUp();
+        while (GetMeasureCount() < kLastMeasure) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            ASSERT_GT(spec.Append(), 0);
+        }
+    }
+};
+
+TEST_F(FullScorePlaybackSettings, TheEndOfThePieceIsTheEndOfMeasure32767)
+{
+    SetPlaybackEndPosition(MeasPos(0, 0));
+    EXPECT_EQ(PlaybackPlayToEnd, 1);
+    EXPECT_EQ(PlaybackEndPosition, MeasPos(kLastMeasure, kEndOfMeasure));
+}
+
+TEST_F(FullScorePlaybackSettings, TheDialogShowsAndKeepsTheEndOfMeasure32767)
+{
+    SetPlaybackEndPosition(MeasPos(0, 0));
+    // Once with the end of the piece chosen, once stopping at the end as shown.
+    for (const bool toEnd : {true, false}) {
+        std::string shown;
+        std::string spun;
+        int32_t low = 0;
+        int32_t high = 0;
+        g_step = [&](HWND dialog) {
+            char text[32] = {};
+            GetDlgItemTextA(dialog, kSettingsEndField, text, sizeof text);
+            shown = text;
+            SendMessageA(GetDlgItem(dialog, kSettingsEndSpin), UDM_GETRANGE32, WPARAM(&low), LPARAM(&high));
+            SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 4),
+                         LPARAM(GetDlgItem(dialog, kSettingsEndSpin)));
+            SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, kLastMeasure),
+                         LPARAM(GetDlgItem(dialog, kSettingsEndSpin)));
+            GetDlgItemTextA(dialog, kSettingsEndField, text, sizeof text);
+            spun = text;
+            Check(dialog, kSettingsToEnd, toEnd);
+            Check(dialog, kSettingsStopAt, !toEnd);
+            Ok(dialog);
+        };
+        ASSERT_TRUE(RunPlaybackSettingsDialog(nullptr)) << toEnd << " " << TakeMessage();
+        EXPECT_EQ(shown, "32767|5") << "4/4: the end of the last measure";
+        EXPECT_EQ(spun, "32767|5") << "the spin's top is the end of the piece";
+        EXPECT_EQ(low, 1);
+        EXPECT_EQ(high, kLastMeasure);
+        EXPECT_EQ(PlaybackEndPosition, MeasPos(kLastMeasure, kEndOfMeasure)) << toEnd;
+        EXPECT_EQ(PlaybackPlayToEnd, toEnd ? 1 : 0);
+    }
+}
+
+// The start of measure 32767 typed as the end stays the start of it.
+TEST_F(FullScorePlaybackSettings, AnEndTypedAtTheStartOfMeasure32767StaysThere)
+{
+    g_step = [&](HWND dialog) {
+        StopAt(dialog, "2", "32767");
+        Ok(dialog);
+    };
+    ASSERT_TRUE(RunPlaybackSettingsDialog(nullptr)) << TakeMessage();
+    EXPECT_EQ(PlaybackEndPosition, MeasPos(kLastMeasure, 0));
+    EXPECT_EQ(PlaybackPlayToEnd, 0);
 }
 
 TEST_F(PlaybackSettings, WithoutTheInterpretationPlugInTheStyleIsDisabledAndTheSwingStaysUsable)

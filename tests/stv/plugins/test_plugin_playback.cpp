@@ -232,6 +232,40 @@ TEST_F(PlugInPlayback, LastMeasureZeroPlaysEveryStaffToTheEnd)
     }
 }
 
+// A range ending with measure 32767 has no measure after it to stop at:
+// it plays to the end of the piece, its last measure included.
+TEST_F(PlugInPlayback, ARangeEndingWithMeasure32767PlaysThatMeasure)
+{
+    while (GetMeasureCount() < kLastMeasure) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    // The last two measures of staff 2 sound the keys of its measures 3 and 4.
+    for (const int16_t m : {int16_t(kLastMeasure - 1), kLastMeasure}) {
+        TGRAF frame;
+        for (int i = 0; i < 4; ++i) {
+            TENTRY entry;
+            entry.notatedDuration = 1024;
+            entry.flags = kEntryValid | kEntryIsNote;
+            entry.SetNoteCount(1);
+            entry.notes[0] = {PitchWordOf(2, int16_t(m - (kLastMeasure - 4))), kNoteInUse};
+            frame.AppendEntryCopy(entry);
+        }
+        frame.CalcElapsedAndDurations(0);
+        SaveTGF(&frame, 2, m, 0, nullptr, 0, false, false, 0);
+    }
+    SX_Playback(int16_t(kLastMeasure - 1), kLastMeasure, 2, kFirstReservedIUList, kVersion);
+    std::multiset<int> keys;
+    for (const Heard& note : NoteOns()) {
+        EXPECT_EQ(note.channel, 1) << "only staff 2 sounds";
+        keys.insert(note.key);
+    }
+    EXPECT_EQ(keys.count(KeyOf(2, 3)), 4u) << "measure 32766";
+    EXPECT_EQ(keys.count(KeyOf(2, 4)), 4u) << "measure 32767";
+    EXPECT_EQ(keys.size(), 8u);
+}
+
 namespace {
 
 std::vector<std::string>& Told()
