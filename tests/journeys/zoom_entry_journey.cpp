@@ -760,6 +760,72 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheStaffHandleStandsByTheClef)
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
+// The first entry of measure 1 of the top staff as the view draws it,
+// relative to its staff: a note added to it or taken from it changes it.
+Rect FirstEntryOnItsStaff(const Report& r)
+{
+    const auto entries = r.Entries(1, 1);
+    Rect staff;
+    if (entries.empty() || !r.CellPlace(1, 1, &staff))
+        return Rect{};
+    const Rect e = entries.front()->Place();
+    return Rect{e.left - staff.left, e.top - staff.top, e.right - staff.left, e.bottom - staff.top};
+}
+
+bool SameRect(const Rect& a, const Rect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// At 200 % a note clicked in with simple entry under the first note of
+// measure 1 (a measure the view shows whole) and deleted with Delete comes
+// back with Ctrl+Z, drawn on the view: the undo used to change the score
+// without drawing it again, at any zoom.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeUndoAfterDeleteBringsTheNoteBack)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = SimpleEntryAt(score, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    Rect cell;
+    ASSERT_TRUE(zoomed.CellPlace(1, 1, &cell));
+    ASSERT_FALSE(zoomed.Entries(1, 1).empty());
+    const Rect alone = FirstEntryOnItsStaff(zoomed);
+    const Rect first = zoomed.Entries(1, 1).front()->Place();
+    const Rect view = zoomed.First("view")->Place();
+    ASSERT_TRUE(cell.left >= view.left && cell.right <= view.right) << "measure 1 shown whole";
+    // On the bottom line, under the note's head: a second note of the chord.
+    ClickAt(zoomed.MainWindow()->Get("hwnd"), first.CentreX(), cell.bottom);
+    const Report added = WaitFor("the note added", [&](const Report& r) {
+        const Rect now = FirstEntryOnItsStaff(r);
+        return !now.Empty() && !SameRect(now, alone);
+    });
+    ASSERT_FALSE(added.Empty());
+    const Rect withNote = FirstEntryOnItsStaff(added);
+    Key("Delete");
+    ASSERT_FALSE(WaitFor("the note deleted", [&](const Report& r) {
+                     return SameRect(FirstEntryOnItsStaff(r), alone);
+                 }).Empty());
+    Screenshot("deleted-at-200");
+    Key("ctrl+z");
+    const Report back = WaitFor("the deleted note drawn again", [&](const Report& r) {
+        const ReportLine* redo = r.First("redo");
+        return redo && redo->Get("available") == "1" && SameRect(FirstEntryOnItsStaff(r), withNote);
+    });
+    ASSERT_FALSE(back.Empty());
+    Screenshot("undone-at-200");
+    const ReportLine* zoom = back.First("view");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->Int("zoom"), 200);
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened()) << saved.Status();
+    const std::vector<SavedEntry> entries = saved.Layer(1, 1);
+    ASSERT_FALSE(entries.empty());
+    ASSERT_EQ(entries.front().pitches.size(), 2u) << "the note deleted is back in the chord";
+    EXPECT_EQ(Step(entries.front().pitches[0]), kBottomLineStep) << "on the bottom line";
+}
+
 JOURNEY_ON_BOTH_DESKTOPS(ZoomEntryJourney);
 
 }  // namespace zoom_entry_journey
