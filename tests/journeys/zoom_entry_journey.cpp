@@ -3,9 +3,11 @@
 // with a tool and clicks or drags there. What the tool adds goes into the
 // measure pointed at, at the pitch or beat pointed at, as it does at 100 %:
 // the saved score read back through the engine holds it there.
+#include <algorithm>
 #include <cstdlib>
 
 #include "journeys/journey.h"
+#include "platform/screen/screen.h"
 #include "velmar/entry/smart_shape.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/meas_expr_assign.h"
@@ -824,6 +826,107 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeUndoAfterDeleteBringsTheNoteBack)
     ASSERT_FALSE(entries.empty());
     ASSERT_EQ(entries.front().pitches.size(), 2u) << "the note deleted is back in the chord";
     EXPECT_EQ(Step(entries.front().pitches[0]), kBottomLineStep) << "on the bottom line";
+}
+
+// The height in pixels of the dark pixels (text, lines) of a box of a
+// picture: from the top one to the bottom one; 0 when none is dark.
+int DarkHeight(const StvScreenImage& picture, const Rect& box)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, picture.height); ++y)
+        for (int x = std::max(box.left, 0); x < std::min(box.right, picture.width); ++x) {
+            const uint32_t pixel = picture.At(x, y);
+            if (((pixel >> 16) & 0xFF) < 128 && ((pixel >> 8) & 0xFF) < 128 && (pixel & 0xFF) < 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// At 200 % the letters of a syllable being typed under a note of the top
+// staff are as tall as the syllable is drawn once entered: the lyric field
+// used to show them at the size they have at 100 %.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheLettersTypedForASyllableAreAsTallAsTheSyllableDrawn)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report at100 = ToolAt(score, "Lyrics", kLyricTool, "ctrl+1", 100);
+    ASSERT_FALSE(at100.Empty());
+    const Rect note100 = EntryAt(at100, kNotesMeasure, kEighthElapsed)->Place();
+    Menu({"Lyrics", "Type Into Score"});
+    Key("ctrl+2");
+    const auto drawnAt200 = [&](const Report& r) {
+        const ReportLine* v = r.First("view");
+        const ReportLine* eighth = EntryAt(r, kNotesMeasure, kEighthElapsed);
+        Rect below;
+        return v && v->Int("zoom") == 200 && eighth && eighth->Place().Width() >= 2 * note100.Width() - 2 &&
+               r.CellPlace(2, kNotesMeasure, &below);
+    };
+    const Report zoomed = WaitFor("the view at 200 %", drawnAt200);
+    ASSERT_FALSE(zoomed.Empty());
+    const Rect note = EntryAt(zoomed, kNotesMeasure, kEighthElapsed)->Place();
+    Rect cell;
+    Rect below;
+    ASSERT_TRUE(zoomed.CellPlace(1, kNotesMeasure, &cell));
+    ASSERT_TRUE(zoomed.CellPlace(2, kNotesMeasure, &below));
+    ClickAt(zoomed.MainWindow()->Get("hwnd"), note.CentreX(), note.bottom - 3);
+    ASSERT_FALSE(WaitFor("the lyric field's caret", [](const Report& r) { return r.First("caret") != nullptr; }).Empty());
+    TypeAtCaret("l");
+    TypeAtCaret("a");
+    const Report typed = CurrentReport();
+    ASSERT_NE(typed.First("caret"), nullptr);
+    const Rect caret = typed.First("caret")->Place();
+    // The letters stand between the two staves, left of the caret after
+    // them; the box keeps off the caret and the stems of the staff below.
+    const Rect box{note.CentreX() - cell.Height(), cell.bottom + 2, caret.left - 2, below.top - 2};
+    ASSERT_LT(box.left, box.right);
+    ASSERT_LT(box.top, box.bottom);
+    const unsigned long xid = std::strtoul(typed.MainWindow()->Get("xid").c_str(), nullptr, 10);
+    // The picture comes to the screen after the report: the height is taken
+    // once two pictures running agree on it.
+    const auto settledHeight = [&]() {
+        int last = -1;
+        int height = 0;
+        ReportWithin(
+            [&](const Report&) {
+                StvScreenImage picture;
+                if (!StvCaptureXWindow(display_.c_str(), xid, &picture))
+                    return false;
+                height = DarkHeight(picture, box);
+                const bool same = height > 0 && height == last;
+                last = height;
+                return same;
+            },
+            10000);
+        return height;
+    };
+    const int typedHeight = settledHeight();
+    Screenshot("typing-at-200");
+    Menu({"Tools", "Selection"});
+    ASSERT_FALSE(WaitFor("the syllable entered", [](const Report& r) {
+                     return r.CurrentTool() == kSelectionTool && r.First("caret") == nullptr;
+                 }).Empty());
+    // The whole page drawn again at 200 %: the syllable as the score draws it.
+    Key("ctrl+1");
+    ASSERT_FALSE(WaitFor("the view at 100 %", [&](const Report& r) {
+                     const ReportLine* v = r.First("view");
+                     const ReportLine* eighth = EntryAt(r, kNotesMeasure, kEighthElapsed);
+                     return v && v->Int("zoom") == 100 && eighth && eighth->Place().Width() <= note100.Width() + 1;
+                 }).Empty());
+    Key("ctrl+2");
+    ASSERT_FALSE(WaitFor("the view at 200 % again", [&](const Report& r) {
+                     Rect now;
+                     return drawnAt200(r) && r.CellPlace(1, kNotesMeasure, &now) && now.left == cell.left &&
+                            now.top == cell.top;
+                 }).Empty());
+    const int drawnHeight = settledHeight();
+    Screenshot("entered-at-200");
+    EXPECT_GT(drawnHeight, cell.Height() / 4) << "the syllable is drawn under the note";
+    EXPECT_NEAR(typedHeight, drawnHeight, 2) << "the letters typed are as tall as the syllable drawn";
+    EXPECT_EQ(Quit(false), 0) << ProgramOutput();
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(ZoomEntryJourney);
