@@ -3,9 +3,11 @@
 // with a tool and clicks or drags there. What the tool adds goes into the
 // measure pointed at, at the pitch or beat pointed at, as it does at 100 %:
 // the saved score read back through the engine holds it there.
+#include <algorithm>
 #include <cstdlib>
 
 #include "journeys/journey.h"
+#include "platform/screen/screen.h"
 #include "velmar/entry/smart_shape.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/meas_expr_assign.h"
@@ -758,6 +760,173 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheStaffHandleStandsByTheClef)
     EXPECT_LE(std::abs(place.CentreX() - cell.left), 2 * across100 + place100.Width()) << "by the clef: " << place.CentreX() << "," << place.CentreY() << " cell " << cell.left << "," << cell.top << " at 100 % " << place100.CentreX() << "," << place100.CentreY() << " cell " << cell100.left << "," << cell100.top;
     EXPECT_LE(std::abs(place.CentreY() - cell.top), 2 * down100 + place100.Height()) << "at the staff's top";
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// The first entry of measure 1 of the top staff as the view draws it,
+// relative to its staff: a note added to it or taken from it changes it.
+Rect FirstEntryOnItsStaff(const Report& r)
+{
+    const auto entries = r.Entries(1, 1);
+    Rect staff;
+    if (entries.empty() || !r.CellPlace(1, 1, &staff))
+        return Rect{};
+    const Rect e = entries.front()->Place();
+    return Rect{e.left - staff.left, e.top - staff.top, e.right - staff.left, e.bottom - staff.top};
+}
+
+bool SameRect(const Rect& a, const Rect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// At 200 % a note clicked in with simple entry under the first note of
+// measure 1 (a measure the view shows whole) and deleted with Delete comes
+// back with Ctrl+Z, drawn on the view: the undo used to change the score
+// without drawing it again, at any zoom.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeUndoAfterDeleteBringsTheNoteBack)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = SimpleEntryAt(score, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    Rect cell;
+    ASSERT_TRUE(zoomed.CellPlace(1, 1, &cell));
+    ASSERT_FALSE(zoomed.Entries(1, 1).empty());
+    const Rect alone = FirstEntryOnItsStaff(zoomed);
+    const Rect first = zoomed.Entries(1, 1).front()->Place();
+    const Rect view = zoomed.First("view")->Place();
+    ASSERT_TRUE(cell.left >= view.left && cell.right <= view.right) << "measure 1 shown whole";
+    // On the bottom line, under the note's head: a second note of the chord.
+    ClickAt(zoomed.MainWindow()->Get("hwnd"), first.CentreX(), cell.bottom);
+    const Report added = WaitFor("the note added", [&](const Report& r) {
+        const Rect now = FirstEntryOnItsStaff(r);
+        return !now.Empty() && !SameRect(now, alone);
+    });
+    ASSERT_FALSE(added.Empty());
+    const Rect withNote = FirstEntryOnItsStaff(added);
+    Key("Delete");
+    ASSERT_FALSE(WaitFor("the note deleted", [&](const Report& r) {
+                     return SameRect(FirstEntryOnItsStaff(r), alone);
+                 }).Empty());
+    Screenshot("deleted-at-200");
+    Key("ctrl+z");
+    const Report back = WaitFor("the deleted note drawn again", [&](const Report& r) {
+        const ReportLine* redo = r.First("redo");
+        return redo && redo->Get("available") == "1" && SameRect(FirstEntryOnItsStaff(r), withNote);
+    });
+    ASSERT_FALSE(back.Empty());
+    Screenshot("undone-at-200");
+    const ReportLine* zoom = back.First("view");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->Int("zoom"), 200);
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened()) << saved.Status();
+    const std::vector<SavedEntry> entries = saved.Layer(1, 1);
+    ASSERT_FALSE(entries.empty());
+    ASSERT_EQ(entries.front().pitches.size(), 2u) << "the note deleted is back in the chord";
+    EXPECT_EQ(Step(entries.front().pitches[0]), kBottomLineStep) << "on the bottom line";
+}
+
+// The height in pixels of the dark pixels (text, lines) of a box of a
+// picture: from the top one to the bottom one; 0 when none is dark.
+int DarkHeight(const StvScreenImage& picture, const Rect& box)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, picture.height); ++y)
+        for (int x = std::max(box.left, 0); x < std::min(box.right, picture.width); ++x) {
+            const uint32_t pixel = picture.At(x, y);
+            if (((pixel >> 16) & 0xFF) < 128 && ((pixel >> 8) & 0xFF) < 128 && (pixel & 0xFF) < 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// At 200 % the letters of a syllable being typed under a note of the top
+// staff are as tall as the syllable is drawn once entered: the lyric field
+// used to show them at the size they have at 100 %.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheLettersTypedForASyllableAreAsTallAsTheSyllableDrawn)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report at100 = ToolAt(score, "Lyrics", kLyricTool, "ctrl+1", 100);
+    ASSERT_FALSE(at100.Empty());
+    const Rect note100 = EntryAt(at100, kNotesMeasure, kEighthElapsed)->Place();
+    Menu({"Lyrics", "Type Into Score"});
+    Key("ctrl+2");
+    const auto drawnAt200 = [&](const Report& r) {
+        const ReportLine* v = r.First("view");
+        const ReportLine* eighth = EntryAt(r, kNotesMeasure, kEighthElapsed);
+        Rect below;
+        return v && v->Int("zoom") == 200 && eighth && eighth->Place().Width() >= 2 * note100.Width() - 2 &&
+               r.CellPlace(2, kNotesMeasure, &below);
+    };
+    const Report zoomed = WaitFor("the view at 200 %", drawnAt200);
+    ASSERT_FALSE(zoomed.Empty());
+    const Rect note = EntryAt(zoomed, kNotesMeasure, kEighthElapsed)->Place();
+    Rect cell;
+    Rect below;
+    ASSERT_TRUE(zoomed.CellPlace(1, kNotesMeasure, &cell));
+    ASSERT_TRUE(zoomed.CellPlace(2, kNotesMeasure, &below));
+    ClickAt(zoomed.MainWindow()->Get("hwnd"), note.CentreX(), note.bottom - 3);
+    ASSERT_FALSE(WaitFor("the lyric field's caret", [](const Report& r) { return r.First("caret") != nullptr; }).Empty());
+    TypeAtCaret("l");
+    TypeAtCaret("a");
+    const Report typed = CurrentReport();
+    ASSERT_NE(typed.First("caret"), nullptr);
+    const Rect caret = typed.First("caret")->Place();
+    // The letters stand between the two staves, left of the caret after
+    // them; the box keeps off the caret and the stems of the staff below.
+    const Rect box{note.CentreX() - cell.Height(), cell.bottom + 2, caret.left - 2, below.top - 2};
+    ASSERT_LT(box.left, box.right);
+    ASSERT_LT(box.top, box.bottom);
+    const unsigned long xid = std::strtoul(typed.MainWindow()->Get("xid").c_str(), nullptr, 10);
+    // The picture comes to the screen after the report: the height is taken
+    // once two pictures running agree on it.
+    const auto settledHeight = [&]() {
+        int last = -1;
+        int height = 0;
+        ReportWithin(
+            [&](const Report&) {
+                StvScreenImage picture;
+                if (!StvCaptureXWindow(display_.c_str(), xid, &picture))
+                    return false;
+                height = DarkHeight(picture, box);
+                const bool same = height > 0 && height == last;
+                last = height;
+                return same;
+            },
+            10000);
+        return height;
+    };
+    const int typedHeight = settledHeight();
+    Screenshot("typing-at-200");
+    Menu({"Tools", "Selection"});
+    ASSERT_FALSE(WaitFor("the syllable entered", [](const Report& r) {
+                     return r.CurrentTool() == kSelectionTool && r.First("caret") == nullptr;
+                 }).Empty());
+    // The whole page drawn again at 200 %: the syllable as the score draws it.
+    Key("ctrl+1");
+    ASSERT_FALSE(WaitFor("the view at 100 %", [&](const Report& r) {
+                     const ReportLine* v = r.First("view");
+                     const ReportLine* eighth = EntryAt(r, kNotesMeasure, kEighthElapsed);
+                     return v && v->Int("zoom") == 100 && eighth && eighth->Place().Width() <= note100.Width() + 1;
+                 }).Empty());
+    Key("ctrl+2");
+    ASSERT_FALSE(WaitFor("the view at 200 % again", [&](const Report& r) {
+                     Rect now;
+                     return drawnAt200(r) && r.CellPlace(1, kNotesMeasure, &now) && now.left == cell.left &&
+                            now.top == cell.top;
+                 }).Empty());
+    const int drawnHeight = settledHeight();
+    Screenshot("entered-at-200");
+    EXPECT_GT(drawnHeight, cell.Height() / 4) << "the syllable is drawn under the note";
+    EXPECT_NEAR(typedHeight, drawnHeight, 2) << "the letters typed are as tall as the syllable drawn";
+    EXPECT_EQ(Quit(false), 0) << ProgramOutput();
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(ZoomEntryJourney);

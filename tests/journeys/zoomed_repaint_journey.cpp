@@ -443,6 +443,50 @@ TEST_P(ZoomedRepaintJourney, AtHalfTheSizeANoteAddedWithSimpleEntryPaintsWhatThe
     EXPECT_EQ(journey::SavedScore(score_).NoteCount(1, kRestMeasure), notesAtFirst_ + 1) << "the note is in the score";
 }
 
+// At 200 % a note clicked in with simple entry on beat 3 of measure 4 (a
+// measure the view shows only in part) stays selected, drawn in the
+// selection's colour, when the whole page is drawn again, as it does at
+// 100 %: the caret parked on it has walked on into measure 5, out of view,
+// and the redraw used to take the selection away for that. Delete then
+// takes the note away again.
+TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeANoteAddedWithSimpleEntryStaysSelectedWhenThePageIsDrawnAgain)
+{
+    OpenAt(100);
+    const Report zoomed = SimpleEntryAt(200);
+    ASSERT_FALSE(zoomed.Empty());
+    const Report added = NoteClickedOnTheRest(zoomed);
+    ASSERT_FALSE(added.Empty());
+    ExpectSameAsFullRedraw("note-added-at-200", 200);
+    // Drawn again, its head is in the selection's colour (a purple, with as
+    // much red as blue and no green), not in black.
+    const Report shown = CurrentReport();
+    const ReportLine* note = EntryOnTheRestsBeat(shown);
+    ASSERT_NE(note, nullptr);
+    ViewPixels view;
+    ASSERT_TRUE(TakeView(shown, &view));
+    const Rect head = note->Place();
+    int selectedColour = 0;
+    for (int y = std::max(head.top, view.area.top); y < std::min(head.bottom, view.area.bottom); ++y)
+        for (int x = std::max(head.left, view.area.left); x < std::min(head.right, view.area.right); ++x) {
+            const uint32_t pixel =
+                view.pixels[size_t(y - view.area.top) * size_t(view.area.Width()) + size_t(x - view.area.left)];
+            const int red = int((pixel >> 16) & 0xFF);
+            const int green = int((pixel >> 8) & 0xFF);
+            const int blue = int(pixel & 0xFF);
+            if (red >= 128 && blue >= 128 && green < 64 && std::abs(red - blue) < 16)
+                ++selectedColour;
+        }
+    EXPECT_GT(selectedColour, 40) << "the note drawn selected once the page is drawn again";
+    Key("Delete");
+    EXPECT_FALSE(WaitFor("the selected note deleted",
+                         [](const Report& r) { return EntryOnTheRestsBeat(r) == nullptr; })
+                     .Empty());
+    ASSERT_TRUE(Save(score_));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    EXPECT_EQ(journey::SavedScore(score_).NoteCount(1, kRestMeasure), notesAtFirst_)
+        << "Delete took away the note still selected";
+}
+
 JOURNEY_ON_BOTH_DESKTOPS(ZoomedRepaintJourney);
 
 }  // namespace zoomed_repaint_journey

@@ -15,6 +15,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/region_slots.h"
+#include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/key_spec.h"
@@ -969,6 +970,21 @@ void SimpleEntryCaret::EnsureVisibleStaff()
 {
     IMTRACKER t;
     HWND view = GetSimpleEntryView();
+    // Parked, the caret is not drawn: the selected note stands for it, and
+    // it may have walked on past the selection's barline into a measure out
+    // of view. While the view shows any of the selected note's measure, the
+    // note stays selected and the caret parked on it, at every zoom.
+    const SimpleCurrentCell& current = GetSimpleCurrentCell();
+    if (followSelection && view && GetNoteSelection().entryNumber != 0 && current.staff > 0 && current.measure > 0 &&
+        FindStaffTracker(current.staff, current.measure, &t) >= 0) {
+        RECT selected;
+        RECT client;
+        GetTrackerDeviceRect(t, &selected);
+        GetClientRect(view, &client);
+        if (selected.left < client.right && selected.right > client.left && selected.top < client.bottom &&
+            selected.bottom > client.top)
+            return;
+    }
     bool shown = FindStaffTracker(staff, measure, &t) >= 0;
     if (shown && view) {
         RECT cell;

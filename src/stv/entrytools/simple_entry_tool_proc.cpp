@@ -18,6 +18,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/records/entryrec.h"
+#include "velmar/services/view_services.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/layer_frame.h"
 #include "velmar/util/tool_key_messages.h"
@@ -31,6 +32,8 @@ SimpleMouseEntryHandler SeMouseEntry = nullptr;
 
 constexpr int32_t kSeSimpleFamily = STID_SimpleEntry;
 constexpr uint32_t kSeEscapeKey = kVirtualKeyCodeBit | 0x1B;
+// Every view of the score redrawn at once.
+constexpr uint32_t kSeRedrawViewsNow = 0x1000;
 
 const TM_KEYDOWN_DATA* SeKeyOf(LPARAM value)
 {
@@ -176,7 +179,13 @@ void SeUndoOrRedo(bool redo, int32_t level)
         if (!SeSelectionStillHolds(remembered.entry, remembered.mask))
             remembered = SimpleRememberedSelection();
     }
-    GetSimpleEntryCaret().Redraw(0, true, false);
+    // The steps changed the records only: the views show the music they
+    // hold now, and the caret is drawn again over that, not over the old
+    // pixels it kept.
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    caret.FreeSaveAreas(true, true);
+    UpdateDocumentViews(kSeRedrawViewsNow);
+    caret.Redraw(0, true, false);
 }
 
 }  // namespace

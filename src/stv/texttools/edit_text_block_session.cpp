@@ -5,6 +5,7 @@
 #include <new>
 
 #include "stv/ui/music_view_services.h"
+#include "stv/ui/stv_paint.h"
 #include "stv/texttools/text_item_session.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
@@ -309,6 +310,10 @@ bool EDIT_TEXT_BLOCK_SESSION::TakeKey(const TM_KEYDOWN_DATA& key)
         if (GetCount() - (GetSelectionEnd() - GetSelectionStart()) + 1 >= kEditTextBlockCapacity)
             return true;  // the line is full: the typing is refused
     }
+    // A key's edit lays the text out again and draws it where the field was
+    // set up, between the view's paints: at the field's own scale, so that
+    // the letters typed at 200 % are as large as the text will be drawn.
+    STVPAINT paint(scale > 0.0f ? scale : GlobalGState.GetScale());
     // The field's edits are the chord tool's own: none goes to the undo.
     if (code == kEditKeyHome || code == kEditKeyEnd)
         return HandleKey(code, false, true, nullptr);
