@@ -161,9 +161,10 @@ void CloseHeldNotes(int32_t d)
     CapturioRun& run = GetCapturioRun();
     const bool tie = GetCaptureOptions().tieOver;
     for (int32_t c = 0; c < kCaptureChannels; ++c) {
-        if (run.heldCount[size_t(c)] <= 0)
-            continue;
-        for (int32_t k = 0; k < 128; ++k) {
+        // The channel's count is never below its held keys (a key struck
+        // again while held counts twice): once it is down to none, no key
+        // further up is held.
+        for (int32_t k = 0; k < 128 && run.heldCount[size_t(c)] > 0; ++k) {
             const int16_t index = run.Held(c, k);
             if (index < 0)
                 continue;

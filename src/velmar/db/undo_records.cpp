@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "velmar/db/detail_rec_mgr.h"
 #include "velmar/db/entry_record_list.h"
@@ -422,10 +422,15 @@ struct UndoIndexedKey {
     bool operator==(const UndoIndexedKey& other) const { return high == other.high && low == other.low; }
 };
 
+// Both numbers mixed into every bit: keys that differ only in one field
+// (the same measure of another staff) land apart in the index's table.
 struct UndoIndexedKeyHash {
     size_t operator()(const UndoIndexedKey& k) const
     {
-        return size_t((k.high * 0x9E3779B97F4A7C15ull) ^ (k.low + (k.high >> 29)));
+        uint64_t h = (k.high * 0x9E3779B97F4A7C15ull) ^ (k.low * 0xC2B2AE3D27D4EB4Full);
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return size_t(h ^ (h >> 29));
     }
 };
 
@@ -620,9 +625,54 @@ struct DetailUndoImageKeys {
     static int ApplyOrder(const void* a, const void* b) { return DetailApplyItemCompare(a, b); }
 };
 
+// The images of a list filing at its end, by key: one table of slots
+// (open addressing, at most half full), so that filing an image asks the
+// heap for nothing; only the table's doubling does. A long edit files
+// thousands of images through it, and a map of nodes took a block each.
 template <typename Image, typename Policy>
 struct KeyedUndoImageList<Image, Policy>::KeyIndex {
-    std::unordered_map<UndoIndexedKey, Image*, UndoIndexedKeyHash> images;
+    struct Slot {
+        UndoIndexedKey key;
+        Image* image;  // null: the slot is free
+    };
+
+    explicit KeyIndex(size_t expected) { Resize(expected); }
+
+    // The slot holding the key, or the free one where it goes.
+    Slot& Find(const UndoIndexedKey& key)
+    {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = UndoIndexedKeyHash{}(key) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots[i];
+            if (!slot.image || slot.key == key)
+                return slot;
+        }
+    }
+    // Fills the free slot Find gave for the key (nothing filed since).
+    void Fill(Slot& slot, const UndoIndexedKey& key, Image* image)
+    {
+        slot = {key, image};
+        if (++used * 2 > slots.size())
+            Resize(used);
+    }
+
+private:
+    // Room for four times `count` images, every image filed again: the
+    // table doubles before it is half full.
+    void Resize(size_t count)
+    {
+        size_t size = 16;
+        while (size < count * 4)
+            size *= 2;
+        std::vector<Slot> old(size, Slot{{0, 0}, nullptr});
+        old.swap(slots);
+        for (const Slot& slot : old)
+            if (slot.image)
+                Find(slot.key) = slot;
+    }
+
+    std::vector<Slot> slots;
+    size_t used = 0;
 };
 
 template <typename Image, typename Policy>
@@ -678,23 +728,23 @@ Image* KeyedUndoImageList<Image, Policy>::FileImage(const Key& search)
             return this->ImageAt(at);
         }
         // Far inside: from here on the list files at its end.
-        index = new KeyIndex;
-        index->images.reserve(size_t(this->count) * 2);
+        index = new KeyIndex(size_t(this->count));
         for (int32_t i = 0; i < this->count; ++i) {
             Image* image = this->ImageAt(i);
-            index->images.emplace(IndexKeyOf(SearchKeyOf(*image)), image);
+            const UndoIndexedKey key = IndexKeyOf(SearchKeyOf(*image));
+            index->Fill(index->Find(key), key, image);
         }
         this->LeaveKeyOrder();
     }
-    const auto [place, added] = index->images.try_emplace(IndexKeyOf(search), nullptr);
-    if (!added)
-        return place->second;
-    if (!this->InsertAt(this->count, 1, nullptr)) {
-        index->images.erase(place);
+    const UndoIndexedKey key = IndexKeyOf(search);
+    typename KeyIndex::Slot& place = index->Find(key);
+    if (place.image)
+        return place.image;
+    if (!this->InsertAt(this->count, 1, nullptr))
         return nullptr;
-    }
-    place->second = this->ImageAt(this->count - 1);
-    return place->second;
+    Image* added = this->ImageAt(this->count - 1);
+    index->Fill(place, key, added);
+    return added;
 }
 
 template <typename Image, typename Policy>

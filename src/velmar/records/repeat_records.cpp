@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "velmar/db/current_state.h"
+#include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
@@ -339,13 +340,18 @@ bool RenumberTextRepeatTargets(uint16_t first, int16_t count, bool deleted)
         return false;
     bool rewritten = false;
     const int32_t measures = GetMeasSpecCount();
-    // Every measure's spec is read, so the list is found once, not once per
+    // Every measure's spec is asked, so the list is found once, not once per
     // measure; only a save of an assignment could touch the record tables,
-    // and the list is found afresh after one.
-    const MeasSpecListMgr* specs = GetMeasSpecListMgr();
+    // and the list is found afresh after one. The flag is read in the
+    // score's stored records instead of a loaded copy of each: a part sees
+    // its own width, positioning, page break and spacing but the score's
+    // meflag. Every insertion asks each measure, so a run appending one
+    // measure at a time copied every spec once per measure it added.
+    MeasSpecListMgr* specs = GetMeasSpecListMgr();
+    const MeasureInfo* stored = specs ? specs->GetMeasureInfoArray() : nullptr;
+    int32_t storedCount = specs ? specs->CountMeasureSpecs() : 0;
     for (int32_t m = 1; m <= measures; ++m) {
-        MSPEC spec;
-        if (!spec.LoadWithMgr(m, specs) || (spec.record.meflag & kMeflagTextRepeats) == 0)
+        if (!stored || m > storedCount || (stored[m].record.meflag & kMeflagTextRepeats) == 0)
             continue;
         for (int16_t index = 0; index <= 0x3FFF; ++index) {
             TextRepeatAssign assign;
@@ -371,6 +377,8 @@ bool RenumberTextRepeatTargets(uint16_t first, int16_t count, bool deleted)
             assign.Save(uint16_t(m), index, false);
             rewritten = true;
             specs = GetMeasSpecListMgr();
+            stored = specs ? specs->GetMeasureInfoArray() : nullptr;
+            storedCount = specs ? specs->CountMeasureSpecs() : 0;
         }
     }
     return rewritten;

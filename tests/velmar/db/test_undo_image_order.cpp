@@ -329,4 +329,65 @@ TEST(UndoImageOrder, AReopenedEditFilesWhereASearchOfItsListPutsThem)
     }
 }
 
+// A recording run appending measure after measure files each new measure's
+// frame holders (two incidents a staff) before those of every staff below,
+// far inside its detail list, the scratch staff's twice (empty, then with its
+// frame): each key keeps one image holding its changes alone, and the closed
+// list is the one the same changes filed in key order close to.
+TEST(UndoImageOrder, HoldersFiledStaffByStaffForEachNewMeasureCloseAsFiledInKeyOrder)
+{
+    struct DetailChange {
+        uint16_t staff;
+        uint16_t measure;
+        int16_t incident;
+        int32_t kind;
+        uint16_t word;
+    };
+    constexpr uint16_t kTagForHolders = 4;
+    std::vector<DetailChange> changes;
+    const uint16_t staves[] = {1, 2, 3, 0x7FF0};
+    for (uint16_t measure = 1; measure <= 600; ++measure)
+        for (uint16_t staff : staves)
+            for (int16_t incident = 0; incident < 2; ++incident) {
+                changes.push_back({staff, measure, incident, kUndoChangeCreated, uint16_t(measure)});
+                if (staff == 0x7FF0 || measure % 7 == 0)
+                    changes.push_back({staff, measure, incident, kUndoChangeChanged, uint16_t(measure + 1)});
+            }
+    // The measure two back stored again.
+    for (uint16_t measure = 3; measure <= 600; measure += 5)
+        changes.push_back({1, uint16_t(measure - 2), 1, kUndoChangeChanged, uint16_t(measure + 2)});
+    const auto file = [](DetailUndoRecordList& list, const DetailChange& c) {
+        DETAILBLOCK before{};
+        DETAILBLOCK after{};
+        before.words[0] = int16_t(c.word - 1);
+        after.words[0] = int16_t(c.word);
+        list.Record(c.kind, DetailRecKey(kTagForHolders, c.staff, c.measure, 0, c.incident), 0,
+                    c.kind == kUndoChangeCreated ? nullptr : &before, &after);
+    };
+    DetailUndoRecordList list;
+    for (const DetailChange& c : changes)
+        file(list, c);
+    std::vector<DetailChange> inOrder = changes;
+    std::stable_sort(inOrder.begin(), inOrder.end(), [](const DetailChange& a, const DetailChange& b) {
+        return std::make_tuple(a.staff, a.measure, a.incident) < std::make_tuple(b.staff, b.measure, b.incident);
+    });
+    DetailUndoRecordList inPlace;
+    for (const DetailChange& c : inOrder)
+        file(inPlace, c);
+    list.Finalize();
+    inPlace.Finalize();
+    ASSERT_EQ(list.GetCount(), int32_t(600 * 4 * 2));
+    ASSERT_EQ(list.GetCount(), inPlace.GetCount());
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        const DetailUndoRecord& a = *list.ImageAt(i);
+        const DetailUndoRecord& b = *inPlace.ImageAt(i);
+        ASSERT_EQ(std::make_tuple(a.key.cmp1, a.key.cmp2, a.key.incident),
+                  std::make_tuple(b.key.cmp1, b.key.cmp2, b.key.incident))
+            << i;
+        EXPECT_EQ(a.kind, b.kind) << i;
+        EXPECT_EQ(std::memcmp(&a.newImage, &b.newImage, sizeof a.newImage), 0) << i;
+        EXPECT_EQ(std::memcmp(&a.savedImage, &b.savedImage, sizeof a.savedImage), 0) << i;
+    }
+}
+
 }  // namespace undo_image_order_test
