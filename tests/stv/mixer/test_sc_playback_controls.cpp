@@ -20,6 +20,7 @@
 #include "velmar/playback/velmar_midi_player.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "support/measure_growth.h"
 
 namespace playback_controls_test {
 
@@ -223,12 +224,7 @@ TEST_F(PlaybackControlsBar, ACounterAtOrAfterTheEndPlaysNothing)
 // counter on that measure still plays a pass.
 TEST_F(PlaybackControlsBar, PlayOnTheLastMeasureAScoreCanHoldPlaysItToItsEnd)
 {
-    while (GetMeasureCount() < kLastMeasure) {
-        MeasSpecData record;
-        record.beats = 4;
-        record.divBeat = 1024;
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
-    }
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure));
     EXPECT_EQ(bar.GetEndPosition(), MeasPos(kLastMeasure, kEndOfMeasure)) << "before any play";
     TypeCounter("32767");
     bar.OnCounterEdited();

@@ -45,6 +45,7 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/view/handle_size.h"
 #include "win32/wingdi.h"
+#include "support/measure_growth.h"
 
 namespace page_end_to_end_test {
 
@@ -440,13 +441,10 @@ TEST_F(EndToEndPage, EveryDrawnEntryLeavesAReportWhoseNotesAreFoundAtTheirNotehe
 TEST_F(EndToEndPage, TheLastSystemOfAScoreOfTheMostMeasuresItCanHaveIsDrawnToItsLastMeasure)
 {
     constexpr int16_t kLast = 0x7FFF;
-    while (GetMeasureCount() < kLast) {
-        MSPEC spec;
-        spec.ResetToDefaults();
-        spec.record.measpace = 480;
-        spec.record.key = page_end_to_end_test::kPageKeyOneSharp;
-        ASSERT_GT(spec.Append(), 0);
-    }
+    MSPEC grown = DefaultMeasureSpec();
+    grown.record.measpace = 480;
+    grown.record.key = page_end_to_end_test::kPageKeyOneSharp;
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLast, grown));
     StoreScoreLayer(1, kLast, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
     UpdateLayout(0, 1, false, -1, false, false, false);
     const int16_t system = GetSystemOfMeasure(kLast);

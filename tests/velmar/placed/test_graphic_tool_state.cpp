@@ -26,6 +26,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/records/mspec.h"
+#include "support/measure_growth.h"
 
 namespace graphic_tool_state_test {
 
@@ -397,11 +398,7 @@ TEST_F(GraphicToolStateTest, TheInventoryOfAScoreOfTheMostMeasuresItCanHaveEnds)
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    MeasSpecData measure;
-    measure.beats = 4;
-    measure.divBeat = 1024;
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(measure, false), 0);
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure));
     StoreEveryPageGraphic();
     group.FreeAll();
     const std::vector<GraphicInventoryRow> rows = CollectGraphicsInventory();
