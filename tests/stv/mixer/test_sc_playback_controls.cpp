@@ -235,6 +235,24 @@ TEST_F(PlaybackControlsBar, PlayOnTheLastMeasureAScoreCanHoldPlaysItToItsEnd)
     EXPECT_EQ(bar.GetEndPosition(), MeasPos(kLastMeasure, kEndOfMeasure));
 }
 
+// Measure 32767 has no measure after it: a step forward there leaves the
+// counter on it, as a step past the end of a shorter score sets it back to
+// its last measure, and a step back from it still steps.
+TEST_F(PlaybackControlsBar, AStepForwardOnTheLastMeasureAScoreCanHoldStaysThere)
+{
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure));
+    TypeCounter("32767");
+    SendMessageA(bar.GetSafeHwnd(), kTransportStepForward, 0, 0);
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(kLastMeasure, 0));
+    EXPECT_EQ(Text(kTransportCounter), "32767");
+    EXPECT_EQ(bar.GetLastCommand(), 9903);
+    TypeCounter("32766");
+    SendMessageA(bar.GetSafeHwnd(), kTransportStepForward, 0, 0);
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(kLastMeasure, 0)) << "onto the last measure";
+    SendMessageA(bar.GetSafeHwnd(), kTransportStepBack, 0, 0);
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(int16_t(kLastMeasure - 1), 0));
+}
+
 // Notes the immediate player still holds would sound over the run and its
 // queue is the one the counter follows: Play lets the player go first.
 TEST_F(PlaybackControlsBar, PlayLetsTheImmediateNotePlayerGoBeforeTheRun)
