@@ -26,6 +26,7 @@
 #include "velmar/options/music_spacer.h"
 #include "velmar/spacing/stored_beat_chart.h"
 #include "velmar/records/eregion.h"
+#include "support/measure_growth.h"
 
 namespace music_spacing_test {
 
@@ -290,8 +291,7 @@ TEST_F(MusicSpacingDocument, ResettingManualOffsetsUpToTheLastMeasureAScoreCanHa
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLast = 0x7FFF;
     MakeScoreSlots({1});
-    while (GetMeasureCount() < kLast)
-        AppendMeasure();
+    ASSERT_TRUE(GrowMeasuresTo(kLast, MeasureRecord()));
     ASSERT_EQ(GetMeasureCount(), kLast);
     TGRAF frame = MakeFrame({{0, 1024, kEntryValid | kNote, 0, 5}});
     frame.GetEntry(0)->SetNoteCount(1);
