@@ -407,4 +407,22 @@ TEST_F(GraphicToolStateTest, TheInventoryOfAScoreOfTheMostMeasuresItCanHaveEnds)
     EXPECT_TRUE(rows[0].fileFound);
 }
 
+// Page numbers are 16 bits: the inventory of a score of 32767 pages walks
+// them all and ends.
+TEST_F(GraphicToolStateTest, TheInventoryOfAScoreOfTheMostPagesItCanHaveEnds)
+{
+    constexpr int32_t kLastPage = 0x7FFF;
+    StoreEveryPageGraphic();
+    PageSpec spec;
+    ASSERT_TRUE(spec.Load(5));
+    for (int32_t page = 6; page <= kLastPage; ++page)
+        ASSERT_TRUE(spec.Save(int16_t(page)));
+    ASSERT_EQ(GetPageCount(), kLastPage);
+    group.FreeAll();
+    const std::vector<GraphicInventoryRow> rows = CollectGraphicsInventory();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].key.recordType, kPageGraphicType);
+    EXPECT_TRUE(rows[0].fileFound);
+}
+
 }  // namespace graphic_tool_state_test
