@@ -307,6 +307,30 @@ TEST_F(MusicSpacingDocument, ResettingManualOffsetsUpToTheLastMeasureAScoreCanHa
     EXPECT_EQ(stored.GetEntry(0)->posOffset, 0);
 }
 
+// A region ending with measure 32767 is spaced to that measure, by notes and
+// by beats, and the spacing ends there.
+TEST_F(MusicSpacingDocument, ARegionEndingAtTheLastMeasureAScoreCanHaveIsSpacedToItsEnd)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    MakeScoreSlots({1});
+    ASSERT_TRUE(GrowMeasuresTo(kLast, MeasureRecord(3, 1024, 600)));
+    MusicSpacer spacer;
+    spacer.minMeasureWidth = 0;
+    spacer.maxMeasureWidth = 2000;
+    EXPECT_NE(spacer.SpaceRegionByBeats(RegionOver(int16_t(kLast - 1), kLast)), 0);
+    for (const int16_t m : {int16_t(kLast - 1), kLast}) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(m));
+        EXPECT_EQ(spec.record.measpace, 36 + 3 * 84) << m;
+        EXPECT_EQ(spec.record.auxflag & 7, 6) << m;
+    }
+    MSPEC before;
+    ASSERT_TRUE(before.Load(int16_t(kLast - 2)));
+    EXPECT_EQ(before.record.measpace, 600) << "a measure before the region is left";
+    spacer.SpaceRegion(RegionOver(int16_t(kLast - 1), kLast));
+    EXPECT_EQ(GetMeasureCount(), kLast);
+}
+
 TEST_F(MusicSpacingDocument, ByBeatsLaysBeatsOutEvenlyWithinTheLimits)
 {
     AppendMeasure(3, 1024, 600);
