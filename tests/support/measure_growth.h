@@ -13,8 +13,8 @@
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/records/mspec.h"
 
-// A measure of four quarter beats, `width` EVPU wide (0 leaves the width to
-// the layout).
+// A measure of four quarter beats whose record's width is `width` (0 leaves
+// the width to the layout).
 inline MeasSpecData CommonTimeMeasureRecord(int16_t width = 0)
 {
     MeasSpecData record;
