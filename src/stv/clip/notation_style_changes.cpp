@@ -240,7 +240,7 @@ bool AnyPercussionCell(const EREGION& region)
         if (!region.GetSlotRangeWithIUList(&list, &top, &bottom))
             break;
         const IULIST slots(list);
-        for (int16_t slot = top; slot <= bottom; ++slot) {
+        for (int32_t slot = top; slot <= bottom; ++slot) {
             INSTUSED record;
             const int16_t staff = slots.GetInstFromSlot(slot, kAnySlotKind, &record);
             if (staff == 0)

@@ -207,7 +207,7 @@ int32_t PasteWholeMeasures(LIBFILE& file, EREGION& destination, const EREGION& s
         if (TypeAt(file) != kGfHoldClipType)
             continue;
         int16_t destinationSlot = firstSlot;
-        for (int16_t clipSlot = 1; clipSlot <= source.GetEndSlot() - source.GetStartSlot() + 1;
+        for (int32_t clipSlot = 1; clipSlot <= source.GetEndSlot() - source.GetStartSlot() + 1;
              ++clipSlot, ++destinationSlot) {
             INSTUSED clipUsed;
             const int16_t clipStaff = GetInstFromSlot(kClipStaffListId, clipSlot, kAnySlotKind, &clipUsed);
@@ -476,7 +476,7 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
     // Every frame is built in one lent frame, renewed after each.
     TGRAF collected;
     int16_t destinationSlot = firstSlot;
-    for (int16_t clipSlot = 1; clipSlot <= clipSlots; ++clipSlot, ++destinationSlot) {
+    for (int32_t clipSlot = 1; clipSlot <= clipSlots; ++clipSlot, ++destinationSlot) {
         const int16_t clipStaff = GetInstFromSlot(kClipStaffListId, clipSlot);
         if (clipStaff == 0)
             break;
@@ -540,7 +540,7 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
 
     // Entries, staff by staff and layer by layer.
     destinationSlot = firstSlot;
-    for (int16_t clipSlot = 1; clipSlot <= clipSlots && destinationSlot <= lastSlot; ++clipSlot, ++destinationSlot) {
+    for (int32_t clipSlot = 1; clipSlot <= clipSlots && destinationSlot <= lastSlot; ++clipSlot, ++destinationSlot) {
         INSTUSED clipUsed;
         const int16_t clipStaff = GetInstFromSlot(kClipStaffListId, clipSlot, kAnySlotKind, &clipUsed);
         INSTUSED destinationUsed;

@@ -25,7 +25,7 @@ void ForEachStaffMeasure(const EREGION& region, Visit visit)
     if (!region.GetSlotRange(&top, &bottom))
         return;
     const int16_t last = region.GetEndMeas() < GetMeasureCount() ? region.GetEndMeas() : GetMeasureCount();
-    for (int16_t slot = top; slot <= bottom; ++slot) {
+    for (int32_t slot = top; slot <= bottom; ++slot) {
         const int16_t staff = GetInstFromSlot(region.GetIUList(), slot);
         if (staff <= 0)
             continue;

@@ -78,7 +78,7 @@ void ShiftItemsAfterInsert(const EREGION& destination, int32_t duration)
     int16_t bottom = 0;
     if (!destination.GetSlotRange(&top, &bottom))
         return;
-    for (int16_t slot = top; slot <= bottom; ++slot) {
+    for (int32_t slot = top; slot <= bottom; ++slot) {
         STVMUSICPOINT point;
         destination.GetStartPoint(&point);
         point.slot = slot;
@@ -385,7 +385,7 @@ void ShiftItemsAfterInsert(const EREGION& destination, int32_t duration, STVLIST
     moved.SetCount(clefChanges.GetCount());
     for (int32_t i = 0; i < moved.GetCount(); ++i)
         moved.GetItems()[i] = 0;
-    for (int16_t slot = top; slot <= bottom; ++slot) {
+    for (int32_t slot = top; slot <= bottom; ++slot) {
         STVMUSICPOINT point;
         destination.GetStartPoint(&point);
         point.slot = slot;

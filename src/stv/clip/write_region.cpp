@@ -834,7 +834,7 @@ bool WriteStaffMeasureItemPackets(LIBFILE& file, const EREGION& region, int16_t 
     if (!region.GetSlotRange(&top, &bottom))
         return false;
     bool wrote = false;
-    for (int16_t slot = top; slot <= bottom; ++slot) {
+    for (int32_t slot = top; slot <= bottom; ++slot) {
         INSTUSED used;
         const int16_t staff = GetInstFromSlot(region.GetIUList(), slot, kAnySlotKind, &used);
         if (staff == 0 || used.IsNonStaffSlot())
@@ -939,7 +939,7 @@ bool WriteRegionPackets(LIBFILE& file, int32_t streamStart, const EREGION& regio
     header.duration = region.CalcDuration();
     header.wholeMeasures = region.IsWholeMeasuresAllSlots() ? 1 : 0;
     failed = !Send(file, header);
-    for (int16_t slot = top; !failed && slot <= bottom; ++slot) {
+    for (int32_t slot = top; !failed && slot <= bottom; ++slot) {
         if (GetInstFromSlot(region.GetIUList(), slot) == 0)
             break;
         failed = !WriteStaffHeader(file, region, slot);
@@ -971,7 +971,7 @@ bool WriteRegionPackets(LIBFILE& file, int32_t streamStart, const EREGION& regio
             }
             state.lastDuration = duration;
         }
-        for (int16_t slot = top; !failed && slot <= bottom; ++slot) {
+        for (int32_t slot = top; !failed && slot <= bottom; ++slot) {
             INSTUSED slotRecord;
             const int16_t staff = GetInstFromSlot(region.GetIUList(), slot, kAnySlotKind, &slotRecord);
             if (staff == 0)

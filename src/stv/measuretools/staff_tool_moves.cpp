@@ -310,7 +310,7 @@ void PropagateStaffSeparations(const EREGION& region, int16_t system, bool carry
     const IULIST dragged{uint16_t(system)};
     const int16_t first = std::max<int16_t>(2, region.GetStartSlotInIUList(uint16_t(system), true));
     const int16_t last = region.GetEndSlotInIUList(uint16_t(system), true);
-    for (int16_t slot = first; slot <= last; ++slot) {
+    for (int32_t slot = first; slot <= last; ++slot) {
         const int16_t staff = dragged.GetInstFromSlot(slot);
         if (staff == 0)
             break;

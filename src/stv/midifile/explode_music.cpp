@@ -316,7 +316,7 @@ bool ExplodeMeasureLayer(const EREGION& region, const STVMUSICPOINT& destination
     bool tuplets = false;
     TGRAF source;
     int16_t sourceStaff = 0;
-    for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
+    for (int32_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
         const int16_t staff = GetInstFromSlot(list, slot);
         if (staff <= 0)
             continue;

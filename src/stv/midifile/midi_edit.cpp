@@ -109,7 +109,7 @@ void ForEachRegionStaff(const EREGION& region, bool tempoOnce, const MidiEditSpe
         bottom = top;
     const IULIST list(region.GetIUList());
     const int16_t measure = region.GetStartMeas();
-    for (int16_t slot = top; slot <= bottom; ++slot) {
+    for (int32_t slot = top; slot <= bottom; ++slot) {
         INSTUSED item;
         const int16_t staff = list.GetInstFromSlot(slot, kAnySlotKind, &item);
         if (staff == 0)

@@ -112,7 +112,7 @@ void CopyMidiData(const EREGION& source, const STVMUSICPOINT& destination, const
         if (!part.ClipToMeasure(source, fromMeasure))
             continue;
         const int32_t low = part.GetStartVDU(), high = part.GetEndVDU();
-        for (int16_t slot = top, toSlot = destinationTop; slot <= bottom; ++slot, ++toSlot) {
+        for (int32_t slot = top, toSlot = destinationTop; slot <= bottom; ++slot, ++toSlot) {
             INSTUSED fromItem, toItem;
             const int16_t fromStaff = fromList.GetInstFromSlot(slot, kAnySlotKind, &fromItem);
             if (fromStaff == 0)

@@ -18,6 +18,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/records/mspec.h"
+#include "velmar/records/measure_position.h"
 #include "velmar/records/timesig.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/playback_transport_options.h"
@@ -906,7 +907,9 @@ void SCPlaybackControls::StepForward()
     MeasPos position;
     int16_t pass = 1;
     ReadCounter(&position, &pass);
-    SetPosition(MeasPos(int16_t(position.measure + 1), 0), pass, !running, !running);
+    // Measure 32767 has no measure after it to step to.
+    const int16_t next = position.measure < kLastMeasure ? int16_t(position.measure + 1) : kLastMeasure;
+    SetPosition(MeasPos(next, 0), pass, !running, !running);
     transport.lastCommand = kTransportFastForward;
 }
 

@@ -87,7 +87,7 @@ void DrawCellLayers(LAYERFRAMES& set, int16_t staff, int16_t measure, float scal
     position.staffId = uint16_t(staff);
     position.measure = uint16_t(measure);
     position.firstMeasure = measure;
-    position.endMeasure = int16_t(measure + 1);
+    position.endMeasure = int32_t(measure) + 1;
     KeySpec keySpec(0);
     TIMESIG timeSig;
     TGRAF scratch;

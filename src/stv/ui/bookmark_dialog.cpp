@@ -126,7 +126,7 @@ void BookmarkDialog::Init(HWND dialog, const BookmarkViewPosition& view)
     FillComboFromResource(dialog, kBookmarkStaffSetCombo, kBookmarkStaffSetList);
     m_refreshList = true;
     const int16_t slots = CountInstSlots(kScoreIUList);
-    for (int16_t slot = 1; slot <= slots; ++slot) {
+    for (int32_t slot = 1; slot <= slots; ++slot) {
         char name[kStaffNameSize] = "";
         GetStaffNameForSlot(kScoreIUList, slot, name, int32_t(sizeof name), true, true);
         SendDlgItemMessageA(dialog, kBookmarkStaffCombo, CB_ADDSTRING, 0, LPARAM(name));

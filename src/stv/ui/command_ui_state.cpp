@@ -33,7 +33,7 @@ int CountTrackStaffRecords(const IULIST& companion)
 {
     int count = 0;
     const int16_t slots = companion.CountSlots();
-    for (int16_t slot = 1; slot <= slots && count < 2; ++slot) {
+    for (int32_t slot = 1; slot <= slots && count < 2; ++slot) {
         const int16_t staff = companion.GetInstFromSlot(slot, kTrackSlotKind);
         if (staff > 0 && staff != 0x7FFF)
             count += CountDetailIncidents(kStaffTrackDetailTag, uint16_t(staff), 0);

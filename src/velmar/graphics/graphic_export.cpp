@@ -348,7 +348,9 @@ void ExportGraphicPages(ExportGraphic& exporter, uint16_t restoreKind, bool inte
 {
     const int16_t first = exporter.firstPage != 0 ? exporter.firstPage : int16_t(1);
     const int16_t end = exporter.lastPage != 0 ? exporter.lastPage : GetPageCount();
-    for (int16_t page = first; page <= end; ++page) {
+    // Counted in 32 bits: an export to page 32767 ends after it.
+    for (int32_t at = first; at <= end; ++at) {
+        const int16_t page = int16_t(at);
         exporter.firstPage = page;
         exporter.lastPage = page;
         exporter.firstPass = page == first ? 1 : 0;

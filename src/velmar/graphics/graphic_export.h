@@ -132,7 +132,9 @@ public:
     class OffscreenBitmap* surface = nullptr;
     int16_t firstPage = 0;
     int16_t lastPage = 0;
-    int16_t currentPage = 0;
+    // 32 bits: past page 32767 it counts on to 32768, not round to the
+    // negative pages.
+    int32_t currentPage = 0;
     uint8_t firstPass = 1;
     uint8_t colour = 0;
 

@@ -4,7 +4,7 @@
 // another is how selections, pasting and drawing move between views and
 // systems.
 //
-// List 0 is the score's; lists 1 to 32765 belong to staff systems; lists
+// List 0 is the score's; lists 1 to 32767 belong to staff systems; lists
 // 65500 to 65507 are the staff sets of the continuous views. The reserved
 // lists 65400 to 65408 are companions of list 0 and of the eight staff sets:
 // each opens with a placeholder slot (staff 0x7FFF) that no copy or

@@ -15,7 +15,9 @@
 namespace {
 
 constexpr int32_t kPageSpecBytes = 24;
-constexpr int16_t kLastPageSystem = 32765;
+// System numbers are 16 bits: a score laid out one measure a system can
+// fill them all.
+constexpr int32_t kLastStaffSystem = 0x7FFF;
 constexpr int16_t kFullPagePercent = 100;
 
 // A value at 100 / percent, half away from zero; a percent of 0 leaves it.
@@ -274,12 +276,12 @@ int16_t AdjustPageNumberForBlankPages(int16_t page, int32_t direction, bool nonP
 
 int16_t GetSystemOfMeasure(int16_t measure)
 {
-    for (int16_t system = 1; system <= kLastPageSystem; ++system) {
+    for (int32_t system = 1; system <= kLastStaffSystem; ++system) {
         StaffSystemSpec spec;
-        if (!spec.Load(system))
+        if (!spec.Load(int16_t(system)))
             break;
         if (spec.ContainsMeasure(measure))
-            return system;
+            return int16_t(system);
     }
     return 0;
 }

@@ -31,6 +31,9 @@
 
 namespace {
 
+// Pages and systems are numbered in 16 bits: the last of each a score can have.
+constexpr int32_t kLastSystemNumber = 0x7FFF;
+
 uint16_t lastLayoutOutputKind = 0;
 // Set while RemoveEmptyTrailingPages makes its nested full pass: that pass
 // ends in RemoveEmptyTrailingPages again and must not start another.
@@ -353,15 +356,17 @@ bool IsPageLayoutComplete()
     const int16_t pages = GetPageCount();
     if (pages <= 0 || measures <= 0)
         return pages > 0;
-    int16_t expectedSystem = 1;
+    // Pages and systems are counted in 32 bits: a score can have page and
+    // system 32767, after which a 16-bit count would wrap to the negatives.
+    int32_t expectedSystem = 1;
     // 32768 after a system ending at the last measure a score can have.
     int32_t expectedMeasure = 1;
     // A system that ends inside a split measure lets the next one start in it.
     bool split = false;
     bool musicEnded = false;
-    for (int16_t page = 1; page <= pages; ++page) {
+    for (int32_t page = 1; page <= pages; ++page) {
         PageSpec spec;
-        if (!spec.Load(page))
+        if (!spec.Load(int16_t(page)))
             return false;
         if (spec.IsBlankPage())
             continue;
@@ -369,16 +374,16 @@ bool IsPageLayoutComplete()
             return false;
         // The next page with systems bounds this page's systems.
         int16_t nextFirst = 0;
-        for (int16_t later = int16_t(page + 1); later <= pages && nextFirst == 0; ++later) {
+        for (int32_t later = page + 1; later <= pages && nextFirst == 0; ++later) {
             PageSpec after;
-            if (after.Load(later) && !after.IsBlankPage())
+            if (after.Load(int16_t(later)) && !after.IsBlankPage())
                 nextFirst = after.stavestr > 0 ? after.stavestr : int16_t(-1);
         }
         int32_t height = 0;
         int32_t systems = 0;
-        for (int16_t system = spec.stavestr; !musicEnded && (nextFirst <= 0 || system < nextFirst); ++system) {
+        for (int32_t system = spec.stavestr; !musicEnded && (nextFirst <= 0 || system < nextFirst); ++system) {
             StaffSystemSpec held;
-            if (!held.Load(system))
+            if (system > kLastSystemNumber || !held.Load(int16_t(system)))
                 return false;
             height -= held.GetHeight(true);
             ++systems;
@@ -387,7 +392,7 @@ bool IsPageLayoutComplete()
                 return false;
             expectedMeasure = held.GetMeasureEnd();
             split = (held.staveflag & kStaveflagSplitMeasure) != 0;
-            expectedSystem = int16_t(system + 1);
+            expectedSystem = system + 1;
             musicEnded = expectedMeasure > measures;
         }
         if (nextFirst > 0 && expectedSystem != nextFirst)
@@ -398,7 +403,7 @@ bool IsPageLayoutComplete()
             return false;
     }
     // No system may hold measures after the music's end.
-    return musicEnded && !SystemSpecExists(expectedSystem);
+    return musicEnded && (expectedSystem > kLastSystemNumber || !SystemSpecExists(int16_t(expectedSystem)));
 }
 
 namespace {
@@ -458,23 +463,26 @@ bool ReduceTallSystems(int16_t* leastPercent, int32_t* leastStaff64)
 {
     bool changed = false;
     const int16_t pages = GetPageCount();
-    for (int16_t page = 1; page <= pages; ++page) {
+    // Counted in 32 bits: a score can have page and system 32767.
+    for (int32_t page = 1; page <= pages; ++page) {
         PageSpec spec;
-        if (!spec.Load(page) || spec.IsBlankPage() || spec.stavestr <= 0)
+        if (!spec.Load(int16_t(page)) || spec.IsBlankPage() || spec.stavestr <= 0)
             continue;
         PageSpec next;
-        const bool nextExists = next.Load(int16_t(page + 1)) && !next.IsBlankPage() && next.stavestr > 0;
+        const bool nextExists =
+            page < pages && next.Load(int16_t(page + 1)) && !next.IsBlankPage() && next.stavestr > 0;
         const int32_t space = spec.GetLayoutSpace();
-        for (int16_t number = spec.stavestr; number > 0 && (!nextExists || number < next.stavestr); ++number) {
+        for (int32_t number = spec.stavestr; number <= kLastSystemNumber && (!nextExists || number < next.stavestr);
+             ++number) {
             StaffSystemSpec system;
-            if (!system.Load(number))
+            if (!system.Load(int16_t(number)))
                 break;
             const double factor = FittingFactor(-system.GetHeight(true), -system.top, space);
             if (factor >= 1.0)
                 continue;
             *leastPercent = std::min(*leastPercent, ReduceSystem(system, factor));
             *leastStaff64 = std::min(*leastStaff64, int32_t(system.staffHeight) * 4);
-            system.Save(number);
+            system.Save(int16_t(number));
             changed = true;
         }
     }

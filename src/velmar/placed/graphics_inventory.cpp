@@ -26,8 +26,10 @@ void FillGraphicsInventory(GraphicInventoryTable& table, bool found)
     GraphicGroup cache;
     const int16_t document = CurrentDocumentNumber;
     const int16_t pages = GetPageCount();
-    for (int16_t page = 0; page <= pages; ++page)
-        for (int16_t n = 0; AddGraphicToInventory(table, found, GraphicID(document, kPageGraphicType, page, -2, n), cache);
+    // Counted in 32 bits, so that a score of 32767 pages ends.
+    for (int32_t page = 0; page <= pages; ++page)
+        for (int16_t n = 0;
+             AddGraphicToInventory(table, found, GraphicID(document, kPageGraphicType, int16_t(page), -2, n), cache);
              ++n) {
         }
     const int16_t measures = GetMeasureCount();

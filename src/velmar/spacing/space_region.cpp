@@ -211,7 +211,9 @@ uint16_t MusicSpacer::SpaceRegion(const EREGION& region)
     uint16_t result = 0;
     const bool interpolate = (spacingFlags & kSpacingInterpolateTable) != 0;
     STVLIST<DURATIONS> durations;
-    for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
+    // Counted in 32 bits: a region can end with measure 32767.
+    for (int32_t at = region.GetStartMeas(); at <= region.GetEndMeas(); ++at) {
+        const int16_t m = int16_t(at);
         MSPEC spec;
         int16_t oldWidth = 0;
         if (!LoadMeasureToSpace(m, spec, &oldWidth))
@@ -267,7 +269,8 @@ uint16_t MusicSpacer::SpaceRegionByBeats(const EREGION& region)
     SpacingMeasureScope scope(*this);
     uint16_t result = 0;
     const bool interpolate = (spacingFlags & kSpacingInterpolateTable) != 0;
-    for (int16_t m = region.GetStartMeas(); m <= region.GetEndMeas(); ++m) {
+    for (int32_t at = region.GetStartMeas(); at <= region.GetEndMeas(); ++at) {
+        const int16_t m = int16_t(at);
         MSPEC spec;
         int16_t oldWidth = 0;
         if (!LoadMeasureToSpace(m, spec, &oldWidth))

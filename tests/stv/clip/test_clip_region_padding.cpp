@@ -18,6 +18,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/entryrec.h"
 #include "velmar/records/mspec.h"
+#include "support/measure_growth.h"
 
 namespace clip_region_padding_test {
 
@@ -123,13 +124,10 @@ TEST_F(ClipPadding, TheLastMeasureAScoreCanHaveIsFilledAndClearedLikeAnyOther)
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    while (GetMeasureCount() < kLastMeasure) {
-        MSPEC spec;
-        spec.ResetToDefaults();
-        spec.record.beats = 4;
-        spec.record.divBeat = 1024;
-        ASSERT_GT(spec.Append(), 0);
-    }
+    MSPEC grown = DefaultMeasureSpec();
+    grown.record.beats = 4;
+    grown.record.divBeat = 1024;
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, grown));
     StoreScoreLayer(1, kLastMeasure, {{1024, {{0}}}}, 0);
     FillMeasuresWithRests(Measures(kLastMeasure - 1, kLastMeasure), true);
     EXPECT_EQ(Layer(1, kLastMeasure, 0), Durations({1024, -3072}));

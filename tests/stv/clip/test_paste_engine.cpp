@@ -56,6 +56,7 @@
 #include "velmar/layout/shown_clef.h"
 #include "velmar/maps/item_selection_flags.h"
 #include "win32/winuser.h"
+#include "support/measure_growth.h"
 
 namespace paste_engine_test {
 
@@ -471,14 +472,11 @@ TEST_F(PasteEngine, APartialPasteIntoTheLastMeasureAScoreCanHaveLandsThereAndEnd
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    while (GetMeasureCount() < kLastMeasure) {
-        MSPEC spec;
-        spec.ResetToDefaults();
-        spec.record.measpace = 600;
-        spec.record.beats = 4;
-        spec.record.divBeat = 1024;
-        ASSERT_GT(spec.Append(), 0);
-    }
+    MSPEC grown = DefaultMeasureSpec();
+    grown.record.measpace = 600;
+    grown.record.beats = 4;
+    grown.record.divBeat = 1024;
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, grown));
     const std::vector<Played> copied = Layer(1, 2);
     WriteClip(path, Slots(1, 2, 2048, 1, 2, kEnd));
     EREGION destination = Slots(1, kLastMeasure, 2048, 1, kLastMeasure, kEnd);

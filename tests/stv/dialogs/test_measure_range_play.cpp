@@ -45,6 +45,7 @@
 #include "velmar/records/eregion.h"
 #include "velmar/util/user_break.h"
 #include "win32/winuser.h"
+#include "support/measure_growth.h"
 
 namespace measure_range_play_test {
 
@@ -257,11 +258,7 @@ TEST_F(MeasureRangePlay, TheMidiToolPlaysItsRegionsFirstStaffThroughThePlayComma
 // the run goes on to the end of the piece, through measure 32767.
 TEST_F(MeasureRangePlay, AMidiToolRegionEndingWithMeasure32767PlaysThatMeasure)
 {
-    while (GetMeasureCount() < kLastMeasure) {
-        MSPEC spec;
-        spec.ResetToDefaults();
-        ASSERT_GT(spec.Append(), 0);
-    }
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, DefaultMeasureSpec()));
     EREGION region;
     region.Set(kScoreIUList, 2, int16_t(kLastMeasure - 1), 0, 2, kLastMeasure, kEndOfMeasure);
     PlayMidiToolRegion(region);

@@ -32,6 +32,7 @@
 #include "velmar/layout/view_mode.h"
 #include "velmar/util/tool_key_messages.h"
 #include "win32/winuser.h"
+#include "support/measure_growth.h"
 
 namespace clef_tool_test {
 
@@ -383,12 +384,7 @@ TEST_F(ClefToolTest, RedrawingTheCellsUpToTheLastMeasureAScoreCanHaveEnds)
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    MeasSpecData record;
-    record.beats = 4;
-    record.divBeat = 1024;
-    record.measpace = 300;
-    while (GetMeasSpecCount() < kLastMeasure)
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure, CommonTimeMeasureRecord(300)));
     SetWindowViewMode(frame, kScrollViewMode);
     // The strip starts at measure 1, before the range: the cells are redrawn
     // one by one.

@@ -13,6 +13,7 @@
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/indep_sig_init.h"
+#include "support/measure_growth.h"
 
 namespace key_signature_tool_test {
 
@@ -129,12 +130,7 @@ TEST_F(KeyTool, KeyCommandsReachingTheLastMeasureAScoreCanHaveEnd)
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    MeasSpecData record;
-    record.beats = 4;
-    record.divBeat = 1024;
-    record.measpace = 300;
-    while (GetMeasSpecCount() < kLastMeasure)
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure, CommonTimeMeasureRecord(300)));
     // Without a selection: from the clicked measure to the end of the score.
     EXPECT_TRUE(Tool().DoKeyCommand(35424, ToolCell(1, kLastMeasure - 2)));
     EXPECT_EQ(Key(kLastMeasure - 3), 0);

@@ -17,6 +17,7 @@
 #include "win32/winuser.h"
 #include "velmar/reports/page_report_lists.h"
 #include "velmar/reports/tracker_hit_lists.h"
+#include "support/measure_growth.h"
 
 namespace measure_number_handles_test {
 
@@ -325,12 +326,7 @@ TEST_F(NumberHandles, ShowingAndResettingTheNumbersOfASelectionEndingAtTheLastMe
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    MeasSpecData record;
-    record.beats = 4;
-    record.divBeat = 1024;
-    record.measpace = 300;
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure, CommonTimeMeasureRecord(300)));
     MeasNumbRegion region;
     ASSERT_TRUE(region.Load(0));
     region.endMeas = kLastMeasure;  // measures 1 .. 32766

@@ -28,6 +28,7 @@
 #include "velmar/view/current_selection.h"
 #include "velmar/records/eregion.h"
 #include "win32/windows.h"
+#include "support/measure_growth.h"
 
 namespace repeat_commands_test {
 
@@ -273,12 +274,7 @@ TEST_F(RepeatCommands, TheCommandsOnASelectionEndingAtTheLastMeasureAScoreCanHav
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    MeasSpecData record;
-    record.beats = 4;
-    record.divBeat = 1024;
-    record.measpace = 300;
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure, CommonTimeMeasureRecord(300)));
     Select(kLastMeasure, kLastMeasure);
     CreateSimpleRepeat();
     EXPECT_EQ(Meflag(kLastMeasure) & (kMeflagForwardRepeat | kMeflagBackwardRepeat),

@@ -22,6 +22,7 @@
 #include "velmar/layout/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "support/measure_growth.h"
 
 namespace staff_style_bands_test {
 
@@ -144,12 +145,7 @@ TEST_F(StaffStyleBandList, ABandOverTheLastMeasureAScoreCanHaveIsBuilt)
     // Measure numbers are 16 bits: the last measure a score can have. The
     // strip shows the last two measures where measures 1 and 2 would be.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    MeasSpecData record;
-    record.beats = 4;
-    record.divBeat = 1024;
-    record.measpace = 300;
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure, CommonTimeMeasureRecord(300)));
     for (int16_t shown = 1; shown <= 2; ++shown) {
         IMTRACKER cell = ToolCell(1, shown);
         cell.measure = int16_t(kLastMeasure - 2 + shown);

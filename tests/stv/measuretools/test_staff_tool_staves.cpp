@@ -27,6 +27,7 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/layout/view_list_ids.h"
 #include "velmar/layout/view_mode.h"
+#include "support/measure_growth.h"
 
 namespace staff_tool_staves_test {
 
@@ -132,12 +133,7 @@ TEST_F(StaffToolStaves, AStaffRemovedFromAScoreOfTheMostMeasuresItCanHaveLosesIt
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    MeasSpecData record;
-    record.beats = 4;
-    record.divBeat = 1024;
-    record.measpace = 300;
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure, CommonTimeMeasureRecord(300)));
     StoreScoreLayer(2, kLastMeasure, {{4096, {{0}}}});
     StoreScoreLayer(3, kLastMeasure, {{4096, {{1}}}});
     TGRAF stored;

@@ -22,6 +22,7 @@
 #include "win32/windows.h"
 #include "velmar/view/selection_list.h"
 #include "support/score_building.h"
+#include "support/measure_growth.h"
 
 namespace timesig_tool_test {
 
@@ -227,12 +228,7 @@ TEST_F(TimeSigTool, APresetOnARunEndingAtTheLastMeasureAScoreCanHaveChangesTheRu
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    MeasSpecData record;
-    record.beats = 4;
-    record.divBeat = 1024;
-    record.measpace = 300;
-    while (GetMeasSpecCount() < kLastMeasure)
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure, CommonTimeMeasureRecord(300)));
     SetBeats(kLastMeasure - 2, kLastMeasure, 3);
     SelectMeasures(kLastMeasure - 1, kLastMeasure - 1);
     EXPECT_TRUE(Tool().HandleTimeSigMenuCommand(35338, ToolCell(1, kLastMeasure - 1)));

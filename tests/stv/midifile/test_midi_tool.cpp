@@ -46,6 +46,7 @@
 #include "velmar/view/selection_list.h"
 #include "win32/path_map.h"
 #include "win32/winuser.h"
+#include "support/measure_growth.h"
 
 namespace midi_tool_test {
 
@@ -576,8 +577,7 @@ TEST_F(MidiTool, CopiesFromAndOntoTheLastMeasureAScoreCanHaveEnd)
     // Measure numbers are 16 bits: the last measure a score can have.
     MSPEC spec;
     ASSERT_TRUE(spec.Load(1));
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(spec.Append(), 0);
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, spec));
     for (const int16_t m : {int16_t(5), int16_t(6), int16_t(kLastMeasure - 1), kLastMeasure}) {
         MidiEventRecord record;
         record.Set(0, 0xB0, 7, int16_t(m % 100 + 1));

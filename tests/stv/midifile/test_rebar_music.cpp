@@ -14,6 +14,7 @@
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/eregion.h"
+#include "support/measure_growth.h"
 
 namespace rebar_music_test {
 namespace {
@@ -105,8 +106,7 @@ TEST_F(RebarMusic, ARegionEndingAtTheLastMeasureAScoreCanHaveIsRepouredToItsEnd)
     constexpr int16_t kLastMeasure = 0x7FFF;
     MSPEC spec;
     ASSERT_TRUE(spec.Load(1));
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(spec.Append(), 0);
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, spec));
     StoreScoreLayer(1, kLastMeasure - 1, {{1024, {}}, {1024, {}}, {1024, {}}, {2048, {{4, 0, 0}}}});
     StoreScoreLayer(1, kLastMeasure, {{4096, {}}});
     ASSERT_TRUE(RebarRegionMusic(Measures(kLastMeasure - 1, kLastMeasure)));

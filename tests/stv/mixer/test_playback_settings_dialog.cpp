@@ -31,6 +31,7 @@
 #include "win32/commctrl.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "support/measure_growth.h"
 
 namespace playback_settings_dialog_test {
 
@@ -164,11 +165,7 @@ protected:
     void SetUp() override
     {
         PlaybackSettings::SetUp();
-        while (GetMeasureCount() < kLastMeasure) {
-            MSPEC spec;
-            spec.ResetToDefaults();
-            ASSERT_GT(spec.Append(), 0);
-        }
+        ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, DefaultMeasureSpec()));
     }
 };
 

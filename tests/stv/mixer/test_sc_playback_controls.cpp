@@ -20,6 +20,7 @@
 #include "velmar/playback/velmar_midi_player.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "support/measure_growth.h"
 
 namespace playback_controls_test {
 
@@ -223,12 +224,7 @@ TEST_F(PlaybackControlsBar, ACounterAtOrAfterTheEndPlaysNothing)
 // counter on that measure still plays a pass.
 TEST_F(PlaybackControlsBar, PlayOnTheLastMeasureAScoreCanHoldPlaysItToItsEnd)
 {
-    while (GetMeasureCount() < kLastMeasure) {
-        MeasSpecData record;
-        record.beats = 4;
-        record.divBeat = 1024;
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
-    }
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure));
     EXPECT_EQ(bar.GetEndPosition(), MeasPos(kLastMeasure, kEndOfMeasure)) << "before any play";
     TypeCounter("32767");
     bar.OnCounterEdited();
@@ -237,6 +233,24 @@ TEST_F(PlaybackControlsBar, PlayOnTheLastMeasureAScoreCanHoldPlaysItToItsEnd)
     ASSERT_EQ(bar.passes.size(), 1u);
     EXPECT_EQ(bar.passes[0].start.measure, kLastMeasure);
     EXPECT_EQ(bar.GetEndPosition(), MeasPos(kLastMeasure, kEndOfMeasure));
+}
+
+// Measure 32767 has no measure after it: a step forward there leaves the
+// counter on it, as a step past the end of a shorter score sets it back to
+// its last measure, and a step back from it still steps.
+TEST_F(PlaybackControlsBar, AStepForwardOnTheLastMeasureAScoreCanHoldStaysThere)
+{
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure));
+    TypeCounter("32767");
+    SendMessageA(bar.GetSafeHwnd(), kTransportStepForward, 0, 0);
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(kLastMeasure, 0));
+    EXPECT_EQ(Text(kTransportCounter), "32767");
+    EXPECT_EQ(bar.GetLastCommand(), 9903);
+    TypeCounter("32766");
+    SendMessageA(bar.GetSafeHwnd(), kTransportStepForward, 0, 0);
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(kLastMeasure, 0)) << "onto the last measure";
+    SendMessageA(bar.GetSafeHwnd(), kTransportStepBack, 0, 0);
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(int16_t(kLastMeasure - 1), 0));
 }
 
 // Notes the immediate player still holds would sound over the run and its

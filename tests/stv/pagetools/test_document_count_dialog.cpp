@@ -30,6 +30,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/music_window.h"
 #include "win32/windows.h"
+#include "support/measure_growth.h"
 
 namespace document_count_dialog_test {
 
@@ -316,8 +317,7 @@ TEST_F(DocumentCount, TheStaffMeasuresOfAScoreOfTheMostMeasuresItCanHaveAreCount
     BuildScore(0, false);
     MSPEC spec;
     ASSERT_TRUE(spec.Load(1));
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(spec.Append(), 0);
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, spec));
     StoreScoreLayer(2, kLastMeasure, {{kWhole, {{4}}}});
     Count(Step::OkWhenDone);
     ASSERT_FALSE(g_watch.used.empty());

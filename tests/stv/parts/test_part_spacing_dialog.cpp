@@ -15,6 +15,7 @@
 #include "velmar/records/mspec.h"
 #include "velmar/options/music_spacing_options.h"
 #include "velmar/options/music_spacer.h"
+#include "support/measure_growth.h"
 
 namespace part_spacing_dialog_test {
 
@@ -114,11 +115,9 @@ TEST_F(MusicSpacingOfParts, FixedWidthsReachTheLastMeasureAScoreCanHave)
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    MSPEC spec;
-    spec.ResetToDefaults();
+    MSPEC spec = DefaultMeasureSpec();
     spec.record.measpace = int16_t(high + 1);
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(spec.Append(), 0);
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, spec));
     Run([](HWND dialog) {
         CheckRadioButton(dialog, kMusicSpacingPartsNoteRadio, kMusicSpacingPartsBeatRadio,
                          kMusicSpacingPartsFixedRadio);

@@ -48,6 +48,7 @@
 #include "win32/mmsystem.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "support/measure_growth.h"
 
 namespace plugin_playback_test {
 
@@ -236,11 +237,7 @@ TEST_F(PlugInPlayback, LastMeasureZeroPlaysEveryStaffToTheEnd)
 // it plays to the end of the piece, its last measure included.
 TEST_F(PlugInPlayback, ARangeEndingWithMeasure32767PlaysThatMeasure)
 {
-    while (GetMeasureCount() < kLastMeasure) {
-        MSPEC spec;
-        spec.ResetToDefaults();
-        ASSERT_GT(spec.Append(), 0);
-    }
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, DefaultMeasureSpec()));
     // The last two measures of staff 2 sound the keys of its measures 3 and 4.
     for (const int16_t m : {int16_t(kLastMeasure - 1), kLastMeasure}) {
         TGRAF frame;

@@ -12,6 +12,7 @@
 #include "support/tracker_cells.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/reports/tracker_hit_tests.h"
+#include "support/measure_growth.h"
 
 namespace {
 
@@ -225,13 +226,9 @@ TEST_F(SmartShapeToolRoad, AHairpinDraggedOutIntoTheLastMeasureAScoreCanHaveIsCr
     // Measure numbers are 16 bits: the last measure a score can have. The
     // third system shows the last two measures of the score.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    MeasSpecData record;
-    record.beats = 4;
-    record.divBeat = 1024;
-    record.measpace = 200;
+    MeasSpecData record = CommonTimeMeasureRecord(200);
     record.auxflag = 4;
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure, record));
     trackers.ClearTrackers();
     for (int16_t staff = 1; staff <= 2; ++staff)
         for (int16_t shown = 5; shown <= kMeasures; ++shown) {

@@ -32,6 +32,7 @@
 #include "velmar/view/current_selection.h"
 #include "velmar/view/bookmark.h"
 #include "win32/winuser.h"
+#include "support/measure_growth.h"
 
 namespace dialog_commands_test {
 namespace {
@@ -128,8 +129,7 @@ TEST_F(DialogCommands, TempoChangesOverARangeEndingAtTheLastMeasureAScoreCanHave
     constexpr int16_t kLastMeasure = 0x7FFF;
     MSPEC spec;
     ASSERT_TRUE(spec.Load(GetMeasureCount()));
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(spec.Append(), 0);
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, spec));
     SelectMeasures(kLastMeasure - 1, kLastMeasure);
     g_step = [](HWND dialog, int) {
         SetDlgItemTextA(dialog, kTempoRateField, "90");

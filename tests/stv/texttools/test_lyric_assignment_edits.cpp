@@ -4,6 +4,7 @@
 
 #include "velmar/records/eregion.h"
 #include "velmar/records/mspec.h"
+#include "support/measure_growth.h"
 
 namespace lyric_assignment_edits_test {
 
@@ -180,7 +181,7 @@ TEST_F(LyricAssignmentEdits, CopiesFromAndOntoTheLastMeasureAScoreCanHaveEnd)
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    AppendCommonTimeMeasures(kLastMeasure - GetMeasSpecCount());
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure));
     ASSERT_EQ(GetMeasSpecCount(), kLastMeasure);
     UseVerse("a b c");
     const std::vector<int32_t> first = Store(1, {kNote, kNote, kNote, kNote});

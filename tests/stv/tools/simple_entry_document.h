@@ -39,6 +39,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/records/layers.h"
 #include "win32/windows.h"
+#include "support/measure_growth.h"
 
 class SimpleEntryDocument : public ::testing::Test {
 protected:
@@ -107,13 +108,7 @@ protected:
 
     static void AddMeasures(int16_t count)
     {
-        for (int16_t m = 0; m < count; ++m) {
-            MeasSpecData record;
-            record.beats = 4;
-            record.divBeat = 1024;
-            record.measpace = int16_t(kMeasureWidth);
-            GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false);
-        }
+        ASSERT_TRUE(GrowMeasuresTo(GetMeasureCount() + count, CommonTimeMeasureRecord(int16_t(kMeasureWidth))));
     }
     static IMTRACKER MakeTracker(int16_t measure)
     {

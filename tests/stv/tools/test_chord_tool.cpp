@@ -20,6 +20,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/multi_meas_rest.h"
+#include "support/measure_growth.h"
 
 namespace chord_tool_test {
 
@@ -561,13 +562,9 @@ TEST_F(ChordToolEntry, DeletingAMarkedChordOfTheLastMeasureAScoreCanHaveEnds)
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    MeasSpecData record;
-    record.beats = 4;
-    record.divBeat = 1024;
-    record.measpace = int16_t(kMeasureWidth);
+    MeasSpecData record = CommonTimeMeasureRecord(int16_t(kMeasureWidth));
     record.auxflag = 4;
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure, record));
     ChordAssign chord;
     chord.horzDav = 1024;
     const int16_t index = chord.CreateInMeasure(kUpperStaff, kLastMeasure);

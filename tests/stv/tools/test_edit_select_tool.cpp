@@ -45,6 +45,7 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/services/region_highlight_services.h"
 #include "win32/winuser.h"
+#include "support/measure_growth.h"
 
 namespace edit_select_tool_test {
 
@@ -643,12 +644,7 @@ TEST_F(EditSelectCommands, TheSimpleEntryCaretFollowsAClearAndADeletion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        while (GetMeasureCount() < 4) {
-            MeasSpecData record;
-            record.beats = 4;
-            record.divBeat = 1024;
-            ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
-        }
+        ASSERT_TRUE(GrowMeasuresTo(4));
         if (c.wholeMeasures) {
             SelectAllCurERegion(false);
             EREGION region;

@@ -21,6 +21,7 @@
 #include "velmar/entry/smart_shape.h"
 #include "velmar/text/meas_text_assign.h"
 #include "zalib/ini_store.h"
+#include "support/measure_growth.h"
 
 namespace exercise_definitions_test {
 
@@ -251,8 +252,7 @@ TEST_F(ExerciseRecord, AWholeMeasurePatternEndingAtTheLastMeasureAScoreCanHaveSl
     constexpr int16_t kLastMeasure = 0x7FFF;
     MSPEC spec;
     ASSERT_TRUE(spec.Load(1));
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(spec.Append(), 0);
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, spec));
     StoreScoreLayer(1, kLastMeasure - 1, Quarters(2));
     StoreScoreLayer(1, kLastMeasure, Quarters(4));
     SCExercise record;

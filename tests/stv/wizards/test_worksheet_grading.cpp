@@ -13,6 +13,7 @@
 #include "velmar/records/staff_spec.h"
 #include "velmar/options/click_settings.h"
 #include "velmar/records/layers.h"
+#include "support/measure_growth.h"
 
 namespace worksheet_grading_test {
 
@@ -148,8 +149,7 @@ TEST_F(WorksheetGrading, AnswersInTheLastMeasureAScoreCanHaveAreGraded)
     constexpr int16_t kLastMeasure = 0x7FFF;
     MSPEC spec;
     ASSERT_TRUE(spec.Load(1));
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(spec.Append(), 0);
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, spec));
     StoreLayer(1, kLastMeasure, kKeyLayer, {Note(0), Note(1)});
     StoreLayer(1, kLastMeasure, 0, {Note(0), Note(2)});
     GradeWorksheet(false);

@@ -30,10 +30,10 @@ protected:
         RecordAccessDocument::TearDown();
     }
 
-    // Appends a measure of `beats` beats of `beatDuration` VDU, `width` wide,
-    // in a positioning mode, with extra space at its start and end.
-    static void AppendMeasure(int16_t beats = 4, int16_t beatDuration = 1024, int16_t width = 600, uint16_t mode = 4,
-                              int16_t frontExtra = 0, int16_t backExtra = 0)
+    // A measure of `beats` beats of `beatDuration` VDU, `width` wide, in a
+    // positioning mode, with extra space at its start and end.
+    static MeasSpecData MeasureRecord(int16_t beats = 4, int16_t beatDuration = 1024, int16_t width = 600,
+                                      uint16_t mode = 4, int16_t frontExtra = 0, int16_t backExtra = 0)
     {
         MeasSpecData record;
         record.beats = beats;
@@ -42,7 +42,14 @@ protected:
         record.auxflag = mode;
         record.frontSpaceExtra = frontExtra;
         record.backSpaceExtra = backExtra;
-        GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false);
+        return record;
+    }
+    // Appends such a measure.
+    static void AppendMeasure(int16_t beats = 4, int16_t beatDuration = 1024, int16_t width = 600, uint16_t mode = 4,
+                              int16_t frontExtra = 0, int16_t backExtra = 0)
+    {
+        GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(
+            MeasureRecord(beats, beatDuration, width, mode, frontExtra, backExtra), false);
     }
 
     static BEATCHART Chart(int32_t dura, int16_t posi, int16_t nextPosi, int16_t minPos, int16_t inciZero = 0)

@@ -10,6 +10,7 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
+#include "support/measure_growth.h"
 
 // List 0 holds these staves, top to bottom, as notated-staff slots.
 inline void MakeScoreSlots(std::initializer_list<int16_t> staves)
@@ -26,10 +27,5 @@ inline void MakeScoreSlots(std::initializer_list<int16_t> staves)
 // Appends `count` measures of four quarter beats.
 inline void AppendCommonTimeMeasures(int count)
 {
-    for (int i = 0; i < count; ++i) {
-        MeasSpecData record;
-        record.beats = 4;
-        record.divBeat = 1024;
-        ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
-    }
+    ASSERT_TRUE(GrowMeasuresTo(GetDocumentList().GetMeasSpecListMgr()->CountMeasureSpecs() + count));
 }

@@ -11,6 +11,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/layer_frame.h"
+#include "support/measure_growth.h"
 
 namespace deferred_shape_copies_test {
 
@@ -160,8 +161,7 @@ TEST_F(DeferredShapeCopiesTest, AShapeCopiedOntoTheLastMeasureAScoreCanHaveIsMar
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    while (GetMeasSpecCount() < kLastMeasure)
-        AppendMeasure();
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure, MeasureRecord()));
     LTGRAF source, destA, destB;
     Fill(source, 2, kEntryFlags2HasEntryMarks);
     StoreSlur(*source.GetEntry(0), *source.GetEntry(1));

@@ -44,6 +44,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include "support/measure_growth.h"
 
 namespace frame_save_test {
 
@@ -66,13 +67,9 @@ protected:
     }
     void AddMeasures(int16_t count, int16_t key = 0)
     {
-        for (int16_t i = 0; i < count; ++i) {
-            MeasSpecData record;
-            record.beats = 4;
-            record.divBeat = 1024;
-            record.key = key;
-            ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
-        }
+        MeasSpecData record = CommonTimeMeasureRecord();
+        record.key = key;
+        ASSERT_TRUE(GrowMeasuresTo(GetMeasSpecCount() + count, record));
     }
     // A slot of the score's list for the staff, and its staff record with
     // flag word B.

@@ -14,6 +14,7 @@
 #include "velmar/layout/shown_clef.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/eregion.h"
+#include "support/measure_growth.h"
 
 namespace clef_change_test {
 
@@ -297,11 +298,7 @@ TEST_F(ClefChanges, AChangeInTheLastMeasureAScoreCanHaveIsMadeAndCollected)
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    while (GetMeasureCount() < kLastMeasure) {
-        MSPEC spec;
-        spec.ResetToDefaults();
-        ASSERT_GT(spec.Append(), 0);
-    }
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, DefaultMeasureSpec()));
     Apply(Region(1, kLastMeasure, 0, 1, kLastMeasure, INT32_MAX), kClefChangeToEnd, kBass);
     EXPECT_EQ(GetClefAtPosition(1, kLastMeasure, 0), kBass);
     EXPECT_EQ(GetClefAtPosition(1, kLastMeasure - 1, 0), kTreble);

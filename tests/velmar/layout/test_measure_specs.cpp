@@ -10,6 +10,7 @@
 #include "velmar/records/timesig.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/records/composite_time_sig.h"
+#include "support/measure_growth.h"
 
 namespace measure_specs_test {
 
@@ -20,11 +21,7 @@ protected:
     // Appends `count` measures made by the measure tools' reset.
     void AddMeasures(int count)
     {
-        for (int i = 0; i < count; ++i) {
-            MSPEC spec;
-            spec.ResetToDefaults();
-            ASSERT_GT(spec.Append(), 0);
-        }
+        ASSERT_TRUE(AppendMeasuresAsEditsTo(GetMeasureCount() + count, DefaultMeasureSpec()));
     }
 };
 

@@ -35,6 +35,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/page_spec.h"
+#include "velmar/measures/page_operations.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/layout_update.h"
@@ -45,6 +46,7 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/view/handle_size.h"
 #include "win32/wingdi.h"
+#include "support/measure_growth.h"
 
 namespace page_end_to_end_test {
 
@@ -440,13 +442,10 @@ TEST_F(EndToEndPage, EveryDrawnEntryLeavesAReportWhoseNotesAreFoundAtTheirNotehe
 TEST_F(EndToEndPage, TheLastSystemOfAScoreOfTheMostMeasuresItCanHaveIsDrawnToItsLastMeasure)
 {
     constexpr int16_t kLast = 0x7FFF;
-    while (GetMeasureCount() < kLast) {
-        MSPEC spec;
-        spec.ResetToDefaults();
-        spec.record.measpace = 480;
-        spec.record.key = page_end_to_end_test::kPageKeyOneSharp;
-        ASSERT_GT(spec.Append(), 0);
-    }
+    MSPEC grown = DefaultMeasureSpec();
+    grown.record.measpace = 480;
+    grown.record.key = page_end_to_end_test::kPageKeyOneSharp;
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLast, grown));
     StoreScoreLayer(1, kLast, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
     UpdateLayout(0, 1, false, -1, false, false, false);
     const int16_t system = GetSystemOfMeasure(kLast);
@@ -477,6 +476,90 @@ TEST_F(EndToEndPage, TheLastSystemOfAScoreOfTheMostMeasuresItCanHaveIsDrawnToIts
     }
     const EntryReportList* cell = trackers.GetCellEntryReports(system, 1, kLast);
     ASSERT_NE(cell, nullptr) << "the last measure's notes are drawn";
+}
+
+// A score of the most measures it can have, each measure starting a system,
+// fills the 16-bit system numbers: its last measure is found in the last
+// system and on the last page, and drawn there with its notes.
+TEST_F(EndToEndPage, TheLastMeasureOfAScoreLaidOutAMeasureASystemIsFoundInItsSystemAndDrawn)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    MeasSpecData record = CommonTimeMeasureRecord(480);
+    record.key = page_end_to_end_test::kPageKeyOneSharp;
+    record.meflag |= kMeflagNewSystem;
+    ASSERT_TRUE(GrowMeasuresTo(kLast, record));
+    StoreScoreLayer(1, kLast, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    ASSERT_TRUE(IsPageLayoutComplete());
+    const int16_t system = GetSystemOfMeasure(kLast);
+    ASSERT_GT(system, 32765) << "the last measure lies in a system";
+    for (int32_t m = kLast - 2; m <= kLast; ++m) {
+        const int16_t own = GetSystemOfMeasure(int16_t(m));
+        EXPECT_EQ(own, system - (kLast - m)) << "a system of its own: " << m;
+        StaffSystemSpec spec;
+        ASSERT_TRUE(spec.Load(own)) << m;
+        EXPECT_EQ(spec.mestart, m);
+        EXPECT_EQ(spec.GetMeasureEnd(), m + 1);
+        EXPECT_GT(GetPageOfMeasure(int16_t(m)), 0) << m;
+    }
+    EXPECT_FALSE(SystemSpecExists(int16_t(system + 1))) << "no system after the last";
+    const int16_t page = GetPageOfMeasure(kLast);
+    ASSERT_EQ(page, GetPageCount());
+    int width = 0, height = 0;
+    PageSizeInPixels(&width, &height);
+    MusicSurface surface(width, height, page_end_to_end_test::kPageMusicFont);
+    ASSERT_TRUE(surface.DefineMusicFont());
+    ASSERT_TRUE(surface.BeginOutput(0, height));
+    IMTREPORTLIST trackers;
+    SetCurrentTrackerList(&trackers);
+    PageDrawer drawer(trackers);
+    EXPECT_FALSE(drawer.DrawPage(page, 0, nullptr, true, kLayoutModeDraw, nullptr, false));
+    SetCurrentTrackerList(nullptr);
+    surface.EndOutput();
+    IMTRACKER tracker;
+    EXPECT_TRUE(GetSystemMeasureTracker(trackers, system, kLast, &tracker));
+    EXPECT_NE(trackers.GetCellEntryReports(system, 1, kLast), nullptr) << "the last measure's notes are drawn";
+}
+
+// Page numbers are 16 bits: a score of a measure a page with a blank page
+// appended after its last has page 32767. The layout's check and the fitting
+// of tall systems walk its pages to that last one and end.
+TEST_F(EndToEndPage, TheLayoutOfAScoreOfTheMostPagesItCanHaveIsCheckedAndFittedToItsLastPage)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    MeasSpecData record = CommonTimeMeasureRecord(480);
+    record.meflag |= kMeflagNewSystem;
+    record.newflag |= kNewflagNewPage;
+    ASSERT_TRUE(GrowMeasuresTo(kLast, record));
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    const int16_t musicPages = GetPageCount();
+    ASSERT_EQ(GetPageOfMeasure(kLast), musicPages);
+    AppendBlankPages(int16_t(kLast - musicPages), false);
+    ASSERT_EQ(GetPageCount(), kLast);
+    PageSpec last;
+    ASSERT_TRUE(last.Load(kLast));
+    EXPECT_TRUE(last.IsBlankPage());
+    EXPECT_TRUE(IsPageLayoutComplete()) << "blank pages may follow the music";
+    EXPECT_FALSE(FitTallSystemsToPages()) << "every system fits its page";
+    EXPECT_EQ(GetPageCount(), kLast);
+
+    // Page 32767 exported on its own is exported once, and the export ends.
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    const std::string png = "last-page-export.png";
+    std::remove(png.c_str());
+    ExportSettings settings;
+    settings.resolution = 24;
+    settings.firstPage = kLast;
+    settings.lastPage = kLast;
+    std::snprintf(settings.fileName, sizeof settings.fileName, "%s", png.c_str());
+    {
+        GraphicsStateGuard state;
+        ExportNativeGraphic exporter(nullptr, ERECT(), kExportKindPng, settings);
+        ExportGraphicPages(exporter, kOutputScreen, false);
+    }
+    const PageImage exported = ReadPngPage(png);
+    EXPECT_EQ(exported.width, 204);  // 8.5 in at 24 dpi
+    EXPECT_EQ(exported.height, 264);
 }
 
 TEST_F(EndToEndPage, PageOneIsExportedAsAPngAndAnEpsAPersonCanOpen)

@@ -23,6 +23,7 @@
 #include "velmar/measuredraw/freeze_measures.h"
 #include "velmar/records/eregion.h"
 #include "velmar/layout/staff_style_assign.h"
+#include "support/measure_growth.h"
 
 class MeasureEditDocument : public LayoutDocument {
 protected:
@@ -37,13 +38,10 @@ protected:
     }
     static void AppendMeasures(int16_t count, int16_t beats)
     {
-        for (int16_t i = 0; i < count; ++i) {
-            MSPEC spec;
-            spec.ResetToDefaults();
-            spec.record.beats = beats;
-            spec.record.divBeat = kQuarter;
-            ASSERT_GT(spec.Append(), 0);
-        }
+        MSPEC spec = DefaultMeasureSpec();
+        spec.record.beats = beats;
+        spec.record.divBeat = kQuarter;
+        ASSERT_TRUE(AppendMeasuresAsEditsTo(GetMeasureCount() + count, spec));
     }
     // A staff in list 0 and in its companion list, whose first slot is the
     // beat staff.

@@ -14,6 +14,7 @@
 #include "velmar/records/meas_expr_assign.h"
 #include "velmar/records/mspec.h"
 #include "velmar/records/eregion.h"
+#include "support/measure_growth.h"
 
 namespace measure_insertion_test {
 
@@ -121,11 +122,7 @@ TEST_F(MeasureInsertion, TheLastMeasureAScoreCanHaveIsInsertedAndNoneAfterIt)
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    MeasSpecData record;
-    record.beats = 4;
-    record.divBeat = 1024;
-    while (GetMeasureCount() < kLastMeasure - 1)
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure - 1));
     EXPECT_TRUE(InsertMeasures(1, kLastMeasure, false)) << "appended after the last";
     ASSERT_EQ(GetMeasureCount(), kLastMeasure);
     EXPECT_EQ(Beats(kLastMeasure), 4);

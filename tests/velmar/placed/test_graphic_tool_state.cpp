@@ -26,6 +26,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/records/mspec.h"
+#include "support/measure_growth.h"
 
 namespace graphic_tool_state_test {
 
@@ -397,12 +398,26 @@ TEST_F(GraphicToolStateTest, TheInventoryOfAScoreOfTheMostMeasuresItCanHaveEnds)
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    MeasSpecData measure;
-    measure.beats = 4;
-    measure.divBeat = 1024;
-    while (GetMeasureCount() < kLastMeasure)
-        ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(measure, false), 0);
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure));
     StoreEveryPageGraphic();
+    group.FreeAll();
+    const std::vector<GraphicInventoryRow> rows = CollectGraphicsInventory();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].key.recordType, kPageGraphicType);
+    EXPECT_TRUE(rows[0].fileFound);
+}
+
+// Page numbers are 16 bits: the inventory of a score of 32767 pages walks
+// them all and ends.
+TEST_F(GraphicToolStateTest, TheInventoryOfAScoreOfTheMostPagesItCanHaveEnds)
+{
+    constexpr int32_t kLastPage = 0x7FFF;
+    StoreEveryPageGraphic();
+    PageSpec spec;
+    ASSERT_TRUE(spec.Load(5));
+    for (int32_t page = 6; page <= kLastPage; ++page)
+        ASSERT_TRUE(spec.Save(int16_t(page)));
+    ASSERT_EQ(GetPageCount(), kLastPage);
     group.FreeAll();
     const std::vector<GraphicInventoryRow> rows = CollectGraphicsInventory();
     ASSERT_EQ(rows.size(), 1u);

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <string>
+#include "support/measure_growth.h"
 
 namespace playback_time_map_test {
 
@@ -219,11 +220,7 @@ TEST_F(PlaybackTimeQuestions, AStartMeasureOfZeroPlaysNothing)
 // and a time inside it is found inside it.
 TEST_F(PlaybackTimeQuestions, TheLastMeasureAScoreCanHoldIsTimedToItsEnd)
 {
-    while (GetMeasureCount() < kLastMeasure) {
-        MSPEC spec;
-        spec.ResetToDefaults();
-        ASSERT_GT(spec.Append(), 0);
-    }
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, DefaultMeasureSpec()));
     int32_t measureMs = -1;
     ASSERT_TRUE(GetPlaybackTimeAtMeasPos(MeasPos(2, 0), 1, &measureMs));
     ASSERT_GT(measureMs, 0);
@@ -275,11 +272,7 @@ TEST_F(PlaybackTimeQuestions, ThePlayingTimeInsertTimesAScoreOfTheMostMeasuresTo
     ASSERT_TRUE(RenderTimeSpan(MeasPos(1, 0), 1, MeasPos(100, kEndOfMeasure), 0, &startMs, &endMs, false));
     EXPECT_EQ(shown(), minutesAndSeconds(endMs)) << "a hundred measures";
 
-    while (GetMeasureCount() < kLastMeasure) {
-        MSPEC spec;
-        spec.ResetToDefaults();
-        ASSERT_GT(spec.Append(), 0);
-    }
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, DefaultMeasureSpec()));
     ASSERT_TRUE(RenderTimeSpan(MeasPos(1, 0), 1, MeasPos(kLastMeasure, kEndOfMeasure), 0, &startMs, &endMs, false));
     int32_t lastStart = -1;
     ASSERT_TRUE(GetPlaybackTimeAtMeasPos(MeasPos(kLastMeasure, 0), 1, &lastStart));

@@ -24,6 +24,7 @@
 #include "velmar/util/velmarfile.h"
 #include "velmar/util/music_window.h"
 #include "win32/winuser.h"
+#include "support/measure_growth.h"
 
 namespace range_play_test {
 
@@ -191,11 +192,7 @@ TEST_F(RangePlay, ARunToTheEndOfThePiecePlaysTheLastMeasureAScoreCanHold)
     ASSERT_TRUE(Run(MeasPos(4, 0), 1, PlayRunEndOfPiece(), 0, true));
     EXPECT_EQ(MarkedMeasures(), (std::vector<int16_t>{4, 5, 6}));
 
-    while (GetMeasureCount() < kLastMeasure) {
-        MSPEC spec;
-        spec.ResetToDefaults();
-        ASSERT_GT(spec.Append(), 0);
-    }
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, DefaultMeasureSpec()));
     const std::vector<int16_t> toTheEnd{32764, 32765, 32766, 32767};
     ASSERT_TRUE(Run(MeasPos(32764, 0), 1, PlayRunEndOfPiece(), 0));
     EXPECT_EQ(MarkedMeasures(), toTheEnd);
@@ -212,11 +209,7 @@ TEST_F(RangePlay, ARunToTheEndOfThePiecePlaysTheLastMeasureAScoreCanHold)
 // its end mark.
 TEST_F(RangePlay, ThePlayCommandsRunReachesTheEndOfTheLastMeasureAScoreCanHold)
 {
-    while (GetMeasureCount() < kLastMeasure) {
-        MSPEC spec;
-        spec.ResetToDefaults();
-        ASSERT_GT(spec.Append(), 0);
-    }
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, DefaultMeasureSpec()));
     for (const int16_t endPass : {int16_t(0), int16_t(1)}) {
         std::filesystem::remove(path);
         {

@@ -26,6 +26,7 @@
 #include "velmar/options/music_spacer.h"
 #include "velmar/spacing/stored_beat_chart.h"
 #include "velmar/records/eregion.h"
+#include "support/measure_growth.h"
 
 namespace music_spacing_test {
 
@@ -290,8 +291,7 @@ TEST_F(MusicSpacingDocument, ResettingManualOffsetsUpToTheLastMeasureAScoreCanHa
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLast = 0x7FFF;
     MakeScoreSlots({1});
-    while (GetMeasureCount() < kLast)
-        AppendMeasure();
+    ASSERT_TRUE(GrowMeasuresTo(kLast, MeasureRecord()));
     ASSERT_EQ(GetMeasureCount(), kLast);
     TGRAF frame = MakeFrame({{0, 1024, kEntryValid | kNote, 0, 5}});
     frame.GetEntry(0)->SetNoteCount(1);
@@ -305,6 +305,30 @@ TEST_F(MusicSpacingDocument, ResettingManualOffsetsUpToTheLastMeasureAScoreCanHa
     ASSERT_NE(stored.LoadLayerFrame(1, uint16_t(kLast), 0, true, nullptr, false, false, nullptr), 0);
     ASSERT_EQ(stored.GetEntryCount(), 1);
     EXPECT_EQ(stored.GetEntry(0)->posOffset, 0);
+}
+
+// A region ending with measure 32767 is spaced to that measure, by notes and
+// by beats, and the spacing ends there.
+TEST_F(MusicSpacingDocument, ARegionEndingAtTheLastMeasureAScoreCanHaveIsSpacedToItsEnd)
+{
+    constexpr int16_t kLast = 0x7FFF;
+    MakeScoreSlots({1});
+    ASSERT_TRUE(GrowMeasuresTo(kLast, MeasureRecord(3, 1024, 600)));
+    MusicSpacer spacer;
+    spacer.minMeasureWidth = 0;
+    spacer.maxMeasureWidth = 2000;
+    EXPECT_NE(spacer.SpaceRegionByBeats(RegionOver(int16_t(kLast - 1), kLast)), 0);
+    for (const int16_t m : {int16_t(kLast - 1), kLast}) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(m));
+        EXPECT_EQ(spec.record.measpace, 36 + 3 * 84) << m;
+        EXPECT_EQ(spec.record.auxflag & 7, 6) << m;
+    }
+    MSPEC before;
+    ASSERT_TRUE(before.Load(int16_t(kLast - 2)));
+    EXPECT_EQ(before.record.measpace, 600) << "a measure before the region is left";
+    spacer.SpaceRegion(RegionOver(int16_t(kLast - 1), kLast));
+    EXPECT_EQ(GetMeasureCount(), kLast);
 }
 
 TEST_F(MusicSpacingDocument, ByBeatsLaysBeatsOutEvenlyWithinTheLimits)

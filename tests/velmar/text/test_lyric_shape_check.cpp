@@ -17,6 +17,7 @@
 #include "velmar/entry/layer_frame.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/records/mspec.h"
+#include "support/measure_growth.h"
 
 namespace lyric_shape_check_test {
 
@@ -178,7 +179,7 @@ TEST_F(LyricShapeCheckTest, AHyphenIntoTheLastMeasureAScoreCanHaveIsFoundAndTheC
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    AppendCommonTimeMeasures(kLastMeasure - GetMeasSpecCount());
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure));
     ASSERT_EQ(GetMeasSpecCount(), kLastMeasure);
     ASSERT_TRUE(SaveText(2001, 1, "Hel-lo"));
     const std::vector<int32_t> before = StoreNotes(int16_t(kLastMeasure - 1), 2);

@@ -26,6 +26,7 @@
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/options/text_options.h"
 #include "velmar/view/selection_list.h"
+#include "support/measure_growth.h"
 
 namespace lyric_shape_updates_test {
 
@@ -475,7 +476,7 @@ TEST_F(LyricShapeUpdates, TheShapesOfALineInTheLastMeasureAScoreCanHaveArePlaced
 {
     // Measure numbers are 16 bits: the last measure a score can have.
     constexpr int16_t kLastMeasure = 0x7FFF;
-    AppendCommonTimeMeasures(kLastMeasure - GetMeasSpecCount());
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure));
     ASSERT_EQ(GetMeasSpecCount(), kLastMeasure);
     ASSERT_TRUE(SaveText(2001, 1, "la-la sun"));
     const std::vector<int32_t> before = Store(int16_t(kLastMeasure - 1), {kNote, kNote});
