@@ -40,6 +40,7 @@ constexpr char kCategoryLineId[] = "26";
 constexpr char kForteLine[] = "Dynamics: forte";
 constexpr int kForteId = 5;
 constexpr int kQuarterNote = 33105;
+constexpr int kEraserTool = 33100;
 constexpr int kQuarter = 1024;  // VDU
 constexpr unsigned kCheckedState = 0x01;
 // The sample is in D major, so its staff steps count from D above middle
@@ -826,6 +827,63 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeUndoAfterDeleteBringsTheNoteBack)
     ASSERT_FALSE(entries.empty());
     ASSERT_EQ(entries.front().pitches.size(), 2u) << "the note deleted is back in the chord";
     EXPECT_EQ(Step(entries.front().pitches[0]), kBottomLineStep) << "on the bottom line";
+}
+
+// At 200 % the Edit menu names each simple-entry step for what it did: a
+// note clicked in is "Add Notes", the note taken away again with Delete or
+// with the eraser is "Delete" (every step used to be "Add Notes"); undone,
+// the Delete is offered for redo under its own name.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheEditMenuNamesADeleteForWhatItDid)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = SimpleEntryAt(score, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(RestBeatPlace(zoomed, 0, &x, &y));
+    const std::string hwnd = zoomed.MainWindow()->Get("hwnd");
+    ClickAt(hwnd, x, y);
+    const Report added = WaitFor("the note added, its step named", [](const Report& r) {
+        const ReportLine* e = EntryAt(r, kRestMeasure, kRestElapsed);
+        return e && e->Int("rest", 1) == 0 && journey::EditStepText(r, "undo") == "Undo Add Notes";
+    });
+    ASSERT_FALSE(added.Empty()) << "undo: " << journey::EditStepText(CurrentReport(), "undo");
+    Key("Delete");
+    const Report deleted = WaitFor("the Delete's step", [](const Report& r) {
+        return journey::EditStepText(r, "undo") != "Undo Add Notes";
+    });
+    ASSERT_FALSE(deleted.Empty()) << "the Delete made a step of its own";
+    EXPECT_EQ(journey::EditStepText(deleted, "undo"), "Undo Delete");
+    Screenshot("deleted-named-at-200");
+    Key("ctrl+z");
+    const Report undone = WaitFor("the Delete undone", [](const Report& r) {
+        const ReportLine* e = EntryAt(r, kRestMeasure, kRestElapsed);
+        return e && e->Int("rest", 1) == 0 && journey::EditStepText(r, "undo") == "Undo Add Notes";
+    });
+    ASSERT_FALSE(undone.Empty());
+    EXPECT_EQ(journey::EditStepText(undone, "redo"), "Redo Delete");
+    // The eraser on the note brought back.
+    ClickButton(kEraserTool);
+    ASSERT_FALSE(WaitFor("the eraser checked", [](const Report& r) {
+                     const ReportLine* button = r.Button(kEraserTool);
+                     return button && (unsigned(button->Int("state")) & kCheckedState) != 0;
+                 }).Empty());
+    const Rect note = EntryAt(undone, kRestMeasure, kRestElapsed)->Place();
+    ClickAt(hwnd, note.CentreX(), note.CentreY());
+    const Report erased = WaitFor("the eraser's step", [](const Report& r) {
+        const ReportLine* redo = r.First("redo");
+        return redo && redo->Get("available") != "1" && journey::EditStepText(r, "undo") != "Undo Add Notes";
+    });
+    ASSERT_FALSE(erased.Empty()) << "undo: " << journey::EditStepText(CurrentReport(), "undo");
+    EXPECT_EQ(journey::EditStepText(erased, "undo"), "Undo Delete");
+    Screenshot("erased-named-at-200");
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened()) << saved.Status();
+    const std::vector<SavedEntry> entries = saved.Layer(1, kRestMeasure);
+    for (const SavedEntry& e : entries)
+        EXPECT_TRUE(e.rest || e.duration != kQuarter) << "the quarter note clicked in is erased";
 }
 
 // The height in pixels of the dark pixels (text, lines) of a box of a
