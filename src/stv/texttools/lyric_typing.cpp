@@ -498,7 +498,12 @@ int32_t AdvanceLyricEntry(uint16_t terminator, int32_t direction)
 {
     const bool typing = IsLyricTypingActive();
     const int16_t typedSyllable = GetCurrentSyllable();
-    CommitLyricTyping(terminator, direction < 0, true, true);
+    const bool redrawn = CommitLyricTyping(terminator, direction < 0, true, true);
+    // The syllable entered stood in the field's own drawing: its measure is
+    // drawn again so that the view shows it as the page draws it before the
+    // field opens at the next note.
+    if (!redrawn && typing && GetLyricMeasure() != 0)
+        RedrawStaffMeasure(GetLyricMeasure());
     const int32_t from = GetLyricEntry();
     if (MoveToLyricEntry(from, direction)) {
         // The syllable typed next: the one the entry carries, else the one
