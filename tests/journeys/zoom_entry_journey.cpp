@@ -4,6 +4,7 @@
 // measure pointed at, at the pitch or beat pointed at, as it does at 100 %:
 // the saved score read back through the engine holds it there.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "journeys/journey.h"
@@ -40,6 +41,7 @@ constexpr char kCategoryLineId[] = "26";
 constexpr char kForteLine[] = "Dynamics: forte";
 constexpr int kForteId = 5;
 constexpr int kQuarterNote = 33105;
+constexpr int kEraserTool = 33100;
 constexpr int kQuarter = 1024;  // VDU
 constexpr unsigned kCheckedState = 0x01;
 // The sample is in D major, so its staff steps count from D above middle
@@ -828,6 +830,63 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeUndoAfterDeleteBringsTheNoteBack)
     EXPECT_EQ(Step(entries.front().pitches[0]), kBottomLineStep) << "on the bottom line";
 }
 
+// At 200 % the Edit menu names each simple-entry step for what it did: a
+// note clicked in is "Add Notes", the note taken away again with Delete or
+// with the eraser is "Delete" (every step used to be "Add Notes"); undone,
+// the Delete is offered for redo under its own name.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheEditMenuNamesADeleteForWhatItDid)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = SimpleEntryAt(score, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(RestBeatPlace(zoomed, 0, &x, &y));
+    const std::string hwnd = zoomed.MainWindow()->Get("hwnd");
+    ClickAt(hwnd, x, y);
+    const Report added = WaitFor("the note added, its step named", [](const Report& r) {
+        const ReportLine* e = EntryAt(r, kRestMeasure, kRestElapsed);
+        return e && e->Int("rest", 1) == 0 && journey::EditStepText(r, "undo") == "Undo Add Notes";
+    });
+    ASSERT_FALSE(added.Empty()) << "undo: " << journey::EditStepText(CurrentReport(), "undo");
+    Key("Delete");
+    const Report deleted = WaitFor("the Delete's step", [](const Report& r) {
+        return journey::EditStepText(r, "undo") != "Undo Add Notes";
+    });
+    ASSERT_FALSE(deleted.Empty()) << "the Delete made a step of its own";
+    EXPECT_EQ(journey::EditStepText(deleted, "undo"), "Undo Delete");
+    Screenshot("deleted-named-at-200");
+    Key("ctrl+z");
+    const Report undone = WaitFor("the Delete undone", [](const Report& r) {
+        const ReportLine* e = EntryAt(r, kRestMeasure, kRestElapsed);
+        return e && e->Int("rest", 1) == 0 && journey::EditStepText(r, "undo") == "Undo Add Notes";
+    });
+    ASSERT_FALSE(undone.Empty());
+    EXPECT_EQ(journey::EditStepText(undone, "redo"), "Redo Delete");
+    // The eraser on the note brought back.
+    ClickButton(kEraserTool);
+    ASSERT_FALSE(WaitFor("the eraser checked", [](const Report& r) {
+                     const ReportLine* button = r.Button(kEraserTool);
+                     return button && (unsigned(button->Int("state")) & kCheckedState) != 0;
+                 }).Empty());
+    const Rect note = EntryAt(undone, kRestMeasure, kRestElapsed)->Place();
+    ClickAt(hwnd, note.CentreX(), note.CentreY());
+    const Report erased = WaitFor("the eraser's step", [](const Report& r) {
+        const ReportLine* redo = r.First("redo");
+        return redo && redo->Get("available") != "1" && journey::EditStepText(r, "undo") != "Undo Add Notes";
+    });
+    ASSERT_FALSE(erased.Empty()) << "undo: " << journey::EditStepText(CurrentReport(), "undo");
+    EXPECT_EQ(journey::EditStepText(erased, "undo"), "Undo Delete");
+    Screenshot("erased-named-at-200");
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened()) << saved.Status();
+    const std::vector<SavedEntry> entries = saved.Layer(1, kRestMeasure);
+    for (const SavedEntry& e : entries)
+        EXPECT_TRUE(e.rest || e.duration != kQuarter) << "the quarter note clicked in is erased";
+}
+
 // The height in pixels of the dark pixels (text, lines) of a box of a
 // picture: from the top one to the bottom one; 0 when none is dark.
 int DarkHeight(const StvScreenImage& picture, const Rect& box)
@@ -929,6 +988,149 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheLettersTypedForASyllableAreAsTallAsThe
     EXPECT_EQ(Quit(false), 0) << ProgramOutput();
 }
 
+// The box of the dark pixels (text, lines) of a box of a picture; empty
+// when none is dark.
+Rect DarkBox(const StvScreenImage& picture, const Rect& box)
+{
+    Rect found{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, picture.height); ++y)
+        for (int x = std::max(box.left, 0); x < std::min(box.right, picture.width); ++x) {
+            const uint32_t pixel = picture.At(x, y);
+            if (((pixel >> 16) & 0xFF) < 128 && ((pixel >> 8) & 0xFF) < 128 && (pixel & 0xFF) < 128)
+                found = Rect{std::min(found.left, x), std::min(found.top, y), std::max(found.right, x + 1),
+                             std::max(found.bottom, y + 1)};
+        }
+    return found.left == INT32_MAX ? Rect{} : found;
+}
+
+std::string Describe(const Rect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+class LyricFieldPlaceJourney : public ZoomEntryJourney {
+protected:
+    static std::string ZoomKey(int zoom) { return zoom == 200 ? "ctrl+2" : zoom == 50 ? "ctrl+5" : "ctrl+1"; }
+
+    // The box of the dark pixels of `box` once two pictures running agree
+    // on it (the picture comes to the screen after the report).
+    Rect SettledDarkBox(const Report& from, const Rect& box)
+    {
+        const unsigned long xid = std::strtoul(from.MainWindow()->Get("xid").c_str(), nullptr, 10);
+        Rect last{-1, -1, -1, -1};
+        Rect found;
+        ReportWithin(
+            [&](const Report&) {
+                StvScreenImage picture;
+                if (!StvCaptureXWindow(display_.c_str(), xid, &picture))
+                    return false;
+                found = DarkBox(picture, box);
+                const bool same = !found.Empty() && SameRect(found, last);
+                last = found;
+                return same;
+            },
+            10000);
+        return found;
+    }
+
+    // At `zoom`, "la" typed with Type Into Score under the eighth of measure
+    // 2 of the top staff: where its letters stand while typed, and where the
+    // syllable stands once entered and the whole page is drawn again.
+    void TypedAndDrawn(int zoom, Rect* typed, Rect* drawn)
+    {
+        const fs::path score = CopyOfSampleScore();
+        const Report at100 = ToolAt(score, "Lyrics", kLyricTool, "ctrl+1", 100);
+        ASSERT_FALSE(at100.Empty());
+        const Rect note100 = EntryAt(at100, kNotesMeasure, kEighthElapsed)->Place();
+        Menu({"Lyrics", "Type Into Score"});
+        Key(ZoomKey(zoom));
+        const auto drawnAt = [&](const Report& r) {
+            const ReportLine* v = r.First("view");
+            const ReportLine* eighth = EntryAt(r, kNotesMeasure, kEighthElapsed);
+            Rect below;
+            return v && v->Int("zoom") == zoom && eighth &&
+                   std::abs(eighth->Place().Width() * 100 - note100.Width() * zoom) <= 2 * std::max(zoom, 100) &&
+                   r.CellPlace(2, kNotesMeasure, &below);
+        };
+        const Report zoomed = WaitFor("the view at " + std::to_string(zoom) + " %", drawnAt);
+        ASSERT_FALSE(zoomed.Empty());
+        const Rect note = EntryAt(zoomed, kNotesMeasure, kEighthElapsed)->Place();
+        Rect cell;
+        Rect below;
+        ASSERT_TRUE(zoomed.CellPlace(1, kNotesMeasure, &cell));
+        ASSERT_TRUE(zoomed.CellPlace(2, kNotesMeasure, &below));
+        ClickAt(zoomed.MainWindow()->Get("hwnd"), note.CentreX(), note.bottom - std::max(1, 3 * zoom / 200));
+        ASSERT_FALSE(
+            WaitFor("the lyric field's caret", [](const Report& r) { return r.First("caret") != nullptr; }).Empty());
+        TypeAtCaret("la");
+        const Report typing = CurrentReport();
+        ASSERT_NE(typing.First("caret"), nullptr);
+        const Rect caret = typing.First("caret")->Place();
+        // Between the two staves, left of the caret after the letters.
+        const Rect box{note.CentreX() - cell.Height(), cell.bottom + 2, caret.left - 1, below.top - 2};
+        ASSERT_LT(box.left, box.right);
+        ASSERT_LT(box.top, box.bottom);
+        *typed = SettledDarkBox(typing, box);
+        Screenshot("typing-at-" + std::to_string(zoom));
+        Menu({"Tools", "Selection"});
+        ASSERT_FALSE(WaitFor("the syllable entered", [](const Report& r) {
+                         return r.CurrentTool() == kSelectionTool && r.First("caret") == nullptr;
+                     }).Empty());
+        // The whole page drawn again at the zoom, the staff where it was.
+        const int other = zoom == 100 ? 200 : 100;
+        Key(ZoomKey(other));
+        ASSERT_FALSE(WaitFor("the view at " + std::to_string(other) + " %", [&](const Report& r) {
+                         const ReportLine* v = r.First("view");
+                         return v && v->Int("zoom") == other;
+                     }).Empty());
+        Key(ZoomKey(zoom));
+        const Report again = WaitFor("the view at " + std::to_string(zoom) + " % again", [&](const Report& r) {
+            Rect now;
+            return drawnAt(r) && r.CellPlace(1, kNotesMeasure, &now) && now.left == cell.left && now.top == cell.top;
+        });
+        ASSERT_FALSE(again.Empty());
+        *drawn = SettledDarkBox(again, box);
+        Screenshot("entered-at-" + std::to_string(zoom));
+        EXPECT_EQ(Quit(false), 0) << ProgramOutput();
+    }
+
+    void ExpectTypedWhereDrawn(int zoom)
+    {
+        Rect typed;
+        Rect drawn;
+        TypedAndDrawn(zoom, &typed, &drawn);
+        if (HasFatalFailure())
+            return;
+        ASSERT_FALSE(drawn.Empty()) << "the syllable is drawn under the note";
+        ASSERT_FALSE(typed.Empty()) << "the letters typed show under the note";
+        const std::string both = "typed " + Describe(typed) + ", drawn " + Describe(drawn);
+        EXPECT_NEAR(typed.left, drawn.left, 1) << both;
+        EXPECT_NEAR(typed.right, drawn.right, 1) << both;
+        EXPECT_NEAR(typed.top, drawn.top, 1) << both;
+        EXPECT_NEAR(typed.bottom, drawn.bottom, 1) << both;
+    }
+};
+
+// The letters of a syllable being typed under a note stand where the
+// syllable is drawn once entered, at 100 %, 200 % and 50 %: they used to
+// stand a few pixels lower and to the right of it (twice as far at 200 %).
+TEST_P(LyricFieldPlaceJourney, AtTheUsualSizeTheLettersTypedStandWhereTheSyllableIsDrawn)
+{
+    ExpectTypedWhereDrawn(100);
+}
+
+TEST_P(LyricFieldPlaceJourney, AtTwiceTheSizeTheLettersTypedStandWhereTheSyllableIsDrawn)
+{
+    ExpectTypedWhereDrawn(200);
+}
+
+TEST_P(LyricFieldPlaceJourney, AtHalfTheSizeTheLettersTypedStandWhereTheSyllableIsDrawn)
+{
+    ExpectTypedWhereDrawn(50);
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(LyricFieldPlaceJourney);
 JOURNEY_ON_BOTH_DESKTOPS(ZoomEntryJourney);
 
 }  // namespace zoom_entry_journey

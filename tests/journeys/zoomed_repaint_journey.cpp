@@ -487,6 +487,155 @@ TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeANoteAddedWithSimpleEntryStaysSelecte
         << "Delete took away the note still selected";
 }
 
+// Typing lyrics under the notes: a syllable typed under a note and entered
+// with Space (the field moves on to the next note) is drawn at once as the
+// whole page's drawing draws it.
+class LyricRepaintJourney : public ZoomedRepaintJourney {
+protected:
+    static constexpr int kLyricTool = 33015;
+    // Measure 2 of the top staff: a dotted quarter, an eighth on 1536 and a
+    // quarter on 2048.
+    static constexpr int kNotesMeasure = 2;
+    static constexpr int kEighthElapsed = 1536;
+
+    static const ReportLine* EntryOfMeasureTwo(const Report& r, int elapsed)
+    {
+        for (const ReportLine* e : r.Entries(1, kNotesMeasure))
+            if (e->Int("elapsed", -1) == elapsed)
+                return e;
+        return nullptr;
+    }
+
+    // The view with a box left out (its pixels set to 0 in both pictures
+    // compared).
+    static void LeaveOut(ViewPixels* view, const Rect& box)
+    {
+        const int w = view->area.Width();
+        for (int y = std::max(box.top, view->area.top); y < std::min(box.bottom, view->area.bottom); ++y)
+            for (int x = std::max(box.left, view->area.left); x < std::min(box.right, view->area.right); ++x)
+                view->pixels[size_t(y - view->area.top) * size_t(w) + size_t(x - view->area.left)] = 0;
+    }
+
+    // The view once two pictures running agree, the box left out.
+    bool SettledView(const Report& r, const Rect& leftOut, ViewPixels* out)
+    {
+        ViewPixels last;
+        bool have = false;
+        const Report settled = ReportWithin(
+            [&](const Report&) {
+                ViewPixels now;
+                if (!TakeView(r, &now))
+                    return false;
+                LeaveOut(&now, leftOut);
+                const bool same = have && Compare(now, last).count == 0;
+                last = std::move(now);
+                have = true;
+                return same;
+            },
+            10000);
+        *out = last;
+        return !settled.Empty();
+    }
+
+    // At `percent`: Type Into Score, "la" typed under the eighth of measure
+    // 2 and entered with Space, "li" under the quarter after it the same
+    // way; the view as that left it, then as the whole page's drawing shows
+    // it once the typing ends and the user zooms away and back.
+    void ExpectSyllableEnteredWithSpaceDrawnAsThePageDrawsIt(int percent)
+    {
+        OpenAt(percent);
+        ChooseTool("Lyrics", kLyricTool);
+        Menu({"Lyrics", "Type Into Score"});
+        const Report shown = WaitFor("the lyric tool, measure 2 drawn", [&](const Report& r) {
+            return r.CurrentTool() == kLyricTool && DrawnAt(r, percent, firstAt100_) &&
+                   EntryOfMeasureTwo(r, kEighthElapsed) != nullptr;
+        });
+        ASSERT_FALSE(shown.Empty());
+        Rect cell;
+        ASSERT_TRUE(shown.CellPlace(1, 1, &cell));
+        const Rect note = EntryOfMeasureTwo(shown, kEighthElapsed)->Place();
+        ASSERT_NE(EntryOfMeasureTwo(shown, kEighthElapsed + 512), nullptr);
+        const Rect next = EntryOfMeasureTwo(shown, kEighthElapsed + 512)->Place();
+        ClickAt(shown.MainWindow()->Get("hwnd"), note.CentreX(), note.bottom - std::max(1, 3 * percent / 200));
+        const Report open =
+            WaitFor("the lyric field's caret", [](const Report& r) { return r.First("caret") != nullptr; });
+        ASSERT_FALSE(open.Empty());
+        TypeAtCaret("la");
+        Key("space");
+        // The field's caret (its top is reported) under the quarter after
+        // the eighth, then, "li" typed there, under the next measure's note.
+        ASSERT_FALSE(WaitFor("the field at the quarter", [&](const Report& r) {
+                         const ReportLine* caret = r.First("caret");
+                         return caret && caret->Place().left >= next.left;
+                     }).Empty());
+        TypeAtCaret("li");
+        Key("space");
+        const Report moved = WaitFor("the field past the quarter", [&](const Report& r) {
+            const ReportLine* caret = r.First("caret");
+            return caret && caret->Place().left > next.right;
+        });
+        ASSERT_FALSE(moved.Empty());
+        const Rect caret = moved.First("caret")->Place();
+        // "la" is compared: the view left of the quarter. What stands from
+        // the quarter on (the field, "li" and the word extension its
+        // shapes get once the typing ends) is left out.
+        const Rect view = moved.First("view")->Place();
+        const Rect leftOut{next.left - 1, view.top, view.right, view.bottom};
+        const std::string what = "syllable-entered-with-space-at-" + std::to_string(percent);
+        ViewPixels entered;
+        ASSERT_TRUE(SettledView(moved, leftOut, &entered)) << what;
+        Screenshot(what + "-as-entered");
+        ChooseTool("Selection", kSelectionTool);
+        ASSERT_FALSE(WaitFor("the typing ended", [](const Report& r) {
+                         return r.CurrentTool() == kSelectionTool && r.First("caret") == nullptr;
+                     }).Empty());
+        const int other = percent == 100 ? 200 : 100;
+        ASSERT_FALSE(ZoomTo(other).Empty());
+        ASSERT_FALSE(ZoomTo(percent).Empty());
+        const Report again = WaitFor("the view drawn again at " + std::to_string(percent) + " %", [&](const Report& r) {
+            Rect now;
+            return DrawnAt(r, percent, firstAt100_) && r.CellPlace(1, 1, &now) && now.left == cell.left &&
+                   now.top == cell.top && now.right == cell.right && now.bottom == cell.bottom;
+        });
+        ASSERT_FALSE(again.Empty());
+        PictureDifference difference;
+        const Report same = ReportWithin(
+            [&](const Report& r) {
+                ViewPixels redrawn;
+                if (!TakeView(r, &redrawn))
+                    return false;
+                LeaveOut(&redrawn, leftOut);
+                difference = Compare(entered, redrawn);
+                return difference.count == 0;
+            },
+            10000);
+        Screenshot(what + "-drawn-again");
+        EXPECT_FALSE(same.Empty()) << what << ": " << Describe(difference) << "; the caret left out at "
+                                   << caret.left << "," << caret.top << " - " << caret.right << "," << caret.bottom;
+        EXPECT_EQ(Quit(false), 0) << ProgramOutput();
+    }
+};
+
+// A syllable typed and entered with Space at 200 % shows at once where and
+// as the page draws it: it used to stay drawn as the field showed it until
+// the page was drawn again.
+TEST_P(LyricRepaintJourney, AtTwiceTheSizeASyllableEnteredWithSpacePaintsWhatTheWholePageDrawingPaints)
+{
+    ExpectSyllableEnteredWithSpaceDrawnAsThePageDrawsIt(200);
+}
+
+TEST_P(LyricRepaintJourney, AtTheUsualSizeASyllableEnteredWithSpacePaintsWhatTheWholePageDrawingPaints)
+{
+    ExpectSyllableEnteredWithSpaceDrawnAsThePageDrawsIt(100);
+}
+
+TEST_P(LyricRepaintJourney, AtHalfTheSizeASyllableEnteredWithSpacePaintsWhatTheWholePageDrawingPaints)
+{
+    ExpectSyllableEnteredWithSpaceDrawnAsThePageDrawsIt(50);
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(LyricRepaintJourney);
+
 JOURNEY_ON_BOTH_DESKTOPS(ZoomedRepaintJourney);
 
 }  // namespace zoomed_repaint_journey

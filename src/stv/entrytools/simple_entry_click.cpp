@@ -941,7 +941,9 @@ bool SimpleMouseEntry(const SimplePlacementRequest& request, const TM_MOUSECLICK
         GetSimpleEntryState().currentEntryEnd = 0;
         GetSimpleEntryState().notationKind = tracker.notationKind;
     }
-    const uint32_t transaction = StartUndoEdit(kSimpleEntryUndoId, 0, kSimpleEntryToolId, nullptr, 0, nullptr);
+    const bool erasing = !selectOnly && (GetSimpleEntryState().flags & kSimpleEraser) != 0;
+    const uint32_t transaction = StartUndoEdit(erasing ? kSimpleEntryDeleteUndoId : kSimpleEntryUndoId, 0,
+                                               kSimpleEntryToolId, nullptr, 0, nullptr);
     const bool clearAfter = !control && !request.selectOnly &&
                             !(tracker.notationKind == 4 ? GetSimpleKeepSelectionTab(false)
                                                         : GetSimpleKeepSelection(false));

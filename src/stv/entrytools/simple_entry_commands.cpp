@@ -47,6 +47,8 @@ namespace {
 constexpr uint32_t kCmNoteTieForward = 0x40000000;
 constexpr uint32_t kCmNoteTieBack = 0x20000000;
 constexpr uint32_t kCmRelayoutHint = 4104;
+// Delete: takes the selected notes, or the selected entry, away.
+constexpr int32_t kCmDeleteCommand = 10033;
 
 bool CmIsNote(const TENTRY& e)
 {
@@ -236,7 +238,7 @@ void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, i
         }
         return;
     }
-    case 10033: {
+    case kCmDeleteCommand: {
         const uint32_t mask = GetNoteSelection().mask;
         if (!CmIsNote(e) || (mask & kSelectWholeEntry) || e.AreAllNotesSelected()) {
             CmDeleteEntry(frame, index, staff, measure, result);
@@ -666,7 +668,8 @@ bool SimpleEditCommand(int32_t command, bool, int32_t steps)
     }
     if (index < 0)
         return false;
-    const uint32_t transaction = StartUndoEdit(kSimpleEntryUndoId, 0, kSimpleEntryToolId, nullptr, 0, nullptr);
+    const int32_t undoName = command == kCmDeleteCommand ? kSimpleEntryDeleteUndoId : kSimpleEntryUndoId;
+    const uint32_t transaction = StartUndoEdit(undoName, 0, kSimpleEntryToolId, nullptr, 0, nullptr);
     const int16_t staff = cell.staff;
     int16_t measure = cell.measure;
     const KeySpec key(staff, measure);

@@ -30,8 +30,10 @@ enum : int32_t {
     kSimpleLastRestTool = STID_Simple128thRest,
 };
 
-// The undo text and tool id of every simple-entry edit.
+// The undo text and tool id of the simple-entry edits; a step that takes
+// notes or rests away (Delete, the eraser) is named for that instead.
 constexpr int32_t kSimpleEntryUndoId = IDS_SIMPLE_ENTRY_UNDO;
+constexpr int32_t kSimpleEntryDeleteUndoId = IDS_DELETE_UNDO_TEXT;
 constexpr int32_t kSimpleEntryToolId = STID_SimpleEntry;
 
 // Bits of SimpleEntryState::flags.

@@ -128,8 +128,10 @@ POINT LyricTypingPlace(int32_t entry)
     const ENTREPORT* report = FindTrackerOfEntry(GetLyricStaff(), GetLyricMeasure(), entry, &cell);
     if (report) {
         // The report's rectangle is in sixty-fourths of page units as the
-        // view drew them, at its zoom; the baseline is the layout's.
-        const ERECT drawn = report->GetRect();
+        // view drew them, at its zoom; the baseline is the layout's. The
+        // syllable is centred on the noteheads, not on the entry with its
+        // stem and flag: the noteheads' own bounds give the centre.
+        const ERECT drawn = report->Report_Object::GetRect();
         place.x = (drawn.left + drawn.right) / 128;
         const float zoom = ScaleAtViewZoom(100.0f);
         if (zoom > 0.0f && zoom != 100.0f)
@@ -276,6 +278,13 @@ bool BeginLyricTyping(int32_t entry)
     TypingArea = TypedSyllableArea{place, metrics};
     const int32_t top = place.y + metrics.tmAscent;
     TypingBlock->SetUpOneLine(text.c_str(), place.x, top, fontEntry, kAnchorCentreX);
+    // The block lays its first line out below its frame's top by its own
+    // line metrics (leading and inset included): the field is moved so that
+    // the letters typed stand on the lyric baseline, where the syllable is
+    // drawn once entered.
+    const int32_t baseline = TypingBlock->GetFirstBaseline();
+    if (baseline != place.y)
+        TypingBlock->MoveTo(TextBlockPoint{place.x, top + place.y - baseline});
     SetLyricEntry(entry);
     SetTypingTemplate();
     TypingBlock->SelectAll();
@@ -489,7 +498,12 @@ int32_t AdvanceLyricEntry(uint16_t terminator, int32_t direction)
 {
     const bool typing = IsLyricTypingActive();
     const int16_t typedSyllable = GetCurrentSyllable();
-    CommitLyricTyping(terminator, direction < 0, true, true);
+    const bool redrawn = CommitLyricTyping(terminator, direction < 0, true, true);
+    // The syllable entered stood in the field's own drawing: its measure is
+    // drawn again so that the view shows it as the page draws it before the
+    // field opens at the next note.
+    if (!redrawn && typing && GetLyricMeasure() != 0)
+        RedrawStaffMeasure(GetLyricMeasure());
     const int32_t from = GetLyricEntry();
     if (MoveToLyricEntry(from, direction)) {
         // The syllable typed next: the one the entry carries, else the one
