@@ -1,7 +1,10 @@
 // Handles dragged as a user drags them, at 100 % and zoomed: a forte's
 // handle dragged straight up changes only the forte's height, and dragged
-// sideways over a note the forte goes to that note's beat. The saved score
-// read back through the engine tells where things stand.
+// sideways over a note the forte goes to that note's beat; zoomed in or
+// out, the measure tool's three handles at a barline (the barline's and
+// the extra-space handles of the measures on either side) stand apart, and
+// the one dragged is the one under the mouse. The saved score read back
+// through the engine tells where things stand.
 #include <cstdlib>
 
 #include "journeys/journey.h"
@@ -16,6 +19,10 @@ using journey::ReportLine;
 namespace fs = std::filesystem;
 
 constexpr int kExpressionTool = 33012;
+constexpr int kMeasureTool = 33005;
+// The handles the measure tool shows on each measure: its barline's, at
+// the staff's middle, and its start and end extra space's, lower down.
+constexpr int kMeasureHandleKind = 176;
 // The handle the expression tool shows on an expression.
 constexpr int kExpressionHandleKind = 177;
 // The expression selection dialog: its grid, the line above it naming the
@@ -61,6 +68,35 @@ int SavedMeasureWidth(const fs::path& file, int measure)
     saved.MakeCurrent();
     MSPEC spec;
     return spec.Load(int16_t(measure)) ? spec.record.measpace : -1;
+}
+
+// The extra space a measure has at its start and at its end as saved
+// (page units).
+struct SavedExtraSpace {
+    int start = 0;
+    int end = 0;
+};
+
+SavedExtraSpace SavedExtraSpaceOf(const fs::path& file, int measure)
+{
+    journey::SavedScore saved(file);
+    EXPECT_TRUE(saved.Opened()) << saved.Status();
+    saved.MakeCurrent();
+    MSPEC spec;
+    if (!spec.Load(int16_t(measure)))
+        return SavedExtraSpace{-1, -1};
+    return SavedExtraSpace{spec.record.frontSpaceExtra, spec.record.backSpaceExtra};
+}
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string Text(const Rect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
 }
 
 // The drawn entry of the top staff's measure 1 that starts at `elapsed`.
@@ -217,6 +253,67 @@ protected:
             << "where the next note's forte stands";
     }
 
+    // The sample open with the measure tool chosen from the Tools menu and
+    // the view zoomed to `percent`; the report once the measure handles
+    // show on measure 1 drawn at that size.
+    Report MeasureToolAt(const fs::path& score, int percent)
+    {
+        if (!StartProgram({score.string()}))
+            return Report();
+        const Report at100 = WaitFor("the view, the window placed", [this](const Report& r) {
+            return r.First("view") && r.First("cell") && MainWindowPlaced(r);
+        });
+        if (at100.Empty() || !at100.CellPlace(1, 1, &cell100_))
+            return Report();
+        ChooseTool("Measure", kMeasureTool);
+        Key(percent == 200 ? "ctrl+2" : "ctrl+5");
+        return WaitFor("the measure handles at " + std::to_string(percent) + " %", [&](const Report& r) {
+            const ReportLine* v = r.First("view");
+            Rect cell;
+            return r.CurrentTool() == kMeasureTool && v && v->Int("zoom") == percent && r.CellPlace(1, 1, &cell) &&
+                   std::abs(cell.Width() * 100 - cell100_.Width() * percent) <= 2 * percent &&
+                   HandlesAtTheFirstBarline(r, cell).size() == 3;
+        });
+    }
+
+    // The measure handles within a handle's reach of the barline that ends
+    // the cell (measure 1's): its own, measure 1's end space's and measure
+    // 2's start space's; the barline's first.
+    static std::vector<Rect> HandlesAtTheFirstBarline(const Report& r, const Rect& cell)
+    {
+        std::vector<Rect> found;
+        for (const ReportLine* handle : r.All("handle", {{"kind", std::to_string(kMeasureHandleKind)}})) {
+            const Rect place = handle->Place();
+            if (std::abs(place.CentreX() - cell.right) > 2 * place.Width() || place.bottom < cell.top ||
+                place.top > cell.bottom + cell.Height())
+                continue;
+            if (place.CentreY() < (cell.top + cell.bottom) / 2 + place.Height() / 2)
+                found.insert(found.begin(), place);
+            else
+                found.push_back(place);
+        }
+        return found;
+    }
+
+    // At `percent`, the three handles at measure 1's barline cover none of
+    // each other; that report.
+    Report ApartAt(const fs::path& score, int percent)
+    {
+        const Report shown = MeasureToolAt(score, percent);
+        if (shown.Empty())
+            return shown;
+        Screenshot("measure-handles-at-" + std::to_string(percent));
+        Rect cell;
+        EXPECT_TRUE(shown.CellPlace(1, 1, &cell));
+        const std::vector<Rect> handles = HandlesAtTheFirstBarline(shown, cell);
+        EXPECT_EQ(handles.size(), 3u);
+        for (size_t i = 0; i < handles.size(); ++i)
+            for (size_t j = i + 1; j < handles.size(); ++j)
+                EXPECT_FALSE(Overlap(handles[i], handles[j]))
+                    << "at " << percent << " %: " << Text(handles[i]) << " covers " << Text(handles[j]);
+        return shown;
+    }
+
     Rect cell100_;
 };
 
@@ -228,6 +325,61 @@ TEST_P(ZoomedHandleJourney, AForteDraggedStraightUpKeepsItsBeatAndDraggedAcrossT
 TEST_P(ZoomedHandleJourney, AtTwiceTheSizeAForteDraggedStraightUpKeepsItsBeatAndDraggedAcrossTakesTheNextNotes)
 {
     UpThenAcross(200);
+}
+
+// At 200 % the barline between measures 1 and 2 shows its handle and the
+// two extra-space handles apart; the one right of the barline dragged 20
+// pixels to the right gives measure 2 extra space at its start, as far as
+// the mouse went, and leaves measure 1's end as it was.
+TEST_P(ZoomedHandleJourney, AtTwiceTheSizeTheExtraSpaceHandlesAtABarlineStandApartAndTheOneDraggedMoves)
+{
+    const fs::path score = CopyOfSampleScore();
+    const int width = SavedMeasureWidth(score, 2);
+    ASSERT_GT(width, 0);
+    const SavedExtraSpace firstBefore = SavedExtraSpaceOf(score, 1);
+    const SavedExtraSpace secondBefore = SavedExtraSpaceOf(score, 2);
+    const Report shown = ApartAt(score, 200);
+    ASSERT_FALSE(shown.Empty());
+    Rect cell;
+    ASSERT_TRUE(shown.CellPlace(1, 1, &cell));
+    Rect second;
+    ASSERT_TRUE(shown.CellPlace(1, 2, &second));
+    const std::vector<Rect> handles = HandlesAtTheFirstBarline(shown, cell);
+    ASSERT_EQ(handles.size(), 3u);
+    // Of the two lower ones, the right one is measure 2's start space's.
+    const Rect start = handles[1].left > handles[2].left ? handles[1] : handles[2];
+    EXPECT_GE(start.left, second.left - 1) << "inside measure 2";
+    constexpr int kMoved = 20;
+    DragAt(shown.MainWindow()->Get("hwnd"), start.CentreX(), start.CentreY(), start.CentreX() + kMoved,
+           start.CentreY());
+    ASSERT_FALSE(WaitFor("the extra space's handle moved", [&](const Report& r) {
+                     const ReportLine* undo = r.First("undo");
+                     for (const ReportLine* h : r.All("handle", {{"kind", std::to_string(kMeasureHandleKind)}}))
+                         if (std::abs(h->Place().left - (start.left + kMoved)) <= 3 && h->Place().top == start.top)
+                             return undo && undo->Get("text").find("Extra Space") != std::string::npos;
+                     return false;
+                 }).Empty());
+    Screenshot("extra-space-dragged-at-200");
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    const double unitsPerPixel = double(width) / double(second.Width());
+    const SavedExtraSpace firstAfter = SavedExtraSpaceOf(score, 1);
+    const SavedExtraSpace secondAfter = SavedExtraSpaceOf(score, 2);
+    EXPECT_EQ(firstAfter.end, firstBefore.end) << "measure 1's end space is not the one dragged";
+    EXPECT_EQ(firstAfter.start, firstBefore.start);
+    EXPECT_NEAR(secondAfter.start - secondBefore.start, kMoved * unitsPerPixel, 0.2 * kMoved * unitsPerPixel + 2)
+        << "measure 2's start space grew by the mouse's way";
+    EXPECT_EQ(secondAfter.end, secondBefore.end);
+}
+
+// At 50 % the staff is drawn too short for the barline's handle and the
+// extra-space handles below it to stand apart on its lines: they stand
+// apart below it, and the two extra-space handles apart beside the barline.
+TEST_P(ZoomedHandleJourney, AtHalfTheSizeTheHandlesAtABarlineStandApart)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_FALSE(ApartAt(score, 50).Empty());
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(ZoomedHandleJourney);
