@@ -25,6 +25,7 @@ using journey::ReportLine;
 namespace fs = std::filesystem;
 
 constexpr int kChordTool = 33014;
+constexpr int kExpressionTool = 33012;
 constexpr int kSelectionTool = 33000;
 constexpr int kSimpleEntryTool = 33006;
 // Measure 4 of the top staff: a half note, then a quarter rest on beat 3.
@@ -226,6 +227,50 @@ protected:
         });
     }
 
+    // With the expression tool from its palette button, a click under the
+    // first eighth of measure 1 and the forte chosen in the selection
+    // dialog (the first cell of its grid's second row), OK; the report once
+    // the forte's handle shows.
+    Report ForteUnderTheFirstEighth()
+    {
+        ClickButton(kExpressionTool);
+        const Report chosen =
+            WaitFor("the expression tool", [](const Report& r) { return r.CurrentTool() == kExpressionTool; });
+        Rect cell;
+        const auto entries = chosen.Entries(1, 1);
+        if (chosen.Empty() || !chosen.CellPlace(1, 1, &cell) || entries.size() < 2) {
+            ADD_FAILURE() << "measure 1 and its notes are not on the view";
+            return Report();
+        }
+        ClickAt(chosen.MainWindow()->Get("hwnd"), entries[1]->Place().CentreX(), cell.bottom + cell.Height() / 3);
+        const ReportLine dialog = WaitForDialog("Expression Selection");
+        if (dialog.kind.empty()) {
+            ADD_FAILURE() << "the click opens the expression selection dialog";
+            return Report();
+        }
+        const std::string hwnd = dialog.Get("hwnd");
+        const Report shown = WaitFor("the dialog's grid", [&](const Report& r) {
+            return r.First("child", {{"top", hwnd}, {"id", "20"}}) != nullptr;
+        });
+        const ReportLine* grid = shown.First("child", {{"top", hwnd}, {"id", "20"}});
+        if (!grid)
+            return Report();
+        const Rect place = grid->Place();
+        ClickAt(hwnd, place.left + place.Width() / 8, place.top + place.Height() * 3 / 8);
+        if (WaitFor("the forte chosen", [&](const Report& r) {
+                const ReportLine* said = r.First("child", {{"top", hwnd}, {"id", "26"}});
+                return said && said->Get("text") == "Dynamics: forte";
+            }).Empty())
+            return Report();
+        if (!PressButton(hwnd, "OK"))
+            return Report();
+        WaitForNoDialog();
+        return WaitFor("the forte's handle", [](const Report& r) {
+            const ReportLine* undo = r.First("undo");
+            return undo && undo->Get("available") == "1" && r.First("handle") != nullptr;
+        });
+    }
+
     // The score opened, the window placed, and the view at the zoom.
     void OpenAt(int percent)
     {
@@ -367,6 +412,17 @@ TEST_P(ZoomedRepaintJourney, AtHalfTheSizeAChordTypedAndDraggedPaintsWhatTheWhol
                      return r.First("child", {{"class", "StvBase"}}) == nullptr;
                  }).Empty());
     ExpectSameAsFullRedraw("selection-tool-at-50", 50);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// At 200 %: a forte placed under measure 1's first eighth redraws that
+// measure as the whole page's drawing draws it, its stems and beam at the
+// page's size, with the forte and its handle.
+TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeAFortePlacedPaintsWhatTheWholePageDrawingPaints)
+{
+    OpenAt(200);
+    ASSERT_FALSE(ForteUnderTheFirstEighth().Empty());
+    ExpectSameAsFullRedraw("forte-placed-at-200", 200);
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
