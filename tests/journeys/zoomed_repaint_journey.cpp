@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "journeys/journey.h"
@@ -54,7 +55,18 @@ struct PictureDifference {
     Rect box;
 };
 
-PictureDifference Compare(const ViewPixels& a, const ViewPixels& b)
+// Pixels of the view (relative to the main window) a comparison sets aside.
+using SetAside = std::vector<Rect>;
+
+bool IsSetAside(const SetAside& aside, int x, int y)
+{
+    for (const Rect& r : aside)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return true;
+    return false;
+}
+
+PictureDifference Compare(const ViewPixels& a, const ViewPixels& b, const SetAside& aside = {})
 {
     PictureDifference d;
     if (a.area.left != b.area.left || a.area.top != b.area.top || a.area.Width() != b.area.Width() ||
@@ -67,9 +79,11 @@ PictureDifference Compare(const ViewPixels& a, const ViewPixels& b)
     for (size_t i = 0; i < a.pixels.size(); ++i) {
         if ((a.pixels[i] & 0xFFFFFFu) == (b.pixels[i] & 0xFFFFFFu))
             continue;
-        ++d.count;
         const int x = a.area.left + int(i) % w;
         const int y = a.area.top + int(i) / w;
+        if (IsSetAside(aside, x, y))
+            continue;
+        ++d.count;
         d.box = Rect{std::min(d.box.left, x), std::min(d.box.top, y), std::max(d.box.right, x + 1),
                      std::max(d.box.bottom, y + 1)};
     }
@@ -153,7 +167,8 @@ protected:
     // The view as the edit left it, then as a full drawing at the same zoom
     // shows it (the user zooms to 100 % and back): the two must be the same
     // pixel for pixel. `what` names the edit in the screenshots and failures.
-    void ExpectSameAsFullRedraw(const std::string& what, int percent)
+    // Pixels in `aside` are not compared.
+    void ExpectSameAsFullRedraw(const std::string& what, int percent, const SetAside& aside = {})
     {
         const Report edited = SettledAt(percent);
         ASSERT_FALSE(edited.Empty()) << what;
@@ -180,7 +195,7 @@ protected:
                 ViewPixels redrawn;
                 if (!TakeView(r, &redrawn))
                     return false;
-                difference = Compare(afterEdit, redrawn);
+                difference = Compare(afterEdit, redrawn, aside);
                 return difference.count == 0;
             },
             10000);
@@ -269,6 +284,59 @@ protected:
             const ReportLine* undo = r.First("undo");
             return undo && undo->Get("available") == "1" && r.First("handle") != nullptr;
         });
+    }
+
+    // The smart shape tool of the Tools menu's item chosen; a double click
+    // on the first note of measure 1 dragged to the last note of measure 2,
+    // `halfSpaces` half staff spaces down from the top line; the report
+    // once the new shape is an undo step and its handles show. The view as
+    // it was before the drag goes to *before, and the band the shape is
+    // drawn in (a staff's height above the staff, or below it) to *band.
+    Report ShapeFromMeasureOneToTwo(const std::string& item, int halfSpaces, ViewPixels* before, Rect* band)
+    {
+        const Report opened = CurrentReport();
+        const ReportLine* menuItem = opened.MenuItem({"Tools", "Smart Shape Lines", item});
+        if (!menuItem) {
+            ADD_FAILURE() << "no " << item << " in the menu";
+            return Report();
+        }
+        const int tool = menuItem->Int("command");
+        Menu({"Tools", "Smart Shape Lines", item});
+        const Report chosen =
+            WaitFor("the " + item + " tool", [tool](const Report& r) { return r.CurrentTool() == tool; });
+        Rect first;
+        Rect second;
+        if (chosen.Empty() || !chosen.CellPlace(1, 1, &first) || !chosen.CellPlace(1, 2, &second) ||
+            chosen.Entries(1, 1).empty() || chosen.Entries(1, 2).empty() || !TakeView(chosen, before)) {
+            ADD_FAILURE() << "measures 1 and 2 are not on the view";
+            return Report();
+        }
+        const Rect start = chosen.Entries(1, 1).front()->Place();
+        const Rect end = chosen.Entries(1, 2).back()->Place();
+        const bool below = halfSpaces > 8;
+        *band = Rect{start.CentreX(), below ? first.bottom + 2 : first.top - first.Height(), end.CentreX(),
+                     below ? first.bottom + first.Height() : first.top - 2};
+        DragAt(chosen.MainWindow()->Get("hwnd"), start.CentreX(), first.top + (halfSpaces * first.Height() + 4) / 8,
+               end.CentreX(), second.top + (halfSpaces * second.Height() + 4) / 8, true);
+        return WaitFor("the new " + item, [&](const Report& r) {
+            const ReportLine* undo = r.First("undo");
+            return undo && undo->Get("text").find("Smart Shape") != std::string::npos &&
+                   undo->Get("available") == "1" && r.First("handle") != nullptr;
+        });
+    }
+
+    // How many pixels of a band of the view differ between two pictures.
+    static int ChangedWithin(const ViewPixels& a, const ViewPixels& b, const Rect& band)
+    {
+        if (a.pixels.size() != b.pixels.size() || a.area.Width() != b.area.Width())
+            return -1;
+        int changed = 0;
+        for (int y = std::max(band.top, a.area.top); y < std::min(band.bottom, a.area.bottom); ++y)
+            for (int x = std::max(band.left, a.area.left); x < std::min(band.right, a.area.right); ++x) {
+                const size_t i = size_t(y - a.area.top) * size_t(a.area.Width()) + size_t(x - a.area.left);
+                changed += (a.pixels[i] & 0xFFFFFFu) != (b.pixels[i] & 0xFFFFFFu) ? 1 : 0;
+            }
+        return changed;
     }
 
     // The score opened, the window placed, and the view at the zoom.
@@ -423,6 +491,33 @@ TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeAFortePlacedPaintsWhatTheWholePageDra
     OpenAt(200);
     ASSERT_FALSE(ForteUnderTheFirstEighth().Empty());
     ExpectSameAsFullRedraw("forte-placed-at-200", 200);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// At 200 %: a slur drawn from the first note of measure 1 to the last of
+// measure 2 shows at once above the notes, as the whole page's drawing
+// shows it; so does a crescendo drawn under the same notes. (The page drew
+// neither at 200 %: their ends were read twice the zoom along the page.)
+TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeASlurAndACrescendoDrawnShowAsTheWholePageDrawingShowsThem)
+{
+    OpenAt(200);
+    for (const auto& [item, halfSpaces] : {std::pair<std::string, int>{"Slur", 4}, {"Crescendo", 12}}) {
+        ViewPixels before;
+        Rect band;
+        ASSERT_FALSE(ShapeFromMeasureOneToTwo(item, halfSpaces, &before, &band).Empty()) << item;
+        const Report settled = SettledAt(200);
+        ViewPixels after;
+        ASSERT_TRUE(TakeView(settled, &after));
+        // A line across the band, longer than a handle's square is round.
+        EXPECT_GT(ChangedWithin(before, after, band), band.Width()) << "the " << item << " is drawn";
+        // The shape tool's handles show after the edit but not once the
+        // whole page is drawn again (at 100 % too): their squares are set
+        // aside, the music around and under them is compared.
+        SetAside handles;
+        for (const ReportLine* handle : settled.All("handle"))
+            handles.push_back(handle->Place());
+        ExpectSameAsFullRedraw(item + "-drawn-at-200", 200, handles);
+    }
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
