@@ -339,6 +339,36 @@ protected:
         return changed;
     }
 
+    // How far above the top line of measure 1 the highest dark pixel
+    // between its first note and measure 2's last stands (within three
+    // staff heights); -1 when the view cannot be read or shows none.
+    int HighestAboveTheStaff(const Report& r)
+    {
+        ViewPixels view;
+        Rect first;
+        if (!TakeView(r, &view) || !r.CellPlace(1, 1, &first) || r.Entries(1, 1).empty() || r.Entries(1, 2).empty())
+            return -1;
+        const int left = std::max(r.Entries(1, 1).front()->Place().CentreX(), view.area.left);
+        const int right = std::min(r.Entries(1, 2).back()->Place().CentreX(), view.area.right);
+        const auto dark = [&](int x, int y) {
+            if (y < view.area.top || y >= view.area.bottom)
+                return false;
+            const uint32_t p =
+                view.pixels[size_t(y - view.area.top) * size_t(view.area.Width()) + size_t(x - view.area.left)];
+            return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 96;
+        };
+        // The picture on the screen is the one the report tells of once
+        // the top line runs where the report has it, all along measure 1.
+        for (int x = first.left + 2; x < first.right - 2; ++x)
+            if (!dark(x, first.top) && !dark(x, first.top + 1) && !dark(x, first.top - 1))
+                return -1;
+        for (int y = std::max(view.area.top, first.top - 3 * first.Height()); y < first.top - 2; ++y)
+            for (int x = left; x < right; ++x)
+                if (dark(x, y))
+                    return first.top - y;
+        return -1;
+    }
+
     // The score opened, the window placed, and the view at the zoom.
     void OpenAt(int percent)
     {
@@ -518,6 +548,41 @@ TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeASlurAndACrescendoDrawnShowAsTheWhole
             handles.push_back(handle->Place());
         ExpectSameAsFullRedraw(item + "-drawn-at-200", 200, handles);
     }
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// A slur drawn at 100 % over measures 1 and 2 arches half as high above
+// the staff at 50 % as at 100 %: the whole shape is drawn at the zoom, not
+// only its ends.
+TEST_P(ZoomedRepaintJourney, AtHalfTheSizeASlurArchesHalfAsHighAboveTheStaff)
+{
+    OpenAt(100);
+    ViewPixels before;
+    Rect band;
+    ASSERT_FALSE(ShapeFromMeasureOneToTwo("Slur", 4, &before, &band).Empty());
+    int at50 = -1;
+    ASSERT_FALSE(ZoomTo(50).Empty());
+    const Report half = ReportWithin(
+        [&](const Report& r) {
+            at50 = HighestAboveTheStaff(r);
+            return at50 > 0;
+        },
+        10000);
+    Screenshot("slur-at-50");
+    int at100 = -1;
+    ASSERT_FALSE(ZoomTo(100).Empty());
+    // The picture comes after the report: the wait is for the arch drawn
+    // at the larger size.
+    const Report whole = ReportWithin(
+        [&](const Report& r) {
+            at100 = HighestAboveTheStaff(r);
+            return at100 > at50;
+        },
+        10000);
+    Screenshot("slur-at-100");
+    ASSERT_GT(at50, 0) << "the slur shows at 50 %";
+    ASSERT_GT(at100, 0);
+    EXPECT_NEAR(at50, at100 / 2.0, 2.5) << "at 100 % its arch is " << at100 << " pixels above the staff";
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
