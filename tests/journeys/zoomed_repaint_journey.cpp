@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "journeys/journey.h"
@@ -25,6 +26,7 @@ using journey::ReportLine;
 namespace fs = std::filesystem;
 
 constexpr int kChordTool = 33014;
+constexpr int kExpressionTool = 33012;
 constexpr int kSelectionTool = 33000;
 constexpr int kSimpleEntryTool = 33006;
 // Measure 4 of the top staff: a half note, then a quarter rest on beat 3.
@@ -53,7 +55,18 @@ struct PictureDifference {
     Rect box;
 };
 
-PictureDifference Compare(const ViewPixels& a, const ViewPixels& b)
+// Pixels of the view (relative to the main window) a comparison sets aside.
+using SetAside = std::vector<Rect>;
+
+bool IsSetAside(const SetAside& aside, int x, int y)
+{
+    for (const Rect& r : aside)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return true;
+    return false;
+}
+
+PictureDifference Compare(const ViewPixels& a, const ViewPixels& b, const SetAside& aside = {})
 {
     PictureDifference d;
     if (a.area.left != b.area.left || a.area.top != b.area.top || a.area.Width() != b.area.Width() ||
@@ -66,9 +79,11 @@ PictureDifference Compare(const ViewPixels& a, const ViewPixels& b)
     for (size_t i = 0; i < a.pixels.size(); ++i) {
         if ((a.pixels[i] & 0xFFFFFFu) == (b.pixels[i] & 0xFFFFFFu))
             continue;
-        ++d.count;
         const int x = a.area.left + int(i) % w;
         const int y = a.area.top + int(i) / w;
+        if (IsSetAside(aside, x, y))
+            continue;
+        ++d.count;
         d.box = Rect{std::min(d.box.left, x), std::min(d.box.top, y), std::max(d.box.right, x + 1),
                      std::max(d.box.bottom, y + 1)};
     }
@@ -152,7 +167,8 @@ protected:
     // The view as the edit left it, then as a full drawing at the same zoom
     // shows it (the user zooms to 100 % and back): the two must be the same
     // pixel for pixel. `what` names the edit in the screenshots and failures.
-    void ExpectSameAsFullRedraw(const std::string& what, int percent)
+    // Pixels in `aside` are not compared.
+    void ExpectSameAsFullRedraw(const std::string& what, int percent, const SetAside& aside = {})
     {
         const Report edited = SettledAt(percent);
         ASSERT_FALSE(edited.Empty()) << what;
@@ -179,7 +195,7 @@ protected:
                 ViewPixels redrawn;
                 if (!TakeView(r, &redrawn))
                     return false;
-                difference = Compare(afterEdit, redrawn);
+                difference = Compare(afterEdit, redrawn, aside);
                 return difference.count == 0;
             },
             10000);
@@ -224,6 +240,133 @@ protected:
             const ReportLine* chord = r.First("chord", kFirstSymbol);
             return journey::EditStepText(r, "undo") != step && chord && chord->Place().left != square.left;
         });
+    }
+
+    // With the expression tool from its palette button, a click under the
+    // first eighth of measure 1 and the forte chosen in the selection
+    // dialog (the first cell of its grid's second row), OK; the report once
+    // the forte's handle shows.
+    Report ForteUnderTheFirstEighth()
+    {
+        ClickButton(kExpressionTool);
+        const Report chosen =
+            WaitFor("the expression tool", [](const Report& r) { return r.CurrentTool() == kExpressionTool; });
+        Rect cell;
+        const auto entries = chosen.Entries(1, 1);
+        if (chosen.Empty() || !chosen.CellPlace(1, 1, &cell) || entries.size() < 2) {
+            ADD_FAILURE() << "measure 1 and its notes are not on the view";
+            return Report();
+        }
+        ClickAt(chosen.MainWindow()->Get("hwnd"), entries[1]->Place().CentreX(), cell.bottom + cell.Height() / 3);
+        const ReportLine dialog = WaitForDialog("Expression Selection");
+        if (dialog.kind.empty()) {
+            ADD_FAILURE() << "the click opens the expression selection dialog";
+            return Report();
+        }
+        const std::string hwnd = dialog.Get("hwnd");
+        const Report shown = WaitFor("the dialog's grid", [&](const Report& r) {
+            return r.First("child", {{"top", hwnd}, {"id", "20"}}) != nullptr;
+        });
+        const ReportLine* grid = shown.First("child", {{"top", hwnd}, {"id", "20"}});
+        if (!grid)
+            return Report();
+        const Rect place = grid->Place();
+        ClickAt(hwnd, place.left + place.Width() / 8, place.top + place.Height() * 3 / 8);
+        if (WaitFor("the forte chosen", [&](const Report& r) {
+                const ReportLine* said = r.First("child", {{"top", hwnd}, {"id", "26"}});
+                return said && said->Get("text") == "Dynamics: forte";
+            }).Empty())
+            return Report();
+        if (!PressButton(hwnd, "OK"))
+            return Report();
+        WaitForNoDialog();
+        return WaitFor("the forte's handle", [](const Report& r) {
+            const ReportLine* undo = r.First("undo");
+            return undo && undo->Get("available") == "1" && r.First("handle") != nullptr;
+        });
+    }
+
+    // The smart shape tool of the Tools menu's item chosen; a double click
+    // on the first note of measure 1 dragged to the last note of measure 2,
+    // `halfSpaces` half staff spaces down from the top line; the report
+    // once the new shape is an undo step and its handles show. The view as
+    // it was before the drag goes to *before, and the band the shape is
+    // drawn in (a staff's height above the staff, or below it) to *band.
+    Report ShapeFromMeasureOneToTwo(const std::string& item, int halfSpaces, ViewPixels* before, Rect* band)
+    {
+        const Report opened = CurrentReport();
+        const ReportLine* menuItem = opened.MenuItem({"Tools", "Smart Shape Lines", item});
+        if (!menuItem) {
+            ADD_FAILURE() << "no " << item << " in the menu";
+            return Report();
+        }
+        const int tool = menuItem->Int("command");
+        Menu({"Tools", "Smart Shape Lines", item});
+        const Report chosen =
+            WaitFor("the " + item + " tool", [tool](const Report& r) { return r.CurrentTool() == tool; });
+        Rect first;
+        Rect second;
+        if (chosen.Empty() || !chosen.CellPlace(1, 1, &first) || !chosen.CellPlace(1, 2, &second) ||
+            chosen.Entries(1, 1).empty() || chosen.Entries(1, 2).empty() || !TakeView(chosen, before)) {
+            ADD_FAILURE() << "measures 1 and 2 are not on the view";
+            return Report();
+        }
+        const Rect start = chosen.Entries(1, 1).front()->Place();
+        const Rect end = chosen.Entries(1, 2).back()->Place();
+        const bool below = halfSpaces > 8;
+        *band = Rect{start.CentreX(), below ? first.bottom + 2 : first.top - first.Height(), end.CentreX(),
+                     below ? first.bottom + first.Height() : first.top - 2};
+        DragAt(chosen.MainWindow()->Get("hwnd"), start.CentreX(), first.top + (halfSpaces * first.Height() + 4) / 8,
+               end.CentreX(), second.top + (halfSpaces * second.Height() + 4) / 8, true);
+        return WaitFor("the new " + item, [&](const Report& r) {
+            const ReportLine* undo = r.First("undo");
+            return undo && undo->Get("text").find("Smart Shape") != std::string::npos &&
+                   undo->Get("available") == "1" && r.First("handle") != nullptr;
+        });
+    }
+
+    // How many pixels of a band of the view differ between two pictures.
+    static int ChangedWithin(const ViewPixels& a, const ViewPixels& b, const Rect& band)
+    {
+        if (a.pixels.size() != b.pixels.size() || a.area.Width() != b.area.Width())
+            return -1;
+        int changed = 0;
+        for (int y = std::max(band.top, a.area.top); y < std::min(band.bottom, a.area.bottom); ++y)
+            for (int x = std::max(band.left, a.area.left); x < std::min(band.right, a.area.right); ++x) {
+                const size_t i = size_t(y - a.area.top) * size_t(a.area.Width()) + size_t(x - a.area.left);
+                changed += (a.pixels[i] & 0xFFFFFFu) != (b.pixels[i] & 0xFFFFFFu) ? 1 : 0;
+            }
+        return changed;
+    }
+
+    // How far above the top line of measure 1 the highest dark pixel
+    // between its first note and measure 2's last stands (within three
+    // staff heights); -1 when the view cannot be read or shows none.
+    int HighestAboveTheStaff(const Report& r)
+    {
+        ViewPixels view;
+        Rect first;
+        if (!TakeView(r, &view) || !r.CellPlace(1, 1, &first) || r.Entries(1, 1).empty() || r.Entries(1, 2).empty())
+            return -1;
+        const int left = std::max(r.Entries(1, 1).front()->Place().CentreX(), view.area.left);
+        const int right = std::min(r.Entries(1, 2).back()->Place().CentreX(), view.area.right);
+        const auto dark = [&](int x, int y) {
+            if (y < view.area.top || y >= view.area.bottom)
+                return false;
+            const uint32_t p =
+                view.pixels[size_t(y - view.area.top) * size_t(view.area.Width()) + size_t(x - view.area.left)];
+            return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 96;
+        };
+        // The picture on the screen is the one the report tells of once
+        // the top line runs where the report has it, all along measure 1.
+        for (int x = first.left + 2; x < first.right - 2; ++x)
+            if (!dark(x, first.top) && !dark(x, first.top + 1) && !dark(x, first.top - 1))
+                return -1;
+        for (int y = std::max(view.area.top, first.top - 3 * first.Height()); y < first.top - 2; ++y)
+            for (int x = left; x < right; ++x)
+                if (dark(x, y))
+                    return first.top - y;
+        return -1;
     }
 
     // The score opened, the window placed, and the view at the zoom.
@@ -367,6 +510,79 @@ TEST_P(ZoomedRepaintJourney, AtHalfTheSizeAChordTypedAndDraggedPaintsWhatTheWhol
                      return r.First("child", {{"class", "StvBase"}}) == nullptr;
                  }).Empty());
     ExpectSameAsFullRedraw("selection-tool-at-50", 50);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// At 200 %: a forte placed under measure 1's first eighth redraws that
+// measure as the whole page's drawing draws it, its stems and beam at the
+// page's size, with the forte and its handle.
+TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeAFortePlacedPaintsWhatTheWholePageDrawingPaints)
+{
+    OpenAt(200);
+    ASSERT_FALSE(ForteUnderTheFirstEighth().Empty());
+    ExpectSameAsFullRedraw("forte-placed-at-200", 200);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// At 200 %: a slur drawn from the first note of measure 1 to the last of
+// measure 2 shows at once above the notes, as the whole page's drawing
+// shows it; so does a crescendo drawn under the same notes. (The page drew
+// neither at 200 %: their ends were read twice the zoom along the page.)
+TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeASlurAndACrescendoDrawnShowAsTheWholePageDrawingShowsThem)
+{
+    OpenAt(200);
+    for (const auto& [item, halfSpaces] : {std::pair<std::string, int>{"Slur", 4}, {"Crescendo", 12}}) {
+        ViewPixels before;
+        Rect band;
+        ASSERT_FALSE(ShapeFromMeasureOneToTwo(item, halfSpaces, &before, &band).Empty()) << item;
+        const Report settled = SettledAt(200);
+        ViewPixels after;
+        ASSERT_TRUE(TakeView(settled, &after));
+        // A line across the band, longer than a handle's square is round.
+        EXPECT_GT(ChangedWithin(before, after, band), band.Width()) << "the " << item << " is drawn";
+        // The shape tool's handles show after the edit but not once the
+        // whole page is drawn again (at 100 % too): their squares are set
+        // aside, the music around and under them is compared.
+        SetAside handles;
+        for (const ReportLine* handle : settled.All("handle"))
+            handles.push_back(handle->Place());
+        ExpectSameAsFullRedraw(item + "-drawn-at-200", 200, handles);
+    }
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// A slur drawn at 100 % over measures 1 and 2 arches half as high above
+// the staff at 50 % as at 100 %: the whole shape is drawn at the zoom, not
+// only its ends.
+TEST_P(ZoomedRepaintJourney, AtHalfTheSizeASlurArchesHalfAsHighAboveTheStaff)
+{
+    OpenAt(100);
+    ViewPixels before;
+    Rect band;
+    ASSERT_FALSE(ShapeFromMeasureOneToTwo("Slur", 4, &before, &band).Empty());
+    int at50 = -1;
+    ASSERT_FALSE(ZoomTo(50).Empty());
+    const Report half = ReportWithin(
+        [&](const Report& r) {
+            at50 = HighestAboveTheStaff(r);
+            return at50 > 0;
+        },
+        10000);
+    Screenshot("slur-at-50");
+    int at100 = -1;
+    ASSERT_FALSE(ZoomTo(100).Empty());
+    // The picture comes after the report: the wait is for the arch drawn
+    // at the larger size.
+    const Report whole = ReportWithin(
+        [&](const Report& r) {
+            at100 = HighestAboveTheStaff(r);
+            return at100 > at50;
+        },
+        10000);
+    Screenshot("slur-at-100");
+    ASSERT_GT(at50, 0) << "the slur shows at 50 %";
+    ASSERT_GT(at100, 0);
+    EXPECT_NEAR(at50, at100 / 2.0, 2.5) << "at 100 % its arch is " << at100 << " pixels above the staff";
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 

@@ -167,23 +167,51 @@ void NearestListedAttachment(const IMTRACKER& tracker, int32_t x, const std::lis
         *offset = x - (tracker.VduToX(chosen, true, least) - start);
 }
 
-int16_t GetHandleAttachment(SELECTIONS& handle, const IMTRACKER& tracker, int32_t* position, int32_t* offset,
-                            bool withEnd)
+namespace {
+
+// The handle's attachment positions in the tracker's cell and the duration
+// they are spaced over; the handle's aux data keeps the list.
+int32_t HandleAttachmentList(SELECTIONS& handle, const IMTRACKER& tracker, bool withEnd, std::list<int32_t>* list,
+                             int16_t* layer)
 {
     BEAT_AUX_INFO aux;
     handle.CopyAuxDataTo(aux);
-    const std::list<int32_t>& list =
-        aux.GetAttachmentPositions(tracker.staffList, uint16_t(tracker.slot), tracker.measure, withEnd);
-    const int32_t least = list.empty() ? 0 : list.back();
+    *list = aux.GetAttachmentPositions(tracker.staffList, uint16_t(tracker.slot), tracker.measure, withEnd);
     handle.SetAuxData(aux);
+    if (layer)
+        *layer = aux.layer;
+    return list->empty() ? 0 : list->back();
+}
+
+}  // namespace
+
+int16_t GetAttachmentAtPageX(SELECTIONS& handle, const IMTRACKER& tracker, int32_t pageX, int32_t* position,
+                             int32_t* offset, bool withEnd)
+{
+    std::list<int32_t> list;
+    int16_t layer = -1;
+    const int32_t least = HandleAttachmentList(handle, tracker, withEnd, &list, &layer);
+    const int32_t x = pageX - tracker.VduToX(0, true, least) - tracker.left;
+    NearestListedAttachment(tracker, x, list, least, position, offset);
+    return layer;
+}
+
+int32_t GetAttachmentPageX(SELECTIONS& handle, const IMTRACKER& tracker, int32_t position, bool withEnd)
+{
+    std::list<int32_t> list;
+    const int32_t least = HandleAttachmentList(handle, tracker, withEnd, &list, nullptr);
+    return tracker.left + tracker.VduToX(position, true, least);
+}
+
+int16_t GetHandleAttachment(SELECTIONS& handle, const IMTRACKER& tracker, int32_t* position, int32_t* offset,
+                            bool withEnd)
+{
     POINT page{0, 0};
     {
         StGStateScales kept(TrackerViewSystemScale(tracker), false);
         GlobalGState.DevPointToPage(handle.point, page);
     }
-    const int32_t x = page.x - tracker.VduToX(0, true, least) - tracker.left;
-    NearestListedAttachment(tracker, x, list, least, position, offset);
-    return aux.layer;
+    return GetAttachmentAtPageX(handle, tracker, page.x, position, offset, withEnd);
 }
 
 int32_t GetReattachedVertOffset(int32_t current, const SELECTIONS& handle, const IMTRACKER& source,

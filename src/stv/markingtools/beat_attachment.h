@@ -55,6 +55,13 @@ public:
     int16_t snapshotMeasure = 0;
     int16_t snapshotHorz = 0;
     int16_t snapshotVert = 0;
+    // Where the item stood when its drag began (page VVPU): the x of the
+    // beat it was attached to and the x its horizontal offset counts from
+    // plus that offset. A drag moves both by the mouse's way, whatever
+    // corner of the item the handle is drawn at.
+    bool anchored = false;
+    int32_t anchorBeatX = 0;
+    int32_t anchorX = 0;
 
 private:
     bool keyed = false;
@@ -79,6 +86,13 @@ int32_t VduToCellPos(int16_t system, int16_t staff, int16_t measure, int32_t vdu
 // The handle's aux data keeps the positions it was measured against.
 int16_t GetHandleAttachment(SELECTIONS& handle, const IMTRACKER& tracker, int32_t* position, int32_t* offset,
                             bool withEnd);
+// The same for a page x (VVPU at the tracker's scale) instead of the
+// handle's place.
+int16_t GetAttachmentAtPageX(SELECTIONS& handle, const IMTRACKER& tracker, int32_t pageX, int32_t* position,
+                             int32_t* offset, bool withEnd);
+// The page x of an attachment position (VDU) in the tracker's cell, spaced
+// as the handle's listed positions are.
+int32_t GetAttachmentPageX(SELECTIONS& handle, const IMTRACKER& tracker, int32_t position, bool withEnd);
 // The listed position (VDU) whose x in the cell lies nearest to x (VVPU
 // from the measure's start; ties keep the earlier) and x's distance from it.
 // The positions are spaced over at least `least`.

@@ -142,7 +142,7 @@ void ApplyExpressionMove(MEASEXPRASSIGN& assign, SELECTIONS& handle, int32_t fro
 // A handle given a new beat, measure or staff (the move of a handle that
 // is moved directly while re-attaching is on).
 void ReattachHandle(SELECTIONS& handle, MEASEXPRASSIGN& assign, int32_t fromIndex, bool nudge, int32_t pageDx,
-                    int32_t pageDy, int32_t baseVert, const POINT& page)
+                    int32_t pageDy, int32_t baseHorz, int32_t baseVert, const POINT& page)
 {
     const IMTRACKER* fromPtr = TrackerAt(fromIndex);
     if (!fromPtr)
@@ -155,6 +155,21 @@ void ReattachHandle(SELECTIONS& handle, MEASEXPRASSIGN& assign, int32_t fromInde
         toIndex = fromIndex;
     ExprPlacement placement;
     assign.GetPlacement(placement);
+    const bool beatAttached = assign.IsBeatPositioned();
+    // The drag's first call sees the item where it stands; a nudge starts
+    // from the record each time. The handle stands at a corner of the
+    // drawn item, not at its beat: its own x would pick the beat nearest
+    // that corner, and a drag straight up would change the beat.
+    if (nudge || !ExpressionAuxOf(handle).anchored) {
+        const int32_t vdu = beatAttached ? assign.GetMeasurePos() : 0;
+        const int32_t beatX = GetAttachmentPageX(handle, from, vdu, true);
+        const int32_t origin = HorizontalOrigin(handle, from, placement, beatAttached, vdu, ExpressionAuxOf(handle).layer);
+        BEAT_AUX_INFO aux = ExpressionAuxOf(handle);
+        aux.anchored = true;
+        aux.anchorBeatX = beatX;
+        aux.anchorX = origin + baseHorz;
+        handle.SetAuxData(aux);
+    }
     const bool followsStaff = FollowsStaff(assign);
     CheckVertBounds(fromIndex, &toIndex, page.y, followsStaff);
     ChooseTargetTracker(fromIndex, &toIndex, page.x, placement.horizontalMode);
@@ -181,8 +196,11 @@ void ReattachHandle(SELECTIONS& handle, MEASEXPRASSIGN& assign, int32_t fromInde
         handle.extraKey6 = group;
         assign.staffGroup = group;
     }
-    ExprMovePosition position =
-        ComputeHorizontalPlacement(handle, to, placement, assign.IsBeatPositioned(), page.x);
+    // The beat moves by the mouse's way across the page, and the item with
+    // it: sideways over the beats it passes, and not at all straight up.
+    const BEAT_AUX_INFO anchor = ExpressionAuxOf(handle);
+    ExprMovePosition position = ComputeHorizontalPlacement(handle, to, placement, beatAttached,
+                                                           anchor.anchorBeatX + pageDx, anchor.anchorX + pageDx);
     if (nudge)
         KeepPageOffsetOnNudge(assign, pageDx, &position);
     const int32_t vert = GetReattachedVertOffset(baseVert, handle, from, to, baseVert, pageDy, true);
@@ -256,34 +274,36 @@ void ChooseTargetTracker(int32_t fromTracker, int32_t* toTracker, int32_t x, int
     }
 }
 
+int32_t HorizontalOrigin(SELECTIONS& handle, const IMTRACKER& tracker, const ExprPlacement& placement,
+                         bool beatAttached, int32_t position, int16_t layer)
+{
+    const int32_t percent = UsablePercentOf(tracker.system, tracker.staff);
+    if (beatAttached) {
+        const int32_t beat = GetAttachmentPageX(handle, tracker, position, true) +
+                             PercentOf(percent, placement.horizontalOffset);
+        if (placement.horizontalMode == kExprHorzBeat)
+            return beat;
+        const std::vector<ENTREPORT> entries =
+            CollectEntryReports(tracker.staff, tracker.measure, tracker.system, position, layer, 0, false);
+        if (entries.empty())
+            return beat;
+        return PercentOf(percent, CalcXPosFromTracker(placement, tracker, entries));
+    }
+    return PercentOf(percent, CalcXPosFromTracker(placement, tracker, {})) + GetBeatChartOffset(tracker.measure);
+}
+
 ExprMovePosition ComputeHorizontalPlacement(SELECTIONS& handle, const IMTRACKER& toTracker,
-                                            const ExprPlacement& placement, bool beatAttached, int32_t x)
+                                            const ExprPlacement& placement, bool beatAttached, int32_t beatX,
+                                            int32_t x)
 {
     ExprMovePosition out;
-    const int32_t percent = UsablePercentOf(toTracker.system, toTracker.staff);
+    int16_t layer = -1;
     if (beatAttached) {
         int32_t position = 0;
-        int32_t remaining = 0;
-        const int16_t layer = GetHandleAttachment(handle, toTracker, &position, &remaining, true);
+        layer = GetAttachmentAtPageX(handle, toTracker, beatX, &position, nullptr, true);
         out.vdu = position;
-        const int32_t fromOffset = remaining - PercentOf(percent, placement.horizontalOffset);
-        if (placement.horizontalMode == kExprHorzBeat) {
-            out.page = Clamp16(fromOffset);
-            return out;
-        }
-        const std::vector<ENTREPORT> entries = CollectEntryReports(
-            toTracker.staff, toTracker.measure, toTracker.system, position, layer, 0, false);
-        if (entries.empty()) {
-            out.page = Clamp16(fromOffset);
-            return out;
-        }
-        const int32_t automatic = CalcXPosFromTracker(placement, toTracker, entries);
-        out.page = Clamp16(x - PercentOf(percent, automatic));
-        return out;
     }
-    const int32_t automatic = CalcXPosFromTracker(placement, toTracker, {});
-    out.vdu = 0;
-    out.page = Clamp16(x - PercentOf(percent, automatic) - GetBeatChartOffset(toTracker.measure));
+    out.page = Clamp16(x - HorizontalOrigin(handle, toTracker, placement, beatAttached, out.vdu, layer));
     return out;
 }
 
@@ -419,7 +439,7 @@ void MoveExpressionSelection(int32_t dx, int32_t dy, bool fromRecord, bool snap,
         const int16_t oldStaff = handle->staff;
         const int16_t oldMeasure = handle->measure;
         if (IsMovedDirectly(*handle) && reattach) {
-            ReattachHandle(*handle, assign, fromIndex, fromRecord, pageDx, pageDyUp, baseVert, page);
+            ReattachHandle(*handle, assign, fromIndex, fromRecord, pageDx, pageDyUp, baseHorz, baseVert, page);
         } else if (pageDx != 0 || pageDyUp != 0) {
             assign.horzVvpuOff = Clamp16(baseHorz + pageDx);
             assign.vertOff = Clamp16(baseVert + pageDyUp);

@@ -35,10 +35,17 @@ void MoveGroupCopies();
 // the from tracker until the handle has passed the middle of the new cell
 // (modes 0, 1, 2, 7 and 8 moving left, mode 6 moving right).
 void ChooseTargetTracker(int32_t fromTracker, int32_t* toTracker, int32_t x, int32_t horizontalMode);
+// The page x (VVPU) an expression's horizontal offset counts from at an
+// attachment position (VDU) of the tracker's cell: the beat's x, the x the
+// placement puts the item at by the entry there, or the measure's.
+int32_t HorizontalOrigin(SELECTIONS& handle, const IMTRACKER& tracker, const ExprPlacement& placement,
+                         bool beatAttached, int32_t position, int16_t layer);
 // The new position and page offset of a handle's expression in the target
-// tracker; `x` is the handle's page x.
+// tracker: the attachment nearest `beatX` (the page x its beat has been
+// moved to) and the offset that puts the expression at page x `x`.
 ExprMovePosition ComputeHorizontalPlacement(SELECTIONS& handle, const IMTRACKER& toTracker,
-                                            const ExprPlacement& placement, bool beatAttached, int32_t x);
+                                            const ExprPlacement& placement, bool beatAttached, int32_t beatX,
+                                            int32_t x);
 // A nudge keeps the page offset in step with its own dx.
 void KeepPageOffsetOnNudge(const MEASEXPRASSIGN& assign, int32_t pageDx, ExprMovePosition* position);
 // Gives the assignment its new place; a new measure takes it as its next

@@ -167,6 +167,20 @@ void RebuildExpressionHandles()
             item->point = POINT{deviceX, deviceY};
             item->pagePoint = POINT{report.placement.x / 64, report.placement.y / 64};
             BEAT_AUX_INFO aux;
+            if (found >= 0) {
+                // A handle drawn again keeps its drag's snapshot (the view
+                // is drawn again while the drag goes on); its attachment
+                // positions are listed afresh.
+                const BEAT_AUX_INFO kept = ExpressionAuxOf(*item);
+                aux.group = kept.group;
+                aux.snapshotGroup = kept.snapshotGroup;
+                aux.snapshotMeasure = kept.snapshotMeasure;
+                aux.snapshotHorz = kept.snapshotHorz;
+                aux.snapshotVert = kept.snapshotVert;
+                aux.anchored = kept.anchored;
+                aux.anchorBeatX = kept.anchorBeatX;
+                aux.anchorX = kept.anchorX;
+            }
             aux.staff = tracker->staff;
             aux.measure = tracker->measure;
             aux.layer = report.layerIndex;
@@ -209,6 +223,7 @@ void SnapshotExpressionSelection()
         aux.snapshotGroup = GroupOf(*item);
         aux.snapshotHorz = item->xOrigin;
         aux.snapshotVert = item->yOrigin;
+        aux.anchored = false;
         item->SetAuxData(aux);
         item->aux = item->point;
     }

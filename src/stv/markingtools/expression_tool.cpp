@@ -348,6 +348,10 @@ bool PlaceAtClick(const TM_MOUSECLICK_DATA& click)
             SelectExpressionHandle(GetSelectionIndex(leader ? leader : item), false);
             break;
         }
+    // The cell's redraw painted the handles into the music before the new
+    // one was marked: painted again, it shows marked, as the next drawing of
+    // the page shows it.
+    DrawPlacedExpression(result);
     DrawExpressionAttachmentLines(nullptr, true);
     return true;
 }

@@ -104,6 +104,16 @@ bool IsExtraSpaceHandle(const SELECTIONS* item)
     return item && item->itemKind == kMeasureSpecHandle && item->keyLow != 0;
 }
 
+int32_t ExtraSpaceHandleInset()
+{
+    const float zoom = ScaleAtViewZoom(100.0f);
+    if (zoom <= 0.0f || zoom == 100.0f)
+        return 0;
+    const float away = zoom > 100.0f ? (zoom - 100.0f) / 100.0f : (100.0f - zoom) / 50.0f;
+    const int32_t half = (GetHandleWidth() + 1) / 2;
+    return int32_t(std::lround(float(half) * std::min(1.0f, away)));
+}
+
 bool IsMeasureNumberHandle(const SELECTIONS* item)
 {
     return item && (item->itemKind == kIndivMeasNumberHandle || item->itemKind == kRegionMeasNumberHandle);
@@ -200,20 +210,25 @@ void MeasureTool::ReportMeasureHandles()
         SELECTIONS* barline = ReportSelectionHandle(uint16_t(cell.measure), 0, kMeasureSpecHandle, 0, cell.system);
         if (!barline)
             return;
-        barline->point = POINT{right, (top + bottom) / 2};
+        const int32_t middle = (top + bottom) / 2;
+        barline->point = POINT{right, middle};
         const int32_t width = std::max(1, right - left);
+        const int32_t inset = ExtraSpaceHandleInset();
         const int32_t startX = left + std::min(width, std::abs(GlobalGState.VvpuToDevX(spec.record.frontSpaceExtra)));
         const int32_t endX = right - std::min(width, std::abs(GlobalGState.VvpuToDevX(spec.record.backSpaceExtra)));
+        // On the bottom line, or below the barline's handle where the staff
+        // is drawn too short to keep the squares apart.
+        const int32_t spaceY = std::max(bottom, middle + GetHandleHeight() + 1);
         SELECTIONS* start =
             ReportSelectionHandle(uint16_t(cell.measure), kExtraStartSpaceHandle, kMeasureSpecHandle, 0, cell.system);
         if (!start)
             return;
-        start->point = POINT{startX, bottom};
+        start->point = POINT{startX + inset, spaceY};
         SELECTIONS* end =
             ReportSelectionHandle(uint16_t(cell.measure), kExtraEndSpaceHandle, kMeasureSpecHandle, 0, cell.system);
         if (!end)
             return;
-        end->point = POINT{endX, bottom};
+        end->point = POINT{endX - inset, spaceY};
     }
 }
 

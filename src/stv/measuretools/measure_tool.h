@@ -69,6 +69,13 @@ void SetMeasureToolOption(bool on);
 // Handle classes.
 bool IsMeasureHandle(const SELECTIONS* item);
 bool IsExtraSpaceHandle(const SELECTIONS* item);
+// How far (device pixels) the extra-space handles stand inside their
+// measure from where the space ends. At another zoom than 100 % the end
+// space's handle of one measure and the start space's of the next would
+// cover each other at the barline between (the squares keep their size,
+// the music does not); from 200 % up and at 50 % and below each stands a
+// half handle inside its own measure, clear of the other. None at 100 %.
+int32_t ExtraSpaceHandleInset();
 bool IsMeasureNumberHandle(const SELECTIONS* item);
 
 // The point a - b and the distance of two points.

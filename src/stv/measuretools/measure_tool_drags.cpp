@@ -151,12 +151,16 @@ bool MdMoveExtraSpaceHandle(SELECTIONS& handle, bool startSpace, int32_t dx, boo
         left = cell.DevLeftX();
         right = cell.DevRightX();
     }
-    int32_t target = handle.point.x + d;
+    // Where the space ends: the handle stands a little inside it when
+    // zoomed in.
+    const int32_t inset = ExtraSpaceHandleInset();
+    const int32_t at = startSpace ? handle.point.x - inset : handle.point.x + inset;
+    int32_t target = at + d;
     auto moveTo = [&](int32_t x) {
-        d = SnapDeviceDeltaX(x - handle.point.x, &v);
-        if (x == handle.point.x)
+        d = SnapDeviceDeltaX(x - at, &v);
+        if (x == at)
             v = 0, d = 0;
-        target = handle.point.x + d;
+        target = at + d;
     };
     {
         StGStateScales atSystem(viewScale);

@@ -5,6 +5,7 @@
 #include "velmar/options/slur_options.h"
 #include "velmar/reports/entry_report_queries.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/shapes/smart_shape_attach.h"
 #include "velmar/spacing/column_info.h"
 
 namespace {
@@ -243,10 +244,12 @@ void SSDRAWCONTEXT_SLUR::AddObstacle(int32_t obstacleKind, const ERECT& rect, co
 {
     if (obstacleKind < kSlurObstacleEntry || obstacleKind > kSlurObstacleArticulation || rect.IsEmpty())
         return;
-    const int32_t l = SlurObstacleUnscale(rect.left, scales[0]);
-    const int32_t r = SlurObstacleUnscale(rect.right, scales[0]);
-    const int32_t t = SlurObstacleUnscale(rect.top, scales[1]);
-    const int32_t b = SlurObstacleUnscale(rect.bottom, scales[1]);
+    // The entries were drawn at the view's zoom on top of their scales.
+    const float zoom = SmartShapeReportZoom() / 100.0f;
+    const int32_t l = SlurObstacleUnscale(rect.left, scales[0] * zoom);
+    const int32_t r = SlurObstacleUnscale(rect.right, scales[0] * zoom);
+    const int32_t t = SlurObstacleUnscale(rect.top, scales[1] * zoom);
+    const int32_t b = SlurObstacleUnscale(rect.bottom, scales[1] * zoom);
     const int32_t p = atEnd ? 0
                             : (obstacleKind == kSlurObstacleAccidental ? SlurOptions.accidentalMargin
                                                                         : SlurOptions.obstacleMargin);

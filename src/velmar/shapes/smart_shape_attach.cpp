@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "velmar/graphics/gstate.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/text/lyric_tool_state.h"
 #include "velmar/entry/meas_pos_conversion.h"
@@ -53,6 +54,18 @@ bool AttachBendRowIsStaffRelative(bool start, int32_t kind)
 }
 
 }  // namespace
+
+float SmartShapeReportZoom()
+{
+    const float zoom = GlobalGState.viewScale;
+    return zoom > 0.0f ? zoom : 100.0f;
+}
+
+int32_t WithoutReportZoom(int32_t value)
+{
+    const float zoom = SmartShapeReportZoom();
+    return zoom == 100.0f ? value : RoundHalfAwayToInt32(double(value) * 100.0 / double(zoom));
+}
 
 bool SmartShapeAttachPoint::LocateOnEntry(int32_t code, const ENTREPORT& entry, int16_t noteId, const ERECT* box,
                                           int16_t system, int16_t staff, int16_t measure, float horizontalPercent)
@@ -136,7 +149,8 @@ bool SmartShapeAttachPoint::LocateOnEntry(int32_t code, const ENTREPORT& entry, 
     case kAttachNoteHeightLeft:
     case kAttachNoteHeightRight:
         x = Vvpu64ToVvpu(code == kAttachNoteHeightLeft ? r.left : r.right);
-        y = noteHeight;
+        // The note's height needs no system scale taken out, only the zoom.
+        y = WithoutReportZoom(noteHeight);
         yUnscaled = 1;
         return true;
     case kAttachEntryRightBottom:

@@ -77,6 +77,13 @@ struct SmartShapeAttachPoint {
 };
 static_assert(sizeof(SmartShapeAttachPoint) == 12);
 
+// The view's zoom the entries and syllables a shape is read from were
+// drawn at, on top of their system's scales (100 when printing): a report's
+// places are read back to the page's by it as well.
+float SmartShapeReportZoom();
+// A report's value at that zoom read back to the page's.
+int32_t WithoutReportZoom(int32_t value);
+
 // The baseline (VVPU) of the syllable a lyric reference names, in the staff
 // tracker's system and at its reference height; 0 for the special lyric
 // numbers -1 and -2 or when no layer of the staff measure holds it.

@@ -397,7 +397,7 @@ int32_t EndpointBreakVerticalOffset(const SMARTSHAPE& shape, bool rightEdge, int
         return 0;
     located.Unscale(scales);
     MatchEndAdjustment(context, group.endPtAdj, start ? 0 : 1, &offset);
-    return located.y + offset.y - report.baseY;
+    return located.y + offset.y - WithoutReportZoom(report.baseY);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "velmar/shapes/smart_shape_placement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/shapes/slur_drawing.h"
+#include "velmar/shapes/smart_shape_attach.h"
 #include "velmar/entry/smart_shape_marks.h"
 #include "velmar/util/engine_math.h"
 
@@ -64,6 +66,14 @@ DPOINT PlacementTurn(const DPOINT& point, const DPOINT& centre, double angle)
 int32_t PlacementTruncate(double value)
 {
     return int32_t(std::trunc(value));
+}
+
+// A segment's scales with the view's zoom taken out again: the clip test
+// puts the zoom the view is drawn at on top by itself.
+std::array<float, 2> WithoutViewZoom(const float scales[2])
+{
+    const float zoom = SmartShapeReportZoom();
+    return {scales[0] * 100.0f / zoom, scales[1] * 100.0f / zoom};
 }
 
 }  // namespace
@@ -128,6 +138,16 @@ bool SMARTSHAPE::ResolveSegmentEnds(const SmartShapeCenterShape* centre, int32_t
     const int16_t staff = kind == kSegmentLast ? endTermSeg.endPt.inst : startTermSeg.endPt.inst;
     if (!GetTrackerScales(span, staff, scales))
         return false;
+    // The entries and syllables the ends are read from were drawn at the
+    // view's zoom on top of their system's scales: read back at those
+    // scales, the ends are the page's, and the shape drawn at them has its
+    // curve, opening and line at the zoom as well (at 200 % the ends came
+    // out twice as far along the page and the shape was clipped away).
+    const float zoom = SmartShapeReportZoom();
+    if (zoom != 100.0f) {
+        scales[0] *= zoom / 100.0f;
+        scales[1] *= zoom / 100.0f;
+    }
     const bool bend = GetShapeType() == kSmartShapeBendCurved;
     switch (kind) {
     case kSegmentWhole:
@@ -339,7 +359,7 @@ void SMARTSHAPE::DrawAndReportSegment(const SmartShapeCenterShape* centre, int16
     int16_t bendInterval = -1;
     if (!ComputeSegmentGeometry(centre, kind, span, &segment, scales, &direction, &bendInterval, startSpec, endSpec))
         return;
-    if (!GlobalGState.drawUnclipped && !IsSegmentVisible(segment.start, segment.end, scales))
+    if (!GlobalGState.drawUnclipped && !IsSegmentVisible(segment.start, segment.end, WithoutViewZoom(scales).data()))
         return;
 
     STVLIST<EPOINT> handles;
