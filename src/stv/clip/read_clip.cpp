@@ -438,14 +438,18 @@ HeldMusic MeasureHeldMusic(LIBFILE& file, ClipEntryWalk* walk)
         ClipEntryWalkRecorder recorder(file, walk);
         while (file.cursor.packet && TypeAt(file) != 0) {
             recorder.Look(*file.cursor.packet);
-            if (const auto* spec = dynamic_cast<const MSPECLIB*>(file.cursor.packet)) {
+            // Only the factory's own codes make these two classes: the code
+            // is looked at before the class is asked.
+            const uint16_t type = TypeAt(file);
+            if (const auto* spec = type == kMspecLibType ? dynamic_cast<const MSPECLIB*>(file.cursor.packet) : nullptr) {
                 if (current >= 0)
                     held.duration += current;
                 ++held.measures;
                 current = running;
                 if ((spec->record.auxflag & (kAuxflagCompositeTop | kAuxflagCompositeBottom)) == 0)
                     current = std::max<int64_t>(current, spec->record.TimeSig().GetMeasureDuration());
-            } else if (const auto* frame = dynamic_cast<const FRAMEDURA*>(file.cursor.packet)) {
+            } else if (const auto* frame =
+                           type == kFrameDuraType ? dynamic_cast<const FRAMEDURA*>(file.cursor.packet) : nullptr) {
                 running = std::max<int32_t>(frame->duration, 0);
                 current = std::max(current, running);
             }

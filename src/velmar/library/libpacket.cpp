@@ -182,15 +182,16 @@ void OTLIB::SwapRecordData(uint32_t fileVersion, uint32_t writerRevision, int16_
 }
 
 LibPacketCursor::LibPacketCursor(const LibPacketCursor& other)
-    : packet(other.packet ? other.packet->Clone() : nullptr)
+    : packet(other.packet && !other.lent ? other.packet->Clone() : other.packet), lent(other.lent && other.packet)
 {
 }
 
 LibPacketCursor& LibPacketCursor::operator=(const LibPacketCursor& other)
 {
     if (&other != this) {
-        delete packet;
-        packet = other.packet ? other.packet->Clone() : nullptr;
+        Clear();
+        packet = other.packet && !other.lent ? other.packet->Clone() : other.packet;
+        lent = other.lent && other.packet;
     }
     return *this;
 }
@@ -202,8 +203,10 @@ LibPacketCursor::~LibPacketCursor()
 
 void LibPacketCursor::Clear()
 {
-    delete packet;
+    if (!lent)
+        delete packet;
     packet = nullptr;
+    lent = false;
 }
 
 namespace {
@@ -510,6 +513,17 @@ ParsedPacketKeeper::~ParsedPacketKeeper()
 {
     if (!active)
         return;
+    // The file's cursor takes the packet it was lent as its own.
+    LibPacketCursor& cursor = keptFile->cursor;
+    if (cursor.lent && cursor.packet) {
+        for (KeptPacket& kept : keptPackets) {
+            if (kept.packet.get() == cursor.packet) {
+                kept.packet.release();
+                break;
+            }
+        }
+        cursor.lent = false;
+    }
     keptFile = nullptr;
     keptPackets.clear();
 }
@@ -528,18 +542,16 @@ int32_t ReadNextLibPacket(LibPacketCursor& cursor)
             start = -1;
         }
         if (const auto kept = FindKept(start); kept != keptPackets.end() && kept->start == start) {
-            // A copy that cannot be made, or a place that cannot be reached
-            // again, leaves the reading to the file.
-            if (LIBPACKET* copy = kept->packet->Clone()) {
-                if (file.Seek(kept->end) == 0) {
-                    cursor.packet = copy;
-                    return 0;
-                }
-                delete copy;
-                file.status = status;
-                file.Seek(start);
-                file.status = status;
+            // Lent, not copied: the readers only look at it. A place that
+            // cannot be reached again leaves the reading to the file.
+            if (file.Seek(kept->end) == 0) {
+                cursor.packet = kept->packet.get();
+                cursor.lent = true;
+                return 0;
             }
+            file.status = status;
+            file.Seek(start);
+            file.status = status;
         }
     }
     int32_t error = 0;
@@ -554,10 +566,9 @@ int32_t ReadNextLibPacket(LibPacketCursor& cursor)
     if (file.GetPosition(&end) != 0) {
         file.status = status;
     } else {
-        // Only a copy of the packet's own class stands in for it.
-        std::unique_ptr<LIBPACKET> copy(cursor.packet->Clone());
-        if (copy && typeid(*copy) == typeid(*cursor.packet))
-            keptPackets.insert(FindKept(start), KeptPacket{start, end, std::move(copy)});
+        // The reading itself is kept, and lent to the cursor from now on.
+        keptPackets.insert(FindKept(start), KeptPacket{start, end, std::unique_ptr<LIBPACKET>(cursor.packet)});
+        cursor.lent = true;
     }
     return read;
 }

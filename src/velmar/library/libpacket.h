@@ -95,8 +95,11 @@ public:
     // Deletes the current packet.
     void Clear();
 
-    LIBPACKET* packet = nullptr;  // owned
+    LIBPACKET* packet = nullptr;  // owned, unless lent
     LIBFILE* file = nullptr;      // not owned
+    // The packet is a ParsedPacketKeeper's own reading, lent while the
+    // keeper lives: a copy of the cursor shares it, a clear only lets go.
+    bool lent = false;
 };
 
 // The next type code and a new packet of that code, its Read not yet called:
@@ -113,11 +116,13 @@ LIBPACKET* CreateLibPacketForType(uint16_t type);
 
 // While one lives, the packets of `file` that are their fields alone and
 // nothing else (entries, frame holders, layers, frame durations, measure
-// specs) are parsed once: ReadNextLibPacket hands out a copy of the first
+// specs) are parsed once: ReadNextLibPacket lends the cursor the first
 // reading at a place read before, and leaves the file where that reading
-// left it. For a reader that walks one file, unchanged while it reads, many
-// times over (a paste walks its clip once per staff and layer). One at a
-// time; a file read with another open is read as ever.
+// left it. The file's cursor still holding a lent packet when the keeper
+// ends takes that packet as its own. For a reader that walks one file,
+// unchanged while it reads, many times over (a paste walks its clip once per
+// staff and layer). One at a time; a file read with another open is read as
+// ever.
 class ParsedPacketKeeper {
 public:
     explicit ParsedPacketKeeper(LIBFILE& file);

@@ -159,6 +159,15 @@ void KeepLeftOver(int16_t staff, int16_t measure, int16_t layer, TGRAF& pool)
     pool.Empty();
 }
 
+// Whether every real entry of the frame has its number already.
+bool AllEntriesNumbered(const LTGRAF& frame)
+{
+    for (int32_t i = 0, valid = CountRealEntries(frame); i < valid; ++i)
+        if (frame.GetEntry(i)->entryNumber == 0)
+            return false;
+    return true;
+}
+
 // The words a rebeam may change, entry by entry: the beam marks are in them.
 void TakeBeamWords(const LTGRAF& frame, std::vector<uint64_t>& words)
 {
@@ -330,7 +339,8 @@ void ExtendRegionForRebar(EREGION& region, uint16_t stopFlags)
 }
 
 int32_t FlushMeasures(int16_t staff, int16_t input, int32_t output, int16_t layer, TGRAF& pool, TGRAF& frame,
-                      bool flushAll, const RebarOptions& options, int32_t minimumFirstCapacity)
+                      bool flushAll, const RebarOptions& options, int32_t minimumFirstCapacity,
+                      std::vector<int16_t>* beamedBeforeSave)
 {
     frame.Empty();
     if (CountRealEntries(pool) == 0)
@@ -388,6 +398,14 @@ int32_t FlushMeasures(int16_t staff, int16_t input, int32_t output, int16_t laye
                 frame.DeleteEntry(1, true, true, false);
             frame.GetEntry(0)->notatedDuration = kWholeRestDuration;
         }
+        // The beaming the rebar's caller would give the frame after loading
+        // it back, given before its save: the frame is written once. A frame
+        // with entries the save numbers first is saved twice as before: the
+        // first save leaves an entry after a new one without its link back.
+        if (beamedBeforeSave && AllEntriesNumbered(frame)) {
+            frame.RebeamToTimeSig(StaffMeasureTimeSig(staff, measure), 0, INT_MAX, false, false);
+            beamedBeforeSave->push_back(measure);
+        }
         SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
         pool.RemoveEntries(0, written);
         pool.CalcElapsedAndDurations(0);
@@ -407,7 +425,8 @@ int32_t FlushMeasures(int16_t staff, int16_t input, int32_t output, int16_t laye
 }
 
 int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, int16_t last, int16_t layer,
-                   const RebarOptions& options, TGRAF* reusedPool, TGRAF* reusedFrame)
+                   const RebarOptions& options, TGRAF* reusedPool, TGRAF* reusedFrame,
+                   std::vector<int16_t>* beamedBeforeSave)
 {
     int32_t out = first;
     const bool lent = reusedPool && reusedFrame;
@@ -459,33 +478,50 @@ int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, in
         // when it holds music; a pool without it has none to set (and its
         // tuplets were cleared by the last setting), so it is not set here.
         const int32_t minimum = (options.keepOverfullMeasures && !wholeRest && m != first) ? used : 0;
-        out = FlushMeasures(staff, m, out, layer, pool, frame, offsetSwitch, options, minimum);
+        out = FlushMeasures(staff, m, out, layer, pool, frame, offsetSwitch, options, minimum, beamedBeforeSave);
     }
     DeleteFillerRests(pool, kRebarFillerMark);
     RebarOptions overflow = options;
     overflow.reduceOption1 = true;
     overflow.reduceOption2 = true;
+    // A measure whose frame changes after its save is beamed afresh by the
+    // caller, as it was written last.
+    const auto unlist = [beamedBeforeSave](int32_t measure) {
+        if (beamedBeforeSave)
+            beamedBeforeSave->erase(std::remove(beamedBeforeSave->begin(), beamedBeforeSave->end(), int16_t(measure)),
+                                    beamedBeforeSave->end());
+    };
     while (CountRealEntries(pool) > 0) {
         const int16_t keeper = int16_t(std::max<int32_t>(first, out - 1));
         // Past the last measure a score can have, no measure is added.
         if (out > last && (out > kRebarLastMeasure || !InsertMeasures(1, int16_t(out), true))) {
             KeepLeftOver(staff, keeper, layer, pool);
+            unlist(keeper);
             return -1;
         }
-        const int32_t next = FlushMeasures(staff, int16_t(out), out, layer, pool, frame, true, overflow, 0);
+        const int32_t next =
+            FlushMeasures(staff, int16_t(out), out, layer, pool, frame, true, overflow, 0, beamedBeforeSave);
         // A turn that writes nothing would insert measures without end.
         if (next == out) {
             KeepLeftOver(staff, keeper, layer, pool);
+            unlist(keeper);
             return -1;
         }
         out = next;
     }
-    if (out - 1 >= first)
+    if (out - 1 >= first) {
         PadLayerOfMeasure(staff, int16_t(out - 1), layer, true);
+        unlist(out - 1);
+    }
     return int16_t(std::max<int32_t>(last, out - 1));
 }
 
-bool RebeamRegion(const EREGION& region, const int16_t* pattern, uint16_t layers)
+namespace {
+
+// RebeamRegion, leaving out the frames of layer `skipLayer` in the measures
+// `skip` lists (beamed already, and written since as they are now).
+bool RebeamRegionSkipping(const EREGION& region, const int16_t* pattern, uint16_t layers, int16_t skipLayer,
+                          const std::vector<int16_t>& skip)
 {
     int16_t top = 0, bottom = 0;
     if (!region.GetSlotRange(&top, &bottom))
@@ -524,6 +560,10 @@ bool RebeamRegion(const EREGION& region, const int16_t* pattern, uint16_t layers
             for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
                 if (frames.frames[layer] == 0 || (layers & (1u << layer)) == 0)
                     continue;
+                if (layer == skipLayer && std::find(skip.begin(), skip.end(), m) != skip.end()) {
+                    changed = true;
+                    continue;
+                }
                 const RenewAtScopeEnd renewal(frame);
                 GFHOLD holder;
                 if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(m), layer, true, &holder, false, false, nullptr) ==
@@ -542,6 +582,13 @@ bool RebeamRegion(const EREGION& region, const int16_t* pattern, uint16_t layers
         }
     }
     return changed;
+}
+
+}  // namespace
+
+bool RebeamRegion(const EREGION& region, const int16_t* pattern, uint16_t layers)
+{
+    return RebeamRegionSkipping(region, pattern, layers, -1, {});
 }
 
 bool RebarRegion(EREGION& region, const RebarOptions& options)
@@ -563,6 +610,7 @@ bool RebarRegion(EREGION& region, const RebarOptions& options)
     // renewed after it.
     TGRAF rebarPool;
     TGRAF rebarFrame;
+    std::vector<int16_t> beamedBeforeSave;
     const IULIST list(q.GetIUList());
     for (int16_t slot = top; slot <= bottom && ok; ++slot) {
         INSTUSED item;
@@ -593,8 +641,13 @@ bool RebarRegion(EREGION& region, const RebarOptions& options)
                 continue;
             if (!(layers & (1u << layer)))
                 continue;
-            const int16_t reached =
-                RebarLayer(region, staff, p.GetStartMeas(), p.GetEndMeas(), layer, options, &rebarPool, &rebarFrame);
+            // The frames the rebar writes are beamed before their save, not
+            // loaded again and saved twice. The placeholder staff's frames are
+            // rebuilt by measures added on the way, so they are beamed after.
+            beamedBeforeSave.clear();
+            const bool beamFirst = options.rebeam && uint16_t(staff) != kPlaceholderStaff;
+            const int16_t reached = RebarLayer(region, staff, p.GetStartMeas(), p.GetEndMeas(), layer, options,
+                                               &rebarPool, &rebarFrame, beamFirst ? &beamedBeforeSave : nullptr);
             if (reached < 0) {
                 ok = false;
                 break;
@@ -603,7 +656,7 @@ bool RebarRegion(EREGION& region, const RebarOptions& options)
             p.SetEndMeas(reached);
             if (options.rebeam) {
                 const uint16_t due = uint16_t((1u << layer) | ~beamed);
-                RebeamRegion(p, nullptr, due);
+                RebeamRegionSkipping(p, nullptr, due, layer, beamedBeforeSave);
                 beamed = uint16_t(beamed | due);
             }
         }

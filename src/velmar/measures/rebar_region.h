@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "velmar/util/stvlist.h"
 
@@ -65,13 +66,21 @@ void ExtendRegionForRebar(EREGION& region, uint16_t stopFlags);
 // the pool and the frame the call works in (both or neither, as new when
 // lent): they are renewed on the way out, where frames of the call's own
 // would have been destroyed, and keep their blocks.
+// With `beamedBeforeSave`, each measure written is beamed to its time
+// signature before its one save and listed there, unless something changed
+// its frame after that save (the last measure's padding, what is left kept
+// in place): those measures are left for a rebeam of their own.
 int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, int16_t last, int16_t layer,
-                   const RebarOptions& options, TGRAF* reusedPool = nullptr, TGRAF* reusedFrame = nullptr);
+                   const RebarOptions& options, TGRAF* reusedPool = nullptr, TGRAF* reusedFrame = nullptr,
+                   std::vector<int16_t>* beamedBeforeSave = nullptr);
 // Writes full measures from the pool from `output` on while they are not
 // past `input` (all that is left with `flushAll`); the next output measure
-// (32768 after the last measure a score can have).
+// (32768 after the last measure a score can have). With `beamedBeforeSave`
+// each frame is beamed to its measure's time signature before it is saved,
+// and its measure added to the list.
 int32_t FlushMeasures(int16_t staff, int16_t input, int32_t output, int16_t layer, TGRAF& pool, TGRAF& frame,
-                      bool flushAll, const RebarOptions& options, int32_t minimumFirstCapacity);
+                      bool flushAll, const RebarOptions& options, int32_t minimumFirstCapacity,
+                      std::vector<int16_t>* beamedBeforeSave = nullptr);
 // Beam breaks from the time signature (or the pattern's three words) on
 // the layers of the region's staff measures that `layers` names (bit n for
 // layer n, every layer by default); whether any frame changed.

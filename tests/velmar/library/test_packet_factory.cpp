@@ -259,6 +259,55 @@ TEST(PacketFactory, PacketsReadAgainWhileTheirFirstReadingIsKeptAreReadAsAtFirst
     }
 }
 
+TEST(PacketFactory, ACursorOfAKeptReadingKeepsItsPacketThroughTheWalkAndPastTheKeeper)
+{
+    FRAMEDURA duration;
+    duration.measure = 5;
+    duration.duration = 3072;
+    MSPECLIB spec;
+    spec.measure = 6;
+    spec.record.beats = 3;
+    std::vector<uint8_t> bytes = PacketBytes(duration);
+    const std::vector<uint8_t> second = PacketBytes(spec);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    bytes.push_back(0);
+    bytes.push_back(0);
+    const std::string path = WorkFile("lent_packets.bin");
+    WriteWholeFile(path, bytes);
+    LIBFILE file(path.c_str());
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    file.version = kCurrentFileVersion;
+    LibPacketCursor heldOn;
+    {
+        const ParsedPacketKeeper keeper(file);
+        ASSERT_EQ(file.Seek(0), 0);
+        ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+        // A copy made at the first packet still holds it while the walk goes
+        // on, goes back and reads it again.
+        LibPacketCursor atFirst = file.cursor;
+        ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+        ASSERT_EQ(file.Seek(0), 0);
+        ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+        ASSERT_TRUE(atFirst.packet && file.cursor.packet);
+        EXPECT_EQ(PacketBytes(*atFirst.packet), PacketBytes(duration));
+        EXPECT_EQ(PacketBytes(*file.cursor.packet), PacketBytes(duration));
+        atFirst.Clear();
+        EXPECT_EQ(PacketBytes(*file.cursor.packet), PacketBytes(duration)) << "a copy let go of, the reading stays";
+        ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+    }
+    // The keeper gone, the file's cursor still holds the measure it read, as
+    // its own: a copy of it and the next reading work as without a keeper.
+    ASSERT_TRUE(file.cursor.packet);
+    EXPECT_EQ(file.cursor.packet->packetType, kMspecLibType);
+    EXPECT_EQ(PacketBytes(*file.cursor.packet), PacketBytes(spec));
+    heldOn = file.cursor;
+    ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+    ASSERT_TRUE(heldOn.packet);
+    EXPECT_EQ(PacketBytes(*heldOn.packet), PacketBytes(spec));
+    file.Close();
+    std::remove(path.c_str());
+}
+
 TEST(PacketFactory, OlderOptionRecordsCarryTheirFlagsToRecord55)
 {
     auto record = [](uint16_t tag, std::initializer_list<int16_t> words) {

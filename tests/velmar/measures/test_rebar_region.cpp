@@ -598,6 +598,35 @@ TEST_F(RebarMeasures, EveryLayerRebarredIsBeamedToItsMeasure)
     }
 }
 
+TEST_F(RebarMeasures, ARebarThatBeamsLeavesNothingForALaterRebeamAndItsChainWhole)
+{
+    const std::vector<ScoreEntry> eighths = {{512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {512, {{3}}},
+                                             {512, {{4}}}, {512, {{5}}}, {512, {{6}}}, {512, {{7}}}};
+    StoreScoreLayer(1, 1, eighths);
+    // The half note runs over the new barline: its second half is a new
+    // entry at the start of the next measure.
+    StoreScoreLayer(1, 2, {{512, {{1}}}, {512, {{2}}}, {2048, {{3}}}, {1024, {{4}}}});
+    StoreScoreLayer(1, 3, eighths);
+    SetBeats(1, 12, 3);
+    RebarOptions options = TimeSigChange(kRebarStopAtRegionEnd);
+    options.rebeam = true;
+    EREGION region = Region(1, 0, 4, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, options));
+    EXPECT_EQ(Durations(1, 2), std::vector<int32_t>({512, 512, 512, 512, 1024})) << "the half note is cut";
+    const uint32_t edit = StartUndoEdit(5001, 1, 0, nullptr, 0, "rebeam");
+    ASSERT_NE(edit, 0u);
+    EXPECT_TRUE(RebeamRegion(Region(1, 0, 4, kEndOfMeasure), nullptr));
+    EXPECT_TRUE(IsUndoTransactionEmpty(edit)) << "every frame was beamed and linked as a rebeam leaves it";
+    EndUndoEdit(1, 0);
+    for (int32_t e = GetNextEntryNumber(0); e != 0; e = GetNextEntryNumber(e)) {
+        ENTRYREC stored;
+        ASSERT_TRUE(LoadEntry(e, &stored));
+        ENTRYREC next;
+        if (stored.nextEntry != 0 && LoadEntry(stored.nextEntry, &next))
+            EXPECT_EQ(next.prevEntry, e) << "entry " << e << " and the one after it";
+    }
+}
+
 TEST_F(RebarMeasures, ARegionWithoutSlotsIsRefused)
 {
     EREGION region;
