@@ -114,8 +114,13 @@ class EntryUndoRecord {
 public:
     EntryUndoRecord() = default;
     // The image of the creation of entry `number` as the record holds it:
-    // an image made just now that took FillCreation.
-    EntryUndoRecord(int32_t number, const ENTRYREC& record) { FillCreation(number, record); }
+    // what an image made just now holds once it took FillCreation, the
+    // entry made straight from the record instead of made empty and then
+    // filled (once for each entry of a run of thousands).
+    EntryUndoRecord(int32_t number, const ENTRYREC& record)
+        : savedImage(record), entryNumber(number), kind(kUndoChangeCreated)
+    {
+    }
     EntryUndoRecord(const EntryUndoRecord&) = default;
     EntryUndoRecord& operator=(const EntryUndoRecord&) = default;
     virtual ~EntryUndoRecord() = default;

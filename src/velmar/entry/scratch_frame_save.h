@@ -2,10 +2,41 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "velmar/entry/tentry.h"
 
 class GFHOLD;
 class TGRAF;
 struct LaterFrameEntries;
+
+// The beats of a scratch frame past the entries it holds, when each of them
+// is one and the same new entry but for its duration (every beat of a
+// measure an append makes, thousands for a signature of that many beats).
+// They are stored straight from `model` and `starts`, without an entry of
+// the frame's each: the frame's entries would only be made, filled, given
+// ids, copied into records and checked one by one to store the same records
+// in the same order. The save puts them in the frame as the rebuild would
+// have filled them wherever it needs the frame whole.
+struct ScratchBeatTail {
+    // A new entry filled as the rebuild fills a new beat's entry, its
+    // durations and start aside; the save gives its note an id.
+    TENTRY model;
+    // The beats' starts (and the end of the last); the tail holds beats
+    // `first` to `first + count - 1`, the frame's entries the ones before.
+    const int32_t* starts = nullptr;
+    int32_t first = 0;
+    int32_t count = 0;
+    // What the save stored each beat as (0: not stored), as the entry of a
+    // frame takes its number.
+    std::vector<int32_t> numbers;
+
+    int16_t Duration(int32_t k) const { return int16_t(starts[first + k + 1] - starts[first + k]); }
+    // The frame's entries followed by the tail's, each as the rebuild fills
+    // it and with the number it was stored as; false (the frame as it was)
+    // when it cannot grow.
+    bool AppendTo(TGRAF& frame) const;
+};
 
 // SaveTGF of layer 0 of the placeholder staff's measure in placeholder mode
 // 3, without tie, pickup or lyric options, for the rebuild, which hands over
@@ -21,5 +52,6 @@ struct LaterFrameEntries;
 //   the save does before then reads the measure's holder, so with undo
 //   recording off the records come out as those of the empty holder stored
 //   first and saved again.
+// - `tail` (may be null): the beats past the frame's entries.
 void SaveScratchStaffFrame(TGRAF* frame, int16_t measure, GFHOLD* holder, const LaterFrameEntries* later,
-                           uint16_t startPitchWord, bool holderPending);
+                           uint16_t startPitchWord, bool holderPending, ScratchBeatTail* tail = nullptr);

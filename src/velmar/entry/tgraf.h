@@ -30,6 +30,7 @@ struct AltNotationInfo;
 struct LayerPrefs;
 struct MSPEC;
 struct ReduceRequest;
+struct ScratchBeatTail;
 struct StaffSpec;
 struct TIMESIG;
 struct tagPOINT;
@@ -479,6 +480,9 @@ public:
     // Stores every valid entry, chained from `prev` through the frame to
     // `next`; false when the frame is empty or a store failed.
     bool StoreEntries(int32_t prev, int32_t next);
+    // The same, the tail's beats (may be null) stored after the frame's
+    // entries as if the frame held them; each takes its number in the tail.
+    bool StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail);
     // Cuts the frame's stored run out of its chain; false for an empty frame.
     bool DetachStoredRun();
     void RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool trim);

@@ -120,7 +120,7 @@ uint16_t PlaceholderPitchWord(int16_t measure, const GFHOLD* stored = nullptr)
 // `stored` is the measure's holder when the caller has it as stored, else
 // null; `startPitch`, when given, the pitch word PlaceholderPitchWord gives.
 bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure, const GFHOLD* stored,
-                              const uint16_t* startPitch)
+                              const uint16_t* startPitch, const ScratchBeatTail* tail = nullptr)
 {
     if (frame.hasSplitSources || frame.GetEntryCount() == 0)
         return false;
@@ -135,16 +135,25 @@ bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure, const GFHOLD
     probe.AssignNoteIds(false, nullptr);
     const ENOTE note = probe.notes[0];
     constexpr uint16_t kClearsFlags2 = uint16_t(kEntryFlags2HasEntryMarks | kEntryFlags2Silent);
+    const auto rebuilt = [&](const TENTRY& entry, int32_t number) {
+        return (entry.flags & kEntryValid) && number != 0 && !(entry.flags & kPlaceholderClearsFlags) &&
+               (entry.flags & kEntryIsNote) && !(entry.flags2 & kClearsFlags2) && entry.noteCount == 1 &&
+               entry.notes[0] == note && (entry.enharmonicBits & kAllNoteSlotBits) == 0;
+    };
     const int32_t count = frame.GetEntryCount();
     const TENTRY* const items = count > 0 ? frame.GetEntry(0) : nullptr;
-    for (int32_t i = 0; i < count; ++i) {
-        const TENTRY& entry = items[i];
-        if (!(entry.flags & kEntryValid) || entry.entryNumber == 0 || (entry.flags & kPlaceholderClearsFlags) ||
-            !(entry.flags & kEntryIsNote) || (entry.flags2 & kClearsFlags2) || entry.noteCount != 1 ||
-            !(entry.notes[0] == note) || (entry.enharmonicBits & kAllNoteSlotBits) != 0)
+    for (int32_t i = 0; i < count; ++i)
+        if (!rebuilt(items[i], items[i].entryNumber))
             return false;
-    }
-    return true;
+    // The tail's beats are the model's entry, each under its own number.
+    if (!tail || tail->count <= 0)
+        return true;
+    if (size_t(tail->count) > tail->numbers.size())
+        return false;
+    for (int32_t k = 0; k < tail->count; ++k)
+        if (tail->numbers[size_t(k)] == 0)
+            return false;
+    return rebuilt(tail->model, 1);
 }
 
 }  // namespace
@@ -254,9 +263,28 @@ void GetNeighbourFrameEntries(int16_t staff, int16_t measure, int16_t layer, int
 
 bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
 {
+    return StoreEntries(prev, next, nullptr);
+}
+
+bool LTGRAF::StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail)
+{
+    if (tail)
+        tail->numbers.assign(size_t(std::max<int32_t>(tail->count, 0)), 0);
     if (GetEntryCount() == 0 || !(entries.GetItems()[0].flags & kEntryValid))
         return false;
     AssignNoteIds(false, nullptr);
+    // The tail's beats come after the frame's entries only when every one
+    // of those is valid: the store, like the ids, stops at the first that
+    // is not.
+    bool tailReached = tail && tail->count > 0;
+    for (int32_t i = 0; tailReached && i < GetEntryCount(); ++i)
+        tailReached = (entries.GetItems()[i].flags & kEntryValid) != 0;
+    // Every beat of the tail stores the model's record but for its duration.
+    ENTRYREC tailRecord{};
+    if (tailReached) {
+        tail->model.AssignNoteIds(false, nullptr);
+        CopyEntryContent(tail->model, &tailRecord);
+    }
     // A run of new entries is stored with one save each. Entry by entry,
     // each new entry is created empty, the one before it is saved again to
     // link it and then it is saved with its content: three changes, with as
@@ -298,10 +326,16 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
     // Storing reads and writes the document's entries only, never the
     // frame's, so its count and items stay where they are for the loop.
     const int32_t count = GetEntryCount();
+    const int32_t total = tailReached ? count + tail->count : count;
     TENTRY* const items = entries.GetItems();
-    for (int32_t i = 0; i < count && (items[i].flags & kEntryValid); ++i) {
-        TENTRY& entry = items[i];
-        const TENTRY* following = i + 1 < count ? &items[i + 1] : nullptr;
+    for (int32_t i = 0; i < total && (i >= count || (items[i].flags & kEntryValid)); ++i) {
+        // A beat of the tail is the model with its duration; the model keeps
+        // no number, so that it stays new for the beat after.
+        const bool inTail = i >= count;
+        if (inTail)
+            tail->model.notatedDuration = tail->Duration(i - count);
+        TENTRY& entry = inTail ? tail->model : items[i];
+        const TENTRY* following = i + 1 < count ? &items[i + 1] : (i + 1 < total ? &tail->model : nullptr);
         const int32_t successor =
             following && (following->flags & kEntryValid) ? following->entryNumber : next;
         const bool fresh = entry.entryNumber == 0;
@@ -313,11 +347,18 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
             // Room for the entries the frame has left, a hand-over's worth at
             // most: a short run does not take a block made for hundreds.
             if (made.empty())
-                made.reserve(std::min(kMadeAtOnce, size_t(count - i)));
-            ENTRYREC& waiting = made.emplace_back();
-            waiting.entryNumber = stored;
-            waiting.prevEntry = previous;
-            CopyEntryContent(entry, &waiting);
+                made.reserve(std::min(kMadeAtOnce, size_t(total - i)));
+            if (inTail) {
+                ENTRYREC& waiting = made.emplace_back(tailRecord);
+                waiting.entryNumber = stored;
+                waiting.prevEntry = previous;
+                waiting.notatedDuration = entry.notatedDuration;
+            } else {
+                ENTRYREC& waiting = made.emplace_back();
+                waiting.entryNumber = stored;
+                waiting.prevEntry = previous;
+                CopyEntryContent(entry, &waiting);
+            }
             heldIsNew = true;
         } else {
             if (holding) {
@@ -334,12 +375,34 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
         }
         if (entry.HasSelection())
             GetNoteSelection().entryNumber = stored;
-        entry.entryNumber = stored;
+        if (inTail)
+            tail->numbers[size_t(i - count)] = stored;
+        else
+            entry.entryNumber = stored;
         previous = stored;
     }
     if (holding)
         saveHeld();
     saveMade();
+    return true;
+}
+
+bool ScratchBeatTail::AppendTo(TGRAF& frame) const
+{
+    const int32_t at = frame.GetEntryCount();
+    if (count <= 0)
+        return true;
+    if (!frame.SetEntryCount(at + count))
+        return false;
+    TENTRY* const items = frame.GetEntry(0);
+    for (int32_t k = 0; k < count; ++k) {
+        TENTRY& entry = items[at + k];
+        entry = model;
+        entry.notatedDuration = Duration(k);
+        entry.actualDuration = entry.notatedDuration;
+        entry.elapsed = starts[first + k];
+        entry.entryNumber = size_t(k) < numbers.size() ? numbers[size_t(k)] : 0;
+    }
     return true;
 }
 
@@ -409,9 +472,12 @@ namespace {
 // is the placeholder's pitch word at the measure's start, when the caller
 // knows it. `earlier` (may be null) is what the caller knows of the frame
 // before, and takes what is left stored.
+// `tail` (may be null) holds the beats past the frame's entries, which the
+// save puts in the frame wherever it needs the frame whole.
 void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
                bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later,
-               bool holderPending, const uint16_t* startPitch, EarlierFrameEntries* earlier = nullptr)
+               bool holderPending, const uint16_t* startPitch, EarlierFrameEntries* earlier = nullptr,
+               ScratchBeatTail* tail = nullptr)
 {
     // Until the frame is stored below, nothing is known of it.
     if (earlier) {
@@ -425,8 +491,25 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
             holder->Save(uint16_t(staff), uint16_t(measure));
         return;
     }
+    // The tail's beats have no note shown in another spelling; one of the
+    // frame's entries that has one is respelled with the accidentals of the
+    // whole frame worked out again, which needs the tail in the frame.
+    const auto appendTail = [&] {
+        if (tail)
+            tail->AppendTo(*frame);
+        tail = nullptr;
+    };
+    if (tail) {
+        for (int32_t i = 0; i < frame->GetEntryCount(); ++i)
+            if (frame->GetEntry(i)->enharmonicBits & kAllNoteSlotBits) {
+                appendTail();
+                break;
+            }
+    }
     // 2. The stored notes keep their stored spelling, not the one shown.
     frame->RevertEnharmonics(uint16_t(staff), uint16_t(measure));
+    if (tail)
+        tail->model.staffFlags &= ~kStaffFlagsEnharmonicApplied;
     // 3.
     GFHOLD local;
     if (!holder) {
@@ -467,11 +550,12 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
         frame->UpdateTies(previousLast, nextFirst, staff, measure, timeSig.GetMeasureDuration(), tieOptions))
         frame->CalcAccidentals(nullptr);
     // 6. A failure stops the storing, not the save.
-    frame->StoreEntries(nearestEarlier, nearestLater);
+    frame->StoreEntries(nearestEarlier, nearestLater, tail);
     // 7. A pickup's music sits at the end of its measure.
     int32_t start = 0;
     const int32_t pickup = GetPickupValue(measure);
     if (pickup != 0) {
+        appendTail();
         frame->CalcElapsedAndDurations(0);
         if (trimPickup) {
             while (frame->GetEntryCount() > 0 && frame->GetDuration() > pickup) {
@@ -487,8 +571,12 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
     const TENTRY* const storedItems = entryCount > 0 ? frame->GetEntry(0) : nullptr;
     const int32_t firstNumber = entryCount > 0 ? storedItems[0].entryNumber : 0;
     int32_t lastNumber = 0;
-    for (int32_t i = 0; i < entryCount && storedItems[i].entryNumber != 0; ++i)
-        lastNumber = storedItems[i].entryNumber;
+    int32_t numbered = 0;
+    for (; numbered < entryCount && storedItems[numbered].entryNumber != 0; ++numbered)
+        lastNumber = storedItems[numbered].entryNumber;
+    if (tail && numbered == entryCount)
+        for (size_t k = 0; k < tail->numbers.size() && tail->numbers[k] != 0; ++k)
+            lastNumber = tail->numbers[k];
     // 9. Whether the holder in hand is now the one stored: its clef then
     // need not be looked up in the store again.
     bool holderStored = false;
@@ -549,8 +637,9 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
         // rebuild makes it): the copy, its rebuild and the comparison would
         // only find so, at the cost of copying every entry.
         if (tieOptions == 0 && !trimPickup && !updateLyrics && placeholderMode != 1 &&
-            IsStoredPlaceholderFrame(*frame, measure, holderStored ? holder : nullptr, startPitch))
+            IsStoredPlaceholderFrame(*frame, measure, holderStored ? holder : nullptr, startPitch, tail))
             return;
+        appendTail();
         TGRAF copy;
         copy.Assign(*frame);
         copy.RebuildPlaceholderFrame(measure, uint16_t(holder->frames[layer]), placeholderMode == 1);
@@ -564,6 +653,7 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
         SaveTGF(&copy, staff, measure, layer, holder, tieOptions, trimPickup, updateLyrics, 0, later);
         return;
     }
+    appendTail();
     // 12. The caller's frame is left showing what it showed before. Only a
     // note with details can have a spelling of its own stored: without one
     // the pass just marks the entries, and the measure's key (the staff's
@@ -600,10 +690,10 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
 }
 
 void SaveScratchStaffFrame(TGRAF* frame, int16_t measure, GFHOLD* holder, const LaterFrameEntries* later,
-                           uint16_t startPitchWord, bool holderPending)
+                           uint16_t startPitchWord, bool holderPending, ScratchBeatTail* tail)
 {
     if (!holder)
         return;
     SaveFrame(frame, int16_t(kPlaceholderStaff), measure, 0, holder, 0, false, false, 3, later, holderPending,
-              &startPitchWord);
+              &startPitchWord, nullptr, tail);
 }

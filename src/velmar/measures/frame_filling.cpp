@@ -258,6 +258,10 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
     // makes temporary entries, so the frame carries nothing else over.
     TGRAF frame;
     ScratchBeats signature;
+    // The pitch word of each beat's note, and the beats past the frame's
+    // entries when they are all the same new entry but for their durations.
+    std::vector<uint16_t> pitchWords;
+    ScratchBeatTail tail;
     // Counted in 32 bits: a 16-bit count would wrap past measure 32767 to a
     // negative measure (and a place before the list of later frames).
     for (int32_t at = first; at <= last; ++at) {
@@ -289,12 +293,6 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         // The entries past the loaded ones and the end entry after them are
         // made new by the growth below: no notes, every note slot clear.
         const int32_t firstNew = frame.GetEntryCount() + 1;
-        // A frame that cannot grow ends the rebuild.
-        if (!frame.SetEntryCount(beats)) {
-            if (holderPending)
-                holder.Save(kPlaceholderStaff, uint16_t(m));
-            break;
-        }
         const std::vector<int32_t>& starts = signature.Starts();
         // The staff's spec walked along the beats: it is loaded again only
         // where a staff style's assignment starts or ends, not at each beat.
@@ -306,16 +304,10 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
         const bool oneClef = !(holder.flag & kFrameHolderHasClefList);
         ScratchBeatClef known;
         uint16_t startPitchWord = 0;
-        // The frame's items stay in their block while the beats are filled.
-        TENTRY* const beatEntries = frame.GetEntry(0);
+        pitchWords.resize(size_t(beats));
         for (int32_t j = 0; j < beats; ++j) {
-            TENTRY& entry = beatEntries[j];
-            entry.flags = (entry.flags | kEntryValid | kEntryIsNote) & ~kEntryMarked;
-            const int32_t start = starts[size_t(j)];
-            entry.notatedDuration = int16_t(starts[size_t(j) + 1] - start);
-            entry.actualDuration = entry.notatedDuration;
-            entry.elapsed = start;
             // One note four steps below the shown clef's middle C.
+            const int32_t start = starts[size_t(j)];
             if (j > 0)
                 staffSpec.UpdateAtPoint(m, start);
             const ScratchBeatClef choice{true, staffSpec.UsesTranspositionClef(),
@@ -326,8 +318,31 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
                 known = choice;
                 known.pitchWord = DisplacementToPitchWord(int16_t(-(clef ? clef->adjust : 0) - 4), 0);
             }
-            if (j == 0)
-                startPitchWord = known.pitchWord;
+            pitchWords[size_t(j)] = known.pitchWord;
+        }
+        startPitchWord = pitchWords[0];
+        // The new beats are left out of the frame when they all have one
+        // note of one pitch: a frame too large to grow to them still ends
+        // the rebuild below, as the frame that would hold them.
+        bool sameNewBeats = beats > firstNew && int64_t(beats + 1) * int64_t(sizeof(TENTRY)) <= INT32_MAX;
+        for (int32_t j = firstNew + 1; sameNewBeats && j < beats; ++j)
+            sameNewBeats = pitchWords[size_t(j)] == pitchWords[size_t(firstNew)];
+        const int32_t held = sameNewBeats ? firstNew : beats;
+        // A frame that cannot grow ends the rebuild.
+        if (!frame.SetEntryCount(held)) {
+            if (holderPending)
+                holder.Save(kPlaceholderStaff, uint16_t(m));
+            break;
+        }
+        // The frame's items stay in their block while the beats are filled.
+        TENTRY* const beatEntries = frame.GetEntry(0);
+        for (int32_t j = 0; j < held; ++j) {
+            TENTRY& entry = beatEntries[j];
+            entry.flags = (entry.flags | kEntryValid | kEntryIsNote) & ~kEntryMarked;
+            const int32_t start = starts[size_t(j)];
+            entry.notatedDuration = int16_t(starts[size_t(j) + 1] - start);
+            entry.actualDuration = entry.notatedDuration;
+            entry.elapsed = start;
             // A new entry's slots are clear already: its one note is set in
             // place, where SetNoteCount would clear every slot again (twice
             // a slot for each of thousands of beats). A loaded entry may hold
@@ -338,10 +353,25 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
             } else {
                 entry.SetNoteCount(1);
             }
-            entry.notes[0].pitchWord = known.pitchWord;
+            entry.notes[0].pitchWord = pitchWords[size_t(j)];
             entry.notes[0].noteWord = kNoteInUse;
         }
-        SaveScratchStaffFrame(&frame, m, &holder, &later[size_t(m - first)], startPitchWord, holderPending);
+        if (sameNewBeats) {
+            // A new entry filled as the loop above fills one.
+            tail.model = TENTRY();
+            tail.model.flags = (tail.model.flags | kEntryValid | kEntryIsNote) & ~kEntryMarked;
+            tail.model.refNotes[0] = {0, 0};
+            tail.model.noteCount = 1;
+            tail.model.notes[0].pitchWord = pitchWords[size_t(firstNew)];
+            tail.model.notes[0].noteWord = kNoteInUse;
+            tail.starts = starts.data();
+            tail.first = firstNew;
+            tail.count = beats - firstNew;
+            // None stored yet: the save numbers them.
+            tail.numbers.clear();
+        }
+        SaveScratchStaffFrame(&frame, m, &holder, &later[size_t(m - first)], startPitchWord, holderPending,
+                              sameNewBeats ? &tail : nullptr);
     }
     SetPercussionStaffMode(percussion);
 }

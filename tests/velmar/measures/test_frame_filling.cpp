@@ -13,6 +13,8 @@
 #include "velmar/records/timesig.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_entry.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/options/clef_definitions.h"
@@ -284,6 +286,91 @@ TEST_F(FrameFilling, TheScratchStaffsMeasuresOfFewAndManyBeatsHoldEachTheirOwnBe
     for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n))
         again.push_back(n);
     EXPECT_EQ(again, numbers);
+}
+
+// A measure between two others whose signature grows to many beats keeps
+// its stored entries and gets new ones for the beats past them, chained on
+// into the next measure's; the edit's undo gives back the frames of four
+// beats exactly and its redo the grown ones, which a second rebuild keeps.
+TEST_F(FrameFilling, AMeasureGrownToManyBeatsChainsItsNewBeatsOnAndItsUndoGivesBackTheFramesItHad)
+{
+    constexpr int16_t kMeasures = 3;
+    constexpr int16_t kBeats = 300;
+    constexpr int16_t kBeatDuration = 256;
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_TRUE(spec.SaveAsMeasure(m));
+    }
+    RebuildScratchStaffFrames(1, kMeasures);
+    const std::vector<int64_t> fourBeats = ScratchStaffRecords(kMeasures);
+    TGRAF before;
+    ASSERT_TRUE(before.LoadLayerEntries(kPlaceholderStaff, 2, 0));
+    ASSERT_EQ(before.GetEntryCount(), 4);
+    const ENOTE note = before.GetEntry(0)->notes[0];
+    ASSERT_NE(note.noteWord & kNoteIdMask, 0u) << "a stored note has its id";
+    int32_t highestBefore = 0;
+    for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n))
+        highestBefore = n;
+    const int32_t kept = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOn;
+
+    ASSERT_NE(StartUndoEdit(5001, 1, 0, nullptr, 0, "signature"), 0u);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(2));
+    TIMESIG signature;
+    TIMESIG::SetDefault(&signature);
+    signature.beats = kBeats;
+    signature.beatDuration = kBeatDuration;
+    spec.SetTimeSig(signature);
+    ASSERT_TRUE(spec.Save());
+    RebuildScratchStaffFrames(2, 2);
+    const bool ended = EndUndoEdit(1, 0);
+    UndoRecordingState = kept;
+    ASSERT_TRUE(ended);
+
+    TGRAF grown;
+    ASSERT_TRUE(grown.LoadLayerEntries(kPlaceholderStaff, 2, 0));
+    ASSERT_EQ(grown.GetEntryCount(), kBeats);
+    for (int32_t i = 0; i < kBeats; ++i) {
+        const TENTRY& entry = *grown.GetEntry(i);
+        EXPECT_EQ(entry.notatedDuration, kBeatDuration) << i;
+        ASSERT_EQ(entry.noteCount, 1) << i;
+        EXPECT_TRUE(entry.notes[0] == note) << i;
+        if (i < 4)
+            EXPECT_EQ(entry.entryNumber, before.GetEntry(i)->entryNumber) << i;
+        else
+            EXPECT_GT(entry.entryNumber, highestBefore) << i;
+    }
+    // One chain through the three measures, linked both ways.
+    TGRAF third;
+    ASSERT_TRUE(third.LoadLayerEntries(kPlaceholderStaff, 3, 0));
+    ENTRYREC last;
+    ASSERT_TRUE(LoadEntry(grown.GetEntry(kBeats - 1)->entryNumber, &last));
+    EXPECT_EQ(last.nextEntry, third.GetEntry(0)->entryNumber);
+    ENTRYREC next;
+    ASSERT_TRUE(LoadEntry(third.GetEntry(0)->entryNumber, &next));
+    EXPECT_EQ(next.prevEntry, last.entryNumber);
+    int32_t walked = 0;
+    int32_t previous = 0;
+    for (int32_t n = GetNextEntryNumber(0); n != 0;) {
+        ENTRYREC entry;
+        ASSERT_TRUE(LoadEntry(n, &entry));
+        EXPECT_EQ(entry.prevEntry, previous) << n;
+        previous = n;
+        n = entry.nextEntry;
+        ++walked;
+        ASSERT_LE(walked, kBeats + 8);
+    }
+    EXPECT_EQ(walked, kBeats + 8);
+    const std::vector<int64_t> grownRecords = ScratchStaffRecords(kMeasures);
+
+    ASSERT_TRUE(UndoLastTransaction());
+    EXPECT_EQ(ScratchStaffRecords(kMeasures), fourBeats);
+    ASSERT_TRUE(RedoNextTransaction());
+    EXPECT_EQ(ScratchStaffRecords(kMeasures), grownRecords);
+    RebuildScratchStaffFrames(1, kMeasures);
+    EXPECT_EQ(ScratchStaffRecords(kMeasures), grownRecords);
 }
 
 // Runs of measures of one signature share their beats, and every change
