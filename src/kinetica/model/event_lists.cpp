@@ -172,6 +172,38 @@ int32_t FirstSpanAfter(const ModelArray<SpanEvent>& spans, const Point& key)
     return low;
 }
 
+// Stores the mark at its place; the list in point order stays so, as the
+// place is the first one behind every mark that does not follow it.
+int32_t PlaceMark(InterpretationModel& model, const MarkEvent& mark, int32_t place)
+{
+    ModelArray<MarkEvent>& marks = model.marks;
+    OpenGap(marks, place, 1);
+    MarkEvent& stored = marks.items[size_t(place)];
+    stored = mark;
+    if (stored.referencePosition == -1)
+        stored.referencePosition = stored.position;
+    stored.index = place;
+    if (model.markRunActive)
+        model.markRunCount = marks.count;
+    return place;
+}
+
+// The event as the table keeps it: levels past 127 lowered, and nothing
+// before the region's start (nor before 10 VDU there, unless allowed).
+ControllerEvent ClampedControllerEvent(const InterpretationModel& model, const ControllerEvent& event)
+{
+    ControllerEvent e = event;
+    if ((e.kind == kControllerVolume || e.kind == kControllerModulation) && e.value >= 128)
+        e.value = 127;
+    if (e.measure == model.workRegion.start.measure) {
+        if (e.position < 0)
+            e.position = 0;
+        if (!(e.flags & kControllerBeforeMinimum) && e.position < 10)
+            e.position = 10;
+    }
+    return e;
+}
+
 }  // namespace
 
 bool GrowModelArray(InterpretationModel& model, int32_t kind)
@@ -253,6 +285,28 @@ int32_t InsertMark(InterpretationModel& model, const MarkEvent& mark)
         marks.count = 1;
     const Point key = MarkPoint(model, mark);
     const bool tempoChange = IsTempoChange(mark);
+    // A mark goes before the first listed one at a later point (at a note,
+    // before the first at its point or later).
+    const auto goesBefore = [&](const MarkEvent& other) {
+        const int c = Compare(MarkPoint(model, other), key);
+        return c > 0 || (c == 0 && mark.kind == kMarkOnNote);
+    };
+    const bool known = model.markRunActive && model.markRunCount == marks.count &&
+                       model.markRunNotes == model.notes.count;
+    if (model.markRunActive && !known)
+        model.markRunSorted = false;
+    if (known && model.markRunSorted && !tempoChange) {
+        int32_t low = 1;
+        int32_t high = marks.count;
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (goesBefore(marks.items[size_t(middle)]))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return PlaceMark(model, mark, low);
+    }
     int32_t place = marks.count;
     // A tempo change written in several staves enters the list once: the
     // whole list is looked at, whichever staff came first.
@@ -262,19 +316,37 @@ int32_t InsertMark(InterpretationModel& model, const MarkEvent& mark)
             return -1;
         if (place != marks.count)
             continue;
-        const int c = Compare(MarkPoint(model, other), key);
-        if (c > 0 || (c == 0 && mark.kind == kMarkOnNote))
+        if (goesBefore(other))
             place = i;
         if (place != marks.count && !tempoChange)
             break;
     }
-    OpenGap(marks, place, 1);
-    MarkEvent& stored = marks.items[size_t(place)];
-    stored = mark;
-    if (stored.referencePosition == -1)
-        stored.referencePosition = stored.position;
-    stored.index = place;
-    return place;
+    return PlaceMark(model, mark, place);
+}
+
+OrderedMarkInserts::OrderedMarkInserts(InterpretationModel& model) : model_(model)
+{
+    if (model.markRunActive)
+        return;
+    owner_ = true;
+    const ModelArray<MarkEvent>& marks = model.marks;
+    bool sorted = marks.count <= marks.Capacity();
+    for (int32_t i = 2; sorted && i < marks.count; ++i)
+        sorted = Compare(MarkPoint(model, marks.items[size_t(i - 1)]), MarkPoint(model, marks.items[size_t(i)])) <= 0;
+    model.markRunActive = true;
+    model.markRunSorted = sorted;
+    model.markRunCount = std::max(marks.count, 1);
+    model.markRunNotes = model.notes.count;
+}
+
+OrderedMarkInserts::~OrderedMarkInserts()
+{
+    if (!owner_)
+        return;
+    model_.markRunActive = false;
+    model_.markRunSorted = false;
+    model_.markRunCount = -1;
+    model_.markRunNotes = -1;
 }
 
 void InsertTempoEvent(InterpretationModel& model, const TempoEvent& event)
@@ -349,15 +421,7 @@ int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent*
     ModelArray<ControllerEvent>& storage = model.controllers;
     if (!event || hint < 0 || hint > storage.count)
         return 0;
-    ControllerEvent e = *event;
-    if ((e.kind == kControllerVolume || e.kind == kControllerModulation) && e.value >= 128)
-        e.value = 127;
-    if (e.measure == model.workRegion.start.measure) {
-        if (e.position < 0)
-            e.position = 0;
-        if (!(e.flags & kControllerBeforeMinimum) && e.position < 10)
-            e.position = 10;
-    }
+    const ControllerEvent e = ClampedControllerEvent(model, *event);
     const bool sorted = ControllerOrderIsSorted(model);
     // The event goes behind every listed one of its staff slot that is not
     // later, looking no earlier than the hint; on the way it replaces an
@@ -428,6 +492,103 @@ int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent*
         model.controllerOrderSorted = false;
     model.controllerOrderKnownCount = storage.count;
     return place;
+}
+
+void InsertControllerEvents(InterpretationModel& model, const ControllerEvent* events, int32_t n)
+{
+    if (!events || n <= 0)
+        return;
+    ModelArray<ControllerEvent>& storage = model.controllers;
+    std::vector<ControllerEvent> batch;
+    batch.reserve(size_t(n));
+    bool rising = true;
+    for (int32_t i = 0; i < n; ++i) {
+        batch.push_back(ClampedControllerEvent(model, events[i]));
+        if (i > 0 && Compare(ControllerPoint(batch[size_t(i - 1)]), ControllerPoint(batch[size_t(i)])) > 0)
+            rising = false;
+    }
+    if (!rising || !ControllerOrderIsSorted(model)) {
+        for (int32_t i = 0; i < n; ++i)
+            InsertControllerEvent(model, &events[i], 0);
+        return;
+    }
+    // Each event goes behind every listed one not later than it, after the
+    // batch's earlier ones (they are not later either), unless it replaces
+    // an event of its kind at its point: a listed one first, else one of
+    // the batch. All the new events then enter the table in one merge.
+    const int32_t listed = storage.count;
+    const int32_t* order = model.controllerOrder.data();
+    const auto pointAt = [&](int32_t k) { return ControllerPoint(storage.items[size_t(order[size_t(k)])]); };
+    std::vector<int32_t> places;  // per new event: its place among the listed ones
+    std::vector<int32_t> added;   // per new event: its batch number
+    for (int32_t b = 0; b < n; ++b) {
+        const ControllerEvent& e = batch[size_t(b)];
+        const Point key = ControllerPoint(e);
+        int32_t low = 0;
+        int32_t high = listed;
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (Compare(pointAt(middle), key) < 0)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        int32_t place = low;
+        ControllerEvent* replaced = nullptr;
+        ControllerEvent* match = nullptr;
+        for (; place < listed && Compare(pointAt(place), key) == 0; ++place) {
+            ControllerEvent& other = storage.items[size_t(order[size_t(place)])];
+            if (!replaced && other.kind == e.kind && e.kind != kControllerTechnique)
+                replaced = &other;
+        }
+        // The batch's events at the same point are the last ones added
+        // (none is later); the earliest of the kind among them comes first.
+        for (size_t a = added.size(); !replaced && a > 0; --a) {
+            ControllerEvent& other = batch[size_t(added[a - 1])];
+            if (places[a - 1] != place || Compare(ControllerPoint(other), key) != 0)
+                break;
+            if (other.kind == e.kind && e.kind != kControllerTechnique)
+                match = &other;
+        }
+        if (!replaced)
+            replaced = match;
+        if (replaced) {
+            const int32_t index = replaced->index;
+            *replaced = e;
+            replaced->index = index;
+            continue;
+        }
+        batch[size_t(b)].index = listed + int32_t(added.size());
+        places.push_back(place);
+        added.push_back(b);
+    }
+    const int32_t total = listed + int32_t(added.size());
+    while (total > storage.Capacity()) {
+        if (!(GrowModelArray(model, kArrayControllers) && GrowModelArray(model, kArrayControllerOrder))) {
+            // Out of room: the events one by one, as far as they go.
+            for (size_t a = 0; a < added.size(); ++a) {
+                ControllerEvent e = batch[size_t(added[a])];
+                InsertControllerEvent(model, &e, 0);
+            }
+            return;
+        }
+    }
+    if (model.controllerOrder.size() < size_t(storage.Capacity()))
+        model.controllerOrder.resize(size_t(storage.Capacity()), 0);
+    for (size_t a = 0; a < added.size(); ++a)
+        storage.items[size_t(listed) + a] = batch[size_t(added[a])];
+    int32_t* table = model.controllerOrder.data();
+    // Merged from the back, so that nothing is overwritten before it moves.
+    int32_t from = listed;
+    int32_t to = total;
+    for (size_t a = added.size(); a > 0; --a) {
+        const int32_t place = places[a - 1];
+        while (from > place)
+            table[--to] = table[--from];
+        table[--to] = listed + int32_t(a - 1);
+    }
+    storage.count = total;
+    model.controllerOrderKnownCount = storage.count;
 }
 
 int32_t InsertSpan(InterpretationModel& model, const SpanEvent& span)
