@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kinetica/model/event_lists.h"
 #include "kinetica/model/event_queries.h"
 #include "model_building.h"
 
@@ -123,6 +124,44 @@ TEST(EventQueries, ControllerValuesSkipTheFirstSortedEvent)
     EXPECT_EQ(kn::ControllerValueAt(1, 2, 0, 3), 70);
     EXPECT_EQ(kn::ControllerValueAt(1, 2, 0, 9), 50);
     EXPECT_EQ(kn::ControllerValueAt(2, 2, 0, 3), 20);
+}
+
+// In a table kept in order by the insertion, the value at a point is the
+// last of its kind on the staff up to the point, as a walk over the whole
+// table finds it.
+TEST(EventQueries, ControllerValuesOfAnOrderedTableOfManyStavesAreTheLastOfTheirKindUpToThePoint)
+{
+    constexpr int16_t kStaves = 500;
+    ModelBuilder build(kStaves, 3);
+    kn::InterpretationModel& model = kn::Model();
+    for (int16_t s = 1; s <= kStaves; ++s) {
+        for (int16_t m = 1; m <= 3; ++m) {
+            kn::ControllerEvent e;
+            e.staffSlot = s;
+            e.measure = m;
+            e.position = 100;
+            e.kind = 3;
+            e.value = int16_t(s % 100 + m);
+            kn::InsertControllerEvent(model, &e, 0);
+            e.kind = 9;
+            e.position = 200;
+            e.value = int16_t(m);
+            kn::InsertControllerEvent(model, &e, 0);
+        }
+    }
+    ASSERT_EQ(model.controllerOrderKnownCount, model.controllers.count);
+    ASSERT_TRUE(model.controllerOrderSorted);
+    EXPECT_EQ(kn::ControllerValueAt(1, 1, 100, 3), -1) << "the table's first event is not looked at";
+    EXPECT_EQ(kn::ControllerValueAt(1, 1, 200, 9), 1);
+    EXPECT_EQ(kn::ControllerValueAt(2, 1, 99, 3), -1);
+    EXPECT_EQ(kn::ControllerValueAt(2, 1, 100, 3), 3);
+    EXPECT_EQ(kn::ControllerValueAt(250, 2, 150, 3), 52);
+    EXPECT_EQ(kn::ControllerValueAt(250, 2, 150, 9), 1);
+    EXPECT_EQ(kn::ControllerValueAt(250, 3, 0, 3), 52);
+    EXPECT_EQ(kn::ControllerValueAt(kStaves, 3, 4096, 3), 3);
+    EXPECT_EQ(kn::ControllerValueAt(kStaves, 3, 4096, 9), 3);
+    EXPECT_EQ(kn::ControllerValueAt(kStaves, 3, 4096, 5), -1) << "a kind the staff has none of";
+    EXPECT_EQ(kn::ControllerValueAt(int16_t(kStaves + 1), 1, 4096, 3), -1);
 }
 
 TEST(EventQueries, ASlotWithSpansOnlyAfterThePointHasNoSpanValue)
