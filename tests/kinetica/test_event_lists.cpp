@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -285,6 +286,68 @@ TEST(EventLists, EventsEnteredTogetherEndAsIfEnteredOneByOne)
     // the volume at 5 moved to the minimum offset of the region's start.
     const std::vector<int16_t> values = OrderedValues(single);
     EXPECT_EQ(std::vector<int16_t>(values.begin() + 6, values.begin() + 12), (std::vector<int16_t>{4, 127, 6, 7, 8, 2}));
+}
+
+// Rising series entered together, each event placed from where the one
+// before went, end as entering them one by one does: the same places,
+// replacements and returned place, with points repeated in the series and
+// among the listed events (where a place past an event's first equal
+// keeps an equal of its kind from being replaced), and a falling series
+// goes in one by one.
+TEST(EventLists, ChainedSeriesEnteredTogetherEndAsIfEnteredOneByOne)
+{
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    constexpr int16_t kStaves = 60;
+    InterpretationModel single;
+    InterpretationModel together;
+    SetRegion(single, kStaves, 1, 4);
+    SetRegion(together, kStaves, 1, 4);
+    const int16_t kinds[] = {kControllerVolume, kControllerModulation, kControllerTechnique, 8};
+    for (int32_t i = 0; i < 2000; ++i) {
+        const ControllerEvent e = Controller(int16_t(1 + next(kStaves)), int16_t(1 + next(4)), int32_t(next(8) * 16),
+                                             kinds[next(4)], int16_t(next(100)));
+        InsertControllerEvent(single, &e, 0);
+        InsertControllerEvent(together, &e, 0);
+    }
+    for (int32_t round = 0; round < 300; ++round) {
+        std::vector<ControllerEvent> series;
+        const int16_t slot = int16_t(1 + next(kStaves));
+        int16_t measure = int16_t(1 + next(4));
+        int32_t position = int32_t(next(8) * 16);
+        const int32_t length = int32_t(1 + next(12));
+        for (int32_t k = 0; k < length; ++k) {
+            series.push_back(Controller(slot, measure, position, kinds[next(4)], int16_t(next(200))));
+            if (next(3) != 0)
+                position += int32_t(next(3) * 16);
+            if (position > 128 && measure < 4) {
+                ++measure;
+                position = 0;
+            }
+        }
+        // Now and then a falling series, entered one by one all the same.
+        if (round % 10 == 0)
+            std::reverse(series.begin(), series.end());
+        int32_t hint = 0;
+        for (const ControllerEvent& e : series)
+            hint = InsertControllerEvent(single, &e, hint);
+        ASSERT_EQ(InsertControllerEvents(together, series.data(), int32_t(series.size()), true), hint) << round;
+        ASSERT_EQ(together.controllers.count, single.controllers.count) << round;
+    }
+    EXPECT_EQ(together.controllerOrderSorted, single.controllerOrderSorted);
+    EXPECT_EQ(OrderedValues(together), OrderedValues(single));
+    EXPECT_EQ(std::vector<int32_t>(together.controllerOrder.begin(), together.controllerOrder.begin() + together.controllers.count),
+              std::vector<int32_t>(single.controllerOrder.begin(), single.controllerOrder.begin() + single.controllers.count));
+    for (int32_t i = 0; i < single.controllers.count; ++i) {
+        const ControllerEvent& a = single.controllers.items[size_t(i)];
+        const ControllerEvent& b = together.controllers.items[size_t(i)];
+        ASSERT_EQ(std::tie(a.index, a.staffSlot, a.measure, a.position, a.kind, a.value),
+                  std::tie(b.index, b.staffSlot, b.measure, b.position, b.kind, b.value))
+            << i;
+    }
 }
 
 TEST(EventLists, ControllerStorageAndOrderGrowTogether)

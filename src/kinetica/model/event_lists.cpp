@@ -494,33 +494,42 @@ int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent*
     return place;
 }
 
-void InsertControllerEvents(InterpretationModel& model, const ControllerEvent* events, int32_t n)
+int32_t InsertControllerEvents(InterpretationModel& model, const ControllerEvent* events, int32_t n, bool chained)
 {
     if (!events || n <= 0)
-        return;
+        return 0;
+    const auto oneByOne = [&]() {
+        int32_t hint = 0;
+        for (int32_t i = 0; i < n; ++i)
+            hint = InsertControllerEvent(model, &events[i], chained ? hint : 0);
+        return hint;
+    };
     ModelArray<ControllerEvent>& storage = model.controllers;
     std::vector<ControllerEvent> batch;
     batch.reserve(size_t(n));
-    bool rising = true;
     for (int32_t i = 0; i < n; ++i) {
         batch.push_back(ClampedControllerEvent(model, events[i]));
         if (i > 0 && Compare(ControllerPoint(batch[size_t(i - 1)]), ControllerPoint(batch[size_t(i)])) > 0)
-            rising = false;
+            return oneByOne();
     }
-    if (!rising || !ControllerOrderIsSorted(model)) {
-        for (int32_t i = 0; i < n; ++i)
-            InsertControllerEvent(model, &events[i], 0);
-        return;
-    }
+    if (!ControllerOrderIsSorted(model))
+        return oneByOne();
     // Each event goes behind every listed one not later than it, after the
     // batch's earlier ones (they are not later either), unless it replaces
     // an event of its kind at its point: a listed one first, else one of
-    // the batch. All the new events then enter the table in one merge.
+    // the batch. The places are worked out first; a hint that would stop
+    // the search past an event's first equal leaves the events to go one
+    // by one. Then all the new events enter the table in one merge.
     const int32_t listed = storage.count;
     const int32_t* order = model.controllerOrder.data();
     const auto pointAt = [&](int32_t k) { return ControllerPoint(storage.items[size_t(order[size_t(k)])]); };
     std::vector<int32_t> places;  // per new event: its place among the listed ones
     std::vector<int32_t> added;   // per new event: its batch number
+    // Per event: the listed event (k >= 0) or the new one (-1 - a) it
+    // replaces, or kNone.
+    constexpr int32_t kNone = INT32_MIN;
+    std::vector<int32_t> replaces(size_t(n), kNone);
+    int32_t hint = 0;
     for (int32_t b = 0; b < n; ++b) {
         const ControllerEvent& e = batch[size_t(b)];
         const Point key = ControllerPoint(e);
@@ -534,50 +543,68 @@ void InsertControllerEvents(InterpretationModel& model, const ControllerEvent* e
                 high = middle;
         }
         int32_t place = low;
-        ControllerEvent* replaced = nullptr;
-        ControllerEvent* match = nullptr;
-        for (; place < listed && Compare(pointAt(place), key) == 0; ++place) {
-            ControllerEvent& other = storage.items[size_t(order[size_t(place)])];
-            if (!replaced && other.kind == e.kind && e.kind != kControllerTechnique)
-                replaced = &other;
+        while (place < listed && Compare(pointAt(place), key) == 0)
+            ++place;
+        // The new events at the same point are the last ones added (none
+        // is later).
+        size_t equal = 0;
+        while (equal < added.size() && places[added.size() - 1 - equal] == place &&
+               Compare(ControllerPoint(batch[size_t(added[added.size() - 1 - equal])]), key) == 0)
+            ++equal;
+        // In the table as it stands: the events before the point, and the
+        // place behind the last at the point. A search from a hint past
+        // that place would leave the table out of order.
+        const int32_t earlier = int32_t(added.size() - equal);
+        if (chained && hint > place + int32_t(added.size()))
+            return oneByOne();
+        // The first event of its kind at the point, looking no earlier
+        // than the hint: the listed ones come before the new ones.
+        const int32_t from = chained ? hint : 0;
+        int32_t replaced = kNone;
+        if (e.kind != kControllerTechnique) {
+            for (int32_t k = low; k < place && replaced == kNone; ++k) {
+                if (k + earlier >= from && storage.items[size_t(order[size_t(k)])].kind == e.kind)
+                    replaced = k;
+            }
+            for (size_t a = added.size() - equal; a < added.size() && replaced == kNone; ++a) {
+                if (places[a] + int32_t(a) >= from && batch[size_t(added[a])].kind == e.kind)
+                    replaced = -1 - int32_t(a);
+            }
         }
-        // The batch's events at the same point are the last ones added
-        // (none is later); the earliest of the kind among them comes first.
-        for (size_t a = added.size(); !replaced && a > 0; --a) {
-            ControllerEvent& other = batch[size_t(added[a - 1])];
-            if (places[a - 1] != place || Compare(ControllerPoint(other), key) != 0)
-                break;
-            if (other.kind == e.kind && e.kind != kControllerTechnique)
-                match = &other;
-        }
-        if (!replaced)
-            replaced = match;
-        if (replaced) {
-            const int32_t index = replaced->index;
-            *replaced = e;
-            replaced->index = index;
+        if (replaced != kNone) {
+            replaces[size_t(b)] = replaced;
+            hint = replaced >= 0 ? replaced + earlier : places[size_t(-1 - replaced)] + (-1 - replaced);
             continue;
         }
-        batch[size_t(b)].index = listed + int32_t(added.size());
+        hint = place + int32_t(added.size());
         places.push_back(place);
         added.push_back(b);
     }
     const int32_t total = listed + int32_t(added.size());
     while (total > storage.Capacity()) {
-        if (!(GrowModelArray(model, kArrayControllers) && GrowModelArray(model, kArrayControllerOrder))) {
-            // Out of room: the events one by one, as far as they go.
-            for (size_t a = 0; a < added.size(); ++a) {
-                ControllerEvent e = batch[size_t(added[a])];
-                InsertControllerEvent(model, &e, 0);
-            }
-            return;
-        }
+        if (!(GrowModelArray(model, kArrayControllers) && GrowModelArray(model, kArrayControllerOrder)))
+            return oneByOne();
     }
     if (model.controllerOrder.size() < size_t(storage.Capacity()))
         model.controllerOrder.resize(size_t(storage.Capacity()), 0);
-    for (size_t a = 0; a < added.size(); ++a)
-        storage.items[size_t(listed) + a] = batch[size_t(added[a])];
+    // The new events take the next storage numbers in turn; a replacement
+    // keeps the number of the event it replaces.
+    for (size_t a = 0; a < added.size(); ++a) {
+        ControllerEvent& stored = storage.items[size_t(listed) + a];
+        stored = batch[size_t(added[a])];
+        stored.index = listed + int32_t(a);
+    }
     int32_t* table = model.controllerOrder.data();
+    for (int32_t b = 0; b < n; ++b) {
+        const int32_t r = replaces[size_t(b)];
+        if (r == kNone)
+            continue;
+        ControllerEvent& other =
+            r >= 0 ? storage.items[size_t(table[size_t(r)])] : storage.items[size_t(listed) + size_t(-1 - r)];
+        const int32_t index = other.index;
+        other = batch[size_t(b)];
+        other.index = index;
+    }
     // Merged from the back, so that nothing is overwritten before it moves.
     int32_t from = listed;
     int32_t to = total;
@@ -589,6 +616,7 @@ void InsertControllerEvents(InterpretationModel& model, const ControllerEvent* e
     }
     storage.count = total;
     model.controllerOrderKnownCount = storage.count;
+    return hint;
 }
 
 int32_t InsertSpan(InterpretationModel& model, const SpanEvent& span)

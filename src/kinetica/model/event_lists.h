@@ -97,10 +97,12 @@ void BuildTempoMeasureIndex(InterpretationModel& model);
 // Returns the event's order position (the hint for the next one of a
 // rising series); 0 when refused or when the lists cannot grow.
 int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent* event, int32_t hint);
-// The same as inserting each event in turn from the table's start, with the
-// table's tail moved once for them all rather than once per event when
-// they come in point order.
-void InsertControllerEvents(InterpretationModel& model, const ControllerEvent* events, int32_t n);
+// The same as inserting each event in turn (from the table's start, or
+// chained: from where the one before went, the first from the start),
+// with the table's tail moved once for them all rather than once per
+// event when they come in point order. Returns the last event's place.
+int32_t InsertControllerEvents(InterpretationModel& model, const ControllerEvent* events, int32_t n,
+                               bool chained = false);
 
 int32_t AddSpan(InterpretationModel& model, int16_t measure, int16_t slot, int32_t position, int16_t code,
                 int32_t flags, int16_t finalValue);
