@@ -188,6 +188,13 @@ int32_t PlaceMark(InterpretationModel& model, const MarkEvent& mark, int32_t pla
     return place;
 }
 
+struct BatchScratch {
+    std::vector<ControllerEvent> batch;
+    std::vector<int32_t> places;
+    std::vector<int32_t> added;
+    std::vector<int32_t> replaces;
+};
+
 // The event as the table keeps it: levels past 127 lowered, and nothing
 // before the region's start (nor before 10 VDU there, unless allowed).
 ControllerEvent ClampedControllerEvent(const InterpretationModel& model, const ControllerEvent& event)
@@ -505,8 +512,15 @@ int32_t InsertControllerEvents(InterpretationModel& model, const ControllerEvent
         return hint;
     };
     ModelArray<ControllerEvent>& storage = model.controllers;
-    std::vector<ControllerEvent> batch;
-    batch.reserve(size_t(n));
+    // Kept between calls: a run enters many short series.
+    static thread_local BatchScratch scratch;
+    std::vector<ControllerEvent>& batch = scratch.batch;
+    std::vector<int32_t>& places = scratch.places;  // per new event: its place among the listed ones
+    std::vector<int32_t>& added = scratch.added;    // per new event: its batch number
+    std::vector<int32_t>& replaces = scratch.replaces;
+    batch.clear();
+    places.clear();
+    added.clear();
     for (int32_t i = 0; i < n; ++i) {
         batch.push_back(ClampedControllerEvent(model, events[i]));
         if (i > 0 && Compare(ControllerPoint(batch[size_t(i - 1)]), ControllerPoint(batch[size_t(i)])) > 0)
@@ -523,18 +537,23 @@ int32_t InsertControllerEvents(InterpretationModel& model, const ControllerEvent
     const int32_t listed = storage.count;
     const int32_t* order = model.controllerOrder.data();
     const auto pointAt = [&](int32_t k) { return ControllerPoint(storage.items[size_t(order[size_t(k)])]); };
-    std::vector<int32_t> places;  // per new event: its place among the listed ones
-    std::vector<int32_t> added;   // per new event: its batch number
     // Per event: the listed event (k >= 0) or the new one (-1 - a) it
     // replaces, or kNone.
     constexpr int32_t kNone = INT32_MIN;
-    std::vector<int32_t> replaces(size_t(n), kNone);
+    replaces.assign(size_t(n), kNone);
     int32_t hint = 0;
+    int32_t low = 0;
     for (int32_t b = 0; b < n; ++b) {
         const ControllerEvent& e = batch[size_t(b)];
         const Point key = ControllerPoint(e);
-        int32_t low = 0;
-        int32_t high = listed;
+        // The events rise, so the first listed one not before this event
+        // lies no earlier than the last one's: searched forward from there
+        // in growing steps, then by halving.
+        int32_t high = low;
+        for (int32_t step = 1; high < listed && Compare(pointAt(high), key) < 0; step *= 2) {
+            low = high + 1;
+            high = listed - high > step ? high + step : listed;
+        }
         while (low < high) {
             const int32_t middle = low + (high - low) / 2;
             if (Compare(pointAt(middle), key) < 0)
@@ -607,12 +626,12 @@ int32_t InsertControllerEvents(InterpretationModel& model, const ControllerEvent
     }
     // Merged from the back, so that nothing is overwritten before it moves.
     int32_t from = listed;
-    int32_t to = total;
     for (size_t a = added.size(); a > 0; --a) {
         const int32_t place = places[a - 1];
-        while (from > place)
-            table[--to] = table[--from];
-        table[--to] = listed + int32_t(a - 1);
+        if (from > place)
+            std::memmove(table + place + a, table + place, size_t(from - place) * sizeof(int32_t));
+        from = place;
+        table[place + int32_t(a - 1)] = listed + int32_t(a - 1);
     }
     storage.count = total;
     model.controllerOrderKnownCount = storage.count;

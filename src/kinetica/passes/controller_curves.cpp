@@ -245,7 +245,8 @@ int32_t BuildControllerRamp(const ControllerEvent& request)
     const int32_t start = position;
     // The ramp's events rise, each placed from where the one before went;
     // they enter the table together.
-    std::vector<ControllerEvent> events;
+    static thread_local std::vector<ControllerEvent> events;
+    events.clear();
     bool sent = false;
     int32_t previous = 0;
     int32_t carried = 0;  // the lengths of the measures passed
