@@ -512,8 +512,8 @@ int32_t InsertControllerEvents(InterpretationModel& model, const ControllerEvent
         return hint;
     };
     ModelArray<ControllerEvent>& storage = model.controllers;
-    // Kept between calls: a run enters many short series.
-    static thread_local BatchScratch scratch;
+    // Kept between calls (a run enters many short series, on one thread).
+    static BatchScratch scratch;
     std::vector<ControllerEvent>& batch = scratch.batch;
     std::vector<int32_t>& places = scratch.places;  // per new event: its place among the listed ones
     std::vector<int32_t>& added = scratch.added;    // per new event: its batch number

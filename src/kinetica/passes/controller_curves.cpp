@@ -245,7 +245,7 @@ int32_t BuildControllerRamp(const ControllerEvent& request)
     const int32_t start = position;
     // The ramp's events rise, each placed from where the one before went;
     // they enter the table together.
-    static thread_local std::vector<ControllerEvent> events;
+    static std::vector<ControllerEvent> events;
     events.clear();
     bool sent = false;
     int32_t previous = 0;
