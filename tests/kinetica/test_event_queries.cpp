@@ -177,6 +177,38 @@ TEST(EventQueries, ASlotWithSpansOnlyAfterThePointHasNoSpanValue)
     EXPECT_EQ(kn::SpanValueAt(2, 1, 0, index), 106);
 }
 
+// In a span list kept in start order by the insertion, the value at a
+// point is the code of the staff's last span with a kind starting up to
+// the point, and its place, as a walk over the whole list finds them.
+TEST(EventQueries, SpanValuesOfAnOrderedListOfManyStavesAreTheLastSpanWithAKindUpToThePoint)
+{
+    constexpr int16_t kStaves = 300;
+    ModelBuilder build(kStaves, 3);
+    kn::InterpretationModel& model = kn::Model();
+    for (int16_t s = 1; s <= kStaves; ++s) {
+        for (int16_t m = 1; m <= 3; ++m) {
+            kn::AddSpan(model, m, s, 100, int16_t(s % 50 + m), 1, 0);
+            kn::AddSpan(model, m, s, 200, 999, 0, 0);
+        }
+    }
+    ASSERT_EQ(model.spansKnownCount, model.spans.count);
+    ASSERT_TRUE(model.spansSorted);
+    int32_t index = 7;
+    EXPECT_EQ(kn::SpanValueAt(1, 1, 99, index), -1);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(kn::SpanValueAt(1, 1, 100, index), 2);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(kn::SpanValueAt(2, 150, 250, index), 2) << "the span without a kind is passed over";
+    EXPECT_EQ(index, (150 - 1) * 6 + 2);
+    EXPECT_EQ(kn::SpanValueAt(3, 150, 4096, index), 3);
+    EXPECT_EQ(index, (150 - 1) * 6 + 4);
+    EXPECT_EQ(kn::SpanValueAt(3, kStaves, 4096, index), 3);
+    EXPECT_EQ(index, (kStaves - 1) * 6 + 4);
+    EXPECT_EQ(kn::SpanValueAt(1, 2, 50, index), -1) << "the staff before has spans, this one none yet";
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(kn::SpanValueAt(3, int16_t(kStaves + 1), 4096, index), -1);
+}
+
 TEST(EventQueries, ASpanEndIsCarriedIntoLaterMeasuresButNotPastTheChunk)
 {
     ModelBuilder build(1, 3);
