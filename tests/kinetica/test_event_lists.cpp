@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "kinetica/model/event_lists.h"
@@ -238,6 +240,116 @@ TEST(EventLists, AnEventSentWithAHintPastItsPointStaysAtTheHint)
     EXPECT_EQ(OrderedValues(model), (std::vector<int16_t>{1, 7, 2, 4, 5, 3}));
 }
 
+// Events entered together take the places, replace the events and get
+// the storage numbers that entering them one by one gives, past a growth
+// of the table too.
+TEST(EventLists, EventsEnteredTogetherEndAsIfEnteredOneByOne)
+{
+    constexpr int16_t kStaves = 3000;
+    const auto start = [](InterpretationModel& model) {
+        SetRegion(model, kStaves, 1, 2);
+        for (int16_t s = 1; s <= kStaves; ++s) {
+            InsertControllerEvent(model, Ptr(Controller(s, 1, 4, kControllerModulation, 1, kControllerBeforeMinimum)), 0);
+            InsertControllerEvent(model, Ptr(Controller(s, 2, 0, kControllerVolume, 2)), 0);
+        }
+    };
+    std::vector<ControllerEvent> batch;
+    for (int16_t s = 1; s <= kStaves; ++s) {
+        batch.push_back(Controller(s, 1, 3, kControllerPressure, 3, kControllerBeforeMinimum));
+        batch.push_back(Controller(s, 1, 3, kControllerPressure, 4, kControllerBeforeMinimum));
+        batch.push_back(Controller(s, 1, 4, kControllerModulation, 200, kControllerBeforeMinimum));
+        batch.push_back(Controller(s, 1, 4, kControllerTechnique, 6, kControllerBeforeMinimum));
+        batch.push_back(Controller(s, 1, 4, kControllerTechnique, 7, kControllerBeforeMinimum));
+        batch.push_back(Controller(s, 1, 5, kControllerVolume, 8));
+    }
+    InterpretationModel single;
+    start(single);
+    for (const ControllerEvent& e : batch)
+        InsertControllerEvent(single, &e, 0);
+    InterpretationModel together;
+    start(together);
+    InsertControllerEvents(together, batch.data(), int32_t(batch.size()));
+    ASSERT_EQ(together.controllers.count, single.controllers.count);
+    EXPECT_EQ(together.controllers.count, kStaves * 6);
+    EXPECT_EQ(together.controllers.Capacity(), single.controllers.Capacity());
+    EXPECT_EQ(OrderedValues(together), OrderedValues(single));
+    EXPECT_EQ(together.controllerOrder, single.controllerOrder);
+    for (int32_t i = 0; i < single.controllers.count; ++i) {
+        const ControllerEvent& a = single.controllers.items[size_t(i)];
+        const ControllerEvent& b = together.controllers.items[size_t(i)];
+        ASSERT_EQ(std::tie(a.index, a.staffSlot, a.measure, a.position, a.kind, a.value),
+                  std::tie(b.index, b.staffSlot, b.measure, b.position, b.kind, b.value))
+            << i;
+    }
+    // A staff's events: the second pressure event replaced the first, the
+    // modulation the listed one (lowered to 127), techniques coincide, and
+    // the volume at 5 moved to the minimum offset of the region's start.
+    const std::vector<int16_t> values = OrderedValues(single);
+    EXPECT_EQ(std::vector<int16_t>(values.begin() + 6, values.begin() + 12), (std::vector<int16_t>{4, 127, 6, 7, 8, 2}));
+}
+
+// Rising series entered together, each event placed from where the one
+// before went, end as entering them one by one does: the same places,
+// replacements and returned place, with points repeated in the series and
+// among the listed events (where a place past an event's first equal
+// keeps an equal of its kind from being replaced), and a falling series
+// goes in one by one.
+TEST(EventLists, ChainedSeriesEnteredTogetherEndAsIfEnteredOneByOne)
+{
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    constexpr int16_t kStaves = 60;
+    InterpretationModel single;
+    InterpretationModel together;
+    SetRegion(single, kStaves, 1, 4);
+    SetRegion(together, kStaves, 1, 4);
+    const int16_t kinds[] = {kControllerVolume, kControllerModulation, kControllerTechnique, 8};
+    for (int32_t i = 0; i < 2000; ++i) {
+        const ControllerEvent e = Controller(int16_t(1 + next(kStaves)), int16_t(1 + next(4)), int32_t(next(8) * 16),
+                                             kinds[next(4)], int16_t(next(100)));
+        InsertControllerEvent(single, &e, 0);
+        InsertControllerEvent(together, &e, 0);
+    }
+    for (int32_t round = 0; round < 300; ++round) {
+        std::vector<ControllerEvent> series;
+        const int16_t slot = int16_t(1 + next(kStaves));
+        int16_t measure = int16_t(1 + next(4));
+        int32_t position = int32_t(next(8) * 16);
+        const int32_t length = int32_t(1 + next(12));
+        for (int32_t k = 0; k < length; ++k) {
+            series.push_back(Controller(slot, measure, position, kinds[next(4)], int16_t(next(200))));
+            if (next(3) != 0)
+                position += int32_t(next(3) * 16);
+            if (position > 128 && measure < 4) {
+                ++measure;
+                position = 0;
+            }
+        }
+        // Now and then a falling series, entered one by one all the same.
+        if (round % 10 == 0)
+            std::reverse(series.begin(), series.end());
+        int32_t hint = 0;
+        for (const ControllerEvent& e : series)
+            hint = InsertControllerEvent(single, &e, hint);
+        ASSERT_EQ(InsertControllerEvents(together, series.data(), int32_t(series.size()), true), hint) << round;
+        ASSERT_EQ(together.controllers.count, single.controllers.count) << round;
+    }
+    EXPECT_EQ(together.controllerOrderSorted, single.controllerOrderSorted);
+    EXPECT_EQ(OrderedValues(together), OrderedValues(single));
+    EXPECT_EQ(std::vector<int32_t>(together.controllerOrder.begin(), together.controllerOrder.begin() + together.controllers.count),
+              std::vector<int32_t>(single.controllerOrder.begin(), single.controllerOrder.begin() + single.controllers.count));
+    for (int32_t i = 0; i < single.controllers.count; ++i) {
+        const ControllerEvent& a = single.controllers.items[size_t(i)];
+        const ControllerEvent& b = together.controllers.items[size_t(i)];
+        ASSERT_EQ(std::tie(a.index, a.staffSlot, a.measure, a.position, a.kind, a.value),
+                  std::tie(b.index, b.staffSlot, b.measure, b.position, b.kind, b.value))
+            << i;
+    }
+}
+
 TEST(EventLists, ControllerStorageAndOrderGrowTogether)
 {
     InterpretationModel model;
@@ -356,6 +468,93 @@ TEST(EventLists, MarksAreSortedAndOneOnANoteGoesBeforeItsEquals)
     }
     EXPECT_EQ(model.marks.items[2].referencePosition, 256);
     EXPECT_EQ(model.marks.items[3].referencePosition, 9);
+}
+
+// Marks at one point keep the order they came in behind thousands of
+// staves, whether a place is found by walking the list or by halving it:
+// a mark goes behind its equals, a mark on a note before them.
+TEST(EventLists, MarksAtOnePointKeepTheirArrivalOrderWhenPlacedByHalving)
+{
+    constexpr int16_t kStaves = 2000;
+    const auto prepare = [](InterpretationModel& model) {
+        SetRegion(model, kStaves, 1, 2);
+        ModelNote note;
+        note.staffSlot = 700;
+        note.measure = 1;
+        note.position = 480;
+        AppendNote(model, note);
+        AppendNote(model, note);
+    };
+    const auto fill = [](InterpretationModel& model) {
+        for (int16_t s = 1; s <= kStaves; ++s) {
+            MarkEvent mark = Mark(101, s, 1, 0);
+            mark.value1 = s;
+            InsertMark(model, mark);
+        }
+        int16_t arrival = 0;
+        for (int16_t kind : {int16_t(102), kMarkOnNote, int16_t(103), kMarkOnNote, int16_t(104)}) {
+            MarkEvent mark = kind == kMarkOnNote ? Mark(kind, 0, 0, arrival == 1 ? 1 : 2) : Mark(kind, 700, 1, 480);
+            mark.value2 = ++arrival;
+            InsertMark(model, mark);
+        }
+        InsertMark(model, Mark(105, 700, 1, 479));
+        InsertMark(model, Mark(106, 700, 1, 481));
+    };
+    InterpretationModel walked;
+    prepare(walked);
+    fill(walked);
+    InterpretationModel halved;
+    prepare(halved);
+    {
+        const OrderedMarkInserts ordered(halved);
+        fill(halved);
+        EXPECT_TRUE(halved.markRunSorted) << "the list stayed in point order";
+    }
+    ASSERT_EQ(walked.marks.count, 1 + kStaves + 7);
+    ASSERT_EQ(halved.marks.count, walked.marks.count);
+    // Slot 700: its measure-1 mark at 0, then 479, the later mark on a note,
+    // the earlier one, the other marks at 480 as they came, and 481.
+    std::vector<int16_t> kinds;
+    std::vector<int16_t> arrivals;
+    for (int32_t i = 700; i < 708; ++i) {
+        kinds.push_back(walked.marks.items[size_t(i)].kind);
+        arrivals.push_back(walked.marks.items[size_t(i)].value2);
+    }
+    EXPECT_EQ(kinds, (std::vector<int16_t>{101, 105, kMarkOnNote, kMarkOnNote, 102, 103, 104, 106}));
+    EXPECT_EQ(arrivals, (std::vector<int16_t>{0, 0, 4, 2, 1, 3, 5, 0}));
+    for (int32_t i = 0; i < walked.marks.count; ++i) {
+        const MarkEvent& a = walked.marks.items[size_t(i)];
+        const MarkEvent& b = halved.marks.items[size_t(i)];
+        ASSERT_EQ(std::tie(a.index, a.kind, a.staffSlot, a.measure, a.position, a.value1, a.value2,
+                           a.referencePosition),
+                  std::tie(b.index, b.kind, b.staffSlot, b.measure, b.position, b.value1, b.value2,
+                           b.referencePosition))
+            << i;
+    }
+}
+
+// A list that is no longer in point order (a note a mark stands on has
+// moved) is walked from the front as before: the new mark goes before
+// the first later one, wherever halving would have put it.
+TEST(EventLists, AMarkListOutOfPointOrderIsWalkedAsBefore)
+{
+    InterpretationModel model;
+    SetRegion(model, 1, 1, 4);
+    ModelNote note;
+    note.staffSlot = 1;
+    note.measure = 3;
+    AppendNote(model, note);
+    InsertMark(model, Mark(101, 1, 2, 0));
+    InsertMark(model, Mark(kMarkOnNote, 0, 0, 1));
+    InsertMark(model, Mark(101, 1, 4, 0));
+    model.notes.items[1].measure = 1;
+    const OrderedMarkInserts ordered(model);
+    EXPECT_FALSE(model.markRunSorted);
+    EXPECT_EQ(InsertMark(model, Mark(103, 1, 1, 500)), 1);
+    const int16_t kinds[] = {0, 103, 101, kMarkOnNote, 101};
+    ASSERT_EQ(model.marks.count, 5);
+    for (int32_t i = 1; i < 5; ++i)
+        EXPECT_EQ(model.marks.items[size_t(i)].kind, kinds[i]) << i;
 }
 
 TEST(EventLists, MarksKeepOneSpareElement)

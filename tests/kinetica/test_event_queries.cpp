@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kinetica/model/event_lists.h"
 #include "kinetica/model/event_queries.h"
 #include "model_building.h"
 
@@ -125,6 +126,44 @@ TEST(EventQueries, ControllerValuesSkipTheFirstSortedEvent)
     EXPECT_EQ(kn::ControllerValueAt(2, 2, 0, 3), 20);
 }
 
+// In a table kept in order by the insertion, the value at a point is the
+// last of its kind on the staff up to the point, as a walk over the whole
+// table finds it.
+TEST(EventQueries, ControllerValuesOfAnOrderedTableOfManyStavesAreTheLastOfTheirKindUpToThePoint)
+{
+    constexpr int16_t kStaves = 500;
+    ModelBuilder build(kStaves, 3);
+    kn::InterpretationModel& model = kn::Model();
+    for (int16_t s = 1; s <= kStaves; ++s) {
+        for (int16_t m = 1; m <= 3; ++m) {
+            kn::ControllerEvent e;
+            e.staffSlot = s;
+            e.measure = m;
+            e.position = 100;
+            e.kind = 3;
+            e.value = int16_t(s % 100 + m);
+            kn::InsertControllerEvent(model, &e, 0);
+            e.kind = 9;
+            e.position = 200;
+            e.value = int16_t(m);
+            kn::InsertControllerEvent(model, &e, 0);
+        }
+    }
+    ASSERT_EQ(model.controllerOrderKnownCount, model.controllers.count);
+    ASSERT_TRUE(model.controllerOrderSorted);
+    EXPECT_EQ(kn::ControllerValueAt(1, 1, 100, 3), -1) << "the table's first event is not looked at";
+    EXPECT_EQ(kn::ControllerValueAt(1, 1, 200, 9), 1);
+    EXPECT_EQ(kn::ControllerValueAt(2, 1, 99, 3), -1);
+    EXPECT_EQ(kn::ControllerValueAt(2, 1, 100, 3), 3);
+    EXPECT_EQ(kn::ControllerValueAt(250, 2, 150, 3), 52);
+    EXPECT_EQ(kn::ControllerValueAt(250, 2, 150, 9), 1);
+    EXPECT_EQ(kn::ControllerValueAt(250, 3, 0, 3), 52);
+    EXPECT_EQ(kn::ControllerValueAt(kStaves, 3, 4096, 3), 3);
+    EXPECT_EQ(kn::ControllerValueAt(kStaves, 3, 4096, 9), 3);
+    EXPECT_EQ(kn::ControllerValueAt(kStaves, 3, 4096, 5), -1) << "a kind the staff has none of";
+    EXPECT_EQ(kn::ControllerValueAt(int16_t(kStaves + 1), 1, 4096, 3), -1);
+}
+
 TEST(EventQueries, ASlotWithSpansOnlyAfterThePointHasNoSpanValue)
 {
     ModelBuilder build(2, 2);
@@ -136,6 +175,38 @@ TEST(EventQueries, ASlotWithSpansOnlyAfterThePointHasNoSpanValue)
     EXPECT_EQ(kn::SpanValueAt(2, 2, 0, index), 102);
     EXPECT_EQ(index, 1);
     EXPECT_EQ(kn::SpanValueAt(2, 1, 0, index), 106);
+}
+
+// In a span list kept in start order by the insertion, the value at a
+// point is the code of the staff's last span with a kind starting up to
+// the point, and its place, as a walk over the whole list finds them.
+TEST(EventQueries, SpanValuesOfAnOrderedListOfManyStavesAreTheLastSpanWithAKindUpToThePoint)
+{
+    constexpr int16_t kStaves = 300;
+    ModelBuilder build(kStaves, 3);
+    kn::InterpretationModel& model = kn::Model();
+    for (int16_t s = 1; s <= kStaves; ++s) {
+        for (int16_t m = 1; m <= 3; ++m) {
+            kn::AddSpan(model, m, s, 100, int16_t(s % 50 + m), 1, 0);
+            kn::AddSpan(model, m, s, 200, 999, 0, 0);
+        }
+    }
+    ASSERT_EQ(model.spansKnownCount, model.spans.count);
+    ASSERT_TRUE(model.spansSorted);
+    int32_t index = 7;
+    EXPECT_EQ(kn::SpanValueAt(1, 1, 99, index), -1);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(kn::SpanValueAt(1, 1, 100, index), 2);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(kn::SpanValueAt(2, 150, 250, index), 2) << "the span without a kind is passed over";
+    EXPECT_EQ(index, (150 - 1) * 6 + 2);
+    EXPECT_EQ(kn::SpanValueAt(3, 150, 4096, index), 3);
+    EXPECT_EQ(index, (150 - 1) * 6 + 4);
+    EXPECT_EQ(kn::SpanValueAt(3, kStaves, 4096, index), 3);
+    EXPECT_EQ(index, (kStaves - 1) * 6 + 4);
+    EXPECT_EQ(kn::SpanValueAt(1, 2, 50, index), -1) << "the staff before has spans, this one none yet";
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(kn::SpanValueAt(3, int16_t(kStaves + 1), 4096, index), -1);
 }
 
 TEST(EventQueries, ASpanEndIsCarriedIntoLaterMeasuresButNotPastTheChunk)

@@ -172,6 +172,45 @@ int32_t FirstSpanAfter(const ModelArray<SpanEvent>& spans, const Point& key)
     return low;
 }
 
+// Stores the mark at its place; the list in point order stays so, as the
+// place is the first one behind every mark that does not follow it.
+int32_t PlaceMark(InterpretationModel& model, const MarkEvent& mark, int32_t place)
+{
+    ModelArray<MarkEvent>& marks = model.marks;
+    OpenGap(marks, place, 1);
+    MarkEvent& stored = marks.items[size_t(place)];
+    stored = mark;
+    if (stored.referencePosition == -1)
+        stored.referencePosition = stored.position;
+    stored.index = place;
+    if (model.markRunActive)
+        model.markRunCount = marks.count;
+    return place;
+}
+
+struct BatchScratch {
+    std::vector<ControllerEvent> batch;
+    std::vector<int32_t> places;
+    std::vector<int32_t> added;
+    std::vector<int32_t> replaces;
+};
+
+// The event as the table keeps it: levels past 127 lowered, and nothing
+// before the region's start (nor before 10 VDU there, unless allowed).
+ControllerEvent ClampedControllerEvent(const InterpretationModel& model, const ControllerEvent& event)
+{
+    ControllerEvent e = event;
+    if ((e.kind == kControllerVolume || e.kind == kControllerModulation) && e.value >= 128)
+        e.value = 127;
+    if (e.measure == model.workRegion.start.measure) {
+        if (e.position < 0)
+            e.position = 0;
+        if (!(e.flags & kControllerBeforeMinimum) && e.position < 10)
+            e.position = 10;
+    }
+    return e;
+}
+
 }  // namespace
 
 bool GrowModelArray(InterpretationModel& model, int32_t kind)
@@ -253,6 +292,28 @@ int32_t InsertMark(InterpretationModel& model, const MarkEvent& mark)
         marks.count = 1;
     const Point key = MarkPoint(model, mark);
     const bool tempoChange = IsTempoChange(mark);
+    // A mark goes before the first listed one at a later point (at a note,
+    // before the first at its point or later).
+    const auto goesBefore = [&](const MarkEvent& other) {
+        const int c = Compare(MarkPoint(model, other), key);
+        return c > 0 || (c == 0 && mark.kind == kMarkOnNote);
+    };
+    const bool known = model.markRunActive && model.markRunCount == marks.count &&
+                       model.markRunNotes == model.notes.count;
+    if (model.markRunActive && !known)
+        model.markRunSorted = false;
+    if (known && model.markRunSorted && !tempoChange) {
+        int32_t low = 1;
+        int32_t high = marks.count;
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (goesBefore(marks.items[size_t(middle)]))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return PlaceMark(model, mark, low);
+    }
     int32_t place = marks.count;
     // A tempo change written in several staves enters the list once: the
     // whole list is looked at, whichever staff came first.
@@ -262,19 +323,37 @@ int32_t InsertMark(InterpretationModel& model, const MarkEvent& mark)
             return -1;
         if (place != marks.count)
             continue;
-        const int c = Compare(MarkPoint(model, other), key);
-        if (c > 0 || (c == 0 && mark.kind == kMarkOnNote))
+        if (goesBefore(other))
             place = i;
         if (place != marks.count && !tempoChange)
             break;
     }
-    OpenGap(marks, place, 1);
-    MarkEvent& stored = marks.items[size_t(place)];
-    stored = mark;
-    if (stored.referencePosition == -1)
-        stored.referencePosition = stored.position;
-    stored.index = place;
-    return place;
+    return PlaceMark(model, mark, place);
+}
+
+OrderedMarkInserts::OrderedMarkInserts(InterpretationModel& model) : model_(model)
+{
+    if (model.markRunActive)
+        return;
+    owner_ = true;
+    const ModelArray<MarkEvent>& marks = model.marks;
+    bool sorted = marks.count <= marks.Capacity();
+    for (int32_t i = 2; sorted && i < marks.count; ++i)
+        sorted = Compare(MarkPoint(model, marks.items[size_t(i - 1)]), MarkPoint(model, marks.items[size_t(i)])) <= 0;
+    model.markRunActive = true;
+    model.markRunSorted = sorted;
+    model.markRunCount = std::max(marks.count, 1);
+    model.markRunNotes = model.notes.count;
+}
+
+OrderedMarkInserts::~OrderedMarkInserts()
+{
+    if (!owner_)
+        return;
+    model_.markRunActive = false;
+    model_.markRunSorted = false;
+    model_.markRunCount = -1;
+    model_.markRunNotes = -1;
 }
 
 void InsertTempoEvent(InterpretationModel& model, const TempoEvent& event)
@@ -349,15 +428,7 @@ int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent*
     ModelArray<ControllerEvent>& storage = model.controllers;
     if (!event || hint < 0 || hint > storage.count)
         return 0;
-    ControllerEvent e = *event;
-    if ((e.kind == kControllerVolume || e.kind == kControllerModulation) && e.value >= 128)
-        e.value = 127;
-    if (e.measure == model.workRegion.start.measure) {
-        if (e.position < 0)
-            e.position = 0;
-        if (!(e.flags & kControllerBeforeMinimum) && e.position < 10)
-            e.position = 10;
-    }
+    const ControllerEvent e = ClampedControllerEvent(model, *event);
     const bool sorted = ControllerOrderIsSorted(model);
     // The event goes behind every listed one of its staff slot that is not
     // later, looking no earlier than the hint; on the way it replaces an
@@ -428,6 +499,143 @@ int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent*
         model.controllerOrderSorted = false;
     model.controllerOrderKnownCount = storage.count;
     return place;
+}
+
+int32_t InsertControllerEvents(InterpretationModel& model, const ControllerEvent* events, int32_t n, bool chained)
+{
+    if (!events || n <= 0)
+        return 0;
+    const auto oneByOne = [&]() {
+        int32_t hint = 0;
+        for (int32_t i = 0; i < n; ++i)
+            hint = InsertControllerEvent(model, &events[i], chained ? hint : 0);
+        return hint;
+    };
+    ModelArray<ControllerEvent>& storage = model.controllers;
+    // Kept between calls (a run enters many short series, on one thread).
+    static BatchScratch scratch;
+    std::vector<ControllerEvent>& batch = scratch.batch;
+    std::vector<int32_t>& places = scratch.places;  // per new event: its place among the listed ones
+    std::vector<int32_t>& added = scratch.added;    // per new event: its batch number
+    std::vector<int32_t>& replaces = scratch.replaces;
+    batch.clear();
+    places.clear();
+    added.clear();
+    for (int32_t i = 0; i < n; ++i) {
+        batch.push_back(ClampedControllerEvent(model, events[i]));
+        if (i > 0 && Compare(ControllerPoint(batch[size_t(i - 1)]), ControllerPoint(batch[size_t(i)])) > 0)
+            return oneByOne();
+    }
+    if (!ControllerOrderIsSorted(model))
+        return oneByOne();
+    // Each event goes behind every listed one not later than it, after the
+    // batch's earlier ones (they are not later either), unless it replaces
+    // an event of its kind at its point: a listed one first, else one of
+    // the batch. The places are worked out first; a hint that would stop
+    // the search past an event's first equal leaves the events to go one
+    // by one. Then all the new events enter the table in one merge.
+    const int32_t listed = storage.count;
+    const int32_t* order = model.controllerOrder.data();
+    const auto pointAt = [&](int32_t k) { return ControllerPoint(storage.items[size_t(order[size_t(k)])]); };
+    // Per event: the listed event (k >= 0) or the new one (-1 - a) it
+    // replaces, or kNone.
+    constexpr int32_t kNone = INT32_MIN;
+    replaces.assign(size_t(n), kNone);
+    int32_t hint = 0;
+    int32_t low = 0;
+    for (int32_t b = 0; b < n; ++b) {
+        const ControllerEvent& e = batch[size_t(b)];
+        const Point key = ControllerPoint(e);
+        // The events rise, so the first listed one not before this event
+        // lies no earlier than the last one's: searched forward from there
+        // in growing steps, then by halving.
+        int32_t high = low;
+        for (int32_t step = 1; high < listed && Compare(pointAt(high), key) < 0; step *= 2) {
+            low = high + 1;
+            high = listed - high > step ? high + step : listed;
+        }
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (Compare(pointAt(middle), key) < 0)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        int32_t place = low;
+        while (place < listed && Compare(pointAt(place), key) == 0)
+            ++place;
+        // The new events at the same point are the last ones added (none
+        // is later).
+        size_t equal = 0;
+        while (equal < added.size() && places[added.size() - 1 - equal] == place &&
+               Compare(ControllerPoint(batch[size_t(added[added.size() - 1 - equal])]), key) == 0)
+            ++equal;
+        // In the table as it stands: the events before the point, and the
+        // place behind the last at the point. A search from a hint past
+        // that place would leave the table out of order.
+        const int32_t earlier = int32_t(added.size() - equal);
+        if (chained && hint > place + int32_t(added.size()))
+            return oneByOne();
+        // The first event of its kind at the point, looking no earlier
+        // than the hint: the listed ones come before the new ones.
+        const int32_t from = chained ? hint : 0;
+        int32_t replaced = kNone;
+        if (e.kind != kControllerTechnique) {
+            for (int32_t k = low; k < place && replaced == kNone; ++k) {
+                if (k + earlier >= from && storage.items[size_t(order[size_t(k)])].kind == e.kind)
+                    replaced = k;
+            }
+            for (size_t a = added.size() - equal; a < added.size() && replaced == kNone; ++a) {
+                if (places[a] + int32_t(a) >= from && batch[size_t(added[a])].kind == e.kind)
+                    replaced = -1 - int32_t(a);
+            }
+        }
+        if (replaced != kNone) {
+            replaces[size_t(b)] = replaced;
+            hint = replaced >= 0 ? replaced + earlier : places[size_t(-1 - replaced)] + (-1 - replaced);
+            continue;
+        }
+        hint = place + int32_t(added.size());
+        places.push_back(place);
+        added.push_back(b);
+    }
+    const int32_t total = listed + int32_t(added.size());
+    while (total > storage.Capacity()) {
+        if (!(GrowModelArray(model, kArrayControllers) && GrowModelArray(model, kArrayControllerOrder)))
+            return oneByOne();
+    }
+    if (model.controllerOrder.size() < size_t(storage.Capacity()))
+        model.controllerOrder.resize(size_t(storage.Capacity()), 0);
+    // The new events take the next storage numbers in turn; a replacement
+    // keeps the number of the event it replaces.
+    for (size_t a = 0; a < added.size(); ++a) {
+        ControllerEvent& stored = storage.items[size_t(listed) + a];
+        stored = batch[size_t(added[a])];
+        stored.index = listed + int32_t(a);
+    }
+    int32_t* table = model.controllerOrder.data();
+    for (int32_t b = 0; b < n; ++b) {
+        const int32_t r = replaces[size_t(b)];
+        if (r == kNone)
+            continue;
+        ControllerEvent& other =
+            r >= 0 ? storage.items[size_t(table[size_t(r)])] : storage.items[size_t(listed) + size_t(-1 - r)];
+        const int32_t index = other.index;
+        other = batch[size_t(b)];
+        other.index = index;
+    }
+    // Merged from the back, so that nothing is overwritten before it moves.
+    int32_t from = listed;
+    for (size_t a = added.size(); a > 0; --a) {
+        const int32_t place = places[a - 1];
+        if (from > place)
+            std::memmove(table + place + a, table + place, size_t(from - place) * sizeof(int32_t));
+        from = place;
+        table[place + int32_t(a - 1)] = listed + int32_t(a - 1);
+    }
+    storage.count = total;
+    model.controllerOrderKnownCount = storage.count;
+    return hint;
 }
 
 int32_t InsertSpan(InterpretationModel& model, const SpanEvent& span)

@@ -72,6 +72,23 @@ bool InsertBlankNotes(InterpretationModel& model, int32_t after, int32_t n);
 // overlaps one already listed (or when the list cannot grow).
 int32_t InsertMark(InterpretationModel& model, const MarkEvent& mark);
 
+// While one lives, a mark joining a list in point order finds its place
+// by halving instead of a walk from the front (same place, ties as the
+// walk breaks them). Its owner promises that meanwhile nothing but
+// InsertMark changes the marks, the notes' places or the note count; a
+// list that InsertMark did not leave as it was is walked as before.
+class OrderedMarkInserts {
+public:
+    explicit OrderedMarkInserts(InterpretationModel& model);
+    ~OrderedMarkInserts();
+    OrderedMarkInserts(const OrderedMarkInserts&) = delete;
+    OrderedMarkInserts& operator=(const OrderedMarkInserts&) = delete;
+
+private:
+    InterpretationModel& model_;
+    bool owner_ = false;
+};
+
 void InsertTempoEvent(InterpretationModel& model, const TempoEvent& event);
 void AddTempoPoint(InterpretationModel& model, int16_t measure, int32_t position, int32_t tempoCount,
                    uint16_t flags, int16_t kindValue);
@@ -80,6 +97,12 @@ void BuildTempoMeasureIndex(InterpretationModel& model);
 // Returns the event's order position (the hint for the next one of a
 // rising series); 0 when refused or when the lists cannot grow.
 int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent* event, int32_t hint);
+// The same as inserting each event in turn (from the table's start, or
+// chained: from where the one before went, the first from the start),
+// with the table's tail moved once for them all rather than once per
+// event when they come in point order. Returns the last event's place.
+int32_t InsertControllerEvents(InterpretationModel& model, const ControllerEvent* events, int32_t n,
+                               bool chained = false);
 
 int32_t AddSpan(InterpretationModel& model, int16_t measure, int16_t slot, int32_t position, int16_t code,
                 int32_t flags, int16_t finalValue);

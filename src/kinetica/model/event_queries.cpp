@@ -413,6 +413,37 @@ int32_t AnticipationInVdu(int16_t measure, int32_t position, int32_t millisecond
 int32_t ControllerValueAt(int16_t slot, int16_t measure, int32_t position, int16_t kind)
 {
     const InterpretationModel& model = Model();
+    const int32_t count = model.controllers.count;
+    if (model.controllerOrderKnownCount == count && model.controllerOrderSorted &&
+        size_t(count) <= model.controllerOrder.size()) {
+        // In an ordered table the staff's events up to the point end where
+        // the first later event stands: the last of the kind among them is
+        // the first found walking back from there.
+        const auto after = [&](int32_t k) {
+            const ControllerEvent& e = model.controllers.items[size_t(model.controllerOrder[size_t(k)])];
+            if (e.staffSlot != slot)
+                return e.staffSlot > slot;
+            return !PointAtOrBefore(e.measure, e.position, measure, position);
+        };
+        int32_t low = 1;
+        int32_t high = count;
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (after(middle))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        for (int32_t k = low - 1; k >= 1; --k) {
+            const int32_t storage = model.controllerOrder[size_t(k)];
+            const ControllerEvent& event = model.controllers.items[size_t(storage)];
+            if (event.staffSlot != slot)
+                break;
+            if (storage < count && event.kind == kind)
+                return event.value;
+        }
+        return -1;
+    }
     int32_t value = -1;
     for (int32_t k = 1; k < model.controllers.count && size_t(k) < model.controllerOrder.size(); ++k) {
         const int32_t storage = model.controllerOrder[size_t(k)];
@@ -430,6 +461,34 @@ int32_t SpanValueAt(int16_t measure, int16_t slot, int32_t position, int32_t& in
 {
     const InterpretationModel& model = Model();
     index = 0;
+    if (model.spansKnownCount == model.spans.count && model.spansSorted) {
+        // In a list in start order the staff's spans starting up to the
+        // point end where the first later one stands: the last with a kind
+        // among them is the first found walking back from there.
+        const ModelArray<SpanEvent>& spans = model.spans;
+        const auto after = [&](int32_t i) {
+            const SpanEvent& span = spans.items[size_t(i)];
+            if (span.staffSlot != slot)
+                return span.staffSlot > slot;
+            return !PointAtOrBefore(span.measure, span.position, measure, position);
+        };
+        int32_t low = 0;
+        int32_t high = spans.count;
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (after(middle))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        for (int32_t i = low - 1; i >= 0 && spans.items[size_t(i)].staffSlot == slot; --i) {
+            if ((spans.items[size_t(i)].flags & kSpanKindMask) != 0) {
+                index = i;
+                return spans.items[size_t(i)].code;
+            }
+        }
+        return -1;
+    }
     int32_t value = -1;
     for (int32_t i = 0; i < model.spans.count; ++i) {
         const SpanEvent& span = model.spans.items[size_t(i)];

@@ -256,6 +256,13 @@ public:
     // by InsertSpan; a span's start is never moved once listed.
     int32_t spansKnownCount = 0;
     bool spansSorted = true;
+    // What an OrderedMarkInserts knows of the mark list while it lives:
+    // the mark and note counts it last saw, and whether the marks past the
+    // first are in point order (InsertMark keeps an ordered list ordered).
+    bool markRunActive = false;
+    bool markRunSorted = false;
+    int32_t markRunCount = -1;
+    int32_t markRunNotes = -1;
     stvabi::STVREGION selection{};
     stvabi::STVREGION wholeDocument{};
     stvabi::STVREGION workRegion{};

@@ -243,8 +243,10 @@ int32_t BuildControllerRamp(const ControllerEvent& request)
     const int32_t b = fromZero ? 1 : 0;
     const int32_t step = int32_t(std::floor(reach / (n - b) + 0.5));
     const int32_t start = position;
-    int32_t hint = 0;
-    int32_t last = 0;
+    // The ramp's events rise, each placed from where the one before went;
+    // they enter the table together.
+    static std::vector<ControllerEvent> events;
+    events.clear();
     bool sent = false;
     int32_t previous = 0;
     int32_t carried = 0;  // the lengths of the measures passed
@@ -261,8 +263,7 @@ int32_t BuildControllerRamp(const ControllerEvent& request)
             e.value = int16_t(std::clamp(value, -32768, 32767));
             const int32_t place = int32_t(start + (k - 1) * reach / (n - 1)) - carried;
             std::memcpy(e.data + 2, &place, sizeof place);
-            hint = InsertControllerEvent(model, &e, hint);
-            last = hint;
+            events.push_back(e);
             sent = true;
             previous = value;
         }
@@ -274,7 +275,7 @@ int32_t BuildControllerRamp(const ControllerEvent& request)
             ++measure;
         }
     }
-    return last;
+    return InsertControllerEvents(model, events.data(), int32_t(events.size()), true);
 }
 
 int32_t PitchBendGlide(int32_t a, int32_t b, int32_t via, int32_t maximum)

@@ -222,6 +222,8 @@ void SendPitchBendRanges()
                      {kControllerParameterLow, 0, 3},
                      {kControllerDataHigh, range, 4},
                      {kControllerDataLow, 0, 5}};
+    // Every staff's messages at its start, entered together.
+    std::vector<ControllerEvent> events;
     for (int16_t s = model.FirstSlot(); s >= 1 && s <= model.LastSlot(); ++s) {
         const StaffPlaybackAttributes& staff = model.SlotInstrument(s);
         if (IsSampleonDevice(staff, false) || IsKontaktDevice(staff) || IsKontaktPlayerDevice(staff))
@@ -234,9 +236,10 @@ void SendPitchBendRanges()
             event.staffSlot = s;
             event.kind = message.kind;
             event.flags = kControllerBeforeMinimum;
-            InsertControllerEvent(model, &event, 0);
+            events.push_back(event);
         }
     }
+    InsertControllerEvents(model, events.data(), int32_t(events.size()));
 }
 
 namespace {

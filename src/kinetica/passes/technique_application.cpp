@@ -359,6 +359,7 @@ void ResolveTechniqueRequests()
         copy.techniqueCode = technique >= 0 && own != 0 ? own : code;
         resolved.push_back(copy);
     }
+    const OrderedMarkInserts ordered(model);
     for (const MarkEvent& mark : resolved)
         InsertMark(model, mark);
 }
@@ -366,6 +367,8 @@ void ResolveTechniqueRequests()
 void ApplyTechniques()
 {
     InterpretationModel& model = Model();
+    // The staves' runs add marks and change no note's place.
+    const OrderedMarkInserts ordered(model);
     for (int16_t slot = model.FirstSlot(); slot >= 1 && slot <= model.LastSlot(); ++slot) {
         if (!PlaysTechniques(model.SlotInstrument(slot)))
             continue;
