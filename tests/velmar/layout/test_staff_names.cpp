@@ -166,4 +166,51 @@ TEST_F(StaffNames, ALaidOutSystemKeepsTheReportOfEachNameItDrew)
     EXPECT_FALSE(DrawStaffNameInSystem(system, 2, 100, 900, true, nullptr));
 }
 
+TEST_F(StaffNames, TheNamesLeftEdgeTakenFromALayoutRunsFramesIsTheEdgeTheNamesGive)
+{
+    GlobalGState.outputKind = kOutputScreen;
+    StaffSystemInfo system;
+    system.system = 1;
+    // Framed blocks: their frames have a width of their own, measured text
+    // or not.
+    const auto framed = [](const char* text, int16_t width) {
+        TEXTBLOCK record(CreateText(text, kTextBlockTextTag), kTextBlockTextTag);
+        record.width = width;
+        return record.Save(0);
+    };
+    const uint16_t names[] = {framed("Violoncello and Double Bass", 1200), framed("Fl.", 200)};
+    for (int16_t at = 0; at < 2; ++at) {
+        INSTUSED slot;
+        slot.inst = int16_t(kStaff + at);
+        slot.separ = int16_t(-300 * at);
+        system.staffList.Add(slot);
+        IMTStaffInfo info;
+        info.slot = int16_t(at + 1);
+        info.inst = slot;
+        info.staffSpec.record.fullNameId = names[at];
+        info.staffSpec.record.abbrevNameId = names[1 - at];
+        system.staffInfos.push_back(info);
+    }
+    const float keptScale = GlobalGState.uniformScale;
+    const float keptFontScaling = GlobalGState.fontScaling;
+    StaffNameFrames frames;
+    for (const float scale : {100.0f, 50.0f}) {
+        GlobalGState.SetScale(scale, true, false);
+        GlobalGState.SetFontScaling(scale, true);
+        for (const bool abbreviated : {false, true}) {
+            const int32_t edge = StaffNamesLeftEdge(system, 500, abbreviated);
+            // The long name reaches left of the staves' start.
+            EXPECT_LT(edge, 500) << scale << " " << abbreviated;
+            // Laid out into the frames, then taken from them: the same edge.
+            EXPECT_EQ(StaffNamesLeftEdge(system, 500, abbreviated, &frames), edge) << scale << " " << abbreviated;
+            EXPECT_EQ(StaffNamesLeftEdge(system, 500, abbreviated, &frames), edge) << scale << " " << abbreviated;
+            // Elsewhere the names are laid out where they are.
+            EXPECT_EQ(StaffNamesLeftEdge(system, 800, abbreviated, &frames), StaffNamesLeftEdge(system, 800, abbreviated))
+                << scale << " " << abbreviated;
+        }
+    }
+    GlobalGState.SetScale(keptScale, true, false);
+    GlobalGState.SetFontScaling(keptFontScaling, true);
+}
+
 }  // namespace staff_names_test
