@@ -26,7 +26,6 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"
 #include "velmar/measuredraw/page_drawer.h"
-#include "velmar/measuredraw/staff_names.h"
 #include "velmar/layout/page_view_staff_list.h"
 #include "velmar/text/page_text_assign.h"
 
@@ -153,15 +152,12 @@ void RecomputeLayout(int32_t templateFlag, int16_t firstPage, bool forcePrinter,
     // The pages are laid out, not drawn: the groups stay as the first fill
     // finds them.
     LayoutGroups groups;
-    // Nor do they set staff names other than as the first system found them.
-    StaffNameFrames names;
     for (int16_t page = firstPage; page > 0; ++page) {
         IMTREPORTLIST pageList;
         SetCurrentTrackerList(&pageList);
         PageDrawer drawer(pageList);
         drawer.SetPageBefore(pageBefore);
         drawer.SetLayoutGroups(&groups);
-        drawer.SetStaffNameFrames(&names);
         const bool more = drawer.DrawPage(page, templateFlag, nullptr, false, mode, nullptr, true);
         pageBefore = drawer.KeptPage();
         SetCurrentTrackerList(callerList);

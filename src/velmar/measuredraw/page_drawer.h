@@ -24,7 +24,6 @@
 struct MSPEC;
 struct FillGroup;
 class LayoutGroups;
-class StaffNameFrames;
 class StartClefs;
 class GState;
 struct ViewPosition;
@@ -239,9 +238,6 @@ public:
     // The groups of a run of pages laid out without drawing, for every fill
     // of this drawer (null: each fill loads them).
     void SetLayoutGroups(LayoutGroups* groups) { layoutGroups = groups; }
-    // The staff names' frames of such a run, for every system this drawer
-    // lays out without drawing (null: each system lays its names out).
-    void SetStaffNameFrames(StaffNameFrames* frames) { staffNameFrames = frames; }
 
     // ---- The continuous views' endless system (page_drawer_scroll.cpp) ----
     // Draws (draw) or only measures the single system of a continuous view
@@ -257,7 +253,6 @@ private:
     // Set while FillSystem measures a system: the groups it measures against.
     std::vector<FillGroup>* fillGroups = nullptr;
     LayoutGroups* layoutGroups = nullptr;
-    StaffNameFrames* staffNameFrames = nullptr;
     // Set while FillSystem measures the start of a system, from its clef pass
     // to the end of its key pass there: the clefs the clef pass found.
     StartClefs* startClefs = nullptr;

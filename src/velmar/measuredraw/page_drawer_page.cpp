@@ -402,8 +402,7 @@ bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t*
     // system expects them.
     if (!keepsFill) {
         const int32_t marginLeft = s > 0 ? RoundHalfAway(marginRect.left * 100.0 / s) : marginRect.left;
-        const int32_t names = StaffNamesLeftEdge(element, left, !SystemShowsFullNames(system),
-                                                 mode != kLayoutModeDraw ? staffNameFrames : nullptr);
+        const int32_t names = StaffNamesLeftEdge(element, left, !SystemShowsFullNames(system));
         if (names < marginLeft && left + (marginLeft - names) < right) {
             const int32_t shift = marginLeft - names;
             left += shift;

@@ -1,7 +1,6 @@
 #include "velmar/measuredraw/staff_names.h"
 
 #include <algorithm>
-#include <cstring>
 
 
 #include "velmar/layout/placeholder_names.h"
@@ -12,7 +11,6 @@
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/draw_color.h"
-#include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
@@ -159,109 +157,7 @@ bool DrawStaffNameInSystem(StaffSystemInfo& system, int16_t staff, int32_t x, in
     return true;
 }
 
-const StaffNameFrames::Frame* StaffNameFrames::Find(const std::string& key) const
-{
-    const auto found = frames.find(key);
-    return found != frames.end() ? &found->second : nullptr;
-}
-
-void StaffNameFrames::Keep(std::string key, const Frame& frame)
-{
-    frames.emplace(std::move(key), frame);
-}
-
-namespace {
-
-// Everything a staff name's frame is laid out from but the records a layout
-// run leaves alone: the staff, its text block and position, the place and
-// the graphics state the text is measured in. Cleared whole first, so that
-// the bytes between the fields are zero and the key is its bytes.
-struct StaffNameFrameKey {
-    StaffNameFrameKey(int16_t staffId, uint16_t text, const NAMEPOS& namePosition, int32_t atX, int32_t atY,
-                      bool abbreviatedName)
-    {
-        std::memset(static_cast<void*>(this), 0, sizeof *this);
-        const GState& gs = GlobalGState;
-        staff = staffId;
-        textNumber = text;
-        positionKind = namePosition.GetKind();
-        positionId = namePosition.GetId();
-        position = namePosition.payload;
-        x = atX;
-        y = atY;
-        abbreviated = abbreviatedName;
-        document = CurrentDocumentNumber;
-        part = CurrentPartID;
-        contextFlags = gs.contextFlags;
-        outputKind = gs.outputKind;
-        measureOnly = gs.measureOnly;
-        exactGlyphBounds = gs.exactGlyphBounds;
-        drawUnclipped = gs.drawUnclipped;
-        flagWord = gs.flagWord;
-        xDisplacement = gs.xDisplacement;
-        yDisplacement = gs.yDisplacement;
-        yBase = gs.yBase;
-        pageXOffset = gs.pageXOffset;
-        verticalViewMargin = gs.verticalViewMargin;
-        horizontalViewMargin = gs.horizontalViewMargin;
-        updateArea[0] = gs.updateArea.left;
-        updateArea[1] = gs.updateArea.top;
-        updateArea[2] = gs.updateArea.right;
-        updateArea[3] = gs.updateArea.bottom;
-        measureOrigin = gs.measureOrigin;
-        elementScaling = gs.elementScaling;
-        uniformScale = gs.uniformScale;
-        horizontalScale = gs.horizontalScale;
-        verticalScale = gs.verticalScale;
-        fontScaling = gs.fontScaling;
-        viewScale = gs.viewScale;
-        secondScale = gs.secondScale;
-        std::memcpy(factors, gs.factors, sizeof factors);
-        context = gs.GetCurrentContext();
-        if (context)
-            font = context->fontState.font;
-    }
-    std::string Bytes() const { return std::string(reinterpret_cast<const char*>(this), sizeof *this); }
-
-    int16_t staff;
-    uint16_t textNumber;
-    int16_t positionKind;
-    int16_t positionId;
-    NamePosPayload position;
-    int32_t x;
-    int32_t y;
-    bool abbreviated;
-    int16_t document;
-    uint16_t part;
-    uint16_t contextFlags;
-    uint16_t outputKind;
-    uint8_t measureOnly;
-    uint8_t exactGlyphBounds;
-    uint8_t drawUnclipped;
-    uint16_t flagWord;
-    int32_t xDisplacement;
-    int32_t yDisplacement;
-    int32_t yBase;
-    int32_t pageXOffset;
-    int32_t verticalViewMargin;
-    int32_t horizontalViewMargin;
-    int32_t updateArea[4];
-    int32_t measureOrigin;
-    float elementScaling;
-    float uniformScale;
-    float horizontalScale;
-    float verticalScale;
-    float fontScaling;
-    float viewScale;
-    float secondScale;
-    float factors[12];
-    const EGraphicsContext* context;
-    FONTSPEC font;
-};
-
-}  // namespace
-
-int32_t StaffNamesLeftEdge(const StaffSystemInfo& system, int32_t left, bool abbreviated, StaffNameFrames* frames)
+int32_t StaffNamesLeftEdge(const StaffSystemInfo& system, int32_t left, bool abbreviated)
 {
     int32_t edge = left;
     if (NamesHiddenInView())
@@ -270,36 +166,15 @@ int32_t StaffNamesLeftEdge(const StaffSystemInfo& system, int32_t left, bool abb
         if (info.inst.IsNonStaffSlot() || info.staffSpec.IsStaffHidden() ||
             !info.staffSpec.IsNameShown(CurrentPartID != 0))
             continue;
-        NAMEPOS position;
-        info.staffSpec.GetNamePosition(abbreviated, &position);
-        std::string key;
-        StaffNameFrames::Frame frame;
-        const StaffNameFrames::Frame* kept = nullptr;
-        // A name without a text block is no name here, found at once; and
-        // PostScript output may select fonts in its stream as it measures, so
-        // there every name is laid out.
-        const uint16_t textNumber = info.staffSpec.GetNameBlock(abbreviated);
-        if (frames && textNumber != 0 && (GlobalGState.GetOutputKind() & kOutputPostScript) == 0) {
-            key = StaffNameFrameKey(info.inst.inst, textNumber, position, left, info.inst.separ, abbreviated).Bytes();
-            kept = frames->Find(key);
-        }
-        if (kept) {
-            frame = *kept;
-        } else {
-            ALIGNED_TEXT_BLOCK block;
-            // A hidden name is drawn only on the screen, where its place
-            // never moves the staves.
-            frame.shown = PrepareStaffNameBlock(&block, info.inst.inst, left, info.inst.separ, abbreviated,
-                                                info.staffSpec, nullptr, nullptr, false, &position);
-            if (frame.shown)
-                frame.bounds = block.GetFrameRect();
-            if (!key.empty())
-                frames->Keep(std::move(key), frame);
-        }
-        if (!frame.shown)
+        ALIGNED_TEXT_BLOCK block;
+        // A hidden name is drawn only on the screen, where its place never
+        // moves the staves.
+        if (!PrepareStaffNameBlock(&block, info.inst.inst, left, info.inst.separ, abbreviated, info.staffSpec,
+                                   nullptr, nullptr, false, nullptr))
             continue;
-        if (frame.bounds.right > frame.bounds.left)
-            edge = std::min(edge, frame.bounds.left);
+        ERECT bounds = block.GetFrameRect();
+        if (bounds.right > bounds.left)
+            edge = std::min(edge, bounds.left);
     }
     return edge;
 }

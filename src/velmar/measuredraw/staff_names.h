@@ -5,10 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
-
-#include "velmar/util/erect.h"
 
 class ALIGNED_TEXT_BLOCK;
 class NAMEPOS;
@@ -40,33 +36,7 @@ bool DrawStaffName(int16_t staff, int32_t x, int32_t y, int16_t system, const St
 // kept in that staff info. True when a name was drawn.
 bool DrawStaffNameInSystem(StaffSystemInfo& system, int16_t staff, int32_t x, int32_t y, bool abbreviated,
                            Report_Object* target);
-// The frames of the staff names a run of pages laid out without drawing
-// measures for the staff names' left edge. Such a run writes page specs,
-// system specs, split records and system staff lists only: no staff, name
-// position or text block, nor the fonts and styles a name is set in. So a
-// name laid out again with the same text block and position, at the same
-// place, in the same graphics state comes out as it did before, and each
-// system of the run after the first takes it from here instead of setting
-// its text again.
-class StaffNameFrames {
-public:
-    // The frame of the name with these inputs, as laid out before (null:
-    // not laid out yet in this run).
-    struct Frame {
-        bool shown = false;  // the block held a name
-        ERECT bounds;
-    };
-    const Frame* Find(const std::string& key) const;
-    void Keep(std::string key, const Frame& frame);
-
-private:
-    // Keyed by the inputs' bytes.
-    std::unordered_map<std::string, Frame> frames;
-};
-
 // The leftmost x (VVPU, as the system draws) that the names of the system's
 // shown staves reach when its staves start at `left`: `left` when no name
-// reaches further left. With `frames` the names are taken from (and kept
-// in) the frames of the layout run.
-int32_t StaffNamesLeftEdge(const StaffSystemInfo& system, int32_t left, bool abbreviated,
-                           StaffNameFrames* frames = nullptr);
+// reaches further left.
+int32_t StaffNamesLeftEdge(const StaffSystemInfo& system, int32_t left, bool abbreviated);
