@@ -99,10 +99,10 @@ struct PageSummary {
     int32_t spaceLeft = 0;  // VVPU below the last system
 };
 
-// The measures (and, for a multimeasure rest, its width and end) that one
-// item of a system covers.
 struct SystemSignatureWalk;
 
+// The measures (and, for a multimeasure rest, its width and end) that one
+// item of a system covers.
 // A measure's spec and the one before it as loaded, for the signature
 // passes: both given, or `before` null (then both are loaded). Given
 // `before`, the measure is after 1 and nothing is stored since the loads.
@@ -117,7 +117,7 @@ struct LoadedMeasureSpecs {
 
 // The key and time signature each staff of a system (by its place in the
 // system's staff infos) shows at one measure, as the signature passes found
-// them; `known` false for a staff a pass did not look at.
+// them; keyKnown (timeKnown) false for a staff the pass did not look at.
 struct SystemSignatureWalk {
     struct Staff {
         bool keyKnown = false;
