@@ -65,6 +65,8 @@ bool MidiImportDialogs::Open()
 {
     cancel_ = 0;
     shown_.clear();
+    latest_.clear();
+    textsWaiting_ = false;
     window_ = CreateModelessDialog(MainWindowHandle, kImportProgressDialog, StoreCommandCallback, &cancel_, nullptr);
     if (!window_)
         return false;
@@ -82,16 +84,29 @@ void MidiImportDialogs::ShowText(int item, const char* text)
 {
     if (!window_)
         return;
-    const char* shown = text ? text : "";
-    const auto found = shown_.find(item);
-    if (found != shown_.end() && found->second == shown)
+    latest_[item] = text ? text : "";
+    textsWaiting_ = true;
+}
+
+void MidiImportDialogs::ShowLatestTexts()
+{
+    if (!textsWaiting_)
         return;
-    shown_[item] = shown;
-    SetDlgItemTextA(window_, item, shown);
+    textsWaiting_ = false;
+    if (!window_)
+        return;
+    for (const auto& [item, text] : latest_) {
+        const auto found = shown_.find(item);
+        if (found != shown_.end() && found->second == text)
+            continue;
+        shown_[item] = text;
+        SetDlgItemTextA(window_, item, text.c_str());
+    }
 }
 
 int MidiImportDialogs::HandlePending()
 {
+    ShowLatestTexts();
     PumpPendingMessages();
     return cancel_;
 }
@@ -107,6 +122,8 @@ void MidiImportDialogs::Close()
         DestroyModelessDialog(window_);
     window_ = nullptr;
     shown_.clear();
+    latest_.clear();
+    textsWaiting_ = false;
 }
 
 bool MidiImportDialogs::ConfirmKey(bool firstMeasure, int16_t measure, uint16_t* keyCode)
@@ -115,6 +132,8 @@ bool MidiImportDialogs::ConfirmKey(bool firstMeasure, int16_t measure, uint16_t*
     state.key = keyCode ? *keyCode : 0;
     state.measure = measure;
     state.later = !firstMeasure;
+    // The confirmation's own message loop paints the progress dialog too.
+    ShowLatestTexts();
     // The key is asked with the import's own window enabled for it.
     const bool ok = RunDialogBoxBool(firstMeasure ? kFirstKeyDialog : kLaterKeyDialog, KeyConfirmationProc,
                                      window_, &state, nullptr);

@@ -44,9 +44,18 @@ private:
     HWND disabled_ = nullptr;
     HCURSOR keptCursor_ = nullptr;
     int cancel_ = 0;
-    // What each item shows: a text it shows already is not set again (the
-    // import names the staff and step several times a measure).
+    // Sets the items whose latest text is not what they show.
+    void ShowLatestTexts();
+
+    // What each item shows: a text it shows already is not set again.
     std::map<int, std::string> shown_;
+    // The latest text given each item. The import names the measure, the
+    // staff and the step several times a measure, and the dialog is painted
+    // only while pending messages are handed on: the items take their latest
+    // texts then (and before a key is confirmed), so that the dialog shows
+    // at each of those moments what it showed when every text was set at once.
+    std::map<int, std::string> latest_;
+    bool textsWaiting_ = false;
 };
 
 class MidiExportDialog : public MidiExportProgress {

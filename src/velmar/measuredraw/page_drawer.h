@@ -17,6 +17,7 @@
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/measuredraw/draw_barline.h"
 #include "velmar/measuredraw/measure_draw_options.h"
+#include "velmar/records/timesig.h"
 #include "velmar/util/erect.h"
 #include "win32/wintypes.h"
 
@@ -98,6 +99,8 @@ struct PageSummary {
     int32_t spaceLeft = 0;  // VVPU below the last system
 };
 
+struct SystemSignatureWalk;
+
 // The measures (and, for a multimeasure rest, its width and end) that one
 // item of a system covers.
 // A measure's spec and the one before it as loaded, for the signature
@@ -106,6 +109,25 @@ struct PageSummary {
 struct LoadedMeasureSpecs {
     const MSPEC* measure = nullptr;
     const MSPEC* before = nullptr;
+    // A fill's passes over the measures of one system, one after another:
+    // what each staff showed at the measure the last pass took, which is the
+    // signature before for the next (nothing is stored between the passes).
+    SystemSignatureWalk* walk = nullptr;
+};
+
+// The key and time signature each staff of a system (by its place in the
+// system's staff infos) shows at one measure, as the signature passes found
+// them; keyKnown (timeKnown) false for a staff the pass did not look at.
+struct SystemSignatureWalk {
+    struct Staff {
+        bool keyKnown = false;
+        bool timeKnown = false;
+        int16_t key = 0;
+        TIMESIG time;
+    };
+    int16_t keyMeasure = 0;
+    int16_t timeMeasure = 0;
+    std::vector<Staff> staves;
 };
 
 struct SystemMeasureItem {

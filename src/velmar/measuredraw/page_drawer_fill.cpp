@@ -95,6 +95,9 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
     const int32_t top = element.top;
 
     F += DrawSystemStartBarline(element, 0, first, false);
+    // The signatures each pass finds, handed to the pass over the next measure.
+    SystemSignatureWalk signatures;
+    const LoadedMeasureSpecs walkOnly{nullptr, nullptr, &signatures};
     bool keyShown = false;
     int32_t keyWidth = 0;
     {
@@ -107,7 +110,7 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
             ~HeldClefs() { held = nullptr; }
         } heldClefs(startClefs, &clefs);
         F += DrawSystemClefs(element, first, top, 0, false, firstOnPage);
-        keyWidth = DrawSystemKeySigs(element, first, top, 0, false, true, &keyShown, firstOnPage);
+        keyWidth = DrawSystemKeySigs(element, first, top, 0, false, true, &keyShown, firstOnPage, walkOnly);
     }
     if (opts.keySpaceAtStart != 0 && keyShown)
         F += opts.keySpaceAtStart;
@@ -115,7 +118,7 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
     if (previous.splitMeasure == 0) {
         const int32_t space = keyShown ? opts.timeSpaceAfterKey : opts.timeSpaceWithoutKey;
         bool timeShown = false;
-        const int32_t timeWidth = DrawSystemTimeSigs(element, first, top, 0, false, true, &timeShown);
+        const int32_t timeWidth = DrawSystemTimeSigs(element, first, top, 0, false, true, &timeShown, walkOnly);
         if (space != 0 && timeShown)
             F += space;
         F += timeWidth;
@@ -158,7 +161,7 @@ bool PageDrawer::FillSystem(StaffSystemInfo& element, int16_t first, int16_t giv
             return false;
         item = GetSystemMeasureItem(w, specW.record.measpace);
         L = item.width;
-        const LoadedMeasureSpecs loaded{&specW, holdsBefore ? &before : nullptr};
+        const LoadedMeasureSpecs loaded{&specW, holdsBefore ? &before : nullptr, &signatures};
         bool keyChange = false, timeChange = false;
         N = DrawSystemKeySigs(element, w, top, 0, false, false, &keyChange, false, loaded);
         F += N;

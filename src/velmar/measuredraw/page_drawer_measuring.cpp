@@ -136,14 +136,36 @@ int32_t PageDrawer::DrawSystemKeySigs(const StaffSystemInfo& element, int16_t me
     const KeySigDrawOptions& options = GetKeySigDrawOptions();
     GState& state = GlobalGState;
     int32_t largest = x;
-    for (const IMTStaffInfo& info : element.staffInfos) {
+    SystemSignatureWalk* const walk = loaded.walk;
+    const bool walkHoldsBefore = walk && walk->keyMeasure == measure - 1 && measure > 1;
+    if (walk) {
+        walk->staves.resize(element.staffInfos.size());
+        walk->keyMeasure = measure;
+    }
+    for (size_t at = 0; at < element.staffInfos.size(); ++at) {
+        const IMTStaffInfo& info = element.staffInfos[at];
+        // The key the pass over the measure before found for the staff is
+        // its key there: the same staff and specs, nothing stored since.
+        bool keyBeforeKnown = false;
+        int16_t keyBefore = 0;
+        if (walk) {
+            keyBeforeKnown = walkHoldsBefore && walk->staves[at].keyKnown;
+            keyBefore = walk->staves[at].key;
+            walk->staves[at].keyKnown = false;
+        }
         const StaffSpec staffSpec = SignaturePassStaffSpec(info, measure);
         if (!SignaturePassTakesStaff(info, staffSpec, kStaffNoKeySigs) || IsTablatureOnlyStaff(staffSpec))
             continue;
         const int16_t staff = info.inst.inst;
         const int16_t newKey = GetKeyAtStaffMeas(staff, measure, true, nullptr, &spec, &staffSpec);
+        if (walk) {
+            walk->staves[at].keyKnown = true;
+            walk->staves[at].key = newKey;
+        }
         int16_t prevKey = newKey;
-        if (hasPrevious) {
+        if (hasPrevious && keyBeforeKnown) {
+            prevKey = keyBefore;
+        } else if (hasPrevious) {
             const StaffSpec previousSpec = SignaturePassStaffSpec(info, int16_t(measure - 1));
             prevKey = GetKeyAtStaffMeas(staff, int16_t(measure - 1), true, nullptr, &previous, &previousSpec);
         }
@@ -185,14 +207,36 @@ int32_t PageDrawer::DrawSystemTimeSigs(const StaffSystemInfo& element, int16_t m
     const bool forced = (spec.record.meflag & kMeflagTimeDisplayOn) != 0;
     GState& state = GlobalGState;
     int32_t largest = x;
-    for (const IMTStaffInfo& info : element.staffInfos) {
+    SystemSignatureWalk* const walk = loaded.walk;
+    const bool walkHoldsBefore = walk && walk->timeMeasure == measure - 1 && measure > 1;
+    if (walk) {
+        walk->staves.resize(element.staffInfos.size());
+        walk->timeMeasure = measure;
+    }
+    for (size_t at = 0; at < element.staffInfos.size(); ++at) {
+        const IMTStaffInfo& info = element.staffInfos[at];
+        // As the key pass: the signature found at the measure before.
+        bool timeBeforeKnown = false;
+        TIMESIG timeBefore;
+        if (walk) {
+            timeBeforeKnown = walkHoldsBefore && walk->staves[at].timeKnown;
+            if (timeBeforeKnown)
+                timeBefore = walk->staves[at].time;
+            walk->staves[at].timeKnown = false;
+        }
         const StaffSpec staffSpec = SignaturePassStaffSpec(info, measure);
         if (!SignaturePassTakesStaff(info, staffSpec, kStaffNoTimeSigs))
             continue;
         const int16_t staff = info.inst.inst;
         const TIMESIG now = ShownTimeSigForStaff(staff, measure, spec, staffSpec);
+        if (walk) {
+            walk->staves[at].timeKnown = true;
+            walk->staves[at].time = now;
+        }
         TIMESIG before = now;
-        if (hasPrevious) {
+        if (hasPrevious && timeBeforeKnown) {
+            before = timeBefore;
+        } else if (hasPrevious) {
             const StaffSpec previousSpec = SignaturePassStaffSpec(info, int16_t(measure - 1));
             before = ShownTimeSigForStaff(staff, int16_t(measure - 1), previous, previousSpec);
         }
