@@ -57,23 +57,25 @@ protected:
     }
 
     // Opens the Edit menu, waits until it shows the item (Undo and Redo are
-    // named after their step as the menu opens) and presses its letter.
-    void ChooseFromEditMenu(const std::string& item)
+    // named after their step as the menu opens) and presses its letter;
+    // false (the failure recorded) when the menu did not show it.
+    bool ChooseFromEditMenu(const std::string& item)
     {
         Key("alt+e");
         const Report open = WaitFor("the Edit menu showing \"" + item + "\"",
                                     [&](const Report& r) { return r.MenuItem({"Edit", item}) != nullptr; });
         const journey::ReportLine* line = open.MenuItem({"Edit", item});
         if (!line)
-            return;
+            return false;
         const std::string path = line->Get("path");
         Key(std::string(1, journey::Mnemonic(path.substr(path.rfind('/') + 1))));
+        return true;
     }
 
-    void ChooseSelectionTool()
+    bool ChooseSelectionTool()
     {
         Menu({"Tools", "Selection"});
-        WaitFor("the Selection tool", [](const Report& r) { return r.CurrentTool() == kSelectionTool; });
+        return !WaitFor("the Selection tool", [](const Report& r) { return r.CurrentTool() == kSelectionTool; }).Empty();
     }
     // A click on a staff measure away from its notes: the space under the
     // top line, near the measure's end.
@@ -86,6 +88,9 @@ protected:
     // under the name, with music entered in measure 1 and copied into
     // measures 2 to `measures` by pasting it in front of itself; measure 3
     // gets a second note over its first so that its music is its own.
+    // Each step waits for what it did to show and gives up at the first
+    // that did not, so that a lost step is told as such and the steps after
+    // it do not each wait out their time.
     bool NewScoreWithMusic(const journey::fs::path& path, int measures)
     {
         if (!StartProgram({}))
@@ -94,29 +99,34 @@ protected:
         const Report launch = WaitFor("the launch window", [](const Report& r) { return !r.OtherTopWindows().empty(); });
         if (launch.Empty() || !PressButton(launch.OtherTopWindows()[0]->Get("hwnd"), "Close"))
             return false;
-        WaitForNoDialog();
+        if (WaitForNoDialog().Empty())
+            return false;
         Menu({"File", "New..."});
         if (WaitFor("the new score's first measure", [](const Report& r) { return r.First("cell"); }).Empty())
             return false;
         Menu({"Tools", "Simple Entry"});
-        WaitFor("simple entry", [](const Report& r) { return r.CurrentTool() == 33006 || (r.CurrentTool() >= 33100 && r.CurrentTool() <= 33128); });
+        if (WaitFor("simple entry", [](const Report& r) {
+                return r.CurrentTool() == 33006 || (r.CurrentTool() >= 33100 && r.CurrentTool() <= 33128);
+            }).Empty())
+            return false;
         ClickCell(kTop, 1, 0.15, 4);
-        WaitForDrawn(1, 1);
+        if (WaitForDrawn(1, 1).Empty())
+            return false;
         ClickCell(kTop, 1, 0.35, 2);
-        WaitForDrawn(1, 2);
-        ChooseSelectionTool();
+        if (WaitForDrawn(1, 2).Empty() || !ChooseSelectionTool())
+            return false;
         ClickMeasure(1);
         Key("ctrl+c");
-        for (int m = 2; m <= measures; ++m) {
-            ChooseFromEditMenu("Paste Inserting");
-            WaitForDrawn(m, 2);
-        }
+        for (int m = 2; m <= measures; ++m)
+            if (!ChooseFromEditMenu("Paste Inserting") || WaitForDrawn(m, 2).Empty())
+                return false;
         // A chord in measure 3: the second pitch clicked onto its first note.
         Menu({"Tools", "Simple Entry"});
-        WaitFor("simple entry", [](const Report& r) { return r.CurrentTool() != kSelectionTool; });
+        if (WaitFor("simple entry", [](const Report& r) { return r.CurrentTool() != kSelectionTool; }).Empty())
+            return false;
         ClickCell(kTop, 3, 0.15, 0);
-        WaitForUndo("Add Notes");
-        ChooseSelectionTool();
+        if (WaitForUndo("Add Notes").Empty() || !ChooseSelectionTool())
+            return false;
         return SaveAs(path);
     }
 
@@ -168,7 +178,7 @@ protected:
             }
         }
 
-        ChooseSelectionTool();
+        ASSERT_TRUE(ChooseSelectionTool());
         ClickMeasure(2);
         ClickMeasure(4, "shift");
         Screenshot("measures 2 to 4 selected");
@@ -177,12 +187,13 @@ protected:
             const std::string undo = Shown(r, "undo");
             return undo == "Undo Clear Music" || undo == "Undo Delete Measures";
         });
+        ASSERT_FALSE(deleted.Empty());
         const bool measuresWent = Shown(deleted, "undo") == "Undo Delete Measures";
         Screenshot("deleted");
         ExpectMusicGone(score, measuresWent, measuresBefore, "deleted");
 
-        ChooseFromEditMenu(measuresWent ? "Undo Delete Measures" : "Undo Clear Music");
-        WaitForRedo(measuresWent ? "Delete Measures" : "Clear Music");
+        ASSERT_TRUE(ChooseFromEditMenu(measuresWent ? "Undo Delete Measures" : "Undo Clear Music"));
+        ASSERT_FALSE(WaitForRedo(measuresWent ? "Delete Measures" : "Clear Music").Empty());
         Screenshot("undone");
         ASSERT_TRUE(Save(score));
         {
@@ -193,8 +204,8 @@ protected:
                 EXPECT_EQ(Music(saved, kTop, m), before[size_t(m - 2)]) << "measure " << m << " is back";
         }
 
-        ChooseFromEditMenu(measuresWent ? "Redo Delete Measures" : "Redo Clear Music");
-        WaitForUndo(measuresWent ? "Delete Measures" : "Clear Music");
+        ASSERT_TRUE(ChooseFromEditMenu(measuresWent ? "Redo Delete Measures" : "Redo Clear Music"));
+        ASSERT_FALSE(WaitForUndo(measuresWent ? "Delete Measures" : "Clear Music").Empty());
         Screenshot("redone");
         ExpectMusicGone(score, measuresWent, measuresBefore, "redone");
         EXPECT_EQ(Quit(), 0) << ProgramOutput();
@@ -216,7 +227,7 @@ protected:
             ASSERT_GT(original.NoteCount(kTop, 3), 0);
             ASSERT_NE(Music(original, kTop, 6), third) << "the move must show";
         }
-        ChooseSelectionTool();
+        ASSERT_TRUE(ChooseSelectionTool());
         ClickMeasure(3);
         Key("ctrl+x");
         const Report cut = WaitFor("Edit > Undo after the cut", [](const Report& r) {
@@ -227,8 +238,8 @@ protected:
         // move up by one.
         const int target = Shown(cut, "undo") == "Undo Delete Measures" ? 5 : 6;
         ClickMeasure(target);
-        ChooseFromEditMenu("Paste");
-        WaitForUndo("Paste Replacing");
+        ASSERT_TRUE(ChooseFromEditMenu("Paste"));
+        ASSERT_FALSE(WaitForUndo("Paste Replacing").Empty());
         Screenshot("pasted");
         ASSERT_TRUE(Save(score));
         EXPECT_EQ(Quit(), 0) << ProgramOutput();

@@ -174,6 +174,15 @@ protected:
         return field ? std::atoi(field->Get("text").c_str()) : 0;
     }
 
+    // Whether a run is going: Stop can be pressed only then.
+    static bool Playing(const Report& report)
+    {
+        const ReportLine* main = report.MainWindow();
+        const ReportLine* stop =
+            main ? report.First("child", {{"top", main->Get("hwnd")}, {"id", std::to_string(kStopButton)}}) : nullptr;
+        return stop && stop->Int("enabled", 0) == 1;
+    }
+
     // Sound goes to a file of the work folder instead of a sound card.
     fs::path CaptureSound()
     {
@@ -587,10 +596,14 @@ TEST_P(PlaybackJourney, WithoutASoundCardThePlayerIsToldOnceAndTheScorePlaysSile
     ASSERT_TRUE(PressButton(box, "OK"));
     ASSERT_FALSE(WaitFor("the counter in measure 2", [](const Report& r) { return CounterMeasure(r) >= 2; }).Empty());
     ASSERT_TRUE(PressTransport(kStopButton));
-    ASSERT_FALSE(WaitForStopped().Empty());
+    const Report stopped = WaitForStopped();
+    ASSERT_FALSE(stopped.Empty());
+    // The counter stays where the first run left it: the second run shows
+    // by Stop lit again and the counter moving on past that measure.
+    const int leftAt = CounterMeasure(stopped);
     ASSERT_TRUE(PressTransport(kPlayButton));
-    const Report again = WaitFor("the counter in measure 2 again", [](const Report& r) {
-        return CounterMeasure(r) >= 2 && r.OtherTopWindows().empty();
+    const Report again = WaitFor("the counter running again past measure " + std::to_string(leftAt), [&](const Report& r) {
+        return Playing(r) && CounterMeasure(r) > leftAt && r.OtherTopWindows().empty();
     });
     ASSERT_FALSE(again.Empty());
     ASSERT_TRUE(PressTransport(kStopButton));

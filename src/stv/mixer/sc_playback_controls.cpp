@@ -592,7 +592,17 @@ void SCPlaybackControls::Pause()
 
 void SCPlaybackControls::Stop()
 {
-    SetPlayingState(false);
+    if (running) {
+        // The run winds down before Play returns (the last notes, the
+        // interpretation taken away, the tool back): Stop goes grey at
+        // once, Play only when the run has ended, so that a Play pressed
+        // meanwhile cannot start a second run inside the first.
+        for (const UINT id : {kTransportPause, kTransportStop})
+            if (HWND control = Control(id))
+                ::EnableWindow(control, FALSE);
+    } else {
+        SetPlayingState(false);
+    }
     transport.playState = kTransportStopped;
     transport.lastCommand = kTransportStop;
     ResetCounter(false);
@@ -630,6 +640,12 @@ void SCPlaybackControls::Play()
         Pause();
         return;
     }
+    // A Play reaching the bar while the last run still winds down (a key
+    // or a click taken by the run's own message pump) waits for nothing
+    // and starts nothing: that run ends first.
+    if (running)
+        return;
+    running = true;
     NotePlaybackStarted();
     g_playTakenAt = ::GetTickCount();
     const bool paused = transport.playState == kTransportPaused;
@@ -717,6 +733,7 @@ void SCPlaybackControls::Play()
     EnableMainWindowForPlayback(GetParent(), true);
     if (tool)
         tool->SendPlaybackEnd();
+    running = false;
     if (!nowPaused) {
         SetPlayingState(false);
         ResetCounter(true);

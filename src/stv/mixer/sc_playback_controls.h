@@ -226,6 +226,9 @@ public:
     int32_t GetCurrentStartTime() const { return currentStartMs; }
     bool IsPlayLoopRunning() const { return playLoopRunning; }
     bool IsPreparing() const { return preparing; }
+    // From the moment Play is taken until its run has wound down and the
+    // bar is ready for the next Play.
+    bool IsRunning() const { return running; }
     HWND Control(UINT id) const;
     // The transport button of a control id; null for any other id.
     const SCTransportButton* TransportButton(UINT id) const;
@@ -282,6 +285,7 @@ private:
     int32_t currentStartMs = 0;
     bool playLoopRunning = false;
     bool preparing = false;
+    bool running = false;
     bool removingInterpretation = false;
     // The run wrote a tempo the bar was given to the document.
     bool tempoCommitted = false;

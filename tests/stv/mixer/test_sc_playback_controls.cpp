@@ -472,4 +472,31 @@ TEST_F(PlaybackControlsBar, AMeasureTypedBeyondTheLargestReadsAsTheLargest)
     }
 }
 
+// Stop greys itself at once but leaves Play grey until the run has wound
+// down; a Play that reaches the bar meanwhile starts no second run inside
+// the first, and the next Play after the end plays as usual.
+TEST_F(PlaybackControlsBar, AfterStopPlayWaitsForTheRunToEndAndAPlayMeanwhileStartsNothing)
+{
+    bool playEnabledWhileEnding = true;
+    bool stopEnabledWhileEnding = true;
+    bar.during.push_back([&](StandInEngineBar& b) {
+        b.Stop();
+        playEnabledWhileEnding = IsWindowEnabled(b.Control(kTransportPlay)) != 0;
+        stopEnabledWhileEnding = IsWindowEnabled(b.Control(kTransportStop)) != 0;
+        b.Play();
+    });
+    TypeCounter("1");
+    bar.Play();
+    ASSERT_EQ(bar.passes.size(), 1u) << "a second run started inside the first";
+    EXPECT_FALSE(playEnabledWhileEnding);
+    EXPECT_FALSE(stopEnabledWhileEnding);
+    EXPECT_FALSE(bar.IsRunning());
+    EXPECT_EQ(bar.GetPlayState(), kTransportStopped);
+    EXPECT_NE(IsWindowEnabled(bar.Control(kTransportPlay)), 0);
+    EXPECT_EQ(IsWindowEnabled(bar.Control(kTransportStop)), 0);
+    bar.Play();
+    EXPECT_EQ(bar.passes.size(), 2u);
+    EXPECT_EQ(bar.GetPlayState(), kTransportStopped);
+}
+
 }  // namespace playback_controls_test
