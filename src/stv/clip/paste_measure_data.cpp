@@ -579,14 +579,14 @@ bool PasteClipMeasureData(LIBFILE& file, int16_t sourceMeasure, int16_t destinat
                                   measureOptions[kMeasureOptionPositioning] != 0, destination, options)) {
     }
     for (;;) {
-        const LIBPACKET* before = file.cursor.packet;
+        const uint64_t before = file.cursor.changes;
         if (!PasteClipMeasureAssigns(file, sourceMeasure, destinationMeasure, source, destination, options,
                                      destinationSpec, true)) {
             if (cancelled)
                 *cancelled = true;
             return false;
         }
-        if (file.cursor.packet == before)
+        if (!file.cursor.ChangedSince(before))
             break;
     }
     const MeasSpecData& from = sourceSpec.record;

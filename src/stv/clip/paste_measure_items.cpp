@@ -488,13 +488,13 @@ bool PasteClipMeasureRecord(LIBFILE& file, uint16_t tag, int16_t clipMeasure, in
         return false;
     if (tag == kMeasureMarkType) {
         // A measure-attached shape with everything that travels with it.
-        const LIBPACKET* before = file.cursor.packet;
+        const uint64_t before = file.cursor.changes;
         const bool stored = PasteClipMeasureSmartShape(file, destinationMeasure, clipRegion,
                                                        keep, destination,
                                                        nullptr);
         if (stored && count)
             ++*count;
-        return file.cursor.packet != before || TypeAtCursor(file) != tag;
+        return file.cursor.ChangedSince(before) || TypeAtCursor(file) != tag;
     }
     const auto* packet = dynamic_cast<const OTLIB*>(file.cursor.packet);
     if (!packet || packet->recordNumber != uint16_t(clipMeasure))

@@ -176,10 +176,10 @@ void PasteClipEntrySmartShapes(LIBFILE& file, int16_t clipStaff, int16_t destina
     if (!noSave && !hadMarks && destinationEntry)
         destinationEntry->flags2 = uint16_t(destinationEntry->flags2 & ~kEntryFlags2HasEntryMarks);
     while (ShapePacketType(file) == kSmartShapeEntryMarkLibType) {
-        const LIBPACKET* before = file.cursor.packet;
+        const uint64_t before = file.cursor.changes;
         PasteClipSmartShapes(file, frame, keep, noSave, false);
         // A shape that took nothing would hold the walk on its packet.
-        if (file.cursor.packet == before && ShapePacketType(file) == kSmartShapeEntryMarkLibType) {
+        if (!file.cursor.ChangedSince(before) && ShapePacketType(file) == kSmartShapeEntryMarkLibType) {
             if (!NextShapePacket(file))
                 break;
         }

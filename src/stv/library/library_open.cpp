@@ -268,7 +268,7 @@ private:
             // A packet of no record kind has no place here: passed over.
             return ReadNextLibPacket(file.cursor) == 0;
         }
-        const LIBPACKET* before = file.cursor.packet;
+        const uint64_t before = file.cursor.changes;
         int16_t stored = -1;
         bool taken = false;
         if (detail) {
@@ -282,7 +282,7 @@ private:
             if (abort || file.status != 0)
                 return false;
             // Never stay on a packet that could not be taken.
-            return file.cursor.packet != before || ReadNextLibPacket(file.cursor) == 0;
+            return file.cursor.ChangedSince(before) || ReadNextLibPacket(file.cursor) == 0;
         }
         if (tag == kChordSuffixType && file.usedRecords) {
             uint16_t mapped = documentId;

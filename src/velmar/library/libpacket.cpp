@@ -182,7 +182,8 @@ void OTLIB::SwapRecordData(uint32_t fileVersion, uint32_t writerRevision, int16_
 }
 
 LibPacketCursor::LibPacketCursor(const LibPacketCursor& other)
-    : packet(other.packet && !other.lent ? other.packet->Clone() : other.packet), lent(other.lent && other.packet)
+    : packet(other.packet && !other.lent ? other.packet->Clone() : other.packet), lent(other.lent && other.packet),
+      changes(other.changes)
 {
 }
 
@@ -192,6 +193,8 @@ LibPacketCursor& LibPacketCursor::operator=(const LibPacketCursor& other)
         Clear();
         packet = other.packet && !other.lent ? other.packet->Clone() : other.packet;
         lent = other.lent && other.packet;
+        if (packet)
+            ++changes;
     }
     return *this;
 }
@@ -203,6 +206,8 @@ LibPacketCursor::~LibPacketCursor()
 
 void LibPacketCursor::Clear()
 {
+    if (packet)
+        ++changes;
     if (!lent)
         delete packet;
     packet = nullptr;
@@ -547,6 +552,7 @@ int32_t ReadNextLibPacket(LibPacketCursor& cursor)
             if (file.Seek(kept->end) == 0) {
                 cursor.packet = kept->packet.get();
                 cursor.lent = true;
+                ++cursor.changes;
                 return 0;
             }
             file.status = status;
@@ -558,6 +564,7 @@ int32_t ReadNextLibPacket(LibPacketCursor& cursor)
     cursor.packet = ReadLibPacket(file, &error);
     if (!cursor.packet)
         return error;
+    ++cursor.changes;
     const int32_t read = cursor.packet->Read(file);
     if (start < 0 || read != 0 || !IsFieldsOnlyPacket(*cursor.packet))
         return read;

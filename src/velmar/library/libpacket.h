@@ -94,12 +94,20 @@ public:
 
     // Deletes the current packet.
     void Clear();
+    // Whether the cursor took or let go of a packet since `changes` read
+    // `since`. A loop asking whether a step moved it on must ask this, not
+    // compare packet addresses: a packet freed by a step may hand its
+    // address straight to the next one read, and a lent reading read again
+    // is the same object.
+    bool ChangedSince(uint64_t since) const { return changes != since; }
 
     LIBPACKET* packet = nullptr;  // owned, unless lent
     LIBFILE* file = nullptr;      // not owned
     // The packet is a ParsedPacketKeeper's own reading, lent while the
     // keeper lives: a copy of the cursor shares it, a clear only lets go.
     bool lent = false;
+    // Counts every packet taken and every packet let go.
+    uint64_t changes = 0;
 };
 
 // The next type code and a new packet of that code, its Read not yet called:

@@ -779,6 +779,40 @@ TEST_F(RegionWriter, ASlurWithinTheRegionTravelsAsOneGroupAndPastesBetweenThePas
     EXPECT_EQ(frame.GetEntry(1)->flags2 & kEntryFlags2HasEntryMarks, 0);
 }
 
+// Two shapes ending on one entry travel as two groups in a row after it.
+// Reading the second group's first packet frees the first group's last one,
+// and the allocator may hand that address straight on: the walk must still
+// see that it moved on and paste both.
+TEST_F(RegionWriter, TwoSlursEndingOnOneEntryBothPasteBetweenThePastedEntries)
+{
+    StoreScoreLayer(1, 2, {{1024, {{0}}}, {1024, {{1}}}, {2048, {{2}}}});
+    const int32_t a = EntryNumber(1, 2, 0);
+    const int32_t b = EntryNumber(1, 2, 1);
+    const int32_t c = EntryNumber(1, 2, 2);
+    ASSERT_NE(a, 0);
+    ASSERT_GT(CreateEntrySmartShape({1, 2, a}, {1, 2, c}, kSmartShapeSlurUp), 0);
+    ASSERT_GT(CreateEntrySmartShape({1, 2, b}, {1, 2, c}, kSmartShapeSlurDown), 0);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    const std::vector<uint16_t> types = Types();
+    EXPECT_EQ(std::count(types.begin(), types.end(), kSmartShapeLibType), 2);
+
+    ItemSelectionFlags options = EntriesOptions();
+    for (uint8_t& flag : options.entryDetailFlags)
+        flag = 1;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 0, 1, 5, kEnd), true, options), 0);
+    std::vector<SMARTSHAPE> pasted = ShapesFrom(1, 5);
+    ASSERT_EQ(pasted.size(), 2u);
+    std::sort(pasted.begin(), pasted.end(), [](const SMARTSHAPE& x, const SMARTSHAPE& y) {
+        return x.GetLeftEnd().davOrEntry < y.GetLeftEnd().davOrEntry;
+    });
+    EXPECT_EQ(pasted[0].GetLeftEnd().davOrEntry, EntryNumber(1, 5, 0));
+    EXPECT_EQ(pasted[1].GetLeftEnd().davOrEntry, EntryNumber(1, 5, 1));
+    for (const SMARTSHAPE& shape : pasted) {
+        EXPECT_EQ(shape.GetRightEnd().davOrEntry, EntryNumber(1, 5, 2));
+        EXPECT_EQ(shape.GetRightEnd().meas, 5);
+    }
+}
+
 TEST_F(RegionWriter, ASlurToAnEntryOutsideTheRegionIsNotWritten)
 {
     StoreScoreLayer(1, 2, {{4096, {{0}}}});
@@ -876,6 +910,45 @@ TEST_F(RegionWriter, ACrossStaffSlurPastedStaffByStaffIsStoredInTheReplay)
         EXPECT_GE(FindEntMarkInci(int16_t(id), shape.GetRightEnd().davOrEntry, &mark), 0);
     }
     EXPECT_EQ(found, 1);
+}
+
+// Two cross-staff slurs ending on one entry: the first pass meets both
+// groups before their left ends and holds both back, storing nothing, so
+// the packet freed by one step is the very address the next one is read
+// into. Each group must still be seen as a step on, and both come back.
+TEST_F(RegionWriter, TwoCrossStaffSlursEndingOnOneEntryAreBothHeldBackAndStored)
+{
+    StoreScoreLayer(1, 2, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
+    StoreScoreLayer(2, 2, {{1024, {{-7}}}, {1024, {{-6}}}, {1024, {{-5}}}, {1024, {{-4}}}});
+    StoreScoreLayer(1, 3, {{4096, {{4}}}});
+    StoreScoreLayer(2, 3, {{4096, {{-3}}}});
+    const int32_t end = EntryNumber(1, 3, 0);
+    ASSERT_GT(CreateEntrySmartShape({2, 2, EntryNumber(2, 2, 2)}, {1, 3, end}, kSmartShapeSlurUp), 0);
+    ASSERT_GT(CreateEntrySmartShape({2, 2, EntryNumber(2, 2, 3)}, {1, 3, end}, kSmartShapeSlurDown), 0);
+    EXPECT_FALSE(Write(Slots(1, 2, 1024, 2, 3, kEnd)));
+    const std::vector<uint16_t> types = Types();
+    ASSERT_EQ(std::count(types.begin(), types.end(), kSmartShapeLibType), 2);
+
+    ItemSelectionFlags options = EntriesOptions();
+    for (uint8_t& flag : options.entryDetailFlags)
+        flag = 1;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 1024, 2, 6, kEnd), true, options), 0);
+    EXPECT_EQ(GetHeldBackShapeMarks().GetCount(), 4) << "the first pass met both slurs before their left ends";
+    std::vector<int32_t> lefts;
+    for (uint16_t id = 3; id < 64; ++id) {
+        SMARTSHAPE shape;
+        if (!shape.Load(id))
+            continue;
+        EXPECT_EQ(shape.GetLeftEnd().inst, 2);
+        EXPECT_EQ(shape.GetRightEnd().inst, 1);
+        EXPECT_GE(shape.GetLeftEnd().meas, 5);
+        lefts.push_back(shape.GetLeftEnd().davOrEntry);
+        SmartShapeEntMark mark;
+        EXPECT_GE(FindEntMarkInci(int16_t(id), shape.GetLeftEnd().davOrEntry, &mark), 0);
+        EXPECT_GE(FindEntMarkInci(int16_t(id), shape.GetRightEnd().davOrEntry, &mark), 0);
+    }
+    ASSERT_EQ(lefts.size(), 2u);
+    EXPECT_NE(lefts[0], lefts[1]);
 }
 
 namespace {

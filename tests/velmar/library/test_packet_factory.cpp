@@ -116,6 +116,57 @@ TEST(PacketFactory, ReadingPastTheLastEndPacketAnswersEndOfFile)
     std::remove(path.c_str());
 }
 
+// Two packets of one class in a row: the second is read into memory the
+// first one just gave back, so it may well sit at the same address. The
+// cursor still reports every step, and a failed read at the end too, while
+// a clear of an empty cursor is no step.
+TEST(PacketFactory, TheCursorReportsEveryStepEvenWhenThePacketAddressComesBack)
+{
+    const std::string path = WorkFile("steps.bin");
+    std::vector<uint8_t> bytes;
+    for (const uint32_t measure : {3u, 4u}) {
+        FRAMEDURA duration;
+        duration.measure = measure;
+        duration.duration = 3072;
+        const std::vector<uint8_t> one = PacketBytes(duration);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    WriteWholeFile(path, bytes);
+    LIBFILE file(path.c_str());
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    file.version = kCurrentFileVersion;
+
+    uint64_t since = file.cursor.changes;
+    file.cursor.Clear();
+    EXPECT_FALSE(file.cursor.ChangedSince(since));
+    ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+    EXPECT_TRUE(file.cursor.ChangedSince(since));
+    const auto* first = dynamic_cast<const FRAMEDURA*>(file.cursor.packet);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->measure, 3u);
+
+    since = file.cursor.changes;
+    ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+    EXPECT_TRUE(file.cursor.ChangedSince(since));
+    const auto* second = dynamic_cast<const FRAMEDURA*>(file.cursor.packet);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->measure, 4u);
+
+    ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+    EXPECT_EQ(file.cursor.packet->packetType, 0);
+    since = file.cursor.changes;
+    EXPECT_EQ(ReadNextLibPacket(file.cursor), kFileErrorEndOfFile);
+    EXPECT_EQ(file.cursor.packet, nullptr);
+    EXPECT_TRUE(file.cursor.ChangedSince(since));
+    since = file.cursor.changes;
+    EXPECT_EQ(ReadNextLibPacket(file.cursor), kFileErrorEndOfFile);
+    EXPECT_FALSE(file.cursor.ChangedSince(since));
+    file.Close();
+    std::remove(path.c_str());
+}
+
 TEST(PacketFactory, ACopyOfTheCursorHoldsACloneAndNoFile)
 {
     const std::string path = WorkFile("cursor.bin");
