@@ -140,11 +140,14 @@ int32_t TENTRY::StoreEntry(int32_t entryNumber, int32_t prevEntry, int32_t nextE
             SaveEntry(&after);
         }
         // A new last (first) entry: what used to follow (precede) its
-        // neighbour no longer links back to the neighbour.
+        // neighbour no longer links back to the neighbour. Only a link that
+        // still points at the neighbour is cleared: a one-way link left by
+        // an earlier unlink may name an entry already stored elsewhere in
+        // this frame, whose own link back is right.
         if (n == 0 && oldNext != 0 && oldNext != e)
-            RelinkStored(oldNext, false, 0, 0);
+            RelinkStored(oldNext, false, p, 0);
         if (p == 0 && oldPrev != 0 && oldPrev != e)
-            RelinkStored(oldPrev, true, 0, 0);
+            RelinkStored(oldPrev, true, n, 0);
     }
     CopyEntryContent(*this, &stored);
     SaveEntry(&stored);

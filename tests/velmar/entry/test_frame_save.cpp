@@ -140,6 +140,102 @@ TEST_F(FrameSave, NewEntriesChainThroughTheNeighbouringFrames)
     EXPECT_EQ(next, d);
 }
 
+// A frame saved once with new entries standing before stored ones: every
+// stored entry of the staff's chain links both ways, the stored entries keep
+// their numbers and the new ones fall between them in frame order.
+TEST_F(FrameSave, NewEntriesBeforeStoredOnesLinkBothWaysAfterOneSave)
+{
+    AddMeasures(3);
+    TGRAF first = Frame({4096});
+    SaveTGF(&first, kStaff, 1, 0, nullptr, 0, false, false, 0);
+    TGRAF third = Frame({4096});
+    SaveTGF(&third, kStaff, 3, 0, nullptr, 0, false, false, 0);
+    TGRAF middle = Frame({512, 512, 512});
+    SaveTGF(&middle, kStaff, 2, 0, nullptr, 0, false, false, 0);
+    const int32_t a = first.GetEntry(0)->entryNumber;
+    const int32_t w = middle.GetEntry(0)->entryNumber;
+    const int32_t x = middle.GetEntry(1)->entryNumber;
+    const int32_t y = middle.GetEntry(2)->entryNumber;
+    const int32_t d = third.GetEntry(0)->entryNumber;
+
+    // One new entry first, then runs of three between the stored ones.
+    TENTRY fresh = *middle.GetEntry(0);
+    fresh.entryNumber = 0;
+    fresh.notatedDuration = 256;
+    for (int32_t at : {2, 2, 2, 1, 1, 1, 0})
+        ASSERT_NE(middle.InsertEntryCopyAt(at, fresh), nullptr);
+    middle.CalcElapsedAndDurations(0);
+    SaveTGF(&middle, kStaff, 2, 0, nullptr, 0, false, false, 0);
+
+    ASSERT_EQ(middle.GetEntryCount(), 10);
+    EXPECT_EQ(middle.GetEntry(1)->entryNumber, w);
+    EXPECT_EQ(middle.GetEntry(5)->entryNumber, x);
+    EXPECT_EQ(middle.GetEntry(9)->entryNumber, y);
+    std::vector<int32_t> chain{a};
+    for (int32_t i = 0; i < middle.GetEntryCount(); ++i) {
+        ASSERT_NE(middle.GetEntry(i)->entryNumber, 0);
+        chain.push_back(middle.GetEntry(i)->entryNumber);
+    }
+    chain.push_back(d);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ENTRYREC record = Stored(chain[i]);
+        EXPECT_EQ(record.prevEntry, i == 0 ? 0 : chain[i - 1]);
+        EXPECT_EQ(record.nextEntry, i + 1 == chain.size() ? 0 : chain[i + 1]);
+    }
+    int32_t from = 0;
+    int32_t to = 0;
+    ASSERT_TRUE(GetFrameEntryRange(kStaff, 2, 0, &from, &to));
+    EXPECT_EQ(from, chain[1]);
+    EXPECT_EQ(to, y);
+}
+
+// Stored entries saved in another order with a new one between them, from a
+// chain left with a one-way link: the entry that used to come first, now
+// last, ends the chain, and the one that now comes first keeps its link back
+// to the frame before after a single save.
+TEST_F(FrameSave, StoredEntriesSavedInAnotherOrderAroundANewOneLinkBothWaysAfterOneSave)
+{
+    AddMeasures(2);
+    TGRAF first = Frame({4096});
+    SaveTGF(&first, kStaff, 1, 0, nullptr, 0, false, false, 0);
+    TGRAF second = Frame({1024, 1024});
+    SaveTGF(&second, kStaff, 2, 0, nullptr, 0, false, false, 0);
+    const int32_t a = first.GetEntry(0)->entryNumber;
+    const int32_t x = second.GetEntry(0)->entryNumber;
+    const int32_t y = second.GetEntry(1)->entryNumber;
+    // A one-way link, as an unlinked run leaves its neighbour: x still
+    // names y after it, y names nothing before it.
+    ENTRYREC detached = Stored(y);
+    detached.prevEntry = 0;
+    SaveEntry(&detached);
+    ENTRYREC before = Stored(a);
+    before.nextEntry = 0;
+    SaveEntry(&before);
+
+    TGRAF swapped;
+    TENTRY fresh = *second.GetEntry(0);
+    fresh.entryNumber = 0;
+    swapped.AppendEntryCopy(*second.GetEntry(1));
+    swapped.AppendEntryCopy(fresh);
+    swapped.AppendEntryCopy(*second.GetEntry(0));
+    swapped.CalcElapsedAndDurations(0);
+    SaveTGF(&swapped, kStaff, 2, 0, nullptr, 0, false, false, 0);
+
+    ASSERT_EQ(swapped.GetEntryCount(), 3);
+    const int32_t n = swapped.GetEntry(1)->entryNumber;
+    ASSERT_NE(n, 0);
+    EXPECT_EQ(swapped.GetEntry(0)->entryNumber, y);
+    EXPECT_EQ(swapped.GetEntry(2)->entryNumber, x);
+    const std::vector<int32_t> chain{a, y, n, x};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ENTRYREC record = Stored(chain[i]);
+        EXPECT_EQ(record.prevEntry, i == 0 ? 0 : chain[i - 1]);
+        EXPECT_EQ(record.nextEntry, i + 1 == chain.size() ? 0 : chain[i + 1]);
+    }
+}
+
 // The later neighbour is the staff's next frame of the layer, however far:
 // past a measure whose holder has a frame of another layer only, and never
 // another staff's frame (the staves' holders follow each other in the
