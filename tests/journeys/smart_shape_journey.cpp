@@ -3,6 +3,7 @@
 // the saved shape's ends at the notes (or the beats) the drag started and
 // ended on, undo and redo of the last one, and the printed page carrying
 // more ink for them.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +198,47 @@ TEST_P(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndThe
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 
     EXPECT_GT(InkOf(PrintHeadless(score)), inkBefore) << "the shapes are printed";
+}
+
+// A slur begun a space above the staff over measure 1's first note (off
+// the note itself, where a slur over it is drawn) and ended on measure 2's
+// last note is saved from the one note to the other.
+TEST_P(SmartShapeJourney, ASlurBegunJustAboveItsFirstNoteIsSavedFromThatNote)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const Report opened = CurrentReport();
+    const ReportLine* item = opened.MenuItem({"Tools", "Smart Shape Lines", kSlur.item});
+    ASSERT_NE(item, nullptr);
+    const int tool = item->Int("command");
+    Menu({"Tools", "Smart Shape Lines", kSlur.item});
+    const Report report =
+        WaitFor("the slur tool", [tool](const Report& r) { return r.CurrentTool() == tool; });
+    Rect firstCell;
+    Rect secondCell;
+    ASSERT_TRUE(report.CellPlace(1, 1, &firstCell));
+    ASSERT_TRUE(report.CellPlace(1, 2, &secondCell));
+    const auto from = report.Entries(1, 1);
+    const auto to = report.Entries(1, 2);
+    ASSERT_FALSE(from.empty());
+    ASSERT_FALSE(to.empty());
+    const Rect note = from.front()->Place();
+    const int aboveStaff = firstCell.top - std::max(firstCell.Height() / 4, 2);
+    ASSERT_LT(aboveStaff, note.top) << "the drag begins off the note";
+    DragAt(report.MainWindow()->Get("hwnd"), note.CentreX(), aboveStaff, to.back()->Place().CentreX(),
+           secondCell.top + (kSlur.halfSpaces * secondCell.Height() + 4) / 8, true);
+    const Report drawn = WaitFor("the slur's handles", [](const Report& r) {
+        const ReportLine* undo = r.First("undo");
+        return undo && undo->Get("text").find("Smart Shape") != std::string::npos && undo->Get("available") == "1" &&
+               r.First("handle") != nullptr;
+    });
+    Screenshot("slur-from-above");
+    ASSERT_FALSE(drawn.Empty());
+    ASSERT_TRUE(Save(score));
+    const std::vector<SavedShape> shapes = SavedShapes(score);
+    ASSERT_EQ(shapes.size(), 1u);
+    ExpectAt(shapes[0], kSlur, score);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
 // One handle of a drawn shape dragged onto a note of another measure.

@@ -87,6 +87,30 @@ const ENTREPORT* EntryReportAtPagePoint(const IMTRACKER& cell, const EPOINT& pag
     return nullptr;
 }
 
+namespace {
+
+// A slur is begun just above or below its note as often as on it: a click
+// in the cell on no entry takes the entry nearest across, the one whose
+// column holds the click first.
+const ENTREPORT* NearestEntryAcross(const IMTRACKER& cell, const EPOINT& page)
+{
+    const ENTREPORT* nearest = nullptr;
+    int64_t best = 0;
+    for (const ENTREPORT* report : SsCellEntries(cell.staff, cell.measure)) {
+        const ERECT r = report->GetRect().FromVvpu64();
+        const int64_t left = std::min(r.left, r.right);
+        const int64_t right = std::max(r.left, r.right);
+        const int64_t away = page.x < left ? left - page.x : page.x > right ? page.x - right : 0;
+        if (!nearest || away < best) {
+            nearest = report;
+            best = away;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace
+
 int16_t NoteIdAtPagePoint(const ENTREPORT& entry, const EPOINT& page)
 {
     for (const NOTEREPORT& note : entry.noteTable) {
@@ -188,6 +212,8 @@ bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32
     if (attach == kSsAttachEntry || attach == kSsAttachNote) {
         shape.flag |= kSmartShapeNotMeasureAttached;
         const ENTREPORT* entry = EntryReportAtPagePoint(cell, page);
+        if (!entry)
+            entry = NearestEntryAcross(cell, page);
         if (!entry)
             return false;
         shape.startTermSeg.endPt = SsEndPt{cell.staff, cell.measure, entry->entryNumber};
