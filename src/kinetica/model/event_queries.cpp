@@ -6,6 +6,21 @@ namespace kinetica {
 
 namespace {
 
+// The first index in [low, high) at which `after` holds, for a predicate
+// that is false up to some index and true from it on; high when none.
+template <typename After>
+int32_t FirstAfter(int32_t low, int32_t high, const After& after)
+{
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (after(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
 constexpr int32_t kListGrowth = 256;
 constexpr int16_t kMuteFirst = 101;
 constexpr int16_t kMuteLast = 105;
@@ -425,15 +440,7 @@ int32_t ControllerValueAt(int16_t slot, int16_t measure, int32_t position, int16
                 return e.staffSlot > slot;
             return !PointAtOrBefore(e.measure, e.position, measure, position);
         };
-        int32_t low = 1;
-        int32_t high = count;
-        while (low < high) {
-            const int32_t middle = low + (high - low) / 2;
-            if (after(middle))
-                high = middle;
-            else
-                low = middle + 1;
-        }
+        const int32_t low = FirstAfter(1, count, after);
         for (int32_t k = low - 1; k >= 1; --k) {
             const int32_t storage = model.controllerOrder[size_t(k)];
             const ControllerEvent& event = model.controllers.items[size_t(storage)];
@@ -472,15 +479,7 @@ int32_t SpanValueAt(int16_t measure, int16_t slot, int32_t position, int32_t& in
                 return span.staffSlot > slot;
             return !PointAtOrBefore(span.measure, span.position, measure, position);
         };
-        int32_t low = 0;
-        int32_t high = spans.count;
-        while (low < high) {
-            const int32_t middle = low + (high - low) / 2;
-            if (after(middle))
-                high = middle;
-            else
-                low = middle + 1;
-        }
+        const int32_t low = FirstAfter(0, spans.count, after);
         for (int32_t i = low - 1; i >= 0 && spans.items[size_t(i)].staffSlot == slot; --i) {
             if ((spans.items[size_t(i)].flags & kSpanKindMask) != 0) {
                 index = i;
