@@ -160,16 +160,8 @@ bool SpanListIsSorted(InterpretationModel& model)
 // The first span of a sorted list that starts after the point.
 int32_t FirstSpanAfter(const ModelArray<SpanEvent>& spans, const Point& key)
 {
-    int32_t low = 0;
-    int32_t high = spans.count;
-    while (low < high) {
-        const int32_t middle = low + (high - low) / 2;
-        if (Compare(SpanPoint(spans.items[size_t(middle)]), key) <= 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
+    return FirstAfter(0, spans.count,
+                      [&](int32_t i) { return Compare(SpanPoint(spans.items[size_t(i)]), key) > 0; });
 }
 
 // Stores the mark at its place; the list in point order stays so, as the
@@ -303,16 +295,8 @@ int32_t InsertMark(InterpretationModel& model, const MarkEvent& mark)
     if (model.markRunActive && !known)
         model.markRunSorted = false;
     if (known && model.markRunSorted && !tempoChange) {
-        int32_t low = 1;
-        int32_t high = marks.count;
-        while (low < high) {
-            const int32_t middle = low + (high - low) / 2;
-            if (goesBefore(marks.items[size_t(middle)]))
-                high = middle;
-            else
-                low = middle + 1;
-        }
-        return PlaceMark(model, mark, low);
+        return PlaceMark(model, mark,
+                         FirstAfter(1, marks.count, [&](int32_t i) { return goesBefore(marks.items[size_t(i)]); }));
     }
     int32_t place = marks.count;
     // A tempo change written in several staves enters the list once: the
@@ -442,16 +426,7 @@ int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent*
         const Point key = ControllerPoint(e);
         const int32_t* order = model.controllerOrder.data();
         const auto pointAt = [&](int32_t k) { return ControllerPoint(storage.items[size_t(order[size_t(k)])]); };
-        int32_t low = hint;
-        int32_t high = storage.count;
-        while (low < high) {
-            const int32_t middle = low + (high - low) / 2;
-            if (Compare(pointAt(middle), key) < 0)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        place = low;
+        place = FirstAfter(hint, storage.count, [&](int32_t i) { return Compare(pointAt(i), key) >= 0; });
         for (; place < storage.count; ++place) {
             const ControllerEvent& other = storage.items[size_t(order[size_t(place)])];
             if (Compare(ControllerPoint(other), key) != 0)
@@ -554,13 +529,7 @@ int32_t InsertControllerEvents(InterpretationModel& model, const ControllerEvent
             low = high + 1;
             high = listed - high > step ? high + step : listed;
         }
-        while (low < high) {
-            const int32_t middle = low + (high - low) / 2;
-            if (Compare(pointAt(middle), key) < 0)
-                low = middle + 1;
-            else
-                high = middle;
-        }
+        low = FirstAfter(low, high, [&](int32_t i) { return Compare(pointAt(i), key) >= 0; });
         int32_t place = low;
         while (place < listed && Compare(pointAt(place), key) == 0)
             ++place;

@@ -6,21 +6,6 @@ namespace kinetica {
 
 namespace {
 
-// The first index in [low, high) at which `after` holds, for a predicate
-// that is false up to some index and true from it on; high when none.
-template <typename After>
-int32_t FirstAfter(int32_t low, int32_t high, const After& after)
-{
-    while (low < high) {
-        const int32_t middle = low + (high - low) / 2;
-        if (after(middle))
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    return low;
-}
-
 constexpr int32_t kListGrowth = 256;
 constexpr int16_t kMuteFirst = 101;
 constexpr int16_t kMuteLast = 105;

@@ -29,18 +29,10 @@ constexpr int16_t kOptimiseSampleonAttacks = 0x4;
 // list is sorted by slot, measure and position).
 int32_t FirstSpanAfter(const InterpretationModel& model, int16_t slot, int16_t measure, int32_t position)
 {
-    int32_t low = 0;
-    int32_t high = model.spans.count;
-    while (low < high) {
-        const int32_t mid = (low + high) / 2;
-        const SpanEvent& s = model.spans.items[size_t(mid)];
-        const bool after = s.staffSlot != slot ? s.staffSlot > slot : !PointAtOrBefore(s.measure, s.position, measure, position);
-        if (after)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return low;
+    return FirstAfter(0, model.spans.count, [&](int32_t i) {
+        const SpanEvent& s = model.spans.items[size_t(i)];
+        return s.staffSlot != slot ? s.staffSlot > slot : !PointAtOrBefore(s.measure, s.position, measure, position);
+    });
 }
 
 // Adds to the velocity of every note of the entry of note i.

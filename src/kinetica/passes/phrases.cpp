@@ -168,16 +168,7 @@ void TakeEntry(PhraseWalk& walk, int32_t entry, int32_t cursor)
 int32_t FirstSpanOfSlot(int16_t slot)
 {
     const InterpretationModel& model = Model();
-    int32_t low = 0;
-    int32_t high = model.spans.count;
-    while (low < high) {
-        const int32_t mid = (low + high) / 2;
-        if (model.spans.items[size_t(mid)].staffSlot < slot)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low;
+    return FirstAfter(0, model.spans.count, [&](int32_t i) { return model.spans.items[size_t(i)].staffSlot >= slot; });
 }
 
 void AnalysePhrase(SpanEvent& span)
