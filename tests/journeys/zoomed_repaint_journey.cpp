@@ -691,6 +691,41 @@ protected:
         EXPECT_EQ(difference.count, 0) << "at " << percent << " %, around the slur: " << Describe(difference);
         EXPECT_EQ(Quit(), 0) << ProgramOutput();
     }
+
+    // A slur drawn over measures 1 and 2, opened with a click on its
+    // centre handle and deleted with the Delete key: the view around the
+    // slur's place is as it was before the slur was drawn. (The slur's own
+    // place is left out: the view goes on showing the deleted slur until
+    // the page is drawn again, which is another fault.)
+    void ExpectADeletedSlurLeavesTheViewAroundIt(int percent)
+    {
+        OpenAt(percent);
+        ViewPixels before;
+        Rect band;
+        const Report drawn = ShapeFromMeasureOneToTwo("Slur", 4, &before, &band);
+        ASSERT_FALSE(drawn.Empty());
+        const ReportLine* centre = drawn.First("handle", {{"part", "3"}});
+        ASSERT_NE(centre, nullptr);
+        ClickAt(drawn.MainWindow()->Get("hwnd"), centre->Place().CentreX(), centre->Place().CentreY());
+        ASSERT_FALSE(WaitFor("the slur opened", [](const Report& r) {
+                         return r.First("handle", {{"part", "2"}}) != nullptr;
+                     }).Empty());
+        Key("Delete");
+        ASSERT_FALSE(WaitFor("the slur deleted", [](const Report& r) {
+                         return journey::EditStepText(r, "undo").find("Delete") != std::string::npos;
+                     }).Empty());
+        const Report settled = SettledAt(percent);
+        ViewPixels after;
+        ASSERT_TRUE(TakeView(settled, &after));
+        Screenshot("slur-deleted-at-" + std::to_string(percent));
+        Rect top;
+        ASSERT_TRUE(settled.CellPlace(1, 1, &top));
+        const int reach = top.Height() / 4;
+        const Rect slur{band.left - reach, band.top - reach, band.right + reach, band.bottom + reach};
+        const PictureDifference difference = Compare(before, after, {slur});
+        EXPECT_EQ(difference.count, 0) << "at " << percent << " %, around the slur: " << Describe(difference);
+        EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    }
 };
 
 TEST_P(ClickRepaintJourney, AClickOnTheEmptyPageWithTheSmartShapeToolLeavesTheViewAsItWas)
@@ -711,6 +746,16 @@ TEST_P(ClickRepaintJourney, AClickOnTheEmptyPageAfterASlurIsDrawnLeavesTheViewAr
 TEST_P(ClickRepaintJourney, AtTwiceTheSizeAClickOnTheEmptyPageAfterASlurIsDrawnLeavesTheViewAroundItAsItWas)
 {
     ExpectTheClickAfterASlurLeavesTheView(200);
+}
+
+TEST_P(ClickRepaintJourney, ASlurDeletedWithTheDeleteKeyLeavesTheViewAroundItAsItWas)
+{
+    ExpectADeletedSlurLeavesTheViewAroundIt(100);
+}
+
+TEST_P(ClickRepaintJourney, AtTwiceTheSizeASlurDeletedWithTheDeleteKeyLeavesTheViewAroundItAsItWas)
+{
+    ExpectADeletedSlurLeavesTheViewAroundIt(200);
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(ClickRepaintJourney);
