@@ -614,8 +614,9 @@ TEST_P(ZoomedRepaintJourney, AtTheUsualSizeASlursHandlesShowAgainWhenThePageIsDr
 }
 
 // A click on the empty page with the smart shape tool (a selection box
-// drawn nowhere) leaves the view as it was: the grey desk, the page's edge
-// and the music. It used to paint the whole view white around the music.
+// drawn nowhere), and a shape deleted with it, leave the view as it was:
+// the grey desk, the page's edge and the music. Each used to paint the
+// whole view white around the music.
 class ClickRepaintJourney : public ZoomedRepaintJourney {
 protected:
     static constexpr int kSmartShapeButton = 33010;
