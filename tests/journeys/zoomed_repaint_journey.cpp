@@ -140,10 +140,15 @@ protected:
         return std::abs(cell.Width() - at100.Width() * percent / 100) <= 2;
     }
 
+    static std::string ZoomKey(int percent)
+    {
+        return percent == 100 ? "ctrl+1" : percent == 200 ? "ctrl+2" : "ctrl+5";
+    }
+
     // The zoom's key, and a wait until the view is drawn at it.
     Report ZoomTo(int percent)
     {
-        Key(percent == 100 ? "ctrl+1" : percent == 200 ? "ctrl+2" : "ctrl+5");
+        Key(ZoomKey(percent));
         return WaitFor("the view drawn at " + std::to_string(percent) + " %",
                        [&](const Report& r) { return DrawnAt(r, percent, firstAt100_); });
     }
@@ -157,7 +162,7 @@ protected:
         const Report before = CurrentReport();
         const ReportLine* command = before.First("command");
         const int handled = command ? command->Int("handled") : 0;
-        Key(percent == 200 ? "ctrl+2" : "ctrl+5");
+        Key(ZoomKey(percent));
         return WaitFor("the zoom's key handled", [&](const Report& r) {
             const ReportLine* now = r.First("command");
             return now && now->Int("handled") > handled && DrawnAt(r, percent, firstAt100_);
@@ -165,10 +170,14 @@ protected:
     }
 
     // The view as the edit left it, then as a full drawing at the same zoom
-    // shows it (the user zooms to 100 % and back): the two must be the same
-    // pixel for pixel. `what` names the edit in the screenshots and failures.
-    // Pixels in `aside` are not compared.
-    void ExpectSameAsFullRedraw(const std::string& what, int percent, const SetAside& aside = {})
+    // shows it (the user zooms to 100 % and back, or to 200 % and back from
+    // 100 %): the two must be the same pixel for pixel. `what` names the edit
+    // in the screenshots and failures. Pixels in `aside` are not compared;
+    // with `handlesAside` neither are the squares of the handles reported
+    // after the edit and after the drawing, but each handle reported then
+    // must show on the view.
+    void ExpectSameAsFullRedraw(const std::string& what, int percent, const SetAside& aside = {},
+                                bool handlesAside = false)
     {
         const Report edited = SettledAt(percent);
         ASSERT_FALSE(edited.Empty()) << what;
@@ -177,8 +186,8 @@ protected:
         Rect cell;
         ASSERT_TRUE(edited.CellPlace(1, 1, &cell));
         Screenshot(what + "-as-edited");
-        ASSERT_FALSE(ZoomTo(100).Empty());
-        Key(percent == 200 ? "ctrl+2" : "ctrl+5");
+        ASSERT_FALSE(ZoomTo(percent == 100 ? 200 : 100).Empty());
+        Key(ZoomKey(percent));
         // The whole page drawn again at the zoom: measure 1 where it was.
         const Report again = WaitFor("the view drawn again at " + std::to_string(percent) + " %", [&](const Report& r) {
             Rect now;
@@ -188,19 +197,51 @@ protected:
                    now.bottom == cell.bottom;
         });
         ASSERT_FALSE(again.Empty());
-        // The picture comes to the screen after the report that tells of it.
+        SetAside editedHandles;
+        for (const ReportLine* handle : edited.All("handle"))
+            editedHandles.push_back(handle->Place());
+        // The picture comes to the screen after the report that tells of it
+        // (and the handles' places after the drawing's own).
         PictureDifference difference;
+        bool handlesShow = true;
         const Report same = ReportWithin(
             [&](const Report& r) {
                 ViewPixels redrawn;
                 if (!TakeView(r, &redrawn))
                     return false;
-                difference = Compare(afterEdit, redrawn, aside);
-                return difference.count == 0;
+                SetAside compared = aside;
+                if (handlesAside) {
+                    compared.insert(compared.end(), editedHandles.begin(), editedHandles.end());
+                    for (const ReportLine* handle : r.All("handle"))
+                        compared.push_back(handle->Place());
+                }
+                difference = Compare(afterEdit, redrawn, compared);
+                handlesShow = !handlesAside || HandlesShow(r, redrawn);
+                return difference.count == 0 && handlesShow;
             },
             10000);
         Screenshot(what + "-drawn-again");
-        EXPECT_FALSE(same.Empty()) << what << " at " << percent << " %: " << Describe(difference);
+        EXPECT_FALSE(same.Empty()) << what << " at " << percent << " %: " << Describe(difference)
+                                   << (handlesShow ? "" : "; a handle does not show");
+    }
+
+    // Whether each handle of the report is drawn on the view: the frame of
+    // its square dark.
+    static bool HandlesShow(const Report& r, const ViewPixels& view)
+    {
+        for (const ReportLine* handle : r.All("handle")) {
+            const Rect square = handle->Place();
+            int dark = 0;
+            for (int y = std::max(square.top, view.area.top); y < std::min(square.bottom, view.area.bottom); ++y)
+                for (int x = std::max(square.left, view.area.left); x < std::min(square.right, view.area.right); ++x) {
+                    const uint32_t p = view.pixels[size_t(y - view.area.top) * size_t(view.area.Width()) +
+                                                   size_t(x - view.area.left)];
+                    dark += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 96 ? 1 : 0;
+                }
+            if (dark < 2 * square.Width())
+                return false;
+        }
+        return true;
     }
 
     // The chord tool from its palette button, a click above the first note
@@ -540,16 +581,185 @@ TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeASlurAndACrescendoDrawnShowAsTheWhole
         ASSERT_TRUE(TakeView(settled, &after));
         // A line across the band, longer than a handle's square is round.
         EXPECT_GT(ChangedWithin(before, after, band), band.Width()) << "the " << item << " is drawn";
-        // The shape tool's handles show after the edit but not once the
-        // whole page is drawn again (at 100 % too): their squares are set
-        // aside, the music around and under them is compared.
-        SetAside handles;
-        for (const ReportLine* handle : settled.All("handle"))
-            handles.push_back(handle->Place());
-        ExpectSameAsFullRedraw(item + "-drawn-at-200", 200, handles);
+        // The shape tool's handles show after the edit and once the whole
+        // page is drawn again. At this zoom the page's drawing places a
+        // slur's centre handle a few pixels from where the drawing of the
+        // edit placed it: the squares are set aside, the music around and
+        // under them is compared.
+        ASSERT_NE(settled.First("handle"), nullptr) << "the " << item << "'s handles";
+        ExpectSameAsFullRedraw(item + "-drawn-at-200", 200, {}, true);
     }
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
+
+// At 100 % too a slur's handles, shown once it is drawn, show again when
+// the whole page is drawn again (they used to go, and came back only with
+// the next edit).
+TEST_P(ZoomedRepaintJourney, AtTheUsualSizeASlursHandlesShowAgainWhenThePageIsDrawnAgain)
+{
+    OpenAt(100);
+    ViewPixels before;
+    Rect band;
+    const Report drawn = ShapeFromMeasureOneToTwo("Slur", 4, &before, &band);
+    ASSERT_FALSE(drawn.Empty());
+    const ReportLine* handle = drawn.First("handle");
+    ASSERT_NE(handle, nullptr);
+    ViewPixels shown;
+    ASSERT_TRUE(TakeView(SettledAt(100), &shown));
+    // The handle's square is drawn: it differs from the view before the
+    // slur was there.
+    EXPECT_GT(ChangedWithin(before, shown, handle->Place()), 0) << "the slur's handle shows";
+    ExpectSameAsFullRedraw("slur-drawn-at-100", 100);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// A click on the empty page with the smart shape tool (a selection box
+// drawn nowhere), and a shape deleted with it, leave the view as it was:
+// the grey desk, the page's edge and the music. Each used to paint the
+// whole view white around the music.
+class ClickRepaintJourney : public ZoomedRepaintJourney {
+protected:
+    static constexpr int kSmartShapeButton = 33010;
+    static constexpr int kFirstSmartShapeTool = 33200;
+    static constexpr int kLastSmartShapeTool = 33218;
+
+    // The smart shape tool from its palette button; the view once it is
+    // current.
+    Report SmartShapeTool(int percent)
+    {
+        ClickButton(kSmartShapeButton);
+        if (WaitFor("the smart shape tool", [](const Report& r) {
+                return r.CurrentTool() >= kFirstSmartShapeTool && r.CurrentTool() <= kLastSmartShapeTool;
+            }).Empty())
+            return Report();
+        return SettledAt(percent);
+    }
+
+    // A click on the page a staff's height below the first system's lowest
+    // staff, under the middle of measure 1, where nothing is drawn; the
+    // view once the program has handled it.
+    bool ClickOnTheEmptyPage(const Report& from, int percent, ViewPixels* after)
+    {
+        Rect top;
+        Rect lowest;
+        if (!from.CellPlace(1, 1, &top) || !from.CellPlace(2, 1, &lowest) || !from.MainWindow()) {
+            ADD_FAILURE() << "measure 1 is not on the view";
+            return false;
+        }
+        ClickAt(from.MainWindow()->Get("hwnd"), top.CentreX(), lowest.bottom + lowest.Height());
+        const Report clicked = SettledAt(percent);
+        return !clicked.Empty() && TakeView(clicked, after);
+    }
+
+    void ExpectTheClickLeavesTheView(int percent)
+    {
+        OpenAt(percent);
+        const Report chosen = SmartShapeTool(percent);
+        ASSERT_FALSE(chosen.Empty());
+        ViewPixels before;
+        ASSERT_TRUE(TakeView(chosen, &before));
+        Screenshot("before-the-click-at-" + std::to_string(percent));
+        ViewPixels after;
+        ASSERT_TRUE(ClickOnTheEmptyPage(chosen, percent, &after));
+        Screenshot("after-the-click-at-" + std::to_string(percent));
+        const PictureDifference difference = Compare(before, after);
+        EXPECT_EQ(difference.count, 0) << "at " << percent << " %: " << Describe(difference);
+        EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    }
+
+    // A slur drawn over measures 1 and 2 (its handles show), then a click
+    // on the empty page: the view around the slur is as it was.
+    void ExpectTheClickAfterASlurLeavesTheView(int percent)
+    {
+        OpenAt(percent);
+        ViewPixels unused;
+        Rect band;
+        const Report drawn = ShapeFromMeasureOneToTwo("Slur", 4, &unused, &band);
+        ASSERT_FALSE(drawn.Empty());
+        const Report settled = SettledAt(percent);
+        ViewPixels before;
+        ASSERT_TRUE(TakeView(settled, &before));
+        Screenshot("slur-before-the-click-at-" + std::to_string(percent));
+        ViewPixels after;
+        ASSERT_TRUE(ClickOnTheEmptyPage(settled, percent, &after));
+        Screenshot("slur-after-the-click-at-" + std::to_string(percent));
+        // The slur's tips reach a little past the notes' middles.
+        Rect top;
+        ASSERT_TRUE(settled.CellPlace(1, 1, &top));
+        const int reach = top.Height() / 4;
+        const Rect slur{band.left - reach, band.top - reach, band.right + reach, band.bottom + reach};
+        const PictureDifference difference = Compare(before, after, {slur});
+        EXPECT_EQ(difference.count, 0) << "at " << percent << " %, around the slur: " << Describe(difference);
+        EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    }
+
+    // A slur drawn over measures 1 and 2, opened with a click on its
+    // centre handle and deleted with the Delete key: the view around the
+    // slur's place is as it was before the slur was drawn. (The slur's own
+    // place is left out: the view goes on showing the deleted slur until
+    // the page is drawn again, which is another fault.)
+    void ExpectADeletedSlurLeavesTheViewAroundIt(int percent)
+    {
+        OpenAt(percent);
+        ViewPixels before;
+        Rect band;
+        const Report drawn = ShapeFromMeasureOneToTwo("Slur", 4, &before, &band);
+        ASSERT_FALSE(drawn.Empty());
+        const ReportLine* centre = drawn.First("handle", {{"part", "3"}});
+        ASSERT_NE(centre, nullptr);
+        ClickAt(drawn.MainWindow()->Get("hwnd"), centre->Place().CentreX(), centre->Place().CentreY());
+        ASSERT_FALSE(WaitFor("the slur opened", [](const Report& r) {
+                         return r.First("handle", {{"part", "2"}}) != nullptr;
+                     }).Empty());
+        Key("Delete");
+        ASSERT_FALSE(WaitFor("the slur deleted", [](const Report& r) {
+                         return journey::EditStepText(r, "undo").find("Delete") != std::string::npos;
+                     }).Empty());
+        const Report settled = SettledAt(percent);
+        ViewPixels after;
+        ASSERT_TRUE(TakeView(settled, &after));
+        Screenshot("slur-deleted-at-" + std::to_string(percent));
+        Rect top;
+        ASSERT_TRUE(settled.CellPlace(1, 1, &top));
+        const int reach = top.Height() / 4;
+        const Rect slur{band.left - reach, band.top - reach, band.right + reach, band.bottom + reach};
+        const PictureDifference difference = Compare(before, after, {slur});
+        EXPECT_EQ(difference.count, 0) << "at " << percent << " %, around the slur: " << Describe(difference);
+        EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    }
+};
+
+TEST_P(ClickRepaintJourney, AClickOnTheEmptyPageWithTheSmartShapeToolLeavesTheViewAsItWas)
+{
+    ExpectTheClickLeavesTheView(100);
+}
+
+TEST_P(ClickRepaintJourney, AtTwiceTheSizeAClickOnTheEmptyPageWithTheSmartShapeToolLeavesTheViewAsItWas)
+{
+    ExpectTheClickLeavesTheView(200);
+}
+
+TEST_P(ClickRepaintJourney, AClickOnTheEmptyPageAfterASlurIsDrawnLeavesTheViewAroundItAsItWas)
+{
+    ExpectTheClickAfterASlurLeavesTheView(100);
+}
+
+TEST_P(ClickRepaintJourney, AtTwiceTheSizeAClickOnTheEmptyPageAfterASlurIsDrawnLeavesTheViewAroundItAsItWas)
+{
+    ExpectTheClickAfterASlurLeavesTheView(200);
+}
+
+TEST_P(ClickRepaintJourney, ASlurDeletedWithTheDeleteKeyLeavesTheViewAroundItAsItWas)
+{
+    ExpectADeletedSlurLeavesTheViewAroundIt(100);
+}
+
+TEST_P(ClickRepaintJourney, AtTwiceTheSizeASlurDeletedWithTheDeleteKeyLeavesTheViewAroundItAsItWas)
+{
+    ExpectADeletedSlurLeavesTheViewAroundIt(200);
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(ClickRepaintJourney);
 
 // A slur drawn at 100 % over measures 1 and 2 arches half as high above
 // the staff at 50 % as at 100 %: the whole shape is drawn at the zoom, not

@@ -20,6 +20,7 @@
 #include "velmar/expressions/metatools.h"
 #include "velmar/options/slur_options.h"
 #include "velmar/util/tool_key_messages.h"
+#include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/smart_shape_reports.h"
@@ -513,6 +514,22 @@ bool SmartShapeItemDragEnd(TM_ITEM_DRAG_END_DATA& record)
     return true;
 }
 
+namespace {
+
+// How deep the tool is in handling a press of the mouse. The view may be
+// painted from inside the press's drag loops; the handles are the press's
+// to show then, and a paint leaves them as they are.
+int32_t pressDepth = 0;
+
+struct PressScope {
+    PressScope() { ++pressDepth; }
+    ~PressScope() { --pressDepth; }
+    PressScope(const PressScope&) = delete;
+    PressScope& operator=(const PressScope&) = delete;
+};
+
+}  // namespace
+
 bool SmartShapeToolProc(int32_t message, LPARAM value)
 {
     if (!SmartShapeTool.state && message != kToolMsgActivate && message != kSsToolMsgAttachToLyricWindow &&
@@ -523,7 +540,13 @@ bool SmartShapeToolProc(int32_t message, LPARAM value)
     case kToolMsgToolButtonClick:
     case kToolMsgToolButtonDoubleClick:
     case kSsToolMsgHideFeedback:
+        return true;
     case kSsToolMsgBeginItemRedraw:
+        // The view's paint draws the page without handles, and its end
+        // shows them again where they are then: they go from the window
+        // first, what they hid put back where the paint does not reach.
+        if (pressDepth == 0)
+            EraseSelections();
         return true;
     case kToolMsgDeactivate:
         return DeactivateSmartShapeTool();
@@ -546,8 +569,10 @@ bool SmartShapeToolProc(int32_t message, LPARAM value)
     }
     case kToolMsgMenuCommand:
         return value ? HandleSmartShapeMenuCommand(reinterpret_cast<const TM_MENU_DATA*>(value)->command) : false;
-    case kToolMsgMouseDown:
+    case kToolMsgMouseDown: {
+        const PressScope press;
         return value ? SmartShapeTool.state->OnMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(value)) : false;
+    }
     case kToolMsgRightMouseDown:
         return value ? SmartShapeTool.state->OnRightMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(value))
                      : false;
@@ -575,6 +600,10 @@ bool SmartShapeToolProc(int32_t message, LPARAM value)
             DrawInAllSystems(SmartShapeTool.state->current, !SmartShapeTool.hosted);
             SmartShapeTool.state->MarkActiveHandle();
         }
+        // The view's paint drew the page without handles: they are shown
+        // again over it, as an edit shows them.
+        if (pressDepth == 0)
+            DrawSelections();
         return true;
     case kToolMsgMouseMove:
         return value ? SmartShapeToolMouseMove(*reinterpret_cast<const POINT*>(value)) : false;

@@ -17,13 +17,14 @@
 
 namespace {
 
-// The screen display list replayed into the copy (paper first); kind
-// kPlayUnselected leaves out the objects marked deleted.
-void ReplayIntoCopy(OffscreenBitmap& copy, float scale, int32_t kind)
+// The screen display list replayed into the copy (the view's background
+// first); kind kPlayUnselected leaves out the objects marked deleted.
+void ReplayIntoCopy(OffscreenBitmap& copy, HWND window, float scale, int32_t kind)
 {
     StvCopyDrawing drawing;
     if (!drawing.Begin(copy, scale))
         return;
+    DrawViewBackgroundUnderReplay(copy, window);
     PlayScreenDisplayList(kind, false, scale, nullptr, true);
 }
 
@@ -38,6 +39,14 @@ RECT ToRect(const EHRECT& r)
 }
 
 }  // namespace
+
+bool DrawViewBackgroundUnderReplay(OffscreenBitmap& copy, HWND window)
+{
+    if (!window || window != GetMusicWindowItem(kMusicViewItem) || !GetScreenDisplayList())
+        return false;
+    copy.DrawViewBackground();
+    return true;
+}
 
 // ---- StvCopyDrawing -----------------------------------------------------
 
@@ -113,6 +122,7 @@ bool StvEditor::Begin(bool record)
     updates.AddDeviceRect(EHRECT{client.left, client.top, client.right, client.bottom});
     if (!drawing.Begin(*copy, scale))
         return false;
+    DrawViewBackgroundUnderReplay(*copy, window);
     recording = record;
     if (record)
         StartScreenRecording(scale);
@@ -134,9 +144,14 @@ void StvEditor::End(bool quiet, bool force)
         recording = false;
     }
     const bool show = force || (!quiet && stopped);
-    // The copy still receives the context's drawing: the replay lands there.
-    if (show)
+    // The copy still receives the context's drawing: the replay lands there,
+    // over the view's background drawn afresh (what the scope drew is in the
+    // list, and drawn twice over itself it would come out darker at its
+    // edges than the view's paint draws it).
+    if (show) {
+        DrawViewBackgroundUnderReplay(*copy, window);
         PlayScreenDisplayList(kPlayAll, false, scale, nullptr, true);
+    }
     drawing.End();
     if (!show || !windowDC)
         return;
@@ -269,7 +284,7 @@ void StvDeleter::SetUp(HWND onWindow, float atScale, const STVLIST<uint32_t>& ke
     ClearScreenObjectDeletedFlag(nullptr);
     for (int32_t i = 0; i < keys.GetCount(); ++i)
         MarkScreenObjectDeleted(&keys.GetItems()[i]);
-    ReplayIntoCopy(*copy, scale, kPlayUnselected);
+    ReplayIntoCopy(*copy, window, scale, kPlayUnselected);
 }
 
 void StvDeleter::Reset()

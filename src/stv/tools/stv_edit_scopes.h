@@ -20,6 +20,13 @@
 
 class OffscreenBitmap;
 
+// Into a copy of the music view being drawn (StvCopyDrawing begun): the
+// view's desk, paper and page edges as its paint draws them. The display
+// list's replay holds the music only, so a copy the window is given back
+// from has these under the replay. False, nothing drawn, for another window
+// or a view without a display list.
+bool DrawViewBackgroundUnderReplay(OffscreenBitmap& copy, HWND window);
+
 // Drawing into an off-screen copy that stands for a window: the current
 // graphics context draws into the copy at the scale, but at the device
 // resolution in force for the window; the resolution, the drawing scales and

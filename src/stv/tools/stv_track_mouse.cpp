@@ -499,8 +499,12 @@ void StvDragger::PrepareFeedback()
             BitBlt(backdrop->GetDC(), client.left, client.top, client.right - client.left,
                    client.bottom - client.top, dc, client.left, client.top, SRCCOPY);
         StvCopyDrawing drawing;
-        if (drawing.Begin(*backdrop, dragScale))
+        if (drawing.Begin(*backdrop, dragScale)) {
+            // The end of the drag shows the whole backdrop: around the
+            // music it is the view as it was.
+            DrawViewBackgroundUnderReplay(*backdrop, window);
             DrawFeedback(backdrop->GetDC());
+        }
         drawing.End();
         backdrop->CopyTo(*work);
     }
@@ -525,14 +529,24 @@ bool StvDragger::EndTrack()
     workDrawing.End();
     if (!restoreAtEnd)
         return true;
-    {
+    // Drawn afresh, not over what the backdrop holds: music drawn twice
+    // over itself comes out darker at its edges than the view's paint
+    // draws it.
+    if (GetScreenDisplayList()) {
         StvCopyDrawing drawing;
-        if (drawing.Begin(*backdrop, dragScale))
-            PlayScreenDisplayList(kPlayAll, false, dragScale, nullptr, true);
+        if (drawing.Begin(*backdrop, dragScale)) {
+            DrawViewBackgroundUnderReplay(*backdrop, window);
+            DrawRestored(backdrop->GetDC());
+        }
     }
     if (HDC dc = FeedbackDC())
         backdrop->BlitAll(dc);
     return true;
+}
+
+bool StvDragger::DrawRestored(HDC dc)
+{
+    return DrawFeedback(dc);
 }
 
 void StvDragger::ShowStep()
@@ -628,6 +642,12 @@ bool StvObjectDragger::DrawFeedback(HDC)
 {
     // The objects marked deleted are the dragged ones: left out.
     return PlayScreenDisplayList(kPlayUnselected, false, dragScale, nullptr, true);
+}
+
+bool StvObjectDragger::DrawRestored(HDC)
+{
+    // The dragged objects are drawn again, wherever the drag left them.
+    return PlayScreenDisplayList(kPlayAll, false, dragScale, nullptr, true);
 }
 
 StvDragRect::StvDragRect(HWND onWindow, POINT start) : StvDragger(onWindow)

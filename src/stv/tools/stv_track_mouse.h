@@ -121,7 +121,8 @@ private:
 
 // The drag framework's dragger: the feedback of a drag is drawn without
 // flicker and without laying the page out. A backdrop copy holds the page
-// as the screen display list last drew it; everything the drag draws goes
+// as the screen display list last drew it, over the view's desk and paper
+// as the view's paint draws them; everything the drag draws goes
 // into a work copy (a copy of the backdrop); each step shows only the
 // rectangles that changed and wipes the work copy clean from the backdrop.
 class StvDragger : public StvTrackMouse {
@@ -139,6 +140,10 @@ public:
     // The page image: the screen display list replayed into `dc` (drawing
     // already goes there). Its answer is the replay's.
     virtual bool DrawFeedback(HDC dc);
+    // What the view shows once the drag is over, drawn into `dc` over the
+    // view's desk and paper: the backdrop's image (DrawFeedback) unless a
+    // dragger left something out of that.
+    virtual bool DrawRestored(HDC dc);
 
     // The per-step flush: the union of the last and this step's rectangles
     // copied from the work copy to the window, then this step's rectangles
@@ -214,6 +219,8 @@ public:
 
     void PrepareFeedback() override;
     bool DrawFeedback(HDC dc) override;
+    // The whole display list, the dragged objects too.
+    bool DrawRestored(HDC dc) override;
 
     uint8_t flag = 0;
     StvDragHelper* dragStrategy = nullptr;
