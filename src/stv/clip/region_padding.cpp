@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "velmar/entry/layer_frame.h"
+#include "velmar/entry/stored_frame_walk.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/gfhold.h"
@@ -52,6 +53,30 @@ uint16_t NamedLayers(int16_t staff, int16_t measure)
     return layers;
 }
 
+// Whether the layer's frame, as a load that leaves hidden holders out reads
+// it, has a stored entry that loads as a padding rest of the kind: no note,
+// a rest at the layer position, the kind in its second flag word. A load
+// takes each entry's flags and notes as stored and changes two bits of the
+// second flag word only (accidentals to work out again, a tuplet's scaling),
+// so a frame without such an entry loads without one: its padding is
+// removed without building the frame, most frames walked have none.
+bool MayHoldPaddingRest(int16_t staff, int16_t measure, int16_t layer, uint16_t kind)
+{
+    const uint16_t frameId = GetLayerFrameId(uint16_t(staff), uint16_t(measure), layer, false);
+    if (frameId == 0)
+        return false;
+    constexpr uint16_t kChangedByLoad = kEntryFlags2RecalcAccidentals | kEntryFlags2TupletScaled;
+    bool found = false;
+    FrameRecord head;
+    int16_t incidences = 0;
+    WalkStoredFrameEntries(frameId, StoredFrameWalkSteps(), head, incidences, [&](int32_t, const ENTRYREC& stored) {
+        found = !(stored.notes[0].noteWord & kNoteInUse) && (stored.flags & kEntryRestAtLayerPosition) != 0 &&
+                uint16_t(stored.flags2 & ~kChangedByLoad) == uint16_t(kind & ~kChangedByLoad);
+        return !found;
+    });
+    return found;
+}
+
 }  // namespace region_padding_detail
 
 void FillMeasuresWithRests(const EREGION& region, bool onlyUsedLayers)
@@ -94,7 +119,7 @@ void RemovePaddingRests(const EREGION& region, uint16_t kind)
     ForEachStaffMeasure(region, [&](int16_t staff, int16_t measure) {
         const uint16_t named = NamedLayers(staff, measure);
         for (int16_t layer = 0; layer < kPaddedLayers; ++layer) {
-            if (!(named & (1u << layer)))
+            if (!(named & (1u << layer)) || !MayHoldPaddingRest(staff, measure, layer, kind))
                 continue;
             const RenewAtScopeEnd renewal(frame);
             if (frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, false, true,

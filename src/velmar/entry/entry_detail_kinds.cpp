@@ -1,5 +1,8 @@
 #include "velmar/entry/entry_detail_kinds.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "velmar/db/record_access_entry_detail.h"
 
 namespace {
@@ -43,15 +46,55 @@ bool EntryHasDetailsOfKind(int16_t kind, int32_t entryNumber)
     return false;
 }
 
+namespace {
+
+// The first row listing each tag, for the tags from the lowest listed to the
+// highest: a paste asks for the selection of every detail record it meets,
+// and a search of the table costs a look at every slot of every row.
+struct TagRows {
+    uint16_t low = 0xFFFF;
+    uint16_t high = 0;
+    std::vector<int8_t> rows;  // -1: no row lists the tag
+};
+
+const TagRows& FirstRowsOfTags()
+{
+    static const TagRows table = [] {
+        TagRows made;
+        for (int32_t kind = 0; kind < kEntryDetailKindCount; ++kind) {
+            for (uint16_t listed : kKinds[kind].tags) {
+                if (listed == 0)
+                    continue;
+                made.low = std::min(made.low, listed);
+                made.high = std::max(made.high, listed);
+            }
+        }
+        if (made.low > made.high)
+            return made;
+        made.rows.assign(size_t(made.high - made.low) + 1, int8_t(-1));
+        for (int32_t kind = 0; kind < kEntryDetailKindCount; ++kind) {
+            for (uint16_t listed : kKinds[kind].tags) {
+                if (listed == 0)
+                    continue;
+                int8_t& row = made.rows[size_t(listed - made.low)];
+                if (row < 0)
+                    row = int8_t(kind);
+            }
+        }
+        return made;
+    }();
+    return table;
+}
+
+}  // namespace
+
 uint8_t DetailKindFlagForTag(const uint8_t selection[kEntryDetailKindCount], uint16_t tag)
 {
-    for (int32_t kind = 0; kind < kEntryDetailKindCount; ++kind) {
-        for (uint16_t listed : kKinds[kind].tags) {
-            if (listed == tag && tag != 0)
-                return selection[kind];
-        }
-    }
-    return 1;
+    const TagRows& table = FirstRowsOfTags();
+    if (tag == 0 || tag < table.low || tag > table.high)
+        return 1;
+    const int8_t row = table.rows[size_t(tag - table.low)];
+    return row < 0 ? uint8_t(1) : selection[row];
 }
 
 void DeleteEntryDetailsByFlags(int32_t entryNumber, uint32_t flags, uint16_t flags2)

@@ -481,11 +481,18 @@ struct KeptPacket {
 };
 LIBFILE* keptFile = nullptr;
 std::vector<KeptPacket> keptPackets;
+// Where the packet after the one last found is kept: a walk over kept
+// packets reads them one after another, each starting where the last one's
+// reading ended, so the next is mostly the one looked for.
+size_t keptNext = 0;
 
 std::vector<KeptPacket>::iterator FindKept(int32_t start)
 {
     if (keptPackets.empty() || keptPackets.back().start < start)
         return keptPackets.end();
+    if (keptNext < keptPackets.size() && keptPackets[keptNext].start == start &&
+        (keptNext == 0 || keptPackets[keptNext - 1].start < start))
+        return keptPackets.begin() + std::ptrdiff_t(keptNext);
     return std::lower_bound(keptPackets.begin(), keptPackets.end(), start,
                             [](const KeptPacket& kept, int32_t at) { return kept.start < at; });
 }
@@ -531,6 +538,7 @@ ParsedPacketKeeper::~ParsedPacketKeeper()
     }
     keptFile = nullptr;
     keptPackets.clear();
+    keptNext = 0;
 }
 
 int32_t ReadNextLibPacket(LibPacketCursor& cursor)
@@ -550,6 +558,7 @@ int32_t ReadNextLibPacket(LibPacketCursor& cursor)
             // Lent, not copied: the readers only look at it. A place that
             // cannot be reached again leaves the reading to the file.
             if (file.Seek(kept->end) == 0) {
+                keptNext = size_t(kept - keptPackets.begin()) + 1;
                 cursor.packet = kept->packet.get();
                 cursor.lent = true;
                 ++cursor.changes;
@@ -574,7 +583,9 @@ int32_t ReadNextLibPacket(LibPacketCursor& cursor)
         file.status = status;
     } else {
         // The reading itself is kept, and lent to the cursor from now on.
-        keptPackets.insert(FindKept(start), KeptPacket{start, end, std::unique_ptr<LIBPACKET>(cursor.packet)});
+        const auto at =
+            keptPackets.insert(FindKept(start), KeptPacket{start, end, std::unique_ptr<LIBPACKET>(cursor.packet)});
+        keptNext = size_t(at - keptPackets.begin()) + 1;
         cursor.lent = true;
     }
     return read;

@@ -228,6 +228,53 @@ TEST_F(ClipPadding, FillersAmongTheMusicGoTogetherAndTheMusicKeepsItsEntries)
     EXPECT_EQ(Layer(1, 1, 0), before) << "the undo brings every filler back where it stood";
 }
 
+
+// A filler stored with the bits a load clears or sets again (accidentals to
+// work out anew, a tuplet's scaling) is a filler all the same; a rest of the
+// music, and a filler of another kind, stay where they are.
+TEST_F(ClipPadding, AFillerMarkedForItsLoadGoesAndOtherRestsStay)
+{
+    const uint16_t loadBits[] = {kEntryFlags2RecalcAccidentals, kEntryFlags2TupletScaled};
+    for (int16_t measure = 1; measure <= 2; ++measure) {
+        TGRAF built;
+        const auto add = [&](int16_t duration, uint16_t flags2) {
+            TENTRY entry;
+            entry.notatedDuration = duration;
+            entry.actualDuration = duration;
+            entry.flags = kEntryValid | kEntryRestAtLayerPosition;
+            entry.flags2 = flags2;
+            built.AppendEntryCopy(entry);
+        };
+        add(1024, 0);
+        add(1024, kPaddingRestKind);
+        add(2048, uint16_t(kPaddingRestKind + 1));
+        built.CalcElapsedAndDurations(0);
+        // Set after the positions: working them out clears a tuplet's mark.
+        built.GetEntry(1)->flags2 |= loadBits[measure - 1];
+        SaveTGF(&built, 1, measure, 0, nullptr, 0, false, false, 0);
+        TGRAF stored;
+        ASSERT_TRUE(stored.LoadLayerEntries(1, uint16_t(measure), 0));
+        ASSERT_EQ(stored.GetEntryCount(), 3);
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(stored.GetEntry(1)->entryNumber, &record));
+        ASSERT_EQ(record.flags2, uint16_t(kPaddingRestKind | loadBits[measure - 1])) << "measure " << measure;
+    }
+    // A measure whose only rests are of the music and of another kind.
+    StoreScoreLayer(2, 1, {{1024, {{0}}}}, 0);
+    const Durations untouched = Layer(2, 1, 0);
+    RemovePaddingRests(Measures(1, 2), kPaddingRestKind);
+    for (int16_t measure = 1; measure <= 2; ++measure) {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(1, uint16_t(measure), 0));
+        ASSERT_EQ(frame.GetEntryCount(), 2) << "measure " << measure;
+        EXPECT_EQ(frame.GetEntry(0)->notatedDuration, 1024);
+        EXPECT_EQ(frame.GetEntry(0)->flags2, 0);
+        EXPECT_EQ(frame.GetEntry(1)->notatedDuration, 2048);
+        EXPECT_EQ(frame.GetEntry(1)->flags2, uint16_t(kPaddingRestKind + 1));
+    }
+    EXPECT_EQ(Layer(2, 1, 0), untouched);
+}
+
 }  // namespace
 
 }  // namespace clip_region_padding_test
