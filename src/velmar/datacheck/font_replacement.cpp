@@ -675,17 +675,13 @@ void ReplaceStemConnectionFonts(int16_t oldFont, int16_t newFont, const FONTSPEC
         SaveStemConnectionTable();
 }
 
-void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& request)
+bool ChangeFontCommands(const std::string& original, const FontChangeRequest& request,
+                        const FontCommandResolver& resolver, std::string& result)
 {
-    const char* stored = GetTextData(kind, number);
-    // Without a caret the text has no command to change.
-    if (!stored || !std::strchr(stored, '^'))
-        return;
-    const std::string original(stored);
+    result.clear();
     // The pieces follow each other from the text's start to its end, so the
     // changed text is the original with the changed pieces put in; it is
     // built only once a piece changes, from the bytes between the changes.
-    std::string result;
     size_t copied = 0;
     const auto putIn = [&](const CaretTextPiece& piece, const char* bytes) {
         result.append(original, copied, size_t(piece.start) - copied);
@@ -694,7 +690,7 @@ void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& 
     };
     FONTSPEC current{-1, 0, 0};
     bool matched = false;
-    for (const CaretTextPiece& piece : ScanCaretText(original.c_str())) {
+    for (const CaretTextPiece& piece : ScanCaretText(original.c_str(), resolver)) {
         if (piece.kind == CaretTextPiece::kCommand && piece.fontCommand &&
             !(piece.named && piece.fontName.empty())) {
             current.fontId = piece.font;
@@ -730,9 +726,21 @@ void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& 
         }
     }
     if (!matched)
-        return;
+        return false;
     result.append(original, copied, std::string::npos);
-    if (result != original && TextExists(kind, number))
+    return true;
+}
+
+void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& request)
+{
+    const char* stored = GetTextData(kind, number);
+    // Without a caret the text has no command to change.
+    if (!stored || !std::strchr(stored, '^'))
+        return;
+    const std::string original(stored);
+    std::string result;
+    if (ChangeFontCommands(original, request, TableFontCommandResolver(), result) && result != original &&
+        TextExists(kind, number))
         SaveText(kind, number, result.c_str());
 }
 
@@ -785,4 +793,56 @@ bool SubstituteFont(bool withShapes, const FONTSPEC& source, const FONTSPEC& tar
                     int16_t denominator)
 {
     return RescaleFontSizes(source, withShapes, target, numerator, denominator);
+}
+
+void ReturnFontReferences(int16_t font, int16_t other)
+{
+    // Each walk stores an item whenever its change answers true; the first
+    // of the two walks stores the items of `font` (under `other`), the second
+    // those of `other` (under `font` again), so an item of either is stored
+    // and ends under `font`. Storing an item packs it as the walk does, and
+    // packing what was packed leaves it as it is, so one store gives the
+    // records the two leave.
+    const auto change = [font, other](FONTSPEC& spec) {
+        if (spec.fontId != font && spec.fontId != other)
+            return false;
+        spec.fontId = font;
+        return true;
+    };
+    for (FONTSPEC& entry : DefaultFonts)
+        change(entry);
+    for (AccidentalInsertSettings& entry : DocumentAccidentalInserts) {
+        if (int16_t(entry.fontID) == font || int16_t(entry.fontID) == other)
+            entry.fontID = uint16_t(font);
+    }
+    ChangeOwnClefFonts(change);
+    WalkTextRepeatFonts(change);
+    WalkStaffFonts(change);
+    WalkOtherRecordFonts(change);
+    WalkKeyFormatFonts([font, other](int16_t& number) {
+        if (number != font && number != other)
+            return false;
+        number = font;
+        return true;
+    });
+    WalkShapeSetFonts(change);
+    bool stems = false;
+    for (StemConnection& entry : GetMusicCharsPrefs().stemConnections) {
+        if (entry.font == font || entry.font == other) {
+            entry.font = font;
+            stems = true;
+        }
+    }
+    if (stems)
+        SaveStemConnectionTable();
+}
+
+bool MarkingCategoriesNameFont(int16_t font, int16_t other)
+{
+    bool named = false;
+    WalkMarkingCategoryFonts([&](FONTSPEC& spec) {
+        named = named || spec.fontId == font || spec.fontId == other;
+        return false;
+    });
+    return named;
 }
