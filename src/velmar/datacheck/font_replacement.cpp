@@ -203,10 +203,7 @@ bool WalkShapeSetFonts(Change change)
     return any;
 }
 
-void ChangeFontsInTextCallback(uint16_t kind, uint16_t number, void* data)
-{
-    ChangeFontsInText(kind, number, *static_cast<const FontChangeRequest*>(data));
-}
+void ChangeFontsInTextCallback(uint16_t kind, uint16_t number, void* data);
 
 }  // namespace
 
@@ -731,23 +728,102 @@ bool ChangeFontCommands(const std::string& original, const FontChangeRequest& re
     return true;
 }
 
-void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& request)
+namespace {
+
+// What a text must hold for the change to find a command to change in it:
+// a rescale changes only "^size(" commands; a replace by font number only
+// commands that find the font, which a legacy command may name by number
+// and a named one only by the font's name (font 0 also as "Font0").
+struct TextChangeFilter {
+    explicit TextChangeFilter(const FontChangeRequest& request) : request(request)
+    {
+        if (request.kind == kFontChangeRescale) {
+            possible = request.applyMask.size != 0;
+            sizeCommandsOnly = true;
+        } else if (request.kind == kFontChangeReplace) {
+            possible = request.applyMask.fontId != 0;
+            // A command that finds no font answers -1: any text may hold one.
+            byFont = request.matchMask.fontId != 0 && request.find.fontId >= 0;
+            if (byFont)
+                named = FontNumToName(request.find.fontId, name, int32_t(sizeof name), nullptr) && name[0];
+        }
+    }
+    bool MayChange(const char* text) const
+    {
+        if (!possible)
+            return false;
+        if (sizeCommandsOnly)
+            return std::strstr(text, "^size(") != nullptr;
+        if (!byFont)
+            return true;
+        return HoldsLegacyFontCommand(text) || (named && ContainsFontName(text, name)) ||
+               (request.find.fontId == 0 && ContainsFontName(text, "Font0"));
+    }
+
+    const FontChangeRequest& request;
+    bool possible = true;
+    bool sizeCommandsOnly = false;
+    bool byFont = false;
+    bool named = false;
+    char name[kFontNameBufferSize] = {};
+};
+
+void ChangeFontsInTextFiltered(uint16_t kind, uint16_t number, const TextChangeFilter& filter)
 {
     const char* stored = GetTextData(kind, number);
     // Without a caret the text has no command to change.
-    if (!stored || !std::strchr(stored, '^'))
+    if (!stored || !std::strchr(stored, '^') || !filter.MayChange(stored))
         return;
     const std::string original(stored);
     std::string result;
-    if (ChangeFontCommands(original, request, TableFontCommandResolver(), result) && result != original &&
+    if (ChangeFontCommands(original, filter.request, TableFontCommandResolver(), result) && result != original &&
         TextExists(kind, number))
         SaveText(kind, number, result.c_str());
 }
 
+void ChangeFontsInTextCallback(uint16_t kind, uint16_t number, void* data)
+{
+    ChangeFontsInTextFiltered(kind, number, *static_cast<const TextChangeFilter*>(data));
+}
+
+}  // namespace
+
+bool HoldsLegacyFontCommand(const char* text)
+{
+    for (const char* caret = text ? std::strchr(text, '^') : nullptr; caret; caret = std::strchr(caret + 1, '^')) {
+        const unsigned char next = static_cast<unsigned char>(caret[1]);
+        if (next == 133 || next == 164 || next == 165 || next == 166)
+            return true;
+    }
+    return false;
+}
+
+bool ContainsFontName(const char* text, const char* name)
+{
+    // Font names compare with A to Z folded, as the table's search does.
+    const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    if (!text || !name || !*name)
+        return false;
+    for (const char* at = text; *at; ++at) {
+        size_t i = 0;
+        while (name[i] && at[i] && fold(at[i]) == fold(name[i]))
+            ++i;
+        if (!name[i])
+            return true;
+    }
+    return false;
+}
+
+void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& request)
+{
+    ChangeFontsInTextFiltered(kind, number, TextChangeFilter(request));
+}
+
 bool ReplaceTextFonts(const FontChangeRequest& request)
 {
+    TextChangeFilter filter(request);
     for (uint16_t kind : kStyledTextKinds)
-        ForEachTextOfKind(kind, &ChangeFontsInTextCallback, const_cast<FontChangeRequest*>(&request));
+        ForEachTextOfKind(kind, &ChangeFontsInTextCallback, &filter);
     return true;
 }
 

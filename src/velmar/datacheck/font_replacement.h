@@ -86,6 +86,11 @@ void ReplaceStemConnectionFonts(int16_t oldFont, int16_t newFont, const FONTSPEC
                                 const FONTSPEC* applyMask);
 // The per-text step of both text walks.
 void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& request);
+// Whether the text holds a legacy font command (a caret and the byte of a
+// font command), and whether it holds the name, A to Z folded as font names
+// compare: a command can find a font only through its number or its name.
+bool HoldsLegacyFontCommand(const char* text);
+bool ContainsFontName(const char* text, const char* name);
 // That step on a text held apart, its named font commands resolved by
 // `resolver`: true when a command matched, `result` then holding the text
 // as the step would store it (it may equal the original).

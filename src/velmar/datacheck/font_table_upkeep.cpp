@@ -278,6 +278,8 @@ struct TextRoundTrip {
     int16_t font;
     int16_t other;
     uint16_t from;
+    // The name both fonts have; a named command finds either only by it.
+    const char* name;
 };
 
 int16_t ResolveBeforeRedefinition(const std::string& name, int32_t encoding, const void* context)
@@ -291,6 +293,9 @@ void ReturnTextFontCommands(uint16_t kind, uint16_t number, void* data)
     const TextRoundTrip& trip = *static_cast<const TextRoundTrip*>(data);
     const char* stored = GetTextData(kind, number);
     if (!stored || !std::strchr(stored, '^'))
+        return;
+    if (!HoldsLegacyFontCommand(stored) && !ContainsFontName(stored, trip.name) &&
+        !(trip.font == 0 && ContainsFontName(stored, "Font0")))
         return;
     const std::string original(stored);
     const bool exists = TextExists(kind, number);
@@ -352,7 +357,7 @@ void ChangeFontEncoding(int16_t font, uint16_t from, uint16_t to)
         // the texts are scanned as each walk would have found the table.
         DefineWithEncoding(info, font, name, to);
         ReturnFontReferences(font, other);
-        TextRoundTrip trip{font, other, from};
+        TextRoundTrip trip{font, other, from, name};
         for (uint16_t kind : kStyledTextKinds)
             ForEachTextOfKind(kind, &ReturnTextFontCommands, &trip);
         DeleteFontDefinition(other);
