@@ -198,7 +198,8 @@ int32_t UnrecognisedWordLength(const char* text, int32_t start, int32_t length)
 // A font's encoding number is stored in 16 bits.
 constexpr int32_t kLargestEncoding = 0xFFFF;
 
-void ParseFontArgument(const char* text, int32_t start, int32_t end, CaretTextPiece& piece)
+void ParseFontArgument(const char* text, int32_t start, int32_t end, CaretTextPiece& piece,
+                       const FontCommandResolver& resolver)
 {
     const char* open = static_cast<const char*>(std::memchr(text + start, '(', size_t(end - start)));
     if (!open)
@@ -232,7 +233,12 @@ void ParseFontArgument(const char* text, int32_t start, int32_t end, CaretTextPi
     }
     piece.fontName = name;
     piece.encoding = encoding;
-    piece.font = name.empty() ? int16_t(-1) : ResolveFontCommand(name, encoding);
+    piece.font = name.empty() ? int16_t(-1) : resolver.resolve(name, encoding, resolver.context);
+}
+
+int16_t ResolveAgainstTable(const std::string& name, int32_t encoding, const void*)
+{
+    return ResolveFontCommand(name, encoding);
 }
 
 }  // namespace
@@ -254,7 +260,38 @@ int16_t ResolveFontCommand(const std::string& name, int32_t encoding)
     return FindFontNumByName(name.c_str(), 0);
 }
 
+int16_t ResolveFontCommandWithEncoding(const std::string& name, int32_t commandEncoding, int16_t font,
+                                       uint16_t encoding)
+{
+    // Only the search by name and encoding reads a definition's encoding;
+    // it answers the lowest font of the name whose definition loads and whose
+    // encoding is compatible, which is what this walk over the fonts of the
+    // name finds.
+    if (name.empty() || commandEncoding < 0 || FontNamesEqual(name.c_str(), "Font0"))
+        return ResolveFontCommand(name, commandEncoding);
+    for (int16_t candidate = FindFontNumByName(name.c_str(), 0); candidate >= 0;
+         candidate = FindFontNumByName(name.c_str(), int16_t(candidate + 1))) {
+        FONTINFO info;
+        if (info.Load(candidate) &&
+            EncodingsCompatible(uint16_t(commandEncoding), candidate == font ? encoding : info.encoding))
+            return candidate;
+        if (candidate == INT16_MAX)
+            break;
+    }
+    return -1;
+}
+
+FontCommandResolver TableFontCommandResolver()
+{
+    return FontCommandResolver{&ResolveAgainstTable, nullptr};
+}
+
 std::vector<CaretTextPiece> ScanCaretText(const char* text)
+{
+    return ScanCaretText(text, TableFontCommandResolver());
+}
+
+std::vector<CaretTextPiece> ScanCaretText(const char* text, const FontCommandResolver& resolver)
 {
     std::vector<CaretTextPiece> pieces;
     if (!text)
@@ -312,7 +349,7 @@ std::vector<CaretTextPiece> ScanCaretText(const char* text)
                     piece.fontCommand = true;
                     piece.named = true;
                     piece.fontKind = FontKindOf(code);
-                    ParseFontArgument(text, i, i + piece.length, piece);
+                    ParseFontArgument(text, i, i + piece.length, piece, resolver);
                 } else if (Contains(kInsertCodes, code)) {
                     piece.insertCode = code;
                 }

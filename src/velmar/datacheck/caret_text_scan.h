@@ -26,9 +26,25 @@ struct CaretTextPiece {
     uint16_t insertCode = 0;
 };
 
+// How a named font command finds its font: from its name and encoding (-1
+// when it carries none), as ResolveFontCommand does against the table.
+struct FontCommandResolver {
+    int16_t (*resolve)(const std::string& name, int32_t encoding, const void* context) = nullptr;
+    const void* context = nullptr;
+};
+
+// The resolver of the table as it is (ResolveFontCommand).
+FontCommandResolver TableFontCommandResolver();
+
 // The pieces in order; their lengths add up to the text's length.
 std::vector<CaretTextPiece> ScanCaretText(const char* text);
+// The same, the named font commands resolved by `resolver`.
+std::vector<CaretTextPiece> ScanCaretText(const char* text, const FontCommandResolver& resolver);
 // The font number a font command names, without adding fonts: "Font0" is 0;
 // with an encoding, the font of that name and a compatible encoding; without,
 // the highest-numbered font of the name. -1 when none.
 int16_t ResolveFontCommand(const std::string& name, int32_t encoding);
+// ResolveFontCommand as it answers once the definition of `font` holds the
+// encoding word `encoding` instead of its own, the rest of the table as it is.
+int16_t ResolveFontCommandWithEncoding(const std::string& name, int32_t commandEncoding, int16_t font,
+                                       uint16_t encoding);

@@ -203,10 +203,7 @@ bool WalkShapeSetFonts(Change change)
     return any;
 }
 
-void ChangeFontsInTextCallback(uint16_t kind, uint16_t number, void* data)
-{
-    ChangeFontsInText(kind, number, *static_cast<const FontChangeRequest*>(data));
-}
+void ChangeFontsInTextCallback(uint16_t kind, uint16_t number, void* data);
 
 }  // namespace
 
@@ -675,17 +672,13 @@ void ReplaceStemConnectionFonts(int16_t oldFont, int16_t newFont, const FONTSPEC
         SaveStemConnectionTable();
 }
 
-void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& request)
+bool ChangeFontCommands(const std::string& original, const FontChangeRequest& request,
+                        const FontCommandResolver& resolver, std::string& result)
 {
-    const char* stored = GetTextData(kind, number);
-    // Without a caret the text has no command to change.
-    if (!stored || !std::strchr(stored, '^'))
-        return;
-    const std::string original(stored);
+    result.clear();
     // The pieces follow each other from the text's start to its end, so the
     // changed text is the original with the changed pieces put in; it is
     // built only once a piece changes, from the bytes between the changes.
-    std::string result;
     size_t copied = 0;
     const auto putIn = [&](const CaretTextPiece& piece, const char* bytes) {
         result.append(original, copied, size_t(piece.start) - copied);
@@ -694,7 +687,7 @@ void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& 
     };
     FONTSPEC current{-1, 0, 0};
     bool matched = false;
-    for (const CaretTextPiece& piece : ScanCaretText(original.c_str())) {
+    for (const CaretTextPiece& piece : ScanCaretText(original.c_str(), resolver)) {
         if (piece.kind == CaretTextPiece::kCommand && piece.fontCommand &&
             !(piece.named && piece.fontName.empty())) {
             current.fontId = piece.font;
@@ -730,16 +723,107 @@ void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& 
         }
     }
     if (!matched)
-        return;
+        return false;
     result.append(original, copied, std::string::npos);
-    if (result != original && TextExists(kind, number))
+    return true;
+}
+
+namespace {
+
+// What a text must hold for the change to find a command to change in it:
+// a rescale changes only "^size(" commands; a replace by font number only
+// commands that find the font, which a legacy command may name by number
+// and a named one only by the font's name (font 0 also as "Font0").
+struct TextChangeFilter {
+    explicit TextChangeFilter(const FontChangeRequest& request) : request(request)
+    {
+        if (request.kind == kFontChangeRescale) {
+            possible = request.applyMask.size != 0;
+            sizeCommandsOnly = true;
+        } else if (request.kind == kFontChangeReplace) {
+            possible = request.applyMask.fontId != 0;
+            // A command that finds no font answers -1: any text may hold one.
+            byFont = request.matchMask.fontId != 0 && request.find.fontId >= 0;
+            if (byFont)
+                named = FontNumToName(request.find.fontId, name, int32_t(sizeof name), nullptr) && name[0];
+        }
+    }
+    bool MayChange(const char* text) const
+    {
+        if (!possible)
+            return false;
+        if (sizeCommandsOnly)
+            return std::strstr(text, "^size(") != nullptr;
+        if (!byFont)
+            return true;
+        return HoldsLegacyFontCommand(text) || (named && ContainsFontName(text, name)) ||
+               (request.find.fontId == 0 && ContainsFontName(text, "Font0"));
+    }
+
+    const FontChangeRequest& request;
+    bool possible = true;
+    bool sizeCommandsOnly = false;
+    bool byFont = false;
+    bool named = false;
+    char name[kFontNameBufferSize] = {};
+};
+
+void ChangeFontsInTextFiltered(uint16_t kind, uint16_t number, const TextChangeFilter& filter)
+{
+    const char* stored = GetTextData(kind, number);
+    // Without a caret the text has no command to change.
+    if (!stored || !std::strchr(stored, '^') || !filter.MayChange(stored))
+        return;
+    const std::string original(stored);
+    std::string result;
+    if (ChangeFontCommands(original, filter.request, TableFontCommandResolver(), result) && result != original &&
+        TextExists(kind, number))
         SaveText(kind, number, result.c_str());
+}
+
+void ChangeFontsInTextCallback(uint16_t kind, uint16_t number, void* data)
+{
+    ChangeFontsInTextFiltered(kind, number, *static_cast<const TextChangeFilter*>(data));
+}
+
+}  // namespace
+
+bool HoldsLegacyFontCommand(const char* text)
+{
+    for (const char* caret = text ? std::strchr(text, '^') : nullptr; caret; caret = std::strchr(caret + 1, '^')) {
+        const unsigned char next = static_cast<unsigned char>(caret[1]);
+        if (next == 133 || next == 164 || next == 165 || next == 166)
+            return true;
+    }
+    return false;
+}
+
+bool ContainsFontName(const char* text, const char* name)
+{
+    // Font names compare with A to Z folded, as the table's search does.
+    const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    if (!text || !name || !*name)
+        return false;
+    for (const char* at = text; *at; ++at) {
+        size_t i = 0;
+        while (name[i] && at[i] && fold(at[i]) == fold(name[i]))
+            ++i;
+        if (!name[i])
+            return true;
+    }
+    return false;
+}
+
+void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& request)
+{
+    ChangeFontsInTextFiltered(kind, number, TextChangeFilter(request));
 }
 
 bool ReplaceTextFonts(const FontChangeRequest& request)
 {
+    TextChangeFilter filter(request);
     for (uint16_t kind : kStyledTextKinds)
-        ForEachTextOfKind(kind, &ChangeFontsInTextCallback, const_cast<FontChangeRequest*>(&request));
+        ForEachTextOfKind(kind, &ChangeFontsInTextCallback, &filter);
     return true;
 }
 
@@ -785,4 +869,56 @@ bool SubstituteFont(bool withShapes, const FONTSPEC& source, const FONTSPEC& tar
                     int16_t denominator)
 {
     return RescaleFontSizes(source, withShapes, target, numerator, denominator);
+}
+
+void ReturnFontReferences(int16_t font, int16_t other)
+{
+    // Each walk stores an item whenever its change answers true; the first
+    // of the two walks stores the items of `font` (under `other`), the second
+    // those of `other` (under `font` again), so an item of either is stored
+    // and ends under `font`. Storing an item packs it as the walk does, and
+    // packing what was packed leaves it as it is, so one store gives the
+    // records the two leave.
+    const auto change = [font, other](FONTSPEC& spec) {
+        if (spec.fontId != font && spec.fontId != other)
+            return false;
+        spec.fontId = font;
+        return true;
+    };
+    for (FONTSPEC& entry : DefaultFonts)
+        change(entry);
+    for (AccidentalInsertSettings& entry : DocumentAccidentalInserts) {
+        if (int16_t(entry.fontID) == font || int16_t(entry.fontID) == other)
+            entry.fontID = uint16_t(font);
+    }
+    ChangeOwnClefFonts(change);
+    WalkTextRepeatFonts(change);
+    WalkStaffFonts(change);
+    WalkOtherRecordFonts(change);
+    WalkKeyFormatFonts([font, other](int16_t& number) {
+        if (number != font && number != other)
+            return false;
+        number = font;
+        return true;
+    });
+    WalkShapeSetFonts(change);
+    bool stems = false;
+    for (StemConnection& entry : GetMusicCharsPrefs().stemConnections) {
+        if (entry.font == font || entry.font == other) {
+            entry.font = font;
+            stems = true;
+        }
+    }
+    if (stems)
+        SaveStemConnectionTable();
+}
+
+bool MarkingCategoriesNameFont(int16_t font, int16_t other)
+{
+    bool named = false;
+    WalkMarkingCategoryFonts([&](FONTSPEC& spec) {
+        named = named || spec.fontId == font || spec.fontId == other;
+        return false;
+    });
+    return named;
 }

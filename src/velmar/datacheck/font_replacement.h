@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include <string>
+
 #include "velmar/records/fontspec.h"
+
+struct FontCommandResolver;
 
 // Fill-in mode of the rescaling: sizes of 0 get a default, others stay.
 constexpr int16_t kRescaleFillIn = -1;
@@ -82,3 +86,22 @@ void ReplaceStemConnectionFonts(int16_t oldFont, int16_t newFont, const FONTSPEC
                                 const FONTSPEC* applyMask);
 // The per-text step of both text walks.
 void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& request);
+// Whether the text holds a legacy font command (a caret and the byte of a
+// font command), and whether it holds the name, A to Z folded as font names
+// compare: a command can find a font only through its number or its name.
+bool HoldsLegacyFontCommand(const char* text);
+bool ContainsFontName(const char* text, const char* name);
+// That step on a text held apart, its named font commands resolved by
+// `resolver`: true when a command matched, `result` then holding the text
+// as the step would store it (it may equal the original).
+bool ChangeFontCommands(const std::string& original, const FontChangeRequest& request,
+                        const FontCommandResolver& resolver, std::string& result);
+
+// Every document table, record, shape and stem connection that names `font`
+// or `other` comes to name `font`, each stored once where it names either:
+// what moving the references of `font` to `other` and then those of `other`
+// back (two ReplaceFonts walks by number alone) leaves of them. The marking
+// categories and the texts are not visited.
+void ReturnFontReferences(int16_t font, int16_t other);
+// Whether a marking category names either font.
+bool MarkingCategoriesNameFont(int16_t font, int16_t other);

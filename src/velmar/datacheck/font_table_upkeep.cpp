@@ -1,5 +1,6 @@
 #include "velmar/datacheck/font_table_upkeep.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/music_char_options.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/undo_edit.h"
@@ -256,6 +258,79 @@ void ReplaceFontNumber(int16_t oldFont, int16_t newFont)
     ReplaceTextFonts(request);
 }
 
+namespace {
+
+void DefineWithEncoding(FONTINFO& info, int16_t font, const char* name, uint16_t to)
+{
+    info.Define(font, name);
+    // Define re-measures fonts of the default set only; the marking stays.
+    FONTINFO defined;
+    if (LoadFontInfoAndName(&defined, font, nullptr, 0) && defined.encoding != to) {
+        defined.encoding = to;
+        defined.Save(font);
+    }
+}
+
+// What the texts' walk moving `font` to `other` (run while `font` still held
+// the encoding `from`) and then the walk moving `other` back leave of one
+// text, each step on the text the one before it left.
+struct TextRoundTrip {
+    int16_t font;
+    int16_t other;
+    uint16_t from;
+    // The name both fonts have; a named command finds either only by it.
+    const char* name;
+};
+
+int16_t ResolveBeforeRedefinition(const std::string& name, int32_t encoding, const void* context)
+{
+    const TextRoundTrip& trip = *static_cast<const TextRoundTrip*>(context);
+    return ResolveFontCommandWithEncoding(name, encoding, trip.font, trip.from);
+}
+
+void ReturnTextFontCommands(uint16_t kind, uint16_t number, void* data)
+{
+    const TextRoundTrip& trip = *static_cast<const TextRoundTrip*>(data);
+    const char* stored = GetTextData(kind, number);
+    if (!stored || !std::strchr(stored, '^'))
+        return;
+    if (!HoldsLegacyFontCommand(stored) && !ContainsFontName(stored, trip.name) &&
+        !(trip.font == 0 && ContainsFontName(stored, "Font0")))
+        return;
+    const std::string original(stored);
+    const bool exists = TextExists(kind, number);
+    FontChangeRequest request;
+    request.kind = kFontChangeReplace;
+    request.matchMask = FONTSPEC{1, 0, 0};
+    request.applyMask = FONTSPEC{1, 0, 0};
+    request.find = FONTSPEC{trip.font, 0, 0};
+    request.replace = FONTSPEC{trip.other, 0, 0};
+    std::string changed;
+    std::string there = original;
+    if (ChangeFontCommands(original, request, FontCommandResolver{&ResolveBeforeRedefinition, &trip}, changed) &&
+        changed != original && exists)
+        there.swap(changed);
+    std::string back = there;
+    request.find = FONTSPEC{trip.other, 0, 0};
+    request.replace = FONTSPEC{trip.font, 0, 0};
+    if (there.find('^') != std::string::npos &&
+        ChangeFontCommands(there, request, TableFontCommandResolver(), changed) && changed != there && exists)
+        back.swap(changed);
+    if (back != original)
+        SaveText(kind, number, back.c_str());
+}
+
+// With no undo images kept, in the score, and no marking category naming
+// either font (a changed category restyles its expressions, texts
+// included, from the fonts of its time), the round trip's effect is made in
+// one pass: every reference to either number is left naming `font`.
+bool RoundTripInOnePass(int16_t font, int16_t other)
+{
+    return UndoRecordingState != kUndoRecordingOn && CurrentPartID == 0 && !MarkingCategoriesNameFont(font, other);
+}
+
+}  // namespace
+
 void ChangeFontEncoding(int16_t font, uint16_t from, uint16_t to)
 {
     if (from == to || font < 0)
@@ -265,21 +340,31 @@ void ChangeFontEncoding(int16_t font, uint16_t from, uint16_t to)
     if (!LoadFontInfoAndName(&info, font, name, int32_t(sizeof name)) || info.encoding != from)
         return;
     info.encoding = to;
-    const int16_t other = info.FindOrAddName(name, int16_t(GetHighestFontNum() + 1));
+    const int16_t hint = int16_t(GetHighestFontNum() + 1);
+    // A font of the name and the new encoding at or above the hint is taken;
+    // otherwise one is added there, a number nothing defined before.
+    const bool adding = FindFontNumByNameAndEncoding(info, name, hint) < 0;
+    const int16_t other = info.FindOrAddName(name, hint);
     if (other < 0)
         return;
     if (other == font) {
         info.Save(font);
         return;
     }
-    ReplaceFontNumber(font, other);
-    info.Define(font, name);
-    // Define re-measures fonts of the default set only; the marking stays.
-    FONTINFO defined;
-    if (LoadFontInfoAndName(&defined, font, nullptr, 0) && defined.encoding != to) {
-        defined.encoding = to;
-        defined.Save(font);
+    if (adding && RoundTripInOnePass(font, other)) {
+        // The references moved to the added font and back: nothing the walks
+        // visit reads the font table, so the definition is made first and
+        // the texts are scanned as each walk would have found the table.
+        DefineWithEncoding(info, font, name, to);
+        ReturnFontReferences(font, other);
+        TextRoundTrip trip{font, other, from, name};
+        for (uint16_t kind : kStyledTextKinds)
+            ForEachTextOfKind(kind, &ReturnTextFontCommands, &trip);
+        DeleteFontDefinition(other);
+        return;
     }
+    ReplaceFontNumber(font, other);
+    DefineWithEncoding(info, font, name, to);
     ReplaceFontNumber(other, font);
     DeleteFontDefinition(other);
 }

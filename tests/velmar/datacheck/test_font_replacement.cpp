@@ -517,6 +517,46 @@ TEST_F(FontReplacement, ATextTakesTheChangeInItsMatchingCommandsAndKeepsEveryOth
     EXPECT_EQ(text(3), "^fontTxt(Ornata,0)^size(9)none of these match");
 }
 
+// A text is looked at for a change by number only where a command can find
+// the font: a legacy command by its number, a named one by the font's name
+// in any case of A to Z, font 0 also as "Font0"; a command that finds no
+// font is found by a change of the number -1.
+TEST_F(FontReplacement, ACommandFindsTheFontByNumberByNameInAnyCaseOrAsFontZero)
+{
+    for (const auto& [font, name] : {std::pair<int16_t, const char*>{0, "Cambrel"}, {kOldFont, "Serifa"},
+                                     {kNewFont, "Novella"}}) {
+        FONTINFO info;
+        info.Save(font);
+        SaveOtherString(kFontTableTag, uint16_t(font), 1, name);
+    }
+    constexpr uint16_t kTextKind = 2001;
+    SaveText(kTextKind, 1, "a^\x85\x01\x01\x01\x04" "b");
+    SaveText(kTextKind, 2, "^fontTxt(SERIFA,0)c");
+    SaveText(kTextKind, 3, "^font(cambrel)d^font(fOnT0)e");
+    SaveText(kTextKind, 4, "^font(Unknown Face,0)f");
+    const auto text = [](uint16_t number) {
+        const char* stored = GetTextData(kTextKind, number);
+        return std::string(stored ? stored : "");
+    };
+    const std::string encoding = std::to_string(FONTINFO().encoding);
+
+    EXPECT_TRUE(ReplaceFonts({kOldFont, 0, 0}, {kNewFont, 0, 0}, false, {1, 0, 0}, {1, 0, 0}));
+    EXPECT_EQ(text(1), "a^font(Novella," + encoding + ")b");
+    EXPECT_EQ(text(2), "^fontTxt(Novella," + encoding + ")c");
+    EXPECT_EQ(text(3), "^font(cambrel)d^font(fOnT0)e");
+
+    EXPECT_TRUE(ReplaceFonts({0, 0, 0}, {kOldFont, 0, 0}, false, {1, 0, 0}, {1, 0, 0}));
+    EXPECT_EQ(text(3), "^font(Serifa," + encoding + ")d^font(Serifa," + encoding + ")e");
+
+    EXPECT_TRUE(ReplaceFonts({-1, 0, 0}, {kNewFont, 0, 0}, false, {1, 0, 0}, {1, 0, 0}));
+    EXPECT_EQ(text(4), "^font(Novella," + encoding + ")f");
+
+    EXPECT_TRUE(HoldsLegacyFontCommand("x^\xa4\x01"));
+    EXPECT_FALSE(HoldsLegacyFontCommand("x^size(12)\xa4"));
+    EXPECT_TRUE(ContainsFontName("^font(NOVELLA,0)", "Novella"));
+    EXPECT_FALSE(ContainsFontName("^font(Novel,0)", "Novella"));
+}
+
 }  // namespace
 
 }  // namespace font_replacement_test

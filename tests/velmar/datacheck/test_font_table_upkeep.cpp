@@ -12,11 +12,13 @@
 
 #include "../db/undo_edit_document.h"
 #include "support/score_building.h"
+#include "velmar/datacheck/caret_text_scan.h"
 #include "velmar/datacheck/font_table_upkeep.h"
 #include "velmar/options/accidental_insert_settings.h"
 #include "velmar/options/clef_definitions.h"
 #include "velmar/datacheck/test_file_integrity.h"
 #include "velmar/datacheck/text_encoding.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/records/text_block.h"
 #include "velmar/records/staff_spec.h"
@@ -206,6 +208,79 @@ TEST_F(FontTableUpkeep, OpeningMarksListedRomanFontsAndNoticesUnlistedUninterpre
     ASSERT_TRUE(LoadFontInfoAndName(&marked, 4, nullptr, 0));
     EXPECT_EQ(marked.encoding, kEncodingMacUninterpreted);
     ClearSymbolFontList();
+}
+
+// A listed Roman font is marked by moving its references to an added font
+// of the new encoding and back. Whether undo images are kept or not, the
+// font keeps its number, whatever named either number names it, and each
+// font command that found it, by number or by name, is spelled with the
+// name and the new encoding; commands that found another font stay.
+TEST_F(FontTableUpkeep, MarkingASymbolFontLeavesItsReferencesAndSpellsItsCommandsTheSameWithOrWithoutUndo)
+{
+    for (const int32_t recording : {int32_t(kUndoRecordingOn), int32_t(kUndoRecordingDisabled)}) {
+        SCOPED_TRACE(recording);
+        Define(1, "Text Serif", ANSI_CHARSET);
+        Define(2, "Text Sans", ANSI_CHARSET);
+        Define(3, "Chord Symbols", ANSI_CHARSET);
+        DeleteOtherRecords(kFontTableTag, 4, 0, 0x7FFF);
+        DeleteOtherRecords(kFontTableTag, 5, 0, 0x7FFF);
+        FONTINFO roman;
+        roman.encoding = kEncodingMacRoman;
+        roman.Save(4);
+        SaveOtherString(kFontTableTag, 4, 1, "Ornaments");
+        DefaultFonts[7] = FONTSPEC{4, 12, 0};
+        // Font 5 is not defined yet: the number the marking adds.
+        DefaultFonts[8] = FONTSPEC{5, 14, 0};
+        StaffSpec spec;
+        ASSERT_TRUE(spec.LoadStaff(1));
+        spec.SetFontSpec(FONTSPEC{5, 10, 0});
+        spec.SaveStaff(1);
+        ASSERT_TRUE(SaveText(kTextBlockTextTag, 40, "^font(Ornaments,4096)Pr\xe9" "face"));
+        ASSERT_TRUE(SaveText(kTextBlockTextTag, 41, "^fontTxt(Ornaments)Coda"));
+        ASSERT_TRUE(SaveText(kTextBlockTextTag, 42, "a^\x85\x01\x01\x01\x06" "b"));
+        ASSERT_TRUE(SaveText(kTextBlockTextTag, 43, "^font(Ornaments,8191)Fine"));
+        ASSERT_TRUE(SaveText(kTextBlockTextTag, 44, "^font(Font0,0)^size(12)plain"));
+        const char* const names[] = {"Ornaments"};
+        SetSymbolFontList(names, 1);
+        const int32_t kept = UndoRecordingState;
+        UndoRecordingState = recording;
+        EXPECT_TRUE(MarkSymbolFontsOnLoad(false, 0, false, nullptr));
+        UndoRecordingState = kept;
+        ClearSymbolFontList();
+
+        FONTINFO marked;
+        ASSERT_TRUE(LoadFontInfoAndName(&marked, 4, nullptr, 0));
+        EXPECT_EQ(marked.encoding, kEncodingMacUninterpreted);
+        EXPECT_FALSE(Defined(5)) << "the added font goes again";
+        EXPECT_EQ(DefaultFonts[7].fontId, 4);
+        EXPECT_EQ(DefaultFonts[8].fontId, 4);
+        EXPECT_EQ(DefaultFonts[8].size, 14);
+        EXPECT_EQ(StaffFont(), 4);
+        EXPECT_STREQ(GetTextData(kTextBlockTextTag, 40), "^font(Ornaments,8191)Pr\xe9" "face");
+        EXPECT_STREQ(GetTextData(kTextBlockTextTag, 41), "^fontTxt(Ornaments,8191)Coda");
+        EXPECT_STREQ(GetTextData(kTextBlockTextTag, 42), "a^font(Ornaments,8191)b");
+        EXPECT_STREQ(GetTextData(kTextBlockTextTag, 43), "^font(Ornaments,8191)Fine");
+        EXPECT_STREQ(GetTextData(kTextBlockTextTag, 44), "^font(Font0,0)^size(12)plain");
+    }
+}
+
+// The names of a command are compared as the table search compares them,
+// and a command with an encoding finds the lowest compatible font, here
+// with one definition read as if it held another encoding.
+TEST_F(FontTableUpkeep, ACommandFindsItsFontAsIfOneDefinitionHeldAnotherEncoding)
+{
+    Define(3, "Ornaments", ANSI_CHARSET);
+    Define(6, "ornaments", SYMBOL_CHARSET);
+    EXPECT_EQ(ResolveFontCommand("Ornaments", MakeEncoding(SYMBOL_CHARSET)), 6);
+    EXPECT_EQ(ResolveFontCommandWithEncoding("Ornaments", MakeEncoding(SYMBOL_CHARSET), 3,
+                                             MakeEncoding(SYMBOL_CHARSET)),
+              3);
+    EXPECT_EQ(ResolveFontCommandWithEncoding("ORNAMENTS", MakeEncoding(ANSI_CHARSET), 3,
+                                             MakeEncoding(SYMBOL_CHARSET)),
+              -1);
+    EXPECT_EQ(ResolveFontCommandWithEncoding("Ornaments", -1, 3, MakeEncoding(SYMBOL_CHARSET)), 6)
+        << "without an encoding the highest font of the name, whatever its encoding";
+    EXPECT_EQ(ResolveFontCommandWithEncoding("Font0", 7, 0, MakeEncoding(ANSI_CHARSET)), 0);
 }
 
 class SymbolFontList : public ::testing::Test {
