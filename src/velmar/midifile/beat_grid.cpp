@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "velmar/options/quantize_settings.h"
@@ -59,23 +61,33 @@ bool AddChop(FQ_CHOP* chops, int32_t& count, int32_t at, int16_t index, bool ver
 
 }  // namespace
 
+static_assert(std::is_trivially_copyable_v<FQ_BEATS> && std::is_trivially_copyable_v<FQ_CHOP>);
+
 bool StartQuantizer()
 {
     EndQuantizer();
-    gridState.beats = new (std::nothrow) FQ_BEATS[kGridBeatCells]();
-    gridState.chops = new (std::nothrow) FQ_CHOP[kGridChopCells]();
-    if (!gridState.beats || !gridState.chops) {
-        EndQuantizer();
+    // The blocks outlive the grid: an import starts and ends a grid for each
+    // staff of each measure, and a block asked of the heap each time (and
+    // given back) costs more than clearing the one kept.
+    static FQ_BEATS* keptBeats = nullptr;
+    static FQ_CHOP* keptChops = nullptr;
+    if (!keptBeats)
+        keptBeats = new (std::nothrow) FQ_BEATS[kGridBeatCells];
+    if (!keptChops)
+        keptChops = new (std::nothrow) FQ_CHOP[kGridChopCells];
+    if (!keptBeats || !keptChops)
         return false;
-    }
+    // Zero bytes are the cells' empty value (they are plain packed records).
+    std::memset(static_cast<void*>(keptBeats), 0, sizeof(FQ_BEATS) * size_t(kGridBeatCells));
+    std::memset(static_cast<void*>(keptChops), 0, sizeof(FQ_CHOP) * size_t(kGridChopCells));
+    gridState.beats = keptBeats;
+    gridState.chops = keptChops;
     gridState.measure = 0;
     return true;
 }
 
 bool EndQuantizer()
 {
-    delete[] gridState.beats;
-    delete[] gridState.chops;
     gridState = BeatGridState{};
     return true;
 }

@@ -16,10 +16,10 @@ constexpr uint8_t kGridNoDivision = 255;
 // Gaps before the next note are filled only up to a quarter.
 constexpr int32_t kGridGapLimit = 1024;
 
-// Frees an earlier state, then allocates both arrays zeroed; false (nothing
-// kept) when that fails.
+// Ends an earlier state, then gives both arrays zeroed (blocks kept from one
+// grid to the next); false (no grid) when they cannot be had.
 bool StartQuantizer();
-// Frees both arrays; the measure number becomes 0.
+// Ends the grid: both arrays are gone (null); the measure number becomes 0.
 bool EndQuantizer();
 
 // The grid's cells; null when not started.

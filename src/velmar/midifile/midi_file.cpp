@@ -372,61 +372,65 @@ bool MidiFile::ReadEvent(int32_t* time, uint8_t* event, uint8_t* runningStatus, 
     event[0] = 0;
     firstEventRead = false;
     bool first = true;
-    for (;;) {
+    enum class Step : uint8_t { kNext, kStop, kFail };
+    // One pass of the loop: the data of the event read before (its status
+    // in event[0]), then the next delta and status. Every read goes through
+    // `bytes`; a read it refuses fails the pass.
+    const auto pass = [&](auto& bytes) {
         if (timeLimit != 0 && *time >= timeLimit)
-            return true;
+            return Step::kStop;
         const uint8_t status = event[0];
         if (status & 0x80) {
             const uint8_t kind = status < 0xF0 ? uint8_t(status & 0xF0) : status;
             switch (kind) {
             case 0x80:
             case 0x90:
-                if (!ReadDataBytes(event + 1, 2))
-                    return false;
+                if (!bytes.Data(event + 1, 2))
+                    return Step::kFail;
                 *runningStatus = status;
                 if (stopAtNotes)
-                    return true;
+                    return Step::kStop;
                 break;
             case 0xA0:
             case 0xB0:
             case 0xE0:
-                if (!ReadDataBytes(event + 1, 2))
-                    return false;
+                if (!bytes.Data(event + 1, 2))
+                    return Step::kFail;
                 *runningStatus = status;
                 if (stopAtOtherChannel)
-                    return true;
+                    return Step::kStop;
                 break;
             case 0xC0:
             case 0xD0:
-                if (!ReadDataBytes(event + 1, 1))
-                    return false;
+                if (!bytes.Data(event + 1, 1))
+                    return Step::kFail;
                 *runningStatus = status;
                 if (stopAtOtherChannel)
-                    return true;
+                    return Step::kStop;
                 break;
             case 0xF0:
             case 0xF7: {
                 uint32_t length = 0;
-                if (!ReadVarLen(&length) || !SkipBytes(length))
-                    return false;
+                if (!bytes.VarLen(&length) || !bytes.Skip(length))
+                    return Step::kFail;
                 if (stopAtSysEx)
-                    return true;
+                    return Step::kStop;
                 break;
             }
             case 0xFF: {
                 uint32_t length = 0;
-                if (!ReadDataBytes(event + 1, 1) || !ReadVarLen(&length))
-                    return false;
+                if (!bytes.Data(event + 1, 1) || !bytes.VarLen(&length))
+                    return Step::kFail;
                 const uint32_t kept = std::min(length, uint32_t(kMidiMetaDataKept));
                 event[2] = uint8_t(kept);
-                if (!ReadDataBytes(event + 3, int32_t(kept)) || !SkipBytes(length - kept))
-                    return false;
+                if (!bytes.Data(event + 3, int32_t(kept)) || !bytes.Skip(length - kept))
+                    return Step::kFail;
                 if (event[1] == kReaderMetaEndOfTrack) {
                     *endOfTrack = true;
-                    return true;
+                    return Step::kStop;
                 }
                 if (InMidiMetaList(metaTypes, event[1]))
-                    return true;
+                    return Step::kStop;
                 break;
             }
             default:
@@ -435,38 +439,140 @@ bool MidiFile::ReadEvent(int32_t* time, uint8_t* event, uint8_t* runningStatus, 
         }
 
         // The chunk's end is the track's end, whether or not FF 2F 00 came.
-        if (readEnd >= 0 && VELMARFILE::Tell() >= readEnd) {
+        if (readEnd >= 0 && bytes.Here() >= readEnd) {
             event[0] = 0xFF;
             event[1] = kReaderMetaEndOfTrack;
             event[2] = 0;
             *endOfTrack = true;
-            return true;
+            return Step::kStop;
         }
         uint32_t delta = 0;
-        if (!ReadVarLen(&delta) || *time > INT32_MAX - int32_t(delta))
-            return false;
+        if (!bytes.VarLen(&delta) || *time > INT32_MAX - int32_t(delta))
+            return Step::kFail;
         *time += int32_t(delta);
-        if (readEnd >= 0 && VELMARFILE::Tell() >= readEnd) {
+        if (readEnd >= 0 && bytes.Here() >= readEnd) {
             // A delta with no event after it still ends the track at the chunk's end.
             event[0] = 0xFF;
             event[1] = kReaderMetaEndOfTrack;
             event[2] = 0;
             *endOfTrack = true;
-            return true;
+            return Step::kStop;
         }
-        if (ReadByte(&event[0]) != 0)
-            return false;
+        if (!bytes.Byte(&event[0]))
+            return Step::kFail;
         if ((event[0] & 0x80) == 0) {
             // Running status; without one the byte is read again as a delta.
             event[0] = *runningStatus;
-            if (Seek(-1, 1) < 0)
-                return false;
+            if (!bytes.Unread())
+                return Step::kFail;
         }
         if (first) {
             firstEventTime = *time;
             firstEventRead = true;
             first = false;
         }
+        return Step::kNext;
+    };
+
+    // The bytes the file holds read ahead, read in place: a pass that would
+    // need more than they hold, or meet a failure, is left to the file's own
+    // reads below, from where it began, so that what those leave (the
+    // position, a failure's status) is theirs. Everything a pass writes
+    // before it gives up it writes again the same from the same bytes, but
+    // for the time, which it adds to and is put back.
+    struct HeldEventBytes {
+        const uint8_t* bytes;
+        int32_t count;
+        int32_t position;
+        int32_t end;
+        int32_t size;
+        int32_t at = 0;
+        [[gnu::always_inline]] int32_t Here() const { return position + at; }
+        [[gnu::always_inline]] bool Byte(uint8_t* out)
+        {
+            if (at >= count)
+                return false;
+            *out = bytes[at++];
+            return true;
+        }
+        [[gnu::always_inline]] bool VarLen(uint32_t* value)
+        {
+            uint32_t result = 0;
+            for (int32_t i = 0; i < kReaderMaxVarLenBytes; ++i) {
+                uint8_t byte = 0;
+                if (!Byte(&byte))
+                    return false;
+                result = (result << 7) | (byte & 0x7F);
+                if ((byte & 0x80) == 0) {
+                    *value = result;
+                    return true;
+                }
+            }
+            return false;
+        }
+        [[gnu::always_inline]] bool Data(uint8_t* out, int32_t n)
+        {
+            if ((end >= 0 && Here() > end - n) || n > count - at)
+                return false;
+            std::memcpy(out, bytes + at, size_t(n));
+            at += n;
+            return true;
+        }
+        [[gnu::always_inline]] bool Skip(uint32_t n)
+        {
+            if (size < 0)
+                return false;
+            const int32_t limit = end >= 0 ? std::min(end, size) : size;
+            if (n > uint32_t(std::max(limit - Here(), 0)) || n > uint32_t(count - at))
+                return false;
+            at += int32_t(n);
+            return true;
+        }
+        [[gnu::always_inline]] bool Unread()
+        {
+            --at;
+            return true;
+        }
+    };
+    int32_t heldCount = 0;
+    if (const uint8_t* held = VELMARFILE::HeldBytes(&heldCount)) {
+        const int32_t position = VELMARFILE::Tell();
+        if (position >= 0) {
+            HeldEventBytes bytes{held, heldCount, position, readEnd, readSize};
+            for (;;) {
+                const int32_t begun = bytes.at;
+                const int32_t timeBefore = *time;
+                const Step step = pass(bytes);
+                if (step == Step::kNext)
+                    continue;
+                if (step == Step::kStop) {
+                    TakeHeldBytes(bytes.at);
+                    return true;
+                }
+                bytes.at = begun;
+                *time = timeBefore;
+                break;
+            }
+            TakeHeldBytes(bytes.at);
+        }
+    }
+
+    struct FileBytes {
+        MidiFile& file;
+        int32_t Here() { return file.VELMARFILE::Tell(); }
+        bool Byte(uint8_t* out) { return file.ReadByte(out) == 0; }
+        bool VarLen(uint32_t* value) { return file.ReadVarLen(value); }
+        bool Data(uint8_t* out, int32_t n) { return file.ReadDataBytes(out, n); }
+        bool Skip(uint32_t n) { return file.SkipBytes(n); }
+        bool Unread() { return file.Seek(-1, 1) >= 0; }
+    };
+    FileBytes bytes{*this};
+    for (;;) {
+        const Step step = pass(bytes);
+        if (step == Step::kStop)
+            return true;
+        if (step == Step::kFail)
+            return false;
     }
 }
 

@@ -501,17 +501,28 @@ using SureKeys = std::array<bool, 256>;
 SureKeys KeysSurelyWritten(const MidiImportTrack& track, int32_t source)
 {
     SureKeys keys{};
-    for (int32_t key = 0; key < 128; ++key) {
-        switch (track.mode) {
-        case kImportOneStaff: keys[size_t(key)] = !track.percussion[0]; break;
-        case kImportOneStaffTrackRanges: keys[size_t(key)] = !track.percussion[0] && InKeyRange(&track, source, key); break;
-        case kImportKeyRanges:
-            for (int32_t s = 0; s < track.staffCount && s < kMidiMaxStavesPerTrack && !keys[size_t(key)]; ++s)
-                keys[size_t(key)] = !track.percussion[s] && InKeyRange(&track, s, key);
-            break;
-        case kImportHands: keys[size_t(key)] = track.staffCount > 1 && !track.percussion[0] && !track.percussion[1]; break;
-        default: break;
-        }
+    // Each mode's keys set in one sweep of the 128 (a staff's key range
+    // sweeping them in turn), not each key asking every staff.
+    const auto keepInRange = [&](int32_t index) {
+        for (int32_t key = 0; key < 128; ++key)
+            keys[size_t(key)] = keys[size_t(key)] || InKeyRange(&track, index, key);
+    };
+    switch (track.mode) {
+    case kImportOneStaff: std::fill(keys.begin(), keys.begin() + 128, !track.percussion[0]); break;
+    case kImportOneStaffTrackRanges:
+        if (!track.percussion[0])
+            keepInRange(source);
+        break;
+    case kImportKeyRanges:
+        for (int32_t s = 0; s < track.staffCount && s < kMidiMaxStavesPerTrack; ++s)
+            if (!track.percussion[s])
+                keepInRange(s);
+        break;
+    case kImportHands:
+        std::fill(keys.begin(), keys.begin() + 128,
+                  track.staffCount > 1 && !track.percussion[0] && !track.percussion[1]);
+        break;
+    default: break;
     }
     // Of the notes a measure carries over only a few are kept: with ranges
     // that leave a key out, such a note could take the place of one counted.

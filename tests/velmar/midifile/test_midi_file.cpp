@@ -294,6 +294,54 @@ TEST_F(MidiFileTest, TheTimeLimitStopsBeforeALaterEvent)
     EXPECT_FALSE(ended);
 }
 
+TEST_F(MidiFileTest, EventsAcrossTheEndOfTheBytesReadAheadReadAsAnyOther)
+{
+    // A long track read event by event: the file is read ahead in blocks of
+    // 64 KiB, and a block may end anywhere in an event (in its delta, its
+    // status, its data, a meta's length or a skipped system exclusive
+    // message). Each padding moves that place by one byte.
+    const Bytes unit = {0x10, 0x90, 0x3C, 0x40,                    // note on
+                        0x81, 0x00, 0x3C, 0x00,                    // running status, a two-byte delta
+                        0x00, 0xFF, 0x01, 0x03, 'a', 'b', 'c',     // text
+                        0x05, 0xF0, 0x02, 0x7E, 0xF7,              // skipped
+                        0x00, 0xB0, 0x07, 0x64};                   // controller
+    const std::vector<std::vector<uint8_t>> expected = {
+        {0x90, 0x3C, 0x40}, {0x90, 0x3C, 0x00}, {0xFF, 0x01, 0x03}, {0xB0, 0x07, 0x64}};
+    const int32_t deltas[] = {0x10, 0x80, 0, 5};
+    constexpr int32_t kUnits = 3000;
+    for (uint8_t padding = 0; padding < unit.size(); ++padding) {
+        SCOPED_TRACE(int(padding));
+        Bytes events = {0x00, 0xFF, 0x02, padding};  // a copyright text, not reported
+        events.insert(events.end(), padding, uint8_t('x'));
+        for (int32_t u = 0; u < kUnits; ++u)
+            events.insert(events.end(), unit.begin(), unit.end());
+        MidiFile file;
+        ASSERT_TRUE(Open(file, Join({Header(0, 1, 96), Track(events)})));
+        ASSERT_TRUE(file.SeekToTrack(0));
+        int32_t time = 0;
+        uint8_t running = 0;
+        bool ended = false;
+        uint8_t event[kMidiEventBufferBytes] = {};
+        int32_t read = 0;
+        int32_t wanted = 0;
+        bool same = true;
+        while (same && read <= kUnits * 4) {
+            ASSERT_TRUE(file.ReadEvent(&time, event, &running, true, true, false, kTextMetas, &ended, 0));
+            if (ended)
+                break;
+            const std::vector<uint8_t>& want = expected[size_t(read % 4)];
+            wanted += deltas[read % 4];
+            same = std::vector<uint8_t>{event[0], event[1], event[2]} == want && time == wanted;
+            if (same && event[0] == 0xFF)
+                same = event[3] == 'a' && event[4] == 'b' && event[5] == 'c';
+            ++read;
+        }
+        EXPECT_TRUE(same) << "event " << read - 1;
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(read, kUnits * 4);
+    }
+}
+
 // ---- Automatic set-up ---------------------------------------------------------------------
 
 namespace {
