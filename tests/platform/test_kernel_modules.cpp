@@ -219,27 +219,6 @@ TEST(KernelModules, TheLoadersWordsNameTheMissingSymbolOrLibrary)
     EXPECT_EQ(failure.detail, "libgone.so.3: cannot open shared object file: No such file or directory");
 }
 
-// A name with a relative folder is looked for beside the program only: a
-// library of that name in the working folder is not loaded.
-TEST(KernelModules, ALibraryInTheWorkingFolderIsNeverLoaded)
-{
-    const fs::path folder = fs::path(testing::TempDir()) / ("stv_cwd_" + std::to_string(getpid()));
-    fs::create_directories(folder / "Stray");
-    fs::copy_file(fs::path(ProgramFolder()) / "VISTELRES.so", folder / "Stray" / "StrayRes.so",
-                  fs::copy_options::overwrite_existing);
-    const fs::path before = fs::current_path();
-    fs::current_path(folder);
-    HMODULE module = LoadLibraryA("Stray\\StrayRes.dll");
-    const StvModuleLoadFailure failure = StvLastModuleLoadFailure();
-    fs::current_path(before);
-    EXPECT_EQ(module, nullptr);
-    if (module)
-        FreeLibrary(module);
-    EXPECT_EQ(failure.kind, StvModuleFailure::kNotFound);
-    EXPECT_EQ(failure.path, (fs::path(ProgramFolder()) / "Stray" / "StrayRes.so").string());
-    fs::remove_all(folder);
-}
-
 TEST(KernelModules, ModulePathFoldersAreSearchedAfterTheProgramFolder)
 {
     const fs::path folder = fs::path(testing::TempDir()) / ("stv_modules_" + std::to_string(getpid()));

@@ -202,18 +202,23 @@ std::string FindInFolder(const std::string& folder, const std::string& name)
 }
 
 // The places a module name is looked for, in order. A name with a folder is
-// looked for there only, a relative folder beside the program: never in the
-// working folder, which may be any folder the user happens to be in, so a
-// library lying there is not taken for one of ours. A plain name is looked
-// for beside the program, in STV_MODULE_PATH and by the system loader.
+// looked for there only (a relative folder beside the program first, then
+// in the working folder, as the system loader searches the program's folder
+// first); a plain name beside the program, in STV_MODULE_PATH and by the
+// system loader.
 std::vector<std::string> Candidates(const std::string& soName)
 {
     std::vector<std::string> candidates;
     if (soName.find('/') != std::string::npos) {
-        const std::string named =
-            soName[0] == '/' ? soName : JoinPath(FolderOf(ExecutablePath()), soName);
-        const std::string found = FindInFolder(FolderOf(named), BaseOf(named));
-        candidates.push_back(found.empty() ? named : found);
+        if (soName[0] != '/') {
+            const std::string besideProgram = JoinPath(FolderOf(ExecutablePath()), soName);
+            const std::string found = FindInFolder(FolderOf(besideProgram), BaseOf(soName));
+            if (!found.empty())
+                candidates.push_back(found);
+        }
+        std::string folder = FolderOf(soName);
+        std::string found = FindInFolder(folder.empty() ? "." : folder, BaseOf(soName));
+        candidates.push_back(found.empty() ? soName : found);
         return candidates;
     }
     auto add = [&](const std::string& path) {
@@ -592,6 +597,9 @@ StvModuleLoadFailure StvClassifyModuleFailure(const std::string& path, const std
         if (program.elf && (identity.elfClass != program.elfClass || identity.byteOrder != program.byteOrder ||
                             std::memcmp(identity.machine, program.machine, 2) != 0)) {
             failure.kind = StvModuleFailure::kOtherMachine;
+            // The system loader may call such a file missing, which it is not.
+            if (loaderText.find("cannot open shared object file") != std::string::npos)
+                failure.detail.clear();
             return failure;
         }
     }

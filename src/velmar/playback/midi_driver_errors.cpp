@@ -62,8 +62,10 @@ bool ReportMidiDriverError(const char* driverName, int16_t code, DWORD systemErr
         if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, systemError, 0,
                            system, sizeof system, nullptr) == 0)
             std::snprintf(system, sizeof system, "%lu", static_cast<unsigned long>(systemError));
-        // The system's text ends its line; the message goes on after it.
-        for (size_t end = std::strlen(system); end > 0 && (system[end - 1] == '\n' || system[end - 1] == '\r');)
+        // The system's text ends its line (and its sentence); the message
+        // goes on after it.
+        for (size_t end = std::strlen(system);
+             end > 0 && (system[end - 1] == '\n' || system[end - 1] == '\r' || system[end - 1] == '.');)
             system[--end] = 0;
         return StvMessageBox(MainWindowHandle, type, 7044, name, system) != 0;
     }
