@@ -11,6 +11,7 @@
 
 #include "../support/page_ink.h"
 #include "kinetica/fake_sx_host.h"
+#include "kinetica/scratch_folder.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/run/entry_dispatch.h"
 #include "kinetica/run/plugin_state.h"
@@ -302,8 +303,9 @@ TEST_F(CustomStyle, TheInvocationRunsTheDialogInsideOneEdit)
 TEST_F(CustomStyle, TheDialogPaintedIntoAPngShowsItsControls)
 {
     PutStyle(Named(11));
-    const std::string png = "kinetica_custom_style.png";
-    std::remove(png.c_str());
+    // The picture goes into the test's own folder, not the working folder.
+    kinetica_tests::ScratchFolder pictures;
+    const std::string png = pictures / "kinetica_custom_style.png";
     struct Spot {
         int id;
         RECT rect;

@@ -944,7 +944,8 @@ int InkIn(const PageImage& image, const RECT& r)
 // panel, its folder is open in the tree.
 TEST_F(TechniquePage, TheDetailsPanelPaintedIntoAPngShowsTheSelectedTechnique)
 {
-    const std::string png = "kinetica_preferences_techniques.png";
+    kinetica_tests::ScratchFolder folder;
+    const std::string png = folder / "kinetica_preferences_techniques.png";
     std::vector<std::pair<int, RECT>> spots;
     RECT emptyRow{};
     bool written = false;
@@ -992,6 +993,8 @@ TEST_F(Preferences, EveryPagePaintedIntoAPngShowsItsControls)
         {5, {kn::kFermataDurationEdit, 1167, 1169}},
         {6, {1271, 1278}},
     };
+    // The pictures go into the test's own folder, not the working folder.
+    kinetica_tests::ScratchFolder folder;
     std::vector<std::pair<std::string, std::vector<std::pair<int, RECT>>>> pictures;
     RECT slider{};
     Run([&](HWND dialog) {
@@ -999,8 +1002,7 @@ TEST_F(Preferences, EveryPagePaintedIntoAPngShowsItsControls)
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&slider), 2);
         for (const Page& page : pages) {
             PickPage(dialog, page.page);
-            const std::string png = "kinetica_preferences_page" + std::to_string(page.page) + ".png";
-            std::remove(png.c_str());
+            const std::string png = folder / ("kinetica_preferences_page" + std::to_string(page.page) + ".png");
             std::vector<std::pair<int, RECT>> spots;
             for (int id : page.ids) {
                 RECT rect{};

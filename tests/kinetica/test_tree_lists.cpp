@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/page_ink.h"
+#include "kinetica/scratch_folder.h"
 #include "kinetica/toolkit/control_tables.h"
 #include "kinetica/toolkit/tree_lists.h"
 #include "win32/commctrl.h"
@@ -457,8 +458,9 @@ TEST_F(TreeLists, ADropNearTheLeftEdgeTargetsNothingAndALoneDragMarksItsItem)
 // the others not.
 TEST_F(TreeLists, MarkedRowsArePaintedHighlightedInThePicture)
 {
-    const std::string png = "kinetica_tree_marks.png";
-    std::remove(png.c_str());
+    // The picture goes into the test's own folder, not the working folder.
+    kinetica_tests::ScratchFolder pictures;
+    const std::string png = pictures / "kinetica_tree_marks.png";
     RECT treeRect{};
     bool written = false;
     Run([&](HWND dialog, HWND tree) {

@@ -1,5 +1,6 @@
 // Java start-up against a fake VM library (fake_jvm.cpp) that fails on
-// demand; each test is a process of its own, as a VM library stays loaded.
+// demand; each test lets the fake library go again, so that the next one
+// meets a process without a VM library, as ctest's process per test does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,13 +53,30 @@ void SetRegisteredRuntime(const char* version, const std::string& library)
     RegCloseKey(key);
 }
 
+// What a test leaves behind goes with it, so that the next one (run in the
+// same process when the executable runs whole) starts as a fresh process
+// does: no VM library loaded (its counts start again at its next load), no
+// runtime registered, no runtime remembered.
+void ForgetRuntimes()
+{
+    for (int i = 0; i < 16; ++i) {
+        HMODULE fake = GetModuleHandleA(NOTEXIO_FAKE_JVM);
+        if (!fake || !FreeLibrary(fake))
+            break;
+    }
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\JavaSoft");
+    Runtime() = JavaRuntime();
+}
+
 class StartupFailures : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ForgetRuntimes();
         State() = ModuleState();
         notexio_fake_host::Reset();
     }
+    void TearDown() override { ForgetRuntimes(); }
 
     void UseFolder(const notexio_test::PluginFolder& folder)
     {

@@ -1,5 +1,6 @@
 // Modules: Windows module names found as shared objects, load counts, entry
 // points and file names.
+#include "win32/module_load_failure.h"
 #include "win32/winbase.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,61 @@ TEST(KernelModules, FileThatIsNoLibraryFailsAndSaysWhy)
     StvSetDebugSink(nullptr);
     EXPECT_NE(g_debugText.find("LoadLibrary: "), std::string::npos) << g_debugText;
     fs::remove_all(folder);
+}
+
+// Each way a library fails to load is told apart, with the file it
+// concerned and the system loader's words as detail.
+TEST(KernelModules, AFailedLoadSaysWhichFileAndWhy)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / ("stv_failures_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "Text.so", std::ios::binary) << "not an ELF file";
+    fs::copy_file(fs::path(ProgramFolder()) / "VISTELRES.so", folder / "Foreign.so",
+                  fs::copy_options::overwrite_existing);
+    {
+        std::fstream file(folder / "Foreign.so", std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(18);  // e_machine: another processor's
+        file.put(char(0x28));
+        file.put(char(0));
+    }
+
+    EXPECT_EQ(LoadLibraryA((folder / "Text.dll").c_str()), nullptr);
+    StvModuleLoadFailure failure = StvLastModuleLoadFailure();
+    EXPECT_EQ(failure.kind, StvModuleFailure::kNotALibrary);
+    EXPECT_EQ(failure.path, (folder / "Text.so").string());
+    EXPECT_FALSE(failure.detail.empty());
+
+    EXPECT_EQ(LoadLibraryA((folder / "Foreign.dll").c_str()), nullptr);
+    failure = StvLastModuleLoadFailure();
+    EXPECT_EQ(failure.kind, StvModuleFailure::kOtherMachine);
+    EXPECT_EQ(failure.path, (folder / "Foreign.so").string());
+
+    EXPECT_EQ(LoadLibraryA("NoSuchModuleAnywhere.dll"), nullptr);
+    failure = StvLastModuleLoadFailure();
+    EXPECT_EQ(failure.kind, StvModuleFailure::kNotFound);
+    EXPECT_EQ(failure.path, "NoSuchModuleAnywhere.so");
+
+    // A load that succeeds leaves nothing to report.
+    HMODULE module = LoadLibraryA("VISTELRES.DLL");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(StvLastModuleLoadFailure().kind, StvModuleFailure::kNone);
+    FreeLibrary(module);
+    fs::remove_all(folder);
+}
+
+// The loader's words for a missing symbol and a missing library it needs
+// name what is missing.
+TEST(KernelModules, TheLoadersWordsNameTheMissingSymbolOrLibrary)
+{
+    const std::string library = (fs::path(ProgramFolder()) / "VISTELRES.so").string();
+    StvModuleLoadFailure failure =
+        StvClassifyModuleFailure(library, library + ": undefined symbol: SX_NotThere");
+    EXPECT_EQ(failure.kind, StvModuleFailure::kMissingSymbol);
+    EXPECT_EQ(failure.missing, "SX_NotThere");
+    failure = StvClassifyModuleFailure(library, "libgone.so.3: cannot open shared object file: No such file or directory");
+    EXPECT_EQ(failure.kind, StvModuleFailure::kMissingDependency);
+    EXPECT_EQ(failure.missing, "libgone.so.3");
+    EXPECT_EQ(failure.detail, "libgone.so.3: cannot open shared object file: No such file or directory");
 }
 
 TEST(KernelModules, ModulePathFoldersAreSearchedAfterTheProgramFolder)

@@ -22,6 +22,11 @@ constexpr int kButtonWidth = 84;
 constexpr int kButtonHeight = 26;
 constexpr int kButtonGap = 10;
 constexpr int kMargin = 14;
+// A long text widens the box up to this, then makes it taller, up to the
+// highest box that still leaves room on a small screen.
+constexpr int kWideBoxWidth = 640;
+constexpr int kMostBoxHeight = 680;
+constexpr size_t kWideTextLength = 240;
 
 struct BoxState {
     std::string text;
@@ -129,18 +134,36 @@ int Present(const StvMessageBoxRecord* record, const int* buttons, int count, in
     // A box belongs to the window it speaks for; one asked for without an
     // owner belongs to the window the person is working in.
     HWND owner = record->owner && IsWindow(record->owner) ? GetAncestor(record->owner, GA_ROOT) : GetActiveWindow();
-    const POINT at = StvPlaceOwnedWindow(owner, SIZE{kBoxWidth, kBoxHeight});
+    const std::u16string text = StvUtf8ToUtf16(box.text);
+    const int width = box.text.size() > kWideTextLength ? kWideBoxWidth : kBoxWidth;
+    const POINT at = StvPlaceOwnedWindow(owner, SIZE{width, kBoxHeight});
     const std::u16string caption = StvUtf8ToUtf16(record->caption);
     HWND window = CreateWindowExW(WS_EX_TOPMOST, kBoxClass, caption.c_str(), WS_POPUP | WS_CAPTION, int(at.x),
-                                  int(at.y), kBoxWidth, kBoxHeight, owner, nullptr, nullptr, nullptr);
+                                  int(at.y), width, kBoxHeight, owner, nullptr, nullptr, nullptr);
     if (!window)
         return 0;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
-    // The answers are push buttons of the box, as in any dialog: each is a
-    // window of its own that a person (or a screen reader) finds by its text.
     RECT client{};
     GetClientRect(window, &client);
-    const std::u16string text = StvUtf8ToUtf16(box.text);
+    // The whole text shows: the box grows to the height its lines need,
+    // measured in the font its label paints with.
+    if (HDC measure = CreateCompatibleDC(nullptr)) {
+        HGDIOBJ kept = SelectObject(measure, GetStockObject(DEFAULT_GUI_FONT));
+        RECT lines{0, 0, int(client.right) - 2 * kMargin, 0};
+        DrawTextW(measure, reinterpret_cast<LPCWSTR>(text.c_str()), int(text.size()), &lines,
+                  DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+        SelectObject(measure, kept);
+        DeleteDC(measure);
+        const int frame = kBoxHeight - int(client.bottom);
+        const int needed = std::min(kMostBoxHeight, int(lines.bottom) + 3 * kMargin + kButtonHeight + frame + 4);
+        if (needed > kBoxHeight) {
+            const POINT placed = StvPlaceOwnedWindow(owner, SIZE{width, needed});
+            MoveWindow(window, int(placed.x), int(placed.y), width, needed, FALSE);
+            GetClientRect(window, &client);
+        }
+    }
+    // The answers are push buttons of the box, as in any dialog: each is a
+    // window of its own that a person (or a screen reader) finds by its text.
     CreateWindowExW(0, u"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, kMargin, kMargin,
                     int(client.right) - 2 * kMargin, int(client.bottom) - 3 * kMargin - kButtonHeight, window, nullptr,
                     nullptr, nullptr);

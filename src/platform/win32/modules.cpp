@@ -2,6 +2,7 @@
 // ("VISTELRES.DLL") is mapped onto a shared object ("VISTELRES.so") and
 // searched where the program's own modules lie; each loaded file is one
 // module object with a load count, and its handle is that object.
+#include "win32/module_load_failure.h"
 #include "win32/module_ordinals.h"
 #include "win32/module_table.h"
 #include "win32/text_convert.h"
@@ -10,17 +11,20 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <dlfcn.h>
+#include <elf.h>
 #include <link.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -38,6 +42,9 @@ std::vector<std::unique_ptr<StvModule>>& Modules()
     static auto* modules = new std::vector<std::unique_ptr<StvModule>>;
     return *modules;
 }
+
+// Why this thread's last load failed; cleared by a load that succeeds.
+thread_local StvModuleLoadFailure t_lastFailure;
 
 std::string ExecutablePath()
 {
@@ -247,6 +254,48 @@ bool NamesProgram(const std::string& soName)
     return !exe.empty() && strcasecmp(BaseOf(soName).c_str(), (exe + ".so").c_str()) == 0;
 }
 
+// The first four bytes, class, byte order and machine of an ELF file's
+// header, as they stand in the file.
+struct ElfIdentity {
+    bool elf = false;
+    unsigned char elfClass = 0;
+    unsigned char byteOrder = 0;
+    unsigned char machine[2] = {};
+};
+
+bool ReadElfIdentity(const std::string& path, ElfIdentity& identity)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    unsigned char header[EI_NIDENT + 4] = {};
+    const size_t n = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    identity.elf = n == sizeof header && std::memcmp(header, ELFMAG, SELFMAG) == 0;
+    if (identity.elf) {
+        identity.elfClass = header[EI_CLASS];
+        identity.byteOrder = header[EI_DATA];
+        // e_machine follows e_type, right after the identification bytes.
+        identity.machine[0] = header[EI_NIDENT + 2];
+        identity.machine[1] = header[EI_NIDENT + 3];
+    }
+    return true;
+}
+
+// The name the system loader's message begins with ("NAME: what").
+std::string LoaderSubject(const std::string& text, size_t colon)
+{
+    return colon == std::string::npos ? std::string() : text.substr(0, colon);
+}
+
+// Records a failure of this thread's load of `soName`.
+void NoteNotFound(const std::string& soName)
+{
+    t_lastFailure = StvModuleLoadFailure{};
+    t_lastFailure.kind = StvModuleFailure::kNotFound;
+    t_lastFailure.path = soName;
+}
+
 // Loads (or, with `onlyLoaded`, finds) a module under the table's lock;
 // counts a load unless onlyLoaded. `note` receives why a file that is there
 // did not load.
@@ -255,12 +304,16 @@ HMODULE OpenModuleLocked(const std::string& soName, bool onlyLoaded, std::string
     fresh = false;
     StvModule* program = ProgramModuleLocked();
     if (soName.empty()) {
+        if (!onlyLoaded)
+            NoteNotFound(soName);
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
     if (NamesProgram(soName))
         return reinterpret_cast<HMODULE>(program);
     if (IsHiddenLocked(BaseOf(soName))) {
+        if (!onlyLoaded)
+            NoteNotFound(soName);
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
@@ -290,19 +343,43 @@ HMODULE OpenModuleLocked(const std::string& soName, bool onlyLoaded, std::string
     const int mode = RTLD_NOW | RTLD_LOCAL | (onlyLoaded ? RTLD_NOLOAD : 0);
     void* dl = nullptr;
     std::string openedAs;
-    for (const std::string& candidate : Candidates(soName)) {
+    // The first file that was there and did not load is what the failure
+    // is about; a name found nowhere is one not found.
+    StvModuleLoadFailure failure;
+    const std::vector<std::string> candidates = Candidates(soName);
+    for (const std::string& candidate : candidates) {
         dl = dlopen(candidate.c_str(), mode);
         if (dl) {
             openedAs = candidate;
             break;
         }
-        if (!onlyLoaded && candidate.find('/') != std::string::npos &&
-            access(candidate.c_str(), F_OK) == 0) {
-            if (const char* why = dlerror())
+        const char* why = dlerror();
+        if (onlyLoaded)
+            continue;
+        const bool named = candidate.find('/') != std::string::npos;
+        if (named && access(candidate.c_str(), F_OK) == 0) {
+            if (why)
                 note += std::string("LoadLibrary: ") + why + "\n";
+            if (failure.kind == StvModuleFailure::kNone)
+                failure = StvClassifyModuleFailure(candidate, why ? why : "");
+        } else if (!named && why && failure.kind == StvModuleFailure::kNone) {
+            // The system loader found a file of that name that did not load,
+            // or only a library it needs is missing.
+            const std::string text(why);
+            const std::string subject = LoaderSubject(text, text.find(": "));
+            if (subject != candidate || text.find("cannot open shared object file") == std::string::npos)
+                failure = StvClassifyModuleFailure(subject.compare(0, 1, "/") == 0 ? subject : std::string(), text);
         }
     }
     if (!dl) {
+        if (!onlyLoaded) {
+            // A name with a folder was looked for in one place: that one.
+            if (failure.kind == StvModuleFailure::kNone)
+                NoteNotFound(soName.find('/') != std::string::npos && candidates.size() == 1 ? candidates[0]
+                                                                                              : soName);
+            else
+                t_lastFailure = failure;
+        }
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
@@ -395,10 +472,18 @@ HMODULE OpenModule(const char* name, bool onlyLoaded)
     // The library's attach hook runs outside the table's lock: it may well
     // ask for its own strings or load further modules.
     if (handle && fresh && !CallAttachHook(handle, DLL_PROCESS_ATTACH)) {
+        std::string path;
+        if (StvModule* module = FindModule(handle))
+            path = module->path;
         UnloadModule(handle, false);
+        t_lastFailure = StvModuleLoadFailure{};
+        t_lastFailure.kind = StvModuleFailure::kStartFailed;
+        t_lastFailure.path = path;
         SetLastError(ERROR_DLL_INIT_FAILED);
         return nullptr;
     }
+    if (handle && !onlyLoaded)
+        t_lastFailure = StvModuleLoadFailure{};
     // A file that is there but does not load is worth a word to whoever
     // debugs; said outside the lock, since a debug sink may call back.
     if (!note.empty()) {
@@ -486,6 +571,55 @@ StvModule* StvModuleFromPath(const std::string& posixPath)
         if (module->path == path)
             return module.get();
     return nullptr;
+}
+
+StvModuleLoadFailure StvLastModuleLoadFailure()
+{
+    return t_lastFailure;
+}
+
+StvModuleLoadFailure StvClassifyModuleFailure(const std::string& path, const std::string& loaderText)
+{
+    StvModuleLoadFailure failure;
+    failure.path = path;
+    failure.detail = loaderText;
+    ElfIdentity identity;
+    if (!path.empty() && ReadElfIdentity(path, identity)) {
+        if (!identity.elf) {
+            failure.kind = StvModuleFailure::kNotALibrary;
+            return failure;
+        }
+        static const ElfIdentity program = [] {
+            ElfIdentity own;
+            ReadElfIdentity(ExecutablePath(), own);
+            return own;
+        }();
+        if (program.elf && (identity.elfClass != program.elfClass || identity.byteOrder != program.byteOrder ||
+                            std::memcmp(identity.machine, program.machine, 2) != 0)) {
+            failure.kind = StvModuleFailure::kOtherMachine;
+            // The system loader may call such a file missing, which it is not.
+            if (loaderText.find("cannot open shared object file") != std::string::npos)
+                failure.detail.clear();
+            return failure;
+        }
+    }
+    constexpr std::string_view kUndefined = "undefined symbol: ";
+    constexpr std::string_view kCannotOpen = ": cannot open shared object file";
+    if (const size_t at = loaderText.find(kUndefined); at != std::string::npos) {
+        failure.kind = StvModuleFailure::kMissingSymbol;
+        std::string symbol = loaderText.substr(at + kUndefined.size());
+        symbol.resize(std::min(symbol.find(','), symbol.size()));
+        failure.missing = symbol;
+    } else if (const size_t at = loaderText.find(kCannotOpen); at != std::string::npos) {
+        const std::string subject = loaderText.substr(0, at);
+        failure.kind = path.empty() || BaseOf(subject) != BaseOf(path) ? StvModuleFailure::kMissingDependency
+                                                                       : StvModuleFailure::kNotFound;
+        if (failure.kind == StvModuleFailure::kMissingDependency)
+            failure.missing = subject;
+    } else {
+        failure.kind = StvModuleFailure::kOther;
+    }
+    return failure;
 }
 
 extern "C" {

@@ -11,6 +11,7 @@
 #include "stv/dialogs/soft_synth_path.h"
 #include "stv/vihost/vst_channel_render.h"
 #include "stv/vihost/vst_host.h"
+#include "velmar/plugins/library_load_text.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/midifile/midi_export.h"
@@ -58,15 +59,29 @@ uint32_t SampleFlags(int32_t bits)
     return bits == 8 ? kEightBits : bits == 32 ? kFloatSamples : kSixteenBits;
 }
 
+constexpr const char* kRenderEntryName = "AUVEX_RenderMidiFileThrough";
+
+// Why the audio library is not there to render, once it was looked for.
+std::string& AudioLibraryProblem()
+{
+    static std::string problem;
+    return problem;
+}
+
 AUVEX_RenderMidiFileThroughProc RenderFunction()
 {
     static HMODULE module = nullptr;
     static AUVEX_RenderMidiFileThroughProc render = nullptr;
     if (!module) {
         module = LoadLibraryA(kAudioLibraryFile);
-        if (module)
+        if (module) {
             render = reinterpret_cast<AUVEX_RenderMidiFileThroughProc>(
-                reinterpret_cast<void (*)()>(GetProcAddress(module, "AUVEX_RenderMidiFileThrough")));
+                reinterpret_cast<void (*)()>(GetProcAddress(module, kRenderEntryName)));
+            if (!render)
+                AudioLibraryProblem() = std::string("it lacks ") + kRenderEntryName;
+        } else {
+            AudioLibraryProblem() = DescribeLastLibraryLoadFailure();
+        }
     }
     return render;
 }
@@ -216,7 +231,10 @@ std::string AudioExportProblem(int32_t result)
     case AUVEX_CANNOT_INIT_SOFTSYNTH: return "the synthesiser could not be started on the SoundFont bank";
     case AUVEX_CANNOT_READ_MIDIFILE: return "the MIDI file could not be read";
     case kAudioExportUnknownKind: return "the file name should end in .wav, .aif, .aiff or .mp3";
-    case kAudioExportNoLibrary: return "the audio library could not be loaded";
+    case kAudioExportNoLibrary:
+        if (AudioLibraryProblem().empty())
+            return "the audio library could not be loaded";
+        return "the audio library could not be loaded: " + AudioLibraryProblem();
     case kAudioExportNoScore: return "there is no score to export";
     case kAudioExportNoPerformance: return "the score's performance could not be made";
     default: return "the export failed (" + std::to_string(result) + ")";

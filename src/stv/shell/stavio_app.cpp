@@ -466,6 +466,8 @@ BOOL SCStavioApp::InitInstance()
     if (ok && !info->m_skipFiles)
         ReportMissingCommandLineFiles(*info);
     TellWhatTheDriverSaidAtStartUp(frame->GetSafeHwnd());
+    // The plug-ins that did not load are named once the program shows.
+    TellPlugInFolderProblems(frame->GetSafeHwnd());
     // Documents named, whether or not they were found.
     const bool openedDocuments =
         !info->m_skipFiles && info->CountFileNames() + info->CountMissingFiles() > 0;

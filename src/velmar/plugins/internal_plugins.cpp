@@ -9,6 +9,7 @@
 
 #include "velmar/util/platform_services.h"
 #include "win32/path_map.h"
+#include "win32/winbase.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -20,7 +21,8 @@ std::array<InternalPlugin, kInternalPluginSlotCount> MakeInternalPluginSlots()
     slots[kXmlPluginKey] =
         InternalPlugin{"Notexio.so", kXmlPluginNotFoundString, false, nullptr, kXmlPluginBuiltInString};
     slots[kKineticaPluginKey] =
-        InternalPlugin{"KN.so", kKineticaPluginNotFoundString, true, nullptr, kKineticaPluginBuiltInString};
+        InternalPlugin{"KN.so", kKineticaPluginNotFoundString, true, nullptr, kKineticaPluginBuiltInString,
+                       kKineticaPluginNotLoadedString};
     return slots;
 }
 
@@ -91,9 +93,15 @@ void InitializeInternalPlugins(HWND window, const char* folder)
             LoadedInternalPlugins()[key] = std::move(plugIn);
             continue;
         }
-        // The message names the file that was looked for, where it was.
-        if (slot.warnOnInitialize)
-            StvMessageBox(nullptr, MB_ICONHAND, slot.notFoundId, StvPosixPathFromAnsi(path.c_str()).c_str());
+        // The message names the file that was looked for, where it was, and
+        // why a file that is there did not load.
+        if (slot.warnOnInitialize) {
+            const std::string shown = StvPosixPathFromAnsi(path.c_str());
+            if (slot.notLoadedId != 0 && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+                StvMessageBox(nullptr, MB_ICONHAND, slot.notLoadedId, shown.c_str(), LastPlugInLoadFailure().c_str());
+            else
+                StvMessageBox(nullptr, MB_ICONHAND, slot.notFoundId, shown.c_str());
+        }
         plugIn->Unload(window);
     }
 }

@@ -19,6 +19,7 @@ constexpr int32_t kKineticaPluginKey = 10;
 // Not-found messages (formats with the file name).
 constexpr int kKineticaPluginNotFoundString = IDS_KINETICA_PLUGIN_NOT_FOUND;
 constexpr int kXmlPluginNotFoundString = IDS_XML_PLUGIN_NOT_FOUND;
+constexpr int kKineticaPluginNotLoadedString = IDS_KINETICA_PLUGIN_NOT_LOADED;
 // The undo step InvokeInternalPlugin8 records.
 constexpr int32_t kInternalPlugin8UndoId = IDS_INTERNAL_PLUGIN8_UNDO;
 constexpr int32_t kInternalPlugin8Key = 8;
@@ -37,6 +38,9 @@ struct InternalPlugin {
     bool warnOnInitialize = false;
     StvPlugIn* plugIn = nullptr;
     int builtInTextId = 0;
+    // Said when the file is there but did not load (file name, why); 0: the
+    // not-found message stands for both.
+    int notLoadedId = 0;
 };
 
 // The slot of a key, null outside 0..14.

@@ -1,13 +1,17 @@
 #include "velmar/plugins/stv_plugin.h"
 
 #include <cfenv>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "velmar/db/current_state.h"
 #include "velmar/entry/beat_chart_cache.h"
 #include "velmar/mixer/instrument_list_refresh.h"
 #include "velmar/plugins/internal_plugins.h"
+#include "velmar/plugins/library_load_text.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/services/view_services.h"
 #include "velmar/settings/settings_access.h"
@@ -17,6 +21,7 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "velmar/util/velmarfile.h"
+#include "win32/module_load_failure.h"
 #include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -27,6 +32,16 @@ constexpr SettingID kSettingFullMeasWarning = MakeSettingID(kSettingsSectionSett
 constexpr char kMidMeasureRepeatsText[] = "Mid Measure Repeats";
 
 PlugInCommandIdAssigner TheCommandIdAssigner = nullptr;
+
+// Why the last plug-in that did not start failed, in the program's words.
+std::string TheLastPlugInFailure;
+
+// The plug-ins of the folder scan that did not start: path and why.
+std::vector<std::pair<std::string, std::string>>& PlugInFailures()
+{
+    static std::vector<std::pair<std::string, std::string>> failures;
+    return failures;
+}
 
 // Copies a path into the record; a path that does not fit is reported and
 // leaves the record's path empty.
@@ -91,8 +106,10 @@ StvPlugIn::~StvPlugIn()
 
 bool StvPlugIn::EnsureLoaded()
 {
-    if (path[0] == 0)
+    if (path[0] == 0) {
+        TheLastPlugInFailure = DescribeLibraryLoadFailure(StvModuleLoadFailure{});
         return false;
+    }
     if (loaded)
         return true;
     loaded = LoadPlugInEntryPoints(path, &module, &entries) ? 1 : 0;
@@ -107,10 +124,17 @@ bool StvPlugIn::Initialize(HWND window)
         PlugInCallScope scope(this, 0);
         entries.version = entries.Version(kHostInterfaceVersion);
     }
-    if (entries.version < kOldestPlugInInterfaceVersion || entries.version > kHostInterfaceVersion)
+    if (entries.version < kOldestPlugInInterfaceVersion || entries.version > kHostInterfaceVersion) {
+        char version[16];
+        std::snprintf(version, sizeof version, "%08X", unsigned(entries.version));
+        TheLastPlugInFailure = FormatResText(IDS_PLUGIN_OTHER_INTERFACE, version);
         return false;
+    }
     PlugInCallScope scope(this, 0);
-    return entries.Init(window, &flags) != 0;
+    if (entries.Init(window, &flags) != 0)
+        return true;
+    TheLastPlugInFailure = FormatResText(IDS_PLUGIN_DECLINED_START, std::string());
+    return false;
 }
 
 bool StvPlugIn::EnumerateMenuItems(HWND window)
@@ -411,6 +435,22 @@ bool LoadPlugInEntryPoints(const char* pathText, HMODULE* module, StvPlugInEntry
         if (table->Version && table->Init && table->Enumerate && table->Invoke && table->Terminate &&
             table->GetMenuStatus)
             return true;
+        const std::pair<const void*, const char*> named[] = {
+            {reinterpret_cast<const void*>(table->Version), "StavioExtensionVersion"},
+            {reinterpret_cast<const void*>(table->Init), "StavioExtensionInit"},
+            {reinterpret_cast<const void*>(table->Enumerate), "StavioExtensionEnumerate"},
+            {reinterpret_cast<const void*>(table->Invoke), "StavioExtensionInvoke"},
+            {reinterpret_cast<const void*>(table->Terminate), "StavioExtensionTerminate"},
+            {reinterpret_cast<const void*>(table->GetMenuStatus), "StavioExtensionGetMenuStatus"},
+        };
+        for (const auto& [entry, name] : named) {
+            if (!entry) {
+                TheLastPlugInFailure = FormatResText(IDS_PLUGIN_MISSING_ENTRY, name);
+                break;
+            }
+        }
+    } else {
+        TheLastPlugInFailure = DescribeLastLibraryLoadFailure();
     }
     FreePlugInLibrary(module);
     const uint32_t version = table->version;
@@ -536,12 +576,24 @@ void UnloadPlugInList(STVLIST<StvPlugIn>& list, HWND window)
 bool TryAddPlugInFile(HWND window, const char* pathText, STVLIST<StvPlugIn>& list)
 {
     StvPlugIn local(pathText);
+    TheLastPlugInFailure.clear();
     if (local.Initialize(window) && local.GetEntryTable().version <= kHostInterfaceVersion) {
         AddPlugInWithMenuItems(list, local, window);
         return true;
     }
     local.Unload(window);
+    PlugInFailures().emplace_back(StvPosixPathFromAnsi(pathText ? pathText : ""), TheLastPlugInFailure);
     return false;
+}
+
+const std::string& LastPlugInLoadFailure()
+{
+    return TheLastPlugInFailure;
+}
+
+std::vector<std::pair<std::string, std::string>> TakePlugInLoadFailures()
+{
+    return std::exchange(PlugInFailures(), {});
 }
 
 bool MakePlugInSearchPattern(const char* folder, char* pattern, int32_t size)
@@ -608,9 +660,65 @@ int32_t ScanPlugInFolder(HWND window, const char* folder)
     return count;
 }
 
+namespace {
+
+// A folder named from the root (or a drive): the only kind the plug-ins are
+// taken from, so that none comes from whatever folder the program was
+// started in.
+bool IsFullFolderPath(const char* folder)
+{
+    if (!folder || !folder[0])
+        return false;
+    if (folder[0] == '/' || folder[0] == '\\')
+        return true;
+    const unsigned char drive = static_cast<unsigned char>(folder[0]);
+    return ((drive | 0x20) >= 'a' && (drive | 0x20) <= 'z') && folder[1] == ':' &&
+           (folder[2] == '\\' || folder[2] == '/');
+}
+
+// What the last folder load has to tell, until it is told.
+std::string& PlugInFolderWordsToTell()
+{
+    static std::string words;
+    return words;
+}
+
+}  // namespace
+
 bool LoadPlugInFolder(HWND window, const char* folder)
 {
-    return ScanPlugInFolder(window, folder) != 0;
+    PlugInFolderWordsToTell().clear();
+    if (!IsFullFolderPath(folder)) {
+        if (folder && folder[0])
+            PlugInFolderWordsToTell() = FormatResText(IDS_PLUGIN_FOLDER_NOT_FULL_PATH, folder);
+        return false;
+    }
+    TakePlugInLoadFailures();
+    const int32_t count = ScanPlugInFolder(window, folder);
+    const auto failures = TakePlugInLoadFailures();
+    if (!failures.empty()) {
+        std::string lines;
+        for (const auto& [path, why] : failures) {
+            char line[1024] = {};
+            char format[256] = {};
+            LoadResString(IDS_PLUGIN_NOT_LOADED_LINE, format, sizeof format);
+            std::snprintf(line, sizeof line, format, path.c_str(), why.c_str());
+            if (!lines.empty())
+                lines += "\n";
+            lines += line;
+        }
+        PlugInFolderWordsToTell() = FormatResText(IDS_PLUGINS_NOT_LOADED, lines);
+    }
+    return count != 0;
+}
+
+bool TellPlugInFolderProblems(HWND owner)
+{
+    const std::string words = std::exchange(PlugInFolderWordsToTell(), std::string());
+    if (words.empty())
+        return false;
+    StvMessageBox(owner, MB_ICONEXCLAMATION, 0, "%s", words.c_str());
+    return true;
 }
 
 int32_t BuildPlugInSubfolderMenus(HWND window, const char* folder, HMENU menu)

@@ -9,6 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
@@ -193,13 +196,28 @@ void UnloadPlugInList(STVLIST<StvPlugIn>& list, HWND window);
 
 // ---- The plug-in folder ----------------------------------------------------
 
+// Adds the plug-in of that file when it starts; one that does not is
+// remembered, with why, for TakePlugInLoadFailures.
 bool TryAddPlugInFile(HWND window, const char* path, STVLIST<StvPlugIn>& list);
+// Why the last plug-in that did not load or start failed, in the program's
+// words ("the file is not a library (the system said: ...)").
+const std::string& LastPlugInLoadFailure();
+// The plug-ins TryAddPlugInFile could not add since the last call (their
+// paths and why), emptying the list.
+std::vector<std::pair<std::string, std::string>> TakePlugInLoadFailures();
 // The search pattern of a folder: folder + "\" (when missing) + "*.sxt";
 // false (pattern empty) when it does not fit.
 bool MakePlugInSearchPattern(const char* folder, char* pattern, int32_t size);
 int32_t FindPlugInFiles(HWND window, const char* folder, STVLIST<StvPlugIn>& list);
 int32_t ScanPlugInFolder(HWND window, const char* folder);
+// Loads the plug-ins of a folder given as a full path. A folder that is no
+// full path is refused, its plug-ins left unloaded. What went wrong (that,
+// or the plug-ins that did not load, each with why) waits for
+// TellPlugInFolderProblems, so that it is said once the program shows.
 bool LoadPlugInFolder(HWND window, const char* folder);
+// Says in one message box what the last LoadPlugInFolder found wrong; false
+// when there was nothing to say.
+bool TellPlugInFolderProblems(HWND owner);
 int32_t BuildPlugInSubfolderMenus(HWND window, const char* folder, HMENU menu);
 // Closes the plug-ins' dialogs, then (with alsoInternal) the internal
 // plug-ins, then terminates and frees every folder plug-in.

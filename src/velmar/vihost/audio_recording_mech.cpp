@@ -368,3 +368,11 @@ bool IsSharedSoundOutReady()
     std::lock_guard<std::mutex> hold(holder.mutex);
     return holder.ready;
 }
+
+void ReleaseSharedSoundOut()
+{
+    SharedSoundOutHolder& holder = SoundOutHolder();
+    std::lock_guard<std::mutex> hold(holder.mutex);
+    holder.device.reset();
+    holder.ready = false;
+}

@@ -122,3 +122,6 @@ AudioRecordingMech* GetRecordingMech();
 std::shared_ptr<zaLib::SoundOutDx> GetSharedSoundOut();
 // Whether the shared output opened; false before the first request.
 bool IsSharedSoundOutReady();
+// Lets the shared output go, so that the next request makes and opens it
+// afresh on the devices there then (those who hold it keep their reference).
+void ReleaseSharedSoundOut();

@@ -16,6 +16,7 @@
 
 #include "../../velmar/db/undo_edit_document.h"
 #include "fixtures/test_extension_state.h"
+#include "support/scratch_folder.h"
 #include "stv/plugins/plugin_records.h"
 #include "stv/shell/status_bar.h"
 #include "velmar/db/current_state.h"
@@ -25,6 +26,7 @@
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/settings/settings_access.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/tutorix/char_string.h"
@@ -186,6 +188,22 @@ struct HeldLibrary {
     }
     HMODULE module = nullptr;
     TestExtensionState* state = nullptr;
+};
+
+// The resource library for the messages' texts, as the program has it
+// loaded; the handle the test found is put back at its end.
+struct ResourcesLoaded {
+    ResourcesLoaded()
+    {
+        if (!kept)
+            LoadResourceLibrary();
+    }
+    ~ResourcesLoaded()
+    {
+        if (!kept)
+            FreeResourceLibrary();
+    }
+    HMODULE kept = ResourceLibraryHandle;
 };
 
 }  // namespace
@@ -357,6 +375,79 @@ TEST(PlugInLoading, FilesThatAreNoPlugInLibraryAreSkippedAndTheOthersStillLoad)
 }
 
 // ---- Commands and Invoke --------------------------------------------------------
+
+// The plug-ins of a folder that do not load are each named in one message,
+// with why in the program's words; the one good plug-in loads and is not
+// named.
+TEST(PlugInLoading, TheFolderPlugInsThatDoNotLoadAreNamedWithWhyInOneMessage)
+{
+    ResourcesLoaded resources;
+    HeldLibrary held(STV_TEST_EXTENSION_PATH);
+    ASSERT_NE(held.state, nullptr);
+    stvtest::ScratchFolder scratch("plugin_failures");
+    ASSERT_FALSE(scratch.Path().empty());
+    const fs::path folder = scratch.Path();
+    std::ofstream(folder / "text.sxt", std::ios::binary) << "no library at all\n";
+    fs::copy_file(STV_TEST_EXTENSION_UNRESOLVED_PATH, folder / "unresolved.sxt");
+    fs::copy_file(STV_TEST_EXTENSION_FIVE_PATH, folder / "five.sxt");
+    fs::copy_file(STV_TEST_EXTENSION_PATH, folder / "good.sxt");
+    // A library for another machine: the same file with another e_machine.
+    fs::copy_file(STV_TEST_EXTENSION_PATH, folder / "foreign.sxt");
+    {
+        std::fstream file(folder / "foreign.sxt", std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(18);
+        file.put(char(0x28));  // ARM
+        file.put(char(0));
+    }
+
+    StvClearMessageBoxLog();
+    STVLIST<StvPlugIn>& list = GetPlugInList();
+    const int32_t before = list.GetCount();
+    EXPECT_TRUE(LoadPlugInFolder(nullptr, folder.string().c_str()));
+    EXPECT_EQ(list.GetCount(), before + 1);
+    // Said once asked (at start-up, when the program shows), and only once.
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    EXPECT_TRUE(TellPlugInFolderProblems(nullptr));
+    EXPECT_FALSE(TellPlugInFolderProblems(nullptr));
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box;
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    const std::string text = box.text;
+    EXPECT_EQ(box.type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+    EXPECT_NE(text.find("did not load"), std::string::npos) << text;
+    const std::string where = folder.string() + "/";
+    EXPECT_NE(text.find(where + "text.sxt: the file is not a library"), std::string::npos) << text;
+    EXPECT_NE(text.find(where + "foreign.sxt: the library was built for another kind of computer"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(where + "unresolved.sxt: it needs "), std::string::npos) << text;
+    EXPECT_NE(text.find("which no loaded library provides (the system said: "), std::string::npos) << text;
+    EXPECT_NE(text.find(where + "five.sxt: it is not a plug-in of this program: it lacks StavioExtensionGetMenuStatus"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("good.sxt"), std::string::npos) << text;
+    UnloadPlugInList(list, nullptr);
+    list.RemoveRange(before, list.GetCount() - before);
+    StvClearMessageBoxLog();
+}
+
+// A plug-in folder named without its root would be looked for wherever the
+// program was started: it is refused, and said to be.
+TEST(PlugInLoading, APlugInFolderThatIsNoFullPathIsRefusedWithAMessage)
+{
+    ResourcesLoaded resources;
+    StvClearMessageBoxLog();
+    STVLIST<StvPlugIn>& list = GetPlugInList();
+    const int32_t before = list.GetCount();
+    EXPECT_FALSE(LoadPlugInFolder(nullptr, "Plug-ins"));
+    EXPECT_EQ(list.GetCount(), before);
+    EXPECT_TRUE(TellPlugInFolderProblems(nullptr));
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box;
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_NE(std::strstr(box.text, "\"Plug-ins\" is not a full path"), nullptr) << box.text;
+    StvClearMessageBoxLog();
+}
 
 TEST_F(PlugInHost, WithoutADocumentAnItemThatNeedsOneAnswersFalseAndIsNotCalled)
 {

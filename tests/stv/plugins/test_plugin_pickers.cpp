@@ -19,7 +19,9 @@
 #include "velmar/db/old_detail_tags.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/raw_text.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/pitch_name.h"
+#include "win32/winuser.h"
 
 namespace plugin_pickers_test {
 namespace {
@@ -278,7 +280,19 @@ TEST_F(PlugInPickers, TheSymbolPickerChangesTheCharacterOnlyWhenOneIsChosen)
 {
     const int16_t font[3] = {2, 24, 0};
     uint8_t character = 'a';
+    // The program's own picker, closed with Cancel: nothing is chosen. The
+    // picker's dialog comes from the resource library, loaded here as the
+    // program has it (and let go again when this test loaded it).
+    const HMODULE keptResources = ResourceLibraryHandle;
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    StvClearModalDialogLog();
+    StvSetModalDialogDriver([](HWND dialog, int, void*) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); },
+                            nullptr);
     EXPECT_EQ(SX_SymbolDialog(nullptr, &character, font, kVersion), 0);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_EQ(StvModalDialogLogCount(), 1) << "the picker was shown";
+    if (!keptResources)
+        FreeResourceLibrary();
     EXPECT_EQ(character, 'a');
     SetSymbolSelectChooser(&PickSymbol);
     ASSERT_EQ(SX_SymbolDialog(nullptr, &character, font, kVersion), 1);

@@ -142,8 +142,9 @@ protected:
         // Windows the commands showed stay up for the run: they go with
         // the test that showed them.
         DestroyMovieWindow();
-        if (IsInstrumentListShown())
-            ToggleInstrumentList();
+        // Hidden is not gone: a list window kept past its main window would
+        // meet the next test with a window that no longer shows.
+        CloseInstrumentList();
         SetResizeDialogScript(nullptr);
         DestroyMixerController();
         SetMixerWindowShowHook(nullptr);

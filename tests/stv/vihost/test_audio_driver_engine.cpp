@@ -74,6 +74,9 @@ protected:
         GetAudioDriverEngine().SetDriverKind(kAudioDriverSoundOut);
         SetAudioEngineIniPathOverride("");
         UnloadAllVstPlugins();
+        // The shared output is made on the sound devices of the test that
+        // first asked for it; the next test makes its own on its devices.
+        ReleaseSharedSoundOut();
     }
     // A block of n frames on two channels, every sample `value`.
     static AudioBufferSet Block(int32_t n, float value)
@@ -307,6 +310,9 @@ TEST_F(AudioEngine, OpenClearsTheStatusOfAnEarlierFailure)
     EXPECT_EQ(engine.GetStatus(), kAudioEngineOk);
     engine.CloseOutputs();
     GetAsioOutput()->CloseDriver();
+    // The card goes again, so that later tests find the list as they expect.
+    GetAsioDriverList()->Unregister("Memory Card");
+    GetAsioOutput()->BuildDriverList();
     StvHideModule("DSOUND.DLL", FALSE);
 }
 

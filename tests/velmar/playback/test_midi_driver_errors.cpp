@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
+#include "support/scratch_folder.h"
+#include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/playback/midi_driver_errors.h"
 #include "velmar/playback/fake_midi_procs.h"
@@ -45,6 +48,26 @@ TEST_F(MidiDriverErrorMessages, EachCodeHasItsOwnText)
         EXPECT_TRUE(ReportMidiDriverError("StvMidi", c.code, 2));
         EXPECT_NE(LastText().find(c.part), std::string::npos) << c.code << ": " << LastText();
     }
+}
+
+// A driver file that is there but no library: the message names the file
+// and says why in the program's words, with the system loader's as detail,
+// and that playback stays silent.
+TEST_F(MidiDriverErrorMessages, ADriverFileThatIsNoLibraryIsNamedWithWhy)
+{
+    stvtest::ScratchFolder folder("midi_driver");
+    ASSERT_FALSE(folder.Path().empty());
+    std::ofstream(folder / "Broken.so", std::ios::binary) << "not a driver";
+    DWORD systemError = 0;
+    EXPECT_EQ(StvMidiBinding::Load((folder / "Broken").c_str(), false, &systemError), kMidiLoadNoLibrary);
+    EXPECT_TRUE(ReportMidiDriverError((folder / "Broken.so").c_str(), kMidiLoadNoLibrary, systemError));
+    const std::string text = LastText();
+    EXPECT_NE(text.find("The MIDI driver " + (folder / "Broken.so") + " could not be loaded: the file is not a library "
+                        "(the system said: "),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Playback stays silent."), std::string::npos) << text;
+    EXPECT_EQ(text.find(".."), std::string::npos) << text;
 }
 
 TEST_F(MidiDriverErrorMessages, StartedAndCode37AreNotReported)
