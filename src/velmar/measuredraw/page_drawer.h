@@ -79,11 +79,12 @@ struct PageRange {
     int16_t last = 1;
 };
 
-// A page a keep-mode layout pass has just laid out with undo recording off:
-// where it started and where the next page starts. A keep-mode pass over
-// such a page saves every record as it stands and comes to the same end, so
-// the next page's layout can start from here instead of laying it out again
-// (see PageDrawer::FindPageStart).
+// A page a layout pass (keep or refill mode) has just laid out, in keep
+// mode with undo recording off or with none of its systems' staves changed
+// by its layout: where it started and where the next page starts. A
+// keep-mode pass over such a page saves every record as it stands and comes
+// to the same end, so the next page's layout can start from here instead of
+// laying it out again (see PageDrawer::FindPageStart).
 struct KeptPageLayout {
     int16_t page = 0;  // 0: none
     int16_t firstSystem = 0;
@@ -91,6 +92,19 @@ struct KeptPageLayout {
     int16_t nextSystem = 0;
     int16_t nextMeasure = 0;
     int32_t templateFlag = 0;  // the staff list new systems were given
+    // Whether the staff restores ran while the page was laid out. Then the
+    // system after the page's last, when one was tried there and found not
+    // to fit (triedSystem, at triedY), is what a keep-mode pass over the page
+    // may still store something for: its restores may save its staff list.
+    bool restores = false;
+    // Laid out in keep mode with undo recording off (the staff restores not
+    // run).
+    bool unrecordedKeep = false;
+    // No system the page fitted had its staves changed by the restores or
+    // its staff list made when it was saved.
+    bool settled = false;
+    int16_t triedSystem = 0;  // 0: none was tried
+    int32_t triedY = 0;
 };
 
 struct PageSummary {
@@ -232,8 +246,8 @@ public:
     // The page this drawer's DrawPage is to follow, as the drawer of that
     // page left it (KeptPage), for a run of pages laid out one after another.
     void SetPageBefore(const KeptPageLayout& before) { pageBefore = before; }
-    // What the last DrawPage laid out in keep mode with undo recording off;
-    // page 0 when it laid out otherwise.
+    // What the last DrawPage laid out in keep or refill mode (see
+    // KeptPageLayout); page 0 when it laid out otherwise.
     const KeptPageLayout& KeptPage() const { return keptPage; }
     // The groups of a run of pages laid out without drawing, for every fill
     // of this drawer (null: each fill loads them).
@@ -264,6 +278,17 @@ private:
     // a layout pass (not drawing), whose staves' plain specs the next
     // system's load takes (a layout writes no staff record); null for none.
     const StaffSystemInfo* systemBefore = nullptr;
+    // Set by LayoutSystem when a system that fits its page had its staves
+    // changed by the staff restores or its list made by its save.
+    bool stavesChanged = false;
+    // The system the last LayoutPage tried and found not to fit, and the y it
+    // was tried at; 0 when its systems ended otherwise.
+    int16_t triedSystem = 0;
+    int32_t triedY = 0;
+    // Set while FindPageStart has LayoutPage take up a page at the system
+    // that did not fit it (the systems before it are as the page's own
+    // layout left them): that page and where to start.
+    const KeptPageLayout* resumeAt = nullptr;
 };
 
 struct PageOssiaAssign;

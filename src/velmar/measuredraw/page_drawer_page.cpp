@@ -61,6 +61,13 @@ void SetUnboundedUpdateArea(GState& gs)
     gs.updateArea = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
 }
 
+// Whether a layout pass restores the staves that gained music to each
+// system (and drops those their hide mode hides): only while recording.
+bool StaffRestoresRun()
+{
+    return UndoRecordingState == kUndoRecordingOn && GetAutoStaffVisibility();
+}
+
 }  // namespace
 
 bool PageDrawer::DrawPage(int16_t page, int32_t templateFlag, const ERECT* target, bool draw, int16_t mode,
@@ -103,10 +110,14 @@ bool PageDrawer::DrawPage(int16_t page, int32_t templateFlag, const ERECT* targe
     } else {
         const int16_t firstSystem = system;
         const int16_t firstMeasure = measure;
-        const bool keeps = mode == kLayoutModeKeep && !draw && !range && UndoRecordingState != kUndoRecordingOn;
+        const bool laysOut = (mode == kLayoutModeKeep || mode == kLayoutModeRefill) && !draw && !range;
+        const bool unrecordedKeep = laysOut && mode == kLayoutModeKeep && UndoRecordingState != kUndoRecordingOn;
+        const bool restores = StaffRestoresRun();
+        stavesChanged = false;
         answer = LayoutPage(page, &system, &measure, templateFlag, target, draw, mode, &summary, range, setYBase);
-        if (keeps && answer)
-            keptPage = KeptPageLayout{page, firstSystem, firstMeasure, system, measure, templateFlag};
+        if (laysOut && answer && (unrecordedKeep || !stavesChanged))
+            keptPage = KeptPageLayout{page,     firstSystem,    firstMeasure, system,      measure, templateFlag,
+                                      restores, unrecordedKeep, !stavesChanged, triedSystem, triedY};
         if (editOpened)
             EndUndoEdit(1, 0);
     }
@@ -142,20 +153,31 @@ bool PageDrawer::FindPageStart(int16_t page, int16_t* system, int16_t* measure, 
     }
     if (start < 1)
         start = 1;
-    // The page before was laid out just now in keep mode, from where the
-    // search starts it: a keep-mode pass over it again would find every
-    // system it fitted with its measures and stretch, take them as they are
-    // and save them unchanged, fill the system that did not fit as before and
-    // find again that it does not fit. With undo recording off (so that the
-    // staff restores, which run only while recording, are not done either)
-    // that pass writes nothing new, and the next page starts where that
-    // layout ended.
+    // The page before was laid out just now (in keep or refill mode), from
+    // where the search starts it: a keep-mode pass over it again would find
+    // every system it fitted with its measures and stretch, take them as they
+    // are and save them unchanged. Their staff restores, when they run, find
+    // the same staves and measures as that layout's found, which changed no
+    // system's staves, and change none either. Then it comes to the system
+    // that did not fit, at the same place: without the restores that system
+    // is measured only, and found again not to fit; with them its restores
+    // may store its staff list, so the pass takes up the page there. Either
+    // way the next page starts where that pass ends.
+    const bool restores = StaffRestoresRun();
+    const bool unrecorded = UndoRecordingState != kUndoRecordingOn;
     if (start == page - 1 && pageBefore.page == start && pageBefore.firstSystem == *system &&
         pageBefore.firstMeasure == *measure && pageBefore.templateFlag == templateFlag && !range &&
-        UndoRecordingState != kUndoRecordingOn) {
-        *system = pageBefore.nextSystem;
-        *measure = pageBefore.nextMeasure;
-        return true;
+        ((pageBefore.unrecordedKeep && unrecorded) || (pageBefore.settled && pageBefore.restores == restores))) {
+        if (!restores || pageBefore.triedSystem == 0) {
+            *system = pageBefore.nextSystem;
+            *measure = pageBefore.nextMeasure;
+            return true;
+        }
+        resumeAt = &pageBefore;
+        const bool laid =
+            LayoutPage(start, system, measure, templateFlag, nullptr, false, kLayoutModeKeep, summary, range, setYBase);
+        resumeAt = nullptr;
+        return laid;
     }
     for (int16_t p = start; p < page; ++p) {
         if (!LayoutPage(p, system, measure, templateFlag, nullptr, false, kLayoutModeKeep, summary, range, setYBase))
@@ -218,6 +240,8 @@ bool PageDrawer::LayoutPage(int16_t page, int16_t* system, int16_t* measure, int
     GState& gs = GlobalGState;
     // The page's graphics take their owners afresh from this drawing.
     GetGraphicGroup()->ClearOwners();
+    triedSystem = 0;
+    triedY = 0;
     const bool continuation = range && page != range->first;
     if (!continuation && mode == kLayoutModeDraw)
         list.ClearSystemList();
@@ -261,6 +285,14 @@ bool PageDrawer::LayoutPage(int16_t page, int16_t* system, int16_t* measure, int
             ~HeldPageView() { held = kept; }
         } heldPageView(pageViewList, &pageView);
         bool firstOnPage = true;
+        if (resumeAt && resumeAt->page == page) {
+            // The systems before the one that did not fit are as the page's
+            // own layout left them.
+            *system = resumeAt->triedSystem;
+            *measure = resumeAt->nextMeasure;
+            y = resumeAt->triedY;
+            firstOnPage = false;
+        }
         while (MeasureIsValid(*measure)) {
             MSPEC spec;
             if (!firstOnPage && spec.Load(*measure) && (spec.record.newflag & kNewflagNewPage) != 0)
@@ -281,6 +313,8 @@ bool PageDrawer::LayoutPage(int16_t page, int16_t* system, int16_t* measure, int
                               firstOnPage)) {
                 if (summary)
                     summary->spaceLeft = marginRect.bottom - y;
+                triedSystem = *system;
+                triedY = y;
                 list.systems.pop_back();
                 break;
             }
@@ -381,7 +415,8 @@ bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t*
     // measures (no record is written, the graphics state is put back), so a
     // layout pass leaves it unfilled. Drawing and PostScript output fill it
     // as before: what their measuring passes through the context is theirs.
-    const bool restoresStaves = UndoRecordingState == kUndoRecordingOn && GetAutoStaffVisibility();
+    const bool restoresStaves = StaffRestoresRun();
+    bool changedStaves = false;
     if (!restoresStaves && !firstOnPage && unreducedTop + height < marginRect.bottom && mode != kLayoutModeDraw &&
         (gs.outputKind & kOutputPostScript) == 0) {
         *nextY = unreducedTop + height;
@@ -433,6 +468,7 @@ bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t*
         }
         const bool restored = element.RestoreNonEmptyStaves(false, 1, 0x7FFF, pageView) > 0;
         const bool dropped = element.DropAttributeHiddenStaves();
+        changedStaves = restored || dropped;
         if (restored || dropped) {
             FillSystem(element, element.firstMeasure, 0, left, right, firstOnPage);
             if (spec.mend != notedEnd) {
@@ -465,6 +501,10 @@ bool PageDrawer::LayoutSystem(StaffSystemInfo& element, int16_t system, int16_t*
 
     const bool fits = firstOnPage || *nextY >= marginRect.bottom;
     if (fits) {
+        // A system whose list the save below makes was measured without
+        // its staves: a pass over the page again measures it with them.
+        if (changedStaves || !InstListExists(uint16_t(system)))
+            stavesChanged = true;
         if (!element.splitMeasure.IsEmpty())
             element.splitMeasure.Save(system);
         else

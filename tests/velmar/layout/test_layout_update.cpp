@@ -148,6 +148,33 @@ void ReflowPageByPage()
     gs.EndOutput();
 }
 
+// The layout pass of UpdateLayoutFromMeasure (every system refilled) with
+// every page found the long way, as ReflowPageByPage.
+void RefillPageByPage()
+{
+    SetProgramOption(kOptionKeepMeasureLocks, 1);
+    SetProgramOption(kOptionRefillSystems, 0);
+    SetProgramOption(kOptionRebreakAllSystems, 1);
+    SetProgramOption(kOptionReflowSystemsOverPages, 1);
+    GState& gs = GlobalGState;
+    ASSERT_TRUE(gs.BeginOutput(400.0f, kOutputScreen, false));
+    IMTREPORTLIST* const callerList = GetCurrentTrackerList();
+    gs.SetScale(400.0f, true, false);
+    gs.SetFontScaling(400.0f, true);
+    ClearLayoutFromPage(1, GetPageCount(), true, false);
+    for (int16_t page = 1; page > 0; ++page) {
+        IMTREPORTLIST pageList;
+        SetCurrentTrackerList(&pageList);
+        PageDrawer drawer(pageList);
+        const bool more = drawer.DrawPage(page, 0, nullptr, false, kLayoutModeRefill, nullptr, true);
+        SetCurrentTrackerList(callerList);
+        if (!more)
+            break;
+    }
+    RemoveEmptyTrailingPages(false);
+    gs.EndOutput();
+}
+
 }  // namespace
 
 TEST_F(LayoutUpdate, ThePassMeasuresOnTheDeviceTheOptionAndForceChoose)
@@ -549,7 +576,7 @@ TEST_F(LayoutUpdate, ARefillOfALaidOutPageStoresWhatItStoredAndLeavesTheSystemAf
     EXPECT_EQ(after.GetHorzPercent(), stored.GetHorzPercent());
 }
 
-TEST_F(LayoutUpdate, APageHandsItsEndOnOnlyFromAKeepModePassWithoutUndoRecording)
+TEST_F(LayoutUpdate, APageHandsItsEndOnUnlessItsLayoutChangedTheStavesOfItsSystems)
 {
     BuildManyPages(120);
     ReflowWholeLayout();
@@ -572,19 +599,69 @@ TEST_F(LayoutUpdate, APageHandsItsEndOnOnlyFromAKeepModePassWithoutUndoRecording
         EXPECT_EQ(kept.nextSystem, second.stavestr);
         EXPECT_EQ(kept.nextMeasure, secondStart.mestart);
         EXPECT_EQ(kept.templateFlag, 0);
+        EXPECT_TRUE(kept.unrecordedKeep);
+        EXPECT_TRUE(kept.settled);
+        EXPECT_FALSE(kept.restores);
+        // The system that did not fit was tried below the page's last,
+        // inside the page's margins.
+        PageSpec first;
+        ASSERT_TRUE(first.Load(1));
+        ERECT margins;
+        first.GetMarginRect(&margins, 1);
+        EXPECT_EQ(kept.triedSystem, second.stavestr);
+        EXPECT_GT(kept.triedY, margins.bottom);
+        EXPECT_LT(kept.triedY, margins.top);
     }
     {
+        // A refill of the laid-out page comes to the same end.
         PageDrawer drawer(trackers);
         ASSERT_TRUE(drawer.DrawPage(1, 0, nullptr, false, kLayoutModeRefill, nullptr, true));
-        EXPECT_EQ(drawer.KeptPage().page, 0) << "a refill is not what a keep-mode pass finds again";
+        const KeptPageLayout& kept = drawer.KeptPage();
+        EXPECT_EQ(kept.page, 1);
+        EXPECT_EQ(kept.nextSystem, second.stavestr);
+        EXPECT_EQ(kept.nextMeasure, secondStart.mestart);
+        EXPECT_FALSE(kept.unrecordedKeep);
+        EXPECT_TRUE(kept.settled);
     }
     UndoRecordingState = kUndoRecordingOn;
     {
+        // While recording the staff restores run; finding every staff in
+        // every system they change nothing.
         PageDrawer drawer(trackers);
         ASSERT_TRUE(drawer.DrawPage(1, 0, nullptr, false, kLayoutModeKeep, nullptr, true));
-        EXPECT_EQ(drawer.KeptPage().page, 0) << "staff restores run while recording";
+        const KeptPageLayout& kept = drawer.KeptPage();
+        EXPECT_EQ(kept.page, 1);
+        EXPECT_EQ(kept.nextSystem, second.stavestr);
+        EXPECT_TRUE(kept.restores);
+        EXPECT_FALSE(kept.unrecordedKeep);
+        EXPECT_TRUE(kept.settled);
     }
     UndoRecordingState = kUndoRecordingOff;
+    {
+        // A system whose staff list its save makes was measured without its
+        // staves: the page does not hand its end on.
+        DeleteInstList(2, false);
+        ASSERT_FALSE(InstListExists(2));
+        PageDrawer drawer(trackers);
+        ASSERT_TRUE(drawer.DrawPage(1, 0, nullptr, false, kLayoutModeRefill, nullptr, true));
+        EXPECT_TRUE(InstListExists(2));
+        EXPECT_EQ(drawer.KeptPage().page, 0);
+    }
+    {
+        // Staff 2 out of system 1 and never to hide: the restores put it
+        // back, and the page does not hand its end on.
+        ASSERT_TRUE(RemoveInstSlot(1, 2, true));
+        StaffSpec kept(2);
+        StaffRecord record = kept.record;
+        record.flagsA = uint16_t(record.flagsA | kStaffANeverHide);
+        ASSERT_TRUE(record.Save(2));
+        UndoRecordingState = kUndoRecordingOn;
+        PageDrawer drawer(trackers);
+        ASSERT_TRUE(drawer.DrawPage(1, 0, nullptr, false, kLayoutModeRefill, nullptr, true));
+        UndoRecordingState = kUndoRecordingOff;
+        EXPECT_EQ(StoredStaves(1), (std::vector<int16_t>{1, 2}));
+        EXPECT_EQ(drawer.KeptPage().page, 0);
+    }
     gs.EndOutput();
 }
 
@@ -606,19 +683,26 @@ TEST_F(LayoutUpdate, AHandedOnEndIsTakenOnlyWhereTheSearchStartsThePageBefore)
     GState& gs = GlobalGState;
     ASSERT_TRUE(gs.BeginOutput(400.0f, kOutputScreen, false));
     IMTREPORTLIST trackers;
+    // Laid out in keep mode without recording, or by a layout that changed
+    // no system's staves (without the restores).
+    const KeptPageLayout unrecorded{1, 1, 1, 77, 99, 0, false, true, false};
+    const KeptPageLayout settled{1, 1, 1, 77, 99, 0, false, false, true};
     const struct {
         KeptPageLayout before;
         int16_t system;
         int16_t measure;
     } cases[] = {
         // Page 1 as it starts: its end is taken as handed on.
-        {{1, 1, 1, 77, 99}, 77, 99},
+        {unrecorded, 77, 99},
+        {settled, 77, 99},
         // Another start, another page, another staff list for new systems,
-        // or none: page 1 is laid out again.
-        {{1, 1, 2, 77, 99}, system2, measure2},
-        {{1, 2, 1, 77, 99}, system2, measure2},
-        {{3, 1, 1, 77, 99}, system2, measure2},
-        {{1, 1, 1, 77, 99, 1}, system2, measure2},
+        // a layout that changed the staves of a system, or none: page 1 is
+        // laid out again.
+        {{1, 1, 2, 77, 99, 0, false, true, true}, system2, measure2},
+        {{1, 2, 1, 77, 99, 0, false, true, true}, system2, measure2},
+        {{3, 1, 1, 77, 99, 0, false, true, true}, system2, measure2},
+        {{1, 1, 1, 77, 99, 1, false, true, true}, system2, measure2},
+        {{1, 1, 1, 77, 99}, system2, measure2},
         {{}, system2, measure2},
     };
     for (const auto& c : cases) {
@@ -632,17 +716,127 @@ TEST_F(LayoutUpdate, AHandedOnEndIsTakenOnlyWhereTheSearchStartsThePageBefore)
         EXPECT_EQ(measure, c.measure) << c.before.page << " " << c.before.firstMeasure;
     }
     UndoRecordingState = kUndoRecordingOn;
+    const bool visibility = GetAutoStaffVisibility();
+    SetAutoStaffVisibility(true);
     {
+        // While recording, with the restores on, a page laid out without
+        // them is laid out again, and so is one laid out with them that
+        // did not keep its staves.
+        for (const KeptPageLayout& before :
+             {unrecorded, settled, KeptPageLayout{1, 1, 1, 77, 99, 0, true, false, false}}) {
+            PageDrawer drawer(trackers);
+            drawer.SetPageBefore(before);
+            int16_t system = 0;
+            int16_t measure = 0;
+            ASSERT_TRUE(drawer.FindPageStart(2, &system, &measure, 0, nullptr, nullptr, true));
+            EXPECT_EQ(system, system2) << "while recording, the page before is laid out again";
+            EXPECT_EQ(measure, measure2);
+        }
+    }
+    {
+        // One laid out with the restores that kept its staves is taken as
+        // handed on when no system was tried after its last.
         PageDrawer drawer(trackers);
-        drawer.SetPageBefore({1, 1, 1, 77, 99});
+        drawer.SetPageBefore({1, 1, 1, 77, 99, 0, true, false, true});
         int16_t system = 0;
         int16_t measure = 0;
         ASSERT_TRUE(drawer.FindPageStart(2, &system, &measure, 0, nullptr, nullptr, true));
-        EXPECT_EQ(system, system2) << "while recording, the page before is laid out again";
-        EXPECT_EQ(measure, measure2);
+        EXPECT_EQ(system, 77);
+        EXPECT_EQ(measure, 99);
     }
+    {
+        // When one was, page 1 is taken up at that system, which is tried
+        // again where it was and found again not to fit: the next page
+        // starts with it, and its restores have run as a pass over the
+        // whole page runs them (here they bring back a staff it lacks that
+        // must show).
+        ASSERT_TRUE(RemoveInstSlot(uint16_t(system2), 2, true));
+        ASSERT_EQ(StoredStaves(uint16_t(system2)), (std::vector<int16_t>{1}));
+        StaffSpec kept(2);
+        StaffRecord record = kept.record;
+        record.flagsA = uint16_t(record.flagsA | kStaffANeverHide);
+        ASSERT_TRUE(record.Save(2));
+        PageDrawer drawer(trackers);
+        PageSpec first;
+        ASSERT_TRUE(first.Load(1));
+        ERECT margins;
+        first.GetMarginRect(&margins, 1);
+        drawer.SetPageBefore({1, 1, 1, system2, measure2, 0, true, false, true, system2, margins.bottom + 1});
+        int16_t system = 0;
+        int16_t measure = 0;
+        ASSERT_TRUE(drawer.FindPageStart(2, &system, &measure, 0, nullptr, nullptr, true));
+        EXPECT_EQ(system, system2);
+        EXPECT_EQ(measure, measure2);
+        EXPECT_EQ(StoredStaves(uint16_t(system2)), (std::vector<int16_t>{1, 2}));
+    }
+    SetAutoStaffVisibility(visibility);
     UndoRecordingState = kUndoRecordingOff;
     gs.EndOutput();
+}
+
+TEST_F(LayoutUpdate, ARefillStoresWhatLayingEachPageBeforeOutAgainStores)
+{
+    // A laid-out score whose measures are then made narrower, refilled as
+    // a plug-in's import refills it (recording, the staff restores on) or as
+    // opening does (neither), by UpdateLayoutFromMeasure or page by page the
+    // long way, each in a document of its own. `change` makes the staves to
+    // restore: none (0), staff 2 taken out of every fifth system and marked
+    // never to hide (1), or every system's staff list deleted (2), as
+    // appending staves to the score leaves them.
+    const auto laidOut = [](bool pageByPage, bool recording, int change, int16_t* pages) {
+        BuildManyPages(240);
+        ReflowWholeLayout();
+        for (int16_t m = 1; m <= GetMeasureCount(); m += 3) {
+            MSPEC spec;
+            spec.Load(m);
+            spec.record.measpace = int16_t(spec.record.measpace / 2);
+            spec.Save();
+        }
+        if (change == 1) {
+            for (int16_t s = 1; InstListExists(uint16_t(s)); s = int16_t(s + 5))
+                EXPECT_TRUE(RemoveInstSlot(uint16_t(s), 2, true));
+            StaffSpec kept(2);
+            StaffRecord record = kept.record;
+            record.flagsA = uint16_t(record.flagsA | kStaffANeverHide);
+            EXPECT_TRUE(record.Save(2));
+        } else if (change == 2) {
+            for (int16_t s = 1; InstListExists(uint16_t(s)); ++s)
+                DeleteInstList(uint16_t(s), false);
+        }
+        const bool visibility = GetAutoStaffVisibility();
+        SetAutoStaffVisibility(recording);
+        UndoRecordingState = recording ? kUndoRecordingOn : kUndoRecordingOff;
+        if (pageByPage)
+            RefillPageByPage();
+        else
+            UpdateLayoutFromMeasure(true, 1, -1, false, false);
+        UndoRecordingState = kUndoRecordingOff;
+        SetAutoStaffVisibility(visibility);
+        *pages = GetPageCount();
+        PageSpec last;
+        EXPECT_TRUE(last.Load(*pages));
+        EXPECT_GT(last.stavestr, 2 * *pages) << "pages hold several systems";
+        return OtherRecords();
+    };
+    for (const bool recording : {false, true}) {
+        for (const int change : {0, 1, 2}) {
+            if (change == 1 && !recording)
+                continue;  // nothing restores the staff
+            int16_t pages = 0;
+            const std::vector<std::string> handedOn = laidOut(false, recording, change, &pages);
+            EXPECT_GT(pages, 4);
+            TearDown();
+            SetUp();
+            int16_t longWayPages = 0;
+            const std::vector<std::string> longWay = laidOut(true, recording, change, &longWayPages);
+            TearDown();
+            SetUp();
+            EXPECT_EQ(longWayPages, pages) << recording << " " << change;
+            ASSERT_EQ(longWay.size(), handedOn.size()) << recording << " " << change;
+            for (size_t i = 0; i < longWay.size(); ++i)
+                ASSERT_EQ(longWay[i], handedOn[i]) << "record " << i << " " << recording << " " << change;
+        }
+    }
 }
 
 TEST_F(LayoutUpdate, AReflowOverGroupedStavesStoresWhatFillsThatEachLoadTheGroupsStore)
