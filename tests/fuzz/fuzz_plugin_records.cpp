@@ -38,6 +38,11 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/db/current_state.h"
+#include "velmar/measures/timesig_change.h"
+#include "velmar/midifile/midi_import_options.h"
+#include "velmar/options/quantize_settings.h"
+#include "velmar/util/format_measurement.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/db/document_hooks.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/edoc_list.h"
@@ -77,6 +82,57 @@
 namespace {
 
 constexpr size_t kHeaderBytes = 17;
+
+// The program's own preferences, which no document holds and no undo puts
+// back: the general preferences a plug-in saves set them. Each input gets
+// them as a fresh process has them, so that what an input does never
+// depends on the inputs run before it.
+class ProgramPreferences {
+public:
+    static ProgramPreferences Take()
+    {
+        ProgramPreferences taken;
+        for (int32_t i = 0; i < kProgramOptionCount; ++i)
+            taken.options[size_t(i)] = GetProgramOptionValue(i);
+        taken.quantize = GetQuantizeSettings();
+        taken.import = GetMidiImportOptions();
+        taken.unit = GetMeasurementUnit();
+        taken.undoRecording = UndoRecordingState;
+        taken.rebarStops = rebarStopFlags;
+        taken.rebeam = rebeamOnRebar;
+        taken.rebarOnTimeSig = rebarWhenTimeSigChanged;
+        taken.groupNames = showDefaultGroupNames;
+        taken.activeOnly = redrawActiveWindowOnly;
+        return taken;
+    }
+
+    void Put() const
+    {
+        for (int32_t i = 0; i < kProgramOptionCount; ++i)
+            SetProgramOptionValue(i, options[size_t(i)]);
+        GetQuantizeSettings() = quantize;
+        GetMidiImportOptions() = import;
+        SetMeasurementUnit(unit);
+        UndoRecordingState = undoRecording;
+        rebarStopFlags = rebarStops;
+        rebeamOnRebar = rebeam;
+        rebarWhenTimeSigChanged = rebarOnTimeSig;
+        showDefaultGroupNames = groupNames;
+        redrawActiveWindowOnly = activeOnly;
+    }
+
+private:
+    int32_t options[kProgramOptionCount] = {};
+    QuantizeSettings quantize{};
+    MidiImportOptions import{};
+    MeasurementUnit unit{};
+    int32_t undoRecording = 0;
+    uint16_t rebarStops = 0;
+    bool rebeam = false;
+    bool rebarOnTimeSig = false;
+    bool groupNames = false;
+    bool activeOnly = false;
+};
 
 // One or two records of each kind with a layout of its own.
 void StoreOwnLayoutKinds(int32_t entry)
@@ -418,6 +474,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The input's bytes alone turn it away, so the document is made only
     // for an input that is run.
     stv_fuzz::PrepareProcess();
+    static const ProgramPreferences fresh = ProgramPreferences::Take();
+    fresh.Put();
     // The last one stays open until the process ends: closed at exit, it
     // would close after the engine's own statics it reaches are gone.
     static SetUpDocument* document = nullptr;
