@@ -827,6 +827,11 @@ TEST_P(ClickRepaintJourney, ASlurWhoseEditEndsIsDrawnOnceAsThePageDrawsIt)
     ExpectAnEndedEditDrawsTheSlurOnce(100);
 }
 
+TEST_P(ClickRepaintJourney, AtTwiceTheSizeASlurWhoseEditEndsIsDrawnOnceAsThePageDrawsIt)
+{
+    ExpectAnEndedEditDrawsTheSlurOnce(200);
+}
+
 JOURNEY_ON_BOTH_DESKTOPS(ClickRepaintJourney);
 
 // A slur drawn at 100 % over measures 1 and 2 arches half as high above
