@@ -695,9 +695,8 @@ protected:
 
     // A slur drawn over measures 1 and 2, opened with a click on its
     // centre handle and deleted with the Delete key: the view around the
-    // slur's place is as it was before the slur was drawn. (The slur's own
-    // place is left out: the view goes on showing the deleted slur until
-    // the page is drawn again, which is another fault.)
+    // slur's place is as it was before the slur was drawn (the slur's own
+    // place is compared by the journey below).
     void ExpectADeletedSlurLeavesTheViewAroundIt(int percent)
     {
         OpenAt(percent);
@@ -725,6 +724,60 @@ protected:
         const Rect slur{band.left - reach, band.top - reach, band.right + reach, band.bottom + reach};
         const PictureDifference difference = Compare(before, after, {slur});
         EXPECT_EQ(difference.count, 0) << "at " << percent << " %, around the slur: " << Describe(difference);
+        EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    }
+
+    // A slur drawn over measures 1 and 2, opened with a click on its
+    // centre handle and deleted with the Delete key: at once the view shows
+    // no slur, the slur's band just as the view was before the slur was
+    // drawn, and the whole view as the page's drawing from scratch shows it.
+    void ExpectADeletedSlurGoesFromTheViewAtOnce(int percent)
+    {
+        OpenAt(percent);
+        ViewPixels before;
+        Rect band;
+        const Report drawn = ShapeFromMeasureOneToTwo("Slur", 4, &before, &band);
+        ASSERT_FALSE(drawn.Empty());
+        const ReportLine* centre = drawn.First("handle", {{"part", "3"}});
+        ASSERT_NE(centre, nullptr);
+        ClickAt(drawn.MainWindow()->Get("hwnd"), centre->Place().CentreX(), centre->Place().CentreY());
+        ASSERT_FALSE(WaitFor("the slur opened", [](const Report& r) {
+                         return r.First("handle", {{"part", "2"}}) != nullptr;
+                     }).Empty());
+        Key("Delete");
+        ASSERT_FALSE(WaitFor("the slur deleted", [](const Report& r) {
+                         return journey::EditStepText(r, "undo").find("Delete") != std::string::npos &&
+                                r.First("handle") == nullptr;
+                     }).Empty());
+        const Report settled = SettledAt(percent);
+        ViewPixels after;
+        ASSERT_TRUE(TakeView(settled, &after));
+        Rect top;
+        ASSERT_TRUE(settled.CellPlace(1, 1, &top));
+        const int reach = top.Height() / 4;
+        const Rect slur{band.left - reach, band.top - reach, band.right + reach, band.bottom + reach};
+        EXPECT_EQ(ChangedWithin(before, after, slur), 0) << "at " << percent << " %, the deleted slur's band";
+        ExpectSameAsFullRedraw("slur-deleted-at-" + std::to_string(percent), percent);
+        EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    }
+
+    // A slur drawn over measures 1 and 2 (its edit open), then a click on
+    // the empty page, which ends the edit and draws the slur as it stays:
+    // the view, the slur's band with it, is what the page's drawing from
+    // scratch shows (the slur was drawn over itself and came out darker).
+    // The centre handle's square is set aside: at 200 % the page's drawing
+    // places it a few pixels from where the edit's drawing did.
+    void ExpectAnEndedEditDrawsTheSlurOnce(int percent)
+    {
+        OpenAt(percent);
+        ViewPixels unused;
+        Rect band;
+        const Report drawn = ShapeFromMeasureOneToTwo("Slur", 4, &unused, &band);
+        ASSERT_FALSE(drawn.Empty());
+        const Report settled = SettledAt(percent);
+        ViewPixels clicked;
+        ASSERT_TRUE(ClickOnTheEmptyPage(settled, percent, &clicked));
+        ExpectSameAsFullRedraw("slur-edit-ended-at-" + std::to_string(percent), percent, {}, true);
         EXPECT_EQ(Quit(), 0) << ProgramOutput();
     }
 };
@@ -757,6 +810,26 @@ TEST_P(ClickRepaintJourney, ASlurDeletedWithTheDeleteKeyLeavesTheViewAroundItAsI
 TEST_P(ClickRepaintJourney, AtTwiceTheSizeASlurDeletedWithTheDeleteKeyLeavesTheViewAroundItAsItWas)
 {
     ExpectADeletedSlurLeavesTheViewAroundIt(200);
+}
+
+TEST_P(ClickRepaintJourney, ASlurDeletedWithTheDeleteKeyGoesFromTheViewAtOnce)
+{
+    ExpectADeletedSlurGoesFromTheViewAtOnce(100);
+}
+
+TEST_P(ClickRepaintJourney, AtTwiceTheSizeASlurDeletedWithTheDeleteKeyGoesFromTheViewAtOnce)
+{
+    ExpectADeletedSlurGoesFromTheViewAtOnce(200);
+}
+
+TEST_P(ClickRepaintJourney, ASlurWhoseEditEndsIsDrawnOnceAsThePageDrawsIt)
+{
+    ExpectAnEndedEditDrawsTheSlurOnce(100);
+}
+
+TEST_P(ClickRepaintJourney, AtTwiceTheSizeASlurWhoseEditEndsIsDrawnOnceAsThePageDrawsIt)
+{
+    ExpectAnEndedEditDrawsTheSlurOnce(200);
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(ClickRepaintJourney);

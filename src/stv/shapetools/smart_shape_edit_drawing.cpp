@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "stv/shapetools/smart_shape_handles.h"
+#include "velmar/graphics/display_list.h"
+#include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/object_marker.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/smart_shape_marks.h"
@@ -79,8 +82,30 @@ int16_t LoadCentreShapeForSystem(uint16_t shape, const SmartShapeSystemSpan& spa
     return mark.centerShapeNum;
 }
 
-void DrawShapeInSystem(const SMARTSHAPE& shape, const SmartShapeSystemSpan& span, bool withHandles,
-                       const SmartShapeCenterShape* editedCentre)
+namespace {
+
+// The id the music view's display list holds the shape's drawing in the
+// system under, from the segment's stored report; 0 when there is none or
+// the list no longer holds a smart shape's drawing under it (the list was
+// drawn afresh since).
+uint32_t KeptDrawingId(const SMARTSHAPE& shape, int16_t system)
+{
+    const Smartshape_Object* report = FindStoredShapeReport(shape, system);
+    const DISPLIST* screen = GetScreenDisplayList();
+    if (!report || report->reportReference == 0 || !screen)
+        return 0;
+    const uint32_t id = uint32_t(report->reportReference);
+    ObjInfo info;
+    if (!screen->GetObjectInfo(id, &info) || info.type != kObjectMarkerSmartShape)
+        return 0;
+    return id;
+}
+
+// The segment drawn under the given display-list id: recorded into the
+// view's list, the drawing takes the place of the one kept under it, so
+// the view's list holds the shape once (0: a new id).
+void DrawShapeInSystemAs(const SMARTSHAPE& shape, const SmartShapeSystemSpan& span, bool withHandles,
+                         const SmartShapeCenterShape* editedCentre, uint32_t drawnId)
 {
     const int32_t kind = shape.ClassifySegment(span);
     if (kind == kSegmentNone)
@@ -93,9 +118,17 @@ void DrawShapeInSystem(const SMARTSHAPE& shape, const SmartShapeSystemSpan& span
     StaffSpec endSpec;
     shape.GetEndStaffSpecs(&startSpec, &endSpec);
     shape.DrawAndReportSegment(kind == kSegmentMiddle ? &centre : nullptr, centreKey, startSpec, endSpec, kind, span,
-                               false, true, 0);
+                               false, true, int32_t(drawnId));
     if (withHandles)
         BuildShapeHandles(centreKey, shape, span);
+}
+
+}  // namespace
+
+void DrawShapeInSystem(const SMARTSHAPE& shape, const SmartShapeSystemSpan& span, bool withHandles,
+                       const SmartShapeCenterShape* editedCentre)
+{
+    DrawShapeInSystemAs(shape, span, withHandles, editedCentre, KeptDrawingId(shape, span.system));
 }
 
 const SmartShapeCenterShape* EditedCentreIn(const SSEDIT& state, const SmartShapeSystemSpan& span)
@@ -110,11 +143,16 @@ void DrawInAllSystems(const SSEDIT& state, bool withHandles)
     const SMARTSHAPE& shape = state.record;
     if (!shape.IsLoaded())
         return;
+    // The ids of the drawings on the view, taken before their reports go.
+    const std::vector<int16_t> systems = ScreenSystems();
+    std::vector<uint32_t> drawnIds;
+    for (const int16_t system : systems)
+        drawnIds.push_back(KeptDrawingId(shape, system));
     RemoveSmartShapeReports(shape, shape.GetLoadedId());
-    for (const int16_t system : ScreenSystems()) {
+    for (size_t i = 0; i < systems.size(); ++i) {
         SmartShapeSystemSpan span;
-        if (DescribeSystem(system, &span))
-            DrawShapeInSystem(shape, span, withHandles, EditedCentreIn(state, span));
+        if (DescribeSystem(systems[i], &span))
+            DrawShapeInSystemAs(shape, span, withHandles, EditedCentreIn(state, span), drawnIds[i]);
     }
 }
 
@@ -203,8 +241,9 @@ void RedrawChangedSystems(const SSEDIT& state, const SSEDIT& other, bool allSyst
         SmartShapeSystemSpan span;
         if (!DescribeSystem(system, &span) || SsDrawsAlike(state, other, span))
             continue;
+        const uint32_t drawnId = KeptDrawingId(shape, system);
         SsRemoveReportsInSystem(shape.GetLoadedId(), system);
-        DrawShapeInSystem(shape, span, withHandles, EditedCentreIn(state, span));
+        DrawShapeInSystemAs(shape, span, withHandles, EditedCentreIn(state, span), drawnId);
     }
 }
 

@@ -110,9 +110,16 @@ void ShowShapeHandles(int32_t shape, int32_t system)
 
 void CollectShapeHandleKeys(int32_t shape, STVLIST<uint32_t>& keys)
 {
+    // The handles carry the display-list id of the drawing of their
+    // system's segment; 0 (nothing drawn on the view) is never passed on,
+    // as to the display list it means every object.
     SsForEachHandle([&](SELECTIONS& item) {
-        if (HandleShapeId(item) == shape && (IsCentreHandle(item) || SmartShapeTool.lyricWindow))
-            keys.Add4(item.GetKey());
+        if (HandleShapeId(item) != shape || item.drawnObject == 0)
+            return;
+        for (int32_t i = 0; i < keys.GetCount(); ++i)
+            if (keys.GetItems()[i] == item.drawnObject)
+                return;
+        keys.Add4(item.drawnObject);
     });
 }
 

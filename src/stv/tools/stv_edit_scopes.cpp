@@ -66,6 +66,10 @@ bool StvCopyDrawing::Begin(OffscreenBitmap& copy, float scale)
         GlobalGState.PopDeviceState();
         return false;
     }
+    // What is drawn into the copy is drawn at the copy's scale, as the
+    // view's paint draws it: the view's zoom goes with it (a slur reads its
+    // obstacles, drawn at the zoom, by it).
+    GlobalGState.SetViewScale(scale);
     // The copy's own resolution must not change what a device pixel is.
     if (hard) {
         hard->deviceResolutionX = resolutionX;

@@ -67,7 +67,8 @@ public:
     int16_t customRecordId = 0;
     // Where the segment was drawn (not part of the key): the direction of
     // an entry-attached shape (0 for the others), its handle points (VVPU)
-    // and the caller's report reference.
+    // and the id the music view's display list keeps the drawing under (0
+    // when no screen list recorded it).
     struct HandlePoint {
         int32_t x = 0;
         int32_t y = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
@@ -364,6 +365,12 @@ void SMARTSHAPE::DrawAndReportSegment(const SmartShapeCenterShape* centre, int16
 
     STVLIST<EPOINT> handles;
     ERECT drawn;
+    // The id the music view's display list keeps the drawing under goes
+    // with the report (and so to the shape's handles): a later drawing of
+    // the segment given it replaces this one instead of adding a second
+    // copy over it, and a deletion can take it off the view. A drawing no
+    // screen list records keeps the id it was given.
+    uint32_t drawnId = uint32_t(reportReference);
     {
         StObjectMarker marker(kObjectMarkerSmartShape, uint32_t(reportReference));
         DrawBounds frame;
@@ -371,6 +378,8 @@ void SMARTSHAPE::DrawAndReportSegment(const SmartShapeCenterShape* centre, int16
         DrawSegment(span.system, centreKey, segment, kind, scales, direction, bendInterval, showControls, draw,
                     handles, nullptr);
         frame.GetRect(drawn);
+        if (GetScreenDisplayList() && GetRecordingDisplayList() == GetScreenDisplayList())
+            drawnId = marker.GetObjectId();
     }
     if (!IsLoaded())
         return;
@@ -379,7 +388,7 @@ void SMARTSHAPE::DrawAndReportSegment(const SmartShapeCenterShape* centre, int16
     identity.system = span.system;
     identity.centreKey = centreKey;
     identity.direction = IsEntryAttached() ? direction : 0;
-    identity.reportReference = reportReference;
+    identity.reportReference = int32_t(drawnId);
     for (int32_t i = 0; i < handles.GetCount(); ++i)
         identity.handles.push_back(Smartshape_Object::HandlePoint{handles[i].x, handles[i].y});
 
