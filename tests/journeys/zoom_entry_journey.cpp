@@ -887,6 +887,63 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheEditMenuNamesADeleteForWhatItDid)
         EXPECT_TRUE(e.rest || e.duration != kQuarter) << "the quarter note clicked in is erased";
 }
 
+// At 200 % each step simple entry takes on the selected note is named in the
+// Edit menu for what it did, not "Add Notes": the keys press by press, the
+// menu's undo text after each. Undone, the last step is offered for redo
+// under its own name.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheEditMenuNamesEachStepOnTheNoteForWhatItDid)
+{
+    struct NamedStep {
+        const char* keys;
+        const char* undoText;
+        // Alt let go leaves the menu bar active: Escape takes the keys back
+        // to the score.
+        bool leaveMenuBar = false;
+    };
+    static constexpr NamedStep kSteps[] = {
+        {"Up", "Undo Change Pitch"},          // a step up
+        {"equal", "Undo Change Accidental"},  // sharp
+        {"l", "Undo Stem Direction"},         // the stem flipped
+        {"alt+4", "Undo Change Duration", true},  // an eighth
+        {"period", "Undo Augmentation Dot"},  // a dotted eighth
+        {"r", "Undo Change to Rest"},
+        {"r", "Undo Change to Note"},
+    };
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = SimpleEntryAt(score, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(RestBeatPlace(zoomed, 0, &x, &y));
+    ClickAt(zoomed.MainWindow()->Get("hwnd"), x, y);
+    ASSERT_FALSE(WaitFor("the note added", [](const Report& r) {
+                     const ReportLine* e = EntryAt(r, kRestMeasure, kRestElapsed);
+                     return e && e->Int("rest", 1) == 0 && journey::EditStepText(r, "undo") == "Undo Add Notes";
+                 }).Empty());
+    for (const NamedStep& step : kSteps) {
+        Key(step.keys);
+        const std::string wanted = step.undoText;
+        const Report named = WaitFor(wanted, [&wanted](const Report& r) {
+            return journey::EditStepText(r, "undo") == wanted;
+        });
+        ASSERT_FALSE(named.Empty()) << step.keys << ": the Edit menu offers \""
+                                    << journey::EditStepText(CurrentReport(), "undo") << "\"";
+        if (step.leaveMenuBar)
+            Key("Escape");
+    }
+    Screenshot("steps-named-at-200");
+    Key("ctrl+z");
+    const Report undone = WaitFor("the last step undone", [](const Report& r) {
+        return journey::EditStepText(r, "undo") == "Undo Change to Rest";
+    });
+    ASSERT_FALSE(undone.Empty()) << "undo: " << journey::EditStepText(CurrentReport(), "undo");
+    EXPECT_EQ(journey::EditStepText(undone, "redo"), "Redo Change to Note");
+    const ReportLine* rest = EntryAt(undone, kRestMeasure, kRestElapsed);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->Int("rest", 0), 1) << "the note made again is a rest once more";
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
 // The height in pixels of the dark pixels (text, lines) of a box of a
 // picture: from the top one to the bottom one; 0 when none is dark.
 int DarkHeight(const StvScreenImage& picture, const Rect& box)

@@ -180,6 +180,31 @@ void CmDeleteEntry(TGRAF& frame, int32_t index, int16_t staff, int16_t& measure,
     }
 }
 
+// The undo step's name for a command on the selected entry: what the
+// command does to it. Commands that add notes to the entry keep "Add Notes".
+int32_t CmUndoName(int32_t command, const TENTRY& e)
+{
+    switch (command) {
+    case kCmDeleteCommand: return kSimpleEntryDeleteUndoId;
+    case 10003: case 10005: case 10007: case 10009: case 10011: case 10013: return kSimpleEntryDurationUndoId;
+    case 10019: return kSimpleEntryDotUndoId;
+    case 10028: case 10029: return kSimpleEntryTupletUndoId;
+    case 10044: return CmIsNote(e) ? kSimpleEntryToRestUndoId : kSimpleEntryToNoteUndoId;
+    case 10046: case 10047: case 10048: case 10081: case 10082: case 13050: case 13051: case 13052: case 13053:
+        return kSimpleEntryPitchUndoId;
+    case 10051: case 10052: return kSimpleEntryBeamUndoId;
+    case 10054: case 10055: return kSimpleEntryStemUndoId;
+    case 10090: case 10091: case 10092: case 10093: return kSimpleEntryTieUndoId;
+    case 13001: case 13003: case 13005: case 13007: case 13008: case 13009: case 13056:
+        return kSimpleEntryAccidentalUndoId;
+    default: break;
+    }
+    // A fret typed on tablature moves the selected note to that fret.
+    if ((command >= 14001 && command <= 14025) || (command >= 14070 && command <= 14094))
+        return kSimpleEntryPitchUndoId;
+    return kSimpleEntryUndoId;
+}
+
 void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, int16_t staff, int16_t& measure,
                   const KeySpec& key, const TIMESIG& time, CmResult& result)
 {
@@ -668,7 +693,7 @@ bool SimpleEditCommand(int32_t command, bool, int32_t steps)
     }
     if (index < 0)
         return false;
-    const int32_t undoName = command == kCmDeleteCommand ? kSimpleEntryDeleteUndoId : kSimpleEntryUndoId;
+    const int32_t undoName = CmUndoName(command, *frame.GetEntry(index));
     const uint32_t transaction = StartUndoEdit(undoName, 0, kSimpleEntryToolId, nullptr, 0, nullptr);
     const int16_t staff = cell.staff;
     int16_t measure = cell.measure;

@@ -257,7 +257,7 @@ void SeRewriteSelectedWithCaretPitch()
     const int32_t index = SeSelectedEntry(frame);
     if (index < 0)
         return;
-    const uint32_t transaction = StartUndoEdit(kSimpleEntryUndoId, 0, kSimpleEntryToolId, nullptr, 0, nullptr);
+    const uint32_t transaction = StartUndoEdit(kSimpleEntryPitchUndoId, 0, kSimpleEntryToolId, nullptr, 0, nullptr);
     SePendingCurrent = -1;
     RewriteEntryContent(frame, int16_t(index), cell.staff, cell.measure, true, false, true);
     SeSaveFrame(frame, cell.staff, cell.measure);

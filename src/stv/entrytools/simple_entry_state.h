@@ -30,10 +30,22 @@ enum : int32_t {
     kSimpleLastRestTool = STID_Simple128thRest,
 };
 
-// The undo text and tool id of the simple-entry edits; a step that takes
-// notes or rests away (Delete, the eraser) is named for that instead.
+// The undo text and tool id of the simple-entry edits. A step that adds
+// notes is "Add Notes"; the others are named for what they did (in the
+// palette's and the menus' words where those name the action), so that
+// the Edit menu says what Undo takes back.
 constexpr int32_t kSimpleEntryUndoId = IDS_SIMPLE_ENTRY_UNDO;
 constexpr int32_t kSimpleEntryDeleteUndoId = IDS_DELETE_UNDO_TEXT;
+constexpr int32_t kSimpleEntryDurationUndoId = IDS_SE_DURATION_UNDO;
+constexpr int32_t kSimpleEntryDotUndoId = IDS_SE_DOT_UNDO;
+constexpr int32_t kSimpleEntryTupletUndoId = IDS_SE_TUPLET_UNDO;
+constexpr int32_t kSimpleEntryToRestUndoId = IDS_SE_TO_REST_UNDO;
+constexpr int32_t kSimpleEntryToNoteUndoId = IDS_SE_TO_NOTE_UNDO;
+constexpr int32_t kSimpleEntryPitchUndoId = IDS_SE_PITCH_UNDO;
+constexpr int32_t kSimpleEntryAccidentalUndoId = IDS_SE_ACCIDENTAL_UNDO;
+constexpr int32_t kSimpleEntryTieUndoId = IDS_SE_TIE_UNDO;
+constexpr int32_t kSimpleEntryStemUndoId = IDS_SE_STEM_UNDO;
+constexpr int32_t kSimpleEntryBeamUndoId = IDS_SE_BEAM_UNDO;
 constexpr int32_t kSimpleEntryToolId = STID_SimpleEntry;
 
 // Bits of SimpleEntryState::flags.
