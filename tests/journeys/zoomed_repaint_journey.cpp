@@ -683,14 +683,42 @@ protected:
         ViewPixels after;
         ASSERT_TRUE(ClickOnTheEmptyPage(settled, percent, &after));
         Screenshot("slur-after-the-click-at-" + std::to_string(percent));
-        // The slur's tips reach a little past the notes' middles.
-        Rect top;
-        ASSERT_TRUE(settled.CellPlace(1, 1, &top));
-        const int reach = top.Height() / 4;
-        const Rect slur{band.left - reach, band.top - reach, band.right + reach, band.bottom + reach};
+        Rect slur;
+        ASSERT_TRUE(SlurPlace(settled, band, &slur));
         const PictureDifference difference = Compare(before, after, {slur});
         EXPECT_EQ(difference.count, 0) << "at " << percent << " %, around the slur: " << Describe(difference);
         EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    }
+
+    // The place a slur drawn within `band` covers: its tips reach a little
+    // past the notes' middles.
+    static bool SlurPlace(const Report& settled, const Rect& band, Rect* slur)
+    {
+        Rect top;
+        if (!settled.CellPlace(1, 1, &top))
+            return false;
+        const int reach = top.Height() / 4;
+        *slur = Rect{band.left - reach, band.top - reach, band.right + reach, band.bottom + reach};
+        return true;
+    }
+
+    // A slur drawn over measures 1 and 2, opened with a click on its centre
+    // handle, and the Delete key pressed: `before` is the view before the
+    // slur was drawn, `band` where it was drawn.
+    bool DrawOpenAndDeleteASlur(ViewPixels* before, Rect* band)
+    {
+        const Report drawn = ShapeFromMeasureOneToTwo("Slur", 4, before, band);
+        if (drawn.Empty())
+            return false;
+        const ReportLine* centre = drawn.First("handle", {{"part", "3"}});
+        if (!centre)
+            return false;
+        ClickAt(drawn.MainWindow()->Get("hwnd"), centre->Place().CentreX(), centre->Place().CentreY());
+        if (WaitFor("the slur opened", [](const Report& r) { return r.First("handle", {{"part", "2"}}) != nullptr; })
+                .Empty())
+            return false;
+        Key("Delete");
+        return true;
     }
 
     // A slur drawn over measures 1 and 2, opened with a click on its
@@ -702,15 +730,7 @@ protected:
         OpenAt(percent);
         ViewPixels before;
         Rect band;
-        const Report drawn = ShapeFromMeasureOneToTwo("Slur", 4, &before, &band);
-        ASSERT_FALSE(drawn.Empty());
-        const ReportLine* centre = drawn.First("handle", {{"part", "3"}});
-        ASSERT_NE(centre, nullptr);
-        ClickAt(drawn.MainWindow()->Get("hwnd"), centre->Place().CentreX(), centre->Place().CentreY());
-        ASSERT_FALSE(WaitFor("the slur opened", [](const Report& r) {
-                         return r.First("handle", {{"part", "2"}}) != nullptr;
-                     }).Empty());
-        Key("Delete");
+        ASSERT_TRUE(DrawOpenAndDeleteASlur(&before, &band));
         ASSERT_FALSE(WaitFor("the slur deleted", [](const Report& r) {
                          return journey::EditStepText(r, "undo").find("Delete") != std::string::npos;
                      }).Empty());
@@ -718,10 +738,8 @@ protected:
         ViewPixels after;
         ASSERT_TRUE(TakeView(settled, &after));
         Screenshot("slur-deleted-at-" + std::to_string(percent));
-        Rect top;
-        ASSERT_TRUE(settled.CellPlace(1, 1, &top));
-        const int reach = top.Height() / 4;
-        const Rect slur{band.left - reach, band.top - reach, band.right + reach, band.bottom + reach};
+        Rect slur;
+        ASSERT_TRUE(SlurPlace(settled, band, &slur));
         const PictureDifference difference = Compare(before, after, {slur});
         EXPECT_EQ(difference.count, 0) << "at " << percent << " %, around the slur: " << Describe(difference);
         EXPECT_EQ(Quit(), 0) << ProgramOutput();
@@ -736,15 +754,7 @@ protected:
         OpenAt(percent);
         ViewPixels before;
         Rect band;
-        const Report drawn = ShapeFromMeasureOneToTwo("Slur", 4, &before, &band);
-        ASSERT_FALSE(drawn.Empty());
-        const ReportLine* centre = drawn.First("handle", {{"part", "3"}});
-        ASSERT_NE(centre, nullptr);
-        ClickAt(drawn.MainWindow()->Get("hwnd"), centre->Place().CentreX(), centre->Place().CentreY());
-        ASSERT_FALSE(WaitFor("the slur opened", [](const Report& r) {
-                         return r.First("handle", {{"part", "2"}}) != nullptr;
-                     }).Empty());
-        Key("Delete");
+        ASSERT_TRUE(DrawOpenAndDeleteASlur(&before, &band));
         ASSERT_FALSE(WaitFor("the slur deleted", [](const Report& r) {
                          return journey::EditStepText(r, "undo").find("Delete") != std::string::npos &&
                                 r.First("handle") == nullptr;
@@ -752,10 +762,8 @@ protected:
         const Report settled = SettledAt(percent);
         ViewPixels after;
         ASSERT_TRUE(TakeView(settled, &after));
-        Rect top;
-        ASSERT_TRUE(settled.CellPlace(1, 1, &top));
-        const int reach = top.Height() / 4;
-        const Rect slur{band.left - reach, band.top - reach, band.right + reach, band.bottom + reach};
+        Rect slur;
+        ASSERT_TRUE(SlurPlace(settled, band, &slur));
         EXPECT_EQ(ChangedWithin(before, after, slur), 0) << "at " << percent << " %, the deleted slur's band";
         ExpectSameAsFullRedraw("slur-deleted-at-" + std::to_string(percent), percent);
         EXPECT_EQ(Quit(), 0) << ProgramOutput();
