@@ -116,7 +116,7 @@ void AddMenuBar(std::string* out)
         GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
         const RECT& r = rects[i];
         *out += "menubar top=" + StvReportHandle(window) + " index=" + std::to_string(i) + " rect=" + StvReportPlace(r, origin, top) +
-                " text=" + StvReportQuoted(text) + "\n";
+                " hot=" + (int(i) == frame->MenuBarHotItem() ? "1" : "0") + " text=" + StvReportQuoted(text) + "\n";
         if (HMENU popup = GetSubMenu(menu, int(i)))
             AddMenuItems(popup, text, out);
     }
