@@ -896,15 +896,12 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheEditMenuNamesEachStepOnTheNoteForWhatI
     struct NamedStep {
         const char* keys;
         const char* undoText;
-        // Alt let go leaves the menu bar active: Escape takes the keys back
-        // to the score.
-        bool leaveMenuBar = false;
     };
     static constexpr NamedStep kSteps[] = {
         {"Up", "Undo Change Pitch"},          // a step up
         {"equal", "Undo Change Accidental"},  // sharp
         {"l", "Undo Stem Direction"},         // the stem flipped
-        {"alt+4", "Undo Change Duration", true},  // an eighth
+        {"alt+4", "Undo Change Duration"},    // an eighth
         {"period", "Undo Augmentation Dot"},  // a dotted eighth
         {"r", "Undo Change to Rest"},
         {"r", "Undo Change to Note"},
@@ -928,8 +925,6 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheEditMenuNamesEachStepOnTheNoteForWhatI
         });
         ASSERT_FALSE(named.Empty()) << step.keys << ": the Edit menu offers \""
                                     << journey::EditStepText(CurrentReport(), "undo") << "\"";
-        if (step.leaveMenuBar)
-            Key("Escape");
     }
     Screenshot("steps-named-at-200");
     Key("ctrl+z");
@@ -942,6 +937,67 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheEditMenuNamesEachStepOnTheNoteForWhatI
     ASSERT_NE(rest, nullptr);
     EXPECT_EQ(rest->Int("rest", 0), 1) << "the note made again is a rest once more";
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// The title of the menu bar shown highlighted, -1 for none; a popup menu
+// shown counts as 100.
+int MenuShown(const Report& r)
+{
+    if (!r.All("top", {{"class", "StvScreenPopupMenu"}}).empty())
+        return 100;
+    for (const ReportLine* title : r.All("menubar"))
+        if (title->Int("hot") == 1)
+            return title->Int("index", -1);
+    return -1;
+}
+
+// In simple entry Alt+4 makes the selected note an eighth, and letting go of
+// Alt leaves the menu bar alone: the period typed next dots the note (the
+// release used to highlight the bar's first title, which then took the keys
+// typed next). Alt pressed and let go alone still highlights it, and Escape
+// leaves the bar with nothing open.
+TEST_P(ZoomEntryJourney, AltLetGoAfterAltAndADigitLeavesTheNextKeysToTheNote)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report shown = SimpleEntryAt(score, "ctrl+1", 100);
+    ASSERT_FALSE(shown.Empty());
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(RestBeatPlace(shown, 0, &x, &y));
+    ClickAt(shown.MainWindow()->Get("hwnd"), x, y);
+    ASSERT_FALSE(WaitFor("the note added", [](const Report& r) {
+                     const ReportLine* e = EntryAt(r, kRestMeasure, kRestElapsed);
+                     return e && e->Int("rest", 1) == 0 && journey::EditStepText(r, "undo") == "Undo Add Notes";
+                 }).Empty());
+    Key("alt+4");
+    ASSERT_FALSE(WaitFor("the eighth", [](const Report& r) {
+                     return journey::EditStepText(r, "undo") == "Undo Change Duration";
+                 }).Empty())
+        << "undo: " << journey::EditStepText(CurrentReport(), "undo");
+    Key("period");
+    const Report dotted = WaitFor("the dot", [](const Report& r) {
+        return journey::EditStepText(r, "undo") == "Undo Augmentation Dot";
+    });
+    ASSERT_FALSE(dotted.Empty()) << "the period went elsewhere: undo \""
+                                 << journey::EditStepText(CurrentReport(), "undo") << "\", menu "
+                                 << MenuShown(CurrentReport());
+    EXPECT_EQ(MenuShown(dotted), -1) << "no title highlighted, no menu open";
+    Screenshot("dotted-after-alt-4");
+    Key("alt");
+    const Report bar = WaitFor("the bar's first title highlighted", [](const Report& r) { return MenuShown(r) == 0; });
+    ASSERT_FALSE(bar.Empty()) << "Alt alone reaches the menu bar; shown " << MenuShown(CurrentReport());
+    Screenshot("menu-bar-by-alt-alone");
+    Key("Escape");
+    ASSERT_FALSE(WaitFor("the bar left", [](const Report& r) { return MenuShown(r) == -1; }).Empty());
+    EXPECT_EQ(journey::EditStepText(CurrentReport(), "undo"), "Undo Augmentation Dot") << "Escape left the note be";
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened()) << saved.Status();
+    const std::vector<SavedEntry> entries = saved.Layer(1, kRestMeasure);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_FALSE(entries[1].rest);
+    EXPECT_EQ(entries[1].duration, kQuarter * 3 / 4) << "a dotted eighth on the rest's beat";
 }
 
 // The height in pixels of the dark pixels (text, lines) of a box of a

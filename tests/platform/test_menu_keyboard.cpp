@@ -485,6 +485,63 @@ TEST_F(MenuBarKeys, F10OrAltAloneChooseTitlesByArrowsAndMnemonics)
     }
 }
 
+// A program that takes Alt with a digit, and left clicks, before any window
+// has a look at them, as a tool takes Alt+4 for a duration.
+class TakesAltDigitsAndClicks : public CWinApp {
+public:
+    TakesAltDigitsAndClicks() : CWinApp("MenuBarKeysTest") {}
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        const bool altDigit = msg->message == WM_SYSKEYDOWN && msg->wParam >= '0' && msg->wParam <= '9';
+        if (altDigit || msg->message == WM_LBUTTONDOWN) {
+            ++taken;
+            return TRUE;
+        }
+        return CWinApp::PreTranslateMessage(msg);
+    }
+    int taken = 0;
+};
+
+TEST_F(MenuBarKeys, AltLetGoAfterAKeyOrClickTheProgramTookLeavesTheBarAlone)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<UINT, UINT>> posted;  // through the application's loop
+        std::vector<int> shown;
+        int taken;
+    };
+    const LPARAM inside = MAKELPARAM(300, 300);
+    const Case cases[] = {
+        {"Alt alone still highlights the bar", {{WM_KEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}}, {0}, 0},
+        {"Alt+4 taken, then Alt let go",
+         {{WM_KEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, '4'}, {WM_SYSKEYUP, '4'}, {WM_SYSKEYUP, VK_MENU}}, {}, 1},
+        {"Alt held through a click taken", {{WM_KEYDOWN, VK_MENU}, {WM_LBUTTONDOWN, 0}, {WM_SYSKEYUP, VK_MENU}},
+         {}, 1},
+        {"Alt again after Alt+4 is alone once more",
+         {{WM_KEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, '4'}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYDOWN, VK_MENU},
+          {WM_SYSKEYUP, VK_MENU}},
+         {0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StvClearPopupMenuScript();
+        TakesAltDigitsAndClicks app;
+        app.m_pMainWnd = &frame_;
+        for (const auto& [message, key] : c.posted)
+            PostMessageW(frame_.GetSafeHwnd(), message, message == WM_LBUTTONDOWN ? 0 : key,
+                         message == WM_LBUTTONDOWN ? inside : 1);
+        // Typed next: had the bar been highlighted, this letter opens File.
+        Queue(WM_KEYDOWN, 'F');
+        MSG waiting{};
+        while (PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE))
+            ASSERT_TRUE(app.PumpMessage());
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(app.taken, c.taken);
+        EXPECT_EQ(frame_.MenuBarHotItem(), -1);
+        app.m_pMainWnd = nullptr;
+    }
+}
+
 TEST_F(MenuBarKeys, AnAnswerInASubmenuIsTakenOnceTheOwnerHeardOfEachSubmenu)
 {
     frame_.initialised.clear();

@@ -81,6 +81,11 @@ public:
     int MenuBarItemOfMnemonic(char16_t mnemonic) const;
     // The title shown highlighted (its popup open or chosen by keys), -1.
     int MenuBarHotItem() const { return m_menuBarHot; }
+    // Every message the application's loop takes, before anyone has a look
+    // at it: a key other than Alt, or a mouse button, going down makes the
+    // next Alt release no lone Alt, also when the program took that key
+    // before the frame saw it (Alt+4 to a tool).
+    void NoteMessageBeforeRouting(const MSG& msg);
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
 

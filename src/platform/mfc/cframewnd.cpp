@@ -387,6 +387,13 @@ bool IsPress(UINT message)
 
 }  // namespace
 
+void CFrameWnd::NoteMessageBeforeRouting(const MSG& msg)
+{
+    const bool keyDown = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    if ((keyDown && msg.wParam != VK_MENU) || IsPress(msg.message))
+        m_altAlone = false;
+}
+
 BOOL CFrameWnd::MenuBarKey(MSG* msg)
 {
     const UINT message = msg->message;

@@ -174,6 +174,10 @@ BOOL CWinApp::PumpMessage()
         m_quitCode = got == 0 ? int(msg.wParam) : -1;
         return FALSE;
     }
+    // The main frame hears of the key first: whoever takes it, Alt let go
+    // after it opens no menu bar.
+    if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
+        frame->NoteMessageBeforeRouting(msg);
     if (!PreTranslateMessage(&msg)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
