@@ -1117,7 +1117,8 @@ void SavedScore::MakeCurrent() const
         SetCurrentDocument(document_);
 }
 
-void Journey::DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, int toY, bool doubleClick)
+void Journey::DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, int toY, bool doubleClick,
+                     const std::string& modifiers)
 {
     const std::string xid = XidOf(topHwnd);
     if (xid.empty()) {
@@ -1125,6 +1126,8 @@ void Journey::DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, 
         return;
     }
     std::vector<std::string> args = PointerTo(xid, fromX, fromY);
+    if (!modifiers.empty())
+        args.insert(args.end(), {"keydown", modifiers});
     if (doubleClick)
         args.insert(args.end(), {"click", "1"});
     args.insert(args.end(), {"mousedown", "1"});
@@ -1135,6 +1138,8 @@ void Journey::DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, 
         args.insert(args.end(), {"mousemove", "--sync", "--window", xid, std::to_string(x), std::to_string(y)});
     }
     args.insert(args.end(), {"mouseup", "1"});
+    if (!modifiers.empty())
+        args.insert(args.end(), {"keyup", modifiers});
     Xdo(args);
 }
 

@@ -286,8 +286,10 @@ protected:
     // ---- More of a person's hands ----
     // The left button pressed at one place of a top-level window, the
     // pointer moved to another in a few steps and the button released there;
-    // with `doubleClick` the press is the second click of a double click.
-    void DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, int toY, bool doubleClick = false);
+    // with `doubleClick` the press is the second click of a double click;
+    // `modifiers` ("ctrl", "shift+ctrl") are held down throughout.
+    void DragAt(const std::string& topHwnd, int fromX, int fromY, int toX, int toY, bool doubleClick = false,
+                const std::string& modifiers = "");
     // ---- Tools and context menus ----
     // The tool chosen by its item of the Tools menu; waits until the report
     // shows it current.

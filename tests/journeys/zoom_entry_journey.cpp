@@ -1000,6 +1000,76 @@ TEST_P(ZoomEntryJourney, AltLetGoAfterAltAndADigitLeavesTheNextKeysToTheNote)
     EXPECT_EQ(entries[1].duration, kQuarter * 3 / 4) << "a dotted eighth on the rest's beat";
 }
 
+// At 200 % a note already there, picked up with Ctrl held and dragged up a
+// space, is named "Change Pitch" in the Edit menu, and the sharp of the
+// palette clicked on it "Change Accidental": a click that only picks a note
+// up, or changes it, adds no note. Undone, the sharp goes and the pitch
+// dragged to stays; undone again, the drag goes as one step.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheEditMenuNamesAMouseStepOnANoteForWhatItDid)
+{
+    constexpr int kSharp = 33112;
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = SimpleEntryAt(score, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    const std::string hwnd = zoomed.MainWindow()->Get("hwnd");
+    int x = 0;
+    int from = 0;
+    int to = 0;
+    ASSERT_TRUE(RestBeatPlace(zoomed, 4, &x, &from));
+    ASSERT_TRUE(RestBeatPlace(zoomed, 2, &x, &to));
+    ClickAt(hwnd, x, from);
+    const Report added = WaitFor("the note added on the middle line", [&](const Report& r) {
+        const ReportLine* e = EntryAt(r, kRestMeasure, kRestElapsed);
+        return e && e->Int("rest", 1) == 0 && e->Place().top <= from && e->Place().bottom >= from &&
+               journey::EditStepText(r, "undo") == "Undo Add Notes";
+    });
+    ASSERT_FALSE(added.Empty()) << "undo: " << journey::EditStepText(CurrentReport(), "undo");
+    DragAt(hwnd, x, from, x, to, false, "ctrl");
+    const Report dragged = WaitFor("the note dragged a space up", [&](const Report& r) {
+        const ReportLine* e = EntryAt(r, kRestMeasure, kRestElapsed);
+        return e && e->Place().top <= to && e->Place().bottom >= to &&
+               journey::EditStepText(r, "undo") != "Undo Add Notes";
+    });
+    ASSERT_FALSE(dragged.Empty()) << "undo: " << journey::EditStepText(CurrentReport(), "undo");
+    EXPECT_EQ(journey::EditStepText(dragged, "undo"), "Undo Change Pitch");
+    Screenshot("dragged-named-at-200");
+    ClickButton(kSharp);
+    ASSERT_FALSE(WaitFor("the sharp checked", [](const Report& r) {
+                     const ReportLine* button = r.Button(kSharp);
+                     return button && (unsigned(button->Int("state")) & kCheckedState) != 0;
+                 }).Empty());
+    ClickAt(hwnd, x, to);
+    const Report sharpened = WaitFor("the sharp's step", [](const Report& r) {
+        const std::string undo = journey::EditStepText(r, "undo");
+        return undo != "Undo Change Pitch" && !undo.empty();
+    });
+    ASSERT_FALSE(sharpened.Empty()) << "undo: " << journey::EditStepText(CurrentReport(), "undo");
+    EXPECT_EQ(journey::EditStepText(sharpened, "undo"), "Undo Change Accidental");
+    Screenshot("sharpened-named-at-200");
+    Key("ctrl+z");
+    const Report undone = WaitFor("the sharp undone", [](const Report& r) {
+        return journey::EditStepText(r, "undo") == "Undo Change Pitch";
+    });
+    ASSERT_FALSE(undone.Empty()) << "undo: " << journey::EditStepText(CurrentReport(), "undo");
+    EXPECT_EQ(journey::EditStepText(undone, "redo"), "Redo Change Accidental");
+    const ReportLine* sharpUndone = EntryAt(undone, kRestMeasure, kRestElapsed);
+    ASSERT_NE(sharpUndone, nullptr);
+    EXPECT_TRUE(sharpUndone->Place().top <= to && sharpUndone->Place().bottom >= to)
+        << "the note stays where it was dragged to";
+    // The drag undone as one step: the note is back on the middle line.
+    Key("ctrl+z");
+    const Report back = WaitFor("the drag undone", [&](const Report& r) {
+        const ReportLine* e = EntryAt(r, kRestMeasure, kRestElapsed);
+        return e && e->Place().top <= from && e->Place().bottom >= from &&
+               journey::EditStepText(r, "undo") == "Undo Add Notes";
+    });
+    ASSERT_FALSE(back.Empty()) << "undo: " << journey::EditStepText(CurrentReport(), "undo");
+    EXPECT_EQ(journey::EditStepText(back, "redo"), "Redo Change Pitch");
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    ExpectQuarterOnTheRestsBeat(score, kMiddleLineStep);
+}
+
 // The height in pixels of the dark pixels (text, lines) of a box of a
 // picture: from the top one to the bottom one; 0 when none is dark.
 int DarkHeight(const StvScreenImage& picture, const Rect& box)

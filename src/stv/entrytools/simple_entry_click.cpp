@@ -66,6 +66,17 @@ constexpr uint32_t kScViewsHint = 16;
 
 POINT ScRightButtonPoint{0, 0};
 
+// What the last click did to the music, for the name of its undo step: 0
+// until it changed something. A click that adds a note is "Add Notes"
+// whatever else it did; otherwise the first change names it.
+int32_t ScClickStepName = 0;
+
+void ScNameStep(int32_t undoId)
+{
+    if (ScClickStepName == 0 || undoId == kSimpleEntryUndoId)
+        ScClickStepName = undoId;
+}
+
 // The vertical drag after a click: whole steps of the pitch.
 struct ScPitchDrag {
     IMTRACKER tracker;
@@ -503,6 +514,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
         state.currentEntryEnd = e.elapsed + e.actualDuration;
         AuditionEntry(e, note, staff, key, state.notationKind == 2);
         state.changed = 1;
+        ScNameStep(kSimpleEntryPitchUndoId);
         return true;
     }
 
@@ -524,6 +536,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
                     frame.CalcElapsedAndDurations(0);
                     ScSelectOnly(*frame.GetEntry(index), -1);
                     changed = true;
+                    ScNameStep(kSimpleEntryDurationUndoId);
                 }
             } else if (clickedNote < 0) {
                 // The clicked pitch joins the chord, once.
@@ -533,6 +546,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
                     clickedNote = note;
                     changed = true;
                     audition = true;
+                    ScNameStep(kSimpleEntryUndoId);
                 }
             }
         } else if (flags & kSimpleNoteDuration) {
@@ -549,6 +563,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
                     AttachSimpleArticulation(staff, measure, state.articulationId, note, nullptr);
                 changed = true;
                 audition = true;
+                ScNameStep(kSimpleEntryUndoId);
             }
         } else if (flags & kSimpleRestDuration) {
             if (ScIsNote(e)) {
@@ -557,11 +572,13 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
                     e.flags |= kEntryRestAtLayerPosition;
                     e.notatedDuration = int16_t(duration);
                     changed = true;
+                    ScNameStep(kSimpleEntryToRestUndoId);
                 }
             } else if (e.notatedDuration != duration) {
                 if (fits) {
                     e.notatedDuration = int16_t(duration);
                     changed = true;
+                    ScNameStep(kSimpleEntryDurationUndoId);
                 }
             } else {
                 // A rest of that duration already: only selected.
@@ -597,6 +614,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
                 index = at;
                 onEntry = true;
                 changed = true;
+                ScNameStep(kSimpleEntryUndoId);
             }
         }
     }
@@ -616,6 +634,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
             e = frame.GetEntry(index);
             ScSelectOnly(*e, clickedNote);
             changed = true;
+            ScNameStep(kSimpleEntryDotUndoId);
         }
     }
     // The accidentals.
@@ -630,6 +649,8 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
             ScSelectOnly(*e, -1);
         }
         e->SortNotesForKey(&key, true);
+        if (any)
+            ScNameStep(kSimpleEntryAccidentalUndoId);
         changed = changed || any;
         audition = audition || any;
     }
@@ -667,6 +688,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
         }
         ScSelectOnly(*e, clickedNote);
         changed = true;
+        ScNameStep(kSimpleEntryTieUndoId);
     }
     // Grace: only when the measure still holds the entry as a normal note.
     if (e && (flags & kSimpleGrace) && !eraser && !(flags & kSimpleAnyDuration)) {
@@ -690,6 +712,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
             e = frame.GetEntry(index);
             ScSelectOnly(*e, -1);
             changed = true;
+            ScNameStep(kSimpleEntryTupletUndoId);
         } else {
             cancelled = true;
             changed = false;
@@ -954,6 +977,7 @@ bool SimpleMouseEntry(const SimplePlacementRequest& request, const TM_MOUSECLICK
         dragPitch = control && request.selectOnly == 0;
     const bool respaceAllowed = GetProgramOption(kOptionAutoMusicSpacing) != 0;
     SetProgramOption(kOptionAutoMusicSpacing, 0);
+    ScClickStepName = 0;
     ClickInMeasureCell(placed, tracker, point, data.shift != 0, control);
     RedrawStaffMeasure(tracker.measure);
     bool onlySelect = selectOnly;
@@ -966,8 +990,10 @@ bool SimpleMouseEntry(const SimplePlacementRequest& request, const TM_MOUSECLICK
         const int32_t space = tracker.lineSpacing > 0 ? tracker.lineSpacing : 1536;
         drag.step = std::max<int32_t>(1, tracker.notationKind == 4 ? space : space / 2);
         TrackMouseDrag(GetSimpleEntryView(), point, &ScDragPitchStep, &drag, kTrackConstrainNone);
-        if (drag.moved && GetNoteSelection().mask != 0)
+        if (drag.moved && GetNoteSelection().mask != 0) {
             onlySelect = false;
+            ScNameStep(kSimpleEntryPitchUndoId);
+        }
     }
     SetProgramOption(kOptionAutoMusicSpacing, respaceAllowed ? 1 : 0);
     if (clearAfter)
@@ -988,8 +1014,12 @@ bool SimpleMouseEntry(const SimplePlacementRequest& request, const TM_MOUSECLICK
     UpdateDocumentViews(kScViewsHint);
     if (respaced & 1)
         UpdateDocumentViews(4104);
-    SaveCaretStateAfterEdit(transaction);
-    EndUndoEdit(0, 0);
+    if (erasing || ScClickStepName == 0 || ScClickStepName == kSimpleEntryUndoId) {
+        SaveCaretStateAfterEdit(transaction);
+        EndUndoEdit(0, 0);
+    } else {
+        EndSimpleEditNamed(transaction, ScClickStepName);
+    }
     caret.Show();
     return true;
 }

@@ -793,6 +793,26 @@ void SaveCaretStateAfterEdit(uint32_t transaction)
     record.Save(1);
 }
 
+void EndSimpleEditNamed(uint32_t transaction, int32_t undoId)
+{
+    if (transaction == 0 || IsUndoTransactionEmpty(transaction)) {
+        SaveCaretStateAfterEdit(transaction);
+        EndUndoEdit(0, 0);
+        return;
+    }
+    // The open step cannot be renamed; the image after the edit goes into a
+    // step of its own, kept even when the image did not change, and the two
+    // fold into one under the new name.
+    EndUndoEdit(0, 0);
+    const uint32_t after = StartUndoEdit(undoId, 0, kSimpleEntryToolId, nullptr, 0, nullptr);
+    SimpleCaretStateRecord record;
+    record.Capture();
+    record.Save(1);
+    EndUndoEdit(1, 0);
+    if (after > transaction)
+        MergeUndoTransactions(transaction, after, undoId);
+}
+
 // ---- The percussion label ----
 
 int32_t GetCurrentPercussionNote(int16_t& key, int16_t& type, int32_t& duration)

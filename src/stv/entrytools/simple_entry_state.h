@@ -223,6 +223,11 @@ void SaveCaretStateBeforeEdit();
 // Captures and saves the record at cmper 1 when the transaction recorded a
 // change (the end of every simple-entry edit).
 void SaveCaretStateAfterEdit(uint32_t transaction);
+// Ends the edit `transaction` with the image after it (as
+// SaveCaretStateAfterEdit and EndUndoEdit do) and names its step `undoId`:
+// a mouse click knows what it did only once it has done it. Nested in another
+// edit it only ends the level.
+void EndSimpleEditNamed(uint32_t transaction, int32_t undoId);
 
 // ---- The percussion label ----
 class EGraphicsContext;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "simple_entry_document.h"
+#include "velmar/db/undo_transaction.h"
 #include "velmar/records/meas_expr_assign.h"
 #include "stv/entrytools/simple_entry_click.h"
 #include "velmar/records/timesig.h"
@@ -142,6 +143,38 @@ TEST_F(ClickPlacement, TheDotToolAddsOneMoreDotPerClick)
         ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
         EXPECT_EQ(Entries(1)[0].duration, expected);
     }
+}
+
+// A palette click on a note already there is one undo step named for what it
+// did (the dot, the sharp); a click that adds a note stays "Add Notes". The
+// named step undoes as one.
+TEST_F(ClickPlacement, AClickOnANoteIsNamedForWhatItDidAndUndoesInOneStep)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{DisplacementAtStep(1, 4)}}}});
+    Choose(33111);
+    const uint32_t before = GetLastUndoTransactionNumber();
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    ASSERT_EQ(Entries(1)[0].duration, 1536);
+    const uint32_t dotted = GetLastUndoTransactionNumber();
+    ASSERT_NE(dotted, before);
+    EXPECT_EQ(GetPreviousUndoTransactionNumber(dotted, 1), before);
+    EXPECT_EQ(DocUndoInfo(dotted).undoId, kSimpleEntryDotUndoId);
+    Choose(33112);
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    const uint32_t sharpened = GetLastUndoTransactionNumber();
+    EXPECT_EQ(GetPreviousUndoTransactionNumber(sharpened, 1), dotted);
+    EXPECT_EQ(DocUndoInfo(sharpened).undoId, kSimpleEntryAccidentalUndoId);
+    Choose(33105);
+    ASSERT_TRUE(Click(ClickAt(1, 2048, 6)));
+    ASSERT_EQ(Entries(1).size(), 2u);
+    const uint32_t added = GetLastUndoTransactionNumber();
+    EXPECT_EQ(DocUndoInfo(added).undoId, kSimpleEntryUndoId);
+    ASSERT_TRUE(UndoToLevel(added));
+    ASSERT_TRUE(UndoToLevel(sharpened));
+    ASSERT_TRUE(UndoToLevel(dotted));
+    const std::vector<Seen> undone = Entries(1);
+    ASSERT_EQ(undone.size(), 1u);
+    EXPECT_EQ(undone[0].duration, 1024);
 }
 
 TEST_F(ClickPlacement, TheEraserTakesAChordNoteOrTheWholeEntry)
