@@ -27,12 +27,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWaitMs = 30000;
 
 std::u16string g_typed;
+std::u16string g_typedInDialog;
+HWND g_dialog = nullptr;
 bool g_shiftSeen = false;
 
 LRESULT CALLBACK TypedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CHAR) {
-        g_typed.push_back(char16_t(wParam));
+        (window == g_dialog ? g_typedInDialog : g_typed).push_back(char16_t(wParam));
         return 0;
     }
     if (message == WM_KEYDOWN && GetKeyState(VK_SHIFT) < 0)
@@ -62,10 +64,15 @@ protected:
         id_ = StvScreenWindowId(window_);
         ASSERT_NE(id_, 0u);
         g_typed.clear();
+        g_typedInDialog.clear();
+        g_dialog = nullptr;
         g_shiftSeen = false;
     }
     void TearDown() override
     {
+        if (g_dialog && IsWindow(g_dialog))
+            DestroyWindow(g_dialog);
+        g_dialog = nullptr;
         if (window_ && IsWindow(window_))
             DestroyWindow(window_);
         if (sender_)
@@ -111,7 +118,7 @@ protected:
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
             }
-            if ((g_typed.size() >= length && handled == 0) || Clock::now() >= deadline)
+            if ((g_typed.size() + g_typedInDialog.size() >= length && handled == 0) || Clock::now() >= deadline)
                 break;
         }
     }
@@ -157,6 +164,29 @@ TEST_F(X11Keys, TheKeyMessageSeesShiftDownOnlyWhileItsEventHadIt)
     EXPECT_FALSE(g_shiftSeen);
     EXPECT_EQ(g_typed, u"Bb");
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+// A modal dialog opens and the person types at once: a window manager moves
+// the keyboard to the dialog a moment later, so the first keys still reach
+// the window under it, which the dialog has disabled. They are the
+// dialog's, every one in its order (a path typed into an Open box lost its
+// leading slash and became a name in the current folder).
+TEST_F(X11Keys, KeysTypedAtTheWindowUnderAModalDialogGoToTheDialog)
+{
+    g_dialog = CreateWindowExW(0, u"ScreenX11KeysTyped", u"Open", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 160,
+                               80, window_, nullptr, nullptr, nullptr);
+    ASSERT_NE(g_dialog, nullptr);
+    EnableWindow(window_, FALSE);
+    SetActiveWindow(g_dialog);
+    SetFocus(g_dialog);
+    StvUpdateScreen();
+    ASSERT_EQ(GetActiveWindow(), g_dialog);
+
+    for (const KeySym keysym : {XK_slash, XK_t, XK_slash})
+        Send(keysym, 0);
+    Pump(3);
+    EXPECT_EQ(g_typedInDialog, u"/t/");
+    EXPECT_EQ(g_typed, u"");
 }
 
 }  // namespace

@@ -793,6 +793,11 @@ private:
                 m_lastUserTime = event.xkey.time;
             if (event.type == KeyRelease || IsWindowEnabled(top))
                 Key(top, event.xkey, event.type == KeyPress);
+            else if (const HWND target = KeyboardTarget(top))
+                // Typed the moment a modal dialog opens, before the manager
+                // has moved the keyboard to it: the server still sends the
+                // keys to the window under it, and they are the dialog's.
+                Key(target, event.xkey, true);
             break;
         case FocusIn:
             if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab)
