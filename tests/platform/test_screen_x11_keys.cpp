@@ -189,5 +189,34 @@ TEST_F(X11Keys, KeysTypedAtTheWindowUnderAModalDialogGoToTheDialog)
     EXPECT_EQ(g_typed, u"");
 }
 
+// A dialog that leaves the window under it working (Apply, OK, Close) is
+// made active and its field given the keyboard; the keys the server still
+// sends to the window under it until the manager moves its focus are the
+// dialog's too.
+TEST_F(X11Keys, KeysTypedAtTheWindowUnderAnActiveModelessDialogGoToTheDialog)
+{
+    g_dialog = CreateWindowExW(0, u"ScreenX11KeysTyped", u"Margins", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 160,
+                               80, window_, nullptr, nullptr, nullptr);
+    ASSERT_NE(g_dialog, nullptr);
+    SetActiveWindow(g_dialog);
+    SetFocus(g_dialog);
+    StvUpdateScreen();
+    ASSERT_EQ(GetActiveWindow(), g_dialog);
+
+    for (const KeySym keysym : {XK_1, XK_period, XK_5})
+        Send(keysym, 0);
+    Pump(3);
+    EXPECT_EQ(g_typedInDialog, u"1.5");
+    EXPECT_EQ(g_typed, u"");
+
+    // Back at the window, its keys are its own again.
+    SetActiveWindow(window_);
+    SetFocus(window_);
+    StvUpdateScreen();
+    Send(XK_a, 0);
+    Pump(4);
+    EXPECT_EQ(g_typed, u"a");
+}
+
 }  // namespace
 }  // namespace screen_x11_keys_test

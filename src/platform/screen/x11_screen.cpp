@@ -712,8 +712,15 @@ private:
         char text[16] = {};
         KeySym keysym = 0;
         XLookupString(&e, text, sizeof text - 1, &keysym, nullptr);
+        // The keys go where the program has put the keyboard. A window
+        // manager moves the server's focus to a window the program activated
+        // a moment later, and the keys typed in between still arrive at the
+        // window before it: they belong to the window now active. A popup
+        // (a menu holding the keyboard) takes its own keys.
         HWND target = GetFocus();
-        if (!target || GetAncestor(target, GA_ROOT) != top)
+        const HWND root = target ? GetAncestor(target, GA_ROOT) : nullptr;
+        const bool lagging = root == GetActiveWindow() && m_windows.count(root) && !m_windows[top].overrideRedirect;
+        if (!target || (root != top && !lagging))
             target = top;
         const UINT vk = StvVirtualKeyOfKeysym(keysym);
         const bool alt = (e.state & Mod1Mask) != 0;
@@ -791,12 +798,11 @@ private:
         case KeyRelease:
             if (event.type == KeyPress)
                 m_lastUserTime = event.xkey.time;
+            // A window disabled under its modal dialog takes no keys of its
+            // own; those the server still sends it go on to the dialog.
             if (event.type == KeyRelease || IsWindowEnabled(top))
                 Key(top, event.xkey, event.type == KeyPress);
             else if (const HWND target = KeyboardTarget(top))
-                // Typed the moment a modal dialog opens, before the manager
-                // has moved the keyboard to it: the server still sends the
-                // keys to the window under it, and they are the dialog's.
                 Key(target, event.xkey, true);
             break;
         case FocusIn:
