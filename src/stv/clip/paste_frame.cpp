@@ -6,7 +6,6 @@
 #include "velmar/entry/smart_shape_marks.h"
 
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "stv/clip/clip_stream.h"
@@ -512,10 +511,10 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
     LentOrOwnFrame lentClipFrame(reused);
     TGRAF& clipFrame = lentClipFrame.Frame();
     // Only merging lays the clip onto the destination's frame: the entries
-    // modes never build one.
-    std::optional<TGRAF> merged;
-    if (!entriesMode)
-        merged.emplace();
+    // modes never build one, and merging never builds the clip's frame, so
+    // the one frame serves either (a fresh frame, as a frame of its own
+    // would be).
+    TGRAF* const merged = entriesMode ? nullptr : &clipFrame;
     if (!entriesMode && destinationStaff != 0)
         merged->LoadLayerFrame(uint16_t(destinationStaff), uint16_t(destinationMeasure), layer, false, nullptr, false,
                                true, nullptr);
@@ -586,7 +585,7 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
             walk.target = index >= 0 ? clipFrame.GetEntry(index) : nullptr;
             walk.frame = &clipFrame;
         } else {
-            walk.frame = &*merged;
+            walk.frame = merged;
             entry.elapsed = mergedAt;
             entry.CountIfSamePosition(&countPosition, &countGrace, &countVoice2, &count);
             walk.target = destinationStaff != 0
@@ -639,7 +638,7 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
             holder.SaveReplacing(uint16_t(destinationStaff), uint16_t(destinationMeasure));
         }
     } else {
-        SaveTGF(&*merged, destinationStaff, destinationMeasure, layer, &holder, 3, false, false, 1);
+        SaveTGF(merged, destinationStaff, destinationMeasure, layer, &holder, 3, false, false, 1);
     }
     // A clip measure with clef changes inside it hands the staff back its
     // own clef where the measure ends.

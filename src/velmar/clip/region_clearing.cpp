@@ -193,10 +193,13 @@ void ClearStaffMeasureSpan(int16_t staff, int16_t measure, int32_t from, int32_t
     TIMESIG timeSig;
     timeSig.SetForStaffMeasure(staff, measure, spec);
     const bool percussion = StaffSpec(staff, measure, 0).GetNotationStyle() == kPercussionStyle;
+    // One frame for the layers, renewed after each as a frame of the layer's
+    // own would have been destroyed: its block is kept.
+    TGRAF frame;
     for (int16_t layer = 0; layer < kFrameHolderLayers; ++layer) {
         if (!allLayers && layer != GetCurrentLayer())
             continue;
-        TGRAF frame;
+        const RenewAtScopeEnd renewal(frame);
         GFHOLD holder;
         uint16_t frameId = frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, &holder, percussion,
                                                 true, nullptr);

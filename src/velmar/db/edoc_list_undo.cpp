@@ -235,9 +235,11 @@ bool eDocList::GetUndoTransactionInfo(uint32_t number, DocUndoInfo& info) const
     const UndoTransactionList* history = GetCurrentUndoList();
     if (!history || !history->Describe(number, info))
         return false;
-    EDOCREC row;
-    if (GetDocumentRecord(row, CurrentDocumentNumber))
-        info.savedUndoLevel = uint32_t(row.savedUndoLevel);
+    // Only the saved level is read: the row is looked at where it is, not
+    // copied out with its presets (every edit's end describes its step, and
+    // each copy would make and free a block of several kilobytes).
+    if (const EDOCREC* row = PeekDocumentRecord(CurrentDocumentNumber))
+        info.savedUndoLevel = uint32_t(row->savedUndoLevel);
     return true;
 }
 

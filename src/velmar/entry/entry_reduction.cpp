@@ -240,16 +240,25 @@ void LTGRAF::ReduceEntries(bool deleteStored, uint16_t frameId, const TIMESIG& t
     const int32_t savedMode = settings.fqMode;
     settings.fqMode = 0;
 
-    LTGRAF voice2;
     if (!temporaries)
         temporaries = std::make_shared<TemporaryEntries>();
-    voice2.temporaries = temporaries;
-    ExtractVoice2(voice2, 0);
-    ReduceEntriesPass(request);
-    voice2.FillVoiceGaps();
-    voice2.ReduceEntriesPass(request);
-    voice2.DeleteFillerRests();
-    MergeVoice2(voice2, 0, mergeVoice2Flag);
+    const bool secondVoice = std::any_of(entries.GetItems(), entries.GetItems() + GetEntryCount(),
+                                         [](const TENTRY& entry) { return (entry.flags & kEntryInVoice2) != 0; });
+    if (secondVoice) {
+        LTGRAF voice2;
+        voice2.temporaries = temporaries;
+        ExtractVoice2(voice2, 0);
+        ReduceEntriesPass(request);
+        voice2.FillVoiceGaps();
+        voice2.ReduceEntriesPass(request);
+        voice2.DeleteFillerRests();
+        MergeVoice2(voice2, 0, mergeVoice2Flag);
+    } else {
+        // An empty second voice reduces, pads and merges to nothing: the
+        // frame is reduced as one voice, without a frame made for the other.
+        ClearVoice2Launches(0);
+        ReduceEntriesPass(request);
+    }
     CalcElapsedForFrame(frameId);
     if (merge)
         DropTrailingTieRests(deleteStored, !anyRest);

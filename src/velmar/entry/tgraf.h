@@ -424,6 +424,9 @@ public:
     int32_t SplitEntryInTwo(int32_t index, int32_t length, bool tie, bool startsTuplet);
     // Moves the voice-2 entries, as voice 1, into `voice2`; their count.
     int32_t ExtractVoice2(LTGRAF& voice2, int32_t start);
+    // What ExtractVoice2 does to a frame without voice-2 entries: positions
+    // and durations set from `start`, no entry marked as launching a voice.
+    void ClearVoice2Launches(int32_t start);
     void FillVoiceGaps();
     void DeleteFillerRests();
     bool InsertFillerEntry(int32_t index, int32_t position, int32_t duration, bool voice2);

@@ -91,20 +91,31 @@ int16_t LTGRAF::SplitEntriesAt(int32_t pos, bool tie, bool store, int32_t start,
 {
     if (pos == 0)
         return 0;
-    // The second voice is split on its own; it shares this frame's temporary
-    // entries so that what it stores outlives it.
-    LTGRAF voice2;
     if (!temporaries)
         temporaries = std::make_shared<TemporaryEntries>();
-    voice2.temporaries = temporaries;
-    ExtractVoice2(voice2, start);
-    SplitVoiceAt(pos, start, tie, store, cutTies);
-    voice2.FillVoiceGaps();
-    voice2.SplitVoiceAt(pos, start, tie, store, cutTies);
-    voice2.DeleteFillerRests();
-    scratch = scratch || voice2.scratch;
-    hasSplitSources = hasSplitSources || voice2.hasSplitSources;
-    MergeVoice2(voice2, pos, noPadding);
+    const bool secondVoice = std::any_of(entries.GetItems(), entries.GetItems() + GetEntryCount(),
+                                         [](const TENTRY& entry) { return (entry.flags & kEntryInVoice2) != 0; });
+    if (secondVoice) {
+        // The second voice is split on its own; it shares this frame's
+        // temporary entries so that what it stores outlives it.
+        LTGRAF voice2;
+        voice2.temporaries = temporaries;
+        ExtractVoice2(voice2, start);
+        SplitVoiceAt(pos, start, tie, store, cutTies);
+        voice2.FillVoiceGaps();
+        voice2.SplitVoiceAt(pos, start, tie, store, cutTies);
+        voice2.DeleteFillerRests();
+        scratch = scratch || voice2.scratch;
+        hasSplitSources = hasSplitSources || voice2.hasSplitSources;
+        MergeVoice2(voice2, pos, noPadding);
+    } else {
+        // Without a second voice there is nothing to take out and put back
+        // (an empty voice splits, pads and merges to nothing): the frame is
+        // left as taking it out leaves it, and split as one voice, without a
+        // frame made and freed for the voice at every split.
+        ClearVoice2Launches(start);
+        SplitVoiceAt(pos, start, tie, store, cutTies);
+    }
     for (int32_t i = 0; i < GetEntryCount(); ++i) {
         const TENTRY& entry = entries.GetItems()[i];
         if (!(entry.flags & kEntryValid))
@@ -328,6 +339,13 @@ int16_t LTGRAF::SplitTuplet(int32_t a, bool tie, bool store, int16_t d, int32_t 
     }
     firstOut = firstActual;
     return int16_t(last);
+}
+
+void LTGRAF::ClearVoice2Launches(int32_t start)
+{
+    CalcElapsedAndDurations(start);
+    for (int32_t i = 0; i < GetEntryCount(); ++i)
+        entries.GetItems()[i].flags &= ~kEntryLaunchesVoice2;
 }
 
 int32_t LTGRAF::ExtractVoice2(LTGRAF& voice2, int32_t start)

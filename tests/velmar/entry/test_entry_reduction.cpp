@@ -89,6 +89,17 @@ TEST_F(EntryReduction, TiedQuarterChordsOnBeatsOneAndTwoBecomeAHalfChord)
     EXPECT_EQ(frame.GetEntry(0)->notes[0].noteWord & kNoteTieStart, 0u);
 }
 
+TEST_F(EntryReduction, OneVoiceFrameLosesAStrayLaunchMarkWhileReduced)
+{
+    // Reducing takes a second voice apart first: a frame without one keeps
+    // no mark of launching it, and is reduced as one voice.
+    Build({{1024, true, kNoteTieStart, kEntryLaunchesVoice2}, {1024, true, kNoteTieEnd}, {2048, true}});
+    Reduce();
+    EXPECT_EQ(Durations(), (std::vector<int16_t>{2048, 2048}));
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        EXPECT_EQ(frame.GetEntry(i)->flags & kEntryLaunchesVoice2, 0u) << i;
+}
+
 TEST_F(EntryReduction, RunsFollowTheBeats)
 {
     const struct {

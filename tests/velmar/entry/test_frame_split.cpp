@@ -201,6 +201,23 @@ TEST_F(FrameSplit, BothVoicesGetABoundaryAndMergeBack)
     EXPECT_NE(frame.GetEntry(2)->flags & kEntryLaunchesVoice2, 0u);
 }
 
+TEST_F(FrameSplit, OneVoiceFrameLosesAStrayLaunchMarkAndCountsFromTheStart)
+{
+    // A launch mark with no second voice after it goes, as taking the second
+    // voice apart always took it; the positions count from `start`.
+    Build({2048, 1024});
+    frame.GetEntry(0)->flags |= kEntryLaunchesVoice2;
+    frame.GetEntry(1)->elapsed = 0;
+    EXPECT_EQ(frame.SplitEntriesAt(1024, false, false, 0, false, false), 1);
+    ASSERT_EQ(frame.GetEntryCount(), 3);
+    EXPECT_EQ(frame.GetEntry(1)->elapsed, 1024);
+    EXPECT_EQ(frame.GetEntry(2)->elapsed, 2048);
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        EXPECT_EQ(frame.GetEntry(i)->flags & kEntryLaunchesVoice2, 0u) << i;
+        EXPECT_EQ(frame.GetEntry(i)->flags & kEntryInVoice2, 0u) << i;
+    }
+}
+
 TEST_F(FrameSplit, GapInVoiceTwoIsPaddedAtThePositionUnlessAskedNotTo)
 {
     for (const bool noPadding : {false, true}) {
