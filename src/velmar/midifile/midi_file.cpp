@@ -623,11 +623,15 @@ bool MidiFile::SweepTrack(MidiTrackSweeper& sweeper, int32_t track)
     const MidiTrackCursor* cursor = GetTrackCursor(track);
     if (!cursor || cursor->time == -1)
         return true;
+    const int32_t limit = sweeper.endTime == INT_MAX ? 0 : sweeper.endTime;
+    // A sweep up to an end before the track's next event hands on nothing
+    // (the key analysis sweeps every track at every barline).
+    if (NextEventKnownAtOrAfter(track, limit))
+        return true;
     if (!SeekToTrack(track))
         return false;
     int32_t time = cursor->time;
     uint8_t running = cursor->runningStatus;
-    const int32_t limit = sweeper.endTime == INT_MAX ? 0 : sweeper.endTime;
     bool ended = false;
     uint8_t event[kMidiEventBufferBytes] = {};
     while (time < sweeper.endTime && !ended) {
