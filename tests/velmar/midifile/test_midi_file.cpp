@@ -660,7 +660,9 @@ TEST_F(MidiFileTest, AnEventThatCarriesNothingDoesNotHideTheFarEventAfterIt)
     const Bytes far = {0x83, 0x80, 0x00, 0x90, 72, 0x40, 0x60, 0x80, 72, 0x00};
     MidiFile file;
     ASSERT_TRUE(Open(file, Join({Header(1, 1, 96), Track(Join({Notes({70}), nothing, far}))})));
-    file.AdvanceTracks(0x61);
+    // An advance past the byte stops at the far note: the cursor stays on
+    // the note off.
+    file.AdvanceTracks(0x71);
     ASSERT_EQ(file.GetTrackTime(0), 0x60);
     constexpr int32_t farNote = 0x70 + 0xC000;
     EXPECT_TRUE(file.NextEventKnownAtOrAfter(0, 0x71));
