@@ -9,6 +9,7 @@
 class GFHOLD;
 class TGRAF;
 struct LaterFrameEntries;
+struct EarlierFrameEntries;
 
 // The beats of a scratch frame past the entries it holds, when each of them
 // is one and the same new entry but for its duration (every beat of a
@@ -53,5 +54,9 @@ struct ScratchBeatTail {
 //   recording off the records come out as those of the empty holder stored
 //   first and saved again.
 // - `tail` (may be null): the beats past the frame's entries.
+// - `earlier` (may be null): what the caller knows of the frame in the
+//   measure before, as SaveTGF takes it; it answers the last entry of the
+//   frame left stored.
 void SaveScratchStaffFrame(TGRAF* frame, int16_t measure, GFHOLD* holder, const LaterFrameEntries* later,
-                           uint16_t startPitchWord, bool holderPending, ScratchBeatTail* tail = nullptr);
+                           uint16_t startPitchWord, bool holderPending, ScratchBeatTail* tail = nullptr,
+                           EarlierFrameEntries* earlier = nullptr);

@@ -630,15 +630,16 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
     }
     // 11.
     if (uint16_t(staff) == kPlaceholderStaff && placeholderMode != 0) {
-        // A second save below may store the frame again.
-        if (earlier)
-            earlier->storedLast = 0;
         // The frame is the scratch staff's already (each beat's entry as the
         // rebuild makes it): the copy, its rebuild and the comparison would
-        // only find so, at the cost of copying every entry.
+        // only find so, at the cost of copying every entry. The frame stays
+        // as step 9 stored it.
         if (tieOptions == 0 && !trimPickup && !updateLyrics && placeholderMode != 1 &&
             IsStoredPlaceholderFrame(*frame, measure, holderStored ? holder : nullptr, startPitch, tail))
             return;
+        // A second save below may store the frame again.
+        if (earlier)
+            earlier->storedLast = 0;
         appendTail();
         TGRAF copy;
         copy.Assign(*frame);
@@ -690,10 +691,11 @@ void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD
 }
 
 void SaveScratchStaffFrame(TGRAF* frame, int16_t measure, GFHOLD* holder, const LaterFrameEntries* later,
-                           uint16_t startPitchWord, bool holderPending, ScratchBeatTail* tail)
+                           uint16_t startPitchWord, bool holderPending, ScratchBeatTail* tail,
+                           EarlierFrameEntries* earlier)
 {
     if (!holder)
         return;
     SaveFrame(frame, int16_t(kPlaceholderStaff), measure, 0, holder, 0, false, false, 3, later, holderPending,
-              &startPitchWord, nullptr, tail);
+              &startPitchWord, earlier, tail);
 }

@@ -94,9 +94,10 @@ struct ScratchBeatClef {
 };
 
 // The beats of the signature last met in a rebuild, counted and walked once
-// for a run of measures of that signature (every measure an append or a
-// plug-in's measure save makes). The rebuild writes no measure, signature
-// or composite list, so one signature has the same beats throughout.
+// for a run of measures of that signature (every measure an append, an
+// import or a plug-in's measure save makes). The rebuild writes no measure,
+// signature or composite list, so one signature has the same beats
+// throughout.
 class ScratchBeats {
 public:
     // Composite groups count with all their beats.
@@ -119,6 +120,13 @@ public:
         if (starts.empty())
             starts = of.GetBeatStarts(count);
         return starts;
+    }
+    // Between rebuilds the composite records may change: a composite
+    // signature's beats are counted again, a plain one's stay known.
+    void ForgetComposite()
+    {
+        if (known && of.IsComposite())
+            known = false;
     }
 
 private:
@@ -213,6 +221,144 @@ bool DeleteFillersInRegion(const EREGION& region, uint16_t mark)
     return any;
 }
 
+namespace {
+
+// What the rebuild of one measure works with, kept for the measures after
+// it: one frame serves every measure (each load or emptying starts it afresh
+// (its entries cut to none, a new end entry) but keeps its block, so that
+// measures of thousands of beats do not each ask the heap for a block of
+// that size and give it back; the rebuild never splits, tuplets or makes
+// temporary entries, so the frame carries nothing else over), the beats of
+// the signature last met, the pitch word of each beat's note, and the beats
+// past the frame's entries when they are all the same new entry but for
+// their durations.
+struct ScratchRebuild {
+    TGRAF frame;
+    ScratchBeats signature;
+    std::vector<uint16_t> pitchWords;
+    ScratchBeatTail tail;
+
+    // Rebuilds the measure's frame; false when the frame cannot grow to its
+    // beats, which ends the rebuild. `later`: the frames after the measure.
+    // With undo recording off (`recording` false) a measure without a
+    // holder has its empty holder stored by the frame's save. `earlier` (may
+    // be null) is what the caller knows of the frame in the measure before.
+    bool Measure(int16_t m, const LaterFrameEntries& later, bool recording, EarlierFrameEntries* earlier);
+};
+
+bool ScratchRebuild::Measure(int16_t m, const LaterFrameEntries& later, bool recording, EarlierFrameEntries* earlier)
+{
+    GFHOLD holder;
+    bool holderPending = false;
+    if (!holder.Load(kPlaceholderStaff, uint16_t(m))) {
+        holder = GFHOLD();
+        holder.clef = 0;
+        if (recording)
+            holder.Save(kPlaceholderStaff, uint16_t(m));
+        else
+            holderPending = true;
+    }
+    // A holder that names no frame (every measure an import appends) has
+    // no entries to load: the stored holder is the one in hand, or none.
+    if (holder.frames[0] != 0) {
+        frame.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0);
+    } else {
+        frame.Empty();
+        frame.staff = uint16_t(kPlaceholderStaff);
+        frame.measure = uint16_t(m);
+        frame.layer = 0;
+    }
+    MSPEC spec;
+    spec.Load(m);
+    const TIMESIG timeSig(int16_t(kPlaceholderStaff), m, spec);
+    const int32_t beats = signature.Count(timeSig);
+    // The entries past the loaded ones and the end entry after them are
+    // made new by the growth below: no notes, every note slot clear.
+    const int32_t firstNew = frame.GetEntryCount() + 1;
+    const std::vector<int32_t>& starts = signature.Starts();
+    // The staff's spec walked along the beats: it is loaded again only
+    // where a staff style's assignment starts or ends, not at each beat.
+    StaffSpec staffSpec(int16_t(kPlaceholderStaff), m, starts[0]);
+    // A holder without a clef list shows its own clef at every beat, or
+    // the staff's transposition clef where the spec in effect brings
+    // one: the pitch is worked out again only when that choice changes
+    // along the beats, not for each of thousands of beats.
+    const bool oneClef = !(holder.flag & kFrameHolderHasClefList);
+    ScratchBeatClef known;
+    uint16_t startPitchWord = 0;
+    pitchWords.resize(size_t(beats));
+    for (int32_t j = 0; j < beats; ++j) {
+        // One note four steps below the shown clef's middle C.
+        const int32_t start = starts[size_t(j)];
+        if (j > 0)
+            staffSpec.UpdateAtPoint(m, start);
+        const ScratchBeatClef choice{true, staffSpec.UsesTranspositionClef(),
+                                     int16_t(staffSpec.record.clefWord >> 8), 0};
+        if (!oneClef || !known.SameChoice(choice)) {
+            const ClefDef* clef = GetClefDef(GetShownClefAt(kPlaceholderStaff, uint16_t(m), start, nullptr,
+                                                             &staffSpec, nullptr, nullptr, nullptr, &holder));
+            known = choice;
+            known.pitchWord = DisplacementToPitchWord(int16_t(-(clef ? clef->adjust : 0) - 4), 0);
+        }
+        pitchWords[size_t(j)] = known.pitchWord;
+    }
+    startPitchWord = pitchWords[0];
+    // The new beats are left out of the frame when they all have one
+    // note of one pitch: a frame too large to grow to them still ends
+    // the rebuild below, as the frame that would hold them.
+    bool sameNewBeats = beats > firstNew && int64_t(beats + 1) * int64_t(sizeof(TENTRY)) <= INT32_MAX;
+    for (int32_t j = firstNew + 1; sameNewBeats && j < beats; ++j)
+        sameNewBeats = pitchWords[size_t(j)] == pitchWords[size_t(firstNew)];
+    const int32_t held = sameNewBeats ? firstNew : beats;
+    // A frame that cannot grow ends the rebuild.
+    if (!frame.SetEntryCount(held)) {
+        if (holderPending)
+            holder.Save(kPlaceholderStaff, uint16_t(m));
+        return false;
+    }
+    // The frame's items stay in their block while the beats are filled.
+    TENTRY* const beatEntries = frame.GetEntry(0);
+    for (int32_t j = 0; j < held; ++j) {
+        TENTRY& entry = beatEntries[j];
+        entry.flags = (entry.flags | kEntryValid | kEntryIsNote) & ~kEntryMarked;
+        const int32_t start = starts[size_t(j)];
+        entry.notatedDuration = int16_t(starts[size_t(j) + 1] - start);
+        entry.actualDuration = entry.notatedDuration;
+        entry.elapsed = start;
+        // A new entry's slots are clear already: its one note is set in
+        // place, where SetNoteCount would clear every slot again (twice
+        // a slot for each of thousands of beats). A loaded entry may hold
+        // other notes, which SetNoteCount clears.
+        if (j >= firstNew) {
+            entry.refNotes[0] = {0, 0};
+            entry.noteCount = 1;
+        } else {
+            entry.SetNoteCount(1);
+        }
+        entry.notes[0].pitchWord = pitchWords[size_t(j)];
+        entry.notes[0].noteWord = kNoteInUse;
+    }
+    if (sameNewBeats) {
+        // A new entry filled as the loop above fills one.
+        tail.model = TENTRY();
+        tail.model.flags = (tail.model.flags | kEntryValid | kEntryIsNote) & ~kEntryMarked;
+        tail.model.refNotes[0] = {0, 0};
+        tail.model.noteCount = 1;
+        tail.model.notes[0].pitchWord = pitchWords[size_t(firstNew)];
+        tail.model.notes[0].noteWord = kNoteInUse;
+        tail.starts = starts.data();
+        tail.first = firstNew;
+        tail.count = beats - firstNew;
+        // None stored yet: the save numbers them.
+        tail.numbers.clear();
+    }
+    SaveScratchStaffFrame(&frame, m, &holder, &later, startPitchWord, holderPending, sameNewBeats ? &tail : nullptr,
+                          earlier);
+    return true;
+}
+
+}  // namespace
+
 void RebuildScratchStaffFrames(int16_t a, int16_t b)
 {
     const int16_t count = GetMeasSpecCount();
@@ -251,127 +397,44 @@ void RebuildScratchStaffFrames(int16_t a, int16_t b)
     // saves leave what the one leaves. Recorded, each save is an image of its
     // own, so the empty holder is stored first as before.
     const bool recording = UndoRecordingState == kUndoRecordingOn;
-    // One frame serves every measure: each load or emptying starts it afresh
-    // (its entries cut to none, a new end entry) but keeps its block, so that
-    // measures of thousands of beats do not each ask the heap for a block
-    // of that size and give it back. The rebuild never splits, tuplets or
-    // makes temporary entries, so the frame carries nothing else over.
-    TGRAF frame;
-    ScratchBeats signature;
-    // The pitch word of each beat's note, and the beats past the frame's
-    // entries when they are all the same new entry but for their durations.
-    std::vector<uint16_t> pitchWords;
-    ScratchBeatTail tail;
+    ScratchRebuild rebuild;
     // Counted in 32 bits: a 16-bit count would wrap past measure 32767 to a
     // negative measure (and a place before the list of later frames).
-    for (int32_t at = first; at <= last; ++at) {
-        const int16_t m = int16_t(at);
-        GFHOLD holder;
-        bool holderPending = false;
-        if (!holder.Load(kPlaceholderStaff, uint16_t(m))) {
-            holder = GFHOLD();
-            holder.clef = 0;
-            if (recording)
-                holder.Save(kPlaceholderStaff, uint16_t(m));
-            else
-                holderPending = true;
-        }
-        // A holder that names no frame (every measure an import appends) has
-        // no entries to load: the stored holder is the one in hand, or none.
-        if (holder.frames[0] != 0) {
-            frame.LoadLayerEntries(kPlaceholderStaff, uint16_t(m), 0);
-        } else {
-            frame.Empty();
-            frame.staff = uint16_t(kPlaceholderStaff);
-            frame.measure = uint16_t(m);
-            frame.layer = 0;
-        }
-        MSPEC spec;
-        spec.Load(m);
-        const TIMESIG timeSig(int16_t(kPlaceholderStaff), m, spec);
-        const int32_t beats = signature.Count(timeSig);
-        // The entries past the loaded ones and the end entry after them are
-        // made new by the growth below: no notes, every note slot clear.
-        const int32_t firstNew = frame.GetEntryCount() + 1;
-        const std::vector<int32_t>& starts = signature.Starts();
-        // The staff's spec walked along the beats: it is loaded again only
-        // where a staff style's assignment starts or ends, not at each beat.
-        StaffSpec staffSpec(int16_t(kPlaceholderStaff), m, starts[0]);
-        // A holder without a clef list shows its own clef at every beat, or
-        // the staff's transposition clef where the spec in effect brings
-        // one: the pitch is worked out again only when that choice changes
-        // along the beats, not for each of thousands of beats.
-        const bool oneClef = !(holder.flag & kFrameHolderHasClefList);
-        ScratchBeatClef known;
-        uint16_t startPitchWord = 0;
-        pitchWords.resize(size_t(beats));
-        for (int32_t j = 0; j < beats; ++j) {
-            // One note four steps below the shown clef's middle C.
-            const int32_t start = starts[size_t(j)];
-            if (j > 0)
-                staffSpec.UpdateAtPoint(m, start);
-            const ScratchBeatClef choice{true, staffSpec.UsesTranspositionClef(),
-                                         int16_t(staffSpec.record.clefWord >> 8), 0};
-            if (!oneClef || !known.SameChoice(choice)) {
-                const ClefDef* clef = GetClefDef(GetShownClefAt(kPlaceholderStaff, uint16_t(m), start, nullptr,
-                                                                 &staffSpec, nullptr, nullptr, nullptr, &holder));
-                known = choice;
-                known.pitchWord = DisplacementToPitchWord(int16_t(-(clef ? clef->adjust : 0) - 4), 0);
-            }
-            pitchWords[size_t(j)] = known.pitchWord;
-        }
-        startPitchWord = pitchWords[0];
-        // The new beats are left out of the frame when they all have one
-        // note of one pitch: a frame too large to grow to them still ends
-        // the rebuild below, as the frame that would hold them.
-        bool sameNewBeats = beats > firstNew && int64_t(beats + 1) * int64_t(sizeof(TENTRY)) <= INT32_MAX;
-        for (int32_t j = firstNew + 1; sameNewBeats && j < beats; ++j)
-            sameNewBeats = pitchWords[size_t(j)] == pitchWords[size_t(firstNew)];
-        const int32_t held = sameNewBeats ? firstNew : beats;
-        // A frame that cannot grow ends the rebuild.
-        if (!frame.SetEntryCount(held)) {
-            if (holderPending)
-                holder.Save(kPlaceholderStaff, uint16_t(m));
+    for (int32_t at = first; at <= last; ++at)
+        if (!rebuild.Measure(int16_t(at), later[size_t(at - first)], recording, nullptr))
             break;
-        }
-        // The frame's items stay in their block while the beats are filled.
-        TENTRY* const beatEntries = frame.GetEntry(0);
-        for (int32_t j = 0; j < held; ++j) {
-            TENTRY& entry = beatEntries[j];
-            entry.flags = (entry.flags | kEntryValid | kEntryIsNote) & ~kEntryMarked;
-            const int32_t start = starts[size_t(j)];
-            entry.notatedDuration = int16_t(starts[size_t(j) + 1] - start);
-            entry.actualDuration = entry.notatedDuration;
-            entry.elapsed = start;
-            // A new entry's slots are clear already: its one note is set in
-            // place, where SetNoteCount would clear every slot again (twice
-            // a slot for each of thousands of beats). A loaded entry may hold
-            // other notes, which SetNoteCount clears.
-            if (j >= firstNew) {
-                entry.refNotes[0] = {0, 0};
-                entry.noteCount = 1;
-            } else {
-                entry.SetNoteCount(1);
-            }
-            entry.notes[0].pitchWord = pitchWords[size_t(j)];
-            entry.notes[0].noteWord = kNoteInUse;
-        }
-        if (sameNewBeats) {
-            // A new entry filled as the loop above fills one.
-            tail.model = TENTRY();
-            tail.model.flags = (tail.model.flags | kEntryValid | kEntryIsNote) & ~kEntryMarked;
-            tail.model.refNotes[0] = {0, 0};
-            tail.model.noteCount = 1;
-            tail.model.notes[0].pitchWord = pitchWords[size_t(firstNew)];
-            tail.model.notes[0].noteWord = kNoteInUse;
-            tail.starts = starts.data();
-            tail.first = firstNew;
-            tail.count = beats - firstNew;
-            // None stored yet: the save numbers them.
-            tail.numbers.clear();
-        }
-        SaveScratchStaffFrame(&frame, m, &holder, &later[size_t(m - first)], startPitchWord, holderPending,
-                              sameNewBeats ? &tail : nullptr);
+    SetPercussionStaffMode(percussion);
+}
+
+struct ScratchFrameAppender::Work : ScratchRebuild {};
+
+ScratchFrameAppender::ScratchFrameAppender() : work(std::make_unique<Work>()) {}
+
+ScratchFrameAppender::~ScratchFrameAppender() = default;
+
+void ScratchFrameAppender::Rebuild(int16_t measure)
+{
+    const int16_t count = GetMeasSpecCount();
+    // Only the last measure has no frame after it and, appended right after
+    // the one rebuilt before, that one's frame just before it.
+    if (count <= 0 || measure != count) {
+        before = 0;
+        RebuildScratchStaffFrames(measure, measure);
+        return;
     }
+    if (!StaffExists(int16_t(kPlaceholderStaff)))
+        InitPlaceholderStaff();
+    const bool percussion = IsPercussionStaffMode();
+    SetPercussionStaffMode(false);
+    // A composite signature's beats follow its composite records, which the
+    // measures in between may have changed; a plain one's are its numbers'.
+    work->signature.ForgetComposite();
+    EarlierFrameEntries earlier;
+    earlier.previousLast = before != 0 && measure == rebuiltMeasure + 1 ? before : 0;
+    const LaterFrameEntries later;
+    const bool recording = UndoRecordingState == kUndoRecordingOn;
+    const bool built = work->Measure(measure, later, recording, &earlier);
+    before = built && earlier.saved ? earlier.storedLast : 0;
+    rebuiltMeasure = measure;
     SetPercussionStaffMode(percussion);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "velmar/entry/filler_rests.h"
 
@@ -31,3 +32,27 @@ bool DeleteFillersInRegion(const EREGION& region, uint16_t mark);
 // Rebuilds the beat staff's frame of each measure of the range: one note
 // entry per beat.
 void RebuildScratchStaffFrames(int16_t first, int16_t last);
+
+// The beat staff's frames of measures appended one after another at the
+// score's end, as an import makes them (each measure, then its music): each
+// rebuilt as RebuildScratchStaffFrames(measure, measure) rebuilds it, with
+// what the rebuild of one measure works out kept for the next (its frame's
+// block, its signature's beats, the last entry it stored). A measure that is
+// not the last is rebuilt by RebuildScratchStaffFrames itself.
+class ScratchFrameAppender {
+public:
+    ScratchFrameAppender();
+    ~ScratchFrameAppender();
+    ScratchFrameAppender(const ScratchFrameAppender&) = delete;
+    ScratchFrameAppender& operator=(const ScratchFrameAppender&) = delete;
+
+    void Rebuild(int16_t measure);
+
+private:
+    struct Work;
+    std::unique_ptr<Work> work;
+    // The last entry of the frame the rebuild of `rebuiltMeasure` left
+    // stored (0: none, or not known).
+    int32_t before = 0;
+    int16_t rebuiltMeasure = 0;
+};

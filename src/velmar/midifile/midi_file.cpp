@@ -466,7 +466,13 @@ bool MidiFile::ReadEvent(int32_t* time, uint8_t* event, uint8_t* runningStatus, 
             if (!bytes.Unread())
                 return Step::kFail;
         }
-        if (first) {
+        // An event of 0xF1 to 0xFE, or a data byte without a running status,
+        // carries nothing: no read stops at it or hands it on, so it is not
+        // the next event any read is noted to find. A damaged track (a chunk
+        // running on over the bytes after it) may hold one early, its next
+        // event far off, and was read again from its place every measure.
+        const uint8_t read = event[0];
+        if (first && read >= 0x80 && (read <= 0xF0 || read == 0xF7 || read == 0xFF)) {
             firstEventTime = *time;
             firstEventRead = true;
             first = false;
@@ -617,11 +623,15 @@ bool MidiFile::SweepTrack(MidiTrackSweeper& sweeper, int32_t track)
     const MidiTrackCursor* cursor = GetTrackCursor(track);
     if (!cursor || cursor->time == -1)
         return true;
+    const int32_t limit = sweeper.endTime == INT_MAX ? 0 : sweeper.endTime;
+    // A sweep up to an end before the track's next event hands on nothing
+    // (the key analysis sweeps every track at every barline).
+    if (NextEventKnownAtOrAfter(track, limit))
+        return true;
     if (!SeekToTrack(track))
         return false;
     int32_t time = cursor->time;
     uint8_t running = cursor->runningStatus;
-    const int32_t limit = sweeper.endTime == INT_MAX ? 0 : sweeper.endTime;
     bool ended = false;
     uint8_t event[kMidiEventBufferBytes] = {};
     while (time < sweeper.endTime && !ended) {

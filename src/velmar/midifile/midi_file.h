@@ -318,7 +318,8 @@ private:
     int64_t QuietUntil() const;
     NextEvent nextEvents[kMidiMaxTracks];
     // Set by ReadEvent: the time of the first event whose delta and status
-    // it read (firstEventRead false when it read none whole).
+    // it read, of those a read may stop at or hand on (firstEventRead false
+    // when it read none whole).
     int32_t firstEventTime = 0;
     bool firstEventRead = false;
     // What TrackHasMoreEvents found from a track's place (only kept when

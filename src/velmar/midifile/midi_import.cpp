@@ -1078,6 +1078,9 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
         const ImportFrameEndsScope frameEndsScope(IsFileImport() ? &frameEnds : nullptr);
         ImportStaffSpecs staffSpecs;
         const ImportStaffSpecsScope staffSpecsScope(IsFileImport() ? &staffSpecs : nullptr);
+        // The import writes only its own staves between two measures' scratch
+        // frames: each is made as the one before left the staff.
+        ScratchFrameAppender scratchFrames;
         while (!outOfFrames && cancel == 0 && measure <= lastMeasure) {
             char number[16];
             std::snprintf(number, sizeof number, "%d", int(measure));
@@ -1131,7 +1134,7 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
                 // last one: its entries link to the measure before at once,
                 // where a rebuild of every measure at the end would search
                 // the measures not yet framed for each one.
-                RebuildScratchStaffFrames(measure, measure);
+                scratchFrames.Rebuild(measure);
             }
             for (int32_t k = 0; HasStaffFor(k) && k < kMidiMaxImportTracks; ++k) {
                 MidiImportTrack* track = GetImportTrack(k);

@@ -649,6 +649,40 @@ TEST_F(MidiFileTest, ATrackAskedAgainFromItsPlaceAnswersAsItsScanAndAMovedCursor
     EXPECT_FALSE(file.TrackHasMoreEvents(1));
 }
 
+// An event of 0xF1 to 0xFE carries nothing: no read stops at it or hands it
+// on. A damaged track may hold one just ahead of its cursor and its next
+// event far off; one read then tells the readers that nothing lies ahead
+// until that event, as it does for a track without the byte.
+TEST_F(MidiFileTest, AnEventThatCarriesNothingDoesNotHideTheFarEventAfterIt)
+{
+    // A note at 0 (off at 0x60), a 0xFD at 0x70, then a note 0xC000 ticks later.
+    const Bytes nothing = {0x10, 0xFD};
+    const Bytes far = {0x83, 0x80, 0x00, 0x90, 72, 0x40, 0x60, 0x80, 72, 0x00};
+    MidiFile file;
+    ASSERT_TRUE(Open(file, Join({Header(1, 1, 96), Track(Join({Notes({70}), nothing, far}))})));
+    // An advance past the byte stops at the far note: the cursor stays on
+    // the note off.
+    file.AdvanceTracks(0x71);
+    ASSERT_EQ(file.GetTrackTime(0), 0x60);
+    constexpr int32_t farNote = 0x70 + 0xC000;
+    EXPECT_TRUE(file.NextEventKnownAtOrAfter(0, 0x71));
+    EXPECT_TRUE(file.NextEventKnownAtOrAfter(0, farNote));
+    EXPECT_FALSE(file.NextEventKnownAtOrAfter(0, farNote + 1));
+    // A scan up to a limit before the far note finds nothing; one past it
+    // finds the note, and no event for the byte.
+    std::vector<int32_t> handed;
+    const auto keep = [&](int32_t tick, const uint8_t*) {
+        handed.push_back(tick);
+        return true;
+    };
+    EXPECT_TRUE(file.ScanTrack(0, 0x1000, true, true, nullptr, keep));
+    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(file.ScanTrack(0, farNote + 1, true, true, nullptr, keep));
+    EXPECT_EQ(handed, std::vector<int32_t>({farNote}));
+    file.AdvanceTracks(farNote + 1);
+    EXPECT_EQ(file.GetTrackTime(0), farNote);
+}
+
 // The table an import keeps of the instruments' channels answers what the
 // search of the records answers, for every channel, and sees a record saved
 // once it is told of it; a record without a name is not in use and plays
