@@ -54,6 +54,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/layout_update.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
@@ -1064,6 +1065,23 @@ TEST_F(PartnerImportOverSystems, NewStavesShowInEverySystemBesideEveryStaffTheSc
     ASSERT_GE(systems.size(), 2u);
     for (size_t i = 0; i < systems.size(); ++i)
         EXPECT_EQ(systems[i], score) << "system " << i + 1 << ": the silent staff too, and the new staves";
+}
+
+// The import's own layout leaves the pages as a layout of the finished score
+// lays them out: laying them out once more, as Update Layout does, moves no
+// measure, system or page.
+TEST_F(PartnerImportOverSystems, TheImportsPagesAreThoseALayoutOfTheFinishedScoreGives)
+{
+    const MiBACPart onNewStaves[kMiBACPartCount] = {{0, kMiBACPartNotes}, {0, kMiBACPartSlashes}, {0, kMiBACPartNotes}};
+    const MiBACPart onTheFirstStaff[kMiBACPartCount] = {{1, kMiBACPartNotes}, {0, kMiBACPartLeftOut}, {0, kMiBACPartLeftOut}};
+    for (const bool createStaves : {true, false}) {
+        ASSERT_EQ(ImportPartner(createStaves, createStaves ? onNewStaves : onTheFirstStaff), 1);
+        const std::string imported = RecordsText();
+        StartUndoEdit(kImportUndoText, 0, 0, nullptr, 0, nullptr);
+        UpdateLayoutFromMeasure(true, 1, -1, false, false);
+        EndUndoEdit(0, 0);
+        EXPECT_EQ(RecordsText(), imported) << "staves " << createStaves;
+    }
 }
 
 TEST_F(PartnerImportOverSystems, WithoutNewStavesEverySystemKeepsTheStavesItShowed)
