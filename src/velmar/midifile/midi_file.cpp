@@ -16,6 +16,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/page_view_staff_list.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/midifile/drum_staff_import.h"
@@ -896,6 +897,11 @@ int32_t CreateImportInstrument(int32_t number, int16_t channel, const MidiTrackC
 
 void AppendImportStavesToScore(const MidiNewStaff* made, int32_t count)
 {
+    // An import that made no staff leaves every system the staves it shows:
+    // its own list, taken away, would only be made again by the next layout,
+    // which would first measure the system as holding no staff at all.
+    if (count <= 0)
+        return;
     IULIST score(kScoreIUList);
     for (int32_t i = 0; i < count; ++i) {
         INSTUSED slot;
@@ -903,15 +909,20 @@ void AppendImportStavesToScore(const MidiNewStaff* made, int32_t count)
         slot.separ = made[i].position;
         score.AppendSlot(slot);
     }
-    // Every system shows the score's list from now on. The systems are
-    // listed once: asking for each next one listed all the later ones, a
-    // cost growing with the square of the systems of a long score.
+    // Every system shows the score's list from now on: a system's own list
+    // becomes a copy of the list the system shows without one, the copy the
+    // next layout would make when it saves the system. Made here, the
+    // layout measures each system with the staves it shows from its first
+    // pass on, not as a system holding no staff. The systems are listed
+    // once: asking for each next one listed all the later ones, a cost
+    // growing with the square of the systems of a long score.
+    const uint16_t shown = SpecialStaffFlagToStaffId(GetScoreSpecialStaffFlag());
     STVLIST<uint16_t> systems;
     CollectOtherCmpers(kStaffSystemSpecTag, 1, uint16_t(INT16_MAX), systems);
     for (int32_t i = 0; i < systems.GetCount(); ++i) {
         StaffSystemSpec spec(int16_t(systems.GetItems()[i]));
         if (spec.HasOwnInstList())
-            DeleteInstList(spec.GetInstListId(), false);
+            CopyInstList(shown, spec.GetInstListId());
     }
 }
 

@@ -503,8 +503,11 @@ int16_t CreateImportStaff(MidiImportStaff& entry);
 // initial patch, named by number or by patch as the import options say.
 // Instrument number - 1, or -1 when it was not stored.
 int32_t CreateImportInstrument(int32_t number, int16_t channel, const MidiTrackCursor* source);
-// Appends the staves in order to the score's staff list 0 and deletes every
-// system's own list, so that all systems show list 0.
+// Appends the staves in order to the score's staff list 0 and gives every
+// system with a list of its own a copy of the list shown without one (list
+// 0, or the page view's special list while the score shows it), so that all
+// systems show the new staves. With no staff to append, nothing changes:
+// the systems keep the lists they have.
 void AppendImportStavesToScore(const MidiNewStaff* made, int32_t count);
 
 // ---- The partner product's accompaniment data (mibac_midi_file.cpp) ----

@@ -54,6 +54,8 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/layout_update.h"
+#include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
@@ -979,6 +981,127 @@ TEST_F(PartnerImport, WithoutNewStavesThePartnersOwnStaffTakesThePartAndAnEqualS
     ASSERT_GE(notes.size(), 2u);
     EXPECT_EQ(notes[0], (ReadNote{1, 0, 2048, 60})) << "the piano's notes replace the score's first measure";
     EXPECT_EQ(notes[1], (ReadNote{1, 2048, 2048, 64}));
+}
+
+// A score of two staves over several systems, the second staff silent until
+// the last measure, and the partner's data for its first two measures,
+// imported as the program imports it: one undoable step, recorded, with
+// the staves that gain music brought back to their systems.
+class PartnerImportOverSystems : public MidiImport {
+protected:
+    static constexpr int32_t kMeasures = 24;
+
+    void SetUp() override
+    {
+        MidiImport::SetUp();
+        std::vector<TrackNote> melody;
+        for (int32_t m = 0; m < kMeasures; ++m)
+            for (int32_t beat = 0; beat < 4; ++beat)
+                melody.push_back({72 + beat, m * 4096 + beat * 1024, m * 4096 + (beat + 1) * 1024});
+        trackNames = {"Flute", "Oboe"};
+        WriteTracks(FourFour, {melody, {{64, (kMeasures - 1) * 4096, kMeasures * 4096}}});
+        ASSERT_EQ(Import(), 1);
+        ASSERT_EQ(GetMeasureCount(), kMeasures);
+        ASSERT_EQ(CountStaves(), 2);
+        ASSERT_TRUE(SystemSpecExists(2)) << "the score needs systems the second staff is silent in";
+        partnerPath = path + ".partner.mid";
+        const std::string kept = path;
+        path = partnerPath;
+        trackNames = {"Piano", "Bass", "Drums"};
+        WriteTracks(FourFour, {{{60, 0, 2048}, {64, 2048, 4096}}, {{36, 0, 4096}, {43, 4096, 8192}}, {{35, 0, 1024, 100, 9}}});
+        path = kept;
+        savedRecording = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOn;
+    }
+    void TearDown() override
+    {
+        UndoRecordingState = savedRecording;
+        std::remove(partnerPath.c_str());
+        MidiImport::TearDown();
+    }
+    int32_t ImportPartner(bool createStaves, const MiBACPart parts[kMiBACPartCount])
+    {
+        const EREGION region(kScoreIUList, 1, 1, 0, 1, 2, 4096);
+        MiBACMidiFile midi(partnerPath.c_str(), region, createStaves, parts);
+        StartUndoEdit(kImportUndoText, 0, 0, nullptr, 0, nullptr);
+        const int32_t answer = midi.Read();
+        EndUndoEdit(0, 0);
+        return answer;
+    }
+    // The staves each system shows, top to bottom, system by system.
+    static std::vector<std::vector<int16_t>> SystemStaves()
+    {
+        std::vector<std::vector<int16_t>> systems;
+        for (int16_t system = 1; SystemSpecExists(system); ++system) {
+            const StaffSystemSpec spec(system);
+            const IULIST list(spec.GetInstListId());
+            std::vector<int16_t> staves;
+            for (int16_t slot = 1; slot <= list.CountSlots(); ++slot)
+                staves.push_back(list.GetInstFromSlot(slot));
+            systems.push_back(staves);
+        }
+        return systems;
+    }
+    static std::vector<int16_t> ScoreStaves()
+    {
+        const IULIST score(kScoreIUList);
+        std::vector<int16_t> staves;
+        for (int16_t slot = 1; slot <= score.CountSlots(); ++slot)
+            staves.push_back(score.GetInstFromSlot(slot));
+        return staves;
+    }
+
+    std::string partnerPath;
+    int32_t savedRecording = kUndoRecordingOn;
+};
+
+TEST_F(PartnerImportOverSystems, NewStavesShowInEverySystemBesideEveryStaffTheScoreHad)
+{
+    const MiBACPart parts[kMiBACPartCount] = {{0, kMiBACPartNotes}, {0, kMiBACPartSlashes}, {0, kMiBACPartNotes}};
+    ASSERT_EQ(ImportPartner(true, parts), 1);
+    const std::vector<int16_t> score = ScoreStaves();
+    ASSERT_EQ(score.size(), 5u) << "the two staves of the score, then piano, bass and drums";
+    const std::vector<std::vector<int16_t>> systems = SystemStaves();
+    ASSERT_GE(systems.size(), 2u);
+    for (size_t i = 0; i < systems.size(); ++i)
+        EXPECT_EQ(systems[i], score) << "system " << i + 1 << ": the silent staff too, and the new staves";
+}
+
+// The import's own layout leaves the pages as a layout of the finished score
+// lays them out: laying them out once more, as Update Layout does, moves no
+// measure, system or page.
+TEST_F(PartnerImportOverSystems, TheImportsPagesAreThoseALayoutOfTheFinishedScoreGives)
+{
+    const MiBACPart onNewStaves[kMiBACPartCount] = {{0, kMiBACPartNotes}, {0, kMiBACPartSlashes}, {0, kMiBACPartNotes}};
+    const MiBACPart onTheFirstStaff[kMiBACPartCount] = {{1, kMiBACPartNotes}, {0, kMiBACPartLeftOut}, {0, kMiBACPartLeftOut}};
+    for (const bool createStaves : {true, false}) {
+        ASSERT_EQ(ImportPartner(createStaves, createStaves ? onNewStaves : onTheFirstStaff), 1);
+        const std::string imported = RecordsText();
+        StartUndoEdit(kImportUndoText, 0, 0, nullptr, 0, nullptr);
+        UpdateLayoutFromMeasure(true, 1, -1, false, false);
+        EndUndoEdit(0, 0);
+        EXPECT_EQ(RecordsText(), imported) << "staves " << createStaves;
+    }
+}
+
+TEST_F(PartnerImportOverSystems, WithoutNewStavesEverySystemKeepsTheStavesItShowed)
+{
+    // The silent staff is taken out of the first system by hand.
+    const int16_t silent = ScoreStaves()[1];
+    IULIST first(1);
+    ASSERT_EQ(first.GetID(), 1);
+    ASSERT_GT(first.GetSlotFromInst(silent), 0);
+    ASSERT_TRUE(DeleteInstSlot(1, first.GetSlotFromInst(silent) - 1, false));
+    const std::vector<std::vector<int16_t>> before = SystemStaves();
+    ASSERT_EQ(before[0], std::vector<int16_t>{ScoreStaves()[0]});
+    ASSERT_EQ(before[1], ScoreStaves());
+
+    const MiBACPart parts[kMiBACPartCount] = {{1, kMiBACPartNotes}, {0, kMiBACPartLeftOut}, {0, kMiBACPartLeftOut}};
+    ASSERT_EQ(ImportPartner(false, parts), 1);
+    EXPECT_EQ(ScoreStaves().size(), 2u) << "no staff is made";
+    const std::vector<std::vector<int16_t>> after = SystemStaves();
+    ASSERT_EQ(after.size(), before.size()) << "the same music on the same staves needs as many systems";
+    EXPECT_EQ(after, before);
 }
 
 namespace midi_import_setup_table_test {
