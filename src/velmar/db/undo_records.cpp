@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -881,7 +884,200 @@ void DetailUndoRecordList::RecordGapCreations(const DetailRecKey& first, uint8_t
 
 // ---- entry images ----
 
+// The calls that wait, in their order, with copies of what they were given.
+struct EntryUndoRecordList::Waiting {
+    enum class Call : uint8_t { Creations, Creation, Change, Drop };
+    struct Step {
+        Call call = Call::Drop;
+        int32_t kind = kUndoChangeNone;     // Change
+        int32_t number = 0;                 // Creation, Change
+        int32_t n = 0;                      // Creations: the records
+        const ENTRYREC* records = nullptr;  // Creations, Creation: in a block below
+        int32_t change = -1;                // Change: its images in `changes`
+    };
+    struct ChangeImages {
+        bool hasFirst = false;
+        bool hasSecond = false;
+        StvEntry first;
+        StvEntry second;
+    };
+
+    // Copies of n records, which stay where they are until the list makes
+    // its images: blocks doubling from a few dozen records, so that a short
+    // run takes little and a long one few blocks. A block's room is written
+    // only with the copies.
+    const ENTRYREC* Keep(const ENTRYREC* records, int32_t n)
+    {
+        if (blocks.empty() || blockSize - blockUsed < n) {
+            blockSize = std::max(n, blocks.empty() ? kFirstBlock : std::min(blockSize * 2, kLargestBlock));
+            blocks.emplace_back(static_cast<ENTRYREC*>(::operator new(size_t(blockSize) * sizeof(ENTRYREC))));
+            blockUsed = 0;
+        }
+        ENTRYREC* at = blocks.back().get() + blockUsed;
+        std::uninitialized_copy(records, records + n, at);
+        blockUsed += n;
+        return at;
+    }
+    // Record copies need no destruction: their blocks go back as they are.
+    static_assert(std::is_trivially_copyable_v<ENTRYREC> && std::is_trivially_destructible_v<ENTRYREC>);
+    struct FreeBlock {
+        void operator()(ENTRYREC* block) const { ::operator delete(block); }
+    };
+    // Whether a waiting image of kind created has the number.
+    bool Holds(int32_t number) const { return std::binary_search(numbers.begin(), numbers.end(), number); }
+    // Whether another waiting image has it.
+    bool HoldsOther(int32_t number) const { return !others.empty() && others.count(number) != 0; }
+    int32_t Count() const { return int32_t(numbers.size() + others.size()); }
+
+    static constexpr int32_t kFirstBlock = 64;
+    static constexpr int32_t kLargestBlock = 8192;
+
+    std::vector<Step> steps;
+    std::vector<std::unique_ptr<ENTRYREC, FreeBlock>> blocks;
+    int32_t blockSize = 0;
+    int32_t blockUsed = 0;
+    // The numbers of the waiting images: those of kind created filed past
+    // the last image, rising, and the others (each of the kind of the change
+    // that made it, never none).
+    std::vector<int32_t> numbers;
+    std::set<int32_t> others;
+    int32_t highest = 0;  // the highest number of a waiting image
+    bool dropWaits = false;
+    std::vector<ChangeImages> changes;
+};
+
+namespace {
+
+// Far fewer images than the list's storage can hold: past this many the
+// calls are filed at once, as the list may then refuse to grow.
+constexpr int64_t kMostWaitingImages = int64_t(1) << 24;
+
+}  // namespace
+
+EntryUndoRecordList::EntryUndoRecordList(const EntryUndoRecordList& other)
+    : Images((other.MakeWaitingImages(), other))
+{
+}
+
+EntryUndoRecordList& EntryUndoRecordList::operator=(const EntryUndoRecordList& other)
+{
+    if (this == &other)
+        return *this;
+    other.MakeWaitingImages();
+    // The images this list had, waiting or made, are replaced alike.
+    delete waiting;
+    waiting = nullptr;
+    Images::operator=(other);
+    return *this;
+}
+
+EntryUndoRecordList::~EntryUndoRecordList()
+{
+    delete waiting;
+}
+
+int32_t EntryUndoRecordList::LastNumber() const
+{
+    // A list waits only once an image waits, every one numbered past the
+    // made images' last or placed among them.
+    if (waiting)
+        return waiting->highest;
+    const int32_t n = Images::GetCount();
+    return n == 0 ? 0 : Images::ImageAt(n - 1)->entryNumber;
+}
+
+bool EntryUndoRecordList::MayWait(int32_t n) const
+{
+    const int64_t waitingNow = waiting ? int64_t(waiting->Count()) : 0;
+    return int64_t(Images::GetCount()) + waitingNow + n <= kMostWaitingImages;
+}
+
+void EntryUndoRecordList::MakeWaitingImages() const
+{
+    if (!waiting)
+        return;
+    // Filing changes the images, never what the list stands for.
+    auto* self = const_cast<EntryUndoRecordList*>(this);
+    const std::unique_ptr<Waiting> calls(self->waiting);
+    self->waiting = nullptr;
+    for (const Waiting::Step& step : calls->steps) {
+        switch (step.call) {
+        case Waiting::Call::Creations:
+            self->RecordCreationsNow(step.records, step.n);
+            break;
+        case Waiting::Call::Creation:
+            self->RecordCreationNow(step.number, *step.records);
+            break;
+        case Waiting::Call::Change: {
+            const Waiting::ChangeImages& images = calls->changes[size_t(step.change)];
+            self->RecordNow(step.kind, step.number, images.hasFirst ? &images.first : nullptr,
+                            images.hasSecond ? &images.second : nullptr);
+            break;
+        }
+        case Waiting::Call::Drop:
+            self->Images::DropEmptyImages();
+            break;
+        }
+    }
+}
+
 void EntryUndoRecordList::Record(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second)
+{
+    const bool filedKind = kind >= kUndoChangeCreated && kind <= kUndoChangeChanged;
+    if (waiting && filedKind && !waiting->HoldsOther(entryNumber)) {
+        const bool created = waiting->Holds(entryNumber);
+        // A change of an entry created in the run folds into its image, which
+        // stays of kind created.
+        if (created && kind == kUndoChangeChanged) {
+            Wait(kind, entryNumber, first, second);
+            return;
+        }
+        if (!created) {
+            bool found = false;
+            Locate(EntrySearchCompare{}, &entryNumber, &found);
+            // A made image takes the change in place, as filed at once: the
+            // waiting calls touch other images only, and the list's room
+            // stays as it is. A drop waiting would see what the change made
+            // of it, so the images are then made first.
+            if (found && !waiting->dropWaits) {
+                RecordNow(kind, entryNumber, first, second);
+                return;
+            }
+            // A new image of the change's kind, at its number's place.
+            if (!found && MayWait(1)) {
+                const bool past = entryNumber > LastNumber();
+                Wait(kind, entryNumber, first, second);
+                if (past && kind == kUndoChangeCreated)
+                    waiting->numbers.push_back(entryNumber);
+                else
+                    waiting->others.insert(entryNumber);
+                waiting->highest = std::max(waiting->highest, entryNumber);
+                return;
+            }
+        }
+    }
+    MakeWaitingImages();
+    RecordNow(kind, entryNumber, first, second);
+}
+
+void EntryUndoRecordList::Wait(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second)
+{
+    Waiting::Step step;
+    step.call = Waiting::Call::Change;
+    step.kind = kind;
+    step.number = entryNumber;
+    step.change = int32_t(waiting->changes.size());
+    Waiting::ChangeImages& images = waiting->changes.emplace_back();
+    images.hasFirst = first != nullptr;
+    images.hasSecond = second != nullptr;
+    if (first)
+        images.first = *first;
+    if (second)
+        images.second = *second;
+    waiting->steps.push_back(step);
+}
+
+void EntryUndoRecordList::RecordNow(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second)
 {
     if (EntryUndoRecord* image = FindOrAdd(EntrySearchCompare{}, &entryNumber))
         image->AddChange(kind, entryNumber, first, second);
@@ -889,10 +1085,27 @@ void EntryUndoRecordList::Record(int32_t kind, int32_t entryNumber, const StvEnt
 
 void EntryUndoRecordList::RecordCreation(int32_t entryNumber, const ENTRYREC& record)
 {
+    // The next entry of a run waiting goes after it.
+    if (waiting && entryNumber > LastNumber() && MayWait(1)) {
+        Waiting::Step step;
+        step.call = Waiting::Call::Creation;
+        step.number = entryNumber;
+        step.records = waiting->Keep(&record, 1);
+        waiting->steps.push_back(step);
+        waiting->numbers.push_back(entryNumber);
+        waiting->highest = entryNumber;
+        return;
+    }
+    MakeWaitingImages();
+    RecordCreationNow(entryNumber, record);
+}
+
+void EntryUndoRecordList::RecordCreationNow(int32_t entryNumber, const ENTRYREC& record)
+{
     // A new entry mostly takes the number after the highest, and its image
     // then goes after the last one.
-    const int32_t n = GetCount();
-    EntryUndoRecord* image = n == 0 || ImageAt(n - 1)->entryNumber < entryNumber
+    const int32_t n = Images::GetCount();
+    EntryUndoRecord* image = n == 0 || Images::ImageAt(n - 1)->entryNumber < entryNumber
                                  ? AddAfterLast()
                                  : FindOrAdd(EntrySearchCompare{}, &entryNumber);
     if (image)
@@ -903,10 +1116,38 @@ void EntryUndoRecordList::RecordCreations(const ENTRYREC* records, int32_t n)
 {
     if (!records || n < 1)
         return;
+    // A rising run past the last image adds n images of kind created, each
+    // the creation of its record whole: it waits.
+    bool rising = (Images::GetCount() == 0 && !waiting) || LastNumber() < records[0].entryNumber;
+    for (int32_t i = 1; rising && i < n; ++i)
+        rising = records[i - 1].entryNumber < records[i].entryNumber;
+    if (rising && MayWait(n)) {
+        if (!waiting)
+            waiting = new Waiting;
+        Waiting::Step step;
+        step.call = Waiting::Call::Creations;
+        step.n = n;
+        step.records = waiting->Keep(records, n);
+        waiting->steps.push_back(step);
+        const size_t had = waiting->numbers.size();
+        waiting->numbers.resize(had + size_t(n));
+        for (int32_t i = 0; i < n; ++i)
+            waiting->numbers[had + size_t(i)] = records[i].entryNumber;
+        waiting->highest = records[n - 1].entryNumber;
+        return;
+    }
+    MakeWaitingImages();
+    RecordCreationsNow(records, n);
+}
+
+void EntryUndoRecordList::RecordCreationsNow(const ENTRYREC* records, int32_t n)
+{
+    if (!records || n < 1)
+        return;
     // One by one each of a rising run would go after the last image, which
     // is then its own: the run is filed after the last at once.
-    const int32_t had = GetCount();
-    bool rising = had == 0 || ImageAt(had - 1)->entryNumber < records[0].entryNumber;
+    const int32_t had = Images::GetCount();
+    bool rising = had == 0 || Images::ImageAt(had - 1)->entryNumber < records[0].entryNumber;
     for (int32_t i = 1; rising && i < n; ++i)
         rising = records[i - 1].entryNumber < records[i].entryNumber;
     // Each image is made with its creation whole.
@@ -914,30 +1155,108 @@ void EntryUndoRecordList::RecordCreations(const ENTRYREC* records, int32_t n)
         AddMadeRunAfterLast(n, [records](int32_t i) { return new EntryUndoRecord(records[i].entryNumber, records[i]); }))
         return;
     for (int32_t i = 0; i < n; ++i)
-        RecordCreation(records[i].entryNumber, records[i]);
+        RecordCreationNow(records[i].entryNumber, records[i]);
 }
 
 void EntryUndoRecordList::Insert(const EntryUndoRecord& incoming)
 {
+    MakeWaitingImages();
     InsertImage(EntrySearchCompare{}, &incoming.entryNumber, incoming);
 }
 
 void EntryUndoRecordList::MergeFrom(const EntryUndoRecordList& other)
 {
-    for (int32_t i = 0; i < other.GetCount(); ++i)
-        Insert(*other.ImageAt(i));
+    other.MakeWaitingImages();
+    MakeWaitingImages();
+    for (int32_t i = 0; i < other.Images::GetCount(); ++i)
+        Insert(*other.Images::ImageAt(i));
 }
 
 void EntryUndoRecordList::ApplyUndo(UndoApplyTarget& target, UndoApplyProgress* progress) const
 {
+    MakeWaitingImages();
     EntryRecordList* entries = target.GetUndoEntryRecordList();
     ForEachImage(false, progress, [&](const EntryUndoRecord& image) { image.ApplyUndo(entries); });
 }
 
 void EntryUndoRecordList::ApplyRedo(UndoApplyTarget& target, UndoApplyProgress* progress) const
 {
+    MakeWaitingImages();
     EntryRecordList* entries = target.GetUndoEntryRecordList();
     ForEachImage(true, progress, [&](const EntryUndoRecord& image) { image.ApplyRedo(entries); });
+}
+
+int32_t EntryUndoRecordList::GetCount() const
+{
+    return Images::GetCount() + (waiting ? waiting->Count() : 0);
+}
+
+int32_t EntryUndoRecordList::GetAllocated() const
+{
+    MakeWaitingImages();
+    return Images::GetAllocated();
+}
+
+EntryUndoRecord* EntryUndoRecordList::ImageAt(int32_t index) const
+{
+    MakeWaitingImages();
+    return Images::ImageAt(index);
+}
+
+StvStrictSmartPtr<EntryUndoRecord>* EntryUndoRecordList::GetItems()
+{
+    MakeWaitingImages();
+    return Images::GetItems();
+}
+
+const StvStrictSmartPtr<EntryUndoRecord>* EntryUndoRecordList::GetItems() const
+{
+    MakeWaitingImages();
+    return Images::GetItems();
+}
+
+int32_t EntryUndoRecordList::CountChanges() const
+{
+    // Every waiting image is of kind created.
+    return Images::CountChanges() + (waiting ? waiting->Count() : 0);
+}
+
+void EntryUndoRecordList::DropEmptyImages()
+{
+    // The waiting images are all kept: with none of kind none among the made
+    // ones, the drop only gives back the spare room once all are made, and
+    // waits with them.
+    if (waiting && Images::CountChanges() == Images::GetCount()) {
+        Waiting::Step step;
+        step.call = Waiting::Call::Drop;
+        waiting->steps.push_back(step);
+        waiting->dropWaits = true;
+        return;
+    }
+    MakeWaitingImages();
+    Images::DropEmptyImages();
+}
+
+int32_t EntryUndoRecordList::GetMemorySize() const
+{
+    const int32_t waitingImages = waiting ? waiting->Count() : 0;
+    return Images::GetMemorySize() + waitingImages * int32_t(sizeof(EntryUndoRecord));
+}
+
+int32_t EntryUndoRecordList::CountObjects() const
+{
+    return Images::CountObjects() + (waiting ? waiting->Count() : 0);
+}
+
+int32_t EntryUndoRecordList::CountRecords() const
+{
+    return Images::CountRecords() + (waiting ? waiting->Count() : 0);
+}
+
+int32_t EntryUndoRecordList::GetUnusedMemory() const
+{
+    MakeWaitingImages();
+    return Images::GetUnusedMemory();
 }
 
 // ---- text images ----

@@ -391,8 +391,23 @@ public:
     void RecordGapCreations(const DetailRecKey& first, uint8_t maskFlag, int32_t n);
 };
 
+// A run of new entries, each numbered past the last image, is the bulk of
+// the images an edit of thousands of beats files: one image object each, made
+// when the entry is and freed with the edit, though nothing may ever read it
+// (a history dropped, a document closed). Such filings, and the changes that
+// fold into an entry of the run while it keeps its created kind, wait as
+// copies of their records in a few large blocks; whatever reads or changes
+// the list otherwise makes the images first, by filing the waiting calls in
+// their order, so that everything it finds is what filing each call at once
+// gives. The counts and figures the list reports need no images: every
+// waiting image is of kind created.
 class EntryUndoRecordList : public UndoImageList<EntryUndoRecord> {
 public:
+    EntryUndoRecordList() = default;
+    EntryUndoRecordList(const EntryUndoRecordList& other);
+    EntryUndoRecordList& operator=(const EntryUndoRecordList& other);
+    ~EntryUndoRecordList() override;
+
     void Record(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second);
     // Record of the creation of StvEntry(record).
     void RecordCreation(int32_t entryNumber, const ENTRYREC& record);
@@ -405,6 +420,41 @@ public:
     void MergeFrom(const EntryUndoRecordList& other);
     void ApplyUndo(UndoApplyTarget& target, UndoApplyProgress* progress) const;
     void ApplyRedo(UndoApplyTarget& target, UndoApplyProgress* progress) const;
+
+    // The list as read from outside: the waiting images are made first.
+    int32_t GetCount() const;
+    int32_t GetAllocated() const;
+    bool IsEmpty() const { return GetCount() == 0; }
+    EntryUndoRecord* ImageAt(int32_t index) const;
+    StvStrictSmartPtr<EntryUndoRecord>* GetItems();
+    const StvStrictSmartPtr<EntryUndoRecord>* GetItems() const;
+    int32_t CountChanges() const;
+    void DropEmptyImages();
+
+    int32_t GetMemorySize() const override;
+    int32_t CountObjects() const override;
+    int32_t CountRecords() const override;
+    int32_t GetUnusedMemory() const override;
+
+private:
+    struct Waiting;
+    using Images = UndoImageList<EntryUndoRecord>;
+
+    // The three filings as made at once.
+    void RecordNow(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second);
+    void RecordCreationNow(int32_t entryNumber, const ENTRYREC& record);
+    void RecordCreationsNow(const ENTRYREC* records, int32_t n);
+    // Keeps a Record call waiting, with copies of its entries.
+    void Wait(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second);
+    // The number of the last image, the waiting ones included; 0 for none.
+    int32_t LastNumber() const;
+    // Whether n more images may wait: far fewer than the list can hold.
+    bool MayWait(int32_t n) const;
+    // Files the waiting calls; nothing when none waits. Reading a list
+    // counts as not changing it, so a const list makes its images too.
+    void MakeWaitingImages() const;
+
+    Waiting* waiting = nullptr;  // a plain pointer: the lists' owners are moved as bytes
 };
 
 class TextUndoRecordList : public UndoImageList<TextUndoRecord> {

@@ -202,8 +202,9 @@ TEST(UndoImageBlocks, ListsBuiltInKeptBlocksHoldAndTellWhatListsOfFreshBlocksDo)
     again.RecordCreations(records.data(), 200);
     for (size_t i = 200; i < records.size(); ++i)
         again.RecordCreation(records[i].entryNumber, records[i]);
-    EXPECT_EQ(UndoImageBlocks<EntryUndoRecord>::CountKept(), 0u) << "every image is built in a kept block";
+    // The images are built by the time the list is read.
     const EntryListFigures kept = FiguresOf(again, records);
+    EXPECT_EQ(UndoImageBlocks<EntryUndoRecord>::CountKept(), 0u) << "every image is built in a kept block";
     EXPECT_EQ(kept.count, 300);
     EXPECT_EQ(kept.count, fresh.count);
     EXPECT_EQ(kept.memory, fresh.memory);
