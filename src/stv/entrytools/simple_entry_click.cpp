@@ -711,6 +711,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
             frame.CalcElapsedAndDurations(0);
             e = frame.GetEntry(index);
             changed = true;
+            ScNameStep(kSimpleEntryGraceUndoId);
         }
     }
     // The tuplet: a plain click uses the stored ratio, Shift asks.

@@ -241,6 +241,44 @@ TEST_F(ClickPlacement, AClickOnANoteIsNamedForWhatItDidAndUndoesInOneStep)
     EXPECT_EQ(undone[0].duration, 1024);
 }
 
+// The grace note tool alone clicked on a note makes it a grace note, and
+// clicked again a normal note once more: each step is named "Grace Note" for
+// the Edit menu, where it used to say "Add Notes", and undoes as one.
+TEST_F(ClickPlacement, AGraceNoteClickOnANoteIsNamedGraceNoteAndUndoesInOneStep)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{DisplacementAtStep(1, 4)}}}, {1024, {{DisplacementAtStep(1, 6)}}}});
+    const auto graceAt = [](int32_t entry) {
+        TGRAF frame;
+        LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+        return (frame.GetEntry(entry)->flags & kEntryGraceNote) != 0;
+    };
+    Choose(33119);
+    const uint32_t before = GetLastUndoTransactionNumber();
+    ASSERT_TRUE(Click(ClickAt(1, 1024, 6)));
+    ASSERT_TRUE(graceAt(1));
+    const uint32_t made = GetLastUndoTransactionNumber();
+    ASSERT_NE(made, before);
+    EXPECT_EQ(GetPreviousUndoTransactionNumber(made, 1), before) << "one step";
+    EXPECT_EQ(DocUndoInfo(made).undoId, kSimpleEntryGraceUndoId);
+    char text[64] = {};
+    ASSERT_GT(DocUndoInfo(made).GetName(text, int32_t(sizeof text)), 0);
+    EXPECT_STREQ(text, "Grace Note");
+    // The grace note takes no time of the measure: the next click on the
+    // note at its place makes it a normal note again.
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    ASSERT_TRUE(Click(ClickAt(1, frame.GetEntry(1)->elapsed, 6)));
+    ASSERT_FALSE(graceAt(1));
+    const uint32_t unmade = GetLastUndoTransactionNumber();
+    EXPECT_EQ(GetPreviousUndoTransactionNumber(unmade, 1), made);
+    EXPECT_EQ(DocUndoInfo(unmade).undoId, kSimpleEntryGraceUndoId);
+    ASSERT_TRUE(UndoToLevel(unmade));
+    EXPECT_TRUE(graceAt(1)) << "undone, the note is a grace note again";
+    ASSERT_TRUE(UndoToLevel(made));
+    EXPECT_FALSE(graceAt(1)) << "and undone once more, a normal note";
+    EXPECT_EQ(uint32_t(GetUndoLevel()), before);
+}
+
 TEST_F(ClickPlacement, TheEraserTakesAChordNoteOrTheWholeEntry)
 {
     const int16_t low = DisplacementAtStep(1, 8);
