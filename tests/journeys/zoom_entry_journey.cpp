@@ -1070,6 +1070,72 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeTheEditMenuNamesAMouseStepOnANoteForWhatI
     ExpectQuarterOnTheRestsBeat(score, kMiddleLineStep);
 }
 
+// At 200 % a plain click on a note already there picks it up, also when the
+// note carries an accidental of its own: the middle line's B of measure 4
+// entered, flattened from the palette, then dragged up a space without a
+// key held is one note moved ("Change Pitch"), and a plain click on it
+// afterwards adds nothing. The click used to read the line as the key's B
+// natural, miss the B flat and add a B beside it, and the drag moved that.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeAPlainClickOrDragOnANoteWithItsOwnAccidentalPicksItUp)
+{
+    constexpr int kFlat = 33113;
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = SimpleEntryAt(score, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    const std::string hwnd = zoomed.MainWindow()->Get("hwnd");
+    int x = 0;
+    int from = 0;
+    int to = 0;
+    ASSERT_TRUE(RestBeatPlace(zoomed, 4, &x, &from));
+    ASSERT_TRUE(RestBeatPlace(zoomed, 2, &x, &to));
+    const auto noteAt = [&](const Report& r, int y) {
+        const ReportLine* e = EntryAt(r, kRestMeasure, kRestElapsed);
+        return e && e->Int("rest", 1) == 0 && e->Place().top <= y && e->Place().bottom >= y;
+    };
+    ClickAt(hwnd, x, from);
+    ASSERT_FALSE(WaitFor("the B added on the middle line", [&](const Report& r) {
+                     return noteAt(r, from) && journey::EditStepText(r, "undo") == "Undo Add Notes";
+                 }).Empty());
+    const auto flatChecked = [](const Report& r) {
+        const ReportLine* button = r.Button(kFlat);
+        return button && (unsigned(button->Int("state")) & kCheckedState) != 0;
+    };
+    ClickButton(kFlat);
+    ASSERT_FALSE(WaitFor("the flat checked", flatChecked).Empty());
+    ClickAt(hwnd, x, from);
+    ASSERT_FALSE(WaitFor("the B flattened", [](const Report& r) {
+                     return journey::EditStepText(r, "undo") == "Undo Change Accidental";
+                 }).Empty())
+        << "undo: " << journey::EditStepText(CurrentReport(), "undo");
+    // A double click on the quarter makes it the palette's only choice.
+    const Report palette = CurrentReport();
+    const ReportLine* quarterButton = palette.Button(kQuarterNote);
+    ASSERT_NE(quarterButton, nullptr);
+    DoubleClickAt(quarterButton->Get("top"), quarterButton->Place().CentreX(), quarterButton->Place().CentreY());
+    ASSERT_FALSE(WaitFor("the quarter alone checked", [&](const Report& r) {
+                     const ReportLine* quarter = r.Button(kQuarterNote);
+                     return !flatChecked(r) && quarter && (unsigned(quarter->Int("state")) & kCheckedState) != 0;
+                 }).Empty());
+    Screenshot("flat-at-200");
+    DragAt(hwnd, x, from, x, to);
+    const Report dragged = WaitFor("the B flat dragged a space up", [&](const Report& r) {
+        return noteAt(r, to) && journey::EditStepText(r, "undo") == "Undo Change Pitch";
+    });
+    ASSERT_FALSE(dragged.Empty()) << "undo: " << journey::EditStepText(CurrentReport(), "undo");
+    Screenshot("flat-dragged-at-200");
+    ClickAt(hwnd, x, to);
+    ASSERT_TRUE(Save(score));
+    Screenshot("flat-clicked-again-at-200");
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened()) << saved.Status();
+    const std::vector<SavedEntry> entries = saved.Layer(1, kRestMeasure);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].duration, kQuarter);
+    ASSERT_EQ(entries[1].pitches.size(), 1u) << "one note on beat 3, not two";
+    EXPECT_EQ(Step(entries[1].pitches[0]), kMiddleLineStep + 2) << "moved up a space";
+}
+
 // The height in pixels of the dark pixels (text, lines) of a box of a
 // picture: from the top one to the bottom one; 0 when none is dark.
 int DarkHeight(const StvScreenImage& picture, const Rect& box)

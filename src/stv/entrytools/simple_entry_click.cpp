@@ -134,14 +134,24 @@ int16_t ScDisplacementOf(const ENOTE& note)
     return int16_t(int16_t(note.pitchWord) >> 4);
 }
 
-// The note of the entry sounding the clicked pitch; -1 when none.
+// The note of the entry clicked at the clicked pitch; -1 when none. On a
+// staff of pitched notes the step names the note under the mouse: a note
+// with an accidental of its own (a sharp from the palette, a natural against
+// the key) is clicked at its line or space although the click reads that
+// step as the key has it. Of two notes on one step, the one spelled as the
+// click is taken. Percussion and tablature notes match by the whole pitch.
 int16_t ScFindPitch(const TENTRY& e, const SimpleCellClick& click, const KeySpec& key)
 {
     const uint16_t word = ScPitchWordFor(click.displacement, click.alteration, key);
-    for (int16_t i = 0; i < e.noteCount; ++i)
+    const bool byStep = click.string == 0 && GetSimpleEntryState().notationKind != 2;
+    int16_t onStep = -1;
+    for (int16_t i = 0; i < e.noteCount; ++i) {
         if (e.notes[i].pitchWord == word)
             return i;
-    return -1;
+        if (byStep && onStep < 0 && ScDisplacementOf(e.notes[i]) == click.displacement)
+            onStep = i;
+    }
+    return onStep;
 }
 
 void ScKeepString(TENTRY& e, int16_t index, int16_t string)
@@ -701,6 +711,7 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
             frame.CalcElapsedAndDurations(0);
             e = frame.GetEntry(index);
             changed = true;
+            ScNameStep(kSimpleEntryGraceUndoId);
         }
     }
     // The tuplet: a plain click uses the stored ratio, Shift asks.

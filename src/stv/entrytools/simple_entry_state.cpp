@@ -758,8 +758,7 @@ void SaveCaretStateBeforeEdit()
     if (UndoRecordingState != kUndoRecordingOn)
         return;
     DocUndoInfo described;
-    const bool hasLevel = described.LoadCurrent(0) && described.number != 0;
-    if (hasLevel) {
+    if (described.LoadCurrent(0)) {
         StartUndoEdit(kSimpleEntryUndoId, 0, kSimpleEntryToolId, nullptr, 0, nullptr);
         SimpleCaretStateRecord record;
         record.Capture();

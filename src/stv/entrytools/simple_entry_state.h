@@ -46,6 +46,7 @@ constexpr int32_t kSimpleEntryAccidentalUndoId = IDS_SE_ACCIDENTAL_UNDO;
 constexpr int32_t kSimpleEntryTieUndoId = IDS_SE_TIE_UNDO;
 constexpr int32_t kSimpleEntryStemUndoId = IDS_SE_STEM_UNDO;
 constexpr int32_t kSimpleEntryBeamUndoId = IDS_SE_BEAM_UNDO;
+constexpr int32_t kSimpleEntryGraceUndoId = IDS_SE_GRACE_UNDO;
 constexpr int32_t kSimpleEntryToolId = STID_SimpleEntry;
 
 // Bits of SimpleEntryState::flags.

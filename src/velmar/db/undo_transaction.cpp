@@ -90,6 +90,9 @@ bool DocUndoInfo::LoadFrom(uint32_t transactionNumber)
     return false;
 }
 
+// True only when a step is there, so callers need not look at the number:
+// at the start of the history, also after an edit that changed nothing was
+// dropped there, the answer is false with the description empty.
 bool DocUndoInfo::LoadCurrent(uint8_t includeHidden)
 {
     if (CurrentDocumentNumber <= 0) {

@@ -3,6 +3,8 @@
 // button only selects; the capacity check with and without a pickup.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "simple_entry_document.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/records/meas_expr_assign.h"
@@ -118,6 +120,68 @@ TEST_F(ClickPlacement, TheSameDurationOnANoteAddsTheClickedPitchOnce)
     EXPECT_EQ(again.GetEntry(0)->noteCount, 2);
 }
 
+// In D major a click with the entry's duration on a note already there
+// picks that note up: the middle line's B entered by a click, and notes with
+// an accidental of their own (A sharp, F natural against the key's F sharp)
+// clicked at their line or space, keep one note each, the clicked one
+// selected; the F sharp of the top line joins the B's chord once.
+TEST_F(ClickPlacement, InAKeyWithSharpsTheSameDurationOnANoteDoesNotAddItsPitchAgain)
+{
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    spec.record.key = 2;
+    ASSERT_TRUE(spec.Save());
+    ASSERT_EQ(KeySpec(kStaff, 1).tonicStep, 1u) << "D major";
+    const int16_t a = DisplacementAtStep(1, 5);
+    const int16_t f = DisplacementAtStep(1, 7);
+    ASSERT_EQ(KeySpec(kStaff, 1).GetStepAlteration(f), 1) << "F is sharp in the key";
+    StoreScoreLayer(kStaff, 1, {{1024, {}}, {1024, {{a, 1, kNoteShowAccidental}}}, {1024, {{f, -1, kNoteShowAccidental}}}});
+    Choose(33105);
+    // The rest becomes the middle line's B, then the B is clicked again.
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 3);
+    ASSERT_EQ(frame.GetEntry(0)->noteCount, 1);
+    const uint16_t b = frame.GetEntry(0)->notes[0].pitchWord;
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    ASSERT_EQ(frame.GetEntry(0)->noteCount, 1) << "the B is picked up, not doubled";
+    EXPECT_EQ(frame.GetEntry(0)->notes[0].pitchWord, b);
+    EXPECT_EQ(GetNoteSelection().entryNumber, frame.GetEntry(0)->entryNumber);
+    // The A sharp and the F natural, clicked where they are drawn.
+    for (const auto& [position, step, entry] : {std::tuple{1024, 5, 1}, std::tuple{2048, 7, 2}}) {
+        const uint16_t word = frame.GetEntry(entry)->notes[0].pitchWord;
+        ASSERT_TRUE(Click(ClickAt(1, position, step)));
+        LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+        ASSERT_EQ(frame.GetEntry(entry)->noteCount, 1) << "step " << step << ": the note is picked up";
+        EXPECT_EQ(frame.GetEntry(entry)->notes[0].pitchWord, word) << "and keeps its accidental";
+        EXPECT_EQ(GetNoteSelection().entryNumber, frame.GetEntry(entry)->entryNumber);
+        EXPECT_EQ(GetNoteSelection().mask, 1u);
+    }
+    // The top line's F sharp joins the B's chord, once.
+    ASSERT_TRUE(Click(ClickAt(1, 0, 0)));
+    ASSERT_TRUE(Click(ClickAt(1, 0, 0)));
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    EXPECT_EQ(frame.GetEntry(0)->noteCount, 2);
+}
+
+// The eraser takes the note clicked out of a chord, also when it carries an
+// accidental of its own, and leaves the rest of the chord.
+TEST_F(ClickPlacement, TheEraserTakesAChordNoteWithItsOwnAccidentalAlone)
+{
+    const int16_t low = DisplacementAtStep(1, 8);
+    const int16_t high = DisplacementAtStep(1, 4);
+    StoreScoreLayer(kStaff, 1, {{1024, {{low}, {high, 1, kNoteShowAccidental}}}});
+    Choose(33100);
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 1) << "the entry stays";
+    ASSERT_EQ(frame.GetEntry(0)->noteCount, 1);
+    EXPECT_EQ(int16_t(int16_t(frame.GetEntry(0)->notes[0].pitchWord) >> 4), low);
+}
+
 TEST_F(ClickPlacement, ARestDurationTurnsANoteIntoARestOnlyWhenItFits)
 {
     StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
@@ -175,6 +239,44 @@ TEST_F(ClickPlacement, AClickOnANoteIsNamedForWhatItDidAndUndoesInOneStep)
     const std::vector<Seen> undone = Entries(1);
     ASSERT_EQ(undone.size(), 1u);
     EXPECT_EQ(undone[0].duration, 1024);
+}
+
+// The grace note tool alone clicked on a note makes it a grace note, and
+// clicked again a normal note once more: each step is named "Grace Note" for
+// the Edit menu, where it used to say "Add Notes", and undoes as one.
+TEST_F(ClickPlacement, AGraceNoteClickOnANoteIsNamedGraceNoteAndUndoesInOneStep)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{DisplacementAtStep(1, 4)}}}, {1024, {{DisplacementAtStep(1, 6)}}}});
+    const auto graceAt = [](int32_t entry) {
+        TGRAF frame;
+        LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+        return (frame.GetEntry(entry)->flags & kEntryGraceNote) != 0;
+    };
+    Choose(33119);
+    const uint32_t before = GetLastUndoTransactionNumber();
+    ASSERT_TRUE(Click(ClickAt(1, 1024, 6)));
+    ASSERT_TRUE(graceAt(1));
+    const uint32_t made = GetLastUndoTransactionNumber();
+    ASSERT_NE(made, before);
+    EXPECT_EQ(GetPreviousUndoTransactionNumber(made, 1), before) << "one step";
+    EXPECT_EQ(DocUndoInfo(made).undoId, kSimpleEntryGraceUndoId);
+    char text[64] = {};
+    ASSERT_GT(DocUndoInfo(made).GetName(text, int32_t(sizeof text)), 0);
+    EXPECT_STREQ(text, "Grace Note");
+    // The grace note takes no time of the measure: the next click on the
+    // note at its place makes it a normal note again.
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    ASSERT_TRUE(Click(ClickAt(1, frame.GetEntry(1)->elapsed, 6)));
+    ASSERT_FALSE(graceAt(1));
+    const uint32_t unmade = GetLastUndoTransactionNumber();
+    EXPECT_EQ(GetPreviousUndoTransactionNumber(unmade, 1), made);
+    EXPECT_EQ(DocUndoInfo(unmade).undoId, kSimpleEntryGraceUndoId);
+    ASSERT_TRUE(UndoToLevel(unmade));
+    EXPECT_TRUE(graceAt(1)) << "undone, the note is a grace note again";
+    ASSERT_TRUE(UndoToLevel(made));
+    EXPECT_FALSE(graceAt(1)) << "and undone once more, a normal note";
+    EXPECT_EQ(uint32_t(GetUndoLevel()), before);
 }
 
 TEST_F(ClickPlacement, TheEraserTakesAChordNoteOrTheWholeEntry)

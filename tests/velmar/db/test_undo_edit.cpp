@@ -356,6 +356,40 @@ TEST_F(UndoEdit, LoadFromTakesTheSavedLevelFromTheDocument)
     EXPECT_EQ(info.savedUndoLevel, number);
 }
 
+// An edit that changed nothing is dropped and leaves the level where it was:
+// the current step is the one before it, and with none before it there is
+// no current step, hidden ones asked for or not (an answer of true always
+// names a step of the history).
+TEST_F(UndoEdit, AfterAnEmptyEditIsDroppedLoadCurrentAnswersTheStepBeforeOrNone)
+{
+    const auto dropEmptyEdit = []() {
+        ASSERT_NE(StartUndoEdit(0, 0, kToolId, nullptr, 0, "nothing"), 0u);
+        EXPECT_FALSE(EndUndoEdit(0, 0));
+    };
+    DocUndoInfo info;
+    dropEmptyEdit();
+    for (uint8_t hidden : {uint8_t(0), uint8_t(1)}) {
+        EXPECT_FALSE(info.LoadCurrent(hidden)) << "a fresh history, hidden " << int(hidden);
+        EXPECT_EQ(info.number, 0u);
+    }
+    const uint32_t first = Edit(1);
+    dropEmptyEdit();
+    for (uint8_t hidden : {uint8_t(0), uint8_t(1)}) {
+        ASSERT_TRUE(info.LoadCurrent(hidden)) << "hidden " << int(hidden);
+        EXPECT_EQ(info.number, first);
+        EXPECT_STREQ(info.name.GetText(), "edit");
+    }
+    // Undone back to the start, with a step left to redo.
+    ASSERT_TRUE(UndoToLevel(0));
+    dropEmptyEdit();
+    for (uint8_t hidden : {uint8_t(0), uint8_t(1)}) {
+        EXPECT_FALSE(info.LoadCurrent(hidden)) << "undone, hidden " << int(hidden);
+        EXPECT_EQ(info.number, 0u);
+    }
+    ASSERT_TRUE(info.LoadNext(1)) << "the redo history stays";
+    EXPECT_EQ(info.number, first);
+}
+
 TEST_F(UndoEdit, LoadCurrentAndLoadNextPassOverHiddenStepsUnlessAsked)
 {
     const uint32_t visible = Edit(1, 0, "visible");
