@@ -112,14 +112,7 @@ namespace {
 uint32_t KeptDrawingId(const SMARTSHAPE& shape, int16_t system)
 {
     const Smartshape_Object* report = FindStoredShapeReport(shape, system);
-    const DISPLIST* screen = GetScreenDisplayList();
-    if (!report || report->reportReference == 0 || !screen)
-        return 0;
-    const uint32_t id = uint32_t(report->reportReference);
-    ObjInfo info;
-    if (!screen->GetObjectInfo(id, &info) || info.type != kObjectMarkerSmartShape)
-        return 0;
-    return id;
+    return report ? KeptSmartShapeDrawingId(uint32_t(report->reportReference)) : 0;
 }
 
 // The segment drawn under the given display-list id: recorded into the
