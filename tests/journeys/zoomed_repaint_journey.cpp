@@ -582,12 +582,15 @@ TEST_P(ZoomedRepaintJourney, AtTwiceTheSizeASlurAndACrescendoDrawnShowAsTheWhole
         // A line across the band, longer than a handle's square is round.
         EXPECT_GT(ChangedWithin(before, after, band), band.Width()) << "the " << item << " is drawn";
         // The shape tool's handles show after the edit and once the whole
-        // page is drawn again. At this zoom the page's drawing places a
-        // slur's centre handle a few pixels from where the drawing of the
-        // edit placed it: the squares are set aside, the music around and
-        // under them is compared.
+        // page is drawn again, where the edit showed them: the view is
+        // compared with their squares (the page's drawing used to place a
+        // slur's centre handle a few pixels from the edit's).
         ASSERT_NE(settled.First("handle"), nullptr) << "the " << item << "'s handles";
-        ExpectSameAsFullRedraw(item + "-drawn-at-200", 200, {}, true);
+        ExpectSameAsFullRedraw(item + "-drawn-at-200", 200);
+        const Report again = CurrentReport();
+        ViewPixels shown;
+        ASSERT_TRUE(TakeView(again, &shown));
+        EXPECT_TRUE(HandlesShow(again, shown)) << "the " << item << "'s handles show on the view drawn again";
     }
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
@@ -702,23 +705,106 @@ protected:
         return true;
     }
 
-    // A slur drawn over measures 1 and 2, opened with a click on its centre
-    // handle, and the Delete key pressed: `before` is the view before the
-    // slur was drawn, `band` where it was drawn.
-    bool DrawOpenAndDeleteASlur(ViewPixels* before, Rect* band)
+    // A slur drawn over measures 1 and 2 and opened with a click on its
+    // centre handle: `before` is the view before the slur was drawn, `band`
+    // where it was drawn; the report once its side handles show.
+    Report DrawAndOpenASlur(ViewPixels* before, Rect* band)
     {
         const Report drawn = ShapeFromMeasureOneToTwo("Slur", 4, before, band);
         if (drawn.Empty())
-            return false;
+            return Report();
         const ReportLine* centre = drawn.First("handle", {{"part", "3"}});
         if (!centre)
-            return false;
+            return Report();
         ClickAt(drawn.MainWindow()->Get("hwnd"), centre->Place().CentreX(), centre->Place().CentreY());
-        if (WaitFor("the slur opened", [](const Report& r) { return r.First("handle", {{"part", "2"}}) != nullptr; })
-                .Empty())
+        return WaitFor("the slur opened", [](const Report& r) { return r.First("handle", {{"part", "2"}}) != nullptr; });
+    }
+
+    // A slur drawn over measures 1 and 2, opened with a click on its centre
+    // handle, and the Delete key pressed.
+    bool DrawOpenAndDeleteASlur(ViewPixels* before, Rect* band)
+    {
+        if (DrawAndOpenASlur(before, band).Empty())
             return false;
         Key("Delete");
         return true;
+    }
+
+    // How many pixels of the slur the view shows in the ring `reach` pixels
+    // wide around a square: pixels that differ from the view before the
+    // slur was drawn, in none of the handles' squares.
+    static int SlurPixelsAround(const ViewPixels& before, const ViewPixels& now, const Rect& square,
+                                const SetAside& squares, int reach)
+    {
+        int found = 0;
+        for (int y = std::max(square.top - reach, now.area.top); y < std::min(square.bottom + reach, now.area.bottom); ++y)
+            for (int x = std::max(square.left - reach, now.area.left); x < std::min(square.right + reach, now.area.right);
+                 ++x) {
+                if (IsSetAside(squares, x, y))
+                    continue;
+                const size_t i = size_t(y - now.area.top) * size_t(now.area.Width()) + size_t(x - now.area.left);
+                found += (before.pixels[i] & 0xFFFFFFu) != (now.pixels[i] & 0xFFFFFFu) ? 1 : 0;
+            }
+        return found;
+    }
+
+    // A slur drawn over measures 1 and 2 at `percent` and opened: its six
+    // handles show, each end's on the slur's tip (the slur drawn runs out of
+    // its square) and the centre's midway between them; once the page is
+    // drawn again from scratch the view is the same, those three squares
+    // with it, and they stand where they stood (at 200 % the edit placed
+    // them a few pixels off the slur the page draws). The control points'
+    // squares are set aside: they move a pixel or few once the page is
+    // drawn again, at 100 % too, which is a matter of their own.
+    void ExpectAnOpenSlursHandlesOnTheSlur(int percent)
+    {
+        OpenAt(percent);
+        ViewPixels before;
+        Rect band;
+        ASSERT_FALSE(DrawAndOpenASlur(&before, &band).Empty());
+        const Report open = SettledAt(percent);
+        ASSERT_FALSE(open.Empty());
+        ViewPixels shown;
+        ASSERT_TRUE(TakeView(open, &shown));
+        Screenshot("slur-opened-at-" + std::to_string(percent));
+        std::map<int, Rect> parts;
+        SetAside squares;
+        for (const ReportLine* handle : open.All("handle")) {
+            parts[handle->Int("part")] = handle->Place();
+            squares.push_back(handle->Place());
+        }
+        for (int part = 1; part <= 6; ++part)
+            ASSERT_EQ(parts.count(part), 1u) << "at " << percent << " %: the open slur's handle " << part;
+        for (const int end : {1, 2}) {
+            const Rect square = parts[end];
+            EXPECT_GT(SlurPixelsAround(before, shown, square, squares, 2), 0)
+                << "at " << percent << " %: the slur runs out of end handle " << end << " at " << square.left << ","
+                << square.top;
+        }
+        const Rect centre = parts[3];
+        EXPECT_LE(std::abs(2 * centre.CentreX() - parts[1].CentreX() - parts[2].CentreX()), 2)
+            << "at " << percent << " %: the centre handle midway between the slur's ends";
+        EXPECT_LE(std::abs(2 * centre.CentreY() - parts[1].CentreY() - parts[2].CentreY()), 2)
+            << "at " << percent << " %: the centre handle midway between the slur's ends";
+        // The control points' squares, where the edit placed them and a
+        // little around (they come back within a few pixels).
+        SetAside controls;
+        for (const int control : {4, 5, 6}) {
+            const Rect r = parts[control];
+            controls.push_back(Rect{r.left - 8, r.top - 8, r.right + 8, r.bottom + 8});
+        }
+        ExpectSameAsFullRedraw("slur-opened-at-" + std::to_string(percent), percent, controls);
+        const Report again = CurrentReport();
+        for (const int part : {1, 2, 3}) {
+            const ReportLine* handle = again.First("handle", {{"part", std::to_string(part)}});
+            ASSERT_NE(handle, nullptr) << "at " << percent << " %: handle " << part << " shows again";
+            const Rect was = parts[part];
+            const Rect now = handle->Place();
+            EXPECT_TRUE(SamePlace(was, now)) << "at " << percent << " %: handle " << part << " stood at " << was.left
+                                             << "," << was.top << ", the page puts it at " << now.left << ","
+                                             << now.top;
+        }
+        EXPECT_EQ(Quit(), 0) << ProgramOutput();
     }
 
     // A slur drawn over measures 1 and 2, opened with a click on its
@@ -772,9 +858,9 @@ protected:
     // A slur drawn over measures 1 and 2 (its edit open), then a click on
     // the empty page, which ends the edit and draws the slur as it stays:
     // the view, the slur's band with it, is what the page's drawing from
-    // scratch shows (the slur was drawn over itself and came out darker).
-    // The centre handle's square is set aside: at 200 % the page's drawing
-    // places it a few pixels from where the edit's drawing did.
+    // scratch shows (the slur was drawn over itself and came out darker),
+    // its handle's square with it (at 200 % the page's drawing used to
+    // place it a few pixels from where the edit's drawing did).
     void ExpectAnEndedEditDrawsTheSlurOnce(int percent)
     {
         OpenAt(percent);
@@ -785,7 +871,12 @@ protected:
         const Report settled = SettledAt(percent);
         ViewPixels clicked;
         ASSERT_TRUE(ClickOnTheEmptyPage(settled, percent, &clicked));
-        ExpectSameAsFullRedraw("slur-edit-ended-at-" + std::to_string(percent), percent, {}, true);
+        ExpectSameAsFullRedraw("slur-edit-ended-at-" + std::to_string(percent), percent);
+        const Report again = CurrentReport();
+        ViewPixels shown;
+        ASSERT_TRUE(TakeView(again, &shown));
+        EXPECT_NE(again.First("handle"), nullptr) << "the slur's handle";
+        EXPECT_TRUE(HandlesShow(again, shown)) << "the slur's handle shows on the view drawn again";
         EXPECT_EQ(Quit(), 0) << ProgramOutput();
     }
 };
@@ -828,6 +919,21 @@ TEST_P(ClickRepaintJourney, ASlurDeletedWithTheDeleteKeyGoesFromTheViewAtOnce)
 TEST_P(ClickRepaintJourney, AtTwiceTheSizeASlurDeletedWithTheDeleteKeyGoesFromTheViewAtOnce)
 {
     ExpectADeletedSlurGoesFromTheViewAtOnce(200);
+}
+
+TEST_P(ClickRepaintJourney, AnOpenSlursHandlesStandOnTheSlurDrawn)
+{
+    ExpectAnOpenSlursHandlesOnTheSlur(100);
+}
+
+TEST_P(ClickRepaintJourney, AtTwiceTheSizeAnOpenSlursHandlesStandOnTheSlurDrawn)
+{
+    ExpectAnOpenSlursHandlesOnTheSlur(200);
+}
+
+TEST_P(ClickRepaintJourney, AtHalfTheSizeAnOpenSlursHandlesStandOnTheSlurDrawn)
+{
+    ExpectAnOpenSlursHandlesOnTheSlur(50);
 }
 
 TEST_P(ClickRepaintJourney, ASlurWhoseEditEndsIsDrawnOnceAsThePageDrawsIt)

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "stv/shapetools/smart_shape_handles.h"
+#include "stv/ui/music_view_services.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/gstate.h"
@@ -17,6 +19,25 @@
 int16_t ClampToInt16(int64_t value)
 {
     return int16_t(value > INT16_MAX ? INT16_MAX : (value < INT16_MIN ? INT16_MIN : value));
+}
+
+StAtViewZoom::StAtViewZoom()
+{
+    kept.CaptureCurrent();
+    std::copy(std::begin(GlobalGState.factors), std::end(GlobalGState.factors), std::begin(keptFactors));
+    const float zoom = GetCurrentViewPercent();
+    changed = zoom > 0.0f && (kept.uniform != zoom || kept.horizontal != zoom || kept.vertical != zoom ||
+                              kept.font != zoom || kept.view != zoom);
+    if (changed)
+        GSTATE_SCALES{zoom, zoom, zoom, zoom, zoom}.Restore();
+}
+
+StAtViewZoom::~StAtViewZoom()
+{
+    if (!changed)
+        return;
+    kept.Restore();
+    std::copy(std::begin(keptFactors), std::end(keptFactors), std::begin(GlobalGState.factors));
 }
 
 bool LayOutSegment(const SMARTSHAPE& shape, const SmartShapeCenterShape* centre, int32_t kind,
@@ -91,14 +112,7 @@ namespace {
 uint32_t KeptDrawingId(const SMARTSHAPE& shape, int16_t system)
 {
     const Smartshape_Object* report = FindStoredShapeReport(shape, system);
-    const DISPLIST* screen = GetScreenDisplayList();
-    if (!report || report->reportReference == 0 || !screen)
-        return 0;
-    const uint32_t id = uint32_t(report->reportReference);
-    ObjInfo info;
-    if (!screen->GetObjectInfo(id, &info) || info.type != kObjectMarkerSmartShape)
-        return 0;
-    return id;
+    return report ? KeptSmartShapeDrawingId(uint32_t(report->reportReference)) : 0;
 }
 
 // The segment drawn under the given display-list id: recorded into the
@@ -110,6 +124,7 @@ void DrawShapeInSystemAs(const SMARTSHAPE& shape, const SmartShapeSystemSpan& sp
     const int32_t kind = shape.ClassifySegment(span);
     if (kind == kSegmentNone)
         return;
+    const StAtViewZoom atZoom;
     SmartShapeCenterShape centre;
     const int16_t centreKey = LoadCentreShapeForSystem(shape.GetLoadedId(), span, editedCentre ? nullptr : &centre);
     if (editedCentre)
@@ -397,6 +412,9 @@ bool NormaliseEndAdjustments(SSEDIT& state)
     // on entries have an automatic place to make explicit.
     if (kind == kSsSegmentMiddle || kind == kSsSegmentNone || !state.record.IsEntryAttached())
         return true;
+    // Laid out as the view draws the shape: the ends' places and their
+    // attachment points in page units, whatever scale the state stands at.
+    const StAtViewZoom atZoom;
     SsSegmentLayout layout;
     if (!LayOutSegmentWithContext(state.record, &state.leftBreak, kind, state.span, &layout))
         return false;

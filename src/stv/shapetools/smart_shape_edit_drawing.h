@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "stv/tools/smart_shape_edit.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/records/staff_spec.h"
 #include "velmar/reports/smart_shape_reports.h"
 #include "velmar/shapes/smart_shape_context.h"
@@ -28,6 +30,27 @@ int32_t SegmentKindInSystem(const SMARTSHAPE& shape, int16_t system);
 // The centre-shape detail of a middle segment, found through the mark of
 // the system's first measure; its number (0 when none).
 int16_t LoadCentreShapeForSystem(uint16_t shape, const SmartShapeSystemSpan& span, SmartShapeCenterShape* out);
+
+// The graphics state at the view's zoom for the life of the scope, as the
+// view's paint sets it (scales and view scale), put back afterwards. A
+// shape's segment is laid out from the notes' reports, which the view drew
+// at its zoom and the layout reads by the state's view scale, and its
+// handles go from page units to the view's pixels at the state's scale:
+// outside a paint (a press, a key) the state may stand at 100 %, where a
+// slur at 200 % was reported placed and arched unlike the page's drawing
+// of it, and its handles stood off the slur drawn.
+class StAtViewZoom {
+public:
+    StAtViewZoom();
+    ~StAtViewZoom();
+    StAtViewZoom(const StAtViewZoom&) = delete;
+    StAtViewZoom& operator=(const StAtViewZoom&) = delete;
+
+private:
+    GSTATE_SCALES kept;
+    decltype(GState::factors) keptFactors{};
+    bool changed = false;
+};
 
 // Draws one segment of the shape in the system and records its report; with
 // handles, its handle group is built from that report. A middle segment

@@ -300,6 +300,8 @@ bool SmartShapeToolState::ReportShapeHandles(const SmartShapeSystemSpan& span, i
 
 void SmartShapeToolState::RefreshAllHandles()
 {
+    // The handles stand where the view draws the shapes, at its zoom.
+    const StAtViewZoom atZoom;
     BeginSelectionRefresh();
     for (const int16_t system : ScreenSystems()) {
         SmartShapeSystemSpan span;

@@ -55,11 +55,15 @@ constexpr uint32_t kPlusKey = 187;
 std::unique_ptr<EDIT_TEXT_BLOCK_SESSION> TypingBlock;
 
 // Where the syllable being typed stands: its centre on the lyric
-// baseline and the metrics of the lyric font (all 0 when the font could
-// not be measured).
+// baseline, and the lyric font's ascent, descent and average character
+// width (all 0 when the font could not be measured). All in page units, as
+// a click on the field is given: the font is measured on the device at the
+// field's scale, in pixels of the zoom.
 struct TypedSyllableArea {
     POINT place{0, 0};
-    TEXTMETRICA metrics{};
+    int32_t ascent = 0;
+    int32_t descent = 0;
+    int32_t averageWidth = 0;
 };
 TypedSyllableArea TypingArea;
 // The staff whose syllables were committed without settling their lyric
@@ -71,15 +75,14 @@ int16_t ShapesPendingStaff = 0;
 // ascent.
 bool OnTypedSyllable(POINT page)
 {
-    const TEXTMETRICA& m = TypingArea.metrics;
-    if (!TypingBlock || m.tmAscent <= 0)
+    const TypedSyllableArea& area = TypingArea;
+    if (!TypingBlock || area.ascent <= 0)
         return false;
     const int32_t characters = std::max<int32_t>(1, int32_t(TypingBlock->GetTextString().size()));
-    const int32_t half = (characters * std::max<int32_t>(1, m.tmAveCharWidth) + 1) / 2;
-    const int32_t below = std::max<int32_t>(m.tmDescent, m.tmAscent / 4);
-    return page.x >= TypingArea.place.x - half && page.x <= TypingArea.place.x + half &&
-           page.y >= TypingArea.place.y - below &&
-           page.y <= TypingArea.place.y + m.tmAscent;
+    const int32_t half = (characters * std::max<int32_t>(1, area.averageWidth) + 1) / 2;
+    const int32_t below = std::max<int32_t>(area.descent, area.ascent / 4);
+    return page.x >= area.place.x - half && page.x <= area.place.x + half && page.y >= area.place.y - below &&
+           page.y <= area.place.y + area.ascent;
 }
 
 bool ScrollToLyricMeasure(int16_t staff, int16_t measure)
@@ -275,8 +278,10 @@ bool BeginLyricTyping(int32_t entry)
     TEXTMETRICA metrics{};
     if (!QueryRealisedFontMetrics(font, size, &metrics))
         metrics = TEXTMETRICA{};
-    TypingArea = TypedSyllableArea{place, metrics};
-    const int32_t top = place.y + metrics.tmAscent;
+    TypingArea = TypedSyllableArea{place, GlobalGState.DevToVvpuY(metrics.tmAscent),
+                                   GlobalGState.DevToVvpuY(metrics.tmDescent),
+                                   GlobalGState.DevToVvpuX(metrics.tmAveCharWidth)};
+    const int32_t top = place.y + TypingArea.ascent;
     TypingBlock->SetUpOneLine(text.c_str(), place.x, top, fontEntry, kAnchorCentreX);
     // The block lays its first line out below its frame's top by its own
     // line metrics (leading and inset included): the field is moved so that

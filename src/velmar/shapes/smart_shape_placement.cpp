@@ -347,6 +347,76 @@ bool SMARTSHAPE::GetSegmentCtlPoints(SSDRAWCONTEXT& context, const SmartShapeSys
     return false;
 }
 
+uint32_t KeptSmartShapeDrawingId(uint32_t id)
+{
+    const DISPLIST* screen = GetScreenDisplayList();
+    if (id == 0 || !screen)
+        return 0;
+    ObjInfo info;
+    if (!screen->GetObjectInfo(id, &info) || info.type != kObjectMarkerSmartShape)
+        return 0;
+    return id;
+}
+
+namespace {
+
+// The segment's report of the class its attachment files it in, with its
+// keys and ends, handed to `file`.
+template <class File>
+void WithSegmentReport(const SMARTSHAPE& shape, const Smartshape_Object& identity, File file)
+{
+    const SsEndPt& a = shape.startTermSeg.endPt;
+    const SsEndPt& b = shape.endTermSeg.endPt;
+    if (shape.CheckAttachFlags())
+        file(Meas_Att_Smartshape_Object(identity, a.inst, a.meas, b.inst, b.meas));
+    else if (shape.IsType38Or39())
+        file(Lyric_Att_Smartshape_Object(identity, a.inst, a.davOrEntry, shape.startLyricNum, b.inst, b.davOrEntry,
+                                         shape.endLyricNum));
+    else if (shape.IsNoteAttached())
+        file(Note_Att_Smartshape_Object(identity, a.inst, a.davOrEntry, shape.startNoteID, b.inst, b.davOrEntry,
+                                        shape.endNoteID));
+    else
+        file(Entry_Att_Smartshape_Object(identity, a.inst, a.davOrEntry, b.inst, b.davOrEntry));
+}
+
+// The list of the report's class among the multi-cell lists.
+std::vector<Meas_Att_Smartshape_Object>& ListOf(MultiReportLists& lists, const Meas_Att_Smartshape_Object&)
+{
+    return lists.measAttached;
+}
+
+std::vector<Entry_Att_Smartshape_Object>& ListOf(MultiReportLists& lists, const Entry_Att_Smartshape_Object&)
+{
+    return lists.entryAttached;
+}
+
+std::vector<Note_Att_Smartshape_Object>& ListOf(MultiReportLists& lists, const Note_Att_Smartshape_Object&)
+{
+    return lists.noteAttached;
+}
+
+std::vector<Lyric_Att_Smartshape_Object>& ListOf(MultiReportLists& lists, const Lyric_Att_Smartshape_Object&)
+{
+    return lists.lyricAttached;
+}
+
+// The display-list id the stored report of the same segment names, when
+// the screen's list still holds that drawing; 0 when there is none.
+uint32_t KeptSegmentDrawingId(const SMARTSHAPE& shape, const Smartshape_Object& identity)
+{
+    uint32_t kept = 0;
+    WithSegmentReport(shape, identity, [&](const auto& key) {
+        for (const auto& stored : ListOf(GetMultiReportLists(), key))
+            if (stored.IsSameItem(key)) {
+                kept = KeptSmartShapeDrawingId(uint32_t(stored.reportReference));
+                return;
+            }
+    });
+    return kept;
+}
+
+}  // namespace
+
 void SMARTSHAPE::DrawAndReportSegment(const SmartShapeCenterShape* centre, int16_t centreKey,
                                       const StaffSpec& startSpec, const StaffSpec& endSpec, int32_t kind,
                                       const SmartShapeSystemSpan& span, bool showControls, bool draw,
@@ -363,16 +433,25 @@ void SMARTSHAPE::DrawAndReportSegment(const SmartShapeCenterShape* centre, int16
     if (!GlobalGState.drawUnclipped && !IsSegmentVisible(segment.start, segment.end, WithoutViewZoom(scales).data()))
         return;
 
+    Smartshape_Object identity = SmartShapeReportIdentity(*this, GetLoadedId());
+    identity.system = span.system;
+    identity.centreKey = centreKey;
+
     STVLIST<EPOINT> handles;
     ERECT drawn;
     // The id the music view's display list keeps the drawing under goes
     // with the report (and so to the shape's handles): a later drawing of
     // the segment given it replaces this one instead of adding a second
     // copy over it, and a deletion can take it off the view. A drawing no
-    // screen list records keeps the id it was given.
+    // screen list records keeps the id it was given. Given none, a segment
+    // the view's list holds already (a staff measure drawn again over the
+    // view, its report kept) is drawn under the id it has there.
     uint32_t drawnId = uint32_t(reportReference);
+    if (drawnId == 0 && IsLoaded())
+        drawnId = KeptSegmentDrawingId(*this, identity);
+    const uint32_t givenId = drawnId;
     {
-        StObjectMarker marker(kObjectMarkerSmartShape, uint32_t(reportReference));
+        StObjectMarker marker(kObjectMarkerSmartShape, givenId);
         DrawBounds frame;
         frame.Begin(kDrawBoundsPolyline);
         DrawSegment(span.system, centreKey, segment, kind, scales, direction, bendInterval, showControls, draw,
@@ -384,30 +463,18 @@ void SMARTSHAPE::DrawAndReportSegment(const SmartShapeCenterShape* centre, int16
     if (!IsLoaded())
         return;
 
-    Smartshape_Object identity = SmartShapeReportIdentity(*this, GetLoadedId());
-    identity.system = span.system;
-    identity.centreKey = centreKey;
     identity.direction = IsEntryAttached() ? direction : 0;
     identity.reportReference = int32_t(drawnId);
     for (int32_t i = 0; i < handles.GetCount(); ++i)
         identity.handles.push_back(Smartshape_Object::HandlePoint{handles[i].x, handles[i].y});
 
-    const SsEndPt& a = startTermSeg.endPt;
-    const SsEndPt& b = endTermSeg.endPt;
     MultiReportLists& lists = GetMultiReportLists();
-    auto file = [&](auto report) {
+    WithSegmentReport(*this, identity, [&](auto report) {
         if (drawn.left <= drawn.right)
             report.SetBoundsFromFixedRect(drawn);
+        // A segment drawn again takes its old report's place: the shape's
+        // handles and hit tests find the drawing that stands.
+        lists.Remove(report);
         lists.Add(report);
-    };
-    if (CheckAttachFlags())
-        file(Meas_Att_Smartshape_Object(identity, a.inst, a.meas, b.inst, b.meas));
-    else if (IsType38Or39())
-        file(Lyric_Att_Smartshape_Object(identity, a.inst, a.davOrEntry, startLyricNum, b.inst, b.davOrEntry,
-                                         endLyricNum));
-    else if (IsNoteAttached())
-        file(Note_Att_Smartshape_Object(identity, a.inst, a.davOrEntry, startNoteID, b.inst, b.davOrEntry,
-                                        endNoteID));
-    else
-        file(Entry_Att_Smartshape_Object(identity, a.inst, a.davOrEntry, b.inst, b.davOrEntry));
+    });
 }

@@ -89,6 +89,11 @@ bool GetEndpointLyricReport(const SmartShapeLyricPosition& ref, Lyric_Object* ou
 // under the horizontal one.
 bool IsSegmentVisible(const EPOINT& start, const EPOINT& end, const float scales[2]);
 
+// The id given when it names a smart shape's drawing that the screen's
+// display list holds; 0 otherwise (no screen list, or the list was drawn
+// afresh since).
+uint32_t KeptSmartShapeDrawingId(uint32_t id);
+
 // The baseline of a syllable line (tag, lyric number) on an entry of a loaded
 // frame at the tracker's system and staff; 0 when the entry has no syllable
 // of that line.

@@ -10,6 +10,9 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/frame_options.h"
 #include "velmar/entry/stored_entries.h"
+#include "velmar/graphics/display_list.h"
+#include "velmar/graphics/display_list_recording.h"
+#include "velmar/graphics/object_marker.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/staff_spec.h"
@@ -243,6 +246,84 @@ TEST_F(SmartShapeListing, TheMeasurePassDrawsTheSystemsMeasureAttachedShapes)
     SetDrawFlags(uint16_t(kDefaultDrawFlags & ~0x0004));
     list.DrawAll(kSmartShapeGroupAll);
     EXPECT_TRUE(GetMultiReportLists().measAttached.empty());
+}
+
+// The drawings of smart shapes the list holds.
+int32_t SmartShapeDrawingsIn(const DISPLIST& list)
+{
+    int32_t found = 0;
+    for (int32_t i = 0; i < list.GetRecordCount(); ++i)
+        if (const DLDATA* record = list.GetRecord(i); record && record->type == kObjectMarkerSmartShape)
+            ++found;
+    return found;
+}
+
+// The system's shapes drawn again through the page's own path while the
+// view's list is recorded (a staff measure drawn again over the view): each
+// stands in the list once, under the id it had, with one report naming it.
+TEST_F(SmartShapeListing, AShapeDrawnAgainOverTheViewStandsInItsListOnce)
+{
+    const int16_t a = StoreLine(1, 2);
+    const int16_t b = StoreLine(2, 3);
+    SmartShapeList list;
+    list.Build(SystemSpan(1));
+    ASSERT_EQ(list.GetCount(), 2);
+    DISPLIST screen;
+    SetScreenDisplayList(&screen);
+    screen.StartRecording(100.0f);
+    list.DrawAll(kSmartShapeGroupMeasure);
+    ASSERT_EQ(SmartShapeDrawingsIn(screen), 2);
+    ASSERT_EQ(GetMultiReportLists().measAttached.size(), 2u);
+    const uint32_t firstId = uint32_t(GetMultiReportLists().measAttached[0].reportReference);
+    const uint32_t secondId = uint32_t(GetMultiReportLists().measAttached[1].reportReference);
+    EXPECT_NE(firstId, 0u);
+    EXPECT_NE(secondId, 0u);
+    EXPECT_NE(firstId, secondId);
+
+    list.DrawAll(kSmartShapeGroupMeasure);
+    list.DrawAll(kSmartShapeGroupMeasure);
+    screen.StopRecording();
+    SetScreenDisplayList(nullptr);
+    EXPECT_EQ(SmartShapeDrawingsIn(screen), 2) << "each shape's drawing once";
+    EXPECT_EQ(ReportedIds(), (std::vector<int16_t>{a, b})) << "each shape's report once";
+    for (const Meas_Att_Smartshape_Object& report : GetMultiReportLists().measAttached) {
+        const uint32_t id = uint32_t(report.reportReference);
+        EXPECT_EQ(id, report.shapeId == uint16_t(a) ? firstId : secondId) << "under the id it had";
+        ObjInfo info;
+        EXPECT_TRUE(screen.GetObjectInfo(id, &info));
+        EXPECT_EQ(info.type, kObjectMarkerSmartShape);
+    }
+}
+
+// Once the view's list is drawn afresh the ids the old reports name stand
+// for nothing: the page's drawing gives each shape a new one.
+TEST_F(SmartShapeListing, AShapeDrawnIntoAFreshListGetsANewDrawing)
+{
+    StoreLine(1, 2);
+    SmartShapeList list;
+    list.Build(SystemSpan(1));
+    DISPLIST screen;
+    SetScreenDisplayList(&screen);
+    screen.StartRecording(100.0f);
+    list.DrawAll(kSmartShapeGroupMeasure);
+    screen.StopRecording();
+    ASSERT_EQ(GetMultiReportLists().measAttached.size(), 1u);
+    // A fresh list whose first object is of another kind: the old id
+    // names no smart shape there.
+    screen.Clear();
+    screen.StartRecording(100.0f);
+    { StObjectMarker other(kObjectMarkerClef, uint32_t(0)); }
+    list.DrawAll(kSmartShapeGroupMeasure);
+    screen.StopRecording();
+    SetScreenDisplayList(nullptr);
+    EXPECT_EQ(SmartShapeDrawingsIn(screen), 1);
+    ASSERT_EQ(GetMultiReportLists().measAttached.size(), 1u);
+    ObjInfo info;
+    ASSERT_TRUE(screen.GetObjectInfo(uint32_t(GetMultiReportLists().measAttached[0].reportReference), &info));
+    EXPECT_EQ(info.type, kObjectMarkerSmartShape);
+    ObjInfo clef;
+    ASSERT_TRUE(screen.GetObjectInfo(1, &clef));
+    EXPECT_EQ(clef.type, kObjectMarkerClef) << "the other object keeps its drawing";
 }
 
 TEST_F(SmartShapeListing, ShapesOnAStaffWithoutTrackerOrOnHiddenStavesAreNotDrawn)
