@@ -487,8 +487,15 @@ AudioDriverEngine& GetAudioDriverEngine()
 bool InitAudioEngine(AudioEngineCallback callback)
 {
     AudioDriverEngine& engine = GetAudioDriverEngine();
-    if (engine.initRan)
-        ShutdownAudioEngine();
+    if (engine.initRan) {
+        // A second start opens the outputs afresh; the instruments and
+        // effects the user loaded stay where they are (only the engine's
+        // shut-down unloads them).
+        engine.Stop();
+        engine.CloseOutputs();
+        engine.initialised = false;
+        engine.callback = nullptr;
+    }
     engine.initRan = true;
     GetVstEngine();
     engine.callback = callback;
