@@ -139,6 +139,12 @@ bool SoundOutDx::Close()
     return true;
 }
 
+bool SoundOutDx::IsOpen()
+{
+    ReadLocked hold(deviceLock);
+    return directSound != nullptr;
+}
+
 bool SoundOutDx::Start()
 {
     // An acknowledgement that came after an earlier wait gave up must not

@@ -52,6 +52,8 @@ public:
     // 1 open (or already open), 0 without devices (no DSOUND.DLL), -1 failed.
     int32_t Open(float rate) override;
     bool Close() override;
+    // Whether a device is open: false before Open and after Close.
+    bool IsOpen();
     bool Start() override;
     bool Stop() override;
     bool SetVolume(float gain) override;

@@ -168,11 +168,11 @@ TEST_F(VstInstrumentJourney, AnInstrumentChosenForChannelOnePlaysTheExportedScor
     ASSERT_TRUE(StartProgram({tune.string()}));
     ASSERT_TRUE(SaveAs(WorkFolder() / "three notes.stv"));
     // Opening the set-up scans the folders: the two libraries that failed
-    // are named, and only those.
+    // are named, and only those, each with why.
     ASSERT_TRUE(ChooseKarsForTheFirstSlot(true)) << ProgramOutput();
     const std::string& said = ProgramOutput();
-    EXPECT_NE(said.find("Crashing-vst.so"), std::string::npos) << said;
-    EXPECT_NE(said.find("NotALibrary-vst.so"), std::string::npos) << said;
+    EXPECT_NE(said.find("Crashing-vst.so: it crashed while it was loading"), std::string::npos) << said;
+    EXPECT_NE(said.find("NotALibrary-vst.so: the file is not a library"), std::string::npos) << said;
     EXPECT_EQ(said.find("Kars-vst.so"), std::string::npos) << said;
     EXPECT_TRUE(ProgramRuns());
 

@@ -244,6 +244,59 @@ TEST(KernelModules, ModulePathFoldersAreSearchedAfterTheProgramFolder)
     fs::remove_all(folder);
 }
 
+// Code never comes from the folder the program was started in: a name with
+// a relative folder is looked for below the program's folder and the
+// module path's folders only.
+TEST(KernelModules, ANameWithARelativeFolderIsNeverLoadedFromTheWorkingFolder)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / ("stv_relative_" + std::to_string(getpid()));
+    fs::create_directories(folder / "Support");
+    fs::copy_file(fs::path(ProgramFolder()) / "VISTELRES.so", folder / "Support" / "WorkRes.so",
+                  fs::copy_options::overwrite_existing);
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    HMODULE module = LoadLibraryA("Support\\WorkRes.dll");
+    const StvModuleLoadFailure failure = StvLastModuleLoadFailure();
+    fs::current_path(previous);
+    EXPECT_EQ(module, nullptr);
+    EXPECT_EQ(failure.kind, StvModuleFailure::kNotFound);
+    EXPECT_EQ(failure.path, ProgramFolder() + "/Support/WorkRes.so");
+    if (module)
+        FreeLibrary(module);
+
+    // The module path is one of the program's folders.
+    setenv("STV_MODULE_PATH", folder.c_str(), 1);
+    module = LoadLibraryA("Support\\WorkRes.dll");
+    unsetenv("STV_MODULE_PATH");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(ModulePath(module), fs::canonical(folder / "Support" / "WorkRes.so").string());
+    EXPECT_TRUE(FreeLibrary(module));
+    fs::remove_all(folder);
+}
+
+// The first file of the name that is there is the module: when it is broken
+// the load fails and says why, and no copy found later stands in for it.
+TEST(KernelModules, ABrokenLibraryFoundFirstIsNotReplacedByALaterCopy)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / ("stv_first_" + std::to_string(getpid()));
+    fs::create_directories(folder / "first");
+    fs::create_directories(folder / "later");
+    std::ofstream(folder / "first" / "FirstRes.so", std::ios::binary) << "not an ELF file";
+    fs::copy_file(fs::path(ProgramFolder()) / "VISTELRES.so", folder / "later" / "FirstRes.so",
+                  fs::copy_options::overwrite_existing);
+    const std::string searchPath = (folder / "first").string() + ":" + (folder / "later").string();
+    setenv("STV_MODULE_PATH", searchPath.c_str(), 1);
+    HMODULE module = LoadLibraryA("FIRSTRES.DLL");
+    const StvModuleLoadFailure failure = StvLastModuleLoadFailure();
+    unsetenv("STV_MODULE_PATH");
+    EXPECT_EQ(module, nullptr) << ModulePath(module);
+    EXPECT_EQ(failure.kind, StvModuleFailure::kNotALibrary);
+    EXPECT_EQ(failure.path, (folder / "first" / "FirstRes.so").string());
+    if (module)
+        FreeLibrary(module);
+    fs::remove_all(folder);
+}
+
 TEST(KernelModules, SystemLoaderFindsLibrariesUnderTheirLibName)
 {
     HMODULE module = LoadLibraryA("stvplatform.dll");

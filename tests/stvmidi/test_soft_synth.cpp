@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,7 +18,8 @@
 #include "win32/winuser.h"
 
 // The software-synthesiser sub-driver through the driver's exports, with the
-// fake Auvex library in an "Audio Support" folder below the current folder.
+// fake Auvex library in an "Audio Support" folder below a module-path folder
+// (the program never loads code from the folder it was started in).
 namespace soft_synth_test {
 
 using namespace stvmidi_test_binding;
@@ -91,14 +94,19 @@ protected:
         std::filesystem::create_symlink(fake_auvex::FakeLibraryFolder() + "/Auvex.so",
                                         folder + "/Audio Support/Auvex.so");
         previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+        const char* modulePath = std::getenv("STV_MODULE_PATH");
+        previousModulePath = modulePath ? std::optional<std::string>(modulePath) : std::nullopt;
+        setenv("STV_MODULE_PATH", folder.c_str(), 1);
     }
     void TearDown() override
     {
         Library().sysTerm();
         StvSetModalDialogDriver(nullptr, nullptr);
         StvUseMemoryMidi(nullptr, nullptr);
-        std::filesystem::current_path(previousFolder);
+        if (previousModulePath)
+            setenv("STV_MODULE_PATH", previousModulePath->c_str(), 1);
+        else
+            unsetenv("STV_MODULE_PATH");
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -141,6 +149,7 @@ protected:
     }
     std::string folder;
     std::filesystem::path previousFolder;
+    std::optional<std::string> previousModulePath;
 };
 
 TEST_F(SoftSynthSubDriverTest, RepeatedKeySoundsItsNoteOffOnlyWithMatch)

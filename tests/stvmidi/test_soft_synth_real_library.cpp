@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,19 +113,25 @@ protected:
         std::filesystem::create_symlink(ProgramFolder() + "/Audio Support/Auvex.so",
                                         folder + "/Audio Support/Auvex.so");
         previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+        const char* modulePath = std::getenv("STV_MODULE_PATH");
+        previousModulePath = modulePath ? std::optional<std::string>(modulePath) : std::nullopt;
+        setenv("STV_MODULE_PATH", folder.c_str(), 1);
     }
     void TearDown() override
     {
         Library().sysTerm();
         StvUseMemoryMidi(nullptr, nullptr);
         StvUseTestSoundDevices(nullptr, nullptr);
-        std::filesystem::current_path(previousFolder);
+        if (previousModulePath)
+            setenv("STV_MODULE_PATH", previousModulePath->c_str(), 1);
+        else
+            unsetenv("STV_MODULE_PATH");
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
     std::string folder;
     std::filesystem::path previousFolder;
+    std::optional<std::string> previousModulePath;
 };
 
 TEST_F(SoftSynthRealLibraryTest, AScaleQueuedOnASynthesiserPortIsPlayedByTheOutputDevice)

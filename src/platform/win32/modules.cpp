@@ -201,46 +201,63 @@ std::string FindInFolder(const std::string& folder, const std::string& name)
     return found;
 }
 
-// The places a module name is looked for, in order. A name with a folder is
-// looked for there only (a relative folder beside the program first, then
-// in the working folder, as the system loader searches the program's folder
-// first); a plain name beside the program, in STV_MODULE_PATH and by the
-// system loader.
+// The folders of STV_MODULE_PATH, in order, without trailing slashes.
+std::vector<std::string> ModulePathFolders()
+{
+    std::vector<std::string> result;
+    const char* searchPath = std::getenv("STV_MODULE_PATH");
+    if (!searchPath)
+        return result;
+    std::string folders(searchPath);
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        std::string folder = folders.substr(start, end - start);
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        if (!folder.empty())
+            result.push_back(folder);
+        start = end + 1;
+    }
+    return result;
+}
+
+// The places a module name is looked for, in order. Code is loaded only
+// from the program's own folders and from full paths, never from the
+// folder the program was started in: a full path is looked for there only;
+// a name with a relative folder below the program's folder, then below each
+// STV_MODULE_PATH folder (when found nowhere, the one below the program's
+// folder is the one named missing); a plain name beside the program, in
+// STV_MODULE_PATH and by the system loader.
 std::vector<std::string> Candidates(const std::string& soName)
 {
     std::vector<std::string> candidates;
-    if (soName.find('/') != std::string::npos) {
-        if (soName[0] != '/') {
-            const std::string besideProgram = JoinPath(FolderOf(ExecutablePath()), soName);
-            const std::string found = FindInFolder(FolderOf(besideProgram), BaseOf(soName));
-            if (!found.empty())
-                candidates.push_back(found);
-        }
-        std::string folder = FolderOf(soName);
-        std::string found = FindInFolder(folder.empty() ? "." : folder, BaseOf(soName));
-        candidates.push_back(found.empty() ? soName : found);
-        return candidates;
-    }
     auto add = [&](const std::string& path) {
         if (!path.empty() &&
             std::find(candidates.begin(), candidates.end(), path) == candidates.end())
             candidates.push_back(path);
     };
-    add(FindInFolder(FolderOf(ExecutablePath()), soName));
-    if (const char* searchPath = std::getenv("STV_MODULE_PATH")) {
-        std::string folders(searchPath);
-        size_t start = 0;
-        while (start <= folders.size()) {
-            size_t end = folders.find(':', start);
-            if (end == std::string::npos)
-                end = folders.size();
-            std::string folder = folders.substr(start, end - start);
-            while (folder.size() > 1 && folder.back() == '/')
-                folder.pop_back();
-            add(FindInFolder(folder, soName));
-            start = end + 1;
+    if (soName.find('/') != std::string::npos) {
+        if (soName[0] == '/') {
+            const std::string found = FindInFolder(FolderOf(soName), BaseOf(soName));
+            candidates.push_back(found.empty() ? soName : found);
+            return candidates;
         }
+        const std::string besideProgram = JoinPath(FolderOf(ExecutablePath()), soName);
+        add(FindInFolder(FolderOf(besideProgram), BaseOf(soName)));
+        for (const std::string& folder : ModulePathFolders()) {
+            const std::string below = JoinPath(folder, soName);
+            add(FindInFolder(FolderOf(below), BaseOf(soName)));
+        }
+        if (candidates.empty())
+            candidates.push_back(besideProgram);
+        return candidates;
     }
+    add(FindInFolder(FolderOf(ExecutablePath()), soName));
+    for (const std::string& folder : ModulePathFolders())
+        add(FindInFolder(folder, soName));
     add(soName);
     if (soName.compare(0, 3, "lib") != 0)
         add("lib" + soName);
@@ -362,6 +379,10 @@ HMODULE OpenModuleLocked(const std::string& soName, bool onlyLoaded, std::string
                 note += std::string("LoadLibrary: ") + why + "\n";
             if (failure.kind == StvModuleFailure::kNone)
                 failure = StvClassifyModuleFailure(candidate, why ? why : "");
+            // The file found first is the module: another copy further on
+            // (the system loader's, through the run path) never stands in
+            // for one that is there and broken.
+            break;
         } else if (!named && why && failure.kind == StvModuleFailure::kNone) {
             // The system loader found a file of that name that did not load,
             // or only a library it needs is missing.
@@ -373,10 +394,10 @@ HMODULE OpenModuleLocked(const std::string& soName, bool onlyLoaded, std::string
     }
     if (!dl) {
         if (!onlyLoaded) {
-            // A name with a folder was looked for in one place: that one.
+            // A name with a folder found nowhere is missing where it was
+            // looked for first.
             if (failure.kind == StvModuleFailure::kNone)
-                NoteNotFound(soName.find('/') != std::string::npos && candidates.size() == 1 ? candidates[0]
-                                                                                              : soName);
+                NoteNotFound(soName.find('/') != std::string::npos ? candidates[0] : soName);
             else
                 t_lastFailure = failure;
         }

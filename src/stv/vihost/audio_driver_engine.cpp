@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "stv/vihost/asio_output.h"
 #include "stv/vihost/cplugin.h"
 #include "stv/vihost/sample_clock.h"
 #include "stv/vihost/vst_host.h"
 #include "stv/vihost/vst_plugin_call_by_id.h"
+#include "resources/resource_ids.h"
+#include "velmar/plugins/library_load_text.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/settings/user_level_folders.h"
 #include "velmar/vihost/audio_recording_mech.h"
@@ -44,6 +47,8 @@ constexpr int32_t kVstSynthFlag = 0x100;
 // The probe's answer: one outcome byte, then the descriptor when it loaded.
 constexpr int kProbeAnswerFd = 3;
 constexpr const char* kProbeFileName = "StvPluginProbe";
+// The loader's texts in the answer are cut to this many bytes each.
+constexpr uint32_t kProbeTextLimit = 4096;
 
 // The block callback's own state: not members, never reset by the engine.
 struct BlockCounters {
@@ -77,12 +82,24 @@ void CopyBounded(char* field, size_t room, const char* text)
 
 }  // namespace
 
-int32_t TestLoadPluginHere(const std::string& path, PluginDescriptor* descriptor)
+int32_t TestLoadPluginHere(const std::string& path, PluginDescriptor* descriptor, PluginLoadFailure* why)
 {
     auto* plugin = new (std::nothrow) CPlugin;
     if (!plugin)
         return 0;
     if (!plugin->Load(path.c_str())) {
+        if (why) {
+            *why = PluginLoadFailure{};
+            switch (plugin->GetLoadStage()) {
+            case CPlugin::LoadStage::kNoLibrary:
+                why->problem = PluginLoadProblem::kLibrary;
+                why->library = StvLastModuleLoadFailure();
+                break;
+            case CPlugin::LoadStage::kNoEntry: why->problem = PluginLoadProblem::kNotAPlugin; break;
+            case CPlugin::LoadStage::kNoEffect:
+            case CPlugin::LoadStage::kOpen: why->problem = PluginLoadProblem::kNoEffect; break;
+            }
+        }
         delete plugin;
         return 0;
     }
@@ -133,15 +150,20 @@ std::string PluginProbePath()
     return access(path.c_str(), X_OK) == 0 ? path : std::string();
 }
 
-bool ReadWhole(int fd, void* data, size_t size, int timeoutMs)
+// False when the answer ends early; `timedOut` tells a probe that went
+// silent from one whose end closed the channel.
+bool ReadWhole(int fd, void* data, size_t size, int timeoutMs, bool* timedOut = nullptr)
 {
     auto* bytes = static_cast<uint8_t*>(data);
     size_t got = 0;
     while (got < size) {
         pollfd p{fd, POLLIN, 0};
         const int ready = poll(&p, 1, timeoutMs);
-        if (ready <= 0)
+        if (ready <= 0) {
+            if (timedOut && ready == 0)
+                *timedOut = true;
             return false;
+        }
         const ssize_t n = read(fd, bytes + got, size - got);
         if (n <= 0)
             return false;
@@ -150,7 +172,83 @@ bool ReadWhole(int fd, void* data, size_t size, int timeoutMs)
     return true;
 }
 
+bool WriteWhole(int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, bytes, size);
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool WriteText(int fd, const std::string& text)
+{
+    const uint32_t length = uint32_t(std::min<size_t>(text.size(), kProbeTextLimit));
+    return WriteWhole(fd, &length, sizeof length) && WriteWhole(fd, text.data(), length);
+}
+
+bool ReadText(int fd, std::string& text, int timeoutMs)
+{
+    uint32_t length = 0;
+    if (!ReadWhole(fd, &length, sizeof length, timeoutMs) || length > kProbeTextLimit)
+        return false;
+    text.assign(length, '\0');
+    return length == 0 || ReadWhole(fd, text.data(), length, timeoutMs);
+}
+
+// Why the probe said a library did not load; false when the answer is cut.
+bool ReadProbeFailure(int fd, PluginLoadFailure& why, int timeoutMs)
+{
+    uint8_t kinds[2] = {};
+    int32_t code = 0;
+    if (!ReadWhole(fd, kinds, sizeof kinds, timeoutMs) || !ReadWhole(fd, &code, sizeof code, timeoutMs))
+        return false;
+    if (kinds[0] > uint8_t(PluginLoadProblem::kNoProbe) || kinds[1] > uint8_t(StvModuleFailure::kOther))
+        return false;
+    why.problem = PluginLoadProblem(kinds[0]);
+    why.library.kind = StvModuleFailure(kinds[1]);
+    why.code = code;
+    return ReadText(fd, why.library.path, timeoutMs) && ReadText(fd, why.library.missing, timeoutMs) &&
+           ReadText(fd, why.library.detail, timeoutMs);
+}
+
 }  // namespace
+
+bool WritePluginProbeAnswer(int fd, int32_t outcome, const PluginDescriptor& found, const PluginLoadFailure& why)
+{
+    const uint8_t code = uint8_t(outcome);
+    if (!WriteWhole(fd, &code, 1))
+        return false;
+    if (outcome != 0)
+        return WriteWhole(fd, &found, sizeof found);
+    const uint8_t kinds[2] = {uint8_t(why.problem), uint8_t(why.library.kind)};
+    return WriteWhole(fd, kinds, sizeof kinds) && WriteWhole(fd, &why.code, sizeof why.code) &&
+           WriteText(fd, why.library.path) && WriteText(fd, why.library.missing) && WriteText(fd, why.library.detail);
+}
+
+std::string DescribePluginLoadFailure(const PluginLoadFailure& failure)
+{
+    switch (failure.problem) {
+    case PluginLoadProblem::kLibrary: return DescribeLibraryLoadFailure(failure.library);
+    case PluginLoadProblem::kNotAPlugin: return FormatResText(IDS_VST_NOT_A_PLUGIN, std::string());
+    case PluginLoadProblem::kNoEffect: return FormatResText(IDS_VST_NO_EFFECT, std::string());
+    case PluginLoadProblem::kCrashed: {
+        const char* name = strsignal(failure.code);
+        return FormatResText(IDS_VST_CRASHED, name ? name : std::to_string(failure.code));
+    }
+    case PluginLoadProblem::kEndedProcess:
+        return FormatResText(IDS_VST_ENDED_PROCESS, std::to_string(failure.code));
+    case PluginLoadProblem::kHung: return FormatResText(IDS_VST_HUNG, std::to_string(failure.code));
+    case PluginLoadProblem::kNoProbe:
+        return FormatResText(IDS_VST_PROBE_NOT_STARTED, kProbeFileName);
+    case PluginLoadProblem::kNone: break;
+    }
+    return FormatResText(IDS_LIBRARY_REFUSED, std::string());
+}
 
 // ---- The engine --------------------------------------------------------------
 
@@ -487,8 +585,15 @@ AudioDriverEngine& GetAudioDriverEngine()
 bool InitAudioEngine(AudioEngineCallback callback)
 {
     AudioDriverEngine& engine = GetAudioDriverEngine();
-    if (engine.initRan)
-        ShutdownAudioEngine();
+    if (engine.initRan) {
+        // A second start opens the outputs afresh; the instruments and
+        // effects the user loaded stay where they are (only the engine's
+        // shut-down unloads them).
+        engine.Stop();
+        engine.CloseOutputs();
+        engine.initialised = false;
+        engine.callback = nullptr;
+    }
     engine.initRan = true;
     GetVstEngine();
     engine.callback = callback;
@@ -586,7 +691,7 @@ std::vector<std::string> DefaultPluginFolders()
     return folders;
 }
 
-int32_t ScanPlugins(AudioEngineCallback listener, std::vector<std::string>* failed)
+int32_t ScanPlugins(AudioEngineCallback listener, std::vector<FailedPluginLibrary>* failed)
 {
     AudioDriverEngine& engine = GetAudioDriverEngine();
     // Only the user's own folders and the standard ones are searched: a
@@ -607,15 +712,16 @@ int32_t ScanPlugins(AudioEngineCallback listener, std::vector<std::string>* fail
     manager->RemoveKnown(fresh);
     for (PluginFileEntry& entry : fresh) {
         PluginDescriptor descriptor;
+        PluginLoadFailure why;
         manager->SetLoadingEntry(entry);
-        const int32_t outcome = TestLoadPlugin(entry.parent, entry.filename, &descriptor);
+        const int32_t outcome = TestLoadPlugin(entry.parent, entry.filename, &descriptor, &why);
         manager->ClearLoadingEntry();
         if (outcome == 1 || outcome == 2) {
             entry.SetPluginInfo(descriptor);
             manager->AddValidated(entry);
         } else {
             if (failed)
-                failed->push_back(entry.filename);
+                failed->push_back({entry.filename, DescribePluginLoadFailure(why)});
             // A library the probe could not be started for is not judged:
             // it is tested again at the next scan.
             if (outcome == 0)
@@ -648,8 +754,14 @@ int32_t ScanPlugins(AudioEngineCallback listener, std::vector<std::string>* fail
     return -1 + reported;
 }
 
-int32_t TestLoadPlugin(const std::string& folder, const std::string& fileName, PluginDescriptor* descriptor)
+int32_t TestLoadPlugin(const std::string& folder, const std::string& fileName, PluginDescriptor* descriptor,
+                       PluginLoadFailure* why)
 {
+    PluginLoadFailure ignored;
+    if (!why)
+        why = &ignored;
+    *why = PluginLoadFailure{};
+    why->problem = PluginLoadProblem::kNoProbe;
     std::string path = folder;
     if (!path.empty() && path.back() != '\\' && path.back() != '/')
         path += '\\';
@@ -685,16 +797,37 @@ int32_t TestLoadPlugin(const std::string& folder, const std::string& fileName, P
     close(channel[1]);
     uint8_t code = 0;
     PluginDescriptor found;
-    bool whole = ReadWhole(channel[0], &code, 1, kTestLoadTimeoutMs);
+    bool timedOut = false;
+    bool whole = ReadWhole(channel[0], &code, 1, kTestLoadTimeoutMs, &timedOut);
     if (whole && code != 0)
-        whole = ReadWhole(channel[0], &found, sizeof found, kTestLoadTimeoutMs);
+        whole = ReadWhole(channel[0], &found, sizeof found, kTestLoadTimeoutMs, &timedOut);
+    else if (whole)
+        whole = ReadProbeFailure(channel[0], *why, kTestLoadTimeoutMs);
     close(channel[0]);
     int childStatus = 0;
     if (!whole)
         kill(child, SIGKILL);
     waitpid(child, &childStatus, 0);
-    if (!whole || (code != 1 && code != 2))
+    if (!whole) {
+        *why = PluginLoadFailure{};
+        if (timedOut) {
+            why->problem = PluginLoadProblem::kHung;
+            why->code = kTestLoadTimeoutMs / 1000;
+        } else if (WIFSIGNALED(childStatus)) {
+            why->problem = PluginLoadProblem::kCrashed;
+            why->code = WTERMSIG(childStatus);
+        } else {
+            why->problem = PluginLoadProblem::kEndedProcess;
+            why->code = WIFEXITED(childStatus) ? WEXITSTATUS(childStatus) : 0;
+        }
         return 0;
+    }
+    if (code != 1 && code != 2) {
+        if (code != 0)
+            *why = PluginLoadFailure{};
+        return 0;
+    }
+    *why = PluginLoadFailure{};
     if (descriptor) {
         std::memcpy(static_cast<void*>(descriptor), static_cast<const void*>(&found), sizeof found);
         descriptor->path[sizeof descriptor->path - 1] = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "stv/vihost/plugin_file_list.h"
+#include "win32/module_load_failure.h"
 #include "zalib/recursive_lock.h"
 
 class AsioOutput;
@@ -33,6 +34,31 @@ constexpr int32_t kAudioEngineNoOutput = 5;
 constexpr int32_t kCaptureTailFrames = 44100;
 constexpr int32_t kSoundOutHostBlockFrames = 588;
 constexpr int32_t kSoundOutBufferMs = 50;
+
+// Why a library failed its test load.
+enum class PluginLoadProblem : uint8_t {
+    kNone = 0,
+    kLibrary,       // the library itself did not load (`library` says why)
+    kNotAPlugin,    // it loaded but has no VST 2 entry point
+    kNoEffect,      // its entry point gave no plug-in of the form played here
+    kCrashed,       // the process testing it died of a signal (`code`)
+    kEndedProcess,  // it ended the process testing it (exit status `code`)
+    kHung,          // it did not answer within the test's time (`code` seconds)
+    kNoProbe,       // the process that tests it could not be started
+};
+struct PluginLoadFailure {
+    PluginLoadProblem problem = PluginLoadProblem::kNone;
+    StvModuleLoadFailure library;
+    int32_t code = 0;
+};
+// A library the scan left out, and why, in the user's words.
+struct FailedPluginLibrary {
+    std::string fileName;
+    std::string why;
+};
+// "it crashed while it was loading (Segmentation fault)" and the like: a
+// clause to stand after the library's name.
+std::string DescribePluginLoadFailure(const PluginLoadFailure& failure);
 
 // What the engine tells its listener (code, descriptor or null, value).
 using AudioEngineCallback = void (*)(int32_t code, PluginDescriptor* descriptor, int32_t value);
@@ -113,7 +139,7 @@ private:
     friend bool InitAudioEngine(AudioEngineCallback);
     friend void ShutdownAudioEngine();
     friend int32_t RescanPlugins();
-    friend int32_t ScanPlugins(AudioEngineCallback, std::vector<std::string>*);
+    friend int32_t ScanPlugins(AudioEngineCallback, std::vector<FailedPluginLibrary>*);
     friend void AudioBlockCallback(AudioBufferSet*, AudioDriverEngine*);
     friend void RequestCaptureStop();
     friend void NotifyAudioEngineListener(int32_t, PluginDescriptor*, int32_t);
@@ -151,17 +177,22 @@ int32_t RescanPlugins();
 // The rescan itself, initialised or not: the settings' folders, the
 // program's plug-in data folder and the standard ones (VST_PATH, ~/.vst,
 // /usr/local/lib/vst, /usr/lib/vst). New libraries are test-loaded in a
-// process of their own; the file names of those that failed (crashed, hung
-// or are no VST 2 plug-in) go to `failed`. The listener hears what is
+// process of their own; those that failed (crashed, hung, did not load or
+// are no VST 2 plug-in) go to `failed` with why. The listener hears what is
 // offered. -1 plus the plug-ins reported.
-int32_t ScanPlugins(AudioEngineCallback listener, std::vector<std::string>* failed);
+int32_t ScanPlugins(AudioEngineCallback listener, std::vector<FailedPluginLibrary>* failed);
 std::vector<std::string> DefaultPluginFolders();
 // 0 not loaded, 1 an instrument, 2 an effect; -1 when the probe that loads
-// it (StvPluginProbe, beside the program) could not be started.
-int32_t TestLoadPlugin(const std::string& folder, const std::string& fileName, PluginDescriptor* descriptor);
+// it (StvPluginProbe, beside the program) could not be started. `why`, when
+// given, says why it did not load.
+int32_t TestLoadPlugin(const std::string& folder, const std::string& fileName, PluginDescriptor* descriptor,
+                       PluginLoadFailure* why = nullptr);
 // The test load itself, in the process that may die of it: the probe's
 // whole work.
-int32_t TestLoadPluginHere(const std::string& path, PluginDescriptor* descriptor);
+int32_t TestLoadPluginHere(const std::string& path, PluginDescriptor* descriptor, PluginLoadFailure* why = nullptr);
+// The probe's answer on a descriptor: the outcome byte, then the descriptor
+// when it loaded, else why it did not (kind, code and the loader's texts).
+bool WritePluginProbeAnswer(int fd, int32_t outcome, const PluginDescriptor& found, const PluginLoadFailure& why);
 // The real-time block callback.
 void AudioBlockCallback(AudioBufferSet* block, AudioDriverEngine* engine);
 // Tells the listener given to InitAudioEngine, while the engine is

@@ -96,6 +96,7 @@ bool CPlugin::CloseWindowRecord(VstWindow* window)
 bool CPlugin::Load(const char* libraryPath)
 {
     Unload();
+    loadStage = LoadStage::kNoLibrary;
     bank = new (std::nothrow) CFxBank();
     if (!bank || !libraryPath)
         return false;
@@ -104,10 +105,12 @@ bool CPlugin::Load(const char* libraryPath)
         (void)GetLastError();
         return false;
     }
+    loadStage = LoadStage::kNoEntry;
     for (const char* name : kEntryNames) {
         VstPluginMainProc entry = reinterpret_cast<VstPluginMainProc>(reinterpret_cast<void*>(GetProcAddress(library, name)));
         if (!entry)
             continue;
+        loadStage = LoadStage::kNoEffect;
         try {
             effect = entry(AudioMasterCallback);
         } catch (...) {
@@ -161,6 +164,8 @@ bool CPlugin::Load(const char* libraryPath)
         }
     }
     latency = 0;
+    if (effect)
+        loadStage = LoadStage::kOpen;
     open.Set(effect != nullptr);
     return open.Get();
 }

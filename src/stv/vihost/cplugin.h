@@ -61,6 +61,10 @@ public:
     // with the host callback inside a guard and keeps an effect of the
     // right magic; true when the plug-in is open.
     bool Load(const char* path);
+    // What the last Load got to: the library loaded, an entry found, a
+    // plug-in of the right form given.
+    enum class LoadStage : uint8_t { kNoLibrary, kNoEntry, kNoEffect, kOpen };
+    LoadStage GetLoadStage() const { return loadStage; }
     bool Unload();
     bool IsOpen() { return open.Get(); }
 
@@ -132,6 +136,7 @@ private:
     void FreeBuffers();
 
     AEffect* effect = nullptr;
+    LoadStage loadStage = LoadStage::kNoLibrary;
     char* path = nullptr;
     uint8_t editorOpen = 0;
     uint8_t active = 0;

@@ -1,13 +1,16 @@
 #include "stv/vihost/plugin_list_callback.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "resources/resource_ids.h"
 #include "stv/vihost/audio_driver_engine.h"
 #include "stv/vihost/vsthost.h"
 #include "velmar/vihost/host_services.h"
+#include "velmar/plugins/library_load_text.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/db/virtual_instrument_plugin_info.h"
 #include "win32/winuser.h"
@@ -135,13 +138,22 @@ bool IsPluginListed(const VirtualInstrumentPluginDesc* description)
 
 namespace {
 
-void ReportFailedLibraries(HWND owner, const std::vector<std::string>& failed)
+// Each library on a line of its own, with why it did not load.
+void ReportFailedLibraries(HWND owner, const std::vector<FailedPluginLibrary>& failed)
 {
     if (failed.empty())
         return;
-    std::string text = "These plug-in libraries could not be loaded and are left out:";
-    for (const std::string& name : failed)
-        text += "\n" + name;
+    char format[256] = {};
+    LoadResString(IDS_PLUGIN_NOT_LOADED_LINE, format, sizeof format);
+    std::string lines;
+    for (const FailedPluginLibrary& library : failed) {
+        std::vector<char> line(library.fileName.size() + library.why.size() + sizeof format, 0);
+        std::snprintf(line.data(), line.size(), format, library.fileName.c_str(), library.why.c_str());
+        if (!lines.empty())
+            lines += "\n";
+        lines += line.data();
+    }
+    const std::string text = FormatResText(IDS_VST_SCAN_LEFT_OUT, lines);
     MessageBoxA(owner, text.c_str(), "Instrument Setup", MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -149,7 +161,7 @@ void ReportFailedLibraries(HWND owner, const std::vector<std::string>& failed)
 
 void PrepareInstrumentHost(HWND owner, bool report)
 {
-    std::vector<std::string> failed;
+    std::vector<FailedPluginLibrary> failed;
     VSTHost& host = ProgramHost();
     host.ScanPluginFolders(report ? &failed : nullptr);
     host.RestoreSlotChoices();
@@ -158,7 +170,7 @@ void PrepareInstrumentHost(HWND owner, bool report)
 
 void ScanPluginFoldersAndReport(HWND owner)
 {
-    std::vector<std::string> failed;
+    std::vector<FailedPluginLibrary> failed;
     ProgramHost().ScanPluginFolders(&failed);
     ReportFailedLibraries(owner, failed);
 }

@@ -291,7 +291,7 @@ bool VSTHost::AnyInstrumentLoaded()
     return false;
 }
 
-void VSTHost::ScanPluginFolders(std::vector<std::string>* failed)
+void VSTHost::ScanPluginFolders(std::vector<FailedPluginLibrary>* failed)
 {
     // The scan makes the lists again: the records keep their plug-ins'
     // paths to find them in the new lists.

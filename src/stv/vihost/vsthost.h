@@ -18,6 +18,7 @@
 #include "velmar/db/virtual_instrument_plugin_info.h"
 #include "win32/wintypes.h"
 
+struct FailedPluginLibrary;
 
 // One element of the plug-in lists.
 struct StvVSTPlugin {
@@ -172,9 +173,9 @@ public:
     // The listed plug-in of a code; null when none is.
     StvVSTPlugin* FindKnownPlugin(int32_t code);
     // The plug-in lists made again by a scan of the plug-in folders (see
-    // ScanPlugins); the file names of libraries that failed to load go to
-    // `failed`. The slots keep their plug-ins.
-    void ScanPluginFolders(std::vector<std::string>* failed);
+    // ScanPlugins); libraries that failed to load go to `failed`, with why.
+    // The slots keep their plug-ins.
+    void ScanPluginFolders(std::vector<FailedPluginLibrary>* failed);
     // Whether any instrument slot holds a plug-in; the MIDI channels (0-15)
     // the slots play: slot i plays channel i.
     bool AnyInstrumentLoaded();

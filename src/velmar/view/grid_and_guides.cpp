@@ -884,6 +884,11 @@ void SetGridViewPercentSource(float (*source)())
     gridViewPercentSource = source;
 }
 
+GridViewPercentSource GetGridViewPercentSource()
+{
+    return gridViewPercentSource;
+}
+
 float GetGridViewPercent()
 {
     if (gridViewPercentSource)

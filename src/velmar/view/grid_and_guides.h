@@ -240,4 +240,8 @@ void InvalidateRulerMark(int32_t orientation, int32_t position);
 // The zoom of the music view, as the application answers it (the graphics
 // state's view scale, or 100, until one is installed; null restores that).
 void SetGridViewPercentSource(float (*source)());
+// The source installed now (null: none), so that a caller that replaces it
+// for a while can put it back.
+using GridViewPercentSource = float (*)();
+GridViewPercentSource GetGridViewPercentSource();
 float GetGridViewPercent();

@@ -358,6 +358,10 @@ std::shared_ptr<zaLib::SoundOutDx> GetSharedSoundOut()
             return nullptr;
         holder.device.reset(made);
         holder.ready = made->Open(kHostAudioRate) != 0;
+    } else if (holder.ready && !holder.device->IsOpen()) {
+        // A holder closed the device (the audio engine does when it closes
+        // its outputs): the next request opens it again, on the same devices.
+        holder.ready = holder.device->Open(kHostAudioRate) != 0;
     }
     return holder.device;
 }
@@ -366,7 +370,7 @@ bool IsSharedSoundOutReady()
 {
     SharedSoundOutHolder& holder = SoundOutHolder();
     std::lock_guard<std::mutex> hold(holder.mutex);
-    return holder.ready;
+    return holder.ready && holder.device && holder.device->IsOpen();
 }
 
 void ReleaseSharedSoundOut()

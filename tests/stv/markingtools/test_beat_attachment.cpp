@@ -114,6 +114,9 @@ TEST_F(BeatAttachment, AClickReadsAsThePlaceDrawnUnderItAtTheViewsZoom)
     const GraphicsStateGuard kept;
     GraphicsStateGuard::OneDeviceUnitPerVvpu();
     static float viewZoom = 100.0f;
+    // The application's own source goes back afterwards: later tests in
+    // this process draw at the view's zoom through it.
+    const GridViewPercentSource keptSource = GetGridViewPercentSource();
     SetGridViewPercentSource([] { return viewZoom; });
     const IMTRACKER cell = *trackers.GetTracker(Cell(1, 2));
     const POINT place{cell.left + 150, cell.topLineY - 40};
@@ -136,7 +139,7 @@ TEST_F(BeatAttachment, AClickReadsAsThePlaceDrawnUnderItAtTheViewsZoom)
         EXPECT_NEAR(x64 / 64, place.x, 2);
         EXPECT_NEAR(y64 / 64, place.y, 2);
     }
-    SetGridViewPercentSource(nullptr);
+    SetGridViewPercentSource(keptSource);
 }
 
 TEST_F(BeatAttachment, AMoveToAnotherStaffIsTakenOnlyBeyondThatStaffAndWhenAllowed)

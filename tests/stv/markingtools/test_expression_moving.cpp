@@ -153,6 +153,9 @@ TEST_F(ExpressionMoves, AtTheViewsZoomADragMovesAsFarAsTheMouseWentOnThePage)
     ASSERT_GE(CreateOtherRecord(kPartDefinitionTag, 1, nullptr), 0);
     CurrentPartID = 1;
     static float viewZoom = 100.0f;
+    // The application's own source goes back afterwards: later tests in
+    // this process draw at the view's zoom through it.
+    const GridViewPercentSource keptSource = GetGridViewPercentSource();
     SetGridViewPercentSource([] { return viewZoom; });
     const auto dragAt = [&](float zoom) {
         viewZoom = zoom;
@@ -173,7 +176,7 @@ TEST_F(ExpressionMoves, AtTheViewsZoomADragMovesAsFarAsTheMouseWentOnThePage)
     ASSERT_GT(at200, 0);
     // Four times the zoom: the same 40 pixels a quarter of the page distance.
     EXPECT_NEAR(at50, 4 * at200, 2) << "as far as the mouse went on the page";
-    SetGridViewPercentSource(nullptr);
+    SetGridViewPercentSource(keptSource);
     GlobalGState.SetViewScale(100.0f);
 }
 

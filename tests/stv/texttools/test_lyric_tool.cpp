@@ -360,6 +360,9 @@ TEST_F(LyricToolTest, AtTheViewsZoomADraggedSyllableMovesAsFarAsTheMouseWentOnTh
     trackers.AddTracker(cell);
     SetCurrentTrackerList(&trackers);
     static float viewZoom = 100.0f;
+    // The application's own source goes back afterwards: later tests in
+    // this process draw at the view's zoom through it.
+    const GridViewPercentSource keptSource = GetGridViewPercentSource();
     SetGridViewPercentSource([] { return viewZoom; });
     const auto dragAt = [&](float zoom) {
         viewZoom = zoom;
@@ -369,7 +372,7 @@ TEST_F(LyricToolTest, AtTheViewsZoomADraggedSyllableMovesAsFarAsTheMouseWentOnTh
     };
     const int32_t at200 = dragAt(200.0f);
     const int32_t at50 = dragAt(50.0f);
-    SetGridViewPercentSource(nullptr);
+    SetGridViewPercentSource(keptSource);
     SetCurrentTrackerList(nullptr);
     ASSERT_GT(at200, 0);
     EXPECT_NEAR(at50, 4 * at200, 2) << "as far as the mouse went on the page";

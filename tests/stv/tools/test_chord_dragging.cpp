@@ -364,6 +364,9 @@ TEST_F(ChordDragging, AtTheViewsZoomADragMovesTheChordAsFarAsTheMouseWentOnThePa
     PlaceDrawnChord(kUpperStaff, 1, 1024);
     // The view's zoom as the program's views give it.
     static float viewZoom = 100.0f;
+    // The application's own source goes back afterwards: later tests in
+    // this process draw at the view's zoom through it.
+    const GridViewPercentSource keptSource = GetGridViewPercentSource();
     SetGridViewPercentSource([] { return viewZoom; });
     struct AtZoom {
         int32_t moved = 0;  // the chord's, in page units
@@ -387,7 +390,7 @@ TEST_F(ChordDragging, AtTheViewsZoomADragMovesTheChordAsFarAsTheMouseWentOnThePa
     // Four times the zoom: the same 40 pixels a quarter of the page
     // distance.
     EXPECT_NEAR(at50.moved, 4 * at200.moved, 2) << "as far as the mouse went on the page";
-    SetGridViewPercentSource(nullptr);
+    SetGridViewPercentSource(keptSource);
     GlobalGState.SetViewScale(100.0f);
 }
 

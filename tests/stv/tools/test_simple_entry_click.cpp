@@ -638,6 +638,9 @@ namespace {
 TEST_F(ClickPlacement, AtTheViewsZoomAClickEntersTheNoteWhereItIsDrawn)
 {
     static float viewZoom = 100.0f;
+    // The application's own source is put back afterwards: later tests in
+    // this process draw at the view's zoom through it.
+    const GridViewPercentSource kept = GetGridViewPercentSource();
     SetGridViewPercentSource([] { return viewZoom; });
     Choose(33105);
     struct AtZoom {
@@ -665,7 +668,7 @@ TEST_F(ClickPlacement, AtTheViewsZoomAClickEntersTheNoteWhereItIsDrawn)
         EXPECT_EQ(seen[0].displacement, DisplacementAtStep(at.measure, at.step));
     }
     EXPECT_TRUE(Entries(1).empty());
-    SetGridViewPercentSource(nullptr);
+    SetGridViewPercentSource(kept);
     GlobalGState.SetViewScale(100.0f);
 }
 

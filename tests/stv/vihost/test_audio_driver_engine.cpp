@@ -432,6 +432,46 @@ TEST_F(AudioEngine, ClosingAnEditorTellsTheListenerOnlyWhileTheEngineIsInitialis
     EXPECT_EQ(reportedCodes.size(), 1u);
 }
 
+// The host starts the engine again when an earlier start found no output:
+// what the user loaded meanwhile stays loaded; only the shut-down unloads.
+TEST_F(AudioEngine, StartingTheEngineASecondTimeKeepsTheLoadedInstruments)
+{
+    StvUseTestSoundDevices("Desk Speakers", nullptr);
+    CreateAsioDriverList()->Unregister("ALSA");
+    GetAsioOutput()->BuildDriverList();
+    ASSERT_TRUE(InitAudioEngine(RecordCode));
+    const int32_t id = LoadTestInstrument(0);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(InitAudioEngine(RecordCode));
+    EXPECT_TRUE(GetVstEngine()->IsSlotLoaded(0, false));
+    EXPECT_NE(GetVstEngine()->FindPlugin(id), nullptr);
+    ShutdownAudioEngine();
+    EXPECT_FALSE(GetVstEngine()->IsSlotLoaded(0, false));
+    StvUseTestSoundDevices(nullptr, nullptr);
+}
+
+// Closing the outputs closes the shared sound output; opening them again
+// must open the device again, not take the closed one for an open one.
+TEST_F(AudioEngine, OutputsClosedAndOpenedAgainPlayOnTheSoundDeviceAgain)
+{
+    StvUseTestSoundDevices("Desk Speakers", nullptr);
+    CreateAsioDriverList()->Unregister("ALSA");
+    GetAsioOutput()->BuildDriverList();
+    ASSERT_TRUE(InitAudioEngine(RecordCode));
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    engine.Start();
+    ASSERT_TRUE(StvTestSoundWaitPlaying("Desk Speakers", 10000));
+    engine.Stop();
+    engine.CloseOutputs();
+    EXPECT_FALSE(IsSharedSoundOutReady());
+    EXPECT_EQ(GetEngineDirectSoundOutput(), nullptr);
+    EXPECT_EQ(engine.Open(), kAudioEngineOk);
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_TRUE(StvTestSoundWaitPlaying("Desk Speakers", 10000));
+    ShutdownAudioEngine();
+    StvUseTestSoundDevices(nullptr, nullptr);
+}
+
 TEST_F(AudioEngine, OpeningTheAsioOutputHandsItsInputPairToTheRecording)
 {
     StvUseTestSoundDevices("Desk Speakers", nullptr);

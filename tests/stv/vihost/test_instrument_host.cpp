@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "stv/vihost/vst_host.h"
 #include "stv/vihost/vst_plugin_call_by_id.h"
 #include "stv/vihost/vsthost.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/db/current_state.h"
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/play_state.h"
@@ -665,6 +667,14 @@ constexpr int32_t kStepInstrument = VstFourCC('S', 't', 'I', 'n');
 
 // The instrument host with the test library's instrument listed as a scan
 // lists it, and the settings file of a scratch folder of its own.
+std::vector<std::string> FailedNames(const std::vector<FailedPluginLibrary>& failed)
+{
+    std::vector<std::string> names;
+    for (const FailedPluginLibrary& library : failed)
+        names.push_back(library.fileName);
+    return names;
+}
+
 class SlotPlugins : public InstrumentHost {
 protected:
     void SetUp() override
@@ -823,8 +833,9 @@ TEST_F(SlotPlugins, TheScanNamesTheLibrariesThatFailedAndListsTheOnesThatLoaded)
     AudioDriverEngine& engine = GetAudioDriverEngine();
     ASSERT_TRUE(engine.AddPluginFolder(folder));
 
-    std::vector<std::string> failed;
-    host().ScanPluginFolders(&failed);
+    std::vector<FailedPluginLibrary> raw;
+    host().ScanPluginFolders(&raw);
+    std::vector<std::string> failed = FailedNames(raw);
     EXPECT_NE(std::find(failed.begin(), failed.end(), "Crashing.so"), failed.end());
     EXPECT_NE(std::find(failed.begin(), failed.end(), "Notes.so"), failed.end());
     EXPECT_EQ(std::find(failed.begin(), failed.end(), "Steps.so"), failed.end());
@@ -833,10 +844,69 @@ TEST_F(SlotPlugins, TheScanNamesTheLibrariesThatFailedAndListsTheOnesThatLoaded)
         listed = listed || plugin->m_sFile == "Steps.so";
     EXPECT_TRUE(listed);
     // A failed library is tried once: the next scan names none.
-    failed.clear();
-    host().ScanPluginFolders(&failed);
+    raw.clear();
+    host().ScanPluginFolders(&raw);
+    failed = FailedNames(raw);
     EXPECT_EQ(std::find(failed.begin(), failed.end(), "Crashing.so"), failed.end());
     engine.RemovePluginFolderAt(int32_t(engine.GetPluginFolders().size()) - 1);
+}
+
+// Each library the scan leaves out is named in the message with why, in the
+// loader's terms: no library at all, one built for another computer, one
+// that needs a symbol nothing has, one without a VST entry point, one that
+// crashed while it loaded.
+TEST_F(SlotPlugins, TheScansMessageSaysWhyEachLibraryWasLeftOut)
+{
+    const std::string folder = scratch / "plug-ins";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(STV_TEST_VST_CRASH_PATH, folder + "/Crashing.so");
+    std::filesystem::copy_file(STV_TEST_EXTENSION_UNRESOLVED_PATH, folder + "/Unresolved.so");
+    std::filesystem::copy_file(STV_TEST_EXTENSION_PATH, folder + "/NoEntry.so");
+    std::ofstream(folder + "/Notes.so") << "not a library\n";
+    {
+        // The header of a 32-bit library for another processor (ARM).
+        std::string header(64, '\0');
+        header.replace(0, 4, "\x7f" "ELF");
+        header[4] = 1;   // 32-bit
+        header[5] = 1;   // little-endian
+        header[6] = 1;   // version
+        header[16] = 3;  // a shared object
+        header[18] = 40;
+        std::ofstream(folder + "/Elsewhere.so", std::ios::binary) << header;
+    }
+    SetPluginDataFolderOverride(scratch / "data");
+    ResetVirtInstPluginManager();
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    ASSERT_TRUE(engine.AddPluginFolder(folder));
+    // The message's words are the program's own.
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    StvClearMessageBoxLog();
+    StvClearMessageBoxScript();
+
+    ScanPluginFoldersAndReport(nullptr);
+    engine.RemovePluginFolderAt(int32_t(engine.GetPluginFolders().size()) - 1);
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box{};
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    const std::string text = box.text;
+    StvClearMessageBoxLog();
+    EXPECT_EQ(text.rfind("These plug-in libraries could not be loaded and are left out:\n\n", 0), 0u) << text;
+    auto lineOf = [&](const std::string& name) {
+        const size_t at = text.find("\n" + name + ": ");
+        return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    };
+    // The loader's own words may follow in brackets.
+    EXPECT_EQ(lineOf("Notes.so").rfind("Notes.so: the file is not a library", 0), 0u) << text;
+    EXPECT_EQ(lineOf("Elsewhere.so").rfind("Elsewhere.so: the library was built for another kind of computer", 0), 0u)
+        << text;
+    EXPECT_NE(lineOf("Unresolved.so").find("it needs "), std::string::npos) << text;
+    EXPECT_NE(lineOf("Unresolved.so").find("which no loaded library provides"), std::string::npos) << text;
+    EXPECT_EQ(lineOf("NoEntry.so"),
+              "NoEntry.so: it is no VST 2 plug-in: it has neither of the entry points main and VSTPluginMain.")
+        << text;
+    EXPECT_EQ(lineOf("Crashing.so"), std::string("Crashing.so: it crashed while it was loading (") +
+                                         strsignal(SIGSEGV) + ").")
+        << text;
 }
 
 }  // namespace test_instrument_host

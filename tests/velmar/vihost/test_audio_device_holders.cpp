@@ -166,6 +166,27 @@ TEST(SharedSoundOut, TwoRequestsShareOneDeviceOpenedOnce)
     StvUseTestSoundDevices(nullptr, nullptr);
 }
 
+TEST(SharedSoundOut, ADeviceAHolderClosedIsNotReadyAndTheNextRequestOpensItAgain)
+{
+    StvUseTestSoundDevices("Desk Speakers", "Desk Microphone");
+    ReleaseSharedSoundOut();
+    std::shared_ptr<zaLib::SoundOutDx> device = GetSharedSoundOut();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(IsSharedSoundOutReady());
+    ASSERT_TRUE(device->IsOpen());
+    device->Close();
+    EXPECT_FALSE(IsSharedSoundOutReady());
+    std::shared_ptr<zaLib::SoundOutDx> again = GetSharedSoundOut();
+    EXPECT_EQ(again.get(), device.get());
+    EXPECT_TRUE(again->IsOpen());
+    EXPECT_TRUE(IsSharedSoundOutReady());
+    again.reset();
+    device.reset();
+    // Later tests make their own on their own devices.
+    ReleaseSharedSoundOut();
+    StvUseTestSoundDevices(nullptr, nullptr);
+}
+
 // ---- Device settings -------------------------------------------------------------
 
 std::string& IniPathForTest()
