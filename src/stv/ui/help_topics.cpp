@@ -195,7 +195,7 @@ std::string HelpTopicPageText(const std::string& helpFile, int32_t topic)
     std::string page;
     page += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
     page += "<meta http-equiv=\"refresh\" content=\"0; url=" + address + "\">\n";
-    page += "<title>StavioVistel Help</title>\n</head>\n<body>\n";
+    page += "<title>Stavio Vistel Help</title>\n</head>\n<body>\n";
     page += "<p>The help opens at topic " + std::to_string(topic) + ". If it does not, follow this link: ";
     page += "<a href=\"" + address + "\">" + shown + "</a></p>\n</body>\n</html>\n";
     return page;
