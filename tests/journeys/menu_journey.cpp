@@ -5,7 +5,9 @@
 // toolbar button's tooltip under the resting pointer; no Developer menu
 // unless the developer setting asks for it; Help > Getting Started and Help >
 // Help Topics handing the page the program ships to the desktop's opener
-// (the user's $BROWSER), a page that says what the README's "Using it" says.
+// (the user's $BROWSER, reached straight or through the desktop's handler
+// of the file's type) at its topic, a page that says what the README's
+// "Using it" says.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -351,17 +353,62 @@ protected:
         return address;
     }
 
-    // The page beside the program that the address names at the topic.
-    journey::fs::path PageAt(const std::string& address, const std::string& topic)
+    // The page beside the program at the topic, reached from what the
+    // browser was handed as a browser gets there: an address is read as the
+    // file it names and its "#topic"; a bare path (an opener that chose the
+    // browser by the file's type hands on no more) as the file alone; a page
+    // that refreshes at once is followed to where it sends the browser, and
+    // its plain link goes there too. Empty when the topic is not reached.
+    journey::fs::path PageAt(const std::string& handed, const std::string& topic)
     {
-        EXPECT_EQ(address.rfind("file://", 0), 0u) << address;
-        const size_t anchor = address.rfind("#" + topic);
-        EXPECT_EQ(anchor, address.size() - topic.size() - 1) << address;
-        if (address.rfind("file://", 0) != 0 || anchor == std::string::npos)
+        std::string address = handed;
+        journey::fs::path file;
+        std::string anchor;
+        for (int hops = 0; hops < 3; ++hops) {
+            const bool isAddress = address.rfind("file://", 0) == 0;
+            const size_t hash = isAddress ? address.find('#') : std::string::npos;
+            file = isAddress ? Unescaped(address.substr(7, hash == std::string::npos ? hash : hash - 7)) : address;
+            anchor = hash == std::string::npos ? "" : address.substr(hash + 1);
+            const std::string html = FileText(file);
+            const std::string refresh = Attribute(html, "<meta http-equiv=\"refresh\" content=\"0; url=");
+            if (refresh.empty())
+                break;
+            EXPECT_NE(file.parent_path(), ProgramPath().parent_path() / "Help") << "a page of ours beside the help page";
+            EXPECT_EQ(Attribute(html, "<a href=\""), refresh) << html;
+            address = refresh;
+        }
+        EXPECT_EQ(file, ProgramPath().parent_path() / "Help" / "Vistel_CSH.htm") << handed;
+        EXPECT_EQ(anchor, topic) << "handed " << handed << ", reached " << address;
+        if (file != ProgramPath().parent_path() / "Help" / "Vistel_CSH.htm" || anchor != topic)
             return {};
-        const journey::fs::path page = address.substr(7, anchor - 7);
-        EXPECT_EQ(page, ProgramPath().parent_path() / "Help" / "Vistel_CSH.htm");
-        return page;
+        return file;
+    }
+
+    // An address's path with its "%XX" read back.
+    static std::string Unescaped(const std::string& path)
+    {
+        std::string plain;
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (path[i] == '%' && i + 2 < path.size()) {
+                plain += char(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                plain += path[i];
+            }
+        }
+        return plain;
+    }
+
+    // The quoted attribute after `before` in the page, its "&amp;" read back.
+    static std::string Attribute(const std::string& html, const std::string& before)
+    {
+        const size_t start = html.find(before);
+        if (start == std::string::npos)
+            return "";
+        std::string text = html.substr(start + before.size(), html.find('"', start + before.size()) - start - before.size());
+        for (size_t at; (at = text.find("&amp;")) != std::string::npos;)
+            text.replace(at, 5, "&");
+        return text;
     }
 
     journey::fs::path asked_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "stv/dialogs/baseline_dialogs.h"
@@ -46,6 +47,62 @@ std::string Joined(std::string folder, const std::string& name)
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
         folder += '\\';
     return folder + name;
+}
+
+// The file the browser is handed for a topic; one file, written anew for
+// each topic asked for.
+constexpr const char kTopicPageName[] = "Help_Topic.htm";
+
+// A POSIX path as the path of a file address: every byte but the letters,
+// digits, "-._~" and the slashes as "%XX", so that a space, "#", "?", "%"
+// or "&" in a folder's name stays part of the path.
+std::string EscapedForAddress(const std::string& path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (const char c : path) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (plain || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            escaped += c;
+        } else {
+            escaped += '%';
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0xF];
+        }
+    }
+    return escaped;
+}
+
+// Text as it stands in HTML, in an element or a quoted attribute.
+std::string EscapedForHtml(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#39;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// The address of a file: an address is kept as it is; a path the program
+// keeps with a drive ("C:\\a\\b.htm") stands for the POSIX file it names
+// ("/a/b.htm").
+std::string FileAddressOf(std::string path)
+{
+    if (path.compare(0, sizeof kFilePrefix - 1, kFilePrefix) == 0)
+        return path;
+    path = StvPosixPath(path.c_str());
+    // A path from the root already brings the address's third slash.
+    std::string address(path[0] == '/' ? "file://" : kFilePrefix);
+    address += EscapedForAddress(path);
+    return address;
 }
 
 }  // namespace
@@ -125,17 +182,59 @@ std::string HelpAddressOf(std::string path, int32_t topic)
 {
     // Appended piece by piece, clear of a false overlap warning of the
     // compiler on a literal joined to a temporary string.
-    if (path.compare(0, sizeof kFilePrefix - 1, kFilePrefix) != 0) {
-        // The desktop opens the file the file layer stands for, so a path
-        // the program keeps with a drive ("C:\\a\\b.htm") is handed on as
-        // the POSIX file it names ("/a/b.htm").
-        path = StvPosixPath(path.c_str());
-        // A path from the root already brings the address's third slash.
-        path.insert(0, path[0] == '/' ? "file://" : kFilePrefix);
+    std::string address = FileAddressOf(std::move(path));
+    address += '#';
+    address += std::to_string(topic);
+    return address;
+}
+
+std::string HelpTopicPageText(const std::string& helpFile, int32_t topic)
+{
+    const std::string address = EscapedForHtml(HelpAddressOf(helpFile, topic));
+    const std::string shown = EscapedForHtml(StvPosixPath(helpFile.c_str()));
+    std::string page;
+    page += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
+    page += "<meta http-equiv=\"refresh\" content=\"0; url=" + address + "\">\n";
+    page += "<title>Stavio Vistel Help</title>\n</head>\n<body>\n";
+    page += "<p>The help opens at topic " + std::to_string(topic) + ". If it does not, follow this link: ";
+    page += "<a href=\"" + address + "\">" + shown + "</a></p>\n</body>\n</html>\n";
+    return page;
+}
+
+std::string HelpTopicPageFolder()
+{
+    return UserDataFolderPath[0] != '\0' ? std::string(UserDataFolderPath) : StvSettingsFolder();
+}
+
+std::string WriteHelpTopicPage(const std::string& folder, const std::string& helpFile, int32_t topic)
+{
+    if (folder.empty())
+        return std::string();
+    CreateDirectoryA(folder.c_str(), nullptr);
+    // The folder's own kind of separator: a POSIX folder gets no backslash.
+    const bool slashes = folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos;
+    const std::string page = slashes ? (folder.back() == '/' ? folder : folder + '/') + kTopicPageName
+                                     : Joined(folder, kTopicPageName);
+    // Written beside the page and renamed over it once on the disk: a browser
+    // still reading the last topic's page, or a write that fails part-way,
+    // never meets half a page.
+    char beside[MAX_PATH] = {};
+    if (GetTempFileNameA(folder.c_str(), "hlp", 0, beside) == 0)
+        return std::string();
+    const std::string text = HelpTopicPageText(helpFile, topic);
+    const HANDLE file = CreateFileA(beside, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool written = file != INVALID_HANDLE_VALUE;
+    if (written) {
+        DWORD count = 0;
+        written = WriteFile(file, text.data(), DWORD(text.size()), &count, nullptr) && count == DWORD(text.size());
+        written = FlushFileBuffers(file) && written;
+        written = CloseHandle(file) && written;
     }
-    path += '#';
-    path += std::to_string(topic);
-    return path;
+    if (!written || !MoveFileExA(beside, page.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(beside);
+        return std::string();
+    }
+    return page;
 }
 
 void ShowHelpTopic(int, int32_t topic)
@@ -149,7 +248,12 @@ void ShowHelpTopic(int, int32_t topic)
         StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, kHelpNotInstalledText, HelpFileName().c_str());
         return;
     }
-    const std::string address = HelpAddressOf(file, topic);
+    // An opener that chooses by the file's type hands its program the bare
+    // path and drops the "#topic" of an address, so the browser gets a page
+    // of ours that sends it on to the topic. Without that page the help
+    // still opens, at its start.
+    const std::string page = WriteHelpTopicPage(HelpTopicPageFolder(), file, topic);
+    const std::string address = page.empty() ? HelpAddressOf(file, topic) : FileAddressOf(page);
     if (!OpenWithShell(address.c_str(), false))
         StvMessageBox(MainWindowHandle, MB_OK | MB_ICONERROR, 8237);
 }

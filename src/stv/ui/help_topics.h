@@ -31,11 +31,26 @@ std::vector<std::string> HelpFileCandidates();
 // appended and "file:///" in front unless it is there already.
 std::string InstalledHelpAddress(int32_t topic);
 // A help file's path as an address at the topic; a path that is an address
-// already is not prefixed again.
+// already is not prefixed again. The path's bytes other than letters, digits,
+// "-._~" and "/" are written "%XX".
 std::string HelpAddressOf(std::string path, int32_t topic);
+// The small page that sends the browser on to the help file at the topic: a
+// refresh to that address at once and a link to it for a browser that does
+// not follow refreshes, both escaped for HTML.
+std::string HelpTopicPageText(const std::string& helpFile, int32_t topic);
+// The folder the page is written to: the user's data folder, else the
+// settings folder. Never the help file's own folder, which need not be ours
+// to write.
+std::string HelpTopicPageFolder();
+// Writes the page for the topic as "Help_Topic.htm" in the folder, the same
+// file each time: written beside it, flushed to the disk and renamed over it.
+// Its path; empty when it could not be written.
+std::string WriteHelpTopicPage(const std::string& folder, const std::string& helpFile, int32_t topic);
 // Shows a help topic (the mode is accepted and not used) through the
-// desktop's opener; without an installed help file message 8238 says that
-// none is installed, and a shell that cannot open it shows message 8237.
+// desktop's opener, which is handed the page above: an opener that chooses
+// a program by the file's type drops the "#topic" of an address. Without an
+// installed help file message 8238 says that none is installed, and a shell
+// that cannot open it shows message 8237.
 void ShowHelpTopic(int mode, int32_t topic);
 // Help > Documentation: the guide document when it is installed, else the
 // installed help at its start.

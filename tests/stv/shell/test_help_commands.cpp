@@ -5,17 +5,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "stv/shell/help_commands.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/document_switching.h"
+#include "velmar/settings/folder_paths.h"
 #include "stv/options/program_options.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/util/app_globals.h"
@@ -50,9 +54,15 @@ protected:
         StvClearShellExecuteScript();
         StvClearMessageBoxLog();
         saved_ = GetProgramOptionValue(kOptionOnlineHelp);
+        // The page that carries the topic goes to a data folder of the test's.
+        std::memcpy(savedDataFolder_, UserDataFolderPath, sizeof savedDataFolder_);
+        data_ = folder_ / "data";
+        fs::create_directories(data_);
+        UseDataFolder(data_);
     }
     void TearDown() override
     {
+        std::memcpy(UserDataFolderPath, savedDataFolder_, sizeof savedDataFolder_);
         SetProgramOptionValue(kOptionOnlineHelp, saved_);
         unsetenv("STV_ROUTE_TABLE");
         unsetenv("HELPFILES");
@@ -67,10 +77,74 @@ protected:
         StvGetShellExecuteLog(index, &record);
         return record.file;
     }
+    void UseDataFolder(const fs::path& folder)
+    {
+        std::snprintf(UserDataFolderPath, kFolderPathSize, "%s", folder.c_str());
+    }
     fs::path folder_;
     fs::path routes_;
+    fs::path data_;
     int32_t saved_ = 0;
+    char savedDataFolder_[kFolderPathSize] = {};
 };
+
+std::string FileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file a "file://" address names: its "%XX" read back, the "#topic" cut.
+fs::path FileOf(const std::string& address)
+{
+    if (address.rfind("file://", 0) != 0)
+        return {};
+    std::string path;
+    for (size_t i = 7; i < address.size() && address[i] != '#'; ++i) {
+        if (address[i] == '%' && i + 2 < address.size()) {
+            path += char(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += address[i];
+        }
+    }
+    return path;
+}
+
+// The text of a quoted attribute of the page after `before`, its entities
+// read back; empty when the page has none.
+std::string AttributeAfter(const std::string& html, const std::string& before)
+{
+    const size_t start = html.find(before);
+    if (start == std::string::npos)
+        return "";
+    const size_t end = html.find('"', start + before.size());
+    std::string text = html.substr(start + before.size(), end - start - before.size());
+    for (const auto& [entity, character] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"},
+                                           {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
+        for (size_t at; (at = text.find(entity)) != std::string::npos;)
+            text.replace(at, entity.size(), character);
+    return text;
+}
+
+// Where the page sends the browser at once, and where its link goes.
+std::string RefreshOf(const std::string& html)
+{
+    return AttributeAfter(html, "<meta http-equiv=\"refresh\" content=\"0; url=");
+}
+std::string LinkOf(const std::string& html)
+{
+    return AttributeAfter(html, "<a href=\"");
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST_F(HelpCommands, TheDefaultRouteIsFoundInTheRouteTable)
 {
@@ -97,9 +171,14 @@ TEST_F(HelpCommands, OfflineTheInstalledHelpOpensAtTheTopic)
     SetProgramOptionValue(kOptionOnlineHelp, 1);
     ShowHelpTopic(0, 7);
     ASSERT_EQ(StvShellExecuteLogCount(), 1);
+    // The desktop is handed our page in the data folder, no "#" on it for an
+    // opener to drop; the page sends the browser on to the topic.
     const std::string opened = Opened(0);
-    EXPECT_EQ(opened.rfind("file:///", 0), 0u) << opened;
-    EXPECT_NE(opened.find("Vistel_CSH.htm#7"), std::string::npos) << opened;
+    EXPECT_EQ(opened, "file://" + (data_ / "Help_Topic.htm").string());
+    const std::string page = FileText(FileOf(opened));
+    EXPECT_EQ(RefreshOf(page), InstalledHelpAddress(7)) << page;
+    EXPECT_EQ(LinkOf(page), InstalledHelpAddress(7)) << page;
+    EXPECT_NE(InstalledHelpAddress(7).find("Vistel_CSH.htm#7"), std::string::npos) << InstalledHelpAddress(7);
 }
 
 TEST_F(HelpCommands, TheShippedPageBesideTheProgramComesBeforeTheHelpFilesFolders)
@@ -167,7 +246,66 @@ TEST_F(HelpCommands, AWindowsHelpPathIsHandedOnAsTheAddressOfThePosixFile)
     ShowHelpTopic(0, 7);
     StvRegisterStringOverride(kHelpFileNameStringId, nullptr);
     ASSERT_EQ(StvShellExecuteLogCount(), 1);
-    EXPECT_EQ(Opened(0), "file://" + (b / "Only_Here_Help.htm").string() + "#7");
+    const std::string page = FileText(FileOf(Opened(0)));
+    EXPECT_EQ(RefreshOf(page), "file://" + (b / "Only_Here_Help.htm").string() + "#7") << page;
+}
+
+TEST_F(HelpCommands, ThePageWrittenForATopicNamesTheHelpPageAndTheTopicAndIsTheSameFileEachTime)
+{
+    const std::string page = WriteHelpTopicPage(data_.string(), "/opt/help/Vistel_CSH.htm", 12);
+    EXPECT_EQ(page, (data_ / "Help_Topic.htm").string());
+    std::string html = FileText(page);
+    EXPECT_EQ(RefreshOf(html), "file:///opt/help/Vistel_CSH.htm#12") << html;
+    EXPECT_EQ(LinkOf(html), "file:///opt/help/Vistel_CSH.htm#12") << html;
+    EXPECT_NE(html.find(">/opt/help/Vistel_CSH.htm</a>"), std::string::npos) << html;
+    // Another topic rewrites the same file, and nothing written beside it
+    // is left behind.
+    EXPECT_EQ(WriteHelpTopicPage(data_.string(), "/opt/help/Vistel_CSH.htm", 3), page);
+    html = FileText(page);
+    EXPECT_EQ(RefreshOf(html), "file:///opt/help/Vistel_CSH.htm#3") << html;
+    EXPECT_EQ(NamesIn(data_), std::vector<std::string>{"Help_Topic.htm"});
+}
+
+TEST_F(HelpCommands, AFolderWithSpacesHashesOrAmpersandsIsEscapedInTheAddressAndInThePage)
+{
+    const fs::path help = folder_ / "My Help #1 & \"more\" <x>" / "Vistel_CSH.htm";
+    fs::create_directories(help.parent_path());
+    std::ofstream(help) << "<html></html>";
+    const std::string escaped = "file://" + folder_.string() + "/My%20Help%20%231%20%26%20%22more%22%20%3Cx%3E/Vistel_CSH.htm#4";
+    EXPECT_EQ(HelpAddressOf(help.string(), 4), escaped);
+    EXPECT_EQ(FileOf(escaped), help);
+    const std::string html = HelpTopicPageText(help.string(), 4);
+    EXPECT_EQ(RefreshOf(html), escaped) << html;
+    EXPECT_EQ(LinkOf(html), escaped) << html;
+    EXPECT_NE(html.find("My Help #1 &amp; &quot;more&quot; &lt;x&gt;/Vistel_CSH.htm</a>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("& "), std::string::npos) << html;
+    EXPECT_EQ(html.find("<x>"), std::string::npos) << html;
+
+    // The page's own folder named so: the desktop is handed its escaped
+    // address, which names the page written there.
+    const fs::path odd = folder_ / "a b#c&d%e";
+    fs::create_directories(odd);
+    UseDataFolder(odd);
+    Routes(kLocalRoute);
+    ShowHelpTopic(0, 9);
+    ASSERT_EQ(StvShellExecuteLogCount(), 1);
+    EXPECT_EQ(Opened(0), "file://" + folder_.string() + "/a%20b%23c%26d%25e/Help_Topic.htm");
+    EXPECT_EQ(FileOf(Opened(0)), odd / "Help_Topic.htm");
+    EXPECT_EQ(RefreshOf(FileText(odd / "Help_Topic.htm")), InstalledHelpAddress(9));
+}
+
+TEST_F(HelpCommands, WhenThePageCannotBeWrittenTheHelpStillOpensAtItsAddress)
+{
+    // A file where the data folder should be: nothing can be written in it.
+    const fs::path blocked = folder_ / "blocked";
+    std::ofstream(blocked) << "not a folder";
+    EXPECT_EQ(WriteHelpTopicPage(blocked.string(), "/opt/help/Vistel_CSH.htm", 1), "");
+    UseDataFolder(blocked);
+    Routes(kLocalRoute);
+    ShowHelpTopic(0, 5);
+    ASSERT_EQ(StvShellExecuteLogCount(), 1);
+    EXPECT_EQ(Opened(0), InstalledHelpAddress(5));
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
 }
 
 TEST_F(HelpCommands, AShellThatCannotOpenTheHelpIsReported)
