@@ -17,6 +17,7 @@
 
 #include "journeys/journey.h"
 #include "platform/screen/screen.h"
+#include "velmar/entry/smart_shape.h"
 
 namespace zoomed_repaint_journey {
 
@@ -29,6 +30,8 @@ constexpr int kChordTool = 33014;
 constexpr int kExpressionTool = 33012;
 constexpr int kSelectionTool = 33000;
 constexpr int kSimpleEntryTool = 33006;
+// Ten pixels of the view at 100 % in page units (three to a pixel there).
+constexpr int kTenPixelsOnThePage = 30;
 // Measure 4 of the top staff: a half note, then a quarter rest on beat 3.
 constexpr int kRestMeasure = 4;
 constexpr int kRestElapsed = 2048;
@@ -879,6 +882,88 @@ protected:
         EXPECT_TRUE(HandlesShow(again, shown)) << "the slur's handle shows on the view drawn again";
         EXPECT_EQ(Quit(), 0) << ProgramOutput();
     }
+
+    // The curve of the score's one slur as saved (its whole-system control
+    // points' offsets); false when the score holds no slur.
+    bool SavedSlurCurve(SsCtlPtAdj* curve)
+    {
+        if (!Save(score_))
+            return false;
+        journey::SavedScore saved(score_);
+        if (!saved.Opened())
+            return false;
+        for (uint16_t id = 1; id < 200; ++id) {
+            SMARTSHAPE shape;
+            if (SmartShapeExists(id) && shape.Load(id) && SMARTSHAPE::IsSlurType(shape.GetShapeType())) {
+                *curve = shape.fullCtlPtAdj;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The open slur's handle of both control points dragged straight up by
+    // `pixels`; the report once the handle has moved up (it stands on the
+    // curve, which moves by less than its control points).
+    Report DragBothControlsUp(const Report& from, int pixels)
+    {
+        const ReportLine* both = from.First("handle", {{"part", "6"}});
+        if (!both || !from.MainWindow()) {
+            ADD_FAILURE() << "the open slur's handle of both control points";
+            return Report();
+        }
+        const Rect was = both->Place();
+        DragAt(from.MainWindow()->Get("hwnd"), was.CentreX(), was.CentreY(), was.CentreX(), was.CentreY() - pixels);
+        return WaitFor("the control points' handle moved up", [was, pixels](const Report& r) {
+            const ReportLine* now = r.First("handle", {{"part", "6"}});
+            return now && now->Place().CentreY() < was.CentreY() - pixels / 4;
+        });
+    }
+
+    // A slur drawn over measures 1 and 2 at `percent`, opened, and its
+    // handle of both control points dragged up twice by the same page
+    // distance (`pixels` on the view at 100 %, as many times more as the
+    // view is larger): the second drag moves the saved curve's control
+    // points up by that distance in page units, the same at every zoom,
+    // and the slur stays arched above the staff with its handle over the
+    // staff's top line. At 200 % the drag read the pointer at 100 % from a
+    // curve laid out there, and the slur flipped far below the staff.
+    void ExpectADragBendsTheSlurByThePointersMove(int percent, int pixels, int pageUnits)
+    {
+        OpenAt(percent);
+        ViewPixels before;
+        Rect band;
+        ASSERT_FALSE(DrawAndOpenASlur(&before, &band).Empty());
+        const Report open = SettledAt(percent);
+        ASSERT_FALSE(open.Empty());
+        const int onView = pixels * percent / 100;
+        const Report once = DragBothControlsUp(open, onView);
+        ASSERT_FALSE(once.Empty());
+        SsCtlPtAdj first;
+        ASSERT_TRUE(SavedSlurCurve(&first));
+        const Report twice = DragBothControlsUp(SettledAt(percent), onView);
+        ASSERT_FALSE(twice.Empty());
+        Screenshot("slur-bent-at-" + std::to_string(percent));
+        SsCtlPtAdj second;
+        ASSERT_TRUE(SavedSlurCurve(&second));
+        EXPECT_EQ(second.y1offset - first.y1offset, pageUnits)
+            << "at " << percent << " %: the left control point moved from " << first.y1offset << " to "
+            << second.y1offset;
+        EXPECT_EQ(second.y2offset - first.y2offset, pageUnits)
+            << "at " << percent << " %: the right control point moved from " << first.y2offset << " to "
+            << second.y2offset;
+        EXPECT_EQ(second.x1offset, first.x1offset) << "at " << percent << " %: a straight drag up";
+        EXPECT_EQ(second.x2offset, first.x2offset) << "at " << percent << " %: a straight drag up";
+        EXPECT_GT(first.y1offset, 0) << "at " << percent << " %: the slur arches up";
+        EXPECT_GT(first.y2offset, 0) << "at " << percent << " %: the slur arches up";
+        Rect top;
+        ASSERT_TRUE(twice.CellPlace(1, 1, &top));
+        const ReportLine* both = twice.First("handle", {{"part", "6"}});
+        ASSERT_NE(both, nullptr);
+        EXPECT_LT(both->Place().CentreY(), top.top)
+            << "at " << percent << " %: the bent slur's control points stand above the staff";
+        EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    }
 };
 
 TEST_P(ClickRepaintJourney, AClickOnTheEmptyPageWithTheSmartShapeToolLeavesTheViewAsItWas)
@@ -944,6 +1029,16 @@ TEST_P(ClickRepaintJourney, ASlurWhoseEditEndsIsDrawnOnceAsThePageDrawsIt)
 TEST_P(ClickRepaintJourney, AtTwiceTheSizeASlurWhoseEditEndsIsDrawnOnceAsThePageDrawsIt)
 {
     ExpectAnEndedEditDrawsTheSlurOnce(200);
+}
+
+TEST_P(ClickRepaintJourney, ASlursControlPointsDraggedUpMoveItsCurveByThePointersMove)
+{
+    ExpectADragBendsTheSlurByThePointersMove(100, 10, kTenPixelsOnThePage);
+}
+
+TEST_P(ClickRepaintJourney, AtTwiceTheSizeASlursControlPointsDraggedUpMoveItsCurveByThePointersMove)
+{
+    ExpectADragBendsTheSlurByThePointersMove(200, 10, kTenPixelsOnThePage);
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(ClickRepaintJourney);

@@ -601,6 +601,12 @@ bool SmartShapeToolState::DragEndPoint(POINT point, bool alt)
 
 bool SmartShapeToolState::DragControlPoints(POINT point, bool shift, bool alt)
 {
+    // The curve the drag starts from, the pointer's page place and every
+    // step's layout are taken at the view's zoom, where the slur is drawn:
+    // at the state's 100 % a drag at 200 % read the pointer's moves twice
+    // over from a curve laid out unlike the drawn one, and the slur
+    // flipped below the staff.
+    const StAtViewZoom atZoom;
     CTLPTTRACK tracker(SsMusicView(), this);
     tracker.currentPoint = point;
     tracker.startPage = DeviceToPage(point);
