@@ -53,15 +53,21 @@ TEST_P(PlaybackBarJourney, TheSpinsShowTheirArrowsAndTheTempoArrowStepsTheTempo)
     const auto score = CopyOfSampleScore();
     ASSERT_TRUE(StartProgram({score.string()}));
     Report shown = WaitFor("the playback bar's tempo", [](const Report& r) {
-        return r.OtherTopWindows().empty() && TempoShown(r) == "96" && BarControl(r, kTempoSpin) &&
-               BarControl(r, kCounterSpin);
+        // The counter's controls are greyed until the score is there.
+        for (const int id : {kCounterSpin, kTempoSpin})
+            if (!BarControl(r, id) || BarControl(r, id)->Get("enabled") != "1")
+                return false;
+        return r.OtherTopWindows().empty() && TempoShown(r) == "96";
     });
     ASSERT_FALSE(shown.Empty());
+    // Each spin's two arrows, on the screen once the bar is painted with
+    // its controls enabled.
     for (const int spin : {kCounterSpin, kTempoSpin}) {
         int upper = 0, lower = 0;
-        ASSERT_TRUE(ArrowInk(shown, spin, &upper, &lower)) << spin;
-        EXPECT_GT(upper, 4) << "the up arrow of spin " << spin;
-        EXPECT_GT(lower, 4) << "the down arrow of spin " << spin;
+        EXPECT_FALSE(WaitFor("both arrows of spin " + std::to_string(spin), [&](const Report& r) {
+                         return ArrowInk(r, spin, &upper, &lower) && upper > 4 && lower > 4;
+                     }).Empty())
+            << "dark pixels above " << upper << ", below " << lower;
     }
     Screenshot("spins");
 
