@@ -163,6 +163,31 @@ TEST(UserUpDown, AsksTheParentBeforeAUsersMoveAndReportsTheNewPosition)
     UnregisterClassA(cls.lpszClassName, nullptr);
 }
 
+// Two quick clicks are two steps: the second comes as a double click.
+TEST(UserUpDown, TheSecondOfTwoQuickClicksStepsAgain)
+{
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = UpDownParentProc;
+    cls.lpszClassName = "StvUpDownTestParent";
+    RegisterClassA(&cls);
+    UpDownParent parent;
+    g_parent = &parent;
+    HWND owner = CreateWindowExA(0, cls.lpszClassName, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND spin = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD, 0, 0, 20, 40, owner, HMENU(INT_PTR(6)), nullptr,
+                                nullptr);
+    ASSERT_NE(spin, nullptr);
+    SendMessageA(spin, UDM_SETRANGE32, 0, 10);
+    SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(spin, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    SendMessageA(spin, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(spin, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(parent.deltas, (std::vector<int>{1, 1}));
+    EXPECT_EQ(SendMessageA(spin, UDM_GETPOS32, 0, 0), 2);
+    DestroyWindow(owner);
+    g_parent = nullptr;
+    UnregisterClassA(cls.lpszClassName, nullptr);
+}
+
 TEST(UserListView, RowsKeepStatesImagesAndUnicodeCells)
 {
     HWND view = CreateWindowExA(0, WC_LISTVIEWA, "", WS_POPUP, 0, 0, 300, 60, nullptr, nullptr, nullptr, nullptr);
@@ -303,6 +328,33 @@ TEST(UserControlPictures, ListAndTreeViewsShowTheirRows)
     EXPECT_GT(DarkPixels(dc, RECT{12, 12, 198, 12 + 2 * STV_TREEVIEW_ROW_HEIGHT}), 30) << "two tree rows";
     EXPECT_GT(DarkPixels(dc, RECT{212, 12, 408, 12 + STV_LISTVIEW_ROW_HEIGHT}), 20) << "one list row";
     EXPECT_LT(DarkPixels(dc, RECT{212, 60, 408, 180}), 5) << "nothing below the list's row";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(dialog, screen);
+    DestroyWindow(dialog);
+}
+
+// An up-down control shows its two arrow buttons, the upper one pointing
+// up: the halves a click steps by.
+TEST(UserControlPictures, AnUpDownControlShowsAnArrowInEachHalf)
+{
+    HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 60, 60, nullptr, nullptr, nullptr, nullptr);
+    HWND spin = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE, 10, 10, 16, 22, dialog,
+                                HMENU(INT_PTR(1)), nullptr, nullptr);
+    ASSERT_NE(spin, nullptr);
+    HDC screen = GetDC(dialog);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 60, 60);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    ASSERT_TRUE(StvPaintWindowPicture(dialog, dc));
+    // Inside each button's frame: the triangle's ink, widest at its base.
+    const auto row = [&](int y) { return DarkPixels(dc, RECT{12, y, 24, y + 1}); };
+    EXPECT_GT(DarkPixels(dc, RECT{12, 12, 24, 20}), 6) << "the upper arrow";
+    EXPECT_GT(DarkPixels(dc, RECT{12, 22, 24, 30}), 6) << "the lower arrow";
+    EXPECT_LT(row(13), row(17)) << "the upper arrow points up";
+    EXPECT_GT(row(24), row(28)) << "the lower arrow points down";
+    EXPECT_EQ(DarkPixels(dc, RECT{30, 10, 60, 60}), 0) << "nothing beside the control";
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);

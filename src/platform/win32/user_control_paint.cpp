@@ -4,7 +4,7 @@
 // dropped-down combo box's list over everything below it, buttons
 // as framed faces with their captions or their pictures (a pushed
 // one its pressed picture, when it has one), check boxes with their mark, labels
-// as text). The controls keep no pixels of their own; this is how a dialog's
+// as text, an up-down control as its two arrow buttons). The controls keep no pixels of their own; this is how a dialog's
 // surface is seen without a screen.
 #include "win32/user_internal.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 using stvuser::Text;
 
-enum class Kind { Edit, Combo, List, Button, Check, Group, Static, Table, Tree, Trackbar, Header, Other };
+enum class Kind { Edit, Combo, List, Button, Check, Group, Static, Table, Tree, Trackbar, Header, Spin, Other };
 
 struct ControlPicture {
     Kind kind = Kind::Other;
@@ -139,6 +139,8 @@ std::vector<ControlPicture> Snapshot(HWND window)
             p.kind = Kind::Table;
         } else if (SameClass(name, "SYSTREEVIEW32")) {
             p.kind = Kind::Tree;
+        } else if (SameClass(name, "MSCTLS_UPDOWN32")) {
+            p.kind = Kind::Spin;
         } else if (SameClass(name, "MSCTLS_TRACKBAR32") && !(c->style & TBS_VERT)) {
             p.kind = Kind::Trackbar;
             p.trackMin = c->trackMin;
@@ -505,6 +507,35 @@ BOOL PaintPictures(HWND window, HDC dc, bool whole)
             const int travel = std::max(0, int(p.rect.right - p.rect.left) - kThumb);
             const int x = p.rect.left + int(int64_t(p.trackPos - p.trackMin) * travel / span);
             Frame(dc, RECT{x, p.rect.top + 2, x + kThumb, p.rect.bottom - 2}, GetSysColor(COLOR_BTNFACE));
+            break;
+        }
+        case Kind::Spin: {
+            // Two stacked buttons, the upper one's arrow pointing up: the
+            // halves a click steps by (user_updown.cpp).
+            const int middle = (p.rect.top + p.rect.bottom) / 2;
+            const RECT halves[2] = {{p.rect.left, p.rect.top, p.rect.right, middle},
+                                    {p.rect.left, middle, p.rect.right, p.rect.bottom}};
+            const int half = std::max(2, std::min<int>(p.rect.right - p.rect.left, middle - p.rect.top) * 3 / 8);
+            const COLORREF colour = p.enabled ? RGB(0, 0, 0) : RGB(0x80, 0x80, 0x80);
+            HBRUSH ink = CreateSolidBrush(colour);
+            HPEN edge = CreatePen(PS_SOLID, 1, colour);
+            for (int i = 0; i < 2; ++i) {
+                const RECT& r = halves[i];
+                Frame(dc, r, GetSysColor(COLOR_BTNFACE));
+                HGDIOBJ oldBrush = SelectObject(dc, ink);
+                HGDIOBJ oldPen = SelectObject(dc, edge);
+                const int cx = (r.left + r.right) / 2;
+                const int cy = (r.top + r.bottom) / 2;
+                const int sign = i == 0 ? -1 : 1;
+                const POINT tip[3] = {{cx, cy + sign * half / 2},
+                                      {cx - half, cy - sign * half / 2},
+                                      {cx + half, cy - sign * half / 2}};
+                Polygon(dc, tip, 3);
+                SelectObject(dc, oldPen);
+                SelectObject(dc, oldBrush);
+            }
+            DeleteObject(edge);
+            DeleteObject(ink);
             break;
         }
         case Kind::Other: {

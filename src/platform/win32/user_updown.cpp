@@ -123,7 +123,9 @@ LRESULT CALLBACK UpDownProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             return 0;
         }
         break;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        // The second of two quick clicks is a step of its own.
         RECT client{};
         GetClientRect(window, &client);
         UserStep(window, GET_Y_LPARAM(lParam) < (client.bottom - client.top) / 2);

@@ -900,6 +900,16 @@ void SCPlaybackControls::OnTempoEdited()
     suppressTempoChange = false;
 }
 
+void SCPlaybackControls::OnTempoSpin(int delta)
+{
+    if (CurrentDocumentNumber == 0)
+        return;
+    const int16_t tempo = int16_t(std::clamp(ControlInt(Control(kTransportTempo)) + delta,
+                                             int32_t(kTransportTempoMin), int32_t(kTransportTempoMax)));
+    ShowTempo(tempo);
+    ApplyTempoChange(tempo, GetPlaybackTempoBeatUnit());
+}
+
 void SCPlaybackControls::ShowTempoMenu()
 {
     if (tempoButton) {
@@ -1215,6 +1225,17 @@ LRESULT SCPlaybackControls::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         }
         break;
+    case WM_NOTIFY: {
+        // The tempo field holds the tempo; its spin keeps no position of its
+        // own, so each of its steps moves the field's number and is refused.
+        const auto* notice = reinterpret_cast<const NMUPDOWN*>(lParam);
+        if (notice && notice->hdr.code == UDN_DELTAPOS && notice->hdr.hwndFrom &&
+            notice->hdr.hwndFrom == Control(kTransportTempoSpin)) {
+            OnTempoSpin(notice->iDelta);
+            return TRUE;
+        }
+        break;
+    }
     case WM_COMMAND: {
         const UINT id = LOWORD(wParam);
         const UINT code = HIWORD(wParam);

@@ -212,6 +212,8 @@ public:
     void OnCounterEdited();
     void OnCounterSpin(int position);
     void OnTempoEdited();
+    // A click on the tempo's spin: the tempo one up or down.
+    void OnTempoSpin(int delta);
     void OnPassDropDown();
 
     // What the bar holds.

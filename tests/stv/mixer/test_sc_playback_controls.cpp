@@ -457,6 +457,40 @@ TEST_F(PlaybackControlsBar, TheCounterSpinSetsTheMeasureHeldToTheScore)
     EXPECT_EQ(bar.GetCounterPosition(), MeasPos(1, 0));
 }
 
+// A click on the upper half of the tempo's spin plays one beat a minute
+// faster, on the lower half one slower, each click one undo step; the range's
+// ends hold.
+TEST_F(PlaybackControlsBar, TheTempoSpinStepsTheTempoByOne)
+{
+    HWND spin = bar.Control(kTransportTempoSpin);
+    ASSERT_NE(spin, nullptr);
+    RECT box{};
+    GetClientRect(spin, &box);
+    const LPARAM upper = MAKELPARAM(2, 1);
+    const LPARAM lower = MAKELPARAM(2, box.bottom - 2);
+    bar.ShowTempo(96);
+    SetPlaybackTempo(96);
+    const uint32_t mark = GetLastUndoTransactionNumber();
+    SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, upper);
+    EXPECT_EQ(Text(kTransportTempo), "97");
+    EXPECT_EQ(GetPlaybackTempo(), 97);
+    SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, lower);
+    SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, lower);
+    EXPECT_EQ(Text(kTransportTempo), "95");
+    EXPECT_EQ(GetPlaybackTempo(), 95);
+    std::vector<int32_t> ids;
+    for (uint32_t n = GetNextUndoTransactionNumber(mark, 1); n != 0; n = GetNextUndoTransactionNumber(n, 1))
+        ids.push_back(DocUndoInfo(n).undoId);
+    EXPECT_EQ(ids, (std::vector<int32_t>{kTransportTempoUndoId, kTransportTempoUndoId, kTransportTempoUndoId}));
+    bar.ShowTempo(kTransportTempoMax);
+    SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, upper);
+    EXPECT_EQ(GetPlaybackTempo(), kTransportTempoMax);
+    bar.ShowTempo(kTransportTempoMin);
+    SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, lower);
+    EXPECT_EQ(GetPlaybackTempo(), kTransportTempoMin);
+    EXPECT_EQ(Text(kTransportTempo), std::to_string(kTransportTempoMin));
+}
+
 // A measure typed beyond those there can be reads as the last of them, not
 // wrapped round to a negative one.
 TEST_F(PlaybackControlsBar, AMeasureTypedBeyondTheLargestReadsAsTheLargest)
