@@ -1136,6 +1136,72 @@ TEST_P(ZoomEntryJourney, AtTwiceTheSizeAPlainClickOrDragOnANoteWithItsOwnAcciden
     EXPECT_EQ(Step(entries[1].pitches[0]), kMiddleLineStep + 2) << "moved up a space";
 }
 
+// At 200 % a click that only picks up a note already there leaves the Edit
+// menu as it was: the middle line's B of measure 4 entered, the C sharp of
+// the space above added to it and taken back with Ctrl+Z, then a plain click
+// on the B. The click used to make an "Add Notes" step of its own, so the
+// Edit menu no longer offered the C sharp for redo.
+TEST_P(ZoomEntryJourney, AtTwiceTheSizeAClickThatOnlyPicksUpANoteKeepsTheRedo)
+{
+    const fs::path score = CopyOfSampleScore();
+    const Report zoomed = SimpleEntryAt(score, "ctrl+2", 200);
+    ASSERT_FALSE(zoomed.Empty());
+    const std::string hwnd = zoomed.MainWindow()->Get("hwnd");
+    int x = 0;
+    int middle = 0;
+    int above = 0;
+    ASSERT_TRUE(RestBeatPlace(zoomed, 4, &x, &middle));
+    ASSERT_TRUE(RestBeatPlace(zoomed, 3, &x, &above));
+    ClickAt(hwnd, x, middle);
+    const Report entered = WaitFor("the B added on the middle line", [&](const Report& r) {
+        const ReportLine* e = EntryAt(r, kRestMeasure, kRestElapsed);
+        return e && e->Int("rest", 1) == 0 && journey::EditStepText(r, "undo") == "Undo Add Notes";
+    });
+    ASSERT_FALSE(entered.Empty());
+    ClickAt(hwnd, x, above);
+    // Each save comes after the click before it: once the file is written,
+    // the click is done.
+    ASSERT_TRUE(Save(score));
+    {
+        journey::SavedScore saved(score);
+        ASSERT_TRUE(saved.Opened()) << saved.Status();
+        const std::vector<SavedEntry> entries = saved.Layer(1, kRestMeasure);
+        ASSERT_EQ(entries.size(), 2u);
+        ASSERT_EQ(entries[1].pitches.size(), 2u) << "the C sharp added to the B";
+    }
+    Key("ctrl+z");
+    const Report undone = WaitFor("the C sharp taken back", [](const Report& r) {
+        return journey::EditStepText(r, "redo") == "Redo Add Notes";
+    });
+    ASSERT_FALSE(undone.Empty()) << "redo: " << journey::EditStepText(CurrentReport(), "redo");
+    const std::string undoText = journey::EditStepText(undone, "undo");
+    EXPECT_EQ(undoText, "Undo Add Notes");
+    ClickAt(hwnd, x, middle);
+    ASSERT_TRUE(Save(score));
+    const Report picked = CurrentReport();
+    Screenshot("picked-up-at-200");
+    EXPECT_EQ(journey::EditStepText(picked, "redo"), "Redo Add Notes") << "the C sharp can still be redone";
+    EXPECT_EQ(journey::EditStepText(picked, "undo"), undoText);
+    {
+        journey::SavedScore saved(score);
+        ASSERT_TRUE(saved.Opened()) << saved.Status();
+        const std::vector<SavedEntry> entries = saved.Layer(1, kRestMeasure);
+        ASSERT_EQ(entries.size(), 2u);
+        ASSERT_EQ(entries[1].pitches.size(), 1u) << "the B alone, picked up";
+    }
+    Key("ctrl+y");
+    ASSERT_FALSE(WaitFor("the C sharp redone", [](const Report& r) {
+                     return journey::EditStepText(r, "redo") != "Redo Add Notes";
+                 }).Empty());
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened()) << saved.Status();
+    const std::vector<SavedEntry> entries = saved.Layer(1, kRestMeasure);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].pitches.size(), 2u) << "the B with the C sharp redone";
+}
+
 // The height in pixels of the dark pixels (text, lines) of a box of a
 // picture: from the top one to the bottom one; 0 when none is dark.
 int DarkHeight(const StvScreenImage& picture, const Rect& box)

@@ -13,6 +13,7 @@
 #include "stv/entrytools/staff_tracker_access.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/ui/context_popup_menu.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/records/enote.h"
@@ -736,9 +737,11 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
     e = onEntry && index < frame.GetEntryCount() ? frame.GetEntry(index) : nullptr;
     if (audition && e)
         AuditionEntry(*e, clickedNote, staff, key, state.notationKind == 2);
+    // A click on an entry that changes nothing picks it up: selected, the
+    // caret after it, and nothing stored, so the click makes no undo step.
     if (e && !cancelled && !changed && !eraser) {
         ScSelectOnly(*e, clickedNote);
-        changed = true;
+        state.currentEntryEnd = e->elapsed + e->actualDuration;
     }
     if (changed)
         state.changed = 1;
@@ -989,9 +992,23 @@ bool SimpleMouseEntry(const SimplePlacementRequest& request, const TM_MOUSECLICK
     const bool respaceAllowed = GetProgramOption(kOptionAutoMusicSpacing) != 0;
     SetProgramOption(kOptionAutoMusicSpacing, 0);
     ScClickStepName = 0;
-    ClickInMeasureCell(placed, tracker, point, data.shift != 0, control);
-    RedrawStaffMeasure(tracker.measure);
+    const bool clickChanged = ClickInMeasureCell(placed, tracker, point, data.shift != 0, control);
+    if (clickChanged) {
+        RedrawStaffMeasure(tracker.measure);
+    } else {
+        // Drawing lays out again what an undo left to be laid out and stores
+        // the pages' layout state; after a click that changed nothing that
+        // is no edit, and going into the click's step it would make one of
+        // it and take the redo history away.
+        const int32_t keptRecording = UndoRecordingState;
+        const int32_t keptDirty = CurrentDocumentDirtyState;
+        UndoRecordingState = kUndoRecordingOff;
+        RedrawStaffMeasure(tracker.measure);
+        UndoRecordingState = keptRecording;
+        SetCurrentDocumentDirty(keptDirty);
+    }
     bool onlySelect = selectOnly;
+    bool changedMusic = clickChanged;
     if (dragPitch) {
         // Up the page is up in pitch: a whole line distance per step on
         // tablature, half of it elsewhere.
@@ -1003,6 +1020,7 @@ bool SimpleMouseEntry(const SimplePlacementRequest& request, const TM_MOUSECLICK
         TrackMouseDrag(GetSimpleEntryView(), point, &ScDragPitchStep, &drag, kTrackConstrainNone);
         if (drag.moved && GetNoteSelection().mask != 0) {
             onlySelect = false;
+            changedMusic = true;
             ScNameStep(kSimpleEntryPitchUndoId);
         }
     }
@@ -1010,7 +1028,7 @@ bool SimpleMouseEntry(const SimplePlacementRequest& request, const TM_MOUSECLICK
     if (clearAfter)
         ClearSimpleSelection(true, true);
     uint16_t respaced = 0;
-    if (!onlySelect) {
+    if (!onlySelect && changedMusic) {
         respaced = AutoRespaceMeasures(tracker.measure, tracker.measure, tracker.staff);
         UpdateLyricSmartShapes(true, false, uint16_t(tracker.staff), false, false);
     }

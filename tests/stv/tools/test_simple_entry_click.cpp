@@ -21,6 +21,8 @@
 #include "velmar/records/tablature_alter.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/grid_and_guides.h"
+#include "velmar/spacing/auto_respace.h"
+#include "velmar/util/program_option_flags.h"
 #include "velmar/reports/current_tracker.h"
 
 namespace {
@@ -277,6 +279,47 @@ TEST_F(ClickPlacement, AGraceNoteClickOnANoteIsNamedGraceNoteAndUndoesInOneStep)
     ASSERT_TRUE(UndoToLevel(made));
     EXPECT_FALSE(graceAt(1)) << "and undone once more, a normal note";
     EXPECT_EQ(uint32_t(GetUndoLevel()), before);
+}
+
+// A plain click with the entry's duration on a note already there only
+// picks it up: nothing of the music changes, so no step is made and the
+// history stays as it was, the step undone just before still there to redo.
+// With automatic spacing on, the measure left unspaced by the undo is not
+// spaced by the pick-up either.
+TEST_F(ClickPlacement, AClickThatOnlyPicksUpANoteLeavesTheUndoAndRedoHistoryAsItWas)
+{
+    struct Spacing {
+        int32_t kept = GetProgramOption(kOptionAutoMusicSpacing);
+        Spacing() { SetProgramOption(kOptionAutoMusicSpacing, 1); }
+        ~Spacing() { SetProgramOption(kOptionAutoMusicSpacing, kept); }
+    } spacing;
+    StoreScoreLayer(kStaff, 1, {{1024, {{DisplacementAtStep(1, 4)}}}});
+    Choose(33105);
+    const uint32_t before = GetLastUndoTransactionNumber();
+    ASSERT_TRUE(Click(ClickAt(1, 2048, 6)));
+    ASSERT_EQ(Entries(1).size(), 2u);
+    const uint32_t added = GetLastUndoTransactionNumber();
+    ASSERT_NE(added, before);
+    ASSERT_TRUE(UndoToLevel(added));
+    ASSERT_EQ(Entries(1).size(), 1u);
+    const int32_t level = GetUndoLevel();
+    char redo[128] = {};
+    ASSERT_TRUE(GetRedoMenuText(redo, int32_t(sizeof redo), 0));
+
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 1);
+    EXPECT_EQ(frame.GetEntry(0)->noteCount, 1);
+    EXPECT_EQ(GetNoteSelection().entryNumber, frame.GetEntry(0)->entryNumber) << "the note is picked up";
+    EXPECT_EQ(GetSimpleEntryCaret().position, 1024) << "and the caret follows it";
+    EXPECT_EQ(GetLastUndoTransactionNumber(), added) << "no step was made";
+    EXPECT_EQ(GetUndoLevel(), level);
+    char after[128] = {};
+    ASSERT_TRUE(GetRedoMenuText(after, int32_t(sizeof after), 0)) << "the undone step can still be redone";
+    EXPECT_STREQ(after, redo);
+    ASSERT_TRUE(RedoToLevel(0));
+    EXPECT_EQ(Entries(1).size(), 2u);
 }
 
 TEST_F(ClickPlacement, TheEraserTakesAChordNoteOrTheWholeEntry)
