@@ -150,7 +150,12 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
     const wave_reading::WaveBytes sampleAudio =
         wave_reading::ReadWaveBytes((WorkFolder() / "sample-out.wav").string());
     EXPECT_TRUE(sampleAudio.whole);
-    EXPECT_GT(sampleAudio.Frames(), size_t(44100 * 4));
+    // The score plays at its own tempo, a quarter at 96: its eight measures
+    // of three quarters last 15 seconds before the tail, and its second note
+    // starts 0.625 seconds in, not half a second in as at 120.
+    EXPECT_EQ(sampleAudio.Frames(), size_t(44100 * (15 + 4)));
+    EXPECT_TRUE(wave_reading::SoundStartsNear(sampleAudio, size_t(0.625 * 44100)));
+    EXPECT_FALSE(wave_reading::SoundStartsNear(sampleAudio, size_t(0.5 * 44100)));
     EXPECT_FALSE(fs::exists(WorkFolder() / "none.wav"));
     if (MidoAvailable()) {
         const MidoReading exported = ReadWithMido((WorkFolder() / "tune-out.mid").string(), 1 << 30);
@@ -300,6 +305,10 @@ TEST_F(CommandLineJourney, MidiFilesArePrintedExportedAndRefusedForTheirRealReas
             tracks += velocities.empty() ? 0 : 1;
         EXPECT_EQ(tracks, 2) << "a track of notes for each staff\n" << back.text;
         EXPECT_GT(back.pitches.size(), 20u) << back.text;
+        // Another program plays it at the score's tempo, as the playback
+        // bar shows it: a quarter at 96.
+        ASSERT_FALSE(back.tempi.empty()) << back.text;
+        EXPECT_EQ(back.tempi.front(), std::make_pair(0, 625000)) << back.text;
     }
 
     const fs::path songs = WorkFolder() / "three-songs.mid";

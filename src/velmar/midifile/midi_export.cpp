@@ -36,6 +36,7 @@
 #include "velmar/options/playback_options.h"
 #include "velmar/options/time_code.h"
 #include "velmar/playback/stv_midi_binding.h"
+#include "velmar/playback/tempo_conversions.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/playback/interpretation_settings.h"
 #include "velmar/util/engine_errors.h"
@@ -263,6 +264,7 @@ void PlayRouteTable::Reset(uint8_t velocityBase)
     }
     tempo = 0;
     tempoChangesAllowed = true;
+    tempoWritten = false;
     sysex.SetCount(0);
     sysexTime = -1;
 }
@@ -471,9 +473,10 @@ int32_t WriteExportPacket(VELMARFILE& out, const PLAYPACKET& packet, bool perSta
     case kKindTempo: {
         const int32_t value = PacketValue32(packet);
         routes.tempo = absolute ? value : routes.tempo + value;
-        if (conductor)
-            return WriteTempoEvent(out, time, routes.tempo, StvMidiBinding::StvResoMIDI());
-        return 0;
+        if (!conductor)
+            return 0;
+        routes.tempoWritten = true;
+        return WriteTempoEvent(out, time, routes.tempo, StvMidiBinding::StvResoMIDI());
     }
     case kKindTempoChange: {
         if (!routes.tempoChangesAllowed)
@@ -483,9 +486,10 @@ int32_t WriteExportPacket(VELMARFILE& out, const PLAYPACKET& packet, bool perSta
             routes.tempo = value;
         else if (ValueMode(packet) == 2)
             routes.tempo = int32_t(int64_t(routes.tempo) * value / 1000);
-        if (conductor)
-            return WriteTempoEvent(out, time, routes.tempo, StvMidiBinding::StvResoMIDI());
-        return 0;
+        if (!conductor)
+            return 0;
+        routes.tempoWritten = true;
+        return WriteTempoEvent(out, time, routes.tempo, StvMidiBinding::StvResoMIDI());
     }
     case kKindTempoChangesOn: routes.tempoChangesAllowed = true; return 0;
     case kKindTempoChangesOff: routes.tempoChangesAllowed = false; return 0;
@@ -654,6 +658,15 @@ int32_t WriteStoredMixerValues(VELMARFILE& out, int16_t route)
     return result;
 }
 
+// The score's own tempo at the start of the conductor track, unless the run
+// set one there itself: a reader of the file plays at it until the run's
+// first change, where other programs would play at 120.
+int32_t WriteScoreTempo(VELMARFILE& out, PlayRouteTable& routes)
+{
+    routes.tempoWritten = true;
+    return WriteBeatTempoEvent(out, 0, GetPlaybackTempo(), GetPlaybackTempoBeatUnit());
+}
+
 int32_t BuildMidiExportTracks(VELMARFILE& out, VELMARFILE& playRun, bool perStaff, const TrackListElement& element,
                               const MidiExportRange& range, int32_t mode, bool markers, bool patches, bool practice,
                               int32_t arrangement, PlayRouteTable& routes)
@@ -666,6 +679,10 @@ int32_t BuildMidiExportTracks(VELMARFILE& out, VELMARFILE& playRun, bool perStaf
     if (result != 0)
         return result == kPacketFileOutputError ? kMidiExportNoRun : result;
     routes.Reset(uint8_t(ClampValue(GetDefaultPlaybackVelocity(), 0, 127)));
+    // The run holds only the changes of tempo: the score's own tempo is
+    // where they start from, and what a reader of the file plays at until
+    // the first of them.
+    routes.tempo = GetDocumentBaseTempoRate();
     int32_t lengthPosition = 0;
     result = BeginMidiTrackChunk(out, &lengthPosition, practice);
     const int16_t staff = element.number > 0 && element.number <= kExportStaffEntries ? g_trackStaff[element.number] : 0;
@@ -723,6 +740,10 @@ int32_t BuildMidiExportTracks(VELMARFILE& out, VELMARFILE& playRun, bool perStaf
         }
         if (packet->time == 0x7FFFFFFF)
             break;
+        if (conductor && packet->time > 0 && !routes.tempoWritten)
+            result = WriteScoreTempo(out, routes);
+        if (result != 0)
+            break;
         if (conductor && packet->kind == kKindMeasureMark) {
             // The first mark is the start measure, written above.
             if (!firstMark || packet->time != 0)
@@ -736,6 +757,8 @@ int32_t BuildMidiExportTracks(VELMARFILE& out, VELMARFILE& playRun, bool perStaf
         packet = NextPlayRunPacket(playRun);
     }
     ClosePlayRun(playRun);
+    if (result == 0 && conductor && !routes.tempoWritten)
+        result = WriteScoreTempo(out, routes);
     if (result == 0)
         result = WriteEndOfTrack(out, conductor ? std::max(lastTime, lastMeasureStart) : lastTime);
     if (result == 0)

@@ -105,6 +105,7 @@ public:
 
     int32_t tempo = 0;  // VDU per driver tick, 16.16
     bool tempoChangesAllowed = true;
+    bool tempoWritten = false;  // the conductor track has a tempo event
     STVLIST<uint8_t> sysex;  // the system-exclusive collector
     int32_t sysexTime = -1;
 

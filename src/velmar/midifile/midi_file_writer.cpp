@@ -207,6 +207,21 @@ int32_t WriteTempoEvent(VELMARFILE& file, int32_t time, int32_t tempoRatio, uint
     return WriteMidiMeta(file, time, 0x51, data, 3);
 }
 
+int32_t BeatTempoMicrosecondsPerQuarter(int16_t beatsPerMinute, int32_t beatUnit)
+{
+    if (beatsPerMinute <= 0 || beatUnit <= 0)
+        return 0xFFFFFF;
+    const double micros = std::round(60000000.0 * 1024.0 / (double(beatsPerMinute) * double(beatUnit)));
+    return micros > double(0xFFFFFF) ? 0xFFFFFF : micros < 1.0 ? 1 : int32_t(micros);
+}
+
+int32_t WriteBeatTempoEvent(VELMARFILE& file, int32_t time, int16_t beatsPerMinute, int32_t beatUnit)
+{
+    const uint32_t micros = uint32_t(BeatTempoMicrosecondsPerQuarter(beatsPerMinute, beatUnit));
+    const uint8_t data[3] = {uint8_t(micros >> 16), uint8_t(micros >> 8), uint8_t(micros)};
+    return WriteMidiMeta(file, time, 0x51, data, 3);
+}
+
 int32_t WriteSmpteOffsetEvent(VELMARFILE& file, int32_t time, uint8_t hours, uint8_t minutes, uint8_t seconds,
                               uint8_t frames, uint8_t fraction)
 {

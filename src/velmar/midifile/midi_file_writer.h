@@ -51,6 +51,12 @@ int32_t WriteKeySigEvent(VELMARFILE& file, int32_t time, int8_t sharpsOrFlats, b
 int32_t WriteTempoEvent(VELMARFILE& file, int32_t time, int32_t tempoRatio, uint32_t tickRate);
 // Microseconds per quarter of a ratio at a tick rate, rounded half away from zero.
 int32_t MicrosecondsPerQuarter(int32_t tempoRatio, uint32_t tickRate);
+// From a tempo as the score gives it: beats a minute of a beat of
+// `beatUnit` EDUs (1024 a quarter). Exact, where a ratio is rounded.
+int32_t WriteBeatTempoEvent(VELMARFILE& file, int32_t time, int16_t beatsPerMinute, int32_t beatUnit);
+// Microseconds per quarter of that tempo, rounded half away from zero; a
+// tempo of no beats (or of none a minute) is the slowest a file can hold.
+int32_t BeatTempoMicrosecondsPerQuarter(int16_t beatsPerMinute, int32_t beatUnit);
 int32_t WriteSmpteOffsetEvent(VELMARFILE& file, int32_t time, uint8_t hours, uint8_t minutes, uint8_t seconds,
                               uint8_t frames, uint8_t fraction);
 int32_t WriteEndOfTrack(VELMARFILE& file, int32_t time);

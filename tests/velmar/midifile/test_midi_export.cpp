@@ -42,6 +42,7 @@
 #include "support/scoped_environment.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/repeat_records.h"
+#include "velmar/records/tempo_records.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/playback/interpretation_settings.h"
 #include "velmar/records/layers.h"
@@ -284,6 +285,50 @@ TEST_F(MidiExport, TimeSignaturesAreWrittenWithTheirDenominatorPowerAndClocks)
         ASSERT_EQ(signatures.size(), 1u);
         EXPECT_EQ(signatures[0].bytes, c.written);
     }
+}
+
+// The score's own tempo opens the conductor track, in the beat it is given
+// in, so that another program plays the file at the tempo the score shows.
+TEST_F(MidiExport, TheConductorTrackStartsAtTheScoresTempo)
+{
+    struct Case {
+        int16_t tempo;
+        int32_t beatUnit;
+        std::vector<uint8_t> written;
+    };
+    const Case cases[] = {{96, 1024, {0xFF, 0x51, 0x09, 0x89, 0x68}},   // 625000 microseconds a quarter
+                          {60, 2048, {0xFF, 0x51, 0x07, 0xA1, 0x20}},   // half notes: 500000
+                          {80, 1536, {0xFF, 0x51, 0x07, 0xA1, 0x20}}};  // dotted quarters: 500000
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.tempo));
+        ImportScore({{{60, 0, 1024}, {62, 1024, 2048}}});
+        // The file's tempo came in as a change at the first measure: the
+        // score keeps only its own.
+        DeleteAllTempoRecords();
+        SetPlaybackTempo(c.tempo);
+        SetPlaybackTempoBeatUnit(c.beatUnit);
+        ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+        const ParsedFile file = midi_track_events::ParseFile(out);
+        ASSERT_FALSE(file.tracks.empty());
+        const std::vector<Event> tempi = Metas(file.tracks[0], 0x51);
+        ASSERT_EQ(tempi.size(), 1u);
+        EXPECT_EQ(tempi[0].time, 0);
+        EXPECT_EQ(tempi[0].bytes, c.written);
+        for (size_t t = 1; t < file.tracks.size(); ++t)
+            EXPECT_TRUE(Metas(file.tracks[t], 0x51).empty()) << "the tempo is the conductor's alone";
+    }
+    // A tempo change at the very start is what plays there: it is written
+    // once, with no second event of the score's tempo beside it.
+    ImportScore({{{60, 0, 1024}, {62, 1024, 2048}}});
+    SetPlaybackTempo(96);
+    SetPlaybackTempoBeatUnit(1024);
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const std::vector<Event> tempi = Metas(midi_track_events::ParseFile(out).tracks.at(0), 0x51);
+    ASSERT_EQ(tempi.size(), 1u);
+    EXPECT_EQ(tempi[0].time, 0);
+    ASSERT_EQ(tempi[0].bytes.size(), 5u);
+    const int micros = tempi[0].bytes[2] << 16 | tempi[0].bytes[3] << 8 | tempi[0].bytes[4];
+    EXPECT_NEAR(micros, 500000, 1) << "the imported file's 120, not the score's 96";
 }
 
 TEST_F(MidiExport, AKeyOfAnotherModeWritesNoKeySignature)
