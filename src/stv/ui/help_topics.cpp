@@ -16,6 +16,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/maps/midnam_document.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
@@ -74,22 +75,6 @@ std::string EscapedForAddress(const std::string& path)
     return escaped;
 }
 
-// Text as it stands in HTML, in an element or a quoted attribute.
-std::string EscapedForHtml(const std::string& text)
-{
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
 
 // The address of a file: an address is kept as it is; a path the program
 // keeps with a drive ("C:\\a\\b.htm") stands for the POSIX file it names
@@ -190,8 +175,8 @@ std::string HelpAddressOf(std::string path, int32_t topic)
 
 std::string HelpTopicPageText(const std::string& helpFile, int32_t topic)
 {
-    const std::string address = EscapedForHtml(HelpAddressOf(helpFile, topic));
-    const std::string shown = EscapedForHtml(StvPosixPath(helpFile.c_str()));
+    const std::string address = EscapeXmlText(HelpAddressOf(helpFile, topic));
+    const std::string shown = EscapeXmlText(StvPosixPath(helpFile.c_str()));
     std::string page;
     page += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
     page += "<meta http-equiv=\"refresh\" content=\"0; url=" + address + "\">\n";

@@ -121,7 +121,7 @@ std::string AttributeAfter(const std::string& html, const std::string& before)
     const size_t end = html.find('"', start + before.size());
     std::string text = html.substr(start + before.size(), end - start - before.size());
     for (const auto& [entity, character] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"},
-                                           {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
+                                           {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
         for (size_t at; (at = text.find(entity)) != std::string::npos;)
             text.replace(at, entity.size(), character);
     return text;
