@@ -18,6 +18,7 @@
 
 #include "stv/midifile/audio_file_export.h"
 #include "stv/midifile/midi_file_dialogs.h"
+#include "stv/pagetools/page_picture_export.h"
 #include "stv/shell/app_services.h"
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/command_line_options.h"
@@ -30,6 +31,7 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/docload/document_open.h"
+#include "velmar/layout/page_spec.h"
 #include "velmar/midifile/midi_export.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
@@ -109,6 +111,29 @@ int ReportAudioExport(const char* path, int32_t result)
     return 0;
 }
 
+// "--export-pages OUT": each page of the document opened is written as a
+// picture file, its kind from OUT's extension.
+std::string g_exportPagesPath;
+constexpr int32_t kCommandLinePictureResolution = 300;
+
+int ExportOpenedPages(const char* path)
+{
+    const PagePictureExport result = ExportPagesAsPictures(g_exportPagesPath, kCommandLinePictureResolution, false);
+    if (!result.problem.empty()) {
+        std::fprintf(stderr, "StavioVistel: %s: the pages were not written: %s\n", path, result.problem.c_str());
+        return -1;
+    }
+    const int16_t pages = GetPageCount();
+    if (pages == 1)
+        std::printf("%s: page written to %s\n", path, PagePicturePath(g_exportPagesPath, 1, 1).c_str());
+    else
+        std::printf("%s: %d pages written to %s ... %s\n", path, int(pages),
+                    PagePicturePath(g_exportPagesPath, 1, pages).c_str(),
+                    PagePicturePath(g_exportPagesPath, pages, pages).c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
 // Opens one document through the document template into its window (its
 // title, path and changed state set from the engine row) and says what was
 // opened. Answers the engine status (0 on success).
@@ -140,6 +165,8 @@ int OpenOne(const char* path)
         return ExportOpenedDocument(path);
     if (!g_exportAudioPath.empty())
         return ReportAudioExport(path, ExportAudioFromCurrentScore(g_exportAudioPath, AudioExportSettings(), false));
+    if (!g_exportPagesPath.empty())
+        return ExportOpenedPages(path);
     return 0;
 }
 
@@ -210,7 +237,10 @@ int main(int argc, char** argv)
     g_exportAudioPath = options.exportAudioPath;
     if (!g_exportAudioPath.empty() && AudioKindOfPath(g_exportAudioPath) < 0)
         return UsageError("option '--export-audio' writes .wav, .aif, .aiff or .mp3 files: " + g_exportAudioPath);
-    const bool exporting = !g_exportMidiPath.empty() || !g_exportAudioPath.empty();
+    g_exportPagesPath = options.exportPagesPath;
+    if (!g_exportPagesPath.empty() && PictureKindOfPath(g_exportPagesPath) < 0)
+        return UsageError("option '--export-pages' writes .eps, .png, .tif or .jpg files: " + g_exportPagesPath);
+    const bool exporting = !g_exportMidiPath.empty() || !g_exportAudioPath.empty() || !g_exportPagesPath.empty();
     InstallApplicationServices();
     // The instrument slots of an audio export are the user's settings, read
     // without the MIDI driver.

@@ -13,6 +13,7 @@ struct FileOption {
 constexpr FileOption kFileOptions[] = {
     {"--export-midi", &CommandLineOptions::exportMidiPath},
     {"--export-audio", &CommandLineOptions::exportAudioPath},
+    {"--export-pages", &CommandLineOptions::exportPagesPath},
 };
 
 CommandLineOptions UsageError(std::string error)
@@ -118,6 +119,12 @@ std::string CommandLineHelpText()
            "                       synthesiser into the audio file OUT (.wav, .aif or\n"
            "                       .mp3: 44100 Hz, 16 bits, stereo) and exit; exits 0\n"
            "                       only when OUT was written whole\n"
+           "      --export-pages OUT\n"
+           "                       write each page of the one SCORE given as a picture\n"
+           "                       file (.eps, .png, .tif or .jpg; images at 300 dots\n"
+           "                       per inch) and exit; a '#' in OUT, or with several\n"
+           "                       pages the place before OUT's extension, takes the\n"
+           "                       page number (song001.png, song002.png ...)\n"
            "      --               every argument after this one is a SCORE\n"
            "\n"
            "One-letter switches (several may share one argument, as in -np; a '/'\n"

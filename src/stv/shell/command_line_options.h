@@ -1,5 +1,6 @@
 // The GNU forms the program takes beside its one-letter switches: --help,
-// -h, --version, --export-midi OUT, --export-audio OUT and "--". They are
+// -h, --version, --export-midi OUT, --export-audio OUT, --export-pages OUT
+// and "--". They are
 // read from the arguments before the framework sees them; every other item
 // (the one-letter switches, "-p2", "/np", the scores) is left in order for
 // the framework's parse into SCCommandLineInfo.
@@ -24,6 +25,7 @@ struct CommandLineOptions {
     std::string error;
     std::string exportMidiPath;
     std::string exportAudioPath;
+    std::string exportPagesPath;
     // The items for the framework, in their order.
     std::vector<std::string> items;
 };

@@ -30,6 +30,7 @@
 #include "stv/library/library_save.h"
 #include "stv/midifile/audio_file_export.h"
 #include "stv/midifile/midi_file_export_command.h"
+#include "stv/pagetools/page_picture_export.h"
 #include "stv/measuretools/measure_number_styles.h"
 #include "stv/measuretools/region_command_dialogs.h"
 #include "stv/shell/debug_menu.h"
@@ -676,6 +677,14 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run && state.enabled) {
             ToolBracket deactivated(ToolBracket::kDeactivate);
             RunExportAudioFileCommand(MainWindowHandle);
+        }
+        return state;
+    case kExportPagesCommand:
+        // The current score's pages, as picture files.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket deactivated(ToolBracket::kDeactivate);
+            RunExportPagesCommand(MainWindowHandle);
         }
         return state;
     case kNudgeOptionsCommand:

@@ -150,6 +150,13 @@ void FormatPageFileName(const char* pattern, int16_t page, char* out, size_t siz
             ++p;
         while (*p >= '0' && *p <= '9')
             ++p;
+        // A precision of one or two digits, as the export dialog's
+        // page-number format has ("%3.3d"); a longer one stands as written.
+        if (*p == '.' && p[1] >= '0' && p[1] <= '9') {
+            p += 2;
+            if (*p >= '0' && *p <= '9')
+                ++p;
+        }
         if (*p != 'd' && *p != 'i') {
             safe = false;
             break;

@@ -141,6 +141,7 @@ TEST(ImageExportNames, APatternTakesOneIntegerConversionElseStandsAsItIs)
     const Case cases[] = {
         {"page%03d.tif", 2, "page002.tif"},
         {"page%03d.tif", 3, "page003.tif"},
+        {"page%3.3d.png", 7, "page007.png"},  // the export dialog's page-number mark
         {"p%-4ix", 7, "p7   x"},
         {"100%% of %d", 5, "100% of 5"},
         {"plain.tif", 9, "plain.tif"},
