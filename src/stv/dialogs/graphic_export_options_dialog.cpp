@@ -38,16 +38,6 @@ constexpr char kDocumentExtension[] = ".stv";
 
 bool g_option18 = false;
 
-// The position of a name's extension dot (after its last separator), or npos.
-size_t ExtensionDot(const std::string& name)
-{
-    const size_t dot = name.rfind('.');
-    const size_t separator = name.find_last_of("\\/");
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return std::string::npos;
-    return dot;
-}
-
 int32_t ComboKind(HWND dialog)
 {
     const int item = GetComboSel(dialog, kGraphicExportKindCombo);
@@ -72,7 +62,7 @@ void UpdateKindItems(HWND dialog, int32_t kind)
     char text[kExportNameSize] = "";
     GetDlgItemTextA(dialog, kGraphicExportName, text, int(sizeof text));
     std::string name = text;
-    const size_t dot = ExtensionDot(name);
+    const size_t dot = GraphicExportExtensionDot(name);
     if (dot != std::string::npos && dot + 1 < name.size()) {
         name = name.substr(0, dot) + GraphicExportKindExtension(kind);
         SetDlgItemTextA(dialog, kGraphicExportName, name.c_str());
@@ -171,6 +161,15 @@ bool Confirm(HWND dialog, GraphicExportDialogContext& context)
 
 }  // namespace
 
+size_t GraphicExportExtensionDot(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    const size_t separator = name.find_last_of("\\/");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
+        return std::string::npos;
+    return dot;
+}
+
 std::string GraphicExportKindExtension(int32_t kind)
 {
     for (const KindExtension& entry : kKindExtensions)
@@ -196,7 +195,7 @@ int32_t GraphicExportResolutionLimit(const ERECT* area, float pageWidthPoints, f
 
 bool ExpandPageNumberMark(std::string& name, int32_t kind)
 {
-    if (ExtensionDot(name) == std::string::npos && (name.empty() || name.back() != '.'))
+    if (GraphicExportExtensionDot(name) == std::string::npos && (name.empty() || name.back() != '.'))
         name += GraphicExportKindExtension(kind);
     const size_t start = name.find('#');
     if (start == std::string::npos)
@@ -210,7 +209,7 @@ std::string DefaultGraphicExportName(const std::string& documentPath, const char
 {
     std::string name = documentPath;
     if (storedName && storedName[0]) {
-        const size_t dot = ExtensionDot(name);
+        const size_t dot = GraphicExportExtensionDot(name);
         if (dot != std::string::npos && name.compare(dot, std::string::npos, kDocumentExtension) == 0) {
             const size_t separator = name.find_last_of("\\/");
             name = separator == std::string::npos ? std::string() : name.substr(0, separator + 1);
@@ -219,7 +218,7 @@ std::string DefaultGraphicExportName(const std::string& documentPath, const char
             name += '\\';
         name += storedName;
     }
-    const size_t dot = ExtensionDot(name);
+    const size_t dot = GraphicExportExtensionDot(name);
     if (dot != std::string::npos)
         name.resize(dot);
     std::string extension = GraphicExportKindExtension(kind);

@@ -45,6 +45,10 @@ enum : int {
     kGraphicExportResolutionCombo = 21,
 };
 
+// The position of a name's extension dot (after its last folder
+// separator), or npos.
+size_t GraphicExportExtensionDot(const std::string& name);
+
 // The kind's extension with its dot; empty for a kind without one.
 std::string GraphicExportKindExtension(int32_t kind);
 

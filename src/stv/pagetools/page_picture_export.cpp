@@ -33,16 +33,6 @@ std::string Lower(std::string text)
     return text;
 }
 
-// The position of the extension's dot after the last folder separator, or npos.
-size_t ExtensionDot(const std::string& path)
-{
-    const size_t dot = path.rfind('.');
-    const size_t separator = path.find_last_of("\\/");
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return std::string::npos;
-    return dot;
-}
-
 // A page-number pattern for the export's printf-style file names: the
 // name's own '%' signs doubled, the first run of '#' the page number.
 std::string PatternOf(const std::string& name)
@@ -64,7 +54,7 @@ std::string NumberedName(const std::string& name)
 {
     if (name.find(kPageNumberMark) != std::string::npos)
         return name;
-    const size_t dot = ExtensionDot(name);
+    const size_t dot = GraphicExportExtensionDot(name);
     if (dot == std::string::npos)
         return name + kPageNumberMark;
     return name.substr(0, dot) + kPageNumberMark + name.substr(dot);
@@ -128,7 +118,7 @@ int32_t RunExport(int32_t kind, const ExportSettings& settings, const EPSExportS
 
 int32_t PictureKindOfPath(const std::string& path)
 {
-    const size_t dot = ExtensionDot(path);
+    const size_t dot = GraphicExportExtensionDot(path);
     if (dot == std::string::npos)
         return -1;
     const std::string extension = Lower(path.substr(dot));
