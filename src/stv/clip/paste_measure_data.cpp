@@ -995,7 +995,11 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
             entry.posOffset = int16_t(data->recordWord);
             const bool full = options.notes.entriesFlag != 0 || replace;
             if (full) {
-                entry.entryNumber = CreateEntry();
+                // Merging lays the clip entry's details onto the destination's
+                // entry: only an entry the stream stores takes a stored entry,
+                // or every merged clip entry would be left in the document as
+                // an entry of no frame.
+                entry.entryNumber = streamMode ? CreateEntry() : 0;
                 entry.flags = data->flags;
                 entry.flags2 = data->flags2;
                 entry.SetNoteCount(int16_t(data->noteCount <= kEntryDataNoteSlots ? data->noteCount : 0));

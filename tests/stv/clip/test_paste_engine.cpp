@@ -17,6 +17,7 @@
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
+#include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"
@@ -406,6 +407,23 @@ TEST_F(PasteEngine, TwoStavesReplacingOverwriteTheDestinationAsASpan)
     EXPECT_EQ(GetMeasureCount(), 8) << "replacing adds no measures";
     EXPECT_EQ(Layer(1, 5), staff1m2);
     EXPECT_EQ(Layer(2, 5), staff2m2);
+}
+
+TEST_F(PasteEngine, PastingOnlyTheDetailsOverPartOfAMeasureLeavesNoEntryOfItsOwn)
+{
+    options.notes.entriesFlag = 0;
+    const std::vector<Played> notes = Layer(1, 5);
+    WriteClip(path, Slots(1, 2, 0, 2, 3, kEnd));
+    const int32_t stored = GetDocumentList().CountEntryRecords();
+    EREGION destination = Slots(1, 5, 1024, 2, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(Layer(1, 5), notes) << "the destination keeps its own notes";
+    EXPECT_EQ(GetDocumentList().CountEntryRecords(), stored)
+        << "the clip's entries lend their details and are not stored themselves";
 }
 
 TEST_F(PasteEngine, SurplusClipStavesAreReadAndDropped)
