@@ -1,8 +1,9 @@
 // The playback bar's tempo, as a person meets it: a tempo stepped in the bar
 // and saved comes back when the score is opened again in a new run of the
 // program, and an exported MIDI file plays at it; Undo and Redo of a tempo
-// step show the tempo the score then has; and the "=" between the beat
-// unit's note and the tempo shows once.
+// step show the tempo the score then has; the bar follows the score whose
+// window is active; and the "=" between the beat unit's note and the tempo
+// shows once.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -172,6 +173,39 @@ TEST_P(TempoJourney, UndoAndRedoOfTempoStepsShowTheTempoTheScoreThenHas)
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
     int beatUnit = 0;
     EXPECT_EQ(SavedTempo(score, &beatUnit), 95);
+}
+
+// Two scores open at two tempi: the bar shows the tempo of the one whose
+// window is active, window after window.
+TEST_P(TempoJourney, TheBarShowsTheTempoOfTheScoreWhoseWindowIsActive)
+{
+    const auto faster = CopyOfSampleScore("faster.stv");
+    const auto other = CopyOfSampleScore("other.stv");
+    ASSERT_TRUE(StartProgram({faster.string()}));
+    Report shown = BarShowing("96");
+    ASSERT_FALSE(shown.Empty());
+    for (const char* then : {"97", "98"})
+        ASSERT_TRUE(StepTempo(shown, true, then));
+    ASSERT_TRUE(Save(faster));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+
+    ASSERT_TRUE(StartProgram({faster.string(), other.string()}));
+    auto active = [](const Report& r, const std::string& name) {
+        return r.MainWindow() && r.MainWindow()->Get("text").find("[" + name + "]") != std::string::npos;
+    };
+    ASSERT_FALSE(WaitFor("the second score active at 96", [&](const Report& r) {
+        return active(r, "other.stv") && r.OtherTopWindows().empty() && TempoShown(r) == "96";
+    }).Empty());
+    Key("ctrl+F6");
+    ASSERT_FALSE(WaitFor("the first score active at 98", [&](const Report& r) {
+        return active(r, "faster.stv") && TempoShown(r) == "98";
+    }).Empty());
+    Screenshot("the faster score active");
+    Key("ctrl+F6");
+    ASSERT_FALSE(WaitFor("the second score active again at 96", [&](const Report& r) {
+        return active(r, "other.stv") && TempoShown(r) == "96";
+    }).Empty());
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
 TEST_P(TempoJourney, TheEqualsSignBetweenTheBeatUnitAndTheTempoShowsOnce)
