@@ -12,7 +12,8 @@ into src/resources/bitmaps:
 - 1735, 1736 and 1737: the tempo button's face strips (normal, pressed,
   disabled) in the same style, nine cells of 39 x 26, one per beat unit of
   the tempo menu (whole, half, quarter, eighth and sixteenth note, then the
-  dotted half, quarter, eighth and sixteenth): the note and an equals sign.
+  dotted half, quarter, eighth and sixteenth): the note alone (the bar's
+  label beside the button is the "=" before the tempo).
 - 1510 to 1516 and 1519: the plain pictures of the plain interface style,
   black signs on white (white is the transparent colour), 20 high: play,
   stop, record, go to start, go to end, rewind, fast forward, pause.
@@ -143,10 +144,11 @@ def strip(state):
 
 def tempo_note(p, left, top, index, colour):
     """The note of beat unit `index` (0 whole ... 4 sixteenth, 5 to 8 the
-    dotted half to the dotted sixteenth) and "=" after it, in a cell whose
-    top left is (left, top)."""
+    dotted half to the dotted sixteenth) in the middle of a cell whose top
+    left is (left, top). The "=" between it and the tempo is the bar's label
+    beside the button, so the face carries the note alone."""
     head_top = top + 15
-    head_left = left + 9
+    head_left = left + 14
     # An open head for the whole and half notes, a filled one otherwise.
     p.rect(head_left, head_top, head_left + 6, head_top + 4, colour)
     if index in (0, 1, 5):
@@ -159,9 +161,6 @@ def tempo_note(p, left, top, index, colour):
             p.rect(stem + 1, top + 4 + 3 * k, stem + 4, top + 5 + 3 * k, colour)
     if index >= 5:
         p.rect(head_left + 9, head_top + 2, head_left + 10, head_top + 3, colour)
-    # The equals sign.
-    p.rect(left + 24, top + 10, left + 31, top + 11, colour)
-    p.rect(left + 24, top + 14, left + 31, top + 15, colour)
 
 
 def tempo_strip(state):

@@ -445,13 +445,20 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_SETTEXT: {
         DefProc(window, message, wParam, lParam, true);
+        RECT place{};
         {
             Guard guard(Lock());
             if (auto w = Find(window)) {
                 w->selStart = w->selEnd = 0;
                 w->modified = false;
+                place = w->rect;
             }
         }
+        // An edit keeps no pixels of its own: the new text shows when its
+        // place in its parent's picture is painted again, as a program that
+        // sets the text of a field it shows expects.
+        if (HWND parent = GetParent(window); parent && place.right > place.left && place.bottom > place.top)
+            InvalidateRect(parent, &place, FALSE);
         if (!(style & ES_MULTILINE))
             Changed(window);
         return TRUE;

@@ -65,7 +65,7 @@ TransportScanPoll InstalledScanPoll = &SleepOneMs;
 constexpr UINT kRowOrder[] = {kTransportGoToStart, kTransportRewind, kTransportStop, kTransportPlay,
                               kTransportPause, kTransportFastForward, kTransportGoToEnd, kTransportCounter,
                               kTransportCounterSpin, kTransportPassLabel, kTransportPass, 50068, 50069,
-                              kTransportTempoButton, 9921, kTransportTempo, kTransportTempoSpin};
+                              kTransportTempoButton, kTransportTempoEquals, kTransportTempo, kTransportTempoSpin};
 // The five plain buttons and their bitmaps.
 constexpr UINT kPlainButtons[5] = {kTransportStop, kTransportPlay, kTransportPause, kTransportGoToStart,
                                    kTransportGoToEnd};
@@ -1163,15 +1163,57 @@ void SCPlaybackControls::RefreshFromDocument()
         EnableCounterControls(false);
         break;
     }
+    ShowDocumentTempo();
+    transport.playState = kTransportStopped;
+    SetPlayingState(false);
+}
+
+void SCPlaybackControls::RefreshFromOptions()
+{
+    settingsDialog.RefreshDocumentControls();
+    ShowDocumentTempo();
+    // A run winds down by itself: its counter and buttons stay as they are.
+    if (running)
+        return;
+    // Where playback starts may have changed with the options (an undone
+    // settings step). The counter of start mode 2 is the user's and stays
+    // where it was put; the other modes show the start they name.
+    switch (PlaybackStartMode) {
+    case kPlaybackStartCounter: break;
+    case kPlaybackStartLeftmost: {
+        const MeasPos leftmost(LeftmostMeasureInView(), 0);
+        if (CompareMeasPos(&leftmost, &counter) != 0)
+            SetPosition(leftmost, 1, true, true);
+        break;
+    }
+    default:
+        if (CompareMeasPos(&PlaybackStartPosition, &counter) != 0 || ReadPassField() != PlaybackStartPass)
+            SetPosition(PlaybackStartPosition, PlaybackStartPass, true, true);
+        break;
+    }
+    EnableCounterControls(PlaybackStartMode == kPlaybackStartCounter);
+    transportEnabled = IsPlaying() || PlaybackStartMode == kPlaybackStartCounter;
+    for (const UINT id : {kTransportGoToStart, kTransportGoToEnd, kTransportRewind, kTransportFastForward})
+        if (HWND control = Control(id))
+            ::EnableWindow(control, transportEnabled ? TRUE : FALSE);
+}
+
+void SCPlaybackControls::ShowDocumentTempo()
+{
     const int32_t index = DurationToBeatUnitIndex(GetPlaybackTempoBeatUnit());
     tempoBeatUnit = BeatUnitIndexToControlId(int16_t(index));
     if (tempoButton) {
         tempoButton->currentTempoItem = tempoBeatUnit;
         tempoButton->Invalidate();
     }
-    ShowTempo(GetPlaybackTempo());
-    transport.playState = kTransportStopped;
-    SetPlayingState(false);
+    // A field that already reads as the document's tempo keeps its text: a
+    // tempo being typed ("1" on the way to "120" plays at the least tempo)
+    // is not written over under the user's hands.
+    const int16_t tempo = GetPlaybackTempo();
+    const int32_t shown = std::clamp(ControlInt(Control(kTransportTempo)), int32_t(kTransportTempoMin),
+                                     int32_t(kTransportTempoMax));
+    if (shown != tempo)
+        ShowTempo(tempo);
 }
 
 void SCPlaybackControls::DockBeside(CControlBar* other)

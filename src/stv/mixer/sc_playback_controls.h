@@ -34,6 +34,7 @@ enum : UINT {
     kTransportTempoSpin = 9912,
     kTransportTempoButton = 9913,
     kTransportTempoButtonClassic = 9920,
+    kTransportTempoEquals = 9921,
     kTransportPassLabel = 1030,
     kTransportPass = 1029,
 };
@@ -198,7 +199,15 @@ public:
     void ResetCounter(bool flag);
     // The driver measure when the counter moved to another measure, else 0.
     int16_t UpdateCounterFromDriver(bool forced);
+    // A document became active: the counter goes to where its start mode
+    // starts, the tempo, its beat unit and the settings follow the document
+    // and the bar is stopped.
     void RefreshFromDocument();
+    // The current document's options may have changed (an edit, an undone
+    // or redone step, a dialog): the tempo, its beat unit, the settings and
+    // the start the options name are shown again. The counter a user set in
+    // start mode 2 stays, and a run going on is left alone.
+    void RefreshFromOptions();
     void ShowTempoMenu();
     void DockBeside(CControlBar* other);
 
@@ -265,6 +274,8 @@ private:
     void EnableCounterControls(bool enable);
     void EnableTempoControls(bool enable);
     void ApplyTempoChange(int16_t tempo, int32_t beatUnit);
+    // The button shows the document's beat unit and the field its tempo.
+    void ShowDocumentTempo();
     void StopIfPlaying();
     int16_t ReadPassField() const;
 

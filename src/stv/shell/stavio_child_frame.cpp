@@ -13,6 +13,7 @@
 #include "stv/shell/music_window.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/view_navigation.h"
+#include "stv/shell/view_refresh.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/reports/tracker_hit_tests.h"
@@ -388,7 +389,7 @@ void CStavioChildFrame::OnMDIActivate(BOOL activate, CMDIChildWnd*, CMDIChildWnd
     }
     if (view && view->GetViewState() && view->GetViewState()->document > 0) {
         SetCurrentMusicWindow(m_hWnd);
-        RefreshPlaybackControls();
+        ShowActiveDocumentInPlaybackBar();
         // The shown part may lock tools out; the current one gives way.
         UpdatePartVoicingState();
         if (StavioTool* tool = FrameCurrentTool())

@@ -16,6 +16,7 @@
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "stv/shell/view_refresh.h"
 #include "stv/shell/zoom_steps.h"
 #include "stv/tools/music_window_input.h"
 #include "stv/tools/stavio_tool.h"
@@ -101,8 +102,10 @@ void CStavioView::OnInitialUpdate()
         MaximizeChildFrame(this);
     // The window made active before its view was bound becomes current now.
     if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
-        if (frame->IsActiveChild())
+        if (frame->IsActiveChild()) {
             SetCurrentMusicWindow(frame->GetSafeHwnd());
+            ShowActiveDocumentInPlaybackBar();
+        }
     ShowRememberedInstrumentList();
 }
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "stv/mixer/sc_playback_controls.h"
 #include "stv/shell/current_music_view.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stavio_view.h"
+#include "velmar/db/current_state.h"
 #include "velmar/layout/view_mode.h"
 #include "velmar/util/music_window.h"
 #include "velmar/layout/page_spec.h"
@@ -55,6 +57,16 @@ int32_t RefreshMusicWindowAfterChange(int32_t flags)
 void RefreshPlaybackControlBar()
 {
     ++playbackControlRefreshes;
+    SCPlaybackControls* bar = GetPlaybackControls();
+    if (bar && bar->GetSafeHwnd() && CurrentDocumentNumber != 0)
+        bar->RefreshFromOptions();
+}
+
+void ShowActiveDocumentInPlaybackBar()
+{
+    SCPlaybackControls* bar = GetPlaybackControls();
+    if (bar && bar->GetSafeHwnd() && CurrentDocumentNumber != 0)
+        bar->RefreshFromDocument();
 }
 
 int32_t GetMusicWindowPage()

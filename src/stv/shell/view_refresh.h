@@ -16,6 +16,9 @@ int32_t RefreshMusicWindowAfterChange(int32_t flags);
 // Refreshes the main window's playback control bar from the current
 // document's playback settings.
 void RefreshPlaybackControlBar();
+// A document became active (its window made current): the playback control
+// bar starts from where the document's start mode says, with its tempo.
+void ShowActiveDocumentInPlaybackBar();
 // The page number shown for the current music window (1-based); 0 without a
 // music view. The page and scroll positions live in music_view_scroll.h.
 int32_t GetMusicWindowPage();

@@ -9,6 +9,7 @@
 #include "../../velmar/db/undo_edit_document.h"
 #include "mfc/afxwin.h"
 #include "stv/mixer/sc_playback_controls.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/util/app_globals.h"
@@ -489,6 +490,77 @@ TEST_F(PlaybackControlsBar, TheTempoSpinStepsTheTempoByOne)
     SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, lower);
     EXPECT_EQ(GetPlaybackTempo(), kTransportTempoMin);
     EXPECT_EQ(Text(kTransportTempo), std::to_string(kTransportTempoMin));
+}
+
+// Undoing and redoing the bar's own tempo steps: the options come back from
+// the records the steps restore, and the bar, refreshed as every undo
+// refreshes it, shows them: the tempo in the field, the beat unit on the
+// button.
+TEST_F(PlaybackControlsBar, UndoAndRedoOfTempoStepsShowTheTempoAndBeatUnitTheScoreThenHas)
+{
+    SCPlaybackControls* kept = GetPlaybackControls();
+    SetPlaybackControls(&bar);
+    HWND spin = bar.Control(kTransportTempoSpin);
+    ASSERT_NE(spin, nullptr);
+    bar.ShowTempo(96);
+    SetPlaybackTempo(96);
+    SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 1));
+    SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 1));
+    StvPushPopupMenuAnswer(29104);
+    bar.ShowTempoMenu();
+    ASSERT_EQ(Text(kTransportTempo), "98");
+    ASSERT_EQ(bar.GetTempoBeatUnit(), 29104);
+
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(GetPlaybackTempoBeatUnit(), 1024);
+    EXPECT_EQ(bar.GetTempoBeatUnit(), 29103) << "the quarter note back on the button";
+    EXPECT_EQ(Text(kTransportTempo), "98");
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(GetPlaybackTempo(), 97);
+    EXPECT_EQ(Text(kTransportTempo), "97");
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(Text(kTransportTempo), "96");
+    ASSERT_TRUE(RedoToLevel(0));
+    EXPECT_EQ(GetPlaybackTempo(), 97);
+    EXPECT_EQ(Text(kTransportTempo), "97");
+    // A step from what the field shows starts from the tempo the score has.
+    SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 1));
+    EXPECT_EQ(GetPlaybackTempo(), 98);
+    SetPlaybackControls(kept);
+}
+
+// The engine asks for the bar to be refreshed after edits and undone steps:
+// the counter a user set in start mode 2 stays where it was, while a
+// document made active starts from the first measure.
+TEST_F(PlaybackControlsBar, AnOptionsRefreshKeepsTheCounterAndADocumentMadeActiveStartsAtTheFirstMeasure)
+{
+    ASSERT_EQ(PlaybackStartMode, kPlaybackStartCounter);
+    bar.SetPosition(MeasPos(5, 0), 1, false, false);
+    SetPlaybackTempo(132);
+    bar.RefreshFromOptions();
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(5, 0));
+    EXPECT_EQ(Text(kTransportCounter), " 5");
+    EXPECT_EQ(Text(kTransportTempo), "132");
+    bar.RefreshFromDocument();
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(1, 0));
+    EXPECT_EQ(Text(kTransportTempo), "132");
+}
+
+// A tempo being typed is not written over by a refresh that comes while it
+// is: "1" on the way to "120" plays at the least tempo and stays "1".
+TEST_F(PlaybackControlsBar, ARefreshLeavesATempoBeingTypedAsItIs)
+{
+    SetWindowTextA(bar.Control(kTransportTempo), "1");
+    bar.OnTempoEdited();
+    ASSERT_EQ(GetPlaybackTempo(), kTransportTempoMin);
+    bar.RefreshFromOptions();
+    EXPECT_EQ(Text(kTransportTempo), "1");
+    SetWindowTextA(bar.Control(kTransportTempo), "12");
+    bar.OnTempoEdited();
+    SetWindowTextA(bar.Control(kTransportTempo), "120");
+    bar.OnTempoEdited();
+    EXPECT_EQ(GetPlaybackTempo(), 120);
+    EXPECT_EQ(Text(kTransportTempo), "120");
 }
 
 // A measure typed beyond those there can be reads as the last of them, not
