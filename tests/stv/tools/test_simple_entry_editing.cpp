@@ -356,6 +356,33 @@ TEST_F(TypingInThreeFour, EnterAndFourNamesOverAFullMeasureKeepItFullAndBeamedBy
     EXPECT_EQ(GetSimpleEntryCaret().position, 2560);
 }
 
+// Typed on from the end of what a measure already holds (a quarter and an
+// eighth): the eighths after them fill the measure, the one on the second
+// beat's off-beat joins the beam of the eighth before it, and the fourth
+// goes into the next measure.
+TEST_F(TypingInThreeFour, EighthsTypedAfterWhatAMeasureHoldsFillItAndGoOn)
+{
+    const int16_t m = kFirstWaltzMeasure;
+    StoreScoreLayer(kStaff, m, {{1024, {{0}}}, {512, {{1}}}});
+    Choose(33106);
+    PutCaret(m, 1536);
+    for (int name = 2; name < 6; ++name)
+        Type(name);
+    const std::vector<Seen> seen = Entries(m);
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].duration, 1024);
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].start, 1024 + int32_t(i - 1) * 512) << i;
+        EXPECT_EQ(seen[i].duration, 512) << i;
+    }
+    EXPECT_EQ(Filled(m), kBar);
+    EXPECT_EQ(BeamStarts(m), (std::vector<int32_t>{0, kBeat, 2 * kBeat}));
+    const std::vector<Seen> next = Entries(m + 1);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].duration, 512);
+    EXPECT_EQ(BeamStarts(m + 1), std::vector<int32_t>{0});
+}
+
 // Each value typed on and on from the start of an empty measure: every
 // measure it passes is filled to its three beats and no further, a note
 // longer than what is left of a measure is tied over into the next, what
