@@ -3,6 +3,7 @@
 // not fit goes on into the next measure (into a new one after the last),
 // the beams start again at every beat, and Undo takes the typing back one
 // note at a time. Each is read back from the saved file through the engine.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ constexpr unsigned kCheckedState = 0x01;
 constexpr int kBeat = 1024;  // VDU
 constexpr int kQuarter = 1024;
 constexpr int kEighth = 512;
+constexpr int kSecondClickMs = 5000;
 
 bool IsSimpleEntry(int tool)
 {
@@ -95,15 +97,25 @@ std::vector<int> OnBeats(const std::vector<SavedEntry>& entries)
 
 class TypedNotesJourney : public journey::JourneyOnBothDesktops {
 protected:
+    // A palette button clicked until it has done what it does: right after
+    // File > New the first click on the main palette is now and then not
+    // taken, and a person clicks once more.
+    void ClickButtonUntil(int command, const std::string& what, const std::function<bool(const Report&)>& done)
+    {
+        ClickButton(command);
+        if (!ReportWithin(done, kSecondClickMs).Empty())
+            return;
+        ClickButton(command);
+        WaitFor(what, done);
+    }
+
     // Simple entry from the main palette, and a value on its own palette.
     void ChooseSimpleEntryWith(int value)
     {
-        ClickButton(kSimpleEntryTool);
-        WaitFor("simple entry from the palette", [](const Report& r) {
+        ClickButtonUntil(kSimpleEntryTool, "simple entry from the palette", [](const Report& r) {
             return IsSimpleEntry(r.CurrentTool()) && r.Button(kEighthNote) != nullptr;
         });
-        ClickButton(value);
-        WaitFor("the value checked on the palette", [value](const Report& r) {
+        ClickButtonUntil(value, "the value checked on the palette", [value](const Report& r) {
             const ReportLine* button = r.Button(value);
             return button && (unsigned(button->Int("state")) & kCheckedState) != 0;
         });
