@@ -383,6 +383,27 @@ TEST_F(TypingInThreeFour, EighthsTypedAfterWhatAMeasureHoldsFillItAndGoOn)
     EXPECT_EQ(BeamStarts(m + 1), std::vector<int32_t>{0});
 }
 
+// A beam the user joined over a beat by hand stays joined when a note is
+// typed into the measure; the beats around it are beamed as usual.
+TEST_F(TypingInThreeFour, ABeamJoinedByHandOverABeatStaysJoined)
+{
+    const int16_t m = kFirstWaltzMeasure;
+    StoreScoreLayer(kStaff, m, {{512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {512, {{3}}}, {512, {{4}}}, {512, {{5}}}});
+    {
+        TGRAF frame;
+        ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, m, 0));
+        TENTRY* second = frame.GetEntry(2);  // on the second beat
+        second->flags &= ~kEntryBeamBreak;
+        second->flags2 |= kEntryFlags2BeamBreakLocked;
+        SaveTGF(&frame, kStaff, m, 0, nullptr, 0, false, false, 0);
+    }
+    Choose(33106);
+    PutCaret(m, 0);
+    Type(6);
+    EXPECT_EQ(Entries(m).size(), 6u);
+    EXPECT_EQ(BeamStarts(m), (std::vector<int32_t>{0, 2 * kBeat}));
+}
+
 // Each value typed on and on from the start of an empty measure: every
 // measure it passes is filled to its three beats and no further, a note
 // longer than what is left of a measure is tied over into the next, what
