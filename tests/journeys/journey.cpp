@@ -317,6 +317,7 @@ std::vector<SavedEntry> SavedScore::Layer(int staff, int measure, int layer) con
         saved.duration = entry->notatedDuration;
         saved.rest = !(entry->flags & kEntryIsNote);
         saved.entryNumber = entry->entryNumber;
+        saved.beamStart = (entry->flags & kEntryBeamBreak) != 0;
         for (int16_t n = 0; n < entry->noteCount && !saved.rest; ++n)
             saved.pitches.push_back(entry->notes[n].pitchWord);
         entries.push_back(saved);

@@ -117,6 +117,7 @@ struct SavedEntry {
     bool rest = false;
     std::vector<uint16_t> pitches; // the notes' pitch words (step << 4, alteration)
     int32_t entryNumber = 0;       // what the entry's attachments name it by
+    bool beamStart = false;        // a new beam group starts at the entry
 };
 
 // A score file opened through the engine, as the program would open it; the

@@ -743,8 +743,13 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
         ScSelectOnly(*e, clickedNote);
         state.currentEntryEnd = e->elapsed + e->actualDuration;
     }
-    if (changed)
+    if (changed) {
         state.changed = 1;
+        // A clicked note is beamed as a typed one: the measure's beams start
+        // again at each beat, breaks set by hand kept.
+        frame.CalcElapsedAndDurations(0);
+        frame.RebeamToTimeSig(timeSig, 0, timeSig.GetMeasureDuration(), false, false);
+    }
     return changed;
 }
 

@@ -210,6 +210,17 @@ uint16_t SeAfterEdit(int16_t staff, int16_t first, int16_t last, bool caretParke
     return result;
 }
 
+// The measure's beams start again at each beat of its time signature, as
+// every other simple-entry edit leaves them: a note typed into a beam never
+// joins it across a beat. Beam breaks the user set by hand stay.
+void SeRebeam(TGRAF& frame, int16_t staff, int16_t measure)
+{
+    TIMESIG time;
+    time.SetForStaffMeasure(staff, measure);
+    SeRecalc(frame);
+    frame.RebeamToTimeSig(time, 0, time.GetMeasureDuration(), false, false);
+}
+
 // Some valid entry of the frame has a notated duration no single note or
 // dotted note can show.
 bool SeHasIllegalDuration(const TGRAF& frame)
@@ -650,6 +661,7 @@ bool EnterAtCaret(bool rest, bool scroll)
                 SeReduceToLegal(frame, s, m);
                 SePendingCurrent = std::min<int32_t>(kept, frame.GetEntryCount() - 1);
             }
+            SeRebeam(frame, s, m);
             SeSaveFrame(frame, s, m);
             SeMakePendingCurrent(frame, s, m);
             currentMeasure = m;

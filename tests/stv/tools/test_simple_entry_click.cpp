@@ -97,6 +97,25 @@ TEST_F(ClickPlacement, AClickInAnEmptyMeasureEntersTheDurationAtTheClickedPitchI
     EXPECT_EQ(two[1].displacement, DisplacementAtStep(1, 5));
 }
 
+// Eighths clicked in one after another are beamed by the beat, as typed
+// ones are: the third, on the second beat, starts a beam of its own.
+TEST_F(ClickPlacement, ClickedEighthsAreBeamedByTheBeat)
+{
+    Choose(33106);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Click(ClickAt(1, 3900, 4 + i)));
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 3);
+    std::vector<int32_t> starts;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        EXPECT_EQ(frame.GetEntry(i)->elapsed, 512 * i);
+        if (frame.GetEntry(i)->flags & kEntryBeamBreak)
+            starts.push_back(frame.GetEntry(i)->elapsed);
+    }
+    EXPECT_EQ(starts, (std::vector<int32_t>{0, 1024}));
+}
+
 TEST_F(ClickPlacement, AClickOutsideEveryStaffClearsTheSelectionAndIsNotTaken)
 {
     TM_MOUSECLICK_DATA click;

@@ -276,6 +276,176 @@ TEST_F(EnteringAtTheCaret, WithoutATrackerNothingIsEntered)
     EXPECT_TRUE(Entries(1).empty());
 }
 
+// Notes typed by name at the caret in three-four measures: they fill a
+// measure and go on into the next, a measure never holds more than its
+// time signature, and its beams start again at every beat.
+class TypingInThreeFour : public SimpleEntryDocument {
+protected:
+    static constexpr int16_t kFirstWaltzMeasure = 4;
+    static constexpr int16_t kWaltzMeasures = 4;
+    static constexpr int32_t kBeat = 1024;
+    static constexpr int32_t kBar = 3 * kBeat;
+
+    void SetUp() override
+    {
+        SimpleEntryDocument::SetUp();
+        MeasSpecData waltz;
+        waltz.beats = 3;
+        waltz.divBeat = int16_t(kBeat);
+        waltz.measpace = int16_t(kMeasureWidth);
+        UndoRecordingState = kUndoRecordingOff;
+        for (int i = 0; i < kWaltzMeasures; ++i)
+            ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(waltz, false), 0);
+        UndoRecordingState = kUndoRecordingOn;
+        GetDocumentList().ClearAllUndoHistories();
+        RebuildTrackers();
+    }
+
+    // A note name typed with the caret free of the selection (C is 0).
+    static void Type(int name)
+    {
+        GetSimpleEntryCaret().followSelection = 0;
+        ASSERT_TRUE(SimpleCaretCommand(13011 + name));
+    }
+
+    // The places of the measure's entries that start a beam group.
+    static std::vector<int32_t> BeamStarts(int16_t measure)
+    {
+        TGRAF frame;
+        LoadLayerFrameForEdit(frame, kStaff, measure, GetCurrentLayer());
+        std::vector<int32_t> starts;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+            if (frame.GetEntry(i)->flags & kEntryBeamBreak)
+                starts.push_back(frame.GetEntry(i)->elapsed);
+        return starts;
+    }
+
+    static int32_t Filled(int16_t measure)
+    {
+        int32_t total = 0;
+        for (const Seen& seen : Entries(measure))
+            total += seen.duration;
+        return total;
+    }
+};
+
+// The walk that found it: a full measure of a quarter and four eighths
+// under one beam, Enter with the eighth chosen and then C, D, E and F. The
+// measure ends up six eighths long in three beams of two; nothing is
+// pushed into the measure after it, where the caret goes on.
+TEST_F(TypingInThreeFour, EnterAndFourNamesOverAFullMeasureKeepItFullAndBeamedByTheBeat)
+{
+    const int16_t m = kFirstWaltzMeasure;
+    StoreScoreLayer(kStaff, m, {{1024, {{4}}}, {512, {{1}}}, {512, {{2}}}, {512, {{1}}}, {512, {{3}}}});
+    ASSERT_EQ(BeamStarts(m), std::vector<int32_t>{});  // stored as one beam
+    Choose(33106);
+    PutCaret(m, 0);
+    ASSERT_TRUE(SimpleCaretCommand(10057));
+    for (int name = 0; name < 4; ++name)
+        Type(name);
+    const std::vector<Seen> seen = Entries(m);
+    ASSERT_EQ(seen.size(), 6u);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].start, int32_t(i) * 512) << i;
+        EXPECT_EQ(seen[i].duration, 512) << i;
+        EXPECT_TRUE(seen[i].note) << i;
+    }
+    EXPECT_EQ(BeamStarts(m), (std::vector<int32_t>{0, kBeat, 2 * kBeat}));
+    EXPECT_TRUE(Entries(m + 1).empty());
+    EXPECT_EQ(GetSimpleEntryCaret().measure, m);
+    EXPECT_EQ(GetSimpleEntryCaret().position, 2560);
+}
+
+// Typed on from the end of what a measure already holds (a quarter and an
+// eighth): the eighths after them fill the measure, the one on the second
+// beat's off-beat joins the beam of the eighth before it, and the fourth
+// goes into the next measure.
+TEST_F(TypingInThreeFour, EighthsTypedAfterWhatAMeasureHoldsFillItAndGoOn)
+{
+    const int16_t m = kFirstWaltzMeasure;
+    StoreScoreLayer(kStaff, m, {{1024, {{0}}}, {512, {{1}}}});
+    Choose(33106);
+    PutCaret(m, 1536);
+    for (int name = 2; name < 6; ++name)
+        Type(name);
+    const std::vector<Seen> seen = Entries(m);
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].duration, 1024);
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].start, 1024 + int32_t(i - 1) * 512) << i;
+        EXPECT_EQ(seen[i].duration, 512) << i;
+    }
+    EXPECT_EQ(Filled(m), kBar);
+    EXPECT_EQ(BeamStarts(m), (std::vector<int32_t>{0, kBeat, 2 * kBeat}));
+    const std::vector<Seen> next = Entries(m + 1);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].duration, 512);
+    EXPECT_EQ(BeamStarts(m + 1), std::vector<int32_t>{0});
+}
+
+// A beam the user joined over a beat by hand stays joined when a note is
+// typed into the measure; the beats around it are beamed as usual.
+TEST_F(TypingInThreeFour, ABeamJoinedByHandOverABeatStaysJoined)
+{
+    const int16_t m = kFirstWaltzMeasure;
+    StoreScoreLayer(kStaff, m, {{512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {512, {{3}}}, {512, {{4}}}, {512, {{5}}}});
+    {
+        TGRAF frame;
+        ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, m, 0));
+        TENTRY* second = frame.GetEntry(2);  // on the second beat
+        second->flags &= ~kEntryBeamBreak;
+        second->flags2 |= kEntryFlags2BeamBreakLocked;
+        SaveTGF(&frame, kStaff, m, 0, nullptr, 0, false, false, 0);
+    }
+    Choose(33106);
+    PutCaret(m, 0);
+    Type(6);
+    EXPECT_EQ(Entries(m).size(), 6u);
+    EXPECT_EQ(BeamStarts(m), (std::vector<int32_t>{0, 2 * kBeat}));
+}
+
+// Each value typed on and on from the start of an empty measure: every
+// measure it passes is filled to its three beats and no further, a note
+// longer than what is left of a measure is tied over into the next, what
+// was typed is all there, and beams start at each beat and nowhere else.
+TEST_F(TypingInThreeFour, NotesTypedOnFillEachMeasureAndGoOnIntoTheNext)
+{
+    struct Case {
+        int32_t tool;
+        int32_t duration;
+        int typed;
+    };
+    const Case cases[] = {
+        {33107, 256, 15}, {33106, 512, 9}, {33105, 1024, 5}, {33104, 2048, 4}, {33103, 4096, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("duration " + std::to_string(c.duration));
+        for (int16_t m = kFirstWaltzMeasure; m < kFirstWaltzMeasure + kWaltzMeasures; ++m)
+            StoreScoreLayer(kStaff, m, {});
+        Choose(c.tool);
+        PutCaret(kFirstWaltzMeasure, 0);
+        for (int i = 0; i < c.typed; ++i)
+            Type(i % 7);
+        const int32_t typed = c.typed * c.duration;
+        int32_t found = 0;
+        for (int16_t m = kFirstWaltzMeasure; m < kFirstWaltzMeasure + kWaltzMeasures; ++m) {
+            SCOPED_TRACE("measure " + std::to_string(m));
+            const int32_t filled = Filled(m);
+            found += filled;
+            EXPECT_EQ(filled, std::min(kBar, std::max(0, typed - (m - kFirstWaltzMeasure) * kBar)));
+            std::vector<int32_t> onBeats;
+            for (const Seen& seen : Entries(m)) {
+                EXPECT_TRUE(seen.note);
+                if (seen.start % kBeat == 0)
+                    onBeats.push_back(seen.start);
+            }
+            EXPECT_EQ(BeamStarts(m), onBeats);
+        }
+        EXPECT_EQ(found, typed);
+        EXPECT_EQ(GetMeasureCount(), kFirstWaltzMeasure + kWaltzMeasures - 1);
+    }
+}
+
 using SimpleTuplet = SimpleEntryDocument;
 
 TEST_F(SimpleTuplet, AnEighthAtTheEndBecomesAThreeTwoOfEighthsWithTwoEighthRests)
