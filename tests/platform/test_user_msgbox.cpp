@@ -1,5 +1,6 @@
 // Message boxes without a screen: default buttons per type, the scripted
 // answers, the log, the observer and the owner's disabled state, beeps.
+#include "win32/text_convert.h"
 #include "win32/windows.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,26 @@ TEST_F(UserMessageBox, LogKeepsTextCaptionTypeOwnerAndAnswer)
     StvClearMessageBoxLog();
     EXPECT_EQ(StvMessageBoxLogCount(), 0);
     DestroyWindow(owner);
+}
+
+// Every Windows-1252 byte of an A box's text and caption is logged as the
+// UTF-8 of the character that byte stands for, and a null A text as empty.
+TEST_F(UserMessageBox, AnsiTextOfEveryByteIsLoggedAsItsCharacterInUtf8)
+{
+    std::string text;
+    for (int byte = 1; byte < 256; ++byte)
+        text.push_back(char(byte));
+    MessageBoxA(nullptr, text.c_str(), text.substr(0x70, 40).c_str(), MB_OK);
+    StvMessageBoxRecord r = Last();
+    EXPECT_EQ(std::string(r.text), StvUtf16ToUtf8(StvAnsiToUtf16(text)));
+    EXPECT_EQ(std::string(r.caption), StvUtf16ToUtf8(StvAnsiToUtf16(text.substr(0x70, 40))));
+    EXPECT_EQ(std::string(r.text).substr(0, 0x7F), text.substr(0, 0x7F));
+    EXPECT_EQ(std::string(r.caption).substr(0, 15), "qrstuvwxyz{|}~\x7F");
+
+    MessageBoxA(nullptr, nullptr, nullptr, MB_OK);
+    r = Last();
+    EXPECT_STREQ(r.text, "");
+    EXPECT_STREQ(r.caption, "Error");
 }
 
 // A process that shows boxes without end keeps the newest in its log, not

@@ -89,6 +89,20 @@ std::vector<HWND> WindowsToDisable(HWND owner, UINT type)
     return out;
 }
 
+// The UTF-8 the log keeps of a box's A or W text; null reads as empty. A
+// Windows-1252 text goes to UTF-8 in one step: each of its bytes is one
+// character of the basic plane, never a surrogate, so the UTF-16 text between
+// would change nothing.
+std::string BoxTextToUtf8(const char* text)
+{
+    return text ? StvAnsiToUtf8(text) : std::string();
+}
+
+std::string BoxTextToUtf8(const WCHAR* text)
+{
+    return StvUtf16ToUtf8(ToText(text));
+}
+
 // MessageBoxA and MessageBoxW: a null caption reads as "Error".
 template <class Char>
 int RunBox(HWND owner, const Char* text, const Char* caption, UINT type)
@@ -106,9 +120,8 @@ int RunBox(HWND owner, const Char* text, const Char* caption, UINT type)
     // own, on the stack, and only the log keeps a copy.
     StvMessageBoxRecord box{};
     StvMessageBoxRecord* const record = &box;
-    CopyUtf8(StvUtf16ToUtf8(ToText(text)), record->text, sizeof(record->text));
-    CopyUtf8(caption ? StvUtf16ToUtf8(ToText(caption)) : std::string("Error"), record->caption,
-             sizeof(record->caption));
+    CopyUtf8(BoxTextToUtf8(text), record->text, sizeof(record->text));
+    CopyUtf8(caption ? BoxTextToUtf8(caption) : std::string("Error"), record->caption, sizeof(record->caption));
     record->type = type;
     record->owner = owner;
     record->answer = 0;
