@@ -31,6 +31,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/docload/document_open.h"
 #include "velmar/midifile/midi_export.h"
+#include "velmar/midifile/midi_file.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 
@@ -109,6 +110,10 @@ int ReportAudioExport(const char* path, int32_t result)
     return 0;
 }
 
+// Documents opened from a file cut short, as far as it could be read: they
+// are printed and exported all the same, and a run that ends by itself fails.
+int g_cutShort = 0;
+
 // Opens one document through the document template into its window (its
 // title, path and changed state set from the engine row) and says what was
 // opened. Answers the engine status (0 on success).
@@ -117,6 +122,7 @@ int OpenOne(const char* path)
     SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
     if (!documents)
         return -1;
+    const int32_t cutBefore = CountCutShortImports();
     CDocument* document = documents->OpenDocumentFile(path);
     const int32_t status = documents->LastOpenStatus();
     const int32_t kind = documents->LastOpenedKind();
@@ -136,6 +142,9 @@ int OpenOne(const char* path)
     }
     std::printf("%s: opened %s\n", path, DescribeOpenedDocument(kind).c_str());
     std::fflush(stdout);
+    // The warning of the reader said where the file is cut.
+    if (CountCutShortImports() != cutBefore)
+        ++g_cutShort;
     if (!g_exportMidiPath.empty())
         return ExportOpenedDocument(path);
     if (!g_exportAudioPath.empty())
@@ -262,10 +271,10 @@ int main(int argc, char** argv)
     }
     // On a screen a document that did not open was told of and the program
     // ran on; its exit code is the loop's. A run that ends by itself
-    // (without a screen, or printing) fails when a document was missing or
-    // did not open, print or export.
-    const bool failed =
-        g_failures != 0 || CountCommandLinePrintFailures() != 0 || CountCommandLineMissingFiles() != 0;
+    // (without a screen, or printing) fails when a document was missing, was
+    // cut short or did not open, print or export.
+    const bool failed = g_failures != 0 || g_cutShort != 0 || CountCommandLinePrintFailures() != 0 ||
+                        CountCommandLineMissingFiles() != 0;
     const bool endsByItself = !onScreen || given.m_print;
     return failed && endsByItself ? 1 : code;
 }

@@ -276,12 +276,53 @@ bool MidiFile::SkipBytes(uint32_t count)
 bool MidiFile::WeighForImport()
 {
     refused = false;
-    if (const int32_t refusal = CheckMidiFileBounds(*this, nullptr); refusal != 0) {
+    cut = Cut{};
+    MidiFileBounds bounds;
+    if (const int32_t refusal = CheckMidiFileBounds(*this, &bounds); refusal != 0) {
         ReportVelmarError(refusal, *this);
         refused = true;
         return false;
     }
-    return true;
+    if (bounds.cutTrack < 0)
+        return true;
+    cut = Cut{bounds.cutTrack, bounds.tracks, bounds.cutBytesHeld, bounds.cutBytesNeeded};
+    if (bounds.notes > 0)
+        return true;
+    // Nothing of the music came before the cut: an empty score would pass
+    // for the file's.
+    if (cut.bytesNeeded > 0)
+        StvMessageBox(nullptr, kReaderWarningBoxType, kMidiCutInTrackRefusedMessage, GetPath(), cut.track + 1,
+                      cut.tracks, static_cast<long long>(cut.bytesHeld), static_cast<long long>(cut.bytesNeeded));
+    else
+        StvMessageBox(nullptr, kReaderWarningBoxType, kMidiCutBeforeTrackRefusedMessage, GetPath(), cut.track + 1,
+                      cut.tracks);
+    cut = Cut{};
+    refused = true;
+    return false;
+}
+
+namespace {
+int32_t g_cutShortImports = 0;
+}  // namespace
+
+int32_t CountCutShortImports()
+{
+    return g_cutShortImports;
+}
+
+void MidiFile::ReportCutShort()
+{
+    if (cut.track < 0)
+        return;
+    ++g_cutShortImports;
+    if (cut.bytesNeeded > 0)
+        StvMessageBox(nullptr, kReaderWarningBoxType, kMidiCutInTrackWarning, GetPath(), cut.track + 1, cut.tracks,
+                      static_cast<long long>(cut.bytesHeld), static_cast<long long>(cut.bytesNeeded));
+    else
+        StvMessageBox(nullptr, kReaderWarningBoxType, kMidiCutBeforeTrackWarning, GetPath(), cut.track + 1,
+                      cut.tracks);
+    // Told once.
+    cut = Cut{};
 }
 
 bool MidiFile::ReadHeader()
@@ -727,12 +768,15 @@ bool MidiFile::AutoSetupTracks(int32_t count, bool splitChannels, bool pianoSpli
     count = std::min(count, int32_t(kMidiMaxTracks));
     // The set-up reads the document without changing it.
     PercussionImportChannels percussionChannels;
+    bool whole = true;
     for (int32_t t = 0; t < count && n < kMidiMaxImportTracks; ++t) {
         MidiTrackAutoSetupSweeper sweeper(splitChannels);
-        if (!SweepTrack(sweeper, t)) {
-            SetCursor(previousCursor);
-            return false;
-        }
+        // A damaged track (one cut short inside an event) is set up from
+        // what could be read of it, as the import reads its notes up to the
+        // damage: a failed sweep took every track with it, and a file cut
+        // inside its second track opened as an empty score.
+        if (!SweepTrack(sweeper, t))
+            whole = false;
         char name[kMidiTrackNameChars] = {};
         if (sweeper.nameSeen)
             CopyMidiText(name, kMidiTrackNameChars, sweeper.name, int32_t(std::strlen(sweeper.name)));
@@ -791,7 +835,7 @@ bool MidiFile::AutoSetupTracks(int32_t count, bool splitChannels, bool pianoSpli
     ClearImportTrack(n);
     AssignStaffPositions();
     SetCursor(previousCursor);
-    return true;
+    return whole;
 }
 
 void MidiFile::AssignStaffPositions()
