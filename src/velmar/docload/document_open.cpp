@@ -128,6 +128,15 @@ int32_t ReadDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
 {
     int32_t found = kFileKindUnknown;
     int32_t status = DetectDocumentFileType(file, &found);
+    // A container cut short is refused as such, not for the kind or the
+    // damage its missing blocks leave: and one that lost only its last
+    // block's header would open without the block.
+    if (status != 0 || found == kFileKindUnknown || IsBinaryContainerKind(found)) {
+        if (const int32_t cut = FindContainerCut(file); cut != 0) {
+            status = cut;
+            found = kFileKindUnknown;
+        }
+    }
     if (status == 0) {
         switch (found) {
         case kFileKindTransportUpper: status = kDocumentErrorTransportUpper; break;
