@@ -27,6 +27,7 @@
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/vihost/audio_driver_engine.h"
 #include "screen/screen.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/docload/document_open.h"
@@ -225,15 +226,26 @@ int main(int argc, char** argv)
     // without the MIDI driver.
     if (!g_exportAudioPath.empty())
         UseDriverSettingsFileWithoutDriver();
-    // A MIDI file is rendered as it stands, without being made a score.
-    char given0[sizeof(CommandLineFileName::path)] = {};
-    if (!g_exportAudioPath.empty() && given.GetFileName(0, given0) && IsMidiFilePath(given0))
-        return ReportAudioExport(given0, ExportAudioFromMidiFile(given0, g_exportAudioPath, AudioExportSettings(),
-                                                                 false)) == 0
-                   ? 0
-                   : 1;
-    InstallMidiFileDialogs(true);
     StvSetMessageBoxObserver(PrintMessageBox, nullptr);
+    // A MIDI file is rendered as it stands, without being made a score; one
+    // cut short is said to be, and rendered as far as it goes unless nothing
+    // of its music came before the cut.
+    char given0[sizeof(CommandLineFileName::path)] = {};
+    if (!g_exportAudioPath.empty() && given.GetFileName(0, given0) && IsMidiFilePath(given0)) {
+        // The run ends before the program's start-up: the words come from
+        // the resource library all the same.
+        LoadResourceLibrary();
+        const int32_t cut = ReportMidiFileCut(given0);
+        if (cut < 0) {
+            std::fprintf(stderr, "StavioVistel: %s: the audio file %s was not written\n", given0,
+                         g_exportAudioPath.c_str());
+            return 1;
+        }
+        const int rendered = ReportAudioExport(
+            given0, ExportAudioFromMidiFile(given0, g_exportAudioPath, AudioExportSettings(), false));
+        return rendered == 0 && cut == 0 ? 0 : 1;
+    }
+    InstallMidiFileDialogs(true);
     SetOpenDocumentRoad(OpenAndReport);
     // With a screen the main window stays until its user closes it. Without
     // one a run given documents reports them and ends, as printing does; one

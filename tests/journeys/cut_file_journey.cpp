@@ -5,7 +5,8 @@
 // refused with a message that says it is cut short, not that its header is
 // foreign, and the program runs on. From a terminal the same files, and a
 // song cut before its first note, say so on standard error and end with
-// status 1; what could be read of the song is still exported.
+// status 1; what could be read of the song is still exported, printed and
+// rendered to audio.
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -200,6 +201,17 @@ TEST_F(CutFileCommandLineJourney, ACutFileIsSaidToBeCutShortAndTheRunEndsWithSta
     EXPECT_EQ(printed.exitCode, 1) << printed.output;
     EXPECT_NE(printed.output.find("is cut short"), std::string::npos) << printed.output;
     EXPECT_GE(PdfPageCount((WorkFolder() / "prints" / "cut-song.pdf").string()), 1) << printed.output;
+
+    // Rendered to audio as it stands: the same words, and the same end.
+    const Run rendered = RunHeadless({"--export-audio", (WorkFolder() / "cut-song.wav").string(), song.string()});
+    EXPECT_EQ(rendered.exitCode, 1) << rendered.output;
+    EXPECT_NE(rendered.output.find("The file " + song.string() + " is cut short: its track 2 of "), std::string::npos)
+        << rendered.output;
+    EXPECT_NE(rendered.output.find("audio written to"), std::string::npos) << rendered.output;
+    const Run silent = RunHeadless({"--export-audio", (WorkFolder() / "early.wav").string(), early.string()});
+    EXPECT_EQ(silent.exitCode, 1) << silent.output;
+    EXPECT_NE(silent.output.find("early.mid is cut short: its track 1 of "), std::string::npos) << silent.output;
+    EXPECT_FALSE(fs::exists(WorkFolder() / "early.wav"));
 
     // The whole song is told nothing of the kind.
     const Run intact = RunHeadless({"--export-midi", (WorkFolder() / "whole-out.mid").string(), whole.string()});

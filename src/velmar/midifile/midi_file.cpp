@@ -273,6 +273,25 @@ bool MidiFile::SkipBytes(uint32_t count)
 
 // ---- The header ----------------------------------------------------------------------------
 
+namespace {
+
+int32_t g_cutShortImports = 0;
+
+// The user told where a file is cut short: a refusal when no note came
+// before the cut, else a warning that what was read is what the user has.
+void ShowMidiFileCut(const char* path, int32_t track, int32_t tracks, int64_t held, int64_t needed, bool refusal)
+{
+    if (needed > 0)
+        StvMessageBox(nullptr, kReaderWarningBoxType, refusal ? kMidiCutInTrackRefusedMessage : kMidiCutInTrackWarning,
+                      path, track + 1, tracks, static_cast<long long>(held), static_cast<long long>(needed));
+    else
+        StvMessageBox(nullptr, kReaderWarningBoxType,
+                      refusal ? kMidiCutBeforeTrackRefusedMessage : kMidiCutBeforeTrackWarning, path, track + 1,
+                      tracks);
+}
+
+}  // namespace
+
 bool MidiFile::WeighForImport()
 {
     refused = false;
@@ -290,20 +309,11 @@ bool MidiFile::WeighForImport()
         return true;
     // Nothing of the music came before the cut: an empty score would pass
     // for the file's.
-    if (cut.bytesNeeded > 0)
-        StvMessageBox(nullptr, kReaderWarningBoxType, kMidiCutInTrackRefusedMessage, GetPath(), cut.track + 1,
-                      cut.tracks, static_cast<long long>(cut.bytesHeld), static_cast<long long>(cut.bytesNeeded));
-    else
-        StvMessageBox(nullptr, kReaderWarningBoxType, kMidiCutBeforeTrackRefusedMessage, GetPath(), cut.track + 1,
-                      cut.tracks);
+    ShowMidiFileCut(GetPath(), cut.track, cut.tracks, cut.bytesHeld, cut.bytesNeeded, true);
     cut = Cut{};
     refused = true;
     return false;
 }
-
-namespace {
-int32_t g_cutShortImports = 0;
-}  // namespace
 
 int32_t CountCutShortImports()
 {
@@ -315,14 +325,25 @@ void MidiFile::ReportCutShort()
     if (cut.track < 0)
         return;
     ++g_cutShortImports;
-    if (cut.bytesNeeded > 0)
-        StvMessageBox(nullptr, kReaderWarningBoxType, kMidiCutInTrackWarning, GetPath(), cut.track + 1, cut.tracks,
-                      static_cast<long long>(cut.bytesHeld), static_cast<long long>(cut.bytesNeeded));
-    else
-        StvMessageBox(nullptr, kReaderWarningBoxType, kMidiCutBeforeTrackWarning, GetPath(), cut.track + 1,
-                      cut.tracks);
+    ShowMidiFileCut(GetPath(), cut.track, cut.tracks, cut.bytesHeld, cut.bytesNeeded, false);
     // Told once.
     cut = Cut{};
+}
+
+int32_t ReportMidiFileCut(const char* path)
+{
+    VELMARFILE file(path);
+    if (file.Open(kFileOpenRead) != 0)
+        return 0;
+    MidiFileBounds bounds;
+    const int32_t weighed = CheckMidiFileBounds(file, &bounds);
+    file.Close();
+    // The limits are the import's; a file past them is no cut.
+    if (weighed != 0 || bounds.cutTrack < 0)
+        return 0;
+    const bool refusal = bounds.notes == 0;
+    ShowMidiFileCut(path, bounds.cutTrack, bounds.tracks, bounds.cutBytesHeld, bounds.cutBytesNeeded, refusal);
+    return refusal ? -1 : 1;
 }
 
 bool MidiFile::ReadHeader()

@@ -366,6 +366,11 @@ private:
 // File imports since the program started that opened a file cut short (as
 // far as it could be read): a run without a screen fails on one.
 int32_t CountCutShortImports();
+// For a MIDI file used as it stands (rendered to audio without being made a
+// score): tells the user where the file at `path` is cut short, as an import
+// would: 0 whole (or not weighed), 1 cut after some notes (a warning), -1 cut
+// before any note (a refusal: nothing can be made of it).
+int32_t ReportMidiFileCut(const char* path);
 
 // Reads the program's default file into the current document for a file
 // import to start from, and tells how that went: a MIDI file would import
