@@ -28,11 +28,13 @@
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/vihost/audio_driver_engine.h"
 #include "screen/screen.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/docload/document_open.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/midifile/midi_export.h"
+#include "velmar/midifile/midi_file.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
 
@@ -134,6 +136,10 @@ int ExportOpenedPages(const char* path)
     return 0;
 }
 
+// Documents opened from a file cut short, as far as it could be read: they
+// are printed and exported all the same, and a run that ends by itself fails.
+int g_cutShort = 0;
+
 // Opens one document through the document template into its window (its
 // title, path and changed state set from the engine row) and says what was
 // opened. Answers the engine status (0 on success).
@@ -142,6 +148,7 @@ int OpenOne(const char* path)
     SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
     if (!documents)
         return -1;
+    const int32_t cutBefore = CountCutShortImports();
     CDocument* document = documents->OpenDocumentFile(path);
     const int32_t status = documents->LastOpenStatus();
     const int32_t kind = documents->LastOpenedKind();
@@ -161,6 +168,9 @@ int OpenOne(const char* path)
     }
     std::printf("%s: opened %s\n", path, DescribeOpenedDocument(kind).c_str());
     std::fflush(stdout);
+    // The warning of the reader said where the file is cut.
+    if (CountCutShortImports() != cutBefore)
+        ++g_cutShort;
     if (!g_exportMidiPath.empty())
         return ExportOpenedDocument(path);
     if (!g_exportAudioPath.empty())
@@ -246,15 +256,26 @@ int main(int argc, char** argv)
     // without the MIDI driver.
     if (!g_exportAudioPath.empty())
         UseDriverSettingsFileWithoutDriver();
-    // A MIDI file is rendered as it stands, without being made a score.
-    char given0[sizeof(CommandLineFileName::path)] = {};
-    if (!g_exportAudioPath.empty() && given.GetFileName(0, given0) && IsMidiFilePath(given0))
-        return ReportAudioExport(given0, ExportAudioFromMidiFile(given0, g_exportAudioPath, AudioExportSettings(),
-                                                                 false)) == 0
-                   ? 0
-                   : 1;
-    InstallMidiFileDialogs(true);
     StvSetMessageBoxObserver(PrintMessageBox, nullptr);
+    // A MIDI file is rendered as it stands, without being made a score; one
+    // cut short is said to be, and rendered as far as it goes unless nothing
+    // of its music came before the cut.
+    char given0[sizeof(CommandLineFileName::path)] = {};
+    if (!g_exportAudioPath.empty() && given.GetFileName(0, given0) && IsMidiFilePath(given0)) {
+        // The run ends before the program's start-up: the words come from
+        // the resource library all the same.
+        LoadResourceLibrary();
+        const int32_t cut = ReportMidiFileCut(given0);
+        if (cut < 0) {
+            std::fprintf(stderr, "StavioVistel: %s: the audio file %s was not written\n", given0,
+                         g_exportAudioPath.c_str());
+            return 1;
+        }
+        const int rendered = ReportAudioExport(
+            given0, ExportAudioFromMidiFile(given0, g_exportAudioPath, AudioExportSettings(), false));
+        return rendered == 0 && cut == 0 ? 0 : 1;
+    }
+    InstallMidiFileDialogs(true);
     SetOpenDocumentRoad(OpenAndReport);
     // With a screen the main window stays until its user closes it. Without
     // one a run given documents reports them and ends, as printing does; one
@@ -292,10 +313,10 @@ int main(int argc, char** argv)
     }
     // On a screen a document that did not open was told of and the program
     // ran on; its exit code is the loop's. A run that ends by itself
-    // (without a screen, or printing) fails when a document was missing or
-    // did not open, print or export.
-    const bool failed =
-        g_failures != 0 || CountCommandLinePrintFailures() != 0 || CountCommandLineMissingFiles() != 0;
+    // (without a screen, or printing) fails when a document was missing, was
+    // cut short or did not open, print or export.
+    const bool failed = g_failures != 0 || g_cutShort != 0 || CountCommandLinePrintFailures() != 0 ||
+                        CountCommandLineMissingFiles() != 0;
     const bool endsByItself = !onScreen || given.m_print;
     return failed && endsByItself ? 1 : code;
 }

@@ -150,7 +150,8 @@ std::string CommandLineHelpText()
            "one and ends. Without a display and without a SCORE the program has nothing\n"
            "to do and exits 2, unless -x asks it to run on.\n"
            "\n"
-           "Exit status: 0 done; 1 a SCORE was missing or did not open, print or export;\n"
+           "Exit status: 0 done; 1 a SCORE was missing or did not open, print or export,\n"
+           "or was cut short (what could be read of it is still printed or exported);\n"
            "2 a usage error, or nothing to do without a display.\n";
 }
 

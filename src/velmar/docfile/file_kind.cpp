@@ -177,6 +177,53 @@ int32_t RefineBinaryFileKind(VELMARFILE& file, int32_t* kind)
     return file.Seek(0);
 }
 
+int32_t FindContainerCut(VELMARFILE& file)
+{
+    constexpr char kContainerText[] = "VELMAR B";
+    constexpr int32_t kContainerTextLength = sizeof kContainerText - 1;
+    int32_t size = 0;
+    char text[kContainerTextLength] = {};
+    if (file.GetSize(&size) != 0 || size < kContainerTextLength || file.Seek(0) != 0 ||
+        file.Read(text, kContainerTextLength) != 0 || std::memcmp(text, kContainerText, kContainerTextLength) != 0) {
+        file.Seek(0);
+        return 0;
+    }
+    int32_t cut = 0;
+    DocumentFileHeader header;
+    file.Seek(0);
+    const int32_t status = header.Read(file);
+    if (status == kFileErrorEndOfFile) {
+        cut = kDocumentErrorCutInHeader;
+    } else if (status == 0) {
+        int64_t offset = header.GetStoredHeaderLength();
+        bool anyBlock = false;
+        if (offset > size)
+            cut = kDocumentErrorCutInHeader;
+        while (cut == 0) {
+            if (size - offset < kDocumentBlockHeaderSize) {
+                // Nothing after the last whole block ends the chain; a part
+                // of a block header is what is left of a cut block.
+                if (!anyBlock)
+                    cut = kDocumentErrorCutAfterHeader;
+                else if (offset < size)
+                    cut = kDocumentErrorCutInBlocks;
+                break;
+            }
+            uint16_t type = 0;
+            int32_t length = 0;
+            if (file.Seek(int32_t(offset)) != 0 || ReadDocumentBlockHeader(file, &type, &length) != 0 ||
+                type == kDocumentEndBlock || length < kDocumentBlockHeaderSize)
+                break;  // an end block, or damage of another kind
+            anyBlock = true;
+            offset += length;
+            if (offset > size)
+                cut = kDocumentErrorCutInBlocks;
+        }
+    }
+    file.Seek(0);
+    return cut;
+}
+
 int32_t DetectDocumentFileType(VELMARFILE& file, int32_t* kind)
 {
     if (kind && IsMediaFileKind(*kind))

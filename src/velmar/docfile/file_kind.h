@@ -42,6 +42,11 @@ enum : int32_t {
     kDocumentErrorTransportUpper = -30,
     kDocumentErrorMidiFile = -31,
     kDocumentErrorLessonFile = -32,
+    // A binary container cut short: the file ends inside its header, right
+    // after it (before a whole block), or inside its blocks.
+    kDocumentErrorCutInHeader = -48,
+    kDocumentErrorCutAfterHeader = -49,
+    kDocumentErrorCutInBlocks = -50,
 };
 
 constexpr int32_t kFileKindHeaderSize = 32;
@@ -57,6 +62,12 @@ int32_t RefineBinaryFileKind(VELMARFILE& file, int32_t* kind);
 // without a read. The kind goes into the file object's kind field and the
 // status into its status field; the file is left at 0.
 int32_t DetectDocumentFileType(VELMARFILE& file, int32_t* kind);
+// Where an open binary container ("VELMAR B...") is cut short: -48, -49 or
+// -50 (above); 0 for any other file, and for a container whose chain of
+// blocks ends at an end block or at the end of the file. A header this
+// program does not take (a length below its own) is no cut. The file is
+// left at 0.
+int32_t FindContainerCut(VELMARFILE& file);
 // Opens and closes the file itself: -29 when detection fails or, with
 // `expectKind`, the kind differs from the expected one.
 int32_t CheckDocumentFileKind(VELMARFILE& file, bool expectKind, int32_t expected);

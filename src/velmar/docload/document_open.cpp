@@ -17,6 +17,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/docfile/old_format_document.h"
+#include "velmar/docfile/record_sections.h"
 #include "velmar/docfile/transport_file_reader.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/midifile/midi_file.h"
@@ -92,10 +93,19 @@ int32_t ReadOldFormat(HWND owner, VELMARFILE& file, bool showNotice, bool waitFo
 {
     OldFormatHeader oldHeader{};
     int32_t status = file.Read(&oldHeader, kOldFormatHeaderSize);
+    if (status == kFileErrorEndOfFile)
+        return kDocumentErrorCutInHeader;
     if (status != 0)
         return status;
     DocumentFileHeader header;
     status = ReadOldFormatDocument(owner, file, oldHeader, header, showNotice, waitForOk);
+    // A section or text claiming more bytes than the file holds, or a file
+    // that ends early, is what a cut leaves of an old file.
+    if (status == kSectionErrorDamaged || status == kFileErrorEndOfFile) {
+        int32_t size = 0;
+        const bool onlyHeader = file.GetSize(&size) == 0 && size <= kOldFormatHeaderSize;
+        return onlyHeader ? kDocumentErrorCutAfterHeader : kDocumentErrorCutInBlocks;
+    }
     if (status != 0)
         return status;
     header.Stamp(true, kFileKindBinaryDocument);
@@ -128,6 +138,15 @@ int32_t ReadDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
 {
     int32_t found = kFileKindUnknown;
     int32_t status = DetectDocumentFileType(file, &found);
+    // A container cut short is refused as such, not for the kind or the
+    // damage its missing blocks leave: and one that lost only its last
+    // block's header would open without the block.
+    if (status != 0 || found == kFileKindUnknown || IsBinaryContainerKind(found)) {
+        if (const int32_t cut = FindContainerCut(file); cut != 0) {
+            status = cut;
+            found = kFileKindUnknown;
+        }
+    }
     if (status == 0) {
         switch (found) {
         case kFileKindTransportUpper: status = kDocumentErrorTransportUpper; break;

@@ -273,15 +273,77 @@ bool MidiFile::SkipBytes(uint32_t count)
 
 // ---- The header ----------------------------------------------------------------------------
 
+namespace {
+
+int32_t g_cutShortImports = 0;
+
+// The user told where a file is cut short: a refusal when no note came
+// before the cut, else a warning that what was read is what the user has.
+void ShowMidiFileCut(const char* path, int32_t track, int32_t tracks, int64_t held, int64_t needed, bool refusal)
+{
+    if (needed > 0)
+        StvMessageBox(nullptr, kReaderWarningBoxType, refusal ? kMidiCutInTrackRefusedMessage : kMidiCutInTrackWarning,
+                      path, track + 1, tracks, static_cast<long long>(held), static_cast<long long>(needed));
+    else
+        StvMessageBox(nullptr, kReaderWarningBoxType,
+                      refusal ? kMidiCutBeforeTrackRefusedMessage : kMidiCutBeforeTrackWarning, path, track + 1,
+                      tracks);
+}
+
+}  // namespace
+
 bool MidiFile::WeighForImport()
 {
     refused = false;
-    if (const int32_t refusal = CheckMidiFileBounds(*this, nullptr); refusal != 0) {
+    cut = Cut{};
+    MidiFileBounds bounds;
+    if (const int32_t refusal = CheckMidiFileBounds(*this, &bounds); refusal != 0) {
         ReportVelmarError(refusal, *this);
         refused = true;
         return false;
     }
-    return true;
+    if (bounds.cutTrack < 0)
+        return true;
+    cut = Cut{bounds.cutTrack, bounds.tracks, bounds.cutBytesHeld, bounds.cutBytesNeeded};
+    if (bounds.notes > 0)
+        return true;
+    // Nothing of the music came before the cut: an empty score would pass
+    // for the file's.
+    ShowMidiFileCut(GetPath(), cut.track, cut.tracks, cut.bytesHeld, cut.bytesNeeded, true);
+    cut = Cut{};
+    refused = true;
+    return false;
+}
+
+int32_t CountCutShortImports()
+{
+    return g_cutShortImports;
+}
+
+void MidiFile::ReportCutShort()
+{
+    if (cut.track < 0)
+        return;
+    ++g_cutShortImports;
+    ShowMidiFileCut(GetPath(), cut.track, cut.tracks, cut.bytesHeld, cut.bytesNeeded, false);
+    // Told once.
+    cut = Cut{};
+}
+
+int32_t ReportMidiFileCut(const char* path)
+{
+    VELMARFILE file(path);
+    if (file.Open(kFileOpenRead) != 0)
+        return 0;
+    MidiFileBounds bounds;
+    const int32_t weighed = CheckMidiFileBounds(file, &bounds);
+    file.Close();
+    // The limits are the import's; a file past them is no cut.
+    if (weighed != 0 || bounds.cutTrack < 0)
+        return 0;
+    const bool refusal = bounds.notes == 0;
+    ShowMidiFileCut(path, bounds.cutTrack, bounds.tracks, bounds.cutBytesHeld, bounds.cutBytesNeeded, refusal);
+    return refusal ? -1 : 1;
 }
 
 bool MidiFile::ReadHeader()
@@ -727,12 +789,15 @@ bool MidiFile::AutoSetupTracks(int32_t count, bool splitChannels, bool pianoSpli
     count = std::min(count, int32_t(kMidiMaxTracks));
     // The set-up reads the document without changing it.
     PercussionImportChannels percussionChannels;
+    bool whole = true;
     for (int32_t t = 0; t < count && n < kMidiMaxImportTracks; ++t) {
         MidiTrackAutoSetupSweeper sweeper(splitChannels);
-        if (!SweepTrack(sweeper, t)) {
-            SetCursor(previousCursor);
-            return false;
-        }
+        // A damaged track (one cut short inside an event) is set up from
+        // what could be read of it, as the import reads its notes up to the
+        // damage: a failed sweep took every track with it, and a file cut
+        // inside its second track opened as an empty score.
+        if (!SweepTrack(sweeper, t))
+            whole = false;
         char name[kMidiTrackNameChars] = {};
         if (sweeper.nameSeen)
             CopyMidiText(name, kMidiTrackNameChars, sweeper.name, int32_t(std::strlen(sweeper.name)));
@@ -791,7 +856,7 @@ bool MidiFile::AutoSetupTracks(int32_t count, bool splitChannels, bool pianoSpli
     ClearImportTrack(n);
     AssignStaffPositions();
     SetCursor(previousCursor);
-    return true;
+    return whole;
 }
 
 void MidiFile::AssignStaffPositions()

@@ -36,6 +36,12 @@ constexpr uint8_t kPianoSplitKey = 53;
 
 // String and message ids of the resource library.
 constexpr int kBadMidiHeaderMessage = IDS_BAD_MIDI_HEADER_MESSAGE;
+// A file cut short: refused when no note could be read of it, else told
+// after the import; inside a track's chunk, or before the track's chunk.
+constexpr int kMidiCutInTrackRefusedMessage = IDS_MIDI_CUT_IN_TRACK_REFUSED;
+constexpr int kMidiCutBeforeTrackRefusedMessage = IDS_MIDI_CUT_BEFORE_TRACK_REFUSED;
+constexpr int kMidiCutInTrackWarning = IDS_MIDI_CUT_IN_TRACK_WARNING;
+constexpr int kMidiCutBeforeTrackWarning = IDS_MIDI_CUT_BEFORE_TRACK_WARNING;
 constexpr int kImportInstrumentNameString = IDS_NO_STAFF_NAME;
 // What a region import shows in place of a file name.
 constexpr int kImportRegionFileNameString = IDS_CLIP_MIDI_FILE_NAME;
@@ -167,8 +173,14 @@ public:
 
     // What the open file asks of an import (its format, division and
     // bounds) weighed before anything is spent on it: false, with the
-    // reason reported, when it is refused.
+    // reason reported, when it is refused. A file cut short before any note
+    // is refused as cut short; one cut after notes is imported as far as it
+    // can be read (WasCutShort).
     bool WeighForImport();
+    // The last weighing found the file cut short, with notes before the cut.
+    bool WasCutShort() const { return cut.track >= 0; }
+    // Tells the user, once, that the file imported is cut short and where.
+    void ReportCutShort();
     // Checks the header chunk and finds the track chunks. A bad header shows
     // message 7028 with the format read so far and answers false, leaving
     // the reader as it was.
@@ -215,7 +227,9 @@ public:
     // Runs a sweeper over one track from its cursor; the cursor is not
     // changed. False on a read error.
     bool SweepTrack(MidiTrackSweeper& sweeper, int32_t track);
-    // Fills the import track table from the file.
+    // Fills the import track table from the file. False when a track could
+    // not be read to its end: it is set up from what was read of it, and
+    // the tracks after it are set up all the same.
     bool AutoSetupTracks(int32_t trackCount, bool splitChannels, bool pianoSplitAllowed);
     // Moves every track's cursor to the last event before the end tick.
     void AdvanceTracks(int32_t endTick);
@@ -300,6 +314,14 @@ protected:
     // file is only read, and a skip asked the system for it every time.
     int32_t readSize = -1;
     bool refused = false;
+    // Where the last weighing found the file cut short (track -1: whole).
+    struct Cut {
+        int32_t track = -1;
+        int32_t tracks = 0;
+        int64_t bytesHeld = 0;
+        int64_t bytesNeeded = 0;
+    };
+    Cut cut;
 
 private:
     // The time of the first event a read found after a track's place (its
@@ -340,6 +362,15 @@ private:
     bool ReadDataBytes(uint8_t* out, int32_t count);
     bool SkipBytes(uint32_t count);
 };
+
+// File imports since the program started that opened a file cut short (as
+// far as it could be read): a run without a screen fails on one.
+int32_t CountCutShortImports();
+// For a MIDI file used as it stands (rendered to audio without being made a
+// score): tells the user where the file at `path` is cut short, as an import
+// would: 0 whole (or not weighed), 1 cut after some notes (a warning), -1 cut
+// before any note (a refusal: nothing can be made of it).
+int32_t ReportMidiFileCut(const char* path);
 
 // Reads the program's default file into the current document for a file
 // import to start from, and tells how that went: a MIDI file would import

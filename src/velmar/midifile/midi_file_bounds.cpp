@@ -93,14 +93,24 @@ int32_t CheckMidiFileBounds(const uint8_t* data, size_t size, MidiFileBounds* ou
 
     std::vector<TimedValue> tempos;
     std::vector<TimedValue> meters;  // value: ticks per measure
-    size_t next = 8 + BigEndian(data + 4, 4);
-    for (int32_t track = 0; track < bounds.tracks && next + 8 <= size;) {
+    size_t next = 8 + size_t(BigEndian(data + 4, 4));
+    int32_t track = 0;
+    for (; track < bounds.tracks && next + 8 <= size;) {
         const uint8_t* chunk = data + next;
         const uint64_t length = BigEndian(chunk + 4, 4);
         const size_t body = next + 8;
         next = body + size_t(std::min<uint64_t>(length, size - body));
-        if (std::memcmp(chunk, "MTrk", 4) != 0)
+        const bool whole = length <= size - body;
+        if (std::memcmp(chunk, "MTrk", 4) != 0) {
+            if (!whole)
+                break;  // the file ends inside a chunk of another kind, before the track
             continue;
+        }
+        if (!whole && bounds.cutTrack < 0) {
+            bounds.cutTrack = track;
+            bounds.cutBytesHeld = int64_t(size - body);
+            bounds.cutBytesNeeded = int64_t(length);
+        }
         ChunkReader reader(data + body, data + next);
         int64_t tick = 0;
         uint8_t running = 0;
@@ -164,6 +174,9 @@ int32_t CheckMidiFileBounds(const uint8_t* data, size_t size, MidiFileBounds* ou
         }
         ++track;
     }
+    // A track the header counts that no chunk holds: the file ends before it.
+    if (bounds.cutTrack < 0 && track < bounds.tracks)
+        bounds.cutTrack = track;
 
     // The measures up to the last event, signature by signature (4/4 until
     // the first one).

@@ -48,11 +48,20 @@ struct MidiFileBounds {
     int64_t tempoChanges = 0;
     int64_t measures = 0;
     int64_t seconds = 0;
+    // Where the file is cut short: the first track (from 0) whose chunk runs
+    // past the file's end or that the file ends before, -1 when every track
+    // the header counts is whole. The bytes of its chunk's data the file
+    // holds and the bytes the chunk says it has; both 0 when the file ends
+    // before the track's chunk header is whole.
+    int32_t cutTrack = -1;
+    int64_t cutBytesHeld = 0;
+    int64_t cutBytesNeeded = 0;
 };
 
 // Reads the file's bytes; 0 when an import may go ahead, else the refusal.
 // Damaged track data ends that track's count where it can no longer be read
-// (the import stops there too); it is no refusal.
+// (the import stops there too); it is no refusal. A file cut short is none
+// either: the bounds say where it is cut, and the notes read before.
 int32_t CheckMidiFileBounds(const uint8_t* data, size_t size, MidiFileBounds* bounds);
 // The same for an open file, read whole from its start; the file is left at 0.
 int32_t CheckMidiFileBounds(VELMARFILE& file, MidiFileBounds* bounds);

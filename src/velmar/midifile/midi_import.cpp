@@ -1257,6 +1257,8 @@ int32_t MidiFile::Read()
     if (GetMeasureCount() > 0)
         ReflowWholeLayout();
     RefreshInstrumentListModel();
+    // What was read of a file cut short is the score; the user hears of the cut.
+    ReportCutShort();
     return 1;
 }
 
@@ -1343,5 +1345,7 @@ int32_t ClipMidiFile::Read()
         ClearTranscriptionLists();
     }
     options.importMarkers = markers;
+    if (result == 1)
+        ReportCutShort();
     return result;
 }

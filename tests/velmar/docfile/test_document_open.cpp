@@ -7,6 +7,8 @@
 #include "container_bytes.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/db/current_state.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/file_kind.h"
 #include "velmar/docload/document_open.h"
 #include "velmar/midifile/midi_file_bounds.h"
 #include "velmar/util/velmarfile.h"
@@ -127,6 +129,89 @@ TEST_F(DocumentOpen, ReadingReportsNothingAndRestoresTheUndoState)
         }
     }
     EXPECT_EQ(StvMessageBoxLogCount(), 0);
+}
+
+// A score cut short is refused as cut short, wherever the cut falls, with a
+// message that names the file; a header this program does not take is still
+// refused for its header.
+TEST_F(DocumentOpen, AContainerCutShortIsRefusedAsCutShortWhereverTheCutFalls)
+{
+    // 512 header bytes, then blocks of 6, 6, 6 and 40 bytes: 570 bytes.
+    const std::vector<uint8_t> whole = Container({{1, 6}, {2, 6}, {4, 6}, {3, 40}});
+    ASSERT_EQ(whole.size(), 570u);
+    const auto cutTo = [](std::vector<uint8_t> bytes, size_t size) {
+        bytes.resize(size);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"inside its first 32 bytes", cutTo(whole, 20), kDocumentErrorCutInHeader, "it ends inside its header"},
+        {"inside the header", cutTo(whole, 300), kDocumentErrorCutInHeader, "it ends inside its header"},
+        {"the last byte of the header", cutTo(whole, 511), kDocumentErrorCutInHeader, "it ends inside its header"},
+        {"right after the header", cutTo(whole, 512), kDocumentErrorCutAfterHeader, "right after its header"},
+        {"inside the first block's header", cutTo(whole, 515), kDocumentErrorCutAfterHeader,
+         "right after its header"},
+        {"inside a block", cutTo(whole, 540), kDocumentErrorCutInBlocks, "it ends inside its music"},
+        {"one byte short", cutTo(whole, 569), kDocumentErrorCutInBlocks, "it ends inside its music"},
+        {"inside the last block's header", cutTo(Container({{1, 6}, {2, 6}, {4, 6}, {3, 6}}), 533),
+         kDocumentErrorCutInBlocks, "it ends inside its music"},
+    };
+    for (const Case& c : cases) {
+        WriteAll(c.bytes);
+        StvClearMessageBoxLog();
+        VELMARFILE file(path.c_str());
+        int32_t kind = -1;
+        EXPECT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, true), c.status) << c.what;
+        EXPECT_EQ(kind, 9) << c.what;
+        ASSERT_EQ(StvMessageBoxLogCount(), 1) << c.what;
+        StvMessageBoxRecord box{};
+        ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+        const std::string text = box.text;
+        EXPECT_NE(text.find("The file " + path + " is cut short"), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.find("header this program does not understand"), std::string::npos) << c.what;
+    }
+
+    // A header length below the header's own is a header of another making.
+    WriteAll(BlocksInsideTheHeader());
+    StvClearMessageBoxLog();
+    VELMARFILE foreign(path.c_str());
+    int32_t kind = -1;
+    EXPECT_EQ(OpenDocumentFile(nullptr, foreign, &kind, false, false, true), kFileErrorBadBlock);
+    StvMessageBoxRecord box{};
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_NE(std::string(box.text).find("has a header this program does not understand"), std::string::npos)
+        << box.text;
+}
+
+TEST_F(DocumentOpen, AWholeContainerIsNoCutAndAnEndBlockEndsItsChain)
+{
+    const std::vector<uint8_t> whole = Container({{1, 6}, {2, 6}, {4, 6}, {3, 40}});
+    WriteAll(whole);
+    VELMARFILE file(path.c_str());
+    ASSERT_EQ(file.Open(kFileOpenRead), 0);
+    EXPECT_EQ(FindContainerCut(file), 0);
+    EXPECT_EQ(file.Tell(), 0);
+    file.Close();
+    // Bytes after an end block are no blocks of the chain.
+    std::vector<uint8_t> ended = Container({{1, 6}, {2, 6}, {0xFFFF, 6}});
+    ended.insert(ended.end(), {1, 2, 3});
+    WriteAll(ended);
+    VELMARFILE after(path.c_str());
+    ASSERT_EQ(after.Open(kFileOpenRead), 0);
+    EXPECT_EQ(FindContainerCut(after), 0);
+    after.Close();
+    // Other files are not containers at all.
+    WriteAll(Starting("MThd"));
+    VELMARFILE midi(path.c_str());
+    ASSERT_EQ(midi.Open(kFileOpenRead), 0);
+    EXPECT_EQ(FindContainerCut(midi), 0);
+    midi.Close();
 }
 
 }  // namespace document_open_test

@@ -16,6 +16,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/file_kind.h"
 #include "velmar/docload/document_open.h"
 #include "velmar/db/old_detail_tags.h"
 #include "velmar/docfile/old_format_document.h"
@@ -581,9 +582,44 @@ TEST_F(OldFormat, ADamagedOldFileIsReportedOnceByTheOpenRoad)
     WriteAll(old.bytes);
     VELMARFILE file(path.c_str());
     int32_t kind = -1;
-    EXPECT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, true), -23);
+    // Five pages promised and none there: what a cut leaves.
+    EXPECT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, true), kDocumentErrorCutInBlocks);
     EXPECT_EQ(StvMessageBoxLogCount(), 1);
     EXPECT_EQ(file.handle, nullptr);
+}
+
+// An old file cut inside its header, right after it or inside its sections
+// is refused as cut short, naming the file.
+TEST_F(OldFormat, AnOldFileCutShortIsRefusedAsCutShort)
+{
+    OldFile old;
+    old.Section(0);
+    old.Section(0);
+    old.Section(0);
+    old.Word32(0);
+    old.Word32(0);
+    struct Case {
+        size_t size;
+        int32_t status;
+        const char* says;
+    };
+    const std::vector<uint8_t> whole = old.bytes;
+    for (const Case& c : {Case{300, kDocumentErrorCutInHeader, "it ends inside its header"},
+                          Case{512, kDocumentErrorCutAfterHeader, "it ends right after its header"},
+                          Case{whole.size() - 2, kDocumentErrorCutInBlocks, "it ends inside its music"}}) {
+        std::vector<uint8_t> bytes = whole;
+        bytes.resize(c.size);
+        WriteAll(bytes);
+        StvClearMessageBoxLog();
+        VELMARFILE file(path.c_str());
+        int32_t kind = -1;
+        EXPECT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, true), c.status) << c.size;
+        ASSERT_EQ(StvMessageBoxLogCount(), 1) << c.size;
+        StvMessageBoxRecord box{};
+        ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+        EXPECT_NE(std::string(box.text).find("The file " + path + " is cut short: " + c.says), std::string::npos)
+            << box.text;
+    }
 }
 
 }  // namespace old_format_test
