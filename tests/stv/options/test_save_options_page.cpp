@@ -288,6 +288,31 @@ TEST_F(AutoSavePass, ATitledDocumentIsCopiedUnderItsOwnNameAndKeepsItsFile)
     EXPECT_EQ(GetDocumentDirty(1), kDocumentChanged);
 }
 
+TEST_F(AutoSavePass, AnOpenedAutoSaveCopyIsCopiedBesideItselfAndKeepsItsFile)
+{
+    // The copy a pass or an ended session wrote, opened again from the
+    // auto-save folder and changed.
+    const std::string own = copyOf("score.asv").string();
+    std::ofstream(own) << "as the user has it";
+    EDOCREC row;
+    ASSERT_TRUE(GetDocumentRecord(row, 1));
+    row.file.SetPathFrom(own.c_str());
+    SetDocumentRecord(row, 1);
+    SetDocumentDirty(1, kDocumentChanged);
+    const std::vector<AutoSaveCopy> copies = CopyChangedDocuments();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].document, 1);
+    EXPECT_EQ(copies[0].ownFile, own);
+    EXPECT_EQ(copies[0].copyFile, copyOf("score~.asv").string());
+    EXPECT_TRUE(copies[0].written);
+    EXPECT_TRUE(fs::exists(copyOf("score~.asv")));
+    std::ifstream kept(own);
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "as the user has it") << "the document's own file is never written";
+    EXPECT_EQ(GetDocumentDirty(1), kDocumentChanged);
+}
+
 TEST_F(AutoSavePass, AWrappedTickCountRunsThePassAtOnce)
 {
     Edit(7);
