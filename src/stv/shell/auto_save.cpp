@@ -82,6 +82,11 @@ void MakeAutoSaveFile(const VELMARFILE& documentFile, int16_t untitledNumber, VE
     }
     char folder[kFolderPathSize] = {};
     GetFolderSetting(kSettingAutoSaveDir, folder, AutoSaveFolderPath);
+    // Without an auto-save folder a copy lies beside its document; one
+    // that has no folder of its own (an untitled document's) goes to the
+    // user's data folder, not wherever the program was started.
+    if (!folder[0] && untitledNumber != 0)
+        GetUserDataFolder(folder, false);
     MakeDerivedFileName(named, out, folder, GetFileKindExtension(kExtensionKindAutoSave));
     // A document that is itself an auto-save copy (opened to get its music
     // back) keeps its file as the user has it: its copy goes beside it under

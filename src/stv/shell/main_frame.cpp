@@ -25,6 +25,7 @@
 
 #include "stv/shell/command_line_info.h"
 #include "win32/commdlg.h"
+#include "win32/path_map.h"
 #include "stv/shell/stavio_app.h"
 #include "stv/shell/status_bar.h"
 #include "stv/shell/stv_multi_doc_template.h"
@@ -763,15 +764,18 @@ void CMainFrame::EndSession(int signal)
     const std::string ended = std::string("StavioVistel: ended by SIG") + (name ? name : "?");
     // What the user has not saved is kept as the auto-save copies are,
     // never over the documents' own files, which stay as last saved.
+    // The files are named as the system names them, for whoever reads this.
     for (const AutoSaveCopy& copy : CopyChangedDocuments()) {
-        const std::string document =
-            copy.ownFile.empty() ? "untitled document " + std::to_string(copy.untitledNumber) : copy.ownFile;
+        const std::string document = copy.ownFile.empty()
+                                         ? "untitled document " + std::to_string(copy.untitledNumber)
+                                         : StvPosixPath(copy.ownFile.c_str());
+        const std::string kept = StvPosixPath(copy.copyFile.c_str());
         if (copy.written)
             std::fprintf(stderr, "%s: the unsaved changes to %s are kept in %s\n", ended.c_str(), document.c_str(),
-                         copy.copyFile.c_str());
+                         kept.c_str());
         else
             std::fprintf(stderr, "%s: the unsaved changes to %s could not be kept: %s could not be written\n",
-                         ended.c_str(), document.c_str(), copy.copyFile.c_str());
+                         ended.c_str(), document.c_str(), kept.c_str());
     }
     // The program's windows, plug-ins, MIDI ports and settings go as at a
     // close; the window shared with later starts goes with the frame.
