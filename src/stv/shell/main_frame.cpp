@@ -747,9 +747,9 @@ void CMainFrame::EndSession(int signal)
 {
     if (m_closed || m_ending)
         return;
-    if (m_playbackRunning) {
+    if (m_playbackRunning && !m_endPending) {
         // Playback stops first; the end comes again when the play command
-        // has returned.
+        // has returned. Asked again meanwhile, it waits no longer.
         m_playbackStopRequested = true;
         m_wndPlaybackBar.Stop();
         m_endPending = true;
