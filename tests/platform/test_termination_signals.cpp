@@ -143,6 +143,37 @@ TEST(TerminationSignals, SigtermAndSighupEndTheSessionAndTheProgramEndsByTheSign
     }
 }
 
+TEST(TerminationSignals, AHangUpIgnoredByWhoeverStartedTheProgramStaysIgnored)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As nohup starts it.
+        signal(SIGHUP, SIG_IGN);
+        g_tell = pipeEnds[1];
+        const HWND window = MakeWindow(EndingSession);
+        if (!window || !StvCloseWindowOnTerminationSignals(window))
+            std::_Exit(3);
+        raise(SIGHUP);
+        if (write(g_tell, "r", 1) != 1)
+            std::_Exit(4);
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0)
+            DispatchMessageA(&message);
+        std::_Exit(5);
+    }
+    close(pipeEnds[1]);
+    EXPECT_EQ(Heard(pipeEnds[0]), 'r');
+    // The hang-up did nothing; SIGTERM still ends the session.
+    kill(child, SIGTERM);
+    EXPECT_EQ(Heard(pipeEnds[0]), 'e');
+    EXPECT_EQ(Heard(pipeEnds[0]), char(SIGTERM)) << "the hang-up posted nothing before it";
+    EXPECT_EQ(Ending(child), 1000 + SIGTERM);
+    close(pipeEnds[0]);
+}
+
 TEST(TerminationSignals, ABusyProgramAskedAgainWhileItsCloseWaitsEndsByTheSignal)
 {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {

@@ -126,7 +126,11 @@ BOOL StvCloseWindowOnTerminationSignals(HWND window)
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    // A hang-up ignored by whoever started the program (nohup) stays
+    // ignored: the program was asked to outlive its terminal.
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
     return TRUE;
 }
 
