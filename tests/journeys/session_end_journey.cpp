@@ -7,7 +7,8 @@
 // empty. No socket for later starts and no temporary file is left behind. A
 // score without changes just closes and leaves no copy. SIGHUP while the
 // save question is on the screen, and the X server going away, end the
-// program the same way.
+// program the same way. An untitled score's copy goes to the user's data
+// folder, never to the folder the program was started in.
 #include <signal.h>
 
 #include <filesystem>
@@ -24,6 +25,7 @@ using journey::ReportLine;
 namespace fs = std::filesystem;
 
 constexpr int kSelectionTool = 33000;
+constexpr int kMeasureTool = 33005;
 
 int CellEntries(const Report& report, int staff, int measure)
 {
@@ -129,6 +131,47 @@ TEST_F(SessionEndJourney, TheDisplayGoingAwayEndsTheProgramKeepingTheChanges)
     StopScreenServer();
     ASSERT_NO_FATAL_FAILURE(ExpectEndedKeepingTheChanges(SIGHUP));
     EXPECT_NE(ProgramOutput().find("the connection to the display"), std::string::npos) << ProgramOutput();
+}
+
+TEST_F(SessionEndJourney, AnUntitledScoresChangesAreKeptInTheUsersDataFolder)
+{
+    ASSERT_TRUE(StartProgram());
+    ASSERT_FALSE(WaitForDialog("Welcome").kind.empty());
+    Key("Escape");
+    WaitForNoDialog();
+    Menu({"File", "New..."});
+    WaitFor("the new document", [](const Report& r) { return r.First("cell") != nullptr; });
+    // A second measure from a double click on the measure tool.
+    const Report now = CurrentReport();
+    const ReportLine* measureTool = now.Button(kMeasureTool);
+    ASSERT_NE(measureTool, nullptr);
+    const journey::Rect place = measureTool->Place();
+    DoubleClickAt(measureTool->Get("top"), place.CentreX(), place.CentreY());
+    ASSERT_FALSE(WaitFor("measure 2", [](const Report& r) { return CellEntries(r, 1, 2) == 0; }).Empty());
+    ASSERT_TRUE(SignalProgram(SIGTERM));
+    const stvtest::ProcessEnding ending = WaitForProgramEnding();
+    ASSERT_TRUE(ending.ended) << ProgramOutput();
+    EXPECT_EQ(ending.signal, SIGTERM) << ProgramOutput();
+    // Where it went, as the program says.
+    const std::string said = ProgramOutput();
+    const std::string marker = "are kept in ";
+    const size_t at = said.find(marker);
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_NE(said.find("the unsaved changes to untitled document"), std::string::npos) << said;
+    const fs::path copy = said.substr(at + marker.size(), said.find('\n', at) - at - marker.size());
+    EXPECT_EQ(copy.extension(), ".asv");
+    EXPECT_EQ(copy.filename().string().rfind("untl", 0), 0u) << copy;
+    ASSERT_TRUE(fs::exists(copy)) << copy;
+    EXPECT_NE(fs::canonical(copy).parent_path(), fs::canonical(WorkFolder()))
+        << "not in the folder the program was started in";
+    journey::SavedScore kept(copy);
+    ASSERT_TRUE(kept.Opened()) << kept.Status();
+    EXPECT_EQ(kept.MeasureCount(), 2);
+
+    // The next start opens it as a score with both measures.
+    ASSERT_TRUE(StartProgram({copy.string()}));
+    EXPECT_EQ(CellEntries(CurrentReport(), 1, 2), 0);
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
 }  // namespace session_end_journey
