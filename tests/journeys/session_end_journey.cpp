@@ -162,8 +162,9 @@ TEST_F(SessionEndJourney, AnUntitledScoresChangesAreKeptInTheUsersDataFolder)
     EXPECT_EQ(copy.extension(), ".asv");
     EXPECT_EQ(copy.filename().string().rfind("untl", 0), 0u) << copy;
     ASSERT_TRUE(fs::exists(copy)) << copy;
-    EXPECT_NE(fs::canonical(copy).parent_path(), fs::canonical(WorkFolder()))
-        << "not in the folder the program was started in";
+    // The user's data folder is the settings folder, never the folder the
+    // program was started in.
+    EXPECT_EQ(fs::canonical(copy).parent_path(), fs::canonical(WorkFolder() / "config")) << copy;
     journey::SavedScore kept(copy);
     ASSERT_TRUE(kept.Opened()) << kept.Status();
     EXPECT_EQ(kept.MeasureCount(), 2);
