@@ -180,7 +180,7 @@ TEST_F(CommandLineJourney, ARunThatStaysTakesTheScoreOfALaterStart)
     EXPECT_NE(said.find("another start handed over"), std::string::npos) << said;
     // It runs on until it is told to end.
     EXPECT_EQ(kill(staying.pid, SIGTERM), 0);
-    EXPECT_EQ(stvtest::WaitForExit(staying.pid, kRunMs), 0) << said;
+    EXPECT_EQ(stvtest::WaitForEnding(staying.pid, kRunMs).signal, SIGTERM) << said;
     stvtest::EndSpawnedProgram(staying);
 }
 
@@ -204,7 +204,7 @@ TEST_F(CommandLineJourney, ARunThatStaysPrintsTheScoreALaterStartAsksToPrint)
     EXPECT_TRUE(stvtest::WaitForOutput(staying.output, said, printed, kRunMs)) << said;
     EXPECT_EQ(PdfPageCount((prints / "sample.pdf").string()), 1);
     EXPECT_EQ(kill(staying.pid, SIGTERM), 0);
-    EXPECT_EQ(stvtest::WaitForExit(staying.pid, kRunMs), 0) << said;
+    EXPECT_EQ(stvtest::WaitForEnding(staying.pid, kRunMs).signal, SIGTERM) << said;
     stvtest::EndSpawnedProgram(staying);
 }
 

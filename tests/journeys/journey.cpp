@@ -626,6 +626,23 @@ int Journey::WaitForProgramExit(int timeoutMs)
     return code;
 }
 
+stvtest::ProcessEnding Journey::WaitForProgramEnding(int timeoutMs)
+{
+    if (program_.pid <= 0)
+        return {};
+    const stvtest::ProcessEnding ending = stvtest::WaitForEnding(program_.pid, timeoutMs);
+    if (ending.ended) {
+        ProgramOutput();
+        program_.pid = -1;
+    }
+    return ending;
+}
+
+bool Journey::SignalProgram(int signal)
+{
+    return program_.pid > 0 && kill(program_.pid, signal) == 0;
+}
+
 bool Journey::ProgramRuns()
 {
     if (program_.pid <= 0)

@@ -199,6 +199,12 @@ protected:
     const std::string& ProgramOutput();
     // Waits for the program to end; its exit code, -1 when it did not end.
     int WaitForProgramExit(int timeoutMs = kWaitMs);
+    // Waits for the program to end: whether it did, and its exit code or the
+    // signal that ended it.
+    stvtest::ProcessEnding WaitForProgramEnding(int timeoutMs = kWaitMs);
+    // Sends the running program a signal, as `kill` or a desktop session
+    // ending does; false when it does not run.
+    bool SignalProgram(int signal);
     bool ProgramRuns();
 
     // Waits until the X window (a report's "xid") is mapped and viewable.

@@ -2,12 +2,12 @@
 // them: an item chosen by its menu's and its own underlined letters, the
 // menu bar walked with F10, Alt alone and the arrows; a submenu opened and
 // closed by keys beside its item; a popup as wide as its widest item; a
-// toolbar button's tooltip under the resting pointer; no Developer menu
-// unless the developer setting asks for it; Help > Getting Started and Help >
-// Help Topics handing the page the program ships to the desktop's opener
-// (the user's $BROWSER, reached straight or through the desktop's handler
-// of the file's type) at its topic, a page that says what the README's
-// "Using it" says.
+// toolbar button's and the page bar's layer buttons' tooltips under the
+// resting pointer; no Developer menu unless the developer setting asks for
+// it; Help > Getting Started and Help > Help Topics handing the page the
+// program ships to the desktop's opener (the user's $BROWSER, reached
+// straight or through the desktop's handler of the file's type) at its
+// topic, a page that says what the README's "Using it" says.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -29,6 +29,7 @@ using journey::ReportLine;
 
 constexpr const char kPopupClass[] = "StvScreenPopupMenu";
 constexpr int kPrintCommand = 10028;
+constexpr int kFirstLayerButton = 10633;
 
 std::vector<const ReportLine*> Popups(const Report& report)
 {
@@ -319,6 +320,40 @@ TEST_P(MenuJourney, AToolbarButtonShowsItsTooltipWhileThePointerRestsOnIt)
                  }).Empty());
     Screenshot("print-tooltip");
     // Off the toolbar the tip goes.
+    Rect cell;
+    ASSERT_TRUE(report.CellPlace(1, 1, &cell));
+    MoveTo(main->Get("hwnd"), cell.CentreX(), cell.CentreY());
+    EXPECT_FALSE(WaitFor("the tooltip gone", [](const Report& r) {
+                     return r.First("top", {{"class", "tooltips_class32"}}) == nullptr;
+                 }).Empty());
+}
+
+TEST_P(MenuJourney, ThePageBarsLayerButtonsShowTheirTooltipsWhileThePointerRestsOnThem)
+{
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    WaitForNoDialog();
+    // The bar lies at the window's foot: where it is once a window manager
+    // has sized the window.
+    const Report report = WaitFor("the main window placed", [this](const Report& r) { return MainWindowPlaced(r); });
+    const ReportLine* main = report.MainWindow();
+    ASSERT_NE(main, nullptr);
+    for (int layer = 1; layer <= 4; ++layer) {
+        const std::string text = "Layer " + std::to_string(layer);
+        const ReportLine* button = report.First("child", {{"top", main->Get("hwnd")},
+                                                          {"id", std::to_string(kFirstLayerButton + layer - 1)},
+                                                          {"class", "BUTTON"}});
+        ASSERT_NE(button, nullptr) << "the page bar's button " << layer;
+        const Rect place = button->Place();
+        MoveTo(main->Get("hwnd"), place.CentreX(), place.CentreY());
+        const Report tipped = WaitFor("the " + text + " tooltip", [&text](const Report& r) {
+            return r.First("top", {{"class", "tooltips_class32"}, {"text", text}}) != nullptr;
+        });
+        ASSERT_FALSE(tipped.Empty());
+        EXPECT_GT(tipped.First("top", {{"class", "tooltips_class32"}, {"text", text}})->Place().top,
+                  main->Place().top + place.CentreY())
+            << "below the pointer";
+    }
+    Screenshot("layer-4-tooltip");
     Rect cell;
     ASSERT_TRUE(report.CellPlace(1, 1, &cell));
     MoveTo(main->Get("hwnd"), cell.CentreX(), cell.CentreY());

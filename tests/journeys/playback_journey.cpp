@@ -6,6 +6,8 @@
 // samples written there hold sound within 100 ms of Play, onsets where
 // the waltz's notes begin (3/4 at 96 quarters a minute), and silence once
 // Stop has let the last notes fade.
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -414,6 +416,44 @@ TEST_P(PlaybackJourney, AfterPlayAndStopExitEndsTheProgramWithoutAQuestion)
     EXPECT_EQ(journey::EditStepText(stopped, "undo"), journey::EditStepText(before, "undo"));
     Menu({"File", "Exit"});
     EXPECT_EQ(WaitForProgramExit(), 0) << "the program stayed after File > Exit";
+}
+
+// The session ends while the score plays and has changes not saved (its
+// last measure emptied): the play run stops, the program ends by the
+// signal, the score's file is as it was and the changes are kept in the
+// auto-save copy beside it.
+TEST_P(PlaybackJourney, SigtermWhilePlayingEndsTheProgramAndKeepsTheChanges)
+{
+    const fs::path capture = CaptureSound();
+    const fs::path score = CopyOfSampleScore();
+    std::ifstream in(score, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(StartProgram({score.string()}));
+    WaitForNoDialog();
+    ChooseTool("Selection", 33000);
+    ClickCell(1, 8);
+    Key("Delete");
+    ASSERT_FALSE(WaitFor("measure 8 emptied", [](const Report& r) {
+                     const ReportLine* cell = r.First("cell", {{"staff", "1"}, {"measure", "8"}});
+                     return cell && cell->Int("entries", -1) == 0;
+                 }).Empty());
+    ASSERT_TRUE(PressTransport(kPlayButton));
+    ASSERT_FALSE(WaitFor("the counter in measure 2", [](const Report& r) { return CounterMeasure(r) >= 2; }).Empty());
+    ASSERT_TRUE(SignalProgram(SIGTERM));
+    const stvtest::ProcessEnding ending = WaitForProgramEnding();
+    ASSERT_TRUE(ending.ended) << ProgramOutput();
+    EXPECT_EQ(ending.signal, SIGTERM) << "exit code " << ending.exitCode << "; it said: " << ProgramOutput();
+    std::ifstream after(score, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), saved);
+    fs::path kept = score;
+    kept.replace_extension(".asv");
+    ASSERT_TRUE(fs::exists(kept)) << ProgramOutput();
+    journey::SavedScore copy(kept);
+    ASSERT_TRUE(copy.Opened()) << copy.Status();
+    EXPECT_EQ(copy.NoteCount(1, 8), 0);
+    EXPECT_GT(copy.NoteCount(1, 7), 0);
+    std::error_code ignored;
+    EXPECT_GT(fs::file_size(capture, ignored), 0u) << "the score was sounding when the end came";
 }
 
 // An imported song is a new document: File > Exit asks about it; Cancel

@@ -1,6 +1,8 @@
-// SIGTERM and SIGINT close the named window as its user would; a program
-// too busy to take that close ends at once when asked a second time. Each
-// case runs in a child process of its own, which the signals end.
+// SIGINT closes the named window as its user would; SIGTERM and SIGHUP tell
+// it that the session ends, and the program ends by the signal once it has
+// kept what it must. A program too busy to take its message ends at once
+// when asked a second time. Each case runs in a child process of its own,
+// which the signals end.
 #include "win32/windows.h"
 
 #include <gtest/gtest.h>
@@ -69,9 +71,21 @@ LRESULT CALLBACK CountingClose(HWND window, UINT message, WPARAM wParam, LPARAM 
     return 0;
 }
 
+// Tells of the session's end and of the signal the platform names for it,
+// then ends by that signal, as the program does once it has kept its work.
+LRESULT CALLBACK EndingSession(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_ENDSESSION)
+        return DefWindowProcA(window, message, wParam, lParam);
+    const char told[2] = {wParam ? 'e' : 'q', char(StvEndingSignal())};
+    if (write(g_tell, told, 2) != 2)
+        std::_Exit(4);
+    StvEndBySignal(StvEndingSignal());
+}
+
 }  // namespace
 
-TEST(TerminationSignals, AProgramTakingItsMessagesClosesOnceForEachSignal)
+TEST(TerminationSignals, AProgramTakingItsMessagesClosesOnceForEachInterrupt)
 {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
@@ -91,7 +105,7 @@ TEST(TerminationSignals, AProgramTakingItsMessagesClosesOnceForEachSignal)
     }
     close(pipeEnds[1]);
     EXPECT_EQ(Heard(pipeEnds[0]), 'r');
-    kill(child, SIGTERM);
+    kill(child, SIGINT);
     EXPECT_EQ(Heard(pipeEnds[0]), 'c');
     // Its first close taken, a second signal is a second close, not an end.
     kill(child, SIGINT);
@@ -100,9 +114,70 @@ TEST(TerminationSignals, AProgramTakingItsMessagesClosesOnceForEachSignal)
     close(pipeEnds[0]);
 }
 
+TEST(TerminationSignals, SigtermAndSighupEndTheSessionAndTheProgramEndsByTheSignal)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            g_tell = pipeEnds[1];
+            const HWND window = MakeWindow(EndingSession);
+            if (!window || !StvCloseWindowOnTerminationSignals(window))
+                std::_Exit(3);
+            if (write(g_tell, "r", 1) != 1)
+                std::_Exit(4);
+            MSG message;
+            while (GetMessageA(&message, nullptr, 0, 0) > 0)
+                DispatchMessageA(&message);
+            std::_Exit(5);
+        }
+        close(pipeEnds[1]);
+        EXPECT_EQ(Heard(pipeEnds[0]), 'r');
+        kill(child, signal);
+        EXPECT_EQ(Heard(pipeEnds[0]), 'e') << "the session ends, with no asking whether it may";
+        EXPECT_EQ(Heard(pipeEnds[0]), char(signal));
+        EXPECT_EQ(Ending(child), 1000 + signal);
+        close(pipeEnds[0]);
+    }
+}
+
+TEST(TerminationSignals, AHangUpIgnoredByWhoeverStartedTheProgramStaysIgnored)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As nohup starts it.
+        signal(SIGHUP, SIG_IGN);
+        g_tell = pipeEnds[1];
+        const HWND window = MakeWindow(EndingSession);
+        if (!window || !StvCloseWindowOnTerminationSignals(window))
+            std::_Exit(3);
+        raise(SIGHUP);
+        if (write(g_tell, "r", 1) != 1)
+            std::_Exit(4);
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0)
+            DispatchMessageA(&message);
+        std::_Exit(5);
+    }
+    close(pipeEnds[1]);
+    EXPECT_EQ(Heard(pipeEnds[0]), 'r');
+    // The hang-up did nothing; SIGTERM still ends the session.
+    kill(child, SIGTERM);
+    EXPECT_EQ(Heard(pipeEnds[0]), 'e');
+    EXPECT_EQ(Heard(pipeEnds[0]), char(SIGTERM)) << "the hang-up posted nothing before it";
+    EXPECT_EQ(Ending(child), 1000 + SIGTERM);
+    close(pipeEnds[0]);
+}
+
 TEST(TerminationSignals, ABusyProgramAskedAgainWhileItsCloseWaitsEndsByTheSignal)
 {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const UINT posted = signal == SIGINT ? WM_CLOSE : WM_ENDSESSION;
         int pipeEnds[2];
         ASSERT_EQ(pipe(pipeEnds), 0);
         const pid_t child = fork();
@@ -116,7 +191,7 @@ TEST(TerminationSignals, ABusyProgramAskedAgainWhileItsCloseWaitsEndsByTheSignal
             // Busy, taking no message: it only notes that its close came.
             bool told = false;
             for (;;) {
-                if (!told && StvIsMessageWaiting(window, WM_CLOSE)) {
+                if (!told && StvIsMessageWaiting(window, posted)) {
                     told = write(pipeEnds[1], "w", 1) == 1;
                 }
             }
@@ -124,7 +199,7 @@ TEST(TerminationSignals, ABusyProgramAskedAgainWhileItsCloseWaitsEndsByTheSignal
         close(pipeEnds[1]);
         EXPECT_EQ(Heard(pipeEnds[0]), 'r');
         kill(child, signal);
-        EXPECT_EQ(Heard(pipeEnds[0]), 'w') << "the first signal posts a close";
+        EXPECT_EQ(Heard(pipeEnds[0]), 'w') << "the first signal posts its message";
         kill(child, signal);
         EXPECT_EQ(Ending(child), 1000 + signal);
         close(pipeEnds[0]);

@@ -57,6 +57,10 @@ public:
         return std::string();
     }
 
+    // The X server goes away under the programs on it (its session ended);
+    // the folder stays.
+    void StopScreenServer() { server_.Stop(); }
+
     void StopProgramScreen()
     {
         for (SpawnedProgram& s : started_)

@@ -148,6 +148,37 @@ inline int WaitForExit(pid_t pid, int timeoutMs)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// How a process ended: its exit code, or the signal that ended it.
+struct ProcessEnding {
+    bool ended = false;
+    int exitCode = -1;  // when it exited
+    int signal = 0;     // when a signal ended it
+};
+
+// Waits for the process to end and reaps it; `ended` false when it did not
+// end within the time.
+inline ProcessEnding WaitForEnding(pid_t pid, int timeoutMs)
+{
+    ProcessEnding ending;
+    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        pollfd ended{pidfd, POLLIN, 0};
+        const int ready = poll(&ended, 1, timeoutMs);
+        close(pidfd);
+        if (ready <= 0)
+            return ending;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return ending;
+    ending.ended = true;
+    if (WIFEXITED(status))
+        ending.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        ending.signal = WTERMSIG(status);
+    return ending;
+}
+
 // Milliseconds left until `deadline`, at least 0.
 inline int MillisecondsLeft(std::chrono::steady_clock::time_point deadline)
 {

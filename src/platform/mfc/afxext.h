@@ -159,18 +159,30 @@ private:
 // as a window of its own becomes a child too); the bar is as tall as the
 // dialog (as wide for a bar along a side), else a standard bar height. A
 // template without controls gives only the size.
+// With CBRS_TOOLTIPS a control shows a tooltip while the pointer rests on
+// it, as a toolbar button does: the part after the newline of the resource
+// string of the control's id (none for a string without one).
 class STVPLATFORM_API CDialogBar : public CControlBar {
 public:
     BOOL Create(CWnd* parent, UINT templateId, DWORD style, UINT id);
     HWND GetDialogWindow() const { return m_dialog; }
     int CalcThickness() const override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // The tooltip text of a control of the bar's dialog.
+    std::string GetControlTip(HWND control) const;
+    // The tooltip control, made when the pointer first comes over a control.
+    HWND GetToolTipWindow() const { return m_tip; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void RelayToTip(const MSG& msg);
+
     HWND m_dialog = nullptr;
     int m_thickness = 0;
+    HWND m_tip = nullptr;
+    HWND m_tracked = nullptr;
 };
 
 // An up-down control (msctls_updown32) taken over from a dialog item: its

@@ -643,8 +643,63 @@ int CDialogBar::CalcThickness() const
     return m_thickness;
 }
 
+std::string CDialogBar::GetControlTip(HWND control) const
+{
+    char text[512] = {};
+    const int id = control ? ::GetDlgCtrlID(control) : 0;
+    if (id <= 0 || LoadStringA(AfxGetResourceHandle(), UINT(id), text, sizeof text) <= 0)
+        return std::string();
+    const char* tip = std::strchr(text, '\n');
+    return tip ? std::string(tip + 1) : std::string();
+}
+
+BOOL CDialogBar::PreTranslateMessage(MSG* msg)
+{
+    if (msg && ((msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST) || msg->message == WM_MOUSELEAVE))
+        RelayToTip(*msg);
+    return CControlBar::PreTranslateMessage(msg);
+}
+
+void CDialogBar::RelayToTip(const MSG& msg)
+{
+    if (!(m_dwStyle & CBRS_TOOLTIPS) || !m_dialog || !::IsWindow(m_dialog) || !::IsChild(m_dialog, msg.hwnd))
+        return;
+    if (!m_tip) {
+        m_tip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                  0, 0, 0, 0, m_hWnd, nullptr, nullptr, nullptr);
+        if (!m_tip)
+            return;
+        // One tool for each control that has a tip: the control itself.
+        for (HWND control = ::GetWindow(m_dialog, GW_CHILD); control; control = ::GetWindow(control, GW_HWNDNEXT)) {
+            std::string text = GetControlTip(control);
+            if (text.empty())
+                continue;
+            TOOLINFOA tool{};
+            tool.cbSize = sizeof tool;
+            tool.uFlags = TTF_IDISHWND;
+            tool.hwnd = m_dialog;
+            tool.uId = reinterpret_cast<UINT_PTR>(control);
+            tool.lpszText = text.data();
+            ::SendMessageA(m_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+    // Leaving the control for a place outside the bar ends its tip too.
+    if (msg.message == WM_MOUSEMOVE && msg.hwnd != m_tracked) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, msg.hwnd, 0};
+        m_tracked = TrackMouseEvent(&track) ? msg.hwnd : nullptr;
+    } else if (msg.message == WM_MOUSELEAVE && msg.hwnd == m_tracked) {
+        m_tracked = nullptr;
+    }
+    ::SendMessageA(m_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
 LRESULT CDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_DESTROY && m_tip) {
+        ::DestroyWindow(m_tip);
+        m_tip = nullptr;
+        m_tracked = nullptr;
+    }
     // The controls' dialog fills the bar, so that a control stretched to
     // the bar's end is seen whole.
     if (message == WM_SIZE && m_dialog && ::IsWindow(m_dialog))

@@ -12,6 +12,8 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -32,6 +34,27 @@ constexpr int kWheelDelta = 120;
 int IgnoreXError(Display*, XErrorEvent*)
 {
     return 0;
+}
+
+// The server went away or closed the program's connection (the X session
+// ended, the server was killed). Xlib then hears nothing more on that
+// connection and every later call on it does nothing; the program is told
+// as a hang-up would tell it, and ends from its event loop without waiting
+// for a person who can no longer see it.
+int NoteLostConnection(Display*)
+{
+    return 0;
+}
+
+void EndWithLostConnection(Display* display, void*)
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    const char* name = DisplayString(display);
+    std::fprintf(stderr, "StavioVistel: the connection to the display %s was lost.\n", name ? name : "");
+    StvEndSessionAsIfSignalled(SIGHUP);
 }
 
 void ImageFromX(XImage* image, int width, int height, StvScreenImage* out)
@@ -898,6 +921,8 @@ std::unique_ptr<StvScreen> stvscreen::MakeX11Screen(const char* display)
     if (!connection)
         return nullptr;
     XSetErrorHandler(IgnoreXError);
+    XSetIOErrorHandler(NoteLostConnection);
+    XSetIOErrorExitHandler(connection, EndWithLostConnection, nullptr);
     return std::make_unique<X11Screen>(connection);
 }
 

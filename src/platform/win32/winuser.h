@@ -1417,13 +1417,24 @@ STVPLATFORM_API void StvSetWindowDestroyedHook(StvWindowDestroyedHook hook);
 // window's thread has dispatched it. FALSE when another running process
 // already shares a window of that class.
 STVPLATFORM_API BOOL StvShareWindowWithOtherProcesses(HWND window);
-// From now on SIGINT and SIGTERM post WM_CLOSE to the window. With a null
-// window a signal is kept and its WM_CLOSE posted once a window is named.
-// A second signal while the close the last one posted still waits in the
-// window's queue (its thread is busy and takes no message), or while a kept
-// signal still waits for a window, ends the program at once, as the signal
-// would have ended it.
+// From now on SIGINT posts WM_CLOSE to the window (a person at the terminal
+// asked: the program closes as its user would), SIGTERM and SIGHUP post
+// WM_ENDSESSION with wParam TRUE (the session ends and nobody will answer).
+// With a null window a signal is kept and its message posted once a window
+// is named. A second signal while the message the last one posted still
+// waits in the window's queue (its thread is busy and takes no message), or
+// while a kept signal still waits for a window, ends the program at once, as
+// the signal would have ended it.
 STVPLATFORM_API BOOL StvCloseWindowOnTerminationSignals(HWND window);
+// What the signal would do, for an end that is no signal (the screen's
+// connection lost is a SIGHUP): any thread, never a signal handler.
+STVPLATFORM_API void StvEndSessionAsIfSignalled(int signal);
+// The signal whose WM_ENDSESSION was posted last; 0 when none was.
+STVPLATFORM_API int StvEndingSignal();
+// Ends the process by the signal, as it would have ended without a handler
+// (a shell sees the signal in the exit status), after flushing the standard
+// streams. Nothing else runs: the caller has kept and released what it must.
+[[noreturn]] STVPLATFORM_API void StvEndBySignal(int signal);
 // TRUE while a message of that kind posted to the window waits in its
 // thread's queue, not yet taken. Any thread may ask.
 STVPLATFORM_API BOOL StvIsMessageWaiting(HWND window, UINT message);

@@ -1,7 +1,10 @@
 #include "stv/shell/auto_save.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "stv/shell/document_commands.h"
 #include "stv/options/program_options.h"
@@ -79,22 +82,53 @@ void MakeAutoSaveFile(const VELMARFILE& documentFile, int16_t untitledNumber, VE
     }
     char folder[kFolderPathSize] = {};
     GetFolderSetting(kSettingAutoSaveDir, folder, AutoSaveFolderPath);
+    // Without an auto-save folder a copy lies beside its document; one
+    // that has no folder of its own (an untitled document's) goes to the
+    // user's data folder, not wherever the program was started.
+    if (!folder[0] && untitledNumber != 0)
+        GetUserDataFolder(folder, false);
     MakeDerivedFileName(named, out, folder, GetFileKindExtension(kExtensionKindAutoSave));
+    // A document that is itself an auto-save copy (opened to get its music
+    // back) keeps its file as the user has it: its copy goes beside it under
+    // a name of its own.
+    if (untitledNumber == 0 && strcasecmp(out.GetPath(), documentFile.GetPath()) == 0) {
+        std::string path = out.GetPath();
+        const size_t dot = path.find_last_of('.');
+        const size_t separator = path.find_last_of("\\/:");
+        if (dot != std::string::npos && (separator == std::string::npos || dot > separator))
+            path.insert(dot, "~");
+        else
+            path += '~';
+        out.SetPathFrom(path.c_str());
+    }
 }
 
-int32_t RunAutoSavePass()
+std::vector<AutoSaveCopy> CopyChangedDocuments()
 {
-    int32_t written = 0;
+    std::vector<AutoSaveCopy> copies;
     EDOCREC row;
     for (int16_t document = 1; document > 0 && GetDocumentRecord(row, document); ++document) {
         if (!row.inUse || row.dirtyState != kDocumentChanged)
             continue;
         VELMARFILE copy;
         MakeAutoSaveFile(row.file, row.untitledNumber, copy);
+        AutoSaveCopy made;
+        made.document = document;
+        made.untitledNumber = row.untitledNumber;
+        made.ownFile = row.untitledNumber != 0 ? std::string() : std::string(row.file.GetPath());
+        made.copyFile = copy.GetPath();
         // A copy that cannot be written is tried again at the next pass.
-        if (SaveDocumentFile(document, copy, false, false, true, kAutoSaveFileKind))
-            ++written;
+        made.written = SaveDocumentFile(document, copy, false, false, true, kAutoSaveFileKind);
+        copies.push_back(std::move(made));
     }
+    return copies;
+}
+
+int32_t RunAutoSavePass()
+{
+    int32_t written = 0;
+    for (const AutoSaveCopy& copy : CopyChangedDocuments())
+        written += copy.written ? 1 : 0;
     return written;
 }
 

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "stv/options/program_options.h"
 #include "stv/ui/music_view_services.h"
@@ -34,6 +36,19 @@ void CALLBACK AutoSaveTimerProc(HWND window, UINT message, UINT_PTR id, DWORD ti
 // One pass: every document in use whose state is changed (2) is copied into
 // the auto-save folder; answers how many copies were written.
 int32_t RunAutoSavePass();
+
+// A changed document's auto-save copy as one pass made it: the document's
+// own file (empty for an untitled one) and number, the copy's path, and
+// whether the whole copy was written.
+struct AutoSaveCopy {
+    int16_t document = 0;
+    int16_t untitledNumber = 0;
+    std::string ownFile;
+    std::string copyFile;
+    bool written = false;
+};
+// The pass, telling of each copy it made or failed to make.
+std::vector<AutoSaveCopy> CopyChangedDocuments();
 // The auto-save copy's file for a document row's file and untitled number:
 // "untl<n>" for an untitled document, moved into the auto-save folder and
 // given the auto-save extension.

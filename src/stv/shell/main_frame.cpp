@@ -10,18 +10,22 @@
 #include "stv/ui/journey_report.h"
 #include "stv/plugins/plugin_app_services.h"
 #include "stv/shell/midi_driver_start.h"
+#include "stv/shell/auto_save.h"
 #include "stv/midifile/instrument_list_refresh.h"
 
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/settings/texture_settings.h"
 
+#include <csignal>
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <iterator>
 
 #include "stv/shell/command_line_info.h"
 #include "win32/commdlg.h"
+#include "win32/path_map.h"
 #include "stv/shell/stavio_app.h"
 #include "stv/shell/status_bar.h"
 #include "stv/shell/stv_multi_doc_template.h"
@@ -635,6 +639,15 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    if (message == WM_ENDSESSION) {
+        // The session ends (SIGTERM, SIGHUP, the screen gone): no person is
+        // waited for.
+        if (wParam) {
+            const int signal = StvEndingSignal();
+            EndSession(signal > 0 ? signal : SIGTERM);
+        }
+        return 0;
+    }
     if (message == WM_CLOSE) {
         // A close that is asking its questions takes no second one.
         if (m_asking)
@@ -665,6 +678,11 @@ void CMainFrame::PlaybackReturned()
 {
     m_playbackRunning = false;
     m_playbackStopRequested = false;
+    if (m_endPending) {
+        m_endPending = false;
+        PostMessage(WM_ENDSESSION, TRUE, 0);
+        return;
+    }
     if (m_closePending) {
         m_closePending = false;
         PostMessage(WM_CLOSE);
@@ -700,6 +718,12 @@ void CMainFrame::CloseMainWindow(bool)
             }
         }
     }
+    TearDown();
+    PostQuitMessage(0);
+}
+
+void CMainFrame::TearDown()
+{
     m_closed = true;
     CloseAllScoreDocuments(false);
     HWND window = GetSafeHwnd();
@@ -712,9 +736,54 @@ void CMainFrame::CloseMainWindow(bool)
     StopMidiDriver();
     // The page-layout tool's margin windows go while the frame is whole.
     DestroyLayoutMarginWindows();
+    // The frame may be gone with its window: nothing of it is used after.
     if (window && IsWindow(window))
         ::DestroyWindow(window);
     if (MainWindowHandle == window)
         MainWindowHandle = nullptr;
-    PostQuitMessage(0);
+}
+
+void CMainFrame::EndSession(int signal)
+{
+    if (m_closed || m_ending)
+        return;
+    if (m_playbackRunning && !m_endPending) {
+        // Playback stops first; the end comes again when the play command
+        // has returned. Asked again meanwhile, it waits no longer.
+        m_playbackStopRequested = true;
+        m_wndPlaybackBar.Stop();
+        m_endPending = true;
+        return;
+    }
+    m_ending = true;
+    // Nobody will answer from now on: a question takes its default answer
+    // without showing, and no document asks whether to save.
+    StvSetMessageBoxPresenter(nullptr);
+    SetDocumentsCloseSilently(true);
+    const char* name = sigabbrev_np(signal);
+    const std::string ended = std::string("StavioVistel: ended by SIG") + (name ? name : "?");
+    // What the user has not saved is kept as the auto-save copies are,
+    // never over the documents' own files, which stay as last saved.
+    // The files are named as the system names them, for whoever reads this.
+    for (const AutoSaveCopy& copy : CopyChangedDocuments()) {
+        const std::string document = copy.ownFile.empty()
+                                         ? "untitled document " + std::to_string(copy.untitledNumber)
+                                         : StvPosixPath(copy.ownFile.c_str());
+        const std::string kept = StvPosixPath(copy.copyFile.c_str());
+        if (copy.written)
+            std::fprintf(stderr, "%s: the unsaved changes to %s are kept in %s\n", ended.c_str(), document.c_str(),
+                         kept.c_str());
+        else
+            std::fprintf(stderr, "%s: the unsaved changes to %s could not be kept: %s could not be written\n",
+                         ended.c_str(), document.c_str(), kept.c_str());
+    }
+    // The program's windows, plug-ins, MIDI ports and settings go as at a
+    // close; the window shared with later starts goes with the frame.
+    SCStavioApp* app = dynamic_cast<SCStavioApp*>(AfxGetApp());
+    TearDown();
+    if (app)
+        app->ReleaseAtEnd();
+    // Whatever loop this came from (a dialog's, a question's) is not
+    // returned to: it would find its windows and documents gone.
+    StvEndBySignal(signal);
 }

@@ -82,6 +82,11 @@ public:
     // saves the placement (when "SaveWinPos" is on), writes "LoadWinPos" and
     // ends the program's message loop.
     virtual void CloseMainWindow(bool forced);
+    // The session ends by the signal (WM_ENDSESSION): the changed documents
+    // are kept as auto-save copies, nothing is asked, what the program holds
+    // is released and the process ends by the signal. Does not return, but
+    // while playback winds down first (the end comes again after it).
+    void EndSession(int signal);
 
     // The frame's title: text 7795 followed by the program's version name.
     static std::string FrameTitle();
@@ -160,6 +165,10 @@ private:
     bool CreateBars();
     void PlaceAtStart();
     void SavePlacementAtClose();
+    // What a close and an end of the session both do once no question is
+    // left: documents, plug-ins, placement and options, the MIDI driver, the
+    // frame's window (the frame may be deleted with it).
+    void TearDown();
     LRESULT OnCopyData(const COPYDATASTRUCT* data);
 
     bool m_closed = false;
@@ -167,6 +176,9 @@ private:
     bool m_playbackRunning = false;
     bool m_playbackStopRequested = false;
     bool m_closePending = false;
+    // An end of the session waits for playback to stop.
+    bool m_endPending = false;
+    bool m_ending = false;
     bool m_toolbarShown = true;
     bool m_barStateLoaded = false;
     std::vector<std::string> m_forwarded;

@@ -114,7 +114,8 @@ bool SCMeasureEditCntl::Subclass(HWND box, HWND bar)
 
 BOOL SCMeasureDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
 {
-    if (!CDialogBar::Create(parent, templateId, style, id))
+    // Its buttons tell what they do when the pointer rests on them.
+    if (!CDialogBar::Create(parent, templateId, style | CBRS_TOOLTIPS, id))
         return FALSE;
     AttachLayerButtons(m_layerButtons, GetDialogWindow());
     SCMeasureEditCntl::Subclass(Control(kMeasureBarBox), m_hWnd);

@@ -121,7 +121,8 @@ bool SCPageEditCntl::Subclass(HWND box, HWND bar)
 
 BOOL SCPageDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
 {
-    if (!CDialogBar::Create(parent, templateId, style, id))
+    // Its buttons tell what they do when the pointer rests on them.
+    if (!CDialogBar::Create(parent, templateId, style | CBRS_TOOLTIPS, id))
         return FALSE;
     AttachLayerButtons(m_layerButtons, GetDialogWindow());
     SCPageEditCntl::Subclass(Control(kPageBarBox), m_hWnd);

@@ -292,6 +292,16 @@ void SCStavioApp::EndShutdown()
     m_shutdownMutex = nullptr;
 }
 
+void SCStavioApp::ReleaseAtEnd()
+{
+    DeleteScrapClipFiles();
+    DeletePlugInClipFiles();
+    EndShutdown();
+    if (m_mainMutex)
+        CloseHandle(m_mainMutex);
+    m_mainMutex = nullptr;
+}
+
 void SCStavioApp::SetChordStyleFromLocale(int regionCode)
 {
     ChordSymbolStyle = regionCode == kChordRegionGermany ? kChordStyleGermanNames : 0;

@@ -32,6 +32,10 @@ public:
     // False while another instance hands over its command line.
     bool BeginShutdown();
     void EndShutdown();
+    // What would outlast the process at an end that does not come back to
+    // ExitInstance (the session ending by a signal): the temporary clip
+    // files and the program-wide locks.
+    void ReleaseAtEnd();
     bool InitEngineAndOptions();
     bool StartPluginsAndDriver(SCCommandLineInfo& info);
     static void SetChordStyleFromLocale(int regionCode);

@@ -21,6 +21,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/settings/folder_paths.h"
+#include "win32/path_map.h"
 #include "velmar/util/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 #include "win32/winbase.h"
@@ -286,6 +287,49 @@ TEST_F(AutoSavePass, ATitledDocumentIsCopiedUnderItsOwnNameAndKeepsItsFile)
     ASSERT_TRUE(GetDocumentRecord(row, 1));
     EXPECT_STREQ(row.file.GetPath(), own.c_str());
     EXPECT_EQ(GetDocumentDirty(1), kDocumentChanged);
+}
+
+TEST_F(AutoSavePass, AnOpenedAutoSaveCopyIsCopiedBesideItselfAndKeepsItsFile)
+{
+    // The copy a pass or an ended session wrote, opened again from the
+    // auto-save folder and changed.
+    const std::string own = copyOf("score.asv").string();
+    std::ofstream(own) << "as the user has it";
+    EDOCREC row;
+    ASSERT_TRUE(GetDocumentRecord(row, 1));
+    row.file.SetPathFrom(own.c_str());
+    SetDocumentRecord(row, 1);
+    SetDocumentDirty(1, kDocumentChanged);
+    const std::vector<AutoSaveCopy> copies = CopyChangedDocuments();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].document, 1);
+    EXPECT_EQ(copies[0].ownFile, own);
+    EXPECT_EQ(copies[0].copyFile, copyOf("score~.asv").string());
+    EXPECT_TRUE(copies[0].written);
+    EXPECT_TRUE(fs::exists(copyOf("score~.asv")));
+    std::ifstream kept(own);
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "as the user has it") << "the document's own file is never written";
+    EXPECT_EQ(GetDocumentDirty(1), kDocumentChanged);
+}
+
+TEST_F(AutoSavePass, WithoutAnAutoSaveFolderAnUntitledCopyGoesToTheUsersDataFolder)
+{
+    Edit(7);
+    AutoSaveFolderPath[0] = 0;
+    char kept[sizeof UserDataFolderPath];
+    std::snprintf(kept, sizeof kept, "%s", UserDataFolderPath);
+    const fs::path user = folder_ / "user";
+    std::snprintf(UserDataFolderPath, sizeof UserDataFolderPath, "%s", user.string().c_str());
+    const std::vector<AutoSaveCopy> copies = CopyChangedDocuments();
+    std::snprintf(UserDataFolderPath, sizeof UserDataFolderPath, "%s", kept);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].untitledNumber, 3);
+    EXPECT_TRUE(copies[0].ownFile.empty());
+    EXPECT_EQ(fs::path(StvPosixPath(copies[0].copyFile.c_str())), user / "untl3.asv");
+    EXPECT_TRUE(copies[0].written);
+    EXPECT_TRUE(fs::exists(user / "untl3.asv")) << copies[0].copyFile;
 }
 
 TEST_F(AutoSavePass, AWrappedTickCountRunsThePassAtOnce)

@@ -1,8 +1,8 @@
 // The program itself, started as real processes without a screen: the first
 // start owns the program, a second start hands its command line to it and
-// ends, and SIGTERM closes the first the way its user would. Every wait has a
-// time limit and waits on an event (a file appearing, output arriving, a
-// process ending), never on the clock alone.
+// ends, and SIGTERM ends the first by the signal, SIGINT closes it the way
+// its user would. Every wait has a time limit and waits on an event (a file
+// appearing, output arriving, a process ending), never on the clock alone.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -139,8 +139,12 @@ TEST_F(ProgramInstances, ASecondStartHandsItsCommandLineToTheFirstAndSigtermEnds
     // Each forwarded line arrived exactly once.
     EXPECT_EQ(output.find("a.stv -q"), output.rfind("a.stv -q"));
 
+    // SIGTERM ends the session: the program ends by the signal, with its
+    // settings written and its shared window gone.
     ASSERT_EQ(kill(first.pid, SIGTERM), 0);
-    EXPECT_EQ(WaitForExit(first.pid), 0);
+    const stvtest::ProcessEnding ended = stvtest::WaitForEnding(first.pid, kWaitMs);
+    EXPECT_TRUE(ended.ended);
+    EXPECT_EQ(ended.signal, SIGTERM);
     EXPECT_NE(IniText().find("Init=1"), std::string::npos) << IniText();
     EXPECT_TRUE(fs::exists(root_ / "config" / "VistelDebug.ini"));
     // The system profile lies empty beside the program's INI files.
@@ -161,7 +165,7 @@ TEST_F(ProgramInstances, AStartAfterTheFirstHasEndedIsAFirstInstanceAgain)
     const Started again = Start({"-x"});
     ASSERT_TRUE(WaitForSharedWindow());
     ASSERT_EQ(kill(again.pid, SIGTERM), 0);
-    EXPECT_EQ(WaitForExit(again.pid), 0);
+    EXPECT_EQ(stvtest::WaitForEnding(again.pid, kWaitMs).signal, SIGTERM);
 }
 
 TEST_F(ProgramInstances, ARunWithoutAScreenDoesNotWaitForeverOnAFirstInstanceStillStarting)
