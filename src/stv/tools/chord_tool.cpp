@@ -10,6 +10,7 @@
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "stv/dialogs/fret_style_dialog.h"
+#include "stv/dialogs/fretboard_edit_dialog.h"
 #include "velmar/records/baseline_records.h"
 #include "stv/markingtools/beat_attachment.h"
 #include "stv/markingtools/chord_attachment_line.h"
@@ -792,6 +793,8 @@ bool ChordToolContextMenu(const TM_MOUSECLICK_DATA& data)
     const SELECTIONS* item = GetSelectionAt(itemIndex);
     if (!IsChordItem(item))
         return false;
+    // Kept: the menu's command may change the selection list.
+    const SELECTIONS clicked = *item;
     ContextPopupMenu menu;
     if (!menu.Init(data.window, point, kChordContextSubmenu))
         return true;
@@ -801,11 +804,30 @@ bool ChordToolContextMenu(const TM_MOUSECLICK_DATA& data)
     menu.AddPartsSubmenu(GetMarkedChordsLinkState());
     const int32_t command = menu.Track(83);
     menu.Release();
-    DoChordContextCommand(command);
+    DoChordContextCommand(command, clicked);
     return true;
 }
 
-bool DoChordContextCommand(int32_t command)
+namespace {
+
+// The fretboard editor on the chord of the item: its group of diagrams in
+// the key at the chord's place; the views are drawn again after an OK.
+void EditChordFretboard(const SELECTIONS& item)
+{
+    ChordAssign chord;
+    if (!chord.Load(item.staff, item.measure, int16_t(item.keyLow)))
+        return;
+    KeySpec key;
+    GetKeySigForChord(key, item.staff, item.measure, chord.horzDav);
+    SCFretEditDlg dialog(AfxGetMainWnd());
+    dialog.SetChord(chord, uint16_t(key.keyCode));
+    if (dialog.DoModal() == IDOK)
+        UpdateDocumentViews(0);
+}
+
+}  // namespace
+
+bool DoChordContextCommand(int32_t command, const SELECTIONS& item)
 {
     switch (command) {
     case kChordContextDelete:
@@ -814,6 +836,7 @@ bool DoChordContextCommand(int32_t command)
     case kChordContextFretboardStyle:
         return ChordToolMenuCommand(TM_MENU_DATA(kChordCmdFretboardStyle, true));
     case kChordContextEditFretboard:
+        EditChordFretboard(item);
         return true;
     default:
         return false;

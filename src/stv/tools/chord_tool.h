@@ -102,9 +102,10 @@ bool ChordToolMouseMove(POINT point);
 bool ChordToolMenuCommand(const TM_MENU_DATA& data);
 // A command of the chord context menu on the selected chords: Delete
 // deletes them, Fretboard Style... runs the tool menu's fretboard style
-// step; Edit Fretboard... is taken and changes nothing yet. False for an id
-// the menu does not carry.
-bool DoChordContextCommand(int32_t command);
+// step; Edit Fretboard... opens the fretboard editor on the chord of `item`
+// (the one the menu was opened on), and nothing when that chord is not
+// there. False for an id the menu does not carry.
+bool DoChordContextCommand(int32_t command, const SELECTIONS& item);
 bool ChordToolAdjustMenus(HMENU menu);
 bool ChordToolAfterPaint();
 bool ChordToolActivate();

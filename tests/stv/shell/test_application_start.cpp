@@ -471,7 +471,7 @@ TEST(ApplicationResources, TheStepsFindTheirCursorsIconsAndMenusById)
         UINT command;  // one command it holds
     };
     const MenuCase menus[] = {{128, {"&File", "&Help"}, 57601},
-                              {129, {"&File", "&Edit", "&Plug-ins", "&Document", "&Staff", "&Options", "&MIDI", "&Tools", "&Window", "&Help", "De&veloper"}, 57603}};
+                              {129, {"&File", "&Edit", "&Plug-ins", "&Document", "&Staff", "&Options", "&MIDI", "&Tools", "V&iew", "&Window", "&Help", "De&veloper"}, 57603}};
     for (const MenuCase& m : menus) {
         HMENU bar = LoadMenuA(ResourceLibraryHandle, MAKEINTRESOURCEA(m.id));
         ASSERT_NE(bar, nullptr) << m.id;

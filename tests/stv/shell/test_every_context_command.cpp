@@ -80,7 +80,7 @@ struct ContextRoute {
 std::vector<ContextRoute> Routes()
 {
     return {
-        {"a chord symbol", {47}, [](int32_t c) { return DoChordContextCommand(c); }},
+        {"a chord symbol", {47}, [](int32_t c) { return DoChordContextCommand(c, SELECTIONS{}); }},
         {"an articulation", {31, 32}, [](int32_t c) { return DoArticulationContextCommand(c, SELECTIONS{}); }},
         {"a mixer fader, dial or indicator", {76},
          [](int32_t c) {

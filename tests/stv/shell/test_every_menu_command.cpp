@@ -33,6 +33,7 @@
 #include "stv/movie/movie_window.h"
 #include "stv/shell/dialog_commands.h"
 #include "stv/shell/music_view_scroll.h"
+#include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stavio_view.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/file_dialogs.h"
@@ -101,6 +102,10 @@ struct Observed {
     int32_t toolFamily = 0;
     int32_t subTools[3] = {};
     int16_t layer = 0;
+    // What the current score view shows: its zoom and its mode.
+    int16_t zoom = 0;
+    int32_t viewMode = -1;
+    int32_t vertScroll = 0;
     UINT itemState = 0;
 
     bool operator==(const Observed&) const = default;
@@ -257,6 +262,12 @@ protected:
         o.subTools[1] = GetToolManager().GetRememberedSmartShapeTool();
         o.subTools[2] = GetToolManager().GetRememberedSpecialTool();
         o.layer = GetCurrentLayer();
+        if (auto* child = dynamic_cast<CStavioChildFrame*>(frame_.frame->MDIGetActive()))
+            if (CStavioView* view = child->GetStavioView(); view && view->GetViewState()) {
+                o.zoom = view->GetViewState()->Zoom();
+                o.viewMode = view->GetViewState()->viewMode;
+                o.vertScroll = GetMusicViewScrollState().vertScrollPos;
+            }
         const UINT state = StateWhenShown(id);
         o.itemState = state == UINT(-1) ? 0 : state & MF_CHECKED;
         return o;
@@ -332,6 +343,10 @@ const std::map<UINT, const char*> kUnseenEffects = {
     {57651, "Tile arranges the score windows (one window keeps its place)"},
     {49037, "the Developer placeholder fills its popup when it opens"},
     {33060, "the hand grabber, the tool each command starts on, stays current"},
+    {10601, "page view, the view each command starts in, stays the view's mode"},
+    {10603, "the view, which each command starts at the start of, goes to its start"},
+    {10604, "the view paints the same music again"},
+    {10633, "layer 1, the layer each command starts on, stays the editing layer"},
 };
 
 // Commands that end or replace what the loop works on: they run last, on
