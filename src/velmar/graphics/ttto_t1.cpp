@@ -74,20 +74,37 @@ uint32_t TTCoordinateBytes(uint8_t flag)
     return isShort + 2 * (1 - isShort) * (1 - isSame);
 }
 
-// The change of a coordinate by its flag, read from data on.
+// The change of a coordinate by its flag, read from data on, which has two
+// bytes to read whatever the coordinate takes: a short one is its byte,
+// positive when 'same' is set; a long one its word, unless 'same' says it
+// is unchanged. In arithmetic on the flag's bits, as the bytes it takes.
 template <uint8_t kShort, uint8_t kSame>
 int32_t TTCoordinateDelta(uint8_t flag, const uint8_t*& data)
 {
-    if (flag & kShort) {
-        const uint8_t delta = *data++;
-        return (flag & kSame) ? delta : -int32_t(delta);
-    }
-    if (flag & kSame)
-        return 0;
-    const int16_t delta = int16_t(uint16_t(data[0] << 8 | data[1]));
-    data += 2;
-    return delta;
+    const int32_t isShort = (flag & kShort) / kShort;
+    const int32_t isSame = (flag & kSame) / kSame;
+    const int32_t byte = data[0];
+    const int32_t word = int16_t(uint16_t(byte << 8 | data[1]));
+    data += TTCoordinateBytes<kShort, kSame>(flag);
+    return isShort * byte * (2 * isSame - 1) + (1 - isShort) * (1 - isSame) * word;
 }
+
+// The points of a simple glyph one after another, from its coordinates
+// (each with two bytes to read after it, as TTCoordinateDelta reads them).
+struct TTPointReader {
+    const uint8_t* xData;
+    const uint8_t* yData;
+    TTPoint offset;
+    int32_t x = 0;
+    int32_t y = 0;
+
+    TTPoint Next(uint8_t flag)
+    {
+        x += TTCoordinateDelta<kTTXShort, kTTXSame>(flag, xData);
+        y += TTCoordinateDelta<kTTYShort, kTTYSame>(flag, yData);
+        return TTPoint{double(x) + offset.x, double(y) + offset.y};
+    }
+};
 
 TTPoint TTMidpoint(const TTPoint& a, const TTPoint& b)
 {
@@ -677,7 +694,7 @@ public:
         : output(writer), start(writer.CharStringRoom(kMostBytes)), end(start)
     {
     }
-    void Number(double value) { end = Type1Writer::EncodeNumber(Type1Writer::RealToNumber(value), end); }
+    void Number(double value) { end = Type1Writer::EncodeReal(value, end); }
     void Put(uint8_t command)
     {
         *end++ = command;
@@ -894,20 +911,14 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
     // draws nothing.
     if (xBytes + yBytes > size_t(dataEnd - data))
         return;
-    std::vector<TTPoint>& points = glyphPoints;
-    points.resize(pointCount);
-    const uint8_t* xData = data;
-    const uint8_t* yData = data + xBytes;
-    int32_t x = 0;
-    int32_t y = 0;
+    // The coordinates are read from a copy with two bytes more, so that
+    // each is read as two bytes whatever it takes; each point is read as
+    // the walk of its contour comes to it.
+    std::vector<uint8_t>& coordinates = glyphCoordinates;
+    coordinates.resize(xBytes + yBytes + 2);
+    std::memcpy(coordinates.data(), data, xBytes + yBytes);
+    TTPointReader reader{coordinates.data(), coordinates.data() + xBytes, offset};
     const uint8_t* flagOf = flags.data();
-    for (TTPoint *point = points.data(), *const pointEnd = point + pointCount; point != pointEnd;
-         ++point, ++flagOf) {
-        x += TTCoordinateDelta<kTTXShort, kTTXSame>(*flagOf, xData);
-        y += TTCoordinateDelta<kTTYShort, kTTYSame>(*flagOf, yData);
-        const TTPoint at{double(x) + offset.x, double(y) + offset.y};
-        std::memcpy(point, &at, sizeof at);
-    }
 
     uint32_t first = 0;
     for (int16_t c = 0; c < contours; ++c) {
@@ -916,23 +927,27 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
             // End points that do not rise are damage: the rest is left out.
             return;
         }
-        const auto onCurve = [&](uint32_t i) { return (flags[i] & kTTOnCurve) != 0; };
         if (last == first) {
             // A single point draws nothing but its move.
-            if (onCurve(first)) {
-                PutMove(points[first]);
+            const uint8_t flag = *flagOf++;
+            const TTPoint point = reader.Next(flag);
+            if ((flag & kTTOnCurve) != 0) {
+                PutMove(point);
                 output->PutByte(kT1ClosePath);
             }
             first = last + 1;
             continue;
         }
+        // The first points close the contour too: they are read again
+        // from here when it is closed.
+        const TTPointReader contourStart = reader;
+        const uint8_t* const contourFlags = flagOf;
         bool drawn = false;
         bool pending = false;
         TTPoint control;
-        const uint8_t* flagOf = flags.data() + first;
-        for (const TTPoint *point = points.data() + first, *const contourEnd = points.data() + last + 1;
-             point != contourEnd; ++point, ++flagOf) {
-            const TTPoint& p = *point;
+        TTPoint p;
+        for (const uint8_t* const contourEnd = flags.data() + last + 1; flagOf != contourEnd; ++flagOf) {
+            p = reader.Next(*flagOf);
             if ((*flagOf & kTTOnCurve) != 0) {
                 if (!drawn)
                     PutMove(p);
@@ -955,18 +970,24 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
                 pending = true;
             }
         }
-        const bool firstOff = !onCurve(first);
-        const bool lastOff = !onCurve(last);
-        const uint32_t second = first + 1;
-        if (firstOff && lastOff) {
-            const TTPoint mid = TTMidpoint(points[last], points[first]);
-            PutCurve(points[last], mid);
-            const TTPoint target = onCurve(second) ? points[second] : TTMidpoint(points[first], points[second]);
-            PutCurve(points[first], target);
-        } else if (firstOff) {
-            PutCurve(points[first], points[second]);
-        } else if (lastOff) {
-            PutCurve(points[last], points[first]);
+        const TTPoint lastPoint = p;
+        const bool firstOff = (contourFlags[0] & kTTOnCurve) == 0;
+        const bool lastOff = (flagOf[-1] & kTTOnCurve) == 0;
+        if (firstOff || lastOff) {
+            TTPointReader again = contourStart;
+            const TTPoint firstPoint = again.Next(contourFlags[0]);
+            const TTPoint secondPoint = again.Next(contourFlags[1]);
+            if (firstOff && lastOff) {
+                const TTPoint mid = TTMidpoint(lastPoint, firstPoint);
+                PutCurve(lastPoint, mid);
+                const TTPoint target =
+                    (contourFlags[1] & kTTOnCurve) != 0 ? secondPoint : TTMidpoint(firstPoint, secondPoint);
+                PutCurve(firstPoint, target);
+            } else if (firstOff) {
+                PutCurve(firstPoint, secondPoint);
+            } else {
+                PutCurve(lastPoint, firstPoint);
+            }
         }
         output->PutByte(kT1ClosePath);
         first = last + 1;

@@ -70,10 +70,13 @@ struct TTPoint {
     double y = 0.0;
 };
 
-class CTTtoT1 {
+// Not a base class: with no virtual member, a checked build has no dynamic
+// type to test at each of the converter's member calls (tens of thousands a
+// font), and an object is what it was declared as.
+class CTTtoT1 final {
 public:
     CTTtoT1() = default;
-    virtual ~CTTtoT1() = default;
+    ~CTTtoT1() = default;
     CTTtoT1(const CTTtoT1&) = delete;
     CTTtoT1& operator=(const CTTtoT1&) = delete;
 
@@ -187,10 +190,10 @@ private:
     std::vector<uint8_t> glyf;
     // The current point of the outline, carried across compound parts.
     TTPoint current;
-    // A simple glyph's end points, flags and points while it is converted.
+    // A simple glyph's end points, flags and coordinates while it is converted.
     std::vector<uint16_t> glyphEndPoints;
     std::vector<uint8_t> glyphFlags;
-    std::vector<TTPoint> glyphPoints;
+    std::vector<uint8_t> glyphCoordinates;
 
     std::vector<uint8_t> table;
     BigEndianCursor cursor;
