@@ -83,8 +83,10 @@ int32_t TTCoordinateDelta(uint8_t flag, const uint8_t*& data)
 {
     const int32_t isShort = (flag & kShort) / kShort;
     const int32_t isSame = (flag & kSame) / kSame;
-    const int32_t byte = data[0];
-    const int32_t word = int16_t(uint16_t(byte << 8 | data[1]));
+    uint8_t bytes[2];
+    std::memcpy(bytes, data, 2);
+    const int32_t byte = bytes[0];
+    const int32_t word = int16_t(uint16_t(byte << 8 | bytes[1]));
     data += TTCoordinateBytes<kShort, kSame>(flag);
     return isShort * byte * (2 * isSame - 1) + (1 - isShort) * (1 - isSame) * word;
 }
@@ -686,28 +688,34 @@ void CTTtoT1::WriteEncryptedPart()
 // ---- Glyph outlines -------------------------------------------------------------
 
 // A command's numbers and the command byte, written straight into the
-// charstring; in another mode the same room serves to gather them, handed to
-// the writer as one run.
+// charstring: into the room taken for the whole contour being walked, or
+// else into room of its own; in another mode the same room serves to gather
+// them, handed to the writer as one run.
 class CTTtoT1::CommandBytes {
 public:
-    explicit CommandBytes(Type1Writer& writer)
-        : output(writer), start(writer.CharStringRoom(kMostBytes)), end(start)
+    explicit CommandBytes(CTTtoT1& converter)
+        : owner(converter),
+          start(converter.contourBytes ? converter.contourBytes : converter.output->CharStringRoom(kMostBytes)),
+          end(start)
     {
     }
     void Number(double value) { end = Type1Writer::EncodeReal(value, end); }
     void Put(uint8_t command)
     {
         *end++ = command;
-        if (output.GetMode() == Type1Writer::kCharString)
+        Type1Writer& output = *owner.output;
+        if (owner.contourBytes)
+            owner.contourBytes = end;
+        else if (output.GetMode() == Type1Writer::kCharString)
             output.CharStringUsed(size_t(end - start));
         else
             output.PutBytes(start, size_t(end - start));
     }
-
-private:
     // Six numbers of five bytes at most, and the command.
     static constexpr size_t kMostBytes = 6 * 5 + 1;
-    Type1Writer& output;
+
+private:
+    CTTtoT1& owner;
     uint8_t* const start;
     uint8_t* end;
 };
@@ -716,7 +724,7 @@ void CTTtoT1::PutMove(const TTPoint& to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
-    CommandBytes command(*output);
+    CommandBytes command(*this);
     if (dx == 0.0) {
         command.Number(dy);
         command.Put(kT1VMoveTo);
@@ -735,7 +743,7 @@ void CTTtoT1::PutLineTo(const TTPoint& to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
-    CommandBytes command(*output);
+    CommandBytes command(*this);
     if (dx == 0.0) {
         command.Number(dy);
         command.Put(kT1VLineTo);
@@ -758,7 +766,7 @@ void CTTtoT1::PutCurve(const TTPoint& control, const TTPoint& to)
     const TTPoint d1{c1.x - p0.x, c1.y - p0.y};
     const TTPoint d2{c2.x - c1.x, c2.y - c1.y};
     const TTPoint d3{to.x - c2.x, to.y - c2.y};
-    CommandBytes command(*output);
+    CommandBytes command(*this);
     if (d1.y == 0.0 && d3.x == 0.0) {
         command.Number(d1.x);
         command.Number(d2.x);
@@ -919,6 +927,7 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
     std::memcpy(coordinates.data(), data, xBytes + yBytes);
     TTPointReader reader{coordinates.data(), coordinates.data() + xBytes, offset};
     const uint8_t* flagOf = flags.data();
+    const bool charStringGlyph = output->GetMode() == Type1Writer::kCharString;
 
     uint32_t first = 0;
     for (int16_t c = 0; c < contours; ++c) {
@@ -938,6 +947,12 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
             first = last + 1;
             continue;
         }
+        // In a charstring the contour's commands take their room at once:
+        // each point gives one command at most, its closing two more and
+        // the close a byte.
+        uint8_t* const contourRoom =
+            charStringGlyph ? output->CharStringRoom(CommandBytes::kMostBytes * (last - first + 3) + 1) : nullptr;
+        contourBytes = contourRoom;
         // The first points close the contour too: they are read again
         // from here when it is closed.
         const TTPointReader contourStart = reader;
@@ -989,7 +1004,13 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
                 PutCurve(lastPoint, firstPoint);
             }
         }
-        output->PutByte(kT1ClosePath);
+        if (contourRoom) {
+            *contourBytes++ = kT1ClosePath;
+            output->CharStringUsed(size_t(contourBytes - contourRoom));
+            contourBytes = nullptr;
+        } else {
+            output->PutByte(kT1ClosePath);
+        }
         first = last + 1;
     }
 }

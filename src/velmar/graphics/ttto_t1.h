@@ -190,6 +190,9 @@ private:
     std::vector<uint8_t> glyf;
     // The current point of the outline, carried across compound parts.
     TTPoint current;
+    // Where the next command of the contour being walked goes, in the room
+    // taken for all of them; null while each command takes its own.
+    uint8_t* contourBytes = nullptr;
     // A simple glyph's end points, flags and coordinates while it is converted.
     std::vector<uint16_t> glyphEndPoints;
     std::vector<uint8_t> glyphFlags;

@@ -40,8 +40,14 @@ char Type1HexDigit(uint32_t nibble)
 // walked by pointer: a run's bytes are tens of thousands, and in an
 // instrumented build each separate load and store of a byte, or an element
 // found by its index, cost more than its encryption.
-void Type1EncryptRun(const uint8_t* in, uint8_t* out, size_t count, uint16_t& key)
+//
+// The keys of the runs below are held in locals for the run and handed
+// back at its end: a byte stored through the output could be the caller's
+// key as far as the compiler knows, which was then written and read again
+// around every byte.
+void Type1EncryptRun(const uint8_t* in, uint8_t* out, size_t count, uint16_t& runKey)
 {
+    uint16_t key = runKey;
     for (; count >= 8; count -= 8, in += 8, out += 8) {
         uint8_t block[8];
         std::memcpy(block, in, 8);
@@ -51,11 +57,13 @@ void Type1EncryptRun(const uint8_t* in, uint8_t* out, size_t count, uint16_t& ke
     }
     for (; count > 0; --count)
         *out++ = Type1Encrypt(*in++, key);
+    runKey = key;
 }
 
 // The eexec encryption as two hex digits a byte, four bytes a step.
-void Type1EexecHexRun(const uint8_t* in, char* out, size_t count, uint16_t& key)
+void Type1EexecHexRun(const uint8_t* in, char* out, size_t count, uint16_t& runKey)
 {
+    uint16_t key = runKey;
     for (; count >= 4; count -= 4, in += 4, out += 8) {
         uint8_t block[4];
         std::memcpy(block, in, 4);
@@ -72,15 +80,18 @@ void Type1EexecHexRun(const uint8_t* in, char* out, size_t count, uint16_t& key)
         *out++ = Type1HexDigit(cipher >> 4);
         *out++ = Type1HexDigit(cipher & 0x0F);
     }
+    runKey = key;
 }
 
 // A charstring's pending bytes encrypted in place and, on the same bytes,
 // the eexec encryption as two hex digits a byte, four bytes a step: the two
 // keys are apart, so each step works on both at once instead of the bytes
 // being walked once for each.
-void Type1CharStringEexecHexRun(uint8_t* bytes, char* out, size_t count, uint16_t& charStringKey,
-                                uint16_t& eexecKey)
+void Type1CharStringEexecHexRun(uint8_t* bytes, char* out, size_t count, uint16_t& runCharStringKey,
+                                uint16_t& runEexecKey)
 {
+    uint16_t charStringKey = runCharStringKey;
+    uint16_t eexecKey = runEexecKey;
     for (; count >= 4; count -= 4, bytes += 4, out += 8) {
         uint8_t block[4];
         std::memcpy(block, bytes, 4);
@@ -100,6 +111,8 @@ void Type1CharStringEexecHexRun(uint8_t* bytes, char* out, size_t count, uint16_
         *out++ = Type1HexDigit(cipher >> 4);
         *out++ = Type1HexDigit(cipher & 0x0F);
     }
+    runCharStringKey = charStringKey;
+    runEexecKey = eexecKey;
 }
 
 }  // namespace
