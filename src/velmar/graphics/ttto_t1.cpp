@@ -206,6 +206,7 @@ bool CTTtoT1::ReadNameTable()
 bool CTTtoT1::ReadNameRecords()
 {
     names.clear();
+    nameTable.clear();
     if (!LoadTable("name"))
         return false;
     nameFormat = cursor.ReadU16();
@@ -213,51 +214,79 @@ bool CTTtoT1::ReadNameRecords()
     nameStringOffset = cursor.ReadU16();
     if (!cursor.IsGood())
         return false;
+    // The texts stay in a copy of the table, found by their records, rather
+    // than each taking a string of its own.
+    nameTable = table;
     // Twelve bytes a record: a count the table cannot hold takes no room.
     names.reserve(std::min<size_t>(nameCount, table.size() / 12));
     for (uint16_t i = 0; i < nameCount; ++i) {
-        TTNameRecord record;
-        record.platform = cursor.ReadU16();
-        record.encoding = cursor.ReadU16();
-        record.language = cursor.ReadU16();
-        record.nameId = cursor.ReadU16();
-        record.length = cursor.ReadU16();
-        record.offset = cursor.ReadU16();
+        NameEntry entry;
+        entry.platform = cursor.ReadU16();
+        entry.encoding = cursor.ReadU16();
+        entry.language = cursor.ReadU16();
+        entry.nameId = cursor.ReadU16();
+        entry.length = cursor.ReadU16();
+        entry.offset = cursor.ReadU16();
         if (!cursor.IsGood())
             return false;
         // A text outside the table is left empty rather than read.
-        const uint32_t start = uint32_t(nameStringOffset) + record.offset;
-        if (start <= table.size() && record.length <= table.size() - start)
-            record.text.assign(reinterpret_cast<const char*>(table.data()) + start, record.length);
-        names.push_back(std::move(record));
+        const uint32_t start = uint32_t(nameStringOffset) + entry.offset;
+        if (start <= table.size() && entry.length <= table.size() - start) {
+            entry.textStart = start;
+            entry.textLength = entry.length;
+        }
+        names.push_back(entry);
     }
     return true;
+}
+
+const CTTtoT1::NameEntry* CTTtoT1::FindName(uint16_t platform, uint16_t encoding, uint16_t language,
+                                            uint16_t nameId) const
+{
+    for (const NameEntry& entry : names) {
+        if (entry.platform == platform && entry.encoding == encoding && entry.language == language &&
+            entry.nameId == nameId)
+            return &entry;
+    }
+    return nullptr;
+}
+
+std::string_view CTTtoT1::NameText(const NameEntry* entry) const
+{
+    if (!entry || entry->textLength == 0)
+        return {};
+    return std::string_view(reinterpret_cast<const char*>(nameTable.data()) + entry->textStart, entry->textLength);
 }
 
 bool CTTtoT1::FindNameRecord(uint16_t platform, uint16_t encoding, uint16_t language, uint16_t nameId,
                              TTNameRecord* out) const
 {
-    for (const TTNameRecord& record : names) {
-        if (record.platform == platform && record.encoding == encoding && record.language == language &&
-            record.nameId == nameId) {
-            if (out)
-                *out = record;
-            return true;
-        }
+    const NameEntry* entry = FindName(platform, encoding, language, nameId);
+    if (!entry)
+        return false;
+    if (out) {
+        out->platform = entry->platform;
+        out->encoding = entry->encoding;
+        out->language = entry->language;
+        out->nameId = entry->nameId;
+        out->length = entry->length;
+        out->offset = entry->offset;
+        out->text.assign(NameText(entry));
     }
-    return false;
+    return true;
 }
 
 bool CTTtoT1::GetPostScriptName(std::string* out)
 {
     if (out)
         out->clear();
-    TTNameRecord record;
-    if (!ReadNameTable() || !FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTPostScriptNameId, &record) ||
-        record.text.empty())
+    if (!ReadNameTable())
+        return false;
+    const std::string_view text = NameText(FindName(kTTMacintoshPlatform, 0, 0, kTTPostScriptNameId));
+    if (text.empty())
         return false;
     if (out)
-        *out = record.text;
+        out->assign(text);
     return true;
 }
 
@@ -334,6 +363,7 @@ void CTTtoT1::ReadPost()
     postVersion = 0;
     glyphNameIndexes.clear();
     customNames.clear();
+    customNameBytes.clear();
     if (!LoadTable("post"))
         return;
     postVersion = cursor.ReadU32();
@@ -352,16 +382,20 @@ void CTTtoT1::ReadPost()
         if (index >= kTTMacintoshGlyphCount)
             ++customCount;
     }
-    // The names stop where the table does; each takes a byte at least.
+    // The names stop where the table does; each takes a byte at least. They
+    // are held one after another, each with a zero after it.
     customNames.reserve(std::min<size_t>(customCount, cursor.Remaining()));
+    customNameBytes.reserve(cursor.Remaining() + std::min<size_t>(customCount, cursor.Remaining()));
     for (uint32_t i = 0; i < customCount; ++i) {
         uint8_t length = 0;
         if (!cursor.ReadBytes(&length, 1))
             break;
-        std::string name(length, '\0');
-        if (!cursor.ReadBytes(name.data(), length))
+        const uint8_t* const name = cursor.GetCurrent();
+        if (!cursor.Skip(length))
             break;
-        customNames.push_back(std::move(name));
+        customNames.push_back(CustomName{uint32_t(customNameBytes.size()), length});
+        customNameBytes.append(reinterpret_cast<const char*>(name), length);
+        customNameBytes.push_back('\0');
     }
 }
 
@@ -508,7 +542,10 @@ std::string_view CTTtoT1::GlyphNameView(uint16_t glyph) const
     if (index < kTTMacintoshGlyphCount)
         return TTMacintoshGlyphName(index);
     const size_t custom = size_t(index) - kTTMacintoshGlyphCount;
-    return custom < customNames.size() ? std::string_view(customNames[custom]) : std::string_view();
+    if (custom >= customNames.size())
+        return {};
+    const CustomName& name = customNames[custom];
+    return std::string_view(customNameBytes.data() + name.start, name.length);
 }
 
 std::string_view CTTtoT1::GlyphNameViewOfCode(int32_t code) const
@@ -536,6 +573,12 @@ void CTTtoT1::PutLine(const char* text)
     output->PutByte('\n');
 }
 
+void CTTtoT1::PutLine(const std::string& text)
+{
+    // Up to a zero inside the text, as the line of its characters.
+    PutLine(text.c_str());
+}
+
 void CTTtoT1::WriteType1Font()
 {
     if (!output)
@@ -553,28 +596,33 @@ void CTTtoT1::WriteClearPart()
     // it already from the same source.
     if (!namesRead)
         ReadNameTable();
-    TTNameRecord psName;
-    TTNameRecord version;
-    if (FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTPostScriptNameId, &psName) && !psName.text.empty() &&
-        FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTVersionNameId, &version) && !version.text.empty()) {
-        PutLine(("%!FontType1-1.1: " + DscCommentText(psName.text + " " + version.text, "\n")).c_str());
+    const std::string_view psName = NameText(FindName(kTTMacintoshPlatform, 0, 0, kTTPostScriptNameId));
+    const std::string_view version = NameText(FindName(kTTMacintoshPlatform, 0, 0, kTTVersionNameId));
+    if (!psName.empty() && !version.empty()) {
+        std::string both;
+        both.reserve(psName.size() + 1 + version.size());
+        both.append(psName).append(" ").append(version);
+        output->PutText("%!FontType1-1.1: ");
+        PutLine(DscCommentText(both, "\n"));
     }
     SYSTEMTIME now{};
     GetLocalTime(&now);
     std::snprintf(line, sizeof line, "%%%%CreationDate: %d:%02d %d-%d-%d", now.wHour, now.wMinute, now.wDay,
                   now.wMonth, now.wYear);
     PutLine(line);
-    TTNameRecord copyright;
-    if (FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTCopyrightNameId, &copyright) && !copyright.text.empty()) {
-        PutLine(("%%Copyright: " + DscCommentText(copyright.text, "\n")).c_str());
+    const std::string_view copyright = NameText(FindName(kTTMacintoshPlatform, 0, 0, kTTCopyrightNameId));
+    if (!copyright.empty()) {
+        output->PutText("%%Copyright: ");
+        PutLine(DscCommentText(copyright, "\n"));
     }
     PutLine("11 dict begin");
     PutLine("/FontInfo 5 dict dup begin");
     PutLine("/ItalicAngle 0 def");
     PutLine("/FSType 1 def");
     PutLine("end def");
-    if (namesWhole && !psName.text.empty()) {
-        std::snprintf(line, sizeof line, "/FontName /%s def", psName.text.c_str());
+    if (namesWhole && !psName.empty()) {
+        // The name is taken up to a zero inside it, as the line takes it.
+        std::snprintf(line, sizeof line, "/FontName /%.*s def", int(psName.size()), psName.data());
         PutLine(line);
     }
     PutLine("/PaintType 0 def");
@@ -599,13 +647,14 @@ void CTTtoT1::WriteClearPart()
     PutLine("currentdict end");
 }
 
-void CTTtoT1::WriteGlyphCharString(uint16_t glyph, const std::string& name)
+void CTTtoT1::WriteGlyphCharString(uint16_t glyph, std::string_view name)
 {
     output->SetMode(Type1Writer::kCharString);
     output->PutText("9603");
     ConvertGlyph(glyph, nullptr);
     output->PutByte(kT1EndChar);
-    output->WriteCharString(name.c_str());
+    // Every name given here has a zero after it.
+    output->WriteCharString(name.data());
 }
 
 void CTTtoT1::WriteEncryptedPart()
@@ -646,19 +695,28 @@ void CTTtoT1::WriteEncryptedPart()
     // about two bytes for each byte of its glyph's outline data. Room for
     // that is taken once rather than the output doubling as it grows.
     size_t outlineBytes = 0;
+    size_t largestOutline = 0;
     for (uint32_t glyph = 0; glyph < codedEnd; ++glyph) {
         if (coded[glyph] && size_t(glyph) + 1 < glyphOffsets.size()) {
             const uint32_t start = glyphOffsets[glyph];
             const uint32_t end = glyphOffsets[size_t(glyph) + 1];
-            if (end > start && end <= glyf.size())
+            if (end > start && end <= glyf.size()) {
                 outlineBytes += end - start;
+                largestOutline = std::max<size_t>(largestOutline, end - start);
+            }
         }
     }
     output->ReserveOutput(4 * outlineBytes + 2048);
+    // A glyph's points, flags and coordinates take no more than its bytes:
+    // the lists kept for them take that room once instead of growing from
+    // glyph to glyph.
+    glyphEndPoints.reserve(largestOutline / 2);
+    glyphFlags.reserve(largestOutline);
+    glyphCoordinates.reserve(largestOutline + 2);
     for (uint32_t glyph = 0; glyph < codedEnd; ++glyph) {
         if (!coded[glyph])
             continue;
-        const std::string name = GetGlyphName(uint16_t(glyph));
+        const std::string_view name = GlyphNameView(uint16_t(glyph));
         if (name.empty())
             continue;
         if (glyph == 0 && name != ".notdef") {

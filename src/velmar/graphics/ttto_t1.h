@@ -147,9 +147,10 @@ private:
     void ReadGlyf();
     void WriteClearPart();
     void WriteEncryptedPart();
-    void WriteGlyphCharString(uint16_t glyph, const std::string& name);
+    void WriteGlyphCharString(uint16_t glyph, std::string_view name);
     class CommandBytes;
     void PutLine(const char* text);
+    void PutLine(const std::string& text);
     // Charstring commands from point p0 (the current point) on.
     void PutMove(const TTPoint& to);
     void PutLineTo(const TTPoint& to);
@@ -185,7 +186,14 @@ private:
     // 'post'
     uint32_t postVersion = 0;
     std::vector<uint16_t> glyphNameIndexes;
-    std::vector<std::string> customNames;
+    // The names past the standard ones, one after another in customNameBytes,
+    // each with a zero after it.
+    struct CustomName {
+        uint32_t start = 0;
+        uint32_t length = 0;
+    };
+    std::vector<CustomName> customNames;
+    std::string customNameBytes;
     // 'glyf'
     std::vector<uint8_t> glyf;
     // The current point of the outline, carried across compound parts.
@@ -203,7 +211,22 @@ private:
     uint16_t nameFormat = 0;
     uint16_t nameCount = 0;
     uint16_t nameStringOffset = 0;
-    std::vector<TTNameRecord> names;
+    // A record of the 'name' table; its text, when inside the table, is
+    // textLength bytes of nameTable from textStart.
+    struct NameEntry {
+        uint16_t platform = 0;
+        uint16_t encoding = 0;
+        uint16_t language = 0;
+        uint16_t nameId = 0;
+        uint16_t length = 0;
+        uint16_t offset = 0;
+        uint32_t textStart = 0;
+        uint32_t textLength = 0;
+    };
+    const NameEntry* FindName(uint16_t platform, uint16_t encoding, uint16_t language, uint16_t nameId) const;
+    std::string_view NameText(const NameEntry* entry) const;
+    std::vector<NameEntry> names;
+    std::vector<uint8_t> nameTable;
     // Whether the records were read since the source was set, and whether
     // that reading took the table whole.
     bool namesRead = false;
