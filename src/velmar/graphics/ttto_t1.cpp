@@ -1,6 +1,7 @@
 #include "velmar/graphics/ttto_t1.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -83,10 +84,14 @@ int32_t TTCoordinateDelta(uint8_t flag, const uint8_t*& data)
 {
     const int32_t isShort = (flag & kShort) / kShort;
     const int32_t isSame = (flag & kSame) / kSame;
-    uint8_t bytes[2];
-    std::memcpy(bytes, data, 2);
-    const int32_t byte = bytes[0];
-    const int32_t word = int16_t(uint16_t(byte << 8 | bytes[1]));
+    // The two bytes as one word rather than an array: a checked build marks
+    // a local array's room at each pass, here twice a point.
+    uint16_t pair;
+    std::memcpy(&pair, data, 2);
+    if constexpr (std::endian::native == std::endian::little)
+        pair = uint16_t(pair >> 8 | pair << 8);
+    const int32_t byte = pair >> 8;
+    const int32_t word = int16_t(pair);
     data += TTCoordinateBytes<kShort, kSame>(flag);
     return isShort * byte * (2 * isSame - 1) + (1 - isShort) * (1 - isSame) * word;
 }
@@ -778,7 +783,7 @@ private:
     uint8_t* end;
 };
 
-void CTTtoT1::PutMove(const TTPoint& to)
+void CTTtoT1::PutMove(TTPoint to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
@@ -797,7 +802,7 @@ void CTTtoT1::PutMove(const TTPoint& to)
     current = to;
 }
 
-void CTTtoT1::PutLineTo(const TTPoint& to)
+void CTTtoT1::PutLineTo(TTPoint to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
@@ -816,7 +821,7 @@ void CTTtoT1::PutLineTo(const TTPoint& to)
     current = to;
 }
 
-void CTTtoT1::PutCurve(const TTPoint& control, const TTPoint& to)
+void CTTtoT1::PutCurve(TTPoint control, TTPoint to)
 {
     const TTPoint& p0 = current;
     const TTPoint c1{p0.x + 2.0 / 3.0 * (control.x - p0.x), p0.y + 2.0 / 3.0 * (control.y - p0.y)};

@@ -151,10 +151,12 @@ private:
     class CommandBytes;
     void PutLine(const char* text);
     void PutLine(const std::string& text);
-    // Charstring commands from point p0 (the current point) on.
-    void PutMove(const TTPoint& to);
-    void PutLineTo(const TTPoint& to);
-    void PutCurve(const TTPoint& control, const TTPoint& to);
+    // Charstring commands from point p0 (the current point) on. The points
+    // go by value: a point whose address is taken lives in a checked build's
+    // marked stack room instead of registers.
+    void PutMove(TTPoint to);
+    void PutLineTo(TTPoint to);
+    void PutCurve(TTPoint control, TTPoint to);
     void ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours, const TTPoint& offset);
 
     HDC deviceContext = nullptr;

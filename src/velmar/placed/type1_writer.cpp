@@ -41,6 +41,10 @@ char Type1HexDigit(uint32_t nibble)
 // instrumented build each separate load and store of a byte, or an element
 // found by its index, cost more than its encryption.
 //
+// The blocks of the runs below are declared once for the run rather than
+// in the loop: a checked build marks a block's room as out of use and back
+// at every pass of the scope it is declared in.
+//
 // The keys of the runs below are held in locals for the run and handed
 // back at its end: a byte stored through the output could be the caller's
 // key as far as the compiler knows, which was then written and read again
@@ -48,8 +52,8 @@ char Type1HexDigit(uint32_t nibble)
 void Type1EncryptRun(const uint8_t* in, uint8_t* out, size_t count, uint16_t& runKey)
 {
     uint16_t key = runKey;
+    uint8_t block[8];
     for (; count >= 8; count -= 8, in += 8, out += 8) {
-        uint8_t block[8];
         std::memcpy(block, in, 8);
         for (uint8_t& byte : block)
             byte = Type1Encrypt(byte, key);
@@ -64,10 +68,10 @@ void Type1EncryptRun(const uint8_t* in, uint8_t* out, size_t count, uint16_t& ru
 void Type1EexecHexRun(const uint8_t* in, char* out, size_t count, uint16_t& runKey)
 {
     uint16_t key = runKey;
+    uint8_t block[4];
+    char hex[8];
     for (; count >= 4; count -= 4, in += 4, out += 8) {
-        uint8_t block[4];
         std::memcpy(block, in, 4);
-        char hex[8];
         for (int32_t k = 0; k < 4; ++k) {
             const uint8_t cipher = Type1Encrypt(block[k], key);
             hex[2 * k] = Type1HexDigit(cipher >> 4);
@@ -92,10 +96,10 @@ void Type1CharStringEexecHexRun(uint8_t* bytes, char* out, size_t count, uint16_
 {
     uint16_t charStringKey = runCharStringKey;
     uint16_t eexecKey = runEexecKey;
+    uint8_t block[4];
+    char hex[8];
     for (; count >= 4; count -= 4, bytes += 4, out += 8) {
-        uint8_t block[4];
         std::memcpy(block, bytes, 4);
-        char hex[8];
         for (int32_t k = 0; k < 4; ++k) {
             block[k] = Type1Encrypt(block[k], charStringKey);
             const uint8_t cipher = Type1Encrypt(block[k], eexecKey);
