@@ -753,41 +753,41 @@ void CTTtoT1::WriteEncryptedPart()
 // A command's numbers and the command byte, written straight into the
 // charstring: into the room taken for the whole contour being walked, or
 // else into room of its own; in another mode the same room serves to gather
-// them, handed to the writer as one run.
+// them, handed to the writer as one run. The converter takes the command
+// when it is whole (EndCommand), through its own fields rather than a
+// reference held here, which a checked build tests at every use.
 class CTTtoT1::CommandBytes {
 public:
-    explicit CommandBytes(CTTtoT1& converter)
-        : owner(converter),
-          start(converter.contourBytes ? converter.contourBytes : converter.output->CharStringRoom(kMostBytes)),
-          end(start)
-    {
-    }
+    explicit CommandBytes(uint8_t* room) : start(room), end(room) {}
     void Number(double value) { end = Type1Writer::EncodeReal(value, end); }
-    void Put(uint8_t command)
-    {
-        *end++ = command;
-        Type1Writer& output = *owner.output;
-        if (owner.contourBytes)
-            owner.contourBytes = end;
-        else if (output.GetMode() == Type1Writer::kCharString)
-            output.CharStringUsed(size_t(end - start));
-        else
-            output.PutBytes(start, size_t(end - start));
-    }
+    void Put(uint8_t command) { *end++ = command; }
     // Six numbers of five bytes at most, and the command.
     static constexpr size_t kMostBytes = 6 * 5 + 1;
 
-private:
-    CTTtoT1& owner;
     uint8_t* const start;
     uint8_t* end;
 };
+
+uint8_t* CTTtoT1::CommandRoom()
+{
+    return contourBytes ? contourBytes : output->CharStringRoom(CommandBytes::kMostBytes);
+}
+
+void CTTtoT1::EndCommand(uint8_t* start, uint8_t* end)
+{
+    if (contourBytes)
+        contourBytes = end;
+    else if (output->GetMode() == Type1Writer::kCharString)
+        output->CharStringUsed(size_t(end - start));
+    else
+        output->PutBytes(start, size_t(end - start));
+}
 
 void CTTtoT1::PutMove(TTPoint to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
-    CommandBytes command(*this);
+    CommandBytes command(CommandRoom());
     if (dx == 0.0) {
         command.Number(dy);
         command.Put(kT1VMoveTo);
@@ -799,6 +799,7 @@ void CTTtoT1::PutMove(TTPoint to)
         command.Number(dx);
         command.Put(kT1HMoveTo);
     }
+    EndCommand(command.start, command.end);
     current = to;
 }
 
@@ -806,7 +807,7 @@ void CTTtoT1::PutLineTo(TTPoint to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
-    CommandBytes command(*this);
+    CommandBytes command(CommandRoom());
     if (dx == 0.0) {
         command.Number(dy);
         command.Put(kT1VLineTo);
@@ -818,6 +819,7 @@ void CTTtoT1::PutLineTo(TTPoint to)
         command.Number(dx);
         command.Put(kT1HLineTo);
     }
+    EndCommand(command.start, command.end);
     current = to;
 }
 
@@ -829,7 +831,7 @@ void CTTtoT1::PutCurve(TTPoint control, TTPoint to)
     const TTPoint d1{c1.x - p0.x, c1.y - p0.y};
     const TTPoint d2{c2.x - c1.x, c2.y - c1.y};
     const TTPoint d3{to.x - c2.x, to.y - c2.y};
-    CommandBytes command(*this);
+    CommandBytes command(CommandRoom());
     if (d1.y == 0.0 && d3.x == 0.0) {
         command.Number(d1.x);
         command.Number(d2.x);
@@ -851,6 +853,7 @@ void CTTtoT1::PutCurve(TTPoint control, TTPoint to)
         command.Number(d3.x);
         command.Put(kT1VHCurveTo);
     }
+    EndCommand(command.start, command.end);
     current = to;
 }
 

@@ -149,6 +149,8 @@ private:
     void WriteEncryptedPart();
     void WriteGlyphCharString(uint16_t glyph, std::string_view name);
     class CommandBytes;
+    uint8_t* CommandRoom();
+    void EndCommand(uint8_t* start, uint8_t* end);
     void PutLine(const char* text);
     void PutLine(const std::string& text);
     // Charstring commands from point p0 (the current point) on. The points
