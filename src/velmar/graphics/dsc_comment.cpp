@@ -1,7 +1,5 @@
 #include "velmar/graphics/dsc_comment.h"
 
-#include <vector>
-
 namespace {
 
 // A comment line may hold 255 characters; the keyword before the text and
@@ -12,27 +10,35 @@ constexpr size_t kDscTextPerLine = 200;
 
 std::string DscCommentText(std::string_view text, std::string_view lineEnd)
 {
-    std::vector<std::string> lines(1);
+    // One walk over the text: a line break, or a line that is full, opens a
+    // new continuation line, whose "%%+ " is written with its first
+    // character, so that a line left empty at the end is not written.
+    std::string out;
+    out.reserve(text.size());
+    size_t lineLength = 0;
+    bool lineOpened = false;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\r' || c == '\n') {
-            if (!lines.back().empty())
-                lines.emplace_back();
+            if (lineLength > 0) {
+                lineLength = 0;
+                lineOpened = true;
+            }
             continue;
         }
         if (byte < 0x20 || byte == 0x7F)
             continue;
-        if (lines.back().size() >= kDscTextPerLine)
-            lines.emplace_back();
-        lines.back() += c;
-    }
-    if (lines.size() > 1 && lines.back().empty())
-        lines.pop_back();
-    std::string out = lines.front();
-    for (size_t i = 1; i < lines.size(); ++i) {
-        out += lineEnd;
-        out += "%%+ ";
-        out += lines[i];
+        if (lineLength >= kDscTextPerLine) {
+            lineLength = 0;
+            lineOpened = true;
+        }
+        if (lineOpened) {
+            out += lineEnd;
+            out += "%%+ ";
+            lineOpened = false;
+        }
+        out += c;
+        ++lineLength;
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "velmar/graphics/ttto_t1.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -74,20 +75,43 @@ uint32_t TTCoordinateBytes(uint8_t flag)
     return isShort + 2 * (1 - isShort) * (1 - isSame);
 }
 
-// The change of a coordinate by its flag, read from data on.
+// The change of a coordinate by its flag, read from data on, which has two
+// bytes to read whatever the coordinate takes: a short one is its byte,
+// positive when 'same' is set; a long one its word, unless 'same' says it
+// is unchanged. In arithmetic on the flag's bits, as the bytes it takes.
 template <uint8_t kShort, uint8_t kSame>
 int32_t TTCoordinateDelta(uint8_t flag, const uint8_t*& data)
 {
-    if (flag & kShort) {
-        const uint8_t delta = *data++;
-        return (flag & kSame) ? delta : -int32_t(delta);
-    }
-    if (flag & kSame)
-        return 0;
-    const int16_t delta = int16_t(uint16_t(data[0] << 8 | data[1]));
-    data += 2;
-    return delta;
+    const int32_t isShort = (flag & kShort) / kShort;
+    const int32_t isSame = (flag & kSame) / kSame;
+    // The two bytes as one word rather than an array: a checked build marks
+    // a local array's room at each pass, here twice a point.
+    uint16_t pair;
+    std::memcpy(&pair, data, 2);
+    if constexpr (std::endian::native == std::endian::little)
+        pair = uint16_t(pair >> 8 | pair << 8);
+    const int32_t byte = pair >> 8;
+    const int32_t word = int16_t(pair);
+    data += TTCoordinateBytes<kShort, kSame>(flag);
+    return isShort * byte * (2 * isSame - 1) + (1 - isShort) * (1 - isSame) * word;
 }
+
+// The points of a simple glyph one after another, from its coordinates
+// (each with two bytes to read after it, as TTCoordinateDelta reads them).
+struct TTPointReader {
+    const uint8_t* xData;
+    const uint8_t* yData;
+    TTPoint offset;
+    int32_t x = 0;
+    int32_t y = 0;
+
+    TTPoint Next(uint8_t flag)
+    {
+        x += TTCoordinateDelta<kTTXShort, kTTXSame>(flag, xData);
+        y += TTCoordinateDelta<kTTYShort, kTTYSame>(flag, yData);
+        return TTPoint{double(x) + offset.x, double(y) + offset.y};
+    }
+};
 
 TTPoint TTMidpoint(const TTPoint& a, const TTPoint& b)
 {
@@ -187,6 +211,7 @@ bool CTTtoT1::ReadNameTable()
 bool CTTtoT1::ReadNameRecords()
 {
     names.clear();
+    nameTable.clear();
     if (!LoadTable("name"))
         return false;
     nameFormat = cursor.ReadU16();
@@ -194,51 +219,79 @@ bool CTTtoT1::ReadNameRecords()
     nameStringOffset = cursor.ReadU16();
     if (!cursor.IsGood())
         return false;
+    // The texts stay in a copy of the table, found by their records, rather
+    // than each taking a string of its own.
+    nameTable = table;
     // Twelve bytes a record: a count the table cannot hold takes no room.
     names.reserve(std::min<size_t>(nameCount, table.size() / 12));
     for (uint16_t i = 0; i < nameCount; ++i) {
-        TTNameRecord record;
-        record.platform = cursor.ReadU16();
-        record.encoding = cursor.ReadU16();
-        record.language = cursor.ReadU16();
-        record.nameId = cursor.ReadU16();
-        record.length = cursor.ReadU16();
-        record.offset = cursor.ReadU16();
+        NameEntry entry;
+        entry.platform = cursor.ReadU16();
+        entry.encoding = cursor.ReadU16();
+        entry.language = cursor.ReadU16();
+        entry.nameId = cursor.ReadU16();
+        entry.length = cursor.ReadU16();
+        entry.offset = cursor.ReadU16();
         if (!cursor.IsGood())
             return false;
         // A text outside the table is left empty rather than read.
-        const uint32_t start = uint32_t(nameStringOffset) + record.offset;
-        if (start <= table.size() && record.length <= table.size() - start)
-            record.text.assign(reinterpret_cast<const char*>(table.data()) + start, record.length);
-        names.push_back(std::move(record));
+        const uint32_t start = uint32_t(nameStringOffset) + entry.offset;
+        if (start <= table.size() && entry.length <= table.size() - start) {
+            entry.textStart = start;
+            entry.textLength = entry.length;
+        }
+        names.push_back(entry);
     }
     return true;
+}
+
+const CTTtoT1::NameEntry* CTTtoT1::FindName(uint16_t platform, uint16_t encoding, uint16_t language,
+                                            uint16_t nameId) const
+{
+    for (const NameEntry& entry : names) {
+        if (entry.platform == platform && entry.encoding == encoding && entry.language == language &&
+            entry.nameId == nameId)
+            return &entry;
+    }
+    return nullptr;
+}
+
+std::string_view CTTtoT1::NameText(const NameEntry* entry) const
+{
+    if (!entry || entry->textLength == 0)
+        return {};
+    return std::string_view(reinterpret_cast<const char*>(nameTable.data()) + entry->textStart, entry->textLength);
 }
 
 bool CTTtoT1::FindNameRecord(uint16_t platform, uint16_t encoding, uint16_t language, uint16_t nameId,
                              TTNameRecord* out) const
 {
-    for (const TTNameRecord& record : names) {
-        if (record.platform == platform && record.encoding == encoding && record.language == language &&
-            record.nameId == nameId) {
-            if (out)
-                *out = record;
-            return true;
-        }
+    const NameEntry* entry = FindName(platform, encoding, language, nameId);
+    if (!entry)
+        return false;
+    if (out) {
+        out->platform = entry->platform;
+        out->encoding = entry->encoding;
+        out->language = entry->language;
+        out->nameId = entry->nameId;
+        out->length = entry->length;
+        out->offset = entry->offset;
+        out->text.assign(NameText(entry));
     }
-    return false;
+    return true;
 }
 
 bool CTTtoT1::GetPostScriptName(std::string* out)
 {
     if (out)
         out->clear();
-    TTNameRecord record;
-    if (!ReadNameTable() || !FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTPostScriptNameId, &record) ||
-        record.text.empty())
+    if (!ReadNameTable())
+        return false;
+    const std::string_view text = NameText(FindName(kTTMacintoshPlatform, 0, 0, kTTPostScriptNameId));
+    if (text.empty())
         return false;
     if (out)
-        *out = record.text;
+        out->assign(text);
     return true;
 }
 
@@ -315,6 +368,7 @@ void CTTtoT1::ReadPost()
     postVersion = 0;
     glyphNameIndexes.clear();
     customNames.clear();
+    customNameBytes.clear();
     if (!LoadTable("post"))
         return;
     postVersion = cursor.ReadU32();
@@ -333,16 +387,20 @@ void CTTtoT1::ReadPost()
         if (index >= kTTMacintoshGlyphCount)
             ++customCount;
     }
-    // The names stop where the table does; each takes a byte at least.
+    // The names stop where the table does; each takes a byte at least. They
+    // are held one after another, each with a zero after it.
     customNames.reserve(std::min<size_t>(customCount, cursor.Remaining()));
+    customNameBytes.reserve(cursor.Remaining() + std::min<size_t>(customCount, cursor.Remaining()));
     for (uint32_t i = 0; i < customCount; ++i) {
         uint8_t length = 0;
         if (!cursor.ReadBytes(&length, 1))
             break;
-        std::string name(length, '\0');
-        if (!cursor.ReadBytes(name.data(), length))
+        const uint8_t* const name = cursor.GetCurrent();
+        if (!cursor.Skip(length))
             break;
-        customNames.push_back(std::move(name));
+        customNames.push_back(CustomName{uint32_t(customNameBytes.size()), length});
+        customNameBytes.append(reinterpret_cast<const char*>(name), length);
+        customNameBytes.push_back('\0');
     }
 }
 
@@ -489,7 +547,10 @@ std::string_view CTTtoT1::GlyphNameView(uint16_t glyph) const
     if (index < kTTMacintoshGlyphCount)
         return TTMacintoshGlyphName(index);
     const size_t custom = size_t(index) - kTTMacintoshGlyphCount;
-    return custom < customNames.size() ? std::string_view(customNames[custom]) : std::string_view();
+    if (custom >= customNames.size())
+        return {};
+    const CustomName& name = customNames[custom];
+    return std::string_view(customNameBytes.data() + name.start, name.length);
 }
 
 std::string_view CTTtoT1::GlyphNameViewOfCode(int32_t code) const
@@ -517,6 +578,12 @@ void CTTtoT1::PutLine(const char* text)
     output->PutByte('\n');
 }
 
+void CTTtoT1::PutLine(const std::string& text)
+{
+    // Up to a zero inside the text, as the line of its characters.
+    PutLine(text.c_str());
+}
+
 void CTTtoT1::WriteType1Font()
 {
     if (!output)
@@ -534,28 +601,33 @@ void CTTtoT1::WriteClearPart()
     // it already from the same source.
     if (!namesRead)
         ReadNameTable();
-    TTNameRecord psName;
-    TTNameRecord version;
-    if (FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTPostScriptNameId, &psName) && !psName.text.empty() &&
-        FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTVersionNameId, &version) && !version.text.empty()) {
-        PutLine(("%!FontType1-1.1: " + DscCommentText(psName.text + " " + version.text, "\n")).c_str());
+    const std::string_view psName = NameText(FindName(kTTMacintoshPlatform, 0, 0, kTTPostScriptNameId));
+    const std::string_view version = NameText(FindName(kTTMacintoshPlatform, 0, 0, kTTVersionNameId));
+    if (!psName.empty() && !version.empty()) {
+        std::string both;
+        both.reserve(psName.size() + 1 + version.size());
+        both.append(psName).append(" ").append(version);
+        output->PutText("%!FontType1-1.1: ");
+        PutLine(DscCommentText(both, "\n"));
     }
     SYSTEMTIME now{};
     GetLocalTime(&now);
     std::snprintf(line, sizeof line, "%%%%CreationDate: %d:%02d %d-%d-%d", now.wHour, now.wMinute, now.wDay,
                   now.wMonth, now.wYear);
     PutLine(line);
-    TTNameRecord copyright;
-    if (FindNameRecord(kTTMacintoshPlatform, 0, 0, kTTCopyrightNameId, &copyright) && !copyright.text.empty()) {
-        PutLine(("%%Copyright: " + DscCommentText(copyright.text, "\n")).c_str());
+    const std::string_view copyright = NameText(FindName(kTTMacintoshPlatform, 0, 0, kTTCopyrightNameId));
+    if (!copyright.empty()) {
+        output->PutText("%%Copyright: ");
+        PutLine(DscCommentText(copyright, "\n"));
     }
     PutLine("11 dict begin");
     PutLine("/FontInfo 5 dict dup begin");
     PutLine("/ItalicAngle 0 def");
     PutLine("/FSType 1 def");
     PutLine("end def");
-    if (namesWhole && !psName.text.empty()) {
-        std::snprintf(line, sizeof line, "/FontName /%s def", psName.text.c_str());
+    if (namesWhole && !psName.empty()) {
+        // The name is taken up to a zero inside it, as the line takes it.
+        std::snprintf(line, sizeof line, "/FontName /%.*s def", int(psName.size()), psName.data());
         PutLine(line);
     }
     PutLine("/PaintType 0 def");
@@ -580,13 +652,14 @@ void CTTtoT1::WriteClearPart()
     PutLine("currentdict end");
 }
 
-void CTTtoT1::WriteGlyphCharString(uint16_t glyph, const std::string& name)
+void CTTtoT1::WriteGlyphCharString(uint16_t glyph, std::string_view name)
 {
     output->SetMode(Type1Writer::kCharString);
     output->PutText("9603");
     ConvertGlyph(glyph, nullptr);
     output->PutByte(kT1EndChar);
-    output->WriteCharString(name.c_str());
+    // Every name given here has a zero after it.
+    output->WriteCharString(name.data());
 }
 
 void CTTtoT1::WriteEncryptedPart()
@@ -627,19 +700,28 @@ void CTTtoT1::WriteEncryptedPart()
     // about two bytes for each byte of its glyph's outline data. Room for
     // that is taken once rather than the output doubling as it grows.
     size_t outlineBytes = 0;
+    size_t largestOutline = 0;
     for (uint32_t glyph = 0; glyph < codedEnd; ++glyph) {
         if (coded[glyph] && size_t(glyph) + 1 < glyphOffsets.size()) {
             const uint32_t start = glyphOffsets[glyph];
             const uint32_t end = glyphOffsets[size_t(glyph) + 1];
-            if (end > start && end <= glyf.size())
+            if (end > start && end <= glyf.size()) {
                 outlineBytes += end - start;
+                largestOutline = std::max<size_t>(largestOutline, end - start);
+            }
         }
     }
     output->ReserveOutput(4 * outlineBytes + 2048);
+    // A glyph's points, flags and coordinates take no more than its bytes:
+    // the lists kept for them take that room once instead of growing from
+    // glyph to glyph.
+    glyphEndPoints.reserve(largestOutline / 2);
+    glyphFlags.reserve(largestOutline);
+    glyphCoordinates.reserve(largestOutline + 2);
     for (uint32_t glyph = 0; glyph < codedEnd; ++glyph) {
         if (!coded[glyph])
             continue;
-        const std::string name = GetGlyphName(uint16_t(glyph));
+        const std::string_view name = GlyphNameView(uint16_t(glyph));
         if (name.empty())
             continue;
         if (glyph == 0 && name != ".notdef") {
@@ -669,37 +751,43 @@ void CTTtoT1::WriteEncryptedPart()
 // ---- Glyph outlines -------------------------------------------------------------
 
 // A command's numbers and the command byte, written straight into the
-// charstring; in another mode the same room serves to gather them, handed to
-// the writer as one run.
+// charstring: into the room taken for the whole contour being walked, or
+// else into room of its own; in another mode the same room serves to gather
+// them, handed to the writer as one run. The converter takes the command
+// when it is whole (EndCommand), through its own fields rather than a
+// reference held here, which a checked build tests at every use.
 class CTTtoT1::CommandBytes {
 public:
-    explicit CommandBytes(Type1Writer& writer)
-        : output(writer), start(writer.CharStringRoom(kMostBytes)), end(start)
-    {
-    }
-    void Number(double value) { end = Type1Writer::EncodeNumber(Type1Writer::RealToNumber(value), end); }
-    void Put(uint8_t command)
-    {
-        *end++ = command;
-        if (output.GetMode() == Type1Writer::kCharString)
-            output.CharStringUsed(size_t(end - start));
-        else
-            output.PutBytes(start, size_t(end - start));
-    }
-
-private:
+    explicit CommandBytes(uint8_t* room) : start(room), end(room) {}
+    void Number(double value) { end = Type1Writer::EncodeReal(value, end); }
+    void Put(uint8_t command) { *end++ = command; }
     // Six numbers of five bytes at most, and the command.
     static constexpr size_t kMostBytes = 6 * 5 + 1;
-    Type1Writer& output;
+
     uint8_t* const start;
     uint8_t* end;
 };
 
-void CTTtoT1::PutMove(const TTPoint& to)
+uint8_t* CTTtoT1::CommandRoom()
+{
+    return contourBytes ? contourBytes : output->CharStringRoom(CommandBytes::kMostBytes);
+}
+
+void CTTtoT1::EndCommand(uint8_t* start, uint8_t* end)
+{
+    if (contourBytes)
+        contourBytes = end;
+    else if (output->GetMode() == Type1Writer::kCharString)
+        output->CharStringUsed(size_t(end - start));
+    else
+        output->PutBytes(start, size_t(end - start));
+}
+
+void CTTtoT1::PutMove(TTPoint to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
-    CommandBytes command(*output);
+    CommandBytes command(CommandRoom());
     if (dx == 0.0) {
         command.Number(dy);
         command.Put(kT1VMoveTo);
@@ -711,14 +799,15 @@ void CTTtoT1::PutMove(const TTPoint& to)
         command.Number(dx);
         command.Put(kT1HMoveTo);
     }
+    EndCommand(command.start, command.end);
     current = to;
 }
 
-void CTTtoT1::PutLineTo(const TTPoint& to)
+void CTTtoT1::PutLineTo(TTPoint to)
 {
     const double dx = to.x - current.x;
     const double dy = to.y - current.y;
-    CommandBytes command(*output);
+    CommandBytes command(CommandRoom());
     if (dx == 0.0) {
         command.Number(dy);
         command.Put(kT1VLineTo);
@@ -730,10 +819,11 @@ void CTTtoT1::PutLineTo(const TTPoint& to)
         command.Number(dx);
         command.Put(kT1HLineTo);
     }
+    EndCommand(command.start, command.end);
     current = to;
 }
 
-void CTTtoT1::PutCurve(const TTPoint& control, const TTPoint& to)
+void CTTtoT1::PutCurve(TTPoint control, TTPoint to)
 {
     const TTPoint& p0 = current;
     const TTPoint c1{p0.x + 2.0 / 3.0 * (control.x - p0.x), p0.y + 2.0 / 3.0 * (control.y - p0.y)};
@@ -741,7 +831,7 @@ void CTTtoT1::PutCurve(const TTPoint& control, const TTPoint& to)
     const TTPoint d1{c1.x - p0.x, c1.y - p0.y};
     const TTPoint d2{c2.x - c1.x, c2.y - c1.y};
     const TTPoint d3{to.x - c2.x, to.y - c2.y};
-    CommandBytes command(*output);
+    CommandBytes command(CommandRoom());
     if (d1.y == 0.0 && d3.x == 0.0) {
         command.Number(d1.x);
         command.Number(d2.x);
@@ -763,6 +853,7 @@ void CTTtoT1::PutCurve(const TTPoint& control, const TTPoint& to)
         command.Number(d3.x);
         command.Put(kT1VHCurveTo);
     }
+    EndCommand(command.start, command.end);
     current = to;
 }
 
@@ -894,20 +985,15 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
     // draws nothing.
     if (xBytes + yBytes > size_t(dataEnd - data))
         return;
-    std::vector<TTPoint>& points = glyphPoints;
-    points.resize(pointCount);
-    const uint8_t* xData = data;
-    const uint8_t* yData = data + xBytes;
-    int32_t x = 0;
-    int32_t y = 0;
+    // The coordinates are read from a copy with two bytes more, so that
+    // each is read as two bytes whatever it takes; each point is read as
+    // the walk of its contour comes to it.
+    std::vector<uint8_t>& coordinates = glyphCoordinates;
+    coordinates.resize(xBytes + yBytes + 2);
+    std::memcpy(coordinates.data(), data, xBytes + yBytes);
+    TTPointReader reader{coordinates.data(), coordinates.data() + xBytes, offset};
     const uint8_t* flagOf = flags.data();
-    for (TTPoint *point = points.data(), *const pointEnd = point + pointCount; point != pointEnd;
-         ++point, ++flagOf) {
-        x += TTCoordinateDelta<kTTXShort, kTTXSame>(*flagOf, xData);
-        y += TTCoordinateDelta<kTTYShort, kTTYSame>(*flagOf, yData);
-        const TTPoint at{double(x) + offset.x, double(y) + offset.y};
-        std::memcpy(point, &at, sizeof at);
-    }
+    const bool charStringGlyph = output->GetMode() == Type1Writer::kCharString;
 
     uint32_t first = 0;
     for (int16_t c = 0; c < contours; ++c) {
@@ -916,23 +1002,33 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
             // End points that do not rise are damage: the rest is left out.
             return;
         }
-        const auto onCurve = [&](uint32_t i) { return (flags[i] & kTTOnCurve) != 0; };
         if (last == first) {
             // A single point draws nothing but its move.
-            if (onCurve(first)) {
-                PutMove(points[first]);
+            const uint8_t flag = *flagOf++;
+            const TTPoint point = reader.Next(flag);
+            if ((flag & kTTOnCurve) != 0) {
+                PutMove(point);
                 output->PutByte(kT1ClosePath);
             }
             first = last + 1;
             continue;
         }
+        // In a charstring the contour's commands take their room at once:
+        // each point gives one command at most, its closing two more and
+        // the close a byte.
+        uint8_t* const contourRoom =
+            charStringGlyph ? output->CharStringRoom(CommandBytes::kMostBytes * (last - first + 3) + 1) : nullptr;
+        contourBytes = contourRoom;
+        // The first points close the contour too: they are read again
+        // from here when it is closed.
+        const TTPointReader contourStart = reader;
+        const uint8_t* const contourFlags = flagOf;
         bool drawn = false;
         bool pending = false;
         TTPoint control;
-        const uint8_t* flagOf = flags.data() + first;
-        for (const TTPoint *point = points.data() + first, *const contourEnd = points.data() + last + 1;
-             point != contourEnd; ++point, ++flagOf) {
-            const TTPoint& p = *point;
+        TTPoint p;
+        for (const uint8_t* const contourEnd = flags.data() + last + 1; flagOf != contourEnd; ++flagOf) {
+            p = reader.Next(*flagOf);
             if ((*flagOf & kTTOnCurve) != 0) {
                 if (!drawn)
                     PutMove(p);
@@ -955,20 +1051,32 @@ void CTTtoT1::ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours,
                 pending = true;
             }
         }
-        const bool firstOff = !onCurve(first);
-        const bool lastOff = !onCurve(last);
-        const uint32_t second = first + 1;
-        if (firstOff && lastOff) {
-            const TTPoint mid = TTMidpoint(points[last], points[first]);
-            PutCurve(points[last], mid);
-            const TTPoint target = onCurve(second) ? points[second] : TTMidpoint(points[first], points[second]);
-            PutCurve(points[first], target);
-        } else if (firstOff) {
-            PutCurve(points[first], points[second]);
-        } else if (lastOff) {
-            PutCurve(points[last], points[first]);
+        const TTPoint lastPoint = p;
+        const bool firstOff = (contourFlags[0] & kTTOnCurve) == 0;
+        const bool lastOff = (flagOf[-1] & kTTOnCurve) == 0;
+        if (firstOff || lastOff) {
+            TTPointReader again = contourStart;
+            const TTPoint firstPoint = again.Next(contourFlags[0]);
+            const TTPoint secondPoint = again.Next(contourFlags[1]);
+            if (firstOff && lastOff) {
+                const TTPoint mid = TTMidpoint(lastPoint, firstPoint);
+                PutCurve(lastPoint, mid);
+                const TTPoint target =
+                    (contourFlags[1] & kTTOnCurve) != 0 ? secondPoint : TTMidpoint(firstPoint, secondPoint);
+                PutCurve(firstPoint, target);
+            } else if (firstOff) {
+                PutCurve(firstPoint, secondPoint);
+            } else {
+                PutCurve(lastPoint, firstPoint);
+            }
         }
-        output->PutByte(kT1ClosePath);
+        if (contourRoom) {
+            *contourBytes++ = kT1ClosePath;
+            output->CharStringUsed(size_t(contourBytes - contourRoom));
+            contourBytes = nullptr;
+        } else {
+            output->PutByte(kT1ClosePath);
+        }
         first = last + 1;
     }
 }

@@ -70,10 +70,13 @@ struct TTPoint {
     double y = 0.0;
 };
 
-class CTTtoT1 {
+// Not a base class: with no virtual member, a checked build has no dynamic
+// type to test at each of the converter's member calls (tens of thousands a
+// font), and an object is what it was declared as.
+class CTTtoT1 final {
 public:
     CTTtoT1() = default;
-    virtual ~CTTtoT1() = default;
+    ~CTTtoT1() = default;
     CTTtoT1(const CTTtoT1&) = delete;
     CTTtoT1& operator=(const CTTtoT1&) = delete;
 
@@ -144,13 +147,18 @@ private:
     void ReadGlyf();
     void WriteClearPart();
     void WriteEncryptedPart();
-    void WriteGlyphCharString(uint16_t glyph, const std::string& name);
+    void WriteGlyphCharString(uint16_t glyph, std::string_view name);
     class CommandBytes;
+    uint8_t* CommandRoom();
+    void EndCommand(uint8_t* start, uint8_t* end);
     void PutLine(const char* text);
-    // Charstring commands from point p0 (the current point) on.
-    void PutMove(const TTPoint& to);
-    void PutLineTo(const TTPoint& to);
-    void PutCurve(const TTPoint& control, const TTPoint& to);
+    void PutLine(const std::string& text);
+    // Charstring commands from point p0 (the current point) on. The points
+    // go by value: a point whose address is taken lives in a checked build's
+    // marked stack room instead of registers.
+    void PutMove(TTPoint to);
+    void PutLineTo(TTPoint to);
+    void PutCurve(TTPoint control, TTPoint to);
     void ConvertSimpleGlyph(BigEndianCursor& glyphCursor, int16_t contours, const TTPoint& offset);
 
     HDC deviceContext = nullptr;
@@ -182,22 +190,47 @@ private:
     // 'post'
     uint32_t postVersion = 0;
     std::vector<uint16_t> glyphNameIndexes;
-    std::vector<std::string> customNames;
+    // The names past the standard ones, one after another in customNameBytes,
+    // each with a zero after it.
+    struct CustomName {
+        uint32_t start = 0;
+        uint32_t length = 0;
+    };
+    std::vector<CustomName> customNames;
+    std::string customNameBytes;
     // 'glyf'
     std::vector<uint8_t> glyf;
     // The current point of the outline, carried across compound parts.
     TTPoint current;
-    // A simple glyph's end points, flags and points while it is converted.
+    // Where the next command of the contour being walked goes, in the room
+    // taken for all of them; null while each command takes its own.
+    uint8_t* contourBytes = nullptr;
+    // A simple glyph's end points, flags and coordinates while it is converted.
     std::vector<uint16_t> glyphEndPoints;
     std::vector<uint8_t> glyphFlags;
-    std::vector<TTPoint> glyphPoints;
+    std::vector<uint8_t> glyphCoordinates;
 
     std::vector<uint8_t> table;
     BigEndianCursor cursor;
     uint16_t nameFormat = 0;
     uint16_t nameCount = 0;
     uint16_t nameStringOffset = 0;
-    std::vector<TTNameRecord> names;
+    // A record of the 'name' table; its text, when inside the table, is
+    // textLength bytes of nameTable from textStart.
+    struct NameEntry {
+        uint16_t platform = 0;
+        uint16_t encoding = 0;
+        uint16_t language = 0;
+        uint16_t nameId = 0;
+        uint16_t length = 0;
+        uint16_t offset = 0;
+        uint32_t textStart = 0;
+        uint32_t textLength = 0;
+    };
+    const NameEntry* FindName(uint16_t platform, uint16_t encoding, uint16_t language, uint16_t nameId) const;
+    std::string_view NameText(const NameEntry* entry) const;
+    std::vector<NameEntry> names;
+    std::vector<uint8_t> nameTable;
     // Whether the records were read since the source was set, and whether
     // that reading took the table whole.
     bool namesRead = false;

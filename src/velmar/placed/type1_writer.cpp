@@ -18,6 +18,11 @@ constexpr double kType1ExactIntegerLimit = 9007199254740992.0;  // 2^53
 
 constexpr char kType1HexDigits[] = "0123456789ABCDEF";
 
+// The numbers of the one- and two-byte forms: -1131..1131, of which
+// -107..107 take one byte.
+constexpr int32_t kType1OneByteLimit = 107;
+constexpr int32_t kType1TwoByteLimit = 1131;
+
 uint8_t Type1Encrypt(uint8_t plain, uint16_t& key)
 {
     const uint8_t cipher = uint8_t(plain ^ (key >> 8));
@@ -35,10 +40,20 @@ char Type1HexDigit(uint32_t nibble)
 // walked by pointer: a run's bytes are tens of thousands, and in an
 // instrumented build each separate load and store of a byte, or an element
 // found by its index, cost more than its encryption.
-void Type1EncryptRun(const uint8_t* in, uint8_t* out, size_t count, uint16_t& key)
+//
+// The blocks of the runs below are declared once for the run rather than
+// in the loop: a checked build marks a block's room as out of use and back
+// at every pass of the scope it is declared in.
+//
+// The keys of the runs below are held in locals for the run and handed
+// back at its end: a byte stored through the output could be the caller's
+// key as far as the compiler knows, which was then written and read again
+// around every byte.
+void Type1EncryptRun(const uint8_t* in, uint8_t* out, size_t count, uint16_t& runKey)
 {
+    uint16_t key = runKey;
+    uint8_t block[8];
     for (; count >= 8; count -= 8, in += 8, out += 8) {
-        uint8_t block[8];
         std::memcpy(block, in, 8);
         for (uint8_t& byte : block)
             byte = Type1Encrypt(byte, key);
@@ -46,15 +61,17 @@ void Type1EncryptRun(const uint8_t* in, uint8_t* out, size_t count, uint16_t& ke
     }
     for (; count > 0; --count)
         *out++ = Type1Encrypt(*in++, key);
+    runKey = key;
 }
 
 // The eexec encryption as two hex digits a byte, four bytes a step.
-void Type1EexecHexRun(const uint8_t* in, char* out, size_t count, uint16_t& key)
+void Type1EexecHexRun(const uint8_t* in, char* out, size_t count, uint16_t& runKey)
 {
+    uint16_t key = runKey;
+    uint8_t block[4];
+    char hex[8];
     for (; count >= 4; count -= 4, in += 4, out += 8) {
-        uint8_t block[4];
         std::memcpy(block, in, 4);
-        char hex[8];
         for (int32_t k = 0; k < 4; ++k) {
             const uint8_t cipher = Type1Encrypt(block[k], key);
             hex[2 * k] = Type1HexDigit(cipher >> 4);
@@ -67,6 +84,39 @@ void Type1EexecHexRun(const uint8_t* in, char* out, size_t count, uint16_t& key)
         *out++ = Type1HexDigit(cipher >> 4);
         *out++ = Type1HexDigit(cipher & 0x0F);
     }
+    runKey = key;
+}
+
+// A charstring's pending bytes encrypted in place and, on the same bytes,
+// the eexec encryption as two hex digits a byte, four bytes a step: the two
+// keys are apart, so each step works on both at once instead of the bytes
+// being walked once for each.
+void Type1CharStringEexecHexRun(uint8_t* bytes, char* out, size_t count, uint16_t& runCharStringKey,
+                                uint16_t& runEexecKey)
+{
+    uint16_t charStringKey = runCharStringKey;
+    uint16_t eexecKey = runEexecKey;
+    uint8_t block[4];
+    char hex[8];
+    for (; count >= 4; count -= 4, bytes += 4, out += 8) {
+        std::memcpy(block, bytes, 4);
+        for (int32_t k = 0; k < 4; ++k) {
+            block[k] = Type1Encrypt(block[k], charStringKey);
+            const uint8_t cipher = Type1Encrypt(block[k], eexecKey);
+            hex[2 * k] = Type1HexDigit(cipher >> 4);
+            hex[2 * k + 1] = Type1HexDigit(cipher & 0x0F);
+        }
+        std::memcpy(bytes, block, 4);
+        std::memcpy(out, hex, 8);
+    }
+    for (; count > 0; --count) {
+        *bytes = Type1Encrypt(*bytes, charStringKey);
+        const uint8_t cipher = Type1Encrypt(*bytes++, eexecKey);
+        *out++ = Type1HexDigit(cipher >> 4);
+        *out++ = Type1HexDigit(cipher & 0x0F);
+    }
+    runCharStringKey = charStringKey;
+    runEexecKey = eexecKey;
 }
 
 }  // namespace
@@ -225,6 +275,34 @@ int16_t Type1Writer::RealToNumber(double value)
     return int16_t(uint16_t(int32_t(wrapped < 0 ? wrapped + 65536.0 : wrapped)));
 }
 
+uint8_t* Type1Writer::EncodeReal(double value, uint8_t* out)
+{
+    // A charstring is mostly short numbers, and a converter's coordinates
+    // are reals: the form is found by the ranges of the real, each of whose
+    // truncations falls in the same form, instead of truncating first and
+    // testing the number's ranges. A value outside them, or not a number,
+    // takes the whole conversion.
+    constexpr double kOneByteBound = kType1OneByteLimit + 1;
+    constexpr double kTwoByteBound = kType1TwoByteLimit + 1;
+    if (value > -kOneByteBound && value < kOneByteBound) {
+        *out = uint8_t(int32_t(value) + 139);
+        return out + 1;
+    }
+    if (value >= kOneByteBound && value < kTwoByteBound) {
+        const int32_t v = int32_t(value) - 108;
+        out[0] = uint8_t(v / 256 + 247);
+        out[1] = uint8_t(v % 256);
+        return out + 2;
+    }
+    if (value <= -kOneByteBound && value > -kTwoByteBound) {
+        const int32_t v = -int32_t(value) - 108;
+        out[0] = uint8_t(v / 256 + 251);
+        out[1] = uint8_t(v % 256);
+        return out + 2;
+    }
+    return EncodeNumber(RealToNumber(value), out);
+}
+
 void Type1Writer::PutNumber(int16_t value)
 {
     uint8_t bytes[5];
@@ -233,7 +311,8 @@ void Type1Writer::PutNumber(int16_t value)
 
 void Type1Writer::PutNumberReal(double value)
 {
-    PutNumber(RealToNumber(value));
+    uint8_t bytes[5];
+    PutBytes(bytes, size_t(EncodeReal(value, bytes) - bytes));
 }
 
 void Type1Writer::WriteCharString(const char* name)
@@ -244,9 +323,22 @@ void Type1Writer::WriteCharString(const char* name)
     PutByte(' ');
     // Room for every length a buffer can have, however long the charstring.
     char length[32];
-    EncryptCharString();
     std::snprintf(length, sizeof length, " %zu RD ", charStringLength);
     PutText(length);
-    PutBytes(reinterpret_cast<const uint8_t*>(charString.data()), charStringLength);
+    uint8_t* const bytes = reinterpret_cast<uint8_t*>(charString.data());
+    if (sink) {
+        // The bytes encrypted so far take the eexec encryption alone; the
+        // rest take both encryptions in one walk.
+        const size_t at = sink->size();
+        sink->resize(at + 2 * charStringLength);
+        char* const out = sink->data() + at;
+        Type1EexecHexRun(bytes, out, charStringEncrypted, eexecKey);
+        Type1CharStringEexecHexRun(bytes + charStringEncrypted, out + 2 * charStringEncrypted,
+                                   charStringLength - charStringEncrypted, charStringKey, eexecKey);
+        charStringEncrypted = charStringLength;
+    } else {
+        EncryptCharString();
+        PutBytes(bytes, charStringLength);
+    }
     PutText(" ND\n");
 }

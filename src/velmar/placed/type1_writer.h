@@ -51,6 +51,9 @@ public:
     static uint8_t* EncodeNumber(int16_t value, uint8_t* out);
     // The number a real value is written as: truncated, taken as 16 bits.
     static int16_t RealToNumber(double value);
+    // The bytes of RealToNumber(value), as EncodeNumber writes them; out has
+    // room for five bytes.
+    static uint8_t* EncodeReal(double value, uint8_t* out);
     // The buffered charstring as "/name  n RD <bytes> ND" in eexec mode
     // (the mode stays 1 afterwards).
     void WriteCharString(const char* name);

@@ -89,6 +89,38 @@ TEST(Type1Writer, RealNumbersAreTruncatedTowardZero)
     EXPECT_EQ(DecryptCharString(writer.GetCharStringBuffer()), (std::vector<uint8_t>{141, 137}));
 }
 
+TEST(Type1Writer, ARealTakesTheFormOfItsTruncationAtEveryRangeEdge)
+{
+    std::vector<double> values = {-0.0,
+                                  0.5,
+                                  -0.5,
+                                  107.99,
+                                  108.0,
+                                  -107.99,
+                                  -108.0,
+                                  1131.99,
+                                  1132.0,
+                                  -1131.99,
+                                  -1132.0,
+                                  32767.5,
+                                  -32768.5,
+                                  70000.25,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  -std::numeric_limits<double>::infinity()};
+    for (double v = -1200.0; v <= 1200.0; v += 0.25)
+        values.push_back(v);
+    for (const double value : values) {
+        uint8_t real[5] = {};
+        uint8_t number[5] = {};
+        const size_t realLength = size_t(Type1Writer::EncodeReal(value, real) - real);
+        const size_t numberLength =
+            size_t(Type1Writer::EncodeNumber(Type1Writer::RealToNumber(value), number) - number);
+        ASSERT_EQ(realLength, numberLength) << value;
+        EXPECT_EQ(std::vector<uint8_t>(real, real + realLength), std::vector<uint8_t>(number, number + numberLength))
+            << value;
+    }
+}
+
 TEST(Type1Writer, PlainModeWritesBytesUnchanged)
 {
     std::string out;
@@ -163,6 +195,39 @@ TEST(Type1Writer, SettingCharStringModeStartsAFreshCharString)
     writer.SetMode(Type1Writer::kCharString);
     writer.PutByte(1);
     EXPECT_EQ(writer.GetCharStringBuffer(), first);
+}
+
+TEST(Type1Writer, ACharStringAskedForMidwayIsWrittenWithEachByteEncryptedOnce)
+{
+    const auto program = [](bool askMidway) {
+        std::string out;
+        Type1Writer writer(&out);
+        writer.SetMode(Type1Writer::kEexec);
+        writer.PutText("GGGG");
+        writer.SetMode(Type1Writer::kCharString);
+        for (int i = 0; i < 11; ++i)
+            writer.PutByte(uint8_t(3 * i));
+        if (askMidway)
+            EXPECT_EQ(writer.GetCharStringBuffer().size(), 11u);
+        for (int i = 0; i < 6; ++i)
+            writer.PutByte(uint8_t(200 + i));
+        writer.WriteCharString("m");
+        writer.PutText(" more");
+        return out;
+    };
+    const std::string whole = program(false);
+    EXPECT_EQ(program(true), whole);
+    const std::vector<uint8_t> plain = DecryptEexecHex(whole);
+    const std::string head = "GGGG/m  17 RD ";
+    ASSERT_EQ(plain.size(), head.size() + 17 + 4 + 5);
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 11; ++i)
+        expected.push_back(uint8_t(3 * i));
+    for (int i = 0; i < 6; ++i)
+        expected.push_back(uint8_t(200 + i));
+    const std::vector<uint8_t> cipher(plain.begin() + long(head.size()), plain.begin() + long(head.size()) + 17);
+    EXPECT_EQ(DecryptCharString(cipher), expected);
+    EXPECT_EQ(std::string(plain.end() - 9, plain.end()), " ND\n more");
 }
 
 TEST(Type1Writer, WritesIntoTheOutputFile)
