@@ -44,9 +44,12 @@ struct ButtonBitmap {
     int item;
     int bitmap;
 };
+// "New Document" and "Exercises" have no picture of their own: the bitmaps
+// numbered after them (29120-29122) are the tempo button's strip, which would
+// stand on the buttons in place of their captions.
 constexpr ButtonBitmap kButtonBitmaps[] = {
-    {kLaunchCloseButton, 1640},        {kLaunchNewButton, 29116},        {kLaunchChoice3Button, 29120},
-    {kLaunchWizardButton, 29118},      {kLaunchChoice5Button, 29121},    {kLaunchChoice6Button, 1647},
+    {kLaunchCloseButton, 1640},        {kLaunchNewButton, 29116},
+    {kLaunchWizardButton, 29118},      {kLaunchChoice6Button, 1647},
     {kLaunchOpenButton, 1639},         {kLaunchNotexioButton, 1643},     {kLaunchStartButton, 29111},
     {kLaunchWebHelpButton, 29117},     {kLaunchHelpTopicsButton, 29119}, {kLaunchGettingStartedButton, 1665},
     {kLaunchQuickStartButton, 29115},  {kLaunchNothingButton, 1646},     {kLaunchPreviousTipButton, 1652},

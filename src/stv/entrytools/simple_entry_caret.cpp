@@ -860,15 +860,13 @@ void SimpleEntryCaret::SetPitchByNoteName(int32_t command)
     // Two rows of seven names from C; the row does not matter.
     const int32_t name = (command - 13011) % 7;
     const int32_t clefOffset = SeClefOffset(staff, measure, position);
-    const int32_t keyOffset = SeKeyOffset(staff, measure);
     // The caret's diatonic step from middle C now, and the name's nearest
-    // occurrence within three steps above or below it.
+    // occurrence within three steps above or below it. Both are counted from
+    // middle C: the key's tonic changes what a note's displacement counts
+    // from, not where a named note stands on the staff.
     const int32_t current = -clefOffset - verticalStep;
-    int32_t target = name - keyOffset;
-    const int32_t octave = (current - target) >= 0 ? (current - target + 3) / 7 : -((target - current + 3) / 7);
-    target += 7 * octave;
-    const int32_t displacement = target;
-    verticalStep = std::clamp(-clefOffset - displacement - keyOffset, -20, 30);
+    const int32_t octave = (current - name) >= 0 ? (current - name + 3) / 7 : -((name - current + 3) / 7);
+    verticalStep = std::clamp(-clefOffset - (name + 7 * octave), -20, 30);
     StepPitch(0);
     Redraw(2, true, false);
 }

@@ -141,6 +141,23 @@ TEST_F(LaunchWindow, EachChoiceButtonRecordsItsChoiceAndCloses)
     }
 }
 
+// The buttons without a picture of their own show their captions, not a
+// bitmap of another control (the tempo button's strip of note values).
+TEST_F(LaunchWindow, NewDocumentAndExercisesShowTheirCaptions)
+{
+    Run([&](HWND dialog) {
+        for (const int item : {kLaunchChoice3Button, kLaunchChoice5Button}) {
+            SCOPED_TRACE(item);
+            HWND button = GetDlgItem(dialog, item);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+            char caption[64] = {};
+            GetWindowTextA(button, caption, sizeof caption);
+            EXPECT_STREQ(caption, item == kLaunchChoice3Button ? "New Document" : "Exercises");
+        }
+    });
+}
+
 TEST_F(LaunchWindow, WithoutRecentFilesTheComboIsDisabledAndChoosingItShowsTheMessage)
 {
     SetSettingInt(kSettingMaxPrevFiles, 0);

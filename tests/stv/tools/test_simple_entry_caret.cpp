@@ -358,6 +358,33 @@ TEST_F(SimpleEntryDisplays, PitchStepsStayWithinTheirRangeAndNoteNamesFindTheNea
     EXPECT_EQ(alteration, -1);
 }
 
+// In B flat major (the tonic a step below C) a typed name still finds the
+// occurrence nearest the caret: a melody typed from the middle line stays
+// where it is written instead of climbing an octave with each note.
+TEST_F(SimpleEntryDisplays, NoteNamesFindTheNearestOccurrenceInAKeyWithFlats)
+{
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(1));
+    spec.record.key = 0x00FE;  // two flats
+    ASSERT_TRUE(spec.Save());
+    ASSERT_EQ(KeySpec(kStaff, 1).tonicStep, 6u) << "B flat major";
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    PutCaret(1, 0);
+    caret.verticalStep = 4;  // the middle line of the treble staff, B
+    // D F D C B A G F G A: each name with the staff step it lands on, counted
+    // down from the top line's F.
+    const std::pair<int32_t, int32_t> melody[] = {{13012, 2}, {13014, 0}, {13012, 2}, {13011, 3}, {13017, 4},
+                                                  {13016, 5}, {13015, 6}, {13014, 7}, {13015, 6}, {13016, 5}};
+    for (const auto& [command, step] : melody) {
+        caret.SetPitchByNoteName(command);
+        EXPECT_EQ(caret.verticalStep, step) << "name " << command - 13011;
+    }
+    int16_t displacement = 0, alteration = 0;
+    caret.GetCaretPitch(&displacement, &alteration, nullptr, nullptr);
+    EXPECT_EQ(displacement, -1) << "the A a step below the key's B flat";
+    EXPECT_EQ(alteration, 0);
+}
+
 using SimpleEntryProcedure = SimpleEntryDocument;
 
 TM_KEYDOWN_DATA VirtualKey(uint32_t key)

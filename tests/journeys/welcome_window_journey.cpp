@@ -1,0 +1,86 @@
+// The welcome window a start without a score greets with, as a person sees
+// it: its "New Document" and "Exercises" buttons show their captions, drawn
+// in the middle of the button, not a strip of note values running from edge
+// to edge; Escape closes the window and the program ends without a question.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "journeys/journey.h"
+#include "screen/screen.h"
+#include "support/page_ink.h"
+
+namespace welcome_window_journey {
+
+using journey::Rect;
+using journey::Report;
+using journey::ReportLine;
+
+class WelcomeWindowJourney : public journey::JourneyOnBothDesktops {};
+
+TEST_P(WelcomeWindowJourney, NewDocumentAndExercisesShowTheirCaptions)
+{
+    ASSERT_TRUE(StartProgram());
+    const ReportLine welcome = WaitForDialog("Welcome");
+    ASSERT_FALSE(welcome.kind.empty());
+    const std::string hwnd = welcome.Get("hwnd");
+    WaitFor("the welcome window's buttons", [&](const Report& r) {
+        return r.First("child", {{"top", hwnd}, {"text", "New Document"}}) &&
+               r.First("child", {{"top", hwnd}, {"text", "Exercises"}});
+    });
+    const char* const captions[] = {"New Document", "Exercises"};
+    // Dark pixels near each button face's ends and in its middle: waited for
+    // until each face shows ink in its middle only (the window may show a
+    // moment before it paints its buttons, and a window manager may still
+    // move it), else the last counts are reported.
+    struct Ink {
+        int outer = 0;
+        int middle = 0;
+    };
+    Ink ink[2];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool painted = false;
+    while (!painted && std::chrono::steady_clock::now() < deadline) {
+        const Report now = CurrentReport();
+        const ReportLine* top = now.First("top", {{"hwnd", hwnd}});
+        ASSERT_NE(top, nullptr) << "the welcome window went";
+        StvScreenImage screen;
+        ASSERT_TRUE(StvCaptureXWindow(display_.c_str(), 0, &screen));
+        painted = true;
+        for (int i = 0; i < 2; ++i) {
+            const ReportLine* button = now.First("child", {{"top", hwnd}, {"text", captions[i]}});
+            ASSERT_NE(button, nullptr) << captions[i];
+            // The button's face on the screen, inside its border.
+            const Rect place = button->Place();
+            const Rect face{top->Place().left + place.left + 4, top->Place().top + place.top + 4,
+                            top->Place().left + place.right - 4, top->Place().top + place.bottom - 4};
+            ASSERT_TRUE(face.left < face.right && face.top < face.bottom && face.right <= screen.width &&
+                        face.bottom <= screen.height);
+            const int fifth = (face.right - face.left) / 5;
+            ink[i] = {};
+            for (int y = face.top; y < face.bottom; ++y)
+                for (int x = face.left; x < face.right; ++x) {
+                    if (PageGrey(screen.At(x, y)) >= 128)
+                        continue;
+                    if (x < face.left + fifth || x >= face.right - fifth)
+                        ++ink[i].outer;
+                    else
+                        ++ink[i].middle;
+                }
+            painted = painted && ink[i].outer == 0 && ink[i].middle > 0;
+        }
+    }
+    Screenshot("welcome");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(captions[i]);
+        EXPECT_EQ(ink[i].outer, 0) << "nothing is drawn near the button's ends";
+        EXPECT_GT(ink[i].middle, 0) << "the caption is drawn in its middle";
+    }
+    Key("Escape");
+    WaitForNoDialog();
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(WelcomeWindowJourney);
+
+}  // namespace welcome_window_journey
