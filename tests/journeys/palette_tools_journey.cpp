@@ -3,6 +3,8 @@
 // button's tip says, and what it did shows on the screen or in the score
 // saved afterwards.
 #include "journeys/journey.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_system_spec.h"
 
 namespace palette_tools_journey {
 
@@ -10,6 +12,7 @@ using journey::Report;
 using journey::ReportLine;
 
 constexpr int kCapturioTool = 33008;
+constexpr int kResizeTool = 33018;
 
 class PaletteToolsJourney : public journey::JourneyOnBothDesktops {
 protected:
@@ -71,6 +74,82 @@ TEST_P(PaletteToolsJourney, CapturioClickOnAMeasureStartsARunThatStopEnds)
     journey::SavedScore saved(score);
     ASSERT_TRUE(saved.Opened()) << saved.Status();
     EXPECT_EQ(saved.NoteCount(1, 2), 3);
+}
+
+// A system's size as saved (its percentage; 0 when it has none) and the
+// first page's.
+int SavedSystemPercent(const journey::SavedScore& saved, int16_t system)
+{
+    saved.MakeCurrent();
+    StaffSystemSpec spec;
+    return spec.Load(system) ? spec.ssysPercent : 0;
+}
+
+int SavedPagePercent(const journey::SavedScore& saved, int16_t page)
+{
+    saved.MakeCurrent();
+    PageSpec spec;
+    return spec.Load(page) ? spec.percent : 0;
+}
+
+// The resize tool asks about what it is clicked on: a measure of the second
+// system opens the staff system sizes from that system on, and the page
+// beside the music opens the page sizes from that page on. The percentages
+// typed there are what the saved score holds, and the first system keeps
+// its size.
+TEST_P(PaletteToolsJourney, ResizeClickOnASystemAndOnThePageResizesThem)
+{
+    const auto score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    int systemOfMeasure5 = 0;
+    {
+        const Report r = CurrentReport();
+        const ReportLine* cell = r.First("cell", {{"staff", "1"}, {"measure", "5"}});
+        ASSERT_NE(cell, nullptr);
+        systemOfMeasure5 = cell->Int("system");
+    }
+    ASSERT_GT(systemOfMeasure5, 1) << "the sample's measure 5 begins the second system";
+    ChooseByButton(kResizeTool);
+
+    ClickCell(1, 5, 0.5, 4);
+    ReportLine dialog = WaitForDialog("Resize Staff Systems");
+    ASSERT_FALSE(dialog.kind.empty());
+    {
+        const Report r = CurrentReport();
+        const ReportLine* from = r.First("child", {{"top", dialog.Get("hwnd")}, {"id", "22"}});
+        ASSERT_NE(from, nullptr);
+        EXPECT_EQ(from->Get("text"), std::to_string(systemOfMeasure5)) << "the clicked system starts the range";
+    }
+    Key("ctrl+a");
+    Type("80");
+    Key("Return");
+    WaitForNoDialog();
+    WaitFor("the resize on the undo list",
+            [](const Report& r) { return journey::EditStepText(r, "undo") == "Undo Resize Systems"; });
+
+    // Below the last system, on the page itself.
+    {
+        const Report r = CurrentReport();
+        const ReportLine* main = r.MainWindow();
+        const ReportLine* view = r.First("view");
+        journey::Rect lowest;
+        ASSERT_TRUE(main && view && r.CellPlace(2, 8, &lowest));
+        ClickAt(main->Get("hwnd"), lowest.left, lowest.bottom + 80);
+    }
+    dialog = WaitForDialog("Resize Pages");
+    ASSERT_FALSE(dialog.kind.empty());
+    Key("ctrl+a");
+    Type("90");
+    Key("Return");
+    WaitForNoDialog();
+
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(false), 0);
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened()) << saved.Status();
+    EXPECT_EQ(SavedSystemPercent(saved, int16_t(systemOfMeasure5)), 80);
+    EXPECT_NE(SavedSystemPercent(saved, 1), 80);
+    EXPECT_EQ(SavedPagePercent(saved, 1), 90);
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(PaletteToolsJourney);
