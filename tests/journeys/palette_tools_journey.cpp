@@ -13,6 +13,9 @@ using journey::ReportLine;
 
 constexpr int kCapturioTool = 33008;
 constexpr int kResizeTool = 33018;
+constexpr int kZoomTool = 33061;
+constexpr int kHandGrabberTool = 33060;
+constexpr int kSelectionTool = 33000;
 
 class PaletteToolsJourney : public journey::JourneyOnBothDesktops {
 protected:
@@ -74,6 +77,93 @@ TEST_P(PaletteToolsJourney, CapturioClickOnAMeasureStartsARunThatStopEnds)
     journey::SavedScore saved(score);
     ASSERT_TRUE(saved.Opened()) << saved.Status();
     EXPECT_EQ(saved.NoteCount(1, 2), 3);
+}
+
+int ViewZoom(const Report& r)
+{
+    const ReportLine* view = r.First("view");
+    return view ? view->Int("zoom") : 0;
+}
+
+// Where a point a fraction across and down a staff measure is on the screen
+// now (relative to the main window).
+bool PointInCell(const Report& r, int staff, int measure, double across, double down, int* x, int* y)
+{
+    journey::Rect cell;
+    if (!r.CellPlace(staff, measure, &cell))
+        return false;
+    *x = cell.left + int(across * cell.Width());
+    *y = cell.top + int(down * cell.Height());
+    return true;
+}
+
+// The zoom tool zooms in a step at a click and out a step at a Ctrl-click,
+// the place clicked staying under the pointer; the middle button zooms in
+// with any tool, which stays current.
+TEST_P(PaletteToolsJourney, ZoomClickZoomsInAtThePointerAndCtrlClickZoomsOut)
+{
+    const auto score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ASSERT_EQ(ViewZoom(CurrentReport()), 100);
+    ChooseByButton(kZoomTool);
+
+    int x = 0, y = 0;
+    std::string main;
+    {
+        const Report r = CurrentReport();
+        ASSERT_TRUE(PointInCell(r, 1, 2, 0.4, 0.5, &x, &y));
+        main = r.MainWindow()->Get("hwnd");
+    }
+    ClickAt(main, x, y);
+    Report zoomed = WaitFor("zoomed in a step", [](const Report& r) { return ViewZoom(r) == 125; });
+    int keptX = 0, keptY = 0;
+    ASSERT_TRUE(PointInCell(zoomed, 1, 2, 0.4, 0.5, &keptX, &keptY));
+    EXPECT_NEAR(keptX, x, 3) << "the clicked place stays under the pointer";
+    EXPECT_NEAR(keptY, y, 3);
+
+    ClickAt(main, x, y);
+    WaitFor("zoomed in another step", [](const Report& r) { return ViewZoom(r) == 150; });
+    ClickAt(main, x, y, 1, "ctrl");
+    WaitFor("zoomed out a step", [](const Report& r) { return ViewZoom(r) == 125; });
+    EXPECT_EQ(CurrentReport().CurrentTool(), kZoomTool);
+
+    ChooseByButton(kSelectionTool);
+    ClickAt(main, x, y, 2);
+    WaitFor("the middle button zoomed in", [](const Report& r) { return ViewZoom(r) == 150; });
+    WaitFor("the selection tool current again",
+            [](const Report& r) { return r.CurrentTool() == kSelectionTool; });
+    EXPECT_EQ(Quit(false), 0);
+}
+
+// On a page larger than the window the hand grabber's drag moves the page
+// with the pointer.
+TEST_P(PaletteToolsJourney, HandGrabberDragMovesAZoomedPage)
+{
+    const auto score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ChooseByButton(kZoomTool);
+    int x = 0, y = 0;
+    std::string main;
+    {
+        const Report r = CurrentReport();
+        ASSERT_TRUE(PointInCell(r, 1, 2, 0.5, 0.5, &x, &y));
+        main = r.MainWindow()->Get("hwnd");
+    }
+    ClickAt(main, x, y);
+    ClickAt(main, x, y);
+    const Report zoomed = WaitFor("zoomed in twice", [](const Report& r) { return ViewZoom(r) == 150; });
+    const ReportLine* view = zoomed.First("view");
+    ASSERT_NE(view, nullptr);
+    const int vscroll = view->Int("vscroll");
+    const int hscroll = view->Int("hscroll");
+
+    ChooseByButton(kHandGrabberTool);
+    DragAt(main, x, y, x - 60, y - 90);
+    WaitFor("the page moved up and left", [vscroll, hscroll](const Report& r) {
+        const ReportLine* v = r.First("view");
+        return v && v->Int("vscroll") > vscroll + 40 && v->Int("hscroll") > hscroll + 20;
+    });
+    EXPECT_EQ(Quit(false), 0);
 }
 
 // A system's size as saved (its percentage; 0 when it has none) and the
