@@ -16,6 +16,7 @@ constexpr int kResizeTool = 33018;
 constexpr int kZoomTool = 33061;
 constexpr int kHandGrabberTool = 33060;
 constexpr int kSelectionTool = 33000;
+constexpr int kNoteMoverTool = 33071;
 
 class PaletteToolsJourney : public journey::JourneyOnBothDesktops {
 protected:
@@ -164,6 +165,56 @@ TEST_P(PaletteToolsJourney, HandGrabberDragMovesAZoomedPage)
         return v && v->Int("vscroll") > vscroll + 40 && v->Int("hscroll") > hscroll + 20;
     });
     EXPECT_EQ(Quit(false), 0);
+}
+
+// The note mover takes a measure's music where it is dragged: dragged from
+// the top staff's first measure onto the lower staff's second, the notes
+// sound there as they did and leave a rest behind; dragged with Ctrl from
+// the third measure onto the fourth, they are copied and stay in the third.
+TEST_P(PaletteToolsJourney, NoteMoverDragMovesAMeasuresNotesAndCtrlDragCopiesThem)
+{
+    const auto score = CopyOfSampleScore();
+    std::vector<int> firstKeys, thirdKeys;
+    {
+        journey::SavedScore sample(score);
+        ASSERT_TRUE(sample.Opened()) << sample.Status();
+        firstKeys = sample.SoundingKeys(1, 1);
+        thirdKeys = sample.SoundingKeys(1, 3);
+        ASSERT_FALSE(firstKeys.empty());
+        ASSERT_NE(sample.SoundingKeys(1, 4), thirdKeys);
+    }
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ChooseByButton(kNoteMoverTool);
+
+    std::string main;
+    int fromX = 0, fromY = 0, toX = 0, toY = 0;
+    {
+        const Report r = CurrentReport();
+        main = r.MainWindow()->Get("hwnd");
+        ASSERT_TRUE(PointInCell(r, 1, 1, 0.5, 0.5, &fromX, &fromY));
+        ASSERT_TRUE(PointInCell(r, 2, 2, 0.5, 0.5, &toX, &toY));
+    }
+    DragAt(main, fromX, fromY, toX, toY);
+    WaitFor("the move on the undo list",
+            [](const Report& r) { return journey::EditStepText(r, "undo") == "Undo Move Notes"; });
+
+    {
+        const Report r = CurrentReport();
+        ASSERT_TRUE(PointInCell(r, 1, 3, 0.5, 0.5, &fromX, &fromY));
+        ASSERT_TRUE(PointInCell(r, 1, 4, 0.5, 0.5, &toX, &toY));
+    }
+    DragAt(main, fromX, fromY, toX, toY, false, "ctrl");
+    WaitFor("the copy on the undo list",
+            [](const Report& r) { return journey::EditStepText(r, "undo") == "Undo Copy Notes"; });
+
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(false), 0);
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened()) << saved.Status();
+    EXPECT_EQ(saved.SoundingKeys(2, 2), firstKeys);
+    EXPECT_EQ(saved.NoteCount(1, 1), 0) << "a move leaves no notes behind";
+    EXPECT_EQ(saved.SoundingKeys(1, 4), thirdKeys);
+    EXPECT_EQ(saved.SoundingKeys(1, 3), thirdKeys) << "a copy keeps the notes where they were";
 }
 
 // A system's size as saved (its percentage; 0 when it has none) and the
