@@ -5,6 +5,7 @@
 #include "journeys/journey.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/records/tempo_records.h"
 
 namespace palette_tools_journey {
 
@@ -17,6 +18,10 @@ constexpr int kZoomTool = 33061;
 constexpr int kHandGrabberTool = 33060;
 constexpr int kSelectionTool = 33000;
 constexpr int kNoteMoverTool = 33071;
+constexpr int kTempoTool = 33076;
+// The tempo dialog's beats-per-minute field and its first measure field.
+constexpr char kTempoRateField[] = "6";
+constexpr char kTempoFirstMeasureField[] = "9";
 
 class PaletteToolsJourney : public journey::JourneyOnBothDesktops {
 protected:
@@ -215,6 +220,70 @@ TEST_P(PaletteToolsJourney, NoteMoverDragMovesAMeasuresNotesAndCtrlDragCopiesThe
     EXPECT_EQ(saved.NoteCount(1, 1), 0) << "a move leaves no notes behind";
     EXPECT_EQ(saved.SoundingKeys(1, 4), thirdKeys);
     EXPECT_EQ(saved.SoundingKeys(1, 3), thirdKeys) << "a copy keeps the notes where they were";
+}
+
+// The tempo tool opens the tempo marks of the measure clicked; the tempo
+// typed there is what the same click shows again, and only that measure
+// saves a tempo mark.
+TEST_P(PaletteToolsJourney, TempoClickOnAMeasureAddsATempoMarkThere)
+{
+    const auto score = CopyOfSampleScore();
+    {
+        journey::SavedScore sample(score);
+        ASSERT_TRUE(sample.Opened()) << sample.Status();
+        sample.MakeCurrent();
+        ASSERT_EQ(TempoDef::Count(3), 0);
+    }
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ChooseByButton(kTempoTool);
+
+    // The dialog of measure 3, and its field's text once it is there.
+    const auto openTempos = [this](std::string* hwnd, journey::Rect* rate, std::string* rateText) {
+        ClickCell(1, 3, 0.5, 4);
+        const ReportLine dialog = WaitForDialog("Tempo Changes");
+        ASSERT_FALSE(dialog.kind.empty());
+        *hwnd = dialog.Get("hwnd");
+        const Report r = CurrentReport();
+        const ReportLine* first = r.First("child", {{"top", *hwnd}, {"id", kTempoFirstMeasureField}});
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->Get("text"), "3") << "the clicked measure is the one edited";
+        const ReportLine* field = r.First("child", {{"top", *hwnd}, {"id", kTempoRateField}});
+        ASSERT_NE(field, nullptr);
+        *rate = field->Place();
+        *rateText = field->Get("text");
+    };
+    std::string hwnd, rateText;
+    journey::Rect rate;
+    openTempos(&hwnd, &rate, &rateText);
+    ASSERT_FALSE(HasFatalFailure());
+    ClickAt(hwnd, rate.right - 4, rate.CentreY());
+    Key("End");
+    for (size_t i = 0; i < rateText.size(); ++i)
+        Key("BackSpace");
+    Type("120");
+    WaitFor("the tempo typed", [&hwnd](const Report& r) {
+        const ReportLine* field = r.First("child", {{"top", hwnd}, {"id", kTempoRateField}});
+        return field && field->Get("text") == "120";
+    });
+    Key("Return");
+    WaitForNoDialog();
+    WaitFor("the tempo on the undo list",
+            [](const Report& r) { return journey::EditStepText(r, "undo") == "Undo Tempo Changes"; });
+
+    openTempos(&hwnd, &rate, &rateText);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rateText, "120");
+    ASSERT_TRUE(PressButton(hwnd, "Cancel"));
+    WaitForNoDialog();
+
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(false), 0);
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened()) << saved.Status();
+    saved.MakeCurrent();
+    EXPECT_EQ(TempoDef::Count(3), 1);
+    EXPECT_EQ(TempoDef::Count(2), 0);
+    EXPECT_EQ(TempoDef::Count(4), 0);
 }
 
 // A system's size as saved (its percentage; 0 when it has none) and the

@@ -12,6 +12,7 @@
 #include "stv/entrytools/special_tools_proc.h"
 #include "stv/markingtools/ossia_tool.h"
 #include "stv/midifile/capturio_tool.h"
+#include "stv/midifile/tempo_tool.h"
 #include "stv/pagetools/graphic_tool.h"
 #include "stv/pagetools/hand_grabber_tool.h"
 #include "stv/pagetools/note_mover_tool.h"
@@ -195,7 +196,7 @@ TEST(ToolRegistry, DestructionRunsInTheReverseOrderOfConstruction)
 }
 
 // Each tool's procedure is registered from its own file: the hand grabber's,
-// the Capturio, resize, zoom and note mover tools' with the application's
+// the Capturio, resize, zoom, note mover and tempo tools' with the application's
 // services, the others when the main frame is made,
 // in the order the start-up has always put them in, each tool id getting
 // the procedure it had.
@@ -209,6 +210,7 @@ TEST(ToolRegistry, EveryToolProcedureRegistersFromItsOwnFileInItsStage)
         {"HandGrabberToolProc", kToolProcsWithServices},  {"CapturioToolProc", kToolProcsWithServices},
         {"ResizeToolProc", kToolProcsWithServices},       {"SimpleEntryToolProcs", kToolProcsWithMainFrame},
         {"ZoomToolProc", kToolProcsWithServices},         {"NoteMoverToolProc", kToolProcsWithServices},
+        {"TempoToolProc", kToolProcsWithServices},
         {"TupletToolProc", kToolProcsWithMainFrame},      {"SpecialToolsToolProcs", kToolProcsWithMainFrame},
         {"OssiaToolProc", kToolProcsWithMainFrame},       {"GraphicsToolProc", kToolProcsWithMainFrame},
         {"TextToolProc", kToolProcsWithMainFrame},        {"SmartShapeToolProcs", kToolProcsWithMainFrame},
@@ -231,6 +233,7 @@ TEST(ToolRegistry, EveryToolProcedureRegistersFromItsOwnFileInItsStage)
     withServices.RegisterToolProc(STID_Resize, &ResizeToolProc);
     withServices.RegisterToolProc(STID_Zoom, &ZoomToolProc);
     withServices.RegisterToolProc(STID_NoteMover, &NoteMoverToolProc);
+    withServices.RegisterToolProc(STID_Tempo, &TempoToolProc);
     SCStvToolManager withMainFrame;
     RegisterSimpleEntryToolProcs(withMainFrame);
     RegisterTupletToolProc(withMainFrame);
@@ -254,7 +257,7 @@ TEST(ToolRegistry, EveryToolProcedureRegistersFromItsOwnFileInItsStage)
         withProcs += mainFrameStage.GetToolProc(id) != nullptr ? 1 : 0;
     }
     EXPECT_NE(servicesStage.GetToolProc(STID_HandGrabber), nullptr);
-    for (const int32_t id : {STID_Capturio, STID_Resize, STID_Zoom, STID_NoteMover})
+    for (const int32_t id : {STID_Capturio, STID_Resize, STID_Zoom, STID_NoteMover, STID_Tempo})
         EXPECT_NE(servicesStage.GetToolProc(id), nullptr) << id;
     EXPECT_GT(withProcs, 7) << "the families register a procedure for each sub-tool";
 }
@@ -269,6 +272,7 @@ TEST(ToolRegistry, TheClickToolsTakeTheirActivation)
         {"resize", &ResizeToolProc},
         {"zoom", &ZoomToolProc},
         {"note mover", &NoteMoverToolProc},
+        {"tempo", &TempoToolProc},
     };
     for (const auto& [name, proc] : procs) {
         SCOPED_TRACE(name);
