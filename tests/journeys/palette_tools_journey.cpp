@@ -44,7 +44,7 @@ protected:
 // checks that a click on a measure starts a run (its window comes, the
 // score window waits behind it), that Stop ends it with the score as it
 // was, and that the tool starts another run at the next click, which a
-// click anywhere ends, as during a real take.
+// click anywhere ends, as during a real take, and so does Escape.
 TEST_P(PaletteToolsJourney, CapturioClickOnAMeasureStartsARunThatStopEnds)
 {
     const auto score = CopyOfSampleScore();
@@ -73,6 +73,16 @@ TEST_P(PaletteToolsJourney, CapturioClickOnAMeasureStartsARunThatStopEnds)
     ASSERT_FALSE(run.kind.empty());
     const journey::Rect place = run.Place();
     ClickAt(run.Get("hwnd"), place.Width() / 2, 20);
+    WaitForNoDialog();
+    WaitFor("the score window back", [](const Report& r) {
+        const ReportLine* main = r.MainWindow();
+        return main && main->Int("enabled", 0) == 1;
+    });
+
+    // A third, ended from the keyboard: Escape is the window's Stop.
+    ClickCell(1, 4, 0.5, 4);
+    ASSERT_FALSE(WaitForDialog("Capturio").kind.empty());
+    Key("Escape");
     WaitForNoDialog();
     WaitFor("the score window back", [](const Report& r) {
         const ReportLine* main = r.MainWindow();
