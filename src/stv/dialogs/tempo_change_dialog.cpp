@@ -380,8 +380,15 @@ void RunTempoChangesCommand()
         return;
     EREGION region;
     GetCurERegion(&region, false);
+    EditTempoChanges(GetInstFromSlot(region.GetIUList(), region.GetFirstUsableSlot()), region.GetStartMeas(),
+                     region.GetEndMeas());
+}
+
+bool EditTempoChanges(int16_t staff, int16_t measure, int16_t lastMeasure)
+{
+    if (CurrentDocumentNumber <= 0 || measure < 1)
+        return false;
     STVLIST<TempoValue> tempos;
-    const int16_t measure = region.GetStartMeas();
     for (int16_t incident = 0;; ++incident) {
         TempoValue value;
         if (!LoadTempoRecord(&value, measure, incident))
@@ -389,15 +396,15 @@ void RunTempoChangesCommand()
         tempos.Add(value);
     }
     int16_t first = measure;
-    int16_t last = region.GetEndMeas();
+    int16_t last = lastMeasure;
     TempoChangeDialog dialog;
-    dialog.staff = GetInstFromSlot(region.GetIUList(), region.GetFirstUsableSlot());
+    dialog.staff = staff;
     dialog.measure = measure;
     dialog.tempos = &tempos;
     dialog.firstMeasure = &first;
     dialog.lastMeasure = &last;
     if (!RunTempoChangeDialog(MainWindowHandle, &dialog))
-        return;
+        return false;
     const int16_t count = GetMeasureCount();
     if (last > count)
         last = count;
@@ -415,4 +422,5 @@ void RunTempoChangesCommand()
     }
     EndUndoEdit(0, 0);
     RefreshAfterPlaybackDataChange(false);
+    return true;
 }

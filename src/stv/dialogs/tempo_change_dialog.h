@@ -98,3 +98,7 @@ bool GenerateSwingTempos(int16_t measure, STVLIST<TempoValue>* tempos, int32_t n
 // selection.
 bool CanRunTempoChangesCommand();
 void RunTempoChangesCommand();
+// The same dialog on the tempo changes of `measure` (of `staff`), for the
+// measures `measure` through `lastMeasure` unless the dialog is given
+// others; whether the user confirmed it.
+bool EditTempoChanges(int16_t staff, int16_t measure, int16_t lastMeasure);

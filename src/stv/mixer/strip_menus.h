@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "win32/winuser.h"
 #include "win32/wintypes.h"
 
 class CBitCtrlBase;

@@ -8,6 +8,7 @@
 #include "stv/ui/music_view_services.h"
 #include "stv/ui/music_view_scroll_range.h"
 #include "stv/tools/music_window_input.h"
+#include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/ui/mouse_drag.h"
 #include "velmar/graphics/diagnostic_switches.h"

@@ -278,6 +278,15 @@ const MusicViewServices kShellMusicViews = {
     &shell_view::GetActiveMusicView,
     &shell_view::ActivateMusicView,
     &shell_view::PrintMusicView,
+    [](int32_t* vertical, int32_t* pageBar) {
+        const CStavioChildFrame* frame =
+            shell_view::MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+        if (!frame)
+            return false;
+        *vertical = frame->GetVertMax();
+        *pageBar = frame->GetPageBarMax();
+        return true;
+    },
 };
 
 }  // namespace

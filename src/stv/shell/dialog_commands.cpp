@@ -25,6 +25,7 @@
 #include "stv/mixer/sc_playback_controls.h"
 #include "stv/pagetools/midi_option_dialogs.h"
 #include "stv/pagetools/region_duration_dialog.h"
+#include "stv/pagetools/resize_tool.h"
 #include "stv/pagetools/split_keys_dialog.h"
 #include "stv/shell/main_frame.h"
 #include "stv/dialogs/sc_stv_tip_dlg.h"
@@ -96,7 +97,6 @@ constexpr int kNoEmptyStavesMessage = IDS_NO_EMPTY_STAVES_MESSAGE;
 constexpr int kNoHiddenStavesMessage = IDS_NO_HIDDEN_STAVES_MESSAGE;
 constexpr int kSystemsFitMessage = IDS_SYSTEMS_FIT_MESSAGE;
 constexpr int32_t kUndoCheckDocumentData = ID_DOCUMENT_CHECK_DOCUMENT_DATA;
-constexpr int32_t kUndoResizeSystems = ID_DOCUMENT_RESIZE_SYSTEMS;
 constexpr int32_t kUndoArticulationDefinition = ID_OPTIONS_ARTICULATION_DEFINITION;
 constexpr int kPlayedPatchMessage = IDS_PLAYED_PATCH_MESSAGE;
 
@@ -492,59 +492,18 @@ void ResizePagesCommand()
         UpdateDocumentViews(0x1008);
 }
 
-// The systems first .. last (0x7FFF: to the last one) take the percentage,
-// and the staff height when one is given (1/64 VVPU), as one undo step.
-void ResizeSystemRange(int16_t first, int16_t last, int16_t percent, const int32_t* staffHeight64)
-{
-    StartUndoEdit(kUndoResizeSystems, 0, 0, nullptr, 0, nullptr);
-    for (int16_t system = first < 1 ? int16_t(1) : first; system <= last; ++system) {
-        StaffSystemSpec spec;
-        if (!spec.Load(system))
-            break;
-        spec.ssysPercent = percent;
-        if (staffHeight64)
-            spec.SetScaling(*staffHeight64);
-        spec.Save(system);
-    }
-    UpdateLayoutFromPage(1, -1);
-    EndUndoEdit(0, 0);
-    UpdateDocumentViews(0x1008);
-}
-
-// The first system of the selection, else system 1.
-StaffSystemSpec FirstCommandSystem(int16_t* first, int16_t* last)
-{
-    SelectedSystems(first, last);
-    if (*first <= 0)
-        *first = 1;
-    if (*last <= 0)
-        *last = 0x7FFF;
-    StaffSystemSpec spec;
-    spec.Load(*first);
-    return spec;
-}
-
 void ResizeSystemsCommand()
 {
     int16_t first = 0, last = 0;
-    const StaffSystemSpec spec = FirstCommandSystem(&first, &last);
-    int16_t percent = spec.ssysPercent > 0 ? spec.ssysPercent : int16_t(100);
-    uint8_t range = 1;
-    if (RunResizeSystemsDialog(MainWindowHandle, &percent, &first, &last, &range))
-        ResizeSystemRange(first, range ? last : int16_t(0x7FFF), percent, nullptr);
+    SelectedSystems(&first, &last);
+    AskResizeSystems(first, last);
 }
 
 void ResizeStaffSystemsCommand()
 {
     int16_t first = 0, last = 0;
-    const StaffSystemSpec spec = FirstCommandSystem(&first, &last);
-    int16_t percent = spec.ssysPercent > 0 ? spec.ssysPercent : int16_t(100);
-    // Stored in 1/16 VVPU; 0 is the standard height of 96 VVPU.
-    int32_t height64 = (spec.staffHeight > 0 ? spec.staffHeight : 96 * 16) * 4;
-    uint8_t firstOption = 0, secondOption = 0, thirdOption = 0, range = 1;
-    if (RunResizeStaffDialog(MainWindowHandle, &percent, &height64, &first, &last, &firstOption, &secondOption,
-                             &thirdOption, &range))
-        ResizeSystemRange(first, range ? last : int16_t(0x7FFF), percent, &height64);
+    SelectedSystems(&first, &last);
+    AskResizeStaffSystems(first, last);
 }
 
 // ---- File and Help ------------------------------------------------------------

@@ -34,6 +34,7 @@
 #include "stv/shell/splash_window.h"
 #include "stv/ui/update_check.h"
 #include "stv/percussion/percussion_menus.h"
+#include "velmar/dialogs/dialog_bool.h"
 #include "velmar/playback/percussion_input_maps.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "stv/shell/stv_multi_doc_template.h"
@@ -591,6 +592,10 @@ BOOL SCStavioApp::PreTranslateMessage(MSG* msg)
     case KeyRoute::kDispatch:
         return FALSE;
     default:
+        // A modeless window of the dialog layer (the Capturio run's, ...)
+        // answers its own keys: Escape its Cancel button, Tab its controls.
+        if (IsModelessDialogMessage(msg))
+            return TRUE;
         return CWinApp::PreTranslateMessage(msg);
     }
 }

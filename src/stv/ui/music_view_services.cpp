@@ -81,6 +81,7 @@ const MusicViewServices kNoMusicWindow = {
     []() { return HWND(nullptr); },
     [](HWND) { return false; },
     [](HWND, const PrintSettings*) { return int32_t(0); },
+    [](int32_t*, int32_t*) { return false; },
 };
 
 const MusicViewServices* g_musicViews = &kNoMusicWindow;

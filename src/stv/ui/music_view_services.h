@@ -119,6 +119,9 @@ struct MusicViewServices {
     HWND (*activeMusicView)();
     bool (*activateMusicView)(HWND view);
     int32_t (*printMusicView)(HWND view, const PrintSettings* settings);
+    // The largest vertical and page-bar scroll positions of the current
+    // score window, as its own scroll bars hold them; false without one.
+    bool (*scrollRangeMax)(int32_t* vertical, int32_t* pageBar);
 };
 // Null restores the answers without a music window.
 void SetMusicViewServices(const MusicViewServices* services);

@@ -5,13 +5,19 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stv/entrytools/simple_entry_tool_proc.h"
 #include "stv/entrytools/special_tools_proc.h"
 #include "stv/markingtools/ossia_tool.h"
+#include "stv/midifile/capturio_tool.h"
+#include "stv/midifile/tempo_tool.h"
 #include "stv/pagetools/graphic_tool.h"
 #include "stv/pagetools/hand_grabber_tool.h"
+#include "stv/pagetools/note_mover_tool.h"
+#include "stv/pagetools/resize_tool.h"
+#include "stv/pagetools/zoom_tool.h"
 #include "stv/texttools/text_tool.h"
 #include "stv/tools/chord_tool.h"
 #include "stv/tools/smart_shape_tool_state.h"
@@ -189,8 +195,9 @@ TEST(ToolRegistry, DestructionRunsInTheReverseOrderOfConstruction)
     EXPECT_TRUE(std::equal(built.rbegin(), built.rend(), Destroyed().begin()));
 }
 
-// Each tool's procedure is registered from its own file: the hand grabber's
-// with the application's services, the others when the main frame is made,
+// Each tool's procedure is registered from its own file: the hand grabber's,
+// the Capturio, resize, zoom, note mover and tempo tools' with the application's
+// services, the others when the main frame is made,
 // in the order the start-up has always put them in, each tool id getting
 // the procedure it had.
 TEST(ToolRegistry, EveryToolProcedureRegistersFromItsOwnFileInItsStage)
@@ -200,7 +207,10 @@ TEST(ToolRegistry, EveryToolProcedureRegistersFromItsOwnFileInItsStage)
         ToolProcStage stage;
     };
     const Expected expected[] = {
-        {"HandGrabberToolProc", kToolProcsWithServices},  {"SimpleEntryToolProcs", kToolProcsWithMainFrame},
+        {"HandGrabberToolProc", kToolProcsWithServices},  {"CapturioToolProc", kToolProcsWithServices},
+        {"ResizeToolProc", kToolProcsWithServices},       {"SimpleEntryToolProcs", kToolProcsWithMainFrame},
+        {"ZoomToolProc", kToolProcsWithServices},         {"NoteMoverToolProc", kToolProcsWithServices},
+        {"TempoToolProc", kToolProcsWithServices},
         {"TupletToolProc", kToolProcsWithMainFrame},      {"SpecialToolsToolProcs", kToolProcsWithMainFrame},
         {"OssiaToolProc", kToolProcsWithMainFrame},       {"GraphicsToolProc", kToolProcsWithMainFrame},
         {"TextToolProc", kToolProcsWithMainFrame},        {"SmartShapeToolProcs", kToolProcsWithMainFrame},
@@ -219,6 +229,11 @@ TEST(ToolRegistry, EveryToolProcedureRegistersFromItsOwnFileInItsStage)
     // What the start-up's calls gave, stage by stage.
     SCStvToolManager withServices;
     withServices.RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);
+    withServices.RegisterToolProc(STID_Capturio, &CapturioToolProc);
+    withServices.RegisterToolProc(STID_Resize, &ResizeToolProc);
+    withServices.RegisterToolProc(STID_Zoom, &ZoomToolProc);
+    withServices.RegisterToolProc(STID_NoteMover, &NoteMoverToolProc);
+    withServices.RegisterToolProc(STID_Tempo, &TempoToolProc);
     SCStvToolManager withMainFrame;
     RegisterSimpleEntryToolProcs(withMainFrame);
     RegisterTupletToolProc(withMainFrame);
@@ -242,7 +257,29 @@ TEST(ToolRegistry, EveryToolProcedureRegistersFromItsOwnFileInItsStage)
         withProcs += mainFrameStage.GetToolProc(id) != nullptr ? 1 : 0;
     }
     EXPECT_NE(servicesStage.GetToolProc(STID_HandGrabber), nullptr);
+    for (const int32_t id : {STID_Capturio, STID_Resize, STID_Zoom, STID_NoteMover, STID_Tempo})
+        EXPECT_NE(servicesStage.GetToolProc(id), nullptr) << id;
     EXPECT_GT(withProcs, 7) << "the families register a procedure for each sub-tool";
+}
+
+// A tool whose procedure declined its activation would get no click at
+// all: the tools that work by clicks in the score take it, and a click
+// message without its record is declined.
+TEST(ToolRegistry, TheClickToolsTakeTheirActivation)
+{
+    const std::pair<const char*, ToolProc> procs[] = {
+        {"Capturio", &CapturioToolProc},
+        {"resize", &ResizeToolProc},
+        {"zoom", &ZoomToolProc},
+        {"note mover", &NoteMoverToolProc},
+        {"tempo", &TempoToolProc},
+    };
+    for (const auto& [name, proc] : procs) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(proc(kToolMsgActivate, 0));
+        EXPECT_TRUE(proc(kToolMsgDeactivate, 0));
+        EXPECT_FALSE(proc(kToolMsgMouseDown, 0));
+    }
 }
 
 }  // namespace
