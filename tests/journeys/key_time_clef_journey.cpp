@@ -7,7 +7,8 @@
 // with every note sounding as before and spelled with the accidentals the
 // new key asks for, and 2/4 from measure 5 on with the music rebarred: the
 // same notes struck in the same order. Undo and redo of the time signature
-// leave the file as before and after it.
+// leave the file as before and after it. The key signature tool's dialog
+// for the whole piece, cancelled, leaves the selection as it was.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -214,6 +215,54 @@ TEST_P(KeyTimeClefJourney, KeyAndTimeChangedFromTheMeasuresContextMenuKeepTheMus
 std::vector<journey::PrintedGlyph> PrintedClefs(const fs::path& pdf, int code)
 {
     return journey::PrintedGlyphsOf(journey::PrintedMusicGlyphs(pdf), code);
+}
+
+// Measure 2 of the top staff selected with the selection tool, then the key
+// signature tool chosen: its dialog for the whole piece selects the whole
+// piece while it asks, and Cancel gives measure 2 back as the selection
+// (Enter with the tool asks again, and its Cancel does the same). The
+// score is left as it was.
+TEST_P(KeyTimeClefJourney, CancellingTheKeyForTheWholePieceLeavesTheSelectionAsItWas)
+{
+    constexpr int kSelectionTool = 33000;
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ChooseTool("Selection", kSelectionTool);
+    auto selected = [](const Report& r, int first, int last) {
+        const ReportLine* selection = r.First("selection");
+        return selection && selection->Int("empty") == 0 && selection->Int("startmeasure") == first &&
+               selection->Int("endmeasure") == last;
+    };
+    ClickCell(1, 2, 0.5, 4);
+    const Report chosen = WaitFor("measure 2 selected", [&](const Report& r) { return selected(r, 2, 2); });
+    ASSERT_FALSE(chosen.Empty());
+    const ReportLine before = *chosen.First("selection");
+
+    ChooseTool("Key Signature", kKeySignatureTool);
+    ASSERT_FALSE(WaitForDialog("Key Signature").kind.empty());
+    EXPECT_FALSE(WaitFor("the whole piece selected while the dialog asks", [&](const Report& r) {
+                     return selected(r, 1, kSampleMeasures);
+                 }).Empty());
+    Key("Escape");
+    const Report cancelled = WaitFor("measure 2 selected again", [&](const Report& r) {
+        return r.OtherTopWindows().empty() && selected(r, 2, 2);
+    });
+    ASSERT_FALSE(cancelled.Empty());
+    EXPECT_EQ(cancelled.First("selection")->fields, before.fields) << "the same staves of the same measure";
+    Screenshot("measure-2-still-selected");
+
+    Key("Return");
+    ASSERT_FALSE(WaitForDialog("Key Signature").kind.empty());
+    Key("Escape");
+    EXPECT_FALSE(WaitFor("measure 2 selected after Enter's dialog", [&](const Report& r) {
+                     return r.OtherTopWindows().empty() && selected(r, 2, 2);
+                 }).Empty());
+    EXPECT_EQ(journey::EditStepText(CurrentReport(), "undo"), "Can't Undo") << "nothing was written";
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened());
+    for (int measure = 1; measure <= kSampleMeasures; ++measure)
+        EXPECT_EQ(saved.KeyOf(measure), kDMajor) << measure;
 }
 
 TEST_P(KeyTimeClefJourney, BassClefDoubleClickedIntoTheMiddleOfAMeasure)

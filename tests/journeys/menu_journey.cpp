@@ -4,7 +4,8 @@
 // closed by keys beside its item; a popup as wide as its widest item; a
 // toolbar button's and the page bar's layer buttons' tooltips under the
 // resting pointer; no Developer menu unless the developer setting asks for
-// it; Help > Getting Started and Help > Help Topics handing the page the
+// it; a tool's own menu on the bar of each score opened while the tool is
+// chosen; Help > Getting Started and Help > Help Topics handing the page the
 // program ships to the desktop's opener (the user's $BROWSER, reached
 // straight or through the desktop's handler of the file's type) at its
 // topic, a page that says what the README's "Using it" says.
@@ -269,6 +270,64 @@ TEST_P(MenuJourney, NoDeveloperMenuUnlessTheDeveloperSettingAsksForIt)
     EXPECT_FALSE(WaitFor("the developer setting written", [&](const Report&) {
                      return FileText(debugFile).find("ShowDeveloperMenu=0") != std::string::npos;
                  }).Empty());
+}
+
+// A tool's own menu stands on the bar of every score window while the tool
+// is chosen: the Lyrics tool chosen, a second score opened beside the first
+// and closed again, then the last one closed and the first opened again;
+// the Lyrics menu is there once each time a score shows, gone while none
+// does, and its items still reach the tool.
+TEST_P(MenuJourney, AToolsOwnMenuComesBackWithEveryScoreOpenedWhileTheToolIsChosen)
+{
+    constexpr int kLyricTool = 33015;
+    const auto first = CopyOfSampleScore("first.stv");
+    const auto second = CopyOfSampleScore("second.stv");
+    ASSERT_TRUE(StartProgram({first.string()}));
+    ChooseTool("Lyrics", kLyricTool);
+    auto lyricsTitles = [](const Report& r) {
+        int titles = 0;
+        for (const ReportLine* line : r.All("menubar"))
+            titles += journey::PlainMenuText(line->Get("text")) == "Lyrics" ? 1 : 0;
+        return titles;
+    };
+    auto scoreShown = [](const Report& r, const std::string& name) {
+        const ReportLine* main = r.MainWindow();
+        return main && main->Get("text").find(name) != std::string::npos && r.First("cell") &&
+               r.OtherTopWindows().empty();
+    };
+    ASSERT_FALSE(WaitFor("the Lyrics menu", [&](const Report& r) { return lyricsTitles(r) == 1; }).Empty());
+    auto open = [&](const journey::fs::path& score) {
+        Key("ctrl+o");
+        ASSERT_FALSE(WaitForDialog("Open").kind.empty()) << ProgramOutput();
+        Type(score.string());
+        Key("Return");
+    };
+
+    open(second);
+    const Report beside = WaitFor("the second score with the Lyrics menu", [&](const Report& r) {
+        return scoreShown(r, "second.stv") && lyricsTitles(r) == 1;
+    });
+    ASSERT_FALSE(beside.Empty()) << "Lyrics titles: " << lyricsTitles(CurrentReport());
+    Screenshot("second-score-with-its-lyrics-menu");
+    Menu({"File", "Close"});
+    ASSERT_FALSE(WaitFor("the first score again with the Lyrics menu", [&](const Report& r) {
+        return scoreShown(r, "first.stv") && lyricsTitles(r) == 1;
+    }).Empty());
+    Menu({"File", "Close"});
+    ASSERT_FALSE(WaitFor("no score and no Lyrics menu", [&](const Report& r) {
+        return r.MainWindow() && !r.First("cell") && lyricsTitles(r) == 0;
+    }).Empty());
+
+    open(first);
+    const Report again = WaitFor("the first score opened again with the Lyrics menu", [&](const Report& r) {
+        return scoreShown(r, "first.stv") && lyricsTitles(r) == 1;
+    });
+    ASSERT_FALSE(again.Empty()) << "Lyrics titles: " << lyricsTitles(CurrentReport());
+    EXPECT_EQ(again.CurrentTool(), kLyricTool);
+    Screenshot("reopened-score-with-its-lyrics-menu");
+    // The menu's items reach the tool: Edit Lyrics shows the lyric window.
+    Menu({"Lyrics", "Edit Lyrics..."});
+    EXPECT_FALSE(WaitForDialog("Lyrics").kind.empty()) << ProgramOutput();
 }
 
 TEST_P(MenuJourney, ThePopupIsWideEnoughForItsWidestItem)

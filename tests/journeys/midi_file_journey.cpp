@@ -3,7 +3,9 @@
 // opened with File > Open shows all of its measures on pages, and File >
 // Export MIDI File writes it back, read with mido: every voice on its
 // channel with its program, the drums on channel 10 with their keys, every
-// note there. Printed, the drums stand on a percussion staff.
+// note there; the sample score's export from the File menu is the file
+// --export-midi writes. Printed, the drums stand on a percussion staff.
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -89,6 +91,49 @@ TEST_P(MidiFileJourney, ASongOpenedFromTheFileMenuIsLaidOutAsPagesAndExportsBack
         drumKeysBack[pitch.key] += pitch.channel == 9 ? 1 : 0;
     for (const auto& [key, count] : drumKeys)
         EXPECT_EQ(drumKeysBack[key], count) << "key " << key << " on channel 10";
+}
+
+// The sample score exported from the File menu and from a terminal
+// (--export-midi) gives the same file: the score's notes, a track a staff,
+// and no synthesiser set-up (the parameter-number controllers 98 to 101)
+// that another program would read as its own.
+TEST_P(MidiFileJourney, TheFileMenuAndTheCommandLineExportTheSameFile)
+{
+    if (!MidoAvailable())
+        GTEST_SKIP() << "python3-mido is not installed (scripts/deps installs it)";
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const fs::path fromMenu = WorkFolder() / "from-menu.mid";
+    Menu({"File", "Export MIDI File..."});
+    ASSERT_FALSE(WaitForDialog("Save").kind.empty());
+    Type(fromMenu.string());
+    Key("Return");
+    ASSERT_FALSE(WaitFor("the exported file", [&](const Report& r) {
+        return fs::exists(fromMenu) && r.OtherTopWindows().empty();
+    }).Empty()) << ProgramOutput();
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+
+    const fs::path fromTerminal = WorkFolder() / "from-terminal.mid";
+    const std::string command = "cd '" + WorkFolder().string() + "' && STV_HEADLESS=1 STV_CONFIG_HOME='" +
+                                (WorkFolder() / "terminal-config").string() + "' XDG_RUNTIME_DIR='" +
+                                WorkFolder().string() + "' '" + ProgramPath().string() + "' --export-midi '" +
+                                fromTerminal.string() + "' '" + score.string() + "' > terminal-export.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const std::string menuListing = MidoListing(fromMenu.string());
+    const std::string terminalListing = MidoListing(fromTerminal.string());
+    ASSERT_NE(menuListing.find("note_on"), std::string::npos) << menuListing;
+    EXPECT_EQ(menuListing, terminalListing);
+    for (const fs::path& file : {fromMenu, fromTerminal}) {
+        const MidoReading back = ReadWithMido(file.string(), 1 << 30);
+        int tracks = 0;
+        for (const auto& [track, velocities] : back.velocities)
+            tracks += velocities.empty() ? 0 : 1;
+        EXPECT_EQ(tracks, 2) << file.filename() << ": a track of notes for each staff\n" << back.text;
+        for (const MidoReading::Control& control : back.controls)
+            EXPECT_TRUE(control.control < 98 || control.control > 101)
+                << file.filename() << ": controller " << control.control << " on channel " << control.channel + 1;
+    }
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(MidiFileJourney);

@@ -6,7 +6,8 @@
 // the eight sixteenths in that order, and the page printed from it shows
 // their noteheads on that staff. Once on the sample score (whose measure 2 is
 // emptied first with the selection tool) and once on a new document (which
-// gets its measure 2 from a double click on the measure tool).
+// gets its measure 2 from a double click on the measure tool). Edit > Select
+// All with simple entry selects the whole chord of the selected note.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -240,6 +241,47 @@ TEST_P(NoteEntryJourney, NotesClickedAndTypedIntoANewDocumentAreSavedAndPrinted)
     const std::vector<int> printed = NoteheadsPerStaff(PrintHeadless(file));
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0], kEnteredNotes);
+}
+
+// Edit > Select All with simple entry: greyed while nothing is selected; a
+// Ctrl+click on the upper note of the bass staff's chord in measure 1
+// selects that note, and Select All then selects the whole chord.
+TEST_P(NoteEntryJourney, SelectAllWithSimpleEntrySelectsTheWholeChordOfTheSelectedNote)
+{
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    Menu({"Tools", "Simple Entry"});
+    ASSERT_FALSE(WaitFor("simple entry", [](const Report& r) { return IsSimpleEntry(r.CurrentTool()); }).Empty());
+    auto editMenuShows = [&](bool selectAllGreyed) {
+        Key("alt+e");
+        const Report open = WaitFor("the Edit menu open", [&](const Report& r) {
+            const ReportLine* item = r.MenuItem({"Edit", "Select All"});
+            return !r.All("top", {{"class", "StvScreenPopupMenu"}}).empty() && item &&
+                   item->Int("grayed") == (selectAllGreyed ? 1 : 0);
+        });
+        Key("Escape");
+        WaitForNoDialog();
+        return !open.Empty();
+    };
+    EXPECT_TRUE(editMenuShows(true)) << "Select All greyed without a selection";
+
+    const Report shown = CurrentReport();
+    const ReportLine* chord = shown.First("entry", {{"staff", "2"}, {"measure", "1"}, {"elapsed", "2048"}});
+    ASSERT_NE(chord, nullptr) << "the bass staff's chord on beat 3 of measure 1";
+    const std::string entry = chord->Get("number");
+    const Rect heads = chord->Place();
+    ClickAt(shown.MainWindow()->Get("hwnd"), heads.CentreX(), heads.top + 3, 1, "ctrl");
+    auto notesSelected = [&](unsigned mask) {
+        return [&entry, mask](const Report& r) {
+            const ReportLine* notes = r.First("notes");
+            return notes && notes->Get("entry") == entry && unsigned(notes->Int("mask")) == mask;
+        };
+    };
+    ASSERT_FALSE(WaitFor("the chord's upper note selected", notesSelected(1u << 1)).Empty());
+    EXPECT_TRUE(editMenuShows(false)) << "Select All can be chosen with a note selected";
+    Menu({"Edit", "Select All"});
+    EXPECT_FALSE(WaitFor("both notes of the chord selected", notesSelected(3u)).Empty());
+    Screenshot("the-whole-chord-selected");
+    EXPECT_EQ(journey::EditStepText(CurrentReport(), "undo"), "Can't Undo") << "selecting changes nothing";
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(NoteEntryJourney);

@@ -121,3 +121,27 @@ for i, track in enumerate(f.tracks):
     }
     return out;
 }
+
+// Every message of every track as mido prints it ("track 1: note_on channel=0
+// note=62 velocity=80 time=0"), one a line: two files that play alike list
+// alike.
+inline std::string MidoListing(const std::string& file)
+{
+    static constexpr const char* kScript = R"(
+import sys
+import mido
+f = mido.MidiFile(sys.argv[1])
+print('type', f.type, 'ticks', f.ticks_per_beat, 'tracks', len(f.tracks))
+for i, track in enumerate(f.tracks):
+    for m in track:
+        print('track %d: %s' % (i, m))
+)";
+    static int serial = 0;
+    const std::string script = (std::filesystem::current_path() / ("mido_listing_" + std::to_string(getpid()) + "_" +
+                                                                    std::to_string(++serial) + ".py"))
+                                   .string();
+    std::ofstream(script) << kScript;
+    const std::string text = CommandOutput(MidoPython() + " " + script + " '" + file + "'");
+    std::remove(script.c_str());
+    return text;
+}

@@ -304,6 +304,13 @@ bool SimpleEntryToolProc(int32_t message, LPARAM value)
             return (caret.visible && !caret.followSelection) || GetNoteSelection().mask != 0;
         return SimpleKeyToCommand(key) != 0;
     }
+    case kSimpleMsgSelectAll:
+        // Edit > Select All (greyed without a selection): the whole chord of
+        // the selected entry, as Ctrl+A selects it.
+        caret.Hide(false);
+        SimpleSelectionCommand(10060);
+        caret.Show();
+        return true;
     case kSimpleMsgLayerChanging: {
         caret.Hide(false);
         const SimpleCurrentCell cell = GetSimpleCurrentCell();

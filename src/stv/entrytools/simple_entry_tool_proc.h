@@ -19,6 +19,7 @@ enum : int32_t {
     kSimpleMsgBeforeModalCommand = 23,
     kSimpleMsgRedo = 31,
     kSimpleMsgViewMoved = 37,
+    kSimpleMsgSelectAll = 38,
     kSimpleMsgShowFeedback = 52,
     kSimpleMsgUndo = 56,
     kSimpleMsgBeginItemRedraw = 60,

@@ -22,6 +22,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/services/region_highlight_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/current_selection.h"
 #include "velmar/records/eregion.h"
@@ -96,6 +97,28 @@ void KtSelectWholePiece()
     all.SelectAllInIUList(0, false);
     SetCurERegionForPart(all, -1);
 }
+
+// The selection as it stood before the dialog for the whole piece took it
+// over: a dialog that writes nothing (cancelled, or closed with nothing
+// changed) leaves the user's selection as it was.
+class KtKeptSelection {
+public:
+    KtKeptSelection()
+    {
+        GetCurERegion(&region, true);
+        part = GetCurERegionPartID();
+    }
+    void PutBack() const
+    {
+        EraseRegionSelection();
+        SetCurERegionForPart(region, part);
+        DrawRegionSelection();
+    }
+
+private:
+    EREGION region;
+    int16_t part = 0;
+};
 
 void KtCurrentRange(int16_t fallback, int16_t* first, int16_t* last)
 {
@@ -210,6 +233,7 @@ void KeySignatureTool::EditKeyHandle(uint16_t metatoolKey, SELECTIONS handle)
         spec.Load(measure);
         request.key = uint16_t(spec.record.key);
     }
+    const KtKeptSelection before;
     KtSelectWholePiece();
     KtCurrentRange(measure, &request.first, &request.last);
     bool fromMetatool = false;
@@ -224,13 +248,17 @@ void KeySignatureTool::EditKeyHandle(uint16_t metatoolKey, SELECTIONS handle)
         }
     }
     StartUndoEdit(kUndoKeySignatureTool, 0, GetToolID(), nullptr, 0, nullptr);
-    if (fromMetatool || KtAskForChangedRequest(request))
+    const bool written = fromMetatool || KtAskForChangedRequest(request);
+    if (written)
         KtApplyKeyRequest(request);
     EndUndoEdit(0, 1);
+    if (!written)
+        before.PutBack();
 }
 
 void KeySignatureTool::EditRegionKey()
 {
+    const KtKeptSelection before;
     KtSelectWholePiece();
     KeyEditRequest request;
     KtCurrentRange(1, &request.first, &request.last);
@@ -238,11 +266,14 @@ void KeySignatureTool::EditRegionKey()
     if (spec.Load(request.first))
         request.key = uint16_t(spec.record.key);
     StartUndoEdit(kUndoKeySignatureTool, 0, GetToolID(), nullptr, 0, nullptr);
-    if (KtAskForChangedRequest(request)) {
+    const bool written = KtAskForChangedRequest(request);
+    if (written) {
         request.staff = 0;
         KtApplyKeyRequest(request);
     }
     EndUndoEdit(0, 1);
+    if (!written)
+        before.PutBack();
 }
 
 void KeySignatureTool::EditRegionKeyOnSelect()

@@ -31,5 +31,8 @@ int32_t RunExportMidiFileCommand(HWND owner)
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     if (!GetSaveFileNameA(&dialog))
         return kMidiExportCancelled;
-    return ExportMidiFile(path, kMidiExportWithSetup, nullptr, 0, 0);
+    // The score as written, a track a staff, as --export-midi writes it: the
+    // synthesiser set-up of the set-up export belongs to our own renderer
+    // (the audio export), not to a file other programs play.
+    return ExportMidiFile(path, kMidiExportFormatOne, nullptr, 0, 0);
 }

@@ -1,6 +1,7 @@
 // The File menu's MIDI export: the current score's performance written as a
-// standard MIDI file (format 1, with each channel's set-up) under the name
-// chosen in the Save dialog. UI thread only.
+// standard MIDI file (format 1, a track a staff, the same file the command
+// line's --export-midi writes) under the name chosen in the Save dialog. UI
+// thread only.
 #pragma once
 
 #include <cstdint>

@@ -277,9 +277,23 @@ int CMainFrame::GetToolMenuPosition(HMENU menuBar, UINT menuId) const
     }
 }
 
+HMENU CMainFrame::ToolMenuBar() const
+{
+    HMENU shown = ::GetMenu(m_hWnd);
+    if (shown && shown != m_hMenuDefault)
+        return shown;
+    // A tool chosen while no score window shows (or while one is still being
+    // made, before the frame changes bars) puts its menu where the score
+    // windows will show it.
+    if (SCStvMultiDocTemplate* documents = GetStavioDocTemplate())
+        if (HMENU scoreBar = documents->GetSharedMenu())
+            return scoreBar;
+    return shown;
+}
+
 HMENU CMainFrame::AddToolMenu(UINT menuId)
 {
-    HMENU bar = ::GetMenu(m_hWnd);
+    HMENU bar = menuId == 10000 ? ::GetMenu(m_hWnd) : ToolMenuBar();
     const int position = GetToolMenuPosition(bar, menuId);
     const int slot = ToolMenuSlot(menuId);
     if (slot > 0 && m_toolMenus[slot - 1])
@@ -306,7 +320,8 @@ HMENU CMainFrame::AddToolMenu(UINT menuId)
     }
     ::InsertMenuA(bar, UINT(position), MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), text);
     m_toolMenuPopups[slot] = popup;
-    ::DrawMenuBar(m_hWnd);
+    if (bar == ::GetMenu(m_hWnd))
+        ::DrawMenuBar(m_hWnd);
     return popup;
 }
 
@@ -327,15 +342,21 @@ void CMainFrame::RemoveToolMenu(UINT menuId)
     }
     HMENU popup = m_toolMenuPopups[slot];
     m_toolMenuPopups[slot] = nullptr;
-    if (!bar || !popup)
+    if (!popup)
         return;
     // The bar may have changed since the menu went on (another window's
-    // menu, a menu added before it): only the popup itself goes.
-    for (int i = ::GetMenuItemCount(bar) - 1; i >= 0; --i) {
-        if (::GetSubMenu(bar, i) == popup) {
-            ::DeleteMenu(bar, UINT(i), MF_BYPOSITION);
-            ::DrawMenuBar(m_hWnd);
-            return;
+    // menu, a menu added before it, the score windows' bar while the frame
+    // showed its own): only the popup itself goes, from whichever holds it.
+    for (HMENU holder : {bar, ToolMenuBar()}) {
+        if (!holder)
+            continue;
+        for (int i = ::GetMenuItemCount(holder) - 1; i >= 0; --i) {
+            if (::GetSubMenu(holder, i) == popup) {
+                ::DeleteMenu(holder, UINT(i), MF_BYPOSITION);
+                if (holder == bar)
+                    ::DrawMenuBar(m_hWnd);
+                return;
+            }
         }
     }
 }

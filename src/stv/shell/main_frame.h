@@ -93,9 +93,11 @@ public:
 
     // A tool's own menu on the menu bar (menu resource `menuId`, its first
     // popup): inserted at its slot's place when the slot is free; the popup,
-    // or null when nothing was inserted. Removing takes that popup off the
-    // bar wherever it now stands; a bar that no longer holds it is left as
-    // it is.
+    // or null when nothing was inserted. A tool menu belongs to the score
+    // windows' menu bar: while the frame shows its own bar (no score window
+    // yet, or one still being made) it goes onto the score windows' bar, to
+    // show with them. Removing takes that popup off the bar wherever it now
+    // stands; a bar that no longer holds it is left as it is.
     HMENU AddToolMenu(UINT menuId);
     void RemoveToolMenu(UINT menuId);
     // The zero-based menu-bar place of a tool menu, from the slots in use.
@@ -198,6 +200,9 @@ private:
     std::vector<FrameHelpRequest> m_helpRequests;
     void AskHelp(WPARAM kind, LPARAM value);
     int ToolMenuSlot(UINT menuId) const;
+    // The bar a tool menu goes onto: the one shown, or the score windows'
+    // bar while the frame shows its own.
+    HMENU ToolMenuBar() const;
 };
 
 // The main window class's name: string 2000 of the program's string table.

@@ -388,17 +388,22 @@ void CStavioChildFrame::OnMDIActivate(BOOL activate, CMDIChildWnd*, CMDIChildWnd
         return;
     }
     if (view && view->GetViewState() && view->GetViewState()->document > 0) {
-        SetCurrentMusicWindow(m_hWnd);
-        ShowActiveDocumentInPlaybackBar();
-        // The shown part may lock tools out; the current one gives way.
-        UpdatePartVoicingState();
-        if (StavioTool* tool = FrameCurrentTool())
-            tool->SendActivate(0);
-        AttachMixer(m_firstTrack);
+        TakeUpActiveWindow();
     } else if (auto* document = dynamic_cast<CStavioDoc*>(GetActiveDocument())) {
         // A window still being made: its document is the engine's current one.
         document->MakeCurrent();
     }
+}
+
+void CStavioChildFrame::TakeUpActiveWindow()
+{
+    SetCurrentMusicWindow(m_hWnd);
+    ShowActiveDocumentInPlaybackBar();
+    // The shown part may lock tools out; the current one gives way.
+    UpdatePartVoicingState();
+    if (StavioTool* tool = FrameCurrentTool())
+        tool->SendActivate(0);
+    AttachMixer(m_firstTrack);
 }
 
 LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -74,6 +74,11 @@ public:
     int32_t GetFirstTrack() const override { return m_firstTrack; }
     void SetFirstTrack(int32_t row) override { m_firstTrack = row < 0 ? 0 : row; }
     CStavioView* GetStavioView() const;
+    // The active window whose view holds its document becomes the engine's
+    // current window, and the chosen tool takes it up (its handles, its menu
+    // on the menu bar). A window made active while it was still being made
+    // hears this once its view is bound to the document.
+    void TakeUpActiveWindow();
 
     // View modes: 0 page view, 1 scroll view, 3 studio view.
     void SetViewMode(int32_t mode, bool redraw, int32_t pageOrMeasure);

@@ -100,12 +100,17 @@ void CStavioView::OnInitialUpdate()
     CView::OnInitialUpdate();
     if (SCViewList().ViewCount() <= 1 && GetSettingInt(kSettingNewWinMax, 1) != 0)
         MaximizeChildFrame(this);
-    // The window made active before its view was bound becomes current now.
-    if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
-        if (frame->IsActiveChild()) {
-            SetCurrentMusicWindow(frame->GetSafeHwnd());
+    // The window made active before its view was bound becomes current now,
+    // and the chosen tool (which left the window before it) takes it up.
+    if (auto* frame = dynamic_cast<CStavioChildFrame*>(GetParentFrame())) {
+        if (frame->IsActiveChild())
+            frame->TakeUpActiveWindow();
+    } else if (auto* child = dynamic_cast<CMDIChildWnd*>(GetParentFrame())) {
+        if (child->IsActiveChild()) {
+            SetCurrentMusicWindow(child->GetSafeHwnd());
             ShowActiveDocumentInPlaybackBar();
         }
+    }
     ShowRememberedInstrumentList();
 }
 

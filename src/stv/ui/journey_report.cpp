@@ -18,6 +18,7 @@
 #include "stv/tools/tuplet_tool_proc.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/entry/tentry.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/entry_report.h"
@@ -25,6 +26,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/music_window.h"
+#include "velmar/view/current_selection.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/layout/view_mode.h"
 #include "win32/menu_item_text.h"
@@ -256,6 +258,23 @@ int64_t& PlaybackStartedMs()
     return started;
 }
 
+// What is selected: the current region of measures and staff slots (empty
+// when nothing is), and the notes of the entry that note entry selected.
+void AddSelection(std::string* out)
+{
+    EREGION region;
+    GetCurERegion(&region, false);
+    const bool empty = IsCurERegionEmpty();
+    *out += std::string("selection empty=") + (empty ? "1" : "0");
+    if (!empty)
+        *out += " list=" + std::to_string(region.GetIUList()) + " startslot=" + std::to_string(region.GetStartSlot()) +
+                " startmeasure=" + std::to_string(region.GetStartMeas()) +
+                " endslot=" + std::to_string(region.GetEndSlot()) + " endmeasure=" + std::to_string(region.GetEndMeas());
+    *out += "\n";
+    const NoteSelection& notes = GetNoteSelection();
+    *out += "notes entry=" + std::to_string(notes.entryNumber) + " mask=" + std::to_string(notes.mask) + "\n";
+}
+
 void AddExtras(std::string* out)
 {
     *out += "tool current=" + std::to_string(GetCurrentToolID()) + "\n";
@@ -266,6 +285,7 @@ void AddExtras(std::string* out)
     text[0] = 0;
     const bool redo = GetRedoMenuText(text, int32_t(sizeof text), 0);
     *out += std::string("redo available=") + (redo ? "1" : "0") + " text=" + StvReportQuoted(text) + "\n";
+    AddSelection(out);
     AddMenuBar(out);
     AddView(out);
     AddCaret(out);

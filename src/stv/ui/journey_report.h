@@ -1,7 +1,8 @@
 // What the program adds to the screen's position report while one is asked
 // for ($STV_JOURNEY_REPORT): the current tool, the main frame's menu bar
-// titles, the current view and where each staff measure it drew lies, the
-// undo and redo texts, how many menu commands the frame has handled, and
+// titles, the current view and where each staff measure it drew lies, what
+// is selected (the region, and the notes note entry selected), the undo and
+// redo texts, how many menu commands the frame has handled, and
 // when playback last started. Journeys click on these places.
 #pragma once
 

@@ -255,4 +255,56 @@ TEST_F(KeyTool, TheDialogConfirmedUntouchedKeepsTheLaterKeyChange)
     }
 }
 
+// The dialog for the whole piece takes the selection over while it asks:
+// cancelled, or confirmed with nothing changed, it leaves the user's
+// selection as it was; a key written leaves the whole piece selected.
+TEST_F(KeyTool, ADialogThatWritesNothingLeavesTheSelectionAsItWas)
+{
+    SELECTIONS handle;
+    handle.itemKind = kMeasureKeyHandle;
+    handle.keyHigh = 6;
+    struct Case {
+        const char* what;
+        KeyDialogRunner runner;
+        bool fromHandle;
+        int16_t first;
+        int16_t last;
+    };
+    const Case cases[] = {
+        {"the region, cancelled", &Cancelling, false, 5, 8},
+        {"a handle, cancelled", &Cancelling, true, 5, 8},
+        {"the region, OK untouched", &ConfirmingUntouched, false, 5, 8},
+        {"the region, two sharps", &ConfirmingTwoSharps, false, 1, 25},
+        {"a handle, two sharps", &ConfirmingTwoSharps, true, 1, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int16_t m = 1; m <= 25; ++m)
+            SetKey(m, m >= 20 ? 5 : 0);
+        SelectMeasures(5, 8);
+        EREGION before;
+        GetCurERegion(&before, true);
+        SetKeyDialogRunner(c.runner);
+        Asked().clear();
+        if (c.fromHandle)
+            Tool().EditKeyHandle(0, handle);
+        else
+            Tool().EditRegionKey();
+        ASSERT_EQ(Asked().size(), 1u);
+        EXPECT_EQ(Asked()[0].first, 1) << "the dialog offers the whole piece";
+        EXPECT_EQ(Asked()[0].last, 25);
+        ASSERT_FALSE(IsCurERegionEmpty());
+        EREGION after;
+        GetCurERegion(&after, true);
+        EXPECT_EQ(after.GetStartMeas(), c.first);
+        EXPECT_EQ(after.GetEndMeas(), c.last);
+        if (c.first == 5) {
+            EXPECT_EQ(after.GetStartSlot(), before.GetStartSlot());
+            EXPECT_EQ(after.GetEndSlot(), before.GetEndSlot());
+            EXPECT_EQ(after.GetStartVDU(), before.GetStartVDU());
+            EXPECT_EQ(after.GetEndVDU(), before.GetEndVDU());
+        }
+    }
+}
+
 }  // namespace key_signature_tool_test

@@ -834,6 +834,51 @@ TEST_F(DocumentWindows, ToolMenusTakeTheirSlotsPlacesOnTheMenuBar)
     StvClearMenuResource(58569);
 }
 
+// While the frame shows its own bar (no score window, or one still being
+// made) a tool menu goes onto the score windows' bar, which shows it with
+// them; removing it takes it off there.
+TEST_F(DocumentWindows, AToolMenuAddedWhileTheFrameShowsItsOwnBarGoesOntoTheScoreWindowsBar)
+{
+    constexpr UINT kScoreWindowsMenu = 129;  // the document template's menu
+    StvRegisterMenuItem(9000, 0, 9001, "Measure item");
+    StvRegisterMenuItem(4243, 0, 57600, "&New");
+    HMENU probe = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kScoreWindowsMenu));
+    const bool registered = probe == nullptr;
+    if (registered)
+        StvRegisterMenuItem(kScoreWindowsMenu, 0, 57600, "&New");
+    else
+        DestroyMenu(probe);
+    HMENU own = LoadMenuA(nullptr, MAKEINTRESOURCEA(4243));
+    ASSERT_NE(own, nullptr);
+    HMENU old = GetMenu(frame_->GetSafeHwnd());
+    SetMenu(frame_->GetSafeHwnd(), own);
+    frame_->m_hMenuDefault = own;
+    if (old && old != own)
+        DestroyMenu(old);
+    HMENU scores = template_->GetSharedMenu();
+    ASSERT_NE(scores, nullptr);
+    const int ownItems = GetMenuItemCount(own);
+    const int scoreItems = GetMenuItemCount(scores);
+
+    HMENU measure = frame_->AddToolMenu(9000);
+    ASSERT_NE(measure, nullptr);
+    EXPECT_EQ(GetMenuItemCount(own), ownItems) << "the frame's own bar keeps its menus";
+    ASSERT_EQ(GetMenuItemCount(scores), scoreItems + 1);
+    bool onScoresBar = false;
+    for (int i = 0; i < GetMenuItemCount(scores); ++i)
+        onScoresBar = onScoresBar || GetSubMenu(scores, i) == measure;
+    EXPECT_TRUE(onScoresBar);
+    EXPECT_TRUE(frame_->IsToolMenuSlotSet(4));
+    frame_->RemoveToolMenu(9000);
+    EXPECT_FALSE(frame_->IsToolMenuSlotSet(4));
+    EXPECT_EQ(GetMenuItemCount(scores), scoreItems);
+    EXPECT_EQ(GetMenuItemCount(own), ownItems);
+    StvClearMenuResource(9000);
+    StvClearMenuResource(4243);
+    if (registered)
+        StvClearMenuResource(kScoreWindowsMenu);
+}
+
 TEST_F(DocumentWindows, AClickOnTheMenuBarOpensItsPopupAndRunsTheCommand)
 {
     StvRegisterMenuItem(4242, 0, 57600, "&New");

@@ -5,6 +5,7 @@
 
 #include "simple_entry_document.h"
 #include "stv/entrytools/simple_entry_commands.h"
+#include "stv/entrytools/simple_entry_tool_proc.h"
 #include "velmar/layout/fret_instrument.h"
 #include "velmar/records/enote.h"
 #include "velmar/entry/tie_alter.h"
@@ -280,6 +281,21 @@ TEST_F(SelectionCommands, UpFromTheTopNoteOfTheTopStaffChangesNothing)
     EXPECT_EQ(GetNoteSelection().mask, 1u << 0);
     ASSERT_TRUE(DispatchSimpleCommand(10060, true));
     EXPECT_EQ(GetNoteSelection().mask, 3u);
+}
+
+// Edit > Select All reaches the tool as its select-all message: with a note
+// of a chord selected it selects the whole chord; without a selection the
+// menu item stays greyed.
+TEST_F(SelectionCommands, SelectAllSelectsTheWholeChordOfTheSelectedNote)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}, {4}, {7}}}});
+    EXPECT_FALSE(SimpleEntryIsEditCommandEnabled(10515)) << "nothing selected";
+    SelectNotes(1, 0, {1});
+    EXPECT_TRUE(SimpleEntryIsEditCommandEnabled(10515));
+    EXPECT_FALSE(SimpleEntryIsEditCommandEnabled(10504)) << "only Select All";
+    ASSERT_TRUE(SimpleEntryToolProc(kSimpleMsgSelectAll, 0));
+    EXPECT_EQ(GetNoteSelection().mask, 7u);
+    EXPECT_EQ(GetSimpleCurrentCell().staff, kStaff);
 }
 
 TEST_F(SelectionCommands, DownFromTheBottomNoteSkipsHiddenStavesAndNonStaffSlots)
