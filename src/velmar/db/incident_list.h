@@ -425,16 +425,9 @@ protected:
     bool TakesBareBlocks() const override { return true; }
 
     // New incidents read as zero, also where the block still holds bytes of
-    // incidents removed earlier.
-    bool GrowTo(int32_t incidents)
-    {
-        const int32_t old = count;
-        if (!SetCount(incidents * kSize, false))
-            return false;
-        if (count > old)
-            std::memset(GetItems() + old, 0, size_t(count - old));
-        return true;
-    }
+    // incidents removed earlier: the storage routine zero-fills every byte
+    // past the old count as it grows the list, so they are written once.
+    bool GrowTo(int32_t incidents) { return SetCount(incidents * kSize, false); }
     void Write(int32_t incident, const void* record)
     {
         unsigned char* stored = GetItems() + incident * kSize;

@@ -63,9 +63,10 @@ struct FoundClassicMgrs {
 };
 FoundClassicMgrs FoundClassic;
 
-}  // namespace
-
-OtherRecClassicMgr* GetOtherClassicMgr(uint16_t tag)
+// The lookup that misses the table: asks the document list and keeps what
+// it answers for the tag. Out of line, so that the hit below stays small
+// enough to be built into every record access of this file.
+OtherRecClassicMgr* ReachClassicMgr(uint16_t tag)
 {
     if (tag > kLastOtherTag)
         return GetDocumentList().GetOtherClassicMgr(int16_t(tag));
@@ -74,14 +75,31 @@ OtherRecClassicMgr* GetOtherClassicMgr(uint16_t tag)
         std::memset(found.mgrs, 0, sizeof found.mgrs);
         found.document = CurrentDocumentNumber;
         found.destroyed = OtherTagMgrsDestroyed;
-    } else if (OtherRecClassicMgr* mgr = found.mgrs[tag]) {
-        return mgr;
     }
     OtherRecClassicMgr* mgr = GetDocumentList().GetOtherClassicMgr(int16_t(tag));
     // Kept only when nothing was destroyed on the way.
     if (found.destroyed == OtherTagMgrsDestroyed)
         found.mgrs[tag] = mgr;
     return mgr;
+}
+
+// A manager the table holds for the current document, or what the list
+// answers (and the table then keeps).
+inline OtherRecClassicMgr* ClassicMgrOf(uint16_t tag)
+{
+    const FoundClassicMgrs& found = FoundClassic;
+    if (tag <= kLastOtherTag && found.document == CurrentDocumentNumber && found.destroyed == OtherTagMgrsDestroyed) {
+        if (OtherRecClassicMgr* mgr = found.mgrs[tag])
+            return mgr;
+    }
+    return ReachClassicMgr(tag);
+}
+
+}  // namespace
+
+OtherRecClassicMgr* GetOtherClassicMgr(uint16_t tag)
+{
+    return ClassicMgrOf(tag);
 }
 
 OtherRecClassicMgr* FindMadeOtherClassicMgr(uint16_t tag)
@@ -102,7 +120,7 @@ bool LoadOtherRecord(uint16_t tag, uint16_t cmper, int16_t incident, void* out, 
 {
     OTHERBLOCK scratch;
     OTHERBLOCK* target = out ? static_cast<OTHERBLOCK*>(out) : &scratch;
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     if (!mgr) {
         ZeroRecords(target, 1);
         return false;
@@ -119,7 +137,7 @@ int16_t LoadOtherRecords(uint16_t tag, uint16_t cmper, int16_t first, int16_t co
 {
     if (!out)
         return 0;
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     if (!mgr) {
         ZeroRecords(out, count);
         return 0;
@@ -129,7 +147,7 @@ int16_t LoadOtherRecords(uint16_t tag, uint16_t cmper, int16_t first, int16_t co
 
 void LoadAllOtherRecords(uint16_t tag, uint16_t cmper, STVLIST<OTHERBLOCK>& out)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     if (!mgr) {
         out.SetCount(0);
         return;
@@ -139,7 +157,7 @@ void LoadAllOtherRecords(uint16_t tag, uint16_t cmper, STVLIST<OTHERBLOCK>& out)
 
 int16_t CreateOtherRecord(uint16_t tag, uint16_t cmper, const void* record)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     if (!mgr)
         return -1;
     return mgr->Insert(KeyAt(tag, cmper, kIncidentBeforeFirst), Records(record), mgr->GetUndoList());
@@ -147,7 +165,7 @@ int16_t CreateOtherRecord(uint16_t tag, uint16_t cmper, const void* record)
 
 int16_t CreateOtherRecords(uint16_t tag, uint16_t cmper, int16_t count, const void* records)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     if (!mgr)
         return -1;
     return mgr->InsertMultiple(KeyAt(tag, cmper, kIncidentBeforeFirst), count, Records(records),
@@ -156,7 +174,7 @@ int16_t CreateOtherRecords(uint16_t tag, uint16_t cmper, int16_t count, const vo
 
 bool InsertOtherRecord(uint16_t tag, uint16_t cmper, int16_t incident, const void* record)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     if (!mgr)
         return false;
     return mgr->Insert(KeyAt(tag, cmper, incident), Records(record), mgr->GetUndoList()) >= 0;
@@ -164,7 +182,7 @@ bool InsertOtherRecord(uint16_t tag, uint16_t cmper, int16_t incident, const voi
 
 bool InsertOtherRecords(uint16_t tag, uint16_t cmper, int16_t incident, int16_t count, const void* records)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     if (!mgr)
         return false;
     return mgr->InsertMultiple(KeyAt(tag, cmper, incident), count, Records(records), mgr->GetUndoList()) >= 0;
@@ -172,7 +190,7 @@ bool InsertOtherRecords(uint16_t tag, uint16_t cmper, int16_t incident, int16_t 
 
 bool SaveOtherRecord(uint16_t tag, uint16_t cmper, int16_t incident, const void* record)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     if (!mgr)
         return false;
     mgr->Save(KeyAt(tag, cmper, incident), Records(record), mgr->GetUndoList());
@@ -181,7 +199,7 @@ bool SaveOtherRecord(uint16_t tag, uint16_t cmper, int16_t incident, const void*
 
 bool SaveOtherRecords(uint16_t tag, uint16_t cmper, int16_t incident, int16_t count, const void* records)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     if (!mgr)
         return false;
     mgr->SaveMultiple(KeyAt(tag, cmper, incident), count, Records(records), mgr->GetUndoList());
@@ -190,37 +208,37 @@ bool SaveOtherRecords(uint16_t tag, uint16_t cmper, int16_t incident, int16_t co
 
 bool DeleteOtherRecord(uint16_t tag, uint16_t cmper, int16_t incident)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     return mgr ? mgr->Delete(KeyAt(tag, cmper, incident), mgr->GetUndoList()) : false;
 }
 
 bool DeleteOtherRecords(uint16_t tag, uint16_t cmper, int16_t incident, int16_t count)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     return mgr ? mgr->DeleteMultiple(KeyAt(tag, cmper, incident), count, mgr->GetUndoList()) : false;
 }
 
 bool OtherRecordExists(uint16_t tag, uint16_t cmper, int16_t incident)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     return mgr ? mgr->Exists(cmper, int16_t(CurrentPartID), incident) : false;
 }
 
 int16_t CountOtherIncidents(uint16_t tag, uint16_t cmper)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     return mgr ? mgr->CountIncidents(cmper, int16_t(CurrentPartID)) : int16_t(0);
 }
 
 int32_t CountOtherCmpers(uint16_t tag, uint16_t first, bool consecutiveOnly)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     return mgr ? mgr->CountCmpers(first, consecutiveOnly) : 0;
 }
 
 bool GetLastOtherCmper(uint16_t tag, uint16_t* cmper)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     if (!mgr || !cmper)
         return false;
     return mgr->GetLastCmper(cmper);
@@ -239,50 +257,50 @@ int16_t GetHighestPartID()
 
 bool CollectOtherCmpers(uint16_t tag, uint16_t first, uint16_t last, STVLIST<uint16_t>& out)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     return mgr ? mgr->CollectCmpers(first, last, out) : false;
 }
 
 uint16_t FindFreeOtherCmper(uint16_t tag, uint16_t from, uint16_t limit, bool afterRun)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     return mgr ? mgr->FindFreeCmper(from, limit, afterRun) : from;
 }
 
 bool CopyOtherCmper(uint16_t tag, uint16_t from, uint16_t to)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     return mgr ? mgr->CopyCmper(tag, from, to, int16_t(CurrentPartID), mgr->GetUndoList()) : false;
 }
 
 bool MoveOtherCmper(uint16_t tag, uint16_t from, uint16_t to)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     return mgr ? mgr->MoveCmper(tag, from, to, int16_t(CurrentPartID), mgr->GetUndoList()) : false;
 }
 
 int16_t CopyOtherIncident(uint16_t tag, uint16_t from, int16_t incident, uint16_t to)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     return mgr ? mgr->CopyIncident(tag, from, incident, to, int16_t(CurrentPartID), mgr->GetUndoList()) : int16_t(-1);
 }
 
 int16_t MoveOtherIncident(uint16_t tag, uint16_t from, int16_t incident, uint16_t to)
 {
-    OtherRecClassicMgr* mgr = GetOtherClassicMgr(tag);
+    OtherRecClassicMgr* mgr = ClassicMgrOf(tag);
     return mgr ? mgr->MoveIncident(tag, from, incident, to, int16_t(CurrentPartID), mgr->GetUndoList()) : int16_t(-1);
 }
 
 bool DeleteAllOtherRecordsOfTag(uint16_t tag)
 {
-    if (!GetOtherClassicMgr(tag))
+    if (!ClassicMgrOf(tag))
         return false;
     return DeleteWalkedCmpers(tag, [tag](OtherRecKey& key) { return key.Next(tag); });
 }
 
 bool DeleteAllOtherRecordsOfCmper(uint16_t tag, uint16_t cmperFilter)
 {
-    if (!GetOtherClassicMgr(tag))
+    if (!ClassicMgrOf(tag))
         return false;
     return DeleteWalkedCmpers(tag, [tag, cmperFilter](OtherRecKey& key) { return key.NextFor(tag, cmperFilter); });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/other_inci_list.h"
@@ -162,6 +163,62 @@ TEST_F(OtherIncidents, RegrownIncidentsReadZero)
     list.Save(OtherRecKey(40, 3, 0, 3), 0, nullptr, nullptr);
     for (int i = 1; i < 4; ++i)
         EXPECT_EQ(FirstWord(list, i), 0) << i;
+}
+
+// Every road that grows a list over room its removed incidents left in the
+// block: the incidents it creates without a record of their own read zero,
+// with and without an undo history, and the record it was given is kept.
+TEST_F(OtherIncidents, EveryGrowingStoreZeroesTheRoomRemovedIncidentsLeft)
+{
+    const OTHERBLOCK given = Block(7);
+    struct Road {
+        const char* name;
+        void (*grow)(OtherInciList& list, const OTHERBLOCK& given, UndoTransactionList* undo);
+        int16_t givenAt;  // where the given record lands; -1 for none
+    };
+    const Road roads[] = {
+        {"one record past the end",
+         [](OtherInciList& l, const OTHERBLOCK& r, UndoTransactionList* u) { l.Save(OtherRecKey(40, 3, 0, 5), 0, &r, u); },
+         5},
+        {"a run past the end",
+         [](OtherInciList& l, const OTHERBLOCK& r, UndoTransactionList* u) {
+             const OTHERBLOCK run[] = {r, r};
+             l.SaveMultiple(OtherRecKey(40, 3, 0, 4), 0, 2, run, u);
+         },
+         4},
+        {"an empty run past the end",
+         [](OtherInciList& l, const OTHERBLOCK&, UndoTransactionList* u) {
+             l.SaveMultiple(OtherRecKey(40, 3, 0, 4), 0, 2, nullptr, u);
+         },
+         -1},
+        {"an insert past the end",
+         [](OtherInciList& l, const OTHERBLOCK& r, UndoTransactionList* u) { l.Insert(OtherRecKey(40, 3, 0, 5), 0, &r, u); },
+         5},
+        {"an appended run",
+         [](OtherInciList& l, const OTHERBLOCK&, UndoTransactionList* u) {
+             l.InsertMultiple(OtherRecKey(40, 3, 0, -1), 0, 5, nullptr, u);
+         },
+         -1},
+    };
+    for (const Road& road : roads) {
+        for (UndoTransactionList* undo : {static_cast<UndoTransactionList*>(nullptr), &history}) {
+            SCOPED_TRACE(std::string(road.name) + (undo ? " with history" : " without history"));
+            OtherInciList grown;
+            const OTHERBLOCK records[] = {Block(1), Block(2), Block(3), Block(4), Block(5), Block(6)};
+            grown.SaveMultiple(OtherRecKey(40, 3, 0, 0), 0, 6, records, nullptr);
+            grown.DeleteMultiple(OtherRecKey(40, 3, 0, 1), 0, 5, nullptr);
+            ASSERT_EQ(grown.CountIncidents(), 1);
+            road.grow(grown, given, undo);
+            ASSERT_GE(grown.CountIncidents(), 5);
+            EXPECT_EQ(FirstWord(grown, 0), 1);
+            for (int i = 1; i < grown.CountIncidents(); ++i) {
+                OTHERBLOCK read{};
+                ASSERT_TRUE(grown.Load(i, &read, nullptr)) << i;
+                const OTHERBLOCK expected = i == road.givenAt || (road.givenAt == 4 && i == 5) ? given : OTHERBLOCK{};
+                EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << "incident " << i;
+            }
+        }
+    }
 }
 
 TEST_F(OtherIncidents, StepsThroughIncidentsBetweenTheSentinels)
