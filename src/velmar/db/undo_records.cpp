@@ -18,6 +18,14 @@
 
 void UndoBuffer::Set(const void* bytes, int32_t length)
 {
+    // An image taken again in one edit (a record changed twice) mostly has
+    // the length it had: its exact block is filled again, not given back to
+    // the heap and asked for anew.
+    if (bytes && length > 0 && length == allocated) {
+        std::memmove(items, bytes, size_t(length));
+        count = length;
+        return;
+    }
     SetCount(0, false);
     if (!bytes || length <= 0)
         return;

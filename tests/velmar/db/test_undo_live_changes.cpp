@@ -243,6 +243,29 @@ TEST(UndoLiveChanges, AnImageOfBytesHoldsThemInABlockOfTheirSize)
     EXPECT_EQ(image.GetAllocated(), 0) << "a missing image keeps no block";
 }
 
+// A record changed again in one edit takes its image again at the length it
+// had: the block it holds is filled anew, not handed back and asked for.
+TEST(UndoLiveChanges, AnImageTakenAgainAtItsLengthKeepsItsBlock)
+{
+    UndoBuffer image(kA, kLength);
+    const unsigned char* block = image.Bytes();
+    image.Set(kB, kLength);
+    EXPECT_EQ(Bytes(image), std::string(kB, kLength));
+    EXPECT_EQ(image.Bytes(), block);
+    EXPECT_EQ(image.GetAllocated(), kLength);
+    // Its own bytes, given back to it, stay what they are.
+    image.Set(image.Bytes(), kLength);
+    EXPECT_EQ(Bytes(image), std::string(kB, kLength));
+    EXPECT_EQ(image.Bytes(), block);
+    // Any other length still takes a block of its own size.
+    image.Set(kA, 5);
+    EXPECT_EQ(Bytes(image), "AAAAA");
+    EXPECT_EQ(image.GetAllocated(), 5);
+    image.Set(kB, 5);
+    EXPECT_EQ(Bytes(image), "BBBBB");
+    EXPECT_EQ(image.GetCount(), 5);
+}
+
 TEST(UndoLiveChanges, BytesOverlapAnImageOnlyWhereTheySharePlace)
 {
     const UndoBuffer image(kA, kLength);
