@@ -199,6 +199,11 @@ KeyBuildsKept::~KeyBuildsKept()
         KeptKeys().clear();
 }
 
+void KeyBuildsKept::Forget()
+{
+    KeptKeys().clear();
+}
+
 KeySpec::KeySpec(uint16_t code)
 {
     Clear();

@@ -137,6 +137,10 @@ public:
     ~KeyBuildsKept();
     KeyBuildsKept(const KeyBuildsKept&) = delete;
     KeyBuildsKept& operator=(const KeyBuildsKept&) = delete;
+
+    // Drops what the scopes kept, for a step inside one that may change a
+    // key format record (a dialog in which the user picks or edits keys).
+    static void Forget();
 };
 
 // The key code in effect for a staff in a measure. Staff 0 (without a staff

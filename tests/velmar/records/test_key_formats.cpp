@@ -465,6 +465,14 @@ TEST_F(KeyFormats, KeptKeysGoWithTheirScope)
         // scope's promise is that none changes.
         StoreOther(kKeyFormatTag, 2, 0, {12, 7});
         EXPECT_TRUE(KeySpec(code) == before);
+        // Told that a record may have changed, the scope builds again.
+        KeyBuildsKept::Forget();
+        EXPECT_EQ(KeySpec(code).diatonicSteps, 7);
+        StoreOther(kKeyFormatTag, 2, 0, {12, 9});
+        EXPECT_EQ(KeySpec(code).diatonicSteps, 7);  // kept again
+        KeyBuildsKept::Forget();
+        EXPECT_TRUE(KeySpec(code) == before);
+        StoreOther(kKeyFormatTag, 2, 0, {12, 7});
     }
     const KeySpec after(code);
     EXPECT_EQ(after.diatonicSteps, 7);
