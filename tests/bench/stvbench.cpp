@@ -1049,7 +1049,7 @@ void PrintRecordMap(int runs)
 }
 
 // A few bytes of MIDI file asking for thousands of measures: one note held
-// 16,000 measures (imported whole), three tracks of notes held as long,
+// 16,000 measures (imported whole, in C and in a key of nine sharps), three tracks of notes held as long,
 // which cannot fit in a document's staff measures (refused before the first
 // measure is made), and two tracks of a note each whose last event lies
 // 22,510 or 32,000 measures on (the import's own limit): measures of rests
@@ -1065,7 +1065,9 @@ void PrintLongMidiImports(const std::string& folder, int runs)
     };
     // Held: each track's note sounds to the end; otherwise each track's
     // note lasts a quarter and a controller change ends the file.
-    auto write = [&](const std::string& path, int tracks, uint32_t measures, bool held) {
+    // With `sharps` above seven the file's key signature is one the key
+    // tables build from the format's rows rather than share.
+    auto write = [&](const std::string& path, int tracks, uint32_t measures, bool held, int sharps) {
         std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, uint8_t(tracks), 0x01, 0xE0};
         for (int t = 0; t < tracks; ++t) {
             // 1,200 quarters a minute on the first track (2,400 for the
@@ -1075,6 +1077,9 @@ void PrintLongMidiImports(const std::string& folder, int runs)
                 track = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x61, 0xA8};
             else if (t == 0)
                 track = {0x00, 0xFF, 0x51, 0x03, 0x00, 0xC3, 0x50};
+            if (t == 0 && sharps != 0)
+                for (const uint8_t byte : {0x00, 0xFF, 0x59, 0x02, sharps, 0x00})
+                    track.push_back(uint8_t(byte));
             for (const uint8_t byte : {0x00, 0x90 | t, 48 + 12 * t, 80})
                 track.push_back(uint8_t(byte));
             const uint32_t ticks = measures * 4 * 480;
@@ -1102,16 +1107,20 @@ void PrintLongMidiImports(const std::string& folder, int runs)
         uint32_t measures;
         bool held;
         bool refused;
+        int sharps;
     };
-    const Case cases[] = {{"one note held 16,000 measures (imported)", 1, 16000, true, false},
-                          {"three notes held 16,000 measures (refused: staff measures)", 3, 16000, true, true},
-                          {"two staves, last event 22,510 measures on (imported)", 2, 22510, false, false},
-                          {"two staves, last event 32,000 measures on (imported)", 2, 32000, false, false}};
+    // Goal of the key of nine sharps: about the time of the same file in C,
+    // each key built once for the import, not for every staff measure.
+    const Case cases[] = {{"one note held 16,000 measures (imported)", 1, 16000, true, false, 0},
+                          {"the same in a key of nine sharps (goal: about the time in C)", 1, 16000, true, false, 9},
+                          {"three notes held 16,000 measures (refused: staff measures)", 3, 16000, true, true, 0},
+                          {"two staves, last event 22,510 measures on (imported)", 2, 22510, false, false, 0},
+                          {"two staves, last event 32,000 measures on (imported)", 2, 32000, false, false, 0}};
     std::printf("\n| MIDI file of a few bytes | import s (median of %d) | CPU s (median) |\n", runs);
     std::printf("|---|---|---|\n");
     const std::string path = folder + "/stvbench_held.mid";
     for (const Case& c : cases) {
-        write(path, c.tracks, c.measures, c.held);
+        write(path, c.tracks, c.measures, c.held, c.sharps);
         std::vector<double> wall;
         std::vector<double> cpu;
         for (int run = 0; run < runs; ++run) {

@@ -1081,6 +1081,9 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
         // The import writes only its own staves between two measures' scratch
         // frames: each is made as the one before left the staff.
         ScratchFrameAppender scratchFrames;
+        // The import writes no key format record: each key its measures
+        // take is built once.
+        const KeyBuildsKept keptKeys;
         while (!outOfFrames && cancel == 0 && measure <= lastMeasure) {
             char number[16];
             std::snprintf(number, sizeof number, "%d", int(measure));

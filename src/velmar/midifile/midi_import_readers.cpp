@@ -236,9 +236,14 @@ bool MidiFile::ReadKey(int32_t endTick, uint16_t* keyCode, bool firstMeasure, in
         }
     }
     g_lastSuggestedKey = candidate;
-    if (options.keyMode == kMidiKeyAnalysedConfirmed &&
-        !GetMidiImportProgress().ConfirmKey(firstMeasure, measure, &candidate))
-        return false;
+    if (options.keyMode == kMidiKeyAnalysedConfirmed) {
+        const bool confirmed = GetMidiImportProgress().ConfirmKey(firstMeasure, measure, &candidate);
+        // The user may have defined or changed a key format in the key
+        // dialog: the keys built before are built again.
+        KeyBuildsKept::Forget();
+        if (!confirmed)
+            return false;
+    }
     *keyCode = candidate;
     g_lastSuggestedKey = candidate;
     return true;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "velmar/db/current_state.h"
+
 namespace {
 
 constexpr int16_t kStandardMaxCount = 7;
@@ -144,7 +146,63 @@ const StandardTables& GetStandardTables()
     return tables;
 }
 
+// The keys SetKey built while a KeyBuildsKept scope lives. A run that
+// meets many codes keeps the latest few: the search stays short.
+constexpr size_t kMostKeptKeys = 16;
+
+struct KeptKey {
+    int16_t document = 0;
+    uint16_t part = 0;
+    KeySpec key;
+};
+
+int g_keptKeyScopes = 0;
+
+std::vector<KeptKey>& KeptKeys()
+{
+    static std::vector<KeptKey> kept;
+    return kept;
+}
+
+const KeySpec* FindKeptKey(uint16_t code)
+{
+    if (g_keptKeyScopes == 0)
+        return nullptr;
+    for (const KeptKey& kept : KeptKeys())
+        if (uint16_t(kept.key.keyCode) == code && kept.document == CurrentDocumentNumber &&
+            kept.part == CurrentPartID)
+            return &kept.key;
+    return nullptr;
+}
+
+void KeepKey(const KeySpec& key)
+{
+    if (g_keptKeyScopes == 0)
+        return;
+    std::vector<KeptKey>& kept = KeptKeys();
+    if (kept.size() >= kMostKeptKeys)
+        kept.erase(kept.begin());
+    kept.push_back(KeptKey{CurrentDocumentNumber, CurrentPartID, key});
+}
+
 }  // namespace
+
+KeyBuildsKept::KeyBuildsKept()
+{
+    if (g_keptKeyScopes++ == 0)
+        KeptKeys().clear();
+}
+
+KeyBuildsKept::~KeyBuildsKept()
+{
+    if (--g_keptKeyScopes == 0)
+        KeptKeys().clear();
+}
+
+void KeyBuildsKept::Forget()
+{
+    KeptKeys().clear();
+}
 
 KeySpec::KeySpec(uint16_t code)
 {
@@ -279,6 +337,10 @@ uint16_t KeySpec::SetKey(uint16_t code, bool force)
     if (code == previous && !force && chromaticTable)
         return previous;
     FreeTables();
+    if (const KeySpec* kept = FindKeptKey(code)) {
+        Assign(*kept);
+        return previous;
+    }
     keyCode = int16_t(code);
     int16_t count = 0;
     const uint16_t format = SplitKeyWord(code, &count);
@@ -287,6 +349,7 @@ uint16_t KeySpec::SetKey(uint16_t code, bool force)
         BuildStandard(format, count);
     else
         BuildGeneral(format, count, IsLinearKeyWord(code));
+    KeepKey(*this);
     return previous;
 }
 

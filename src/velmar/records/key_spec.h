@@ -125,6 +125,24 @@ private:
 // A shared KeySpec of key code 0, built on first use.
 const KeySpec& GetEmptyKeySpec();
 
+// While one lives, SetKey keeps each key it builds and answers a later call
+// for the same code in the same document and part with a copy of what it
+// kept, reading no record: for a long run of work that builds the same few
+// keys again and again (an import writing measure after measure) and
+// changes no key format record while it runs. Scopes nest; the kept keys
+// go when the outermost ends.
+class KeyBuildsKept {
+public:
+    KeyBuildsKept();
+    ~KeyBuildsKept();
+    KeyBuildsKept(const KeyBuildsKept&) = delete;
+    KeyBuildsKept& operator=(const KeyBuildsKept&) = delete;
+
+    // Drops what the scopes kept, for a step inside one that may change a
+    // key format record (a dialog in which the user picks or edits keys).
+    static void Forget();
+};
+
 // The key code in effect for a staff in a measure. Staff 0 (without a staff
 // spec) is the measure itself: its key, no shift. Otherwise, from the given
 // staff spec or the staff's own at the measure: 0 on a percussion staff or

@@ -424,6 +424,69 @@ TEST_F(KeyFormats, NineSharpsTakeTheGeneralPath)
     EXPECT_TRUE(other != key);
 }
 
+TEST_F(KeyFormats, KeptKeysEqualTheKeysBuiltFromTheRecords)
+{
+    StoreOther(kKeyFormatTag, 2, 0, {12, 9});
+    StoreOther(kAcciAmountSharpsTag, 0x4001, 0, {1, 1, 1});
+    // Standard, built-in beyond seven, custom, nonlinear and missing formats.
+    const uint16_t codes[] = {0x0000, 0x0002, 0x00FD, 0x0109, 0x0009, 0x00E0, MakeLinearKeyWord(2, 8),
+                              0x4001, MakeLinearKeyWord(5, 3), 0x4002};
+    std::vector<KeySpec> built;
+    for (const uint16_t code : codes)
+        built.emplace_back(code);
+    const KeyBuildsKept kept;
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < built.size(); ++i) {
+            const KeySpec again(codes[i]);
+            EXPECT_TRUE(again == built[i]) << std::hex << codes[i] << std::dec << " round " << round;
+            EXPECT_EQ(again.keyCode, built[i].keyCode);
+            EXPECT_EQ(again.GetAccidentalRowCount(), built[i].GetAccidentalRowCount());
+            if (!built[i].tablesShared) {
+                EXPECT_NE(again.chromaticTable, built[i].chromaticTable);  // a copy of its own
+            }
+            KeySpec reset(0x0002);
+            reset.SetKey(codes[i], false);
+            EXPECT_TRUE(reset == built[i]) << std::hex << codes[i];
+        }
+}
+
+TEST_F(KeyFormats, KeptKeysGoWithTheirScope)
+{
+    StoreOther(kKeyFormatTag, 2, 0, {12, 9});
+    const uint16_t code = MakeLinearKeyWord(2, 8);
+    const KeySpec before(code);
+    {
+        const KeyBuildsKept kept;
+        const KeySpec first(code);
+        {
+            const KeyBuildsKept nested;
+        }
+        // A record changed while the keys are kept is not read again: the
+        // scope's promise is that none changes.
+        StoreOther(kKeyFormatTag, 2, 0, {12, 7});
+        EXPECT_TRUE(KeySpec(code) == before);
+        // Told that a record may have changed, the scope builds again.
+        KeyBuildsKept::Forget();
+        EXPECT_EQ(KeySpec(code).diatonicSteps, 7);
+        StoreOther(kKeyFormatTag, 2, 0, {12, 9});
+        EXPECT_EQ(KeySpec(code).diatonicSteps, 7);  // kept again
+        KeyBuildsKept::Forget();
+        EXPECT_TRUE(KeySpec(code) == before);
+        StoreOther(kKeyFormatTag, 2, 0, {12, 7});
+    }
+    const KeySpec after(code);
+    EXPECT_EQ(after.diatonicSteps, 7);
+    EXPECT_TRUE(after != before);
+    // More codes than are kept at once: each still as built without a scope.
+    std::vector<KeySpec> outside;
+    for (int16_t count = -30; count <= 30; ++count)
+        outside.emplace_back(MakeLinearKeyWord(0, count));
+    const KeyBuildsKept kept;
+    for (int round = 0; round < 2; ++round)
+        for (int16_t count = -30; count <= 30; ++count)
+            EXPECT_TRUE(KeySpec(MakeLinearKeyWord(0, count)) == outside[size_t(count + 30)]) << count;
+}
+
 TEST_F(KeyFormats, PitchConversionsOfStandardKeys)
 {
     const KeySpec c(0);
