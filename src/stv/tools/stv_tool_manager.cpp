@@ -285,8 +285,10 @@ COLORREF SCStvToolManager::ToolButtonColor(int32_t id) const
     int32_t kind = -1;
     int16_t flags = 0;
     if (IsSimpleEntryToolId(id)) {
-        kind = 6;  // the current layer's colour
-        flags = int16_t(GetCurrentLayer() - 1);
+        // Kind 6 names the layer colour by its flags, which count from 0
+        // as the current layer does.
+        kind = kElementColorByFlags;
+        flags = GetCurrentLayer();
     } else {
         switch (id) {
         case STID_Tuplet: kind = 22; break;

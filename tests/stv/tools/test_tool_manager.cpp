@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 
 #include "tool_test_frame.h"
+#include "velmar/graphics/element_color.h"
+#include "velmar/records/layers.h"
 
 namespace tool_manager_test {
 
@@ -313,6 +315,32 @@ TEST_F(ToolManager, EditAndToolCommandUpdatesAskTheCurrentTool)
 TEST_F(ToolManager, ButtonTintsFollowTheElementColours)
 {
     EXPECT_EQ(manager->ToolButtonColor(33014), COLORREF(0)) << "colour display off: black";
+}
+
+TEST_F(ToolManager, SimpleEntryButtonsTakeTheCurrentLayersColour)
+{
+    const COLORREF layerColours[4] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 220), RGB(120, 90, 30)};
+    const COLORREF byFlagsColour = RGB(10, 20, 30);
+    for (int16_t layer = 0; layer < 4; ++layer)
+        SetElementColorTableEntry(layer, layerColours[layer]);
+    SetElementColorTableEntry(kElementColorByFlags, byFlagsColour);
+    SetPostScriptColorMode(true, true);
+    SetLayerColoring(true);
+    const int16_t before = GetCurrentLayer();
+    for (const int32_t tool : {STID_SimpleEntry, 33100, 33125}) {
+        for (int16_t layer = 0; layer < 4; ++layer) {
+            SetCurrentLayer(layer);
+            EXPECT_EQ(manager->ToolButtonColor(tool), layerColours[layer]) << "tool " << tool << ", layer " << layer + 1;
+        }
+    }
+    SetCurrentLayer(0);
+    EXPECT_EQ(manager->ToolButtonColor(STID_Expression), layerColours[0])
+        << "the expression button is the by-flags kind with flags 0";
+    SetLayerColoring(false);
+    SetCurrentLayer(2);
+    EXPECT_EQ(manager->ToolButtonColor(33100), byFlagsColour) << "without layer colouring: the kind's own colour";
+    SetCurrentLayer(before);
+    ResetElementColors();
 }
 
 TEST_F(ToolManager, TheExportedHooksActOnTheResolvedCurrentTool)
