@@ -2,10 +2,10 @@
 // them: an item chosen by its menu's and its own underlined letters, the
 // menu bar walked with F10, Alt alone and the arrows; a submenu opened and
 // closed by keys beside its item; a popup as wide as its widest item; a
-// toolbar button's and the page bar's layer buttons' tooltips under the
-// resting pointer; no Developer menu unless the developer setting asks for
-// it; a tool's own menu on the bar of each score opened while the tool is
-// chosen; Help > Getting Started and Help > Help Topics handing the page the
+// toolbar button's and the page bar's layer and page buttons' tooltips
+// under the resting pointer; no Developer menu unless the developer setting
+// asks for it; a tool's own menu on the bar of each score opened while the
+// tool is chosen; Help > Getting Started and Help > Help Topics handing the page the
 // program ships to the desktop's opener (the user's $BROWSER, reached
 // straight or through the desktop's handler of the file's type) at its
 // topic, a page that says what the README's "Using it" says.
@@ -419,6 +419,38 @@ TEST_P(MenuJourney, ThePageBarsLayerButtonsShowTheirTooltipsWhileThePointerRests
     EXPECT_FALSE(WaitFor("the tooltip gone", [](const Report& r) {
                      return r.First("top", {{"class", "tooltips_class32"}}) == nullptr;
                  }).Empty());
+}
+
+TEST_P(MenuJourney, ThePageBarsPageButtonsShowTheirTooltipsWhileThePointerRestsOnThem)
+{
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    WaitForNoDialog();
+    const Report report = WaitFor("the main window placed", [this](const Report& r) { return MainWindowPlaced(r); });
+    const ReportLine* main = report.MainWindow();
+    ASSERT_NE(main, nullptr);
+    struct PageButton {
+        int id;
+        const char* label;
+        const char* tip;
+    };
+    const PageButton buttons[] = {
+        {120, "|<", "First Page"}, {1016, "<", "Previous Page"}, {1017, ">", "Next Page"}, {1018, ">|", "Last Page"}};
+    for (const PageButton& b : buttons) {
+        const std::string text = b.tip;
+        const ReportLine* button =
+            report.First("child", {{"top", main->Get("hwnd")}, {"id", std::to_string(b.id)}, {"class", "BUTTON"}});
+        ASSERT_NE(button, nullptr) << "the page bar's " << b.label << " button";
+        const Rect place = button->Place();
+        MoveTo(main->Get("hwnd"), place.CentreX(), place.CentreY());
+        const Report tipped = WaitFor("the " + text + " tooltip", [&text](const Report& r) {
+            return r.First("top", {{"class", "tooltips_class32"}, {"text", text}}) != nullptr;
+        });
+        ASSERT_FALSE(tipped.Empty()) << b.label;
+        EXPECT_GT(tipped.First("top", {{"class", "tooltips_class32"}, {"text", text}})->Place().top,
+                  main->Place().top + place.CentreY())
+            << "below the pointer";
+    }
+    Screenshot("last-page-tooltip");
 }
 
 // The user's own browser setting, which the desktop's opener honours: a
