@@ -321,6 +321,38 @@ TEST_P(ExpressionJourney, AForteGivenToAllStavesFromTheStavesButtonStandsUnderBo
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
+// The selection dialog opens over the main window, as the other dialogs
+// do, the first time as well, when it has no place of its own to come back
+// to yet.
+TEST_P(ExpressionJourney, TheSelectionDialogOpensCentredOverTheMainWindow)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ChooseTool("Expression", kExpressionTool);
+    const Report report = CurrentReport();
+    const auto first = report.Entries(1, 1);
+    ASSERT_FALSE(first.empty());
+    Rect cell;
+    ASSERT_TRUE(report.CellPlace(1, 1, &cell));
+    ClickAt(report.MainWindow()->Get("hwnd"), first[0]->Place().CentreX(), cell.bottom + cell.Height() / 3);
+    const ReportLine dialog = WaitForDialog("Expression Selection");
+    ASSERT_FALSE(dialog.kind.empty()) << "the click opens the expression selection dialog";
+    const std::string hwnd = dialog.Get("hwnd");
+    const Report shown = WaitFor("the dialog and the main window", [&hwnd](const Report& r) {
+        return r.MainWindow() && r.First("top", {{"hwnd", hwnd}});
+    });
+    ASSERT_FALSE(shown.Empty());
+    Screenshot("selection-dialog");
+    const Rect over = shown.MainWindow()->Place();
+    const Rect place = shown.First("top", {{"hwnd", hwnd}})->Place();
+    // A window manager's frame may shift it by its border and title bar.
+    EXPECT_NEAR(place.CentreX(), over.CentreX(), 40) << "left " << place.left;
+    EXPECT_NEAR(place.CentreY(), over.CentreY(), 40) << "top " << place.top;
+    ASSERT_TRUE(PressButton(hwnd, "Cancel"));
+    WaitForNoDialog();
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
 JOURNEY_ON_BOTH_DESKTOPS(ExpressionJourney);
 
 }  // namespace expression_journey

@@ -91,8 +91,16 @@ void SelectDialog::SaveWindowRect()
 
 void SelectDialog::RestoreWindowRect()
 {
-    if (window && GetWindowSettingKey() != 0)
-        RestoreWindowRectSetting(window, SettingOfKey(GetWindowSettingKey()));
+    if (!window || GetWindowSettingKey() == 0)
+        return;
+    if (RestoreWindowRectSetting(window, SettingOfKey(GetWindowSettingKey())))
+        return;
+    // Nowhere remembered yet (the first opening): over the window it
+    // belongs to, as the other dialogs open, not at the template's corner.
+    RECT own{};
+    GetWindowRect(window, &own);
+    const POINT at = StvPlaceOwnedWindow(::GetWindow(window, GW_OWNER), SIZE{own.right - own.left, own.bottom - own.top});
+    SetWindowPos(window, nullptr, int(at.x), int(at.y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool SelectDialog::Run()

@@ -221,12 +221,12 @@ bool SaveWindowRectSetting(HWND window, uint32_t settingId)
     return SetSettingString(SettingID(settingId), text);
 }
 
-void RestoreWindowRectSetting(HWND window, uint32_t settingId)
+bool RestoreWindowRectSetting(HWND window, uint32_t settingId)
 {
     char text[255] = "";
     GetSettingString(SettingID(settingId), "", text, int(sizeof text));
     if (!text[0])
-        return;
+        return false;
     std::vector<std::string> fields;
     for (const char* p = text; *p;) {
         while (*p == ' ')
@@ -238,7 +238,7 @@ void RestoreWindowRectSetting(HWND window, uint32_t settingId)
             fields.emplace_back(start, p);
     }
     if (fields.size() < 2)
-        return;
+        return false;
     RECT current{};
     GetWindowRect(window, &current);
     int left = RectField(fields[0].c_str());
@@ -278,6 +278,7 @@ void RestoreWindowRectSetting(HWND window, uint32_t settingId)
     if (right > desk.right)
         right = desk.right;
     MoveWindow(window, left, top, right - left, bottom - top, FALSE);
+    return true;
 }
 
 bool InvalidateDlgItem(HWND dialog, int item, bool erase, bool now)

@@ -274,7 +274,8 @@ int GetWindowLineHeight(HWND window, TEXTMETRICA* metrics = nullptr);
 bool SaveWindowRectSetting(HWND window, uint32_t settingId);
 // Moves the window to the remembered rectangle kept on the desktop; left
 // and top are required, a missing or zero right or bottom keeps the size.
-void RestoreWindowRectSetting(HWND window, uint32_t settingId);
+// False when nothing usable is remembered: the window stays where it is.
+bool RestoreWindowRectSetting(HWND window, uint32_t settingId);
 
 // False for a missing item; with `now` the item is painted at once.
 bool InvalidateDlgItem(HWND dialog, int item, bool erase, bool now);

@@ -317,10 +317,12 @@ protected:
         std::filesystem::remove(ini, ignored);
         DialogItemHelpers::TearDown();
     }
-    RECT Restored(const char* text)
+    RECT Restored(const char* text, bool* answer = nullptr)
     {
         SetSettingString(kSetting, text);
-        RestoreWindowRectSetting(dialog, kSetting);
+        const bool restored = RestoreWindowRectSetting(dialog, kSetting);
+        if (answer)
+            *answer = restored;
         RECT r{};
         GetWindowRect(dialog, &r);
         return r;
@@ -334,15 +336,22 @@ protected:
 
 TEST_F(RememberedWindowRects, TwoFieldsMoveAndKeepTheSizeOneFieldMovesNothing)
 {
-    RECT r = Restored("10 20");
+    bool restored = false;
+    RECT r = Restored("10 20", &restored);
+    EXPECT_TRUE(restored);
     EXPECT_EQ(r.left, 10);
     EXPECT_EQ(r.top, 20);
     EXPECT_EQ(r.right - r.left, 300);
     EXPECT_EQ(r.bottom - r.top, 200);
-    r = Restored("50");
+    r = Restored("50", &restored);
+    EXPECT_FALSE(restored) << "one field is no place: the caller places the window itself";
     EXPECT_EQ(r.left, 10);
     EXPECT_EQ(r.top, 20);
-    r = Restored("40 30 140 0");
+    r = Restored("", &restored);
+    EXPECT_FALSE(restored) << "nothing remembered";
+    EXPECT_EQ(r.left, 10);
+    r = Restored("40 30 140 0", &restored);
+    EXPECT_TRUE(restored);
     EXPECT_EQ(r.left, 40);
     EXPECT_EQ(r.right, 140);
     EXPECT_EQ(r.bottom - r.top, 200);
