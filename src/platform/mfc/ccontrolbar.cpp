@@ -78,6 +78,14 @@ bool IndicatorOn(UINT id)
     }
 }
 
+// The tip window a bar shows its buttons' or controls' tips in: always on
+// top, shown whether or not the bar is active, the texts as they stand.
+HWND CreateBarTip(HWND bar)
+{
+    return ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                             0, bar, nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 // ---- CControlBar -------------------------------------------------------
@@ -460,8 +468,7 @@ void CToolBar::RelayToTip(UINT message, WPARAM wParam, LPARAM lParam)
     if (!(m_dwStyle & CBRS_TOOLTIPS) || !m_hWnd)
         return;
     if (!m_tip) {
-        m_tip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                  0, 0, 0, 0, m_hWnd, nullptr, nullptr, nullptr);
+        m_tip = CreateBarTip(m_hWnd);
         if (!m_tip)
             return;
     }
@@ -665,8 +672,7 @@ void CDialogBar::RelayToTip(const MSG& msg)
     if (!(m_dwStyle & CBRS_TOOLTIPS) || !m_dialog || !::IsWindow(m_dialog) || !::IsChild(m_dialog, msg.hwnd))
         return;
     if (!m_tip) {
-        m_tip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                  0, 0, 0, 0, m_hWnd, nullptr, nullptr, nullptr);
+        m_tip = CreateBarTip(m_hWnd);
         if (!m_tip)
             return;
         // One tool for each control that has a tip: the control itself.
