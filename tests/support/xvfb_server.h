@@ -4,8 +4,10 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,6 +95,11 @@ public:
     {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
+            // A server that has not gone a few seconds after the signal
+            // (seen once: asleep in its event wait with the signal taken)
+            // would hold the test in its teardown until ctest's limit.
+            if (!EndsWithin(m_pid, 5000))
+                kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
         m_pid = -1;
@@ -101,6 +108,18 @@ public:
     const std::string& Display() const { return m_display; }
 
 private:
+    // Whether the process ended within the time, without reaping it.
+    static bool EndsWithin(pid_t pid, int timeoutMs)
+    {
+        const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+        if (pidfd < 0)
+            return true;  // no way to wait with a limit: the plain wait follows
+        pollfd ended{pidfd, POLLIN, 0};
+        const bool gone = poll(&ended, 1, timeoutMs) > 0;
+        close(pidfd);
+        return gone;
+    }
+
     pid_t m_pid = -1;
     std::string m_display;
 };
