@@ -191,6 +191,23 @@ protected:
     std::vector<int> inkBefore_;
 };
 
+// Scroll view shows the chords page view shows, above their measures of
+// the endless system.
+TEST_F(ChordJourney, ChordsTypedInPageViewShowInScrollView)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ShowScrollView(3);
+    const std::vector<int> plain{InkAbove(1), InkAbove(2), InkAbove(3)};
+    ShowPageView();
+    TypeTheThree();
+    ShowScrollView(3);
+    Screenshot("scroll view with chords");
+    for (int m = 1; m <= 3; ++m)
+        EXPECT_GT(InkAbove(m), plain[size_t(m - 1)] + 10) << "the chord of measure " << m << " shows";
+    EXPECT_EQ(Quit(true), 0) << ProgramOutput();
+}
+
 TEST_F(ChordJourney, ThreeChordsTypedAboveMeasuresOneToThreeAreSavedShownPrintedAndPlayed)
 {
     const fs::path score = CopyOfSampleScore();

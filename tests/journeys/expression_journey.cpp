@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "journeys/journey.h"
+#include "support/page_ink.h"
 #include "velmar/records/meas_expr_assign.h"
 
 namespace expression_journey {
@@ -248,6 +249,39 @@ TEST_P(ExpressionJourney, ForteTempoAndRehearsalMarkArePlacedSavedPrintedAndTheL
     // mark stands above, beginning where the tempo mark begins.
     EXPECT_NEAR(forte->x, allegro.left, 12.0) << "the forte is under the first note";
     EXPECT_GT(forte->y, allegro.bottom + 20.0) << "the forte is below the staff";
+}
+
+// Scroll view shows the expressions page view shows: the forte under the
+// first note, the tempo mark over it and the rehearsal mark over measure 3
+// stand at their measures of the endless system too.
+TEST_P(ExpressionJourney, TheExpressionsPlacedShowInScrollView)
+{
+    constexpr int kSelectionTool = 33000;
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    // Staff 1's room above and below a measure, its staff lines left out.
+    const auto inkAt = [](const Report& r, const PageImage& screen, int measure, bool above) {
+        Rect cell;
+        EXPECT_TRUE(r.CellPlace(1, measure, &cell));
+        const Rect area = above ? Rect{cell.left, cell.top - cell.Height() * 3 / 2, cell.right, cell.top - 2}
+                                : Rect{cell.left, cell.bottom + 3, cell.right, cell.bottom + cell.Height()};
+        return journey::ScreenInk(screen, r.MainWindow()->Place(), area);
+    };
+    const Report plain = ShowScrollView(3);
+    const PageImage before = ReadPngPage(Screenshot("scroll view before").string());
+    ASSERT_GT(before.width, 0);
+    ShowPageView();
+    PlaceTheThree(score);
+    // Another tool, so that no handle of the expression tool is drawn.
+    ChooseTool("Selection", kSelectionTool);
+    const Report shown = ShowScrollView(3);
+    const PageImage after = ReadPngPage(Screenshot("scroll view with expressions").string());
+    ASSERT_GT(after.width, 0);
+    // Each mark is at least a glyph or a word of ink: some tens of pixels.
+    EXPECT_GT(inkAt(shown, after, 1, false), inkAt(plain, before, 1, false) + 40) << "no forte under measure 1";
+    EXPECT_GT(inkAt(shown, after, 1, true), inkAt(plain, before, 1, true) + 80) << "no tempo mark over measure 1";
+    EXPECT_GT(inkAt(shown, after, 3, true), inkAt(plain, before, 3, true) + 40) << "no rehearsal mark over measure 3";
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
 TEST_P(ExpressionJourney, TheTempoMarkAndTheForteReachTheExportedPerformance)

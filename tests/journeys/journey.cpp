@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "screen/screen.h"
+#include "support/page_ink.h"
 #include "support/screen_picture_png.h"
 #include "win32/winuser.h"
 #include "velmar/db/document_switching.h"
@@ -960,6 +961,40 @@ void Journey::Menu(const std::vector<std::string>& path)
     }
 }
 
+// The view's paints so far, from its report line (0 before the first).
+static int ViewPaints(const Report& report)
+{
+    const ReportLine* view = report.First("view");
+    return view ? view->Int("paints", 0) : 0;
+}
+
+Report Journey::ShowScrollView(int measure)
+{
+    const int paintsBefore = ViewPaints(CurrentReport());
+    Menu({"View", "Scroll View"});
+    const std::string wanted = std::to_string(measure);
+    // Done once a paint of the endless system has reached the screen (a
+    // measuring pass places the measures before the paint draws them).
+    return WaitFor("the score in scroll view", [&wanted, paintsBefore](const Report& r) {
+        const ReportLine* view = r.First("view");
+        const ReportLine* cell = r.First("cell", {{"staff", "1"}, {"measure", wanted}});
+        return view && view->Int("mode", -1) == 1 && view->Int("painted", -1) == 1 &&
+               ViewPaints(r) > paintsBefore && cell && cell->Get("page") == "0" && cell->Int("entries") > 0;
+    });
+}
+
+Report Journey::ShowPageView()
+{
+    const int paintsBefore = ViewPaints(CurrentReport());
+    Menu({"View", "Page View"});
+    return WaitFor("the score in page view", [paintsBefore](const Report& r) {
+        const ReportLine* view = r.First("view");
+        const ReportLine* cell = r.First("cell", {{"staff", "1"}, {"measure", "1"}});
+        return view && view->Int("mode", -1) == 0 && view->Int("painted", -1) == 0 &&
+               ViewPaints(r) > paintsBefore && cell && cell->Get("page") == "1";
+    });
+}
+
 std::string Journey::OpenDocumentOptionsPage(int row, const std::string& label)
 {
     Menu({"Options", "Document Options..."});
@@ -1249,6 +1284,15 @@ std::vector<PrintedWord> PrintedWords(const fs::path& pdf)
         words.push_back(PrintedWord{(*it)[5], (std::stod((*it)[1]) + std::stod((*it)[3])) / 2,
                                     (std::stod((*it)[2]) + std::stod((*it)[4])) / 2});
     return words;
+}
+
+int ScreenInk(const PageImage& screen, const Rect& window, const Rect& area)
+{
+    int dark = 0;
+    for (int y = std::max(0, window.top + area.top); y < std::min(screen.height, window.top + area.bottom); ++y)
+        for (int x = std::max(0, window.left + area.left); x < std::min(screen.width, window.left + area.right); ++x)
+            dark += screen.Dark(x, y) ? 1 : 0;
+    return dark;
 }
 
 }  // namespace journey

@@ -25,6 +25,8 @@
 #include "support/program_on_screen.h"
 #include "support/spawned_program.h"
 
+struct PageImage;
+
 namespace journey {
 
 namespace fs = std::filesystem;
@@ -274,6 +276,12 @@ protected:
     // ("hwnd") once the page shows the button or box labelled `label`, or an
     // empty text (with a failure).
     std::string OpenDocumentOptionsPage(int row, const std::string& label);
+    // View > Scroll View, and the report once the endless system is drawn:
+    // staff 1's measure `measure` kept on no page, with the notes drawn in
+    // it (an empty report, with a failure, when it is not).
+    Report ShowScrollView(int measure = 1);
+    // View > Page View, and the report once staff 1's measure 1 is on page 1.
+    Report ShowPageView();
 
     // ---- Reading the result ----
     // The whole screen as a PNG in the output folder; its path.
@@ -362,6 +370,11 @@ struct PrintedWord {
     double y = 0;
 };
 std::vector<PrintedWord> PrintedWords(const fs::path& pdf);
+
+// The dark pixels of a screenshot in an area given in main-window
+// coordinates (as the report's cells are), `window` being the main window's
+// place on the screen; the parts outside the picture count nothing.
+int ScreenInk(const PageImage& screen, const Rect& window, const Rect& area);
 
 }  // namespace journey
 

@@ -200,6 +200,73 @@ TEST_P(SmartShapeJourney, ASlurAndAHairpinDrawnFromNoteToNoteAreSavedThereAndThe
     EXPECT_GT(InkOf(PrintHeadless(score)), inkBefore) << "the shapes are printed";
 }
 
+// Scroll view shows what page view shows: the slur, the hairpin and the
+// octave bracket drawn in page view stand over and under their measures of
+// the endless system too, and the view keeps the notes it drew (the report
+// lists them, as the tools find them), so the sample's tie from measure 6
+// into 7 is drawn as well.
+TEST_P(SmartShapeJourney, ShapesDrawnInPageViewShowInScrollView)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    // Above and below staff 1 over the measures a shape spans: a staff's
+    // height of room on each side, the staff lines themselves left out.
+    const auto around = [](const Report& r, int from, int to) {
+        Rect first;
+        Rect last;
+        EXPECT_TRUE(r.CellPlace(1, from, &first));
+        EXPECT_TRUE(r.CellPlace(1, to, &last));
+        return std::pair<Rect, Rect>{Rect{first.left, first.top - first.Height() * 3 / 2, last.right, first.top - 2},
+                                     Rect{first.left, first.bottom + 3, last.right, first.bottom + first.Height()}};
+    };
+    const auto inkAround = [&](const Report& r, const PageImage& screen, const Drawn& shape) {
+        const auto [above, below] = around(r, shape.fromMeasure, shape.toMeasure);
+        const Rect window = r.MainWindow()->Place();
+        return journey::ScreenInk(screen, window, above) + journey::ScreenInk(screen, window, below);
+    };
+
+    const Report plain = ShowScrollView(6);
+    const PageImage before = ReadPngPage(Screenshot("scroll view before").string());
+    ASSERT_GT(before.width, 0);
+    ShowPageView();
+    Draw(kSlur);
+    Draw(kCrescendo);
+    Draw(kOctave);
+    ASSERT_TRUE(Save(score));
+    ASSERT_EQ(SavedShapes(score).size(), 3u);
+
+    const Report shown = ShowScrollView(6);
+    const PageImage after = ReadPngPage(Screenshot("scroll view with shapes").string());
+    ASSERT_GT(after.width, 0);
+    for (const Drawn& shape : {kSlur, kCrescendo, kOctave}) {
+        SCOPED_TRACE(shape.item);
+        // A shape two measures long leaves at least a line of ink that long.
+        Rect first;
+        ASSERT_TRUE(shown.CellPlace(1, shape.fromMeasure, &first));
+        EXPECT_GT(inkAround(shown, after, shape), inkAround(plain, before, shape) + first.Width() / 2)
+            << "the shape is not drawn in scroll view";
+    }
+    // The tie: the curve between the last note of measure 6 and the first
+    // of measure 7 crosses the gap between the two, below the notes' heads.
+    const auto six = shown.Entries(1, 6);
+    const auto seven = shown.Entries(1, 7);
+    ASSERT_FALSE(six.empty());
+    ASSERT_FALSE(seven.empty());
+    Rect cell;
+    ASSERT_TRUE(shown.CellPlace(1, 6, &cell));
+    const Rect gap{six.back()->Place().right + 2, cell.top, seven.front()->Place().left - 2,
+                   cell.bottom + cell.Height() / 2};
+    ASSERT_GT(gap.Width(), 0);
+    const Rect window = shown.MainWindow()->Place();
+    // Without the tie the gap holds only the staff lines and the barline.
+    int lineRows = 0;
+    for (int y = gap.top; y < gap.bottom; ++y)
+        lineRows += after.Dark(window.left + gap.left, window.top + y) ? 1 : 0;
+    EXPECT_GT(journey::ScreenInk(after, window, gap), lineRows * gap.Width() + gap.Width() / 2 + 2 * gap.Height())
+        << "the tie from measure 6 into 7 is not drawn";
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
 // A slur begun a space above the staff over measure 1's first note (off
 // the note itself, where a slur over it is drawn) and ended on measure 2's
 // last note is saved from the one note to the other.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "stv/ui/music_view_pages.h"
+#include "stv/ui/music_view_services.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/view_paper.h"
@@ -400,6 +401,10 @@ bool PaintMusicView(HWND view, MusicViewState* state, bool drawWhenStale, bool t
     }
     if (drawn && !interrupted && state)
         state->redrawState = kRedrawReplay;
+    if (drawn && !interrupted) {
+        ++GetMusicViewPaints().count;
+        GetMusicViewPaints().lastMode = state ? state->viewMode : kPageViewMode;
+    }
     if (here)
         tool.SendShowFeedback();
     else

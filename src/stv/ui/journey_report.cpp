@@ -205,7 +205,8 @@ void AddView(std::string* out)
     std::snprintf(zoom, sizeof zoom, "%g", double(GetCurrentViewPercent()));
     *out += "view top=" + StvReportHandle(top) + " frame=" + StvReportHandle(frame) + " hwnd=" + StvReportHandle(view) +
             " mode=" + std::to_string(GetWindowViewMode(frame)) + " zoom=" + zoom + " rect=" + StvReportPlace(client, origin, topRect) +
-            ViewScrollFields() + "\n";
+            ViewScrollFields() + " paints=" + std::to_string(GetMusicViewPaints().count) +
+            " painted=" + std::to_string(GetMusicViewPaints().lastMode) + "\n";
     const IMTREPORTLIST* list = GetCurrentTrackerList();
     if (!list)
         return;

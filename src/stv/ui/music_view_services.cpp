@@ -183,3 +183,9 @@ bool DescribeMusicView(HWND view, MusicViewDescription* out) { return g_musicVie
 HWND GetActiveMusicView() { return g_musicViews->activeMusicView(); }
 bool ActivateMusicView(HWND view) { return g_musicViews->activateMusicView(view); }
 int32_t PrintMusicView(HWND view, const PrintSettings* settings) { return g_musicViews->printMusicView(view, settings); }
+
+MusicViewPaints& GetMusicViewPaints()
+{
+    static MusicViewPaints paints;
+    return paints;
+}

@@ -292,3 +292,13 @@ bool ActivateMusicView(HWND view);
 // without the print dialog); the copies printed, 0 when nothing printed or
 // the window is no score view.
 int32_t PrintMusicView(HWND view, const PrintSettings* settings);
+
+// The score views' paints that drew to the end (not cut short by the user),
+// and the view mode the last of them drew: what the screen shows once a
+// command that changes the view has been answered (the program's report
+// gives them to the journeys that wait for it).
+struct MusicViewPaints {
+    uint32_t count = 0;
+    int32_t lastMode = -1;
+};
+MusicViewPaints& GetMusicViewPaints();

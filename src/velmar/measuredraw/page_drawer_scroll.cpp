@@ -6,9 +6,15 @@
 #include <climits>
 
 #include "velmar/reports/staff_system_info.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/view/view_position.h"
+#include "velmar/chords/measure_chord_drawing.h"
 #include "velmar/entrydraw/tie_collector.h"
+#include "velmar/graphics/drawing_hooks.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/mspec.h"
+#include "velmar/shapes/measure_shape_drawing.h"
+#include "velmar/shapes/smart_shape_list.h"
 #include "velmar/measuredraw/scroll_system.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/region_systems.h"
@@ -16,10 +22,27 @@
 
 namespace {
 
-// The drawer and the tie collector of the walk under way; the walk's steps
-// are plain functions, so they find them here. UI thread only.
+// The drawer, the trackers, the tie collector and the smart shapes of the
+// walk under way; the walk's steps are plain functions, so they find them
+// here. UI thread only.
 PageDrawer* ScrollWalkDrawer = nullptr;
+IMTREPORTLIST* ScrollWalkTrackers = nullptr;
 TieCollector* ScrollWalkTies = nullptr;
+// The system the walk's trackers are kept under (its staff list's id) and
+// the smart shapes found through its measures' marks once they are placed.
+int16_t ScrollWalkTrackerSystem = 0;
+struct ScrollWalkShapes {
+    SmartShapeSystemSpan span;
+    SmartShapeList shapes;
+    bool built = false;
+    // The walk's system as the measure items that find their trackers
+    // through it (chords, measure expressions) see it: under the trackers'
+    // system id, while the system itself is loaded from the continuous
+    // views' own system record.
+    StaffSystemInfo tracked;
+    bool hasTracked = false;
+};
+ScrollWalkShapes* ScrollWalkShapeList = nullptr;
 
 // The continuous view's one system is the first (and only) on its "page":
 // clefs shown on first systems only are shown.
@@ -95,15 +118,29 @@ void DrawScrollMeasureContents(PageDrawer& drawer, StaffSystemInfo& system, int1
         return;
     MSPEC spec;
     spec.Load(measure);
+    // The measure finds its trackers, and keeps its entries' reports (for
+    // ties, smart shapes and the tools), under the walk's own system id.
     ViewPosition position;
-    position.systemId = system.system;
-    position.systemId2 = system.system;
+    position.systemId = ScrollWalkTrackerSystem;
+    position.systemId2 = ScrollWalkTrackerSystem;
     position.firstMeasure = system.firstMeasure;
     position.endMeasure = int32_t(system.lastMeasure) + 1;
     position.measure = uint16_t(measure);
     drawer.SetMeasureSystem(&system);
     drawer.DrawSystemMeasuresDefault(position, system.top, x, spec, 100.0f, true, false, 0, 0, true);
     drawer.SetMeasureSystem(nullptr);
+    // The chord symbols and measure-attached expressions (dynamics, tempo
+    // marks, texts) stand with the measure's music, as in page view; the
+    // endless system keeps its measures at their stored widths (100 %).
+    if (!ScrollWalkShapeList || !ScrollWalkShapeList->hasTracked)
+        return;
+    const StaffSystemInfo& tracked = ScrollWalkShapeList->tracked;
+    if (spec.record.newflag & kNewflagChords)
+        DrawMeasureChords(tracked, measure);
+    IMTRACKER tracker;
+    if ((spec.record.meflag & kMeflagExpressions) && ScrollWalkTrackers &&
+        GetSystemMeasureTracker(*ScrollWalkTrackers, ScrollWalkTrackerSystem, measure, &tracker))
+        DrawTrackerMeasureExpressions(tracked, tracker, tracked.top, false, 0, 0, 100, nullptr);
 }
 
 void ScrollMeasureContents(StaffSystemInfo& system, int16_t measure, int32_t x, bool visible)
@@ -111,24 +148,61 @@ void ScrollMeasureContents(StaffSystemInfo& system, int16_t measure, int32_t x, 
     DrawScrollMeasureContents(*ScrollWalkDrawer, system, measure, x, visible);
 }
 
+// The system's smart shapes, found through the marks of its measures as in
+// page view: the measure-attached ones (hairpins, ottavas, brackets) under
+// the music, once every measure is placed. Their placement reads the walk's
+// trackers.
+void ScrollMeasuresPlaced(StaffSystemInfo& system)
+{
+    if (!ScrollWalkShapeList || !ScrollWalkTrackers)
+        return;
+    ScrollWalkShapes& found = *ScrollWalkShapeList;
+    found.tracked = system;
+    found.tracked.system = ScrollWalkTrackerSystem;
+    found.hasTracked = true;
+    found.built = ScrollWalkTrackers->GetSystemSpan(ScrollWalkTrackerSystem, &found.span);
+    if (!found.built)
+        return;
+    found.shapes.Build(found.span);
+    found.shapes.DrawAll(kSmartShapeGroupMeasure);
+}
+
 void ScrollMeasuresDone(StaffSystemInfo&)
 {
     // The ties the measures' notes handed over, drawn once every measure
     // stands; the next pass starts with an empty collector.
-    if (!ScrollWalkTies)
-        return;
-    ScrollWalkTies->DrawAllTies();
-    ScrollWalkTies->SetCount(0);
+    if (ScrollWalkTies) {
+        ScrollWalkTies->DrawAllTies();
+        ScrollWalkTies->SetCount(0);
+    }
+    // Then the entry-attached and lyric shapes (slurs, extensions) over the
+    // music, and the shapes kept for measure ranges.
+    if (ScrollWalkShapeList && ScrollWalkShapeList->built) {
+        ScrollWalkShapeList->shapes.DrawAll(kSmartShapeGroupEntry | kSmartShapeGroupLyric);
+        DrawRangeMeasureShapes(ScrollWalkShapeList->span);
+        ScrollWalkShapeList->built = false;
+    }
 }
 
 // Puts the previous drawer, collector and steps back on every way out.
 class ScrollWalkScope {
 public:
-    ScrollWalkScope(PageDrawer* drawer, TieCollector* ties)
-        : previousDrawer(ScrollWalkDrawer), previousTies(ScrollWalkTies)
+    ScrollWalkScope(PageDrawer* drawer, IMTREPORTLIST* trackers, int16_t trackerSystem, TieCollector* ties,
+                    ScrollWalkShapes* shapes)
+        : previousDrawer(ScrollWalkDrawer),
+          previousTrackers(ScrollWalkTrackers),
+          previousTies(ScrollWalkTies),
+          previousTrackerSystem(ScrollWalkTrackerSystem),
+          previousShapes(ScrollWalkShapeList),
+          previousCurrentTrackers(GetCurrentTrackerList())
     {
         ScrollWalkDrawer = drawer;
+        ScrollWalkTrackers = trackers;
         ScrollWalkTies = ties;
+        ScrollWalkTrackerSystem = trackerSystem;
+        ScrollWalkShapeList = shapes;
+        // Smart shapes find their ends' places in the current trackers.
+        SetCurrentTrackerList(trackers);
         ScrollSystemSteps steps;
         steps.startBarline = &ScrollStartBarline;
         steps.clefs = &ScrollClefs;
@@ -139,6 +213,7 @@ public:
         steps.repeatWidths = &ScrollRepeatWidths;
         steps.repeatBars = &ScrollRepeatBars;
         steps.closingBarline = &ScrollClosingBarline;
+        steps.measuresPlaced = &ScrollMeasuresPlaced;
         steps.measureContents = &ScrollMeasureContents;
         steps.measuresDone = &ScrollMeasuresDone;
         previousSteps = GetScrollSystemSteps();
@@ -147,15 +222,23 @@ public:
     ~ScrollWalkScope()
     {
         SetScrollSystemSteps(previousSteps);
+        SetCurrentTrackerList(previousCurrentTrackers);
         ScrollWalkDrawer = previousDrawer;
+        ScrollWalkTrackers = previousTrackers;
         ScrollWalkTies = previousTies;
+        ScrollWalkTrackerSystem = previousTrackerSystem;
+        ScrollWalkShapeList = previousShapes;
     }
     ScrollWalkScope(const ScrollWalkScope&) = delete;
     ScrollWalkScope& operator=(const ScrollWalkScope&) = delete;
 
 private:
     PageDrawer* previousDrawer;
+    IMTREPORTLIST* previousTrackers;
     TieCollector* previousTies;
+    int16_t previousTrackerSystem;
+    ScrollWalkShapes* previousShapes;
+    IMTREPORTLIST* previousCurrentTrackers;
     ScrollSystemSteps previousSteps;
 };
 
@@ -165,7 +248,8 @@ bool PageDrawer::DrawScrollSystem(int16_t first, const RECT* update, bool draw, 
 {
     TieCollector ties;
     StCurrentTieCollector tieGuard(&ties);
-    ScrollWalkScope scope(this, &ties);
+    ScrollWalkShapes shapes;
+    ScrollWalkScope scope(this, &list, int16_t(staffListId), &ties, &shapes);
     return ::DrawScrollSystem(list, first, update, draw, staffListId, percent);
 }
 

@@ -219,6 +219,8 @@ bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bo
         DrawSystemStaves(system, system.top, 0, x, true, first, rangeEnd);
 
     if (!StaffDragActive() || StaffDragLiveRedraw()) {
+        if (draw && Steps().measuresPlaced)
+            Steps().measuresPlaced(system);
         for (int32_t at = first; at < rangeEnd; ++at) {
             const int16_t n = int16_t(at);
             IMTRACKER tracker;

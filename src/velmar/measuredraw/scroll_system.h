@@ -35,6 +35,9 @@ struct ScrollSystemSteps {
     void (*repeatBars)(StaffSystemInfo& system, int16_t measure, int32_t x, int32_t width, uint16_t flags) = nullptr;
     int32_t (*closingBarline)(StaffSystemInfo& system, int16_t measure, int32_t x, bool backwardRepeat, bool last,
                               bool draw) = nullptr;
+    // Every measure is placed and its staves drawn (drawing only): what goes
+    // under the measures' contents, such as measure-attached smart shapes.
+    void (*measuresPlaced)(StaffSystemInfo& system) = nullptr;
     // The measure's contents (entries, measure items), drawn only when visible.
     void (*measureContents)(StaffSystemInfo& system, int16_t measure, int32_t x, bool visible) = nullptr;
     // Once every measure's contents are drawn (drawing only): what the
