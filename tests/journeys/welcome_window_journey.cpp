@@ -15,6 +15,7 @@ namespace welcome_window_journey {
 using journey::Rect;
 using journey::Report;
 using journey::ReportLine;
+namespace fs = std::filesystem;
 
 class WelcomeWindowJourney : public journey::JourneyOnBothDesktops {};
 
@@ -78,6 +79,38 @@ TEST_P(WelcomeWindowJourney, NewDocumentAndExercisesShowTheirCaptions)
     }
     Key("Escape");
     WaitForNoDialog();
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// "Templates" asks for a template in the file dialog and opens the chosen
+// one as a new, untitled score with the template's music; the window shows
+// no button for what the program does not do (scanned pages, tutorials).
+TEST_P(WelcomeWindowJourney, TemplatesOpensTheChosenTemplateAsANewUntitledScore)
+{
+    const fs::path score = CopyOfSampleScore("waltz template.stv");
+    ASSERT_TRUE(StartProgram());
+    const ReportLine welcome = WaitForDialog("Welcome");
+    ASSERT_FALSE(welcome.kind.empty());
+    const std::string hwnd = welcome.Get("hwnd");
+    const Report shown = WaitFor("the Templates button", [&](const Report& r) {
+        return r.First("child", {{"top", hwnd}, {"text", "Templates"}}) != nullptr;
+    });
+    EXPECT_EQ(shown.First("child", {{"top", hwnd}, {"text", "Scanned Page"}}), nullptr);
+    EXPECT_EQ(shown.First("child", {{"top", hwnd}, {"text", "Tutorials"}}), nullptr);
+    const Rect button = shown.First("child", {{"top", hwnd}, {"text", "Templates"}})->Place();
+    ClickAt(hwnd, button.CentreX(), button.CentreY());
+    const ReportLine chooser = WaitForDialog("New Document from Template");
+    ASSERT_FALSE(chooser.kind.empty()) << "the click asks for a template";
+    Type(score.string());
+    Key("Return");
+    const Report opened = WaitFor("the template opened as a new score", [](const Report& r) {
+        const ReportLine* main = r.MainWindow();
+        return main && main->Get("text").find("Untitled") != std::string::npos && !r.Entries(1, 1).empty();
+    });
+    ASSERT_FALSE(opened.Empty());
+    EXPECT_EQ(opened.MainWindow()->Get("text").find("waltz template"), std::string::npos)
+        << "the template itself is not the document";
+    Screenshot("from the template");
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 

@@ -34,7 +34,7 @@ struct ButtonChoice {
     int choice;
 };
 constexpr ButtonChoice kChoiceButtons[] = {
-    {kLaunchNewButton, 2},        {kLaunchChoice3Button, kLaunchChoiceNew},
+    {kLaunchNewButton, kLaunchChoiceTemplates}, {kLaunchChoice3Button, kLaunchChoiceNew},
     {kLaunchWizardButton, kLaunchChoiceWizard}, {kLaunchChoice5Button, 5},
     {kLaunchChoice6Button, 6},    {kLaunchOpenButton, kLaunchChoiceOpenFiles},
     {kLaunchNotexioButton, kLaunchChoiceNotexio}, {kLaunchStartButton, kLaunchChoiceClose},
@@ -306,7 +306,9 @@ void DispatchLaunchChoice(int choice)
     case kLaunchChoiceNotexio:
         InvokeNotexioPlugin(nullptr);
         return;
+    case kLaunchChoiceTemplates:
     case kLaunchChoiceWizard:
+        // A template chosen in the file dialog, opened as a new document.
         NewDocumentWithSetupWizard();
         return;
     default:

@@ -45,6 +45,7 @@ enum : int {
 // Recorded choices.
 enum : int {
     kLaunchChoiceClose = 1,
+    kLaunchChoiceTemplates = 2,
     kLaunchChoiceNew = 3,
     kLaunchChoiceWizard = 4,
     kLaunchChoiceOpenFiles = 7,
