@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "journeys/journey.h"
+#include "support/page_ink.h"
 
 namespace note_entry_journey {
 
@@ -282,6 +283,54 @@ TEST_P(NoteEntryJourney, SelectAllWithSimpleEntrySelectsTheWholeChordOfTheSelect
     EXPECT_FALSE(WaitFor("both notes of the chord selected", notesSelected(3u)).Empty());
     Screenshot("the-whole-chord-selected");
     EXPECT_EQ(journey::EditStepText(CurrentReport(), "undo"), "Can't Undo") << "selecting changes nothing";
+}
+
+// In scroll view the notes are where the tools find them, as in page view:
+// a Ctrl-click with Simple Entry on the upper note of the bass chord of
+// measure 1 selects it, and Delete takes that note out of the chord.
+TEST_P(NoteEntryJourney, ANoteCtrlClickedInScrollViewIsSelectedAndDeleted)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    Menu({"Tools", "Simple Entry"});
+    ASSERT_FALSE(WaitFor("simple entry", [](const Report& r) { return IsSimpleEntry(r.CurrentTool()); }).Empty());
+    const Report shown = ShowScrollView(1);
+    ASSERT_FALSE(shown.Empty());
+    const ReportLine* chord = shown.First("entry", {{"staff", "2"}, {"measure", "1"}, {"elapsed", "2048"}});
+    ASSERT_NE(chord, nullptr) << "the bass staff's chord on beat 3 of measure 1 is drawn in scroll view";
+    const std::string entry = chord->Get("number");
+    const Rect heads = chord->Place();
+    // The treble staff's measure 1 as the screen shows it before the edit.
+    Rect trebleCell;
+    ASSERT_TRUE(shown.CellPlace(1, 1, &trebleCell));
+    const int trebleInk = journey::ScreenInk(ReadPngPage(Screenshot("scroll view").string()),
+                                             shown.MainWindow()->Place(), trebleCell);
+    ClickAt(shown.MainWindow()->Get("hwnd"), heads.CentreX(), heads.top + 3, 1, "ctrl");
+    ASSERT_FALSE(WaitFor("the chord's upper note selected", [&entry](const Report& r) {
+                     const ReportLine* notes = r.First("notes");
+                     return notes && notes->Get("entry") == entry && notes->Int("mask") == 1 << 1;
+                 }).Empty());
+    Key("Delete");
+    WaitFor("the note deleted", [](const Report& r) { return journey::EditStepText(r, "undo") != "Can't Undo"; });
+    // The measure is drawn again where it stands, its notes spread over it
+    // as before (not gone, nor heaped at its start).
+    const Report redrawn = WaitFor("measure 1 drawn again", [](const Report& r) {
+        const auto treble = r.Entries(1, 1);
+        Rect cell;
+        return treble.size() == 5 && r.CellPlace(1, 1, &cell) &&
+               treble.back()->Place().CentreX() - treble.front()->Place().CentreX() > cell.Width() / 2;
+    });
+    EXPECT_FALSE(redrawn.Empty());
+    ASSERT_TRUE(Save(score));
+    const int inkAfter = journey::ScreenInk(ReadPngPage(Screenshot("deleted in scroll view").string()),
+                                            redrawn.MainWindow()->Place(), trebleCell);
+    EXPECT_NEAR(inkAfter, trebleInk, trebleInk / 5) << "the measure's treble notes are drawn as before";
+    journey::SavedScore saved(score);
+    ASSERT_TRUE(saved.Opened()) << saved.Status();
+    const std::vector<SavedEntry> bass = saved.Layer(2, 1);
+    ASSERT_EQ(bass.size(), 2u);
+    EXPECT_EQ(bass[1].pitches.size(), 1u) << "one note of the chord is left";
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(NoteEntryJourney);

@@ -118,6 +118,9 @@ bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bo
     const int16_t trackerSystem = int16_t(staffListId);
     list.GetSystemList().emplace_back();
     StaffSystemInfo& system = list.GetSystemList().back();
+    // Drawn into this list, as a page's systems are: the cell redraws of an
+    // edit find it there.
+    system.owner = &list;
     system.Load(systemNumber, staffListId, first, percent);
     AddStaffTrackers(list, 0, trackerSystem, first, system.staffList);
     SetStaffTrackerHeights(list, trackerSystem, first, system);

@@ -72,6 +72,12 @@ StaffSystemInfo* FindSystemElement(IMTREPORTLIST& list, int16_t system)
     for (StaffSystemInfo& element : list.systems)
         if (element.system == system && element.owner)
             return &element;
+    // The continuous views' one system is loaded from their own system
+    // record (a negative number); its trackers are kept under its staff
+    // list's id.
+    for (StaffSystemInfo& element : list.systems)
+        if (element.system < 0 && int16_t(element.staffListId) == system && element.owner)
+            return &element;
     return nullptr;
 }
 
@@ -144,7 +150,10 @@ void DrawCellCore(const CellDrawRequest& request, ViewPosition position, int16_t
     StCurrentTieCollector tieGuard(&ties);
     PageDrawer drawer(*list);
     drawer.SetMeasureSystem(element);
-    const float stretch = float(element->spec.GetHorzPercent() / 100.0);
+    // The continuous views' endless system keeps its measures at their
+    // stored widths, as its walk draws them.
+    const bool continuous = element->system < 0;
+    const float stretch = continuous ? 100.0f : float(element->spec.GetHorzPercent() / 100.0);
     position.measure = uint16_t(measure);
     const int32_t top = element->top;
     switch (request.mode) {
@@ -165,11 +174,20 @@ void DrawCellCore(const CellDrawRequest& request, ViewPosition position, int16_t
         break;
     }
     if (attached && wholeSystem) {
+        // Chords and measure expressions find their staves' trackers through
+        // the system: under the trackers' own id.
+        StaffSystemInfo tracked;
+        const StaffSystemInfo* shown = element;
+        if (element->system != tracker.system) {
+            tracked = *element;
+            tracked.system = tracker.system;
+            shown = &tracked;
+        }
         if (mspec.record.newflag & kNewflagChords)
-            DrawMeasureChords(*element, measure);
+            DrawMeasureChords(*shown, measure);
         if (mspec.record.meflag & kMeflagExpressions)
-            DrawTrackerMeasureExpressions(*element, tracker, top, range, from, to,
-                                          int32_t(element->spec.GetHorzPercent()), nullptr);
+            DrawTrackerMeasureExpressions(*shown, tracker, top, range, from, to,
+                                          continuous ? 100 : int32_t(element->spec.GetHorzPercent()), nullptr);
     }
     ties.DrawAllTies();
 }
