@@ -17,6 +17,7 @@
 #include "velmar/docload/upgrade_notice.h"
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/docload/upgrade_steps_options.h"
+#include "velmar/graphics/double_byte_fonts.h"
 #include "velmar/db/record_array_storage.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/key_format.h"
@@ -147,6 +148,9 @@ void RestyleTextsOfKind(uint16_t kind)
 void RestyleAllTexts()
 {
     StepUpgradeProgress();
+    // Texts are stored again, and a font command naming a font the table
+    // lacks adds its definition; no definition already there changes.
+    const DoubleByteFaceAnswersKept faceAnswers;
     for (const uint16_t kind : {uint16_t(2004), uint16_t(2001), uint16_t(2002), uint16_t(2003), uint16_t(2005),
                                 uint16_t(2006)})
         RestyleTextsOfKind(kind);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
@@ -63,7 +65,34 @@ FaceFacts RealiseAndReadFace(int16_t font)
     return facts;
 }
 
+// The answers kept while a DoubleByteFaceAnswersKept lives: font number and
+// answer, in the order asked (a pass asks about a handful of fonts).
+struct KeptFaceAnswers {
+    bool keeping = false;
+    std::vector<std::pair<int16_t, bool>> answers;
+};
+
+KeptFaceAnswers& KeptDoubleByteAnswers()
+{
+    static KeptFaceAnswers kept;
+    return kept;
+}
+
 }  // namespace
+
+DoubleByteFaceAnswersKept::DoubleByteFaceAnswersKept() : outermost(!KeptDoubleByteAnswers().keeping)
+{
+    KeptDoubleByteAnswers().keeping = true;
+}
+
+DoubleByteFaceAnswersKept::~DoubleByteFaceAnswersKept()
+{
+    if (!outermost)
+        return;
+    KeptFaceAnswers& kept = KeptDoubleByteAnswers();
+    kept.keeping = false;
+    kept.answers.clear();
+}
 
 // ---- Script names ------------------------------------------------------------
 
@@ -119,8 +148,17 @@ bool IsDoubleByteFace(int font)
     FontDocRec definition{};
     if (font < INT16_MIN || font > INT16_MAX || !WindowsFontCache.FindFontDocRec(int16_t(font), &definition))
         return false;
+    KeptFaceAnswers& kept = KeptDoubleByteAnswers();
+    if (kept.keeping) {
+        for (const auto& [number, doubleByte] : kept.answers)
+            if (number == int16_t(font))
+                return doubleByte;
+    }
     StDrawContext guard;
-    return RealiseAndReadFace(int16_t(font)).doubleByte;
+    const bool doubleByte = RealiseAndReadFace(int16_t(font)).doubleByte;
+    if (kept.keeping)
+        kept.answers.emplace_back(int16_t(font), doubleByte);
+    return doubleByte;
 }
 
 unsigned GetFontCodePage(int font)

@@ -15,6 +15,23 @@ bool GetFontScriptName(int16_t font, char* buffer, int32_t size);
 // Whether the font's face uses a multibyte code page; false for a font
 // without definition.
 bool IsDoubleByteFace(int font);
+
+// While one is alive, IsDoubleByteFace answers a font it has already
+// answered from memory instead of realising the face again. For a pass that
+// neither changes nor deletes a font definition and keeps its device while
+// it lives (adding a definition is fine: a new number is asked afresh); a
+// restyle of many texts asks about the same few fonts for every font
+// command. The outermost one keeps the answers, and they go with it.
+class DoubleByteFaceAnswersKept {
+public:
+    DoubleByteFaceAnswersKept();
+    ~DoubleByteFaceAnswersKept();
+    DoubleByteFaceAnswersKept(const DoubleByteFaceAnswersKept&) = delete;
+    DoubleByteFaceAnswersKept& operator=(const DoubleByteFaceAnswersKept&) = delete;
+
+private:
+    bool outermost;
+};
 // The ANSI code page of the font's face; a negative font number (as a
 // 16-bit value) asks for the current font of the screen context. The answer
 // for the last font asked is remembered; 0 when the face cannot be realised.

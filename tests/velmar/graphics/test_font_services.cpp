@@ -174,6 +174,39 @@ TEST_F(DocumentFonts, DoubleByteAndCodePageComeFromTheRealisedFace)
     context.fontState.SetFont(saved);
 }
 
+// A pass that keeps the answers gets the ones a fresh question gives: for
+// fonts asked before and again, for a font without definition and for one
+// defined while the answers are kept; a keeper inside another keeps nothing
+// of its own, and nothing of them outlives the outermost.
+TEST_F(DocumentFonts, KeptDoubleByteAnswersAreTheOnesAskingGives)
+{
+    Store(1, "DejaVu Sans", 0x2080);
+    Store(2, "DejaVu Sans", 0x20CC);
+    StDrawContext device;
+    const bool fresh1 = IsDoubleByteFace(1);
+    const bool fresh2 = IsDoubleByteFace(2);
+    {
+        const DoubleByteFaceAnswersKept kept;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            EXPECT_EQ(IsDoubleByteFace(1), fresh1);
+            EXPECT_EQ(IsDoubleByteFace(2), fresh2);
+            EXPECT_FALSE(IsDoubleByteFace(9));  // no definition
+        }
+        Store(3, "DejaVu Sans", 0x2000);
+        {
+            const DoubleByteFaceAnswersKept inner;
+            EXPECT_FALSE(IsDoubleByteFace(3));
+        }
+        EXPECT_FALSE(IsDoubleByteFace(3));
+        EXPECT_EQ(IsDoubleByteFace(1), fresh1);
+    }
+    // Asked afresh: the font without definition then defined is realised.
+    Store(9, "DejaVu Sans", 0x2000);
+    EXPECT_FALSE(IsDoubleByteFace(9));
+    EXPECT_EQ(IsDoubleByteFace(2), fresh2);
+}
+
 // Defining a font measures it on the current context, which may be in the
 // middle of a drawing: the drawing's font comes back as it was, realised on
 // the device with its own key and metrics, or unrealised with the metrics it
