@@ -120,6 +120,21 @@ int32_t TENTRY::StoreEntry(int32_t entryNumber, int32_t prevEntry, int32_t nextE
     const bool linked = stored.prevEntry == p && stored.nextEntry == n && (p == 0 || before.nextEntry == e) &&
                         (n == 0 || after.prevEntry == e);
     if (!linked) {
+        // The entry after a stored one in a run stored front to back: linked
+        // back to the entry before it (whose link forward names it already)
+        // and to nothing after it yet. Unlinking it and linking it again
+        // would save the entry before twice over to end as it was, and this
+        // entry once more: within one open edit the changes of a record fold
+        // into one image, so only the two links that change are saved.
+        if (p != 0 && stored.prevEntry == p && stored.nextEntry == 0 && before.nextEntry == e && n != 0 && n != e &&
+            n != p && EntryChangesFoldIntoOpenEdit()) {
+            after.prevEntry = e;
+            SaveEntry(&after);
+            stored.nextEntry = n;
+            CopyEntryContent(*this, &stored);
+            SaveEntry(&stored);
+            return e;
+        }
         // The neighbours as loaded above stand until something is saved: a
         // new entry (no links of its own) reads them only once.
         const bool unlinked = stored.prevEntry != 0 || stored.nextEntry != 0;
