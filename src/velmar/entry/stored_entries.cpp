@@ -121,13 +121,22 @@ int32_t TENTRY::StoreEntry(int32_t entryNumber, int32_t prevEntry, int32_t nextE
                         (n == 0 || after.prevEntry == e);
     if (!linked) {
         // The entry after a stored one in a run stored front to back: linked
-        // back to the entry before it (whose link forward names it already)
-        // and to nothing after it yet. Unlinking it and linking it again
-        // would save the entry before twice over to end as it was, and this
-        // entry once more: within one open edit the changes of a record fold
-        // into one image, so only the two links that change are saved.
-        if (p != 0 && stored.prevEntry == p && stored.nextEntry == 0 && before.nextEntry == e && n != 0 && n != e &&
-            n != p && EntryChangesFoldIntoOpenEdit()) {
+        // back to the entry before it (whose link forward names it already),
+        // and forward to nothing yet or to the entry it followed where it
+        // stood before. Unlinking it and linking it again would save the
+        // entry before twice over to end as it was, and this entry once
+        // more: within one open edit the changes of a record fold into one
+        // image, so only the links that change are saved (the entry it
+        // followed, when that one still links back to it, then follows the
+        // entry before).
+        const int32_t old = stored.nextEntry;
+        if (p != 0 && stored.prevEntry == p && before.nextEntry == e && n != 0 && n != e && n != p && old != n &&
+            old != e && old != p && EntryChangesFoldIntoOpenEdit()) {
+            ENTRYREC left;
+            if (old != 0 && LoadEntry(old, &left) && left.prevEntry == e) {
+                left.prevEntry = p;
+                SaveEntry(&left);
+            }
             after.prevEntry = e;
             SaveEntry(&after);
             stored.nextEntry = n;

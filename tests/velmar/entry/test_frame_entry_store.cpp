@@ -424,6 +424,44 @@ TEST_F(FrameEntryStore, NumberedEntriesStoredFrontToBackLeaveWhatRelinkingEachLe
     ExpectSameAsRelinking([] { StoreBlank(10, 13); }, Numbered(10, 13), 0, 10);
 }
 
+TEST_F(FrameEntryStore, StoredEntriesMovedFrontToBackLeaveWhatRelinkingEachLeaves)
+{
+    // Entries stored in a chain of their own go into a frame in another
+    // order: each still names the entry it followed there, which links
+    // back to it, names another entry, or is gone.
+    const auto chains = [] {
+        StoreLinked(1, 0, 2);
+        StoreLinked(2, 1, 3);
+        StoreLinked(3, 2, 0);
+        StoreLinked(10, 0, 11);
+        StoreLinked(11, 10, 12);
+        StoreLinked(12, 11, 13);
+        StoreLinked(13, 12, 14);
+        StoreLinked(14, 13, 0);
+    };
+    std::vector<Planned> skipping = Numbered(10, 12);
+    skipping[2].number = 13;
+    ExpectSameAsRelinking(chains, skipping, 0, 0);
+    std::vector<Planned> across = Numbered(10, 11);
+    across.push_back(Planned{2});
+    across.push_back(Planned{3});
+    ExpectSameAsRelinking(chains, across, 0, 0);
+    ExpectSameAsRelinking(chains, across, 1, 14);
+    const auto strays = [] {
+        StoreLinked(10, 0, 11);
+        StoreLinked(11, 10, 99);  // names an entry that is gone
+        StoreLinked(12, 5, 13);   // links back to another
+        StoreLinked(13, 12, 0);
+        StoreLinked(20, 0, 21);
+        StoreLinked(21, 20, 12);
+    };
+    std::vector<Planned> mixed = Numbered(10, 11);
+    mixed.push_back(Planned{20});
+    mixed.push_back(Planned{21});
+    mixed.push_back(Planned{13});
+    ExpectSameAsRelinking(strays, mixed, 0, 0);
+}
+
 TEST_F(FrameEntryStore, ChangesFoldIntoAnOpenEditOfTheCurrentDocumentOnly)
 {
     UndoRecordingState = kUndoRecordingOff;
