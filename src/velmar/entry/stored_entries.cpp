@@ -120,6 +120,30 @@ int32_t TENTRY::StoreEntry(int32_t entryNumber, int32_t prevEntry, int32_t nextE
     const bool linked = stored.prevEntry == p && stored.nextEntry == n && (p == 0 || before.nextEntry == e) &&
                         (n == 0 || after.prevEntry == e);
     if (!linked) {
+        // The entry after a stored one in a run stored front to back: linked
+        // back to the entry before it (whose link forward names it already),
+        // and forward to nothing yet or to the entry it followed where it
+        // stood before. Unlinking it and linking it again would save the
+        // entry before twice over to end as it was, and this entry once
+        // more: within one open edit the changes of a record fold into one
+        // image, so only the links that change are saved (the entry it
+        // followed, when that one still links back to it, then follows the
+        // entry before).
+        const int32_t old = stored.nextEntry;
+        if (p != 0 && stored.prevEntry == p && before.nextEntry == e && n != 0 && n != e && n != p && old != n &&
+            old != e && old != p && EntryChangesFoldIntoOpenEdit()) {
+            ENTRYREC left;
+            if (old != 0 && LoadEntry(old, &left) && left.prevEntry == e) {
+                left.prevEntry = p;
+                SaveEntry(&left);
+            }
+            after.prevEntry = e;
+            SaveEntry(&after);
+            stored.nextEntry = n;
+            CopyEntryContent(*this, &stored);
+            SaveEntry(&stored);
+            return e;
+        }
         // The neighbours as loaded above stand until something is saved: a
         // new entry (no links of its own) reads them only once.
         const bool unlinked = stored.prevEntry != 0 || stored.nextEntry != 0;

@@ -80,6 +80,81 @@ bool StoreOneByOne(LTGRAF& frame, int32_t prev, int32_t next)
     return true;
 }
 
+// A number whose entry is missing reads as none.
+int32_t LoadedOrNone(int32_t number, ENTRYREC* out)
+{
+    return number != 0 && LoadEntry(number, out) ? number : 0;
+}
+
+void RelinkIfNaming(int32_t number, bool nextLink, int32_t expected, int32_t value)
+{
+    ENTRYREC stored;
+    if (!LoadedOrNone(number, &stored))
+        return;
+    int32_t& link = nextLink ? stored.nextEntry : stored.prevEntry;
+    if (expected != 0 && link != expected)
+        return;
+    link = value;
+    SaveEntry(&stored);
+}
+
+// One stored entry put between two others the long way: unlinked from
+// where it stood, its neighbours linked to it, then saved with its content.
+int32_t StoreByRelinking(const TENTRY& entry, int32_t e, int32_t prevEntry, int32_t nextEntry)
+{
+    ENTRYREC stored;
+    if (!LoadEntry(e, &stored))
+        return 0;
+    ENTRYREC before;
+    ENTRYREC after;
+    const int32_t p = LoadedOrNone(prevEntry, &before);
+    const int32_t n = LoadedOrNone(nextEntry, &after);
+    const bool linked = stored.prevEntry == p && stored.nextEntry == n && (p == 0 || before.nextEntry == e) &&
+                        (n == 0 || after.prevEntry == e);
+    if (!linked) {
+        const bool unlinked = stored.prevEntry != 0 || stored.nextEntry != 0;
+        if (unlinked)
+            UnlinkStoredEntry(e);
+        stored.prevEntry = p;
+        stored.nextEntry = n;
+        int32_t oldNext = 0;
+        int32_t oldPrev = 0;
+        if (p != 0 && (!unlinked || LoadEntry(p, &before))) {
+            oldNext = before.nextEntry;
+            before.nextEntry = e;
+            SaveEntry(&before);
+        }
+        if (n != 0 && ((!unlinked && n != p) || LoadEntry(n, &after))) {
+            oldPrev = after.prevEntry;
+            after.prevEntry = e;
+            SaveEntry(&after);
+        }
+        if (n == 0 && oldNext != 0 && oldNext != e)
+            RelinkIfNaming(oldNext, false, p, 0);
+        if (p == 0 && oldPrev != 0 && oldPrev != e)
+            RelinkIfNaming(oldPrev, true, n, 0);
+    }
+    CopyEntryContent(entry, &stored);
+    SaveEntry(&stored);
+    return e;
+}
+
+// The stored entries of the frame, each put in its place the long way.
+bool StoreByRelinkingOneByOne(LTGRAF& frame, int32_t prev, int32_t next)
+{
+    frame.AssignNoteIds(false, nullptr);
+    int32_t previous = prev;
+    for (int32_t i = 0; i < frame.GetEntryCount() && (frame.GetEntry(i)->flags & kEntryValid); ++i) {
+        TENTRY& entry = *frame.GetEntry(i);
+        const TENTRY* following = frame.GetEntry(i + 1);
+        const int32_t successor = following && (following->flags & kEntryValid) ? following->entryNumber : next;
+        if (entry.entryNumber == 0 || StoreByRelinking(entry, entry.entryNumber, previous, successor) == 0)
+            return false;
+        previous = entry.entryNumber;
+    }
+    return true;
+}
+
 std::string Hex(const void* data, size_t size)
 {
     static const char digits[] = "0123456789abcdef";
@@ -160,7 +235,7 @@ protected:
     // The document made by `prepare` (not recorded), then the frame stored
     // by `store` as `recording` says; what that leaves.
     std::string Run(const std::function<void()>& prepare, const std::vector<Planned>& plan, int32_t prev,
-                    int32_t next, Recording recording, bool oneByOne)
+                    int32_t next, Recording recording, bool oneByOne, bool relinking = false)
     {
         GetDocumentList().ClearDocument(kDocument);
         UndoRecordingState = kUndoRecordingOff;
@@ -171,7 +246,9 @@ protected:
         if (recording == Recording::InOneEdit) {
             EXPECT_NE(BeginUndoTransaction(4000, 0, nullptr, 0, "store"), 0u);
         }
-        const bool answer = oneByOne ? StoreOneByOne(frame, prev, next) : frame.StoreEntries(prev, next);
+        const bool answer = relinking  ? StoreByRelinkingOneByOne(frame, prev, next)
+                            : oneByOne ? StoreOneByOne(frame, prev, next)
+                                       : frame.StoreEntries(prev, next);
         if (recording == Recording::InOneEdit)
             EndUndoTransaction(0, 0);
         std::string out = Snapshot(frame, answer);
@@ -190,6 +267,18 @@ protected:
     {
         for (Recording recording : {Recording::InOneEdit, Recording::EditPerChange, Recording::Off}) {
             const std::string expected = Run(prepare, plan, prev, next, recording, true);
+            const std::string stored = Run(prepare, plan, prev, next, recording, false);
+            EXPECT_EQ(stored, expected) << "recording " << int(recording);
+        }
+    }
+
+    // Stored entries of the frame put in place the long way, then the same
+    // through the frame's store.
+    void ExpectSameAsRelinking(const std::function<void()>& prepare, const std::vector<Planned>& plan, int32_t prev,
+                               int32_t next)
+    {
+        for (Recording recording : {Recording::InOneEdit, Recording::EditPerChange, Recording::Off}) {
+            const std::string expected = Run(prepare, plan, prev, next, recording, false, true);
             const std::string stored = Run(prepare, plan, prev, next, recording, false);
             EXPECT_EQ(stored, expected) << "recording " << int(recording);
         }
@@ -284,6 +373,93 @@ TEST_F(FrameEntryStore, LongRunsOfNewEntriesHandedOverInPartsLeaveWhatOneByOneLe
         StoreLinked(8, 7, 0);
     };
     ExpectSameAsOneByOne(later, NewEntries(520), 0, 7);
+}
+
+// The entries a paste numbers before it builds its frame: stored already,
+// empty and linked to nothing.
+void StoreBlank(int32_t first, int32_t last)
+{
+    for (int32_t number = first; number <= last; ++number) {
+        ENTRYREC e;
+        e.entryNumber = number;
+        ASSERT_EQ(StoreEntry(number, &e), number);
+    }
+}
+
+std::vector<Planned> Numbered(int32_t first, int32_t last)
+{
+    std::vector<Planned> plan = NewEntries(last - first + 1);
+    for (int32_t number = first; number <= last; ++number)
+        plan[size_t(number - first)].number = number;
+    return plan;
+}
+
+TEST_F(FrameEntryStore, NumberedEntriesStoredFrontToBackLeaveWhatRelinkingEachLeaves)
+{
+    // Alone, after a stored entry with a later neighbour, before a later
+    // frame, and with an entry after the run that links back elsewhere.
+    ExpectSameAsRelinking([] { StoreBlank(10, 15); }, Numbered(10, 15), 0, 0);
+    ExpectSameAsRelinking([] { StoreBlank(10, 11); }, Numbered(10, 11), 0, 0);
+    const auto between = [] {
+        StoreLinked(1, 0, 2);
+        StoreLinked(2, 1, 3);
+        StoreLinked(3, 2, 0);
+        StoreBlank(10, 14);
+    };
+    ExpectSameAsRelinking(between, Numbered(10, 14), 1, 0);
+    ExpectSameAsRelinking(between, Numbered(10, 14), 1, 3);
+    ExpectSameAsRelinking(between, Numbered(10, 14), 0, 2);
+    const auto linkedElsewhere = [] {
+        StoreLinked(1, 0, 12);
+        StoreBlank(10, 11);
+        StoreLinked(12, 1, 0);
+        StoreBlank(13, 14);
+    };
+    ExpectSameAsRelinking(linkedElsewhere, Numbered(10, 14), 0, 0);
+    // A stored entry inside the run, and a run that ends on an entry of
+    // the run itself, as a frame of a cycle.
+    std::vector<Planned> mixed = Numbered(10, 14);
+    mixed[2].number = 2;
+    ExpectSameAsRelinking(between, mixed, 1, 0);
+    ExpectSameAsRelinking([] { StoreBlank(10, 13); }, Numbered(10, 13), 0, 10);
+}
+
+TEST_F(FrameEntryStore, StoredEntriesMovedFrontToBackLeaveWhatRelinkingEachLeaves)
+{
+    // Entries stored in a chain of their own go into a frame in another
+    // order: each still names the entry it followed there, which links
+    // back to it, names another entry, or is gone.
+    const auto chains = [] {
+        StoreLinked(1, 0, 2);
+        StoreLinked(2, 1, 3);
+        StoreLinked(3, 2, 0);
+        StoreLinked(10, 0, 11);
+        StoreLinked(11, 10, 12);
+        StoreLinked(12, 11, 13);
+        StoreLinked(13, 12, 14);
+        StoreLinked(14, 13, 0);
+    };
+    std::vector<Planned> skipping = Numbered(10, 12);
+    skipping[2].number = 13;
+    ExpectSameAsRelinking(chains, skipping, 0, 0);
+    std::vector<Planned> across = Numbered(10, 11);
+    across.push_back(Planned{2});
+    across.push_back(Planned{3});
+    ExpectSameAsRelinking(chains, across, 0, 0);
+    ExpectSameAsRelinking(chains, across, 1, 14);
+    const auto strays = [] {
+        StoreLinked(10, 0, 11);
+        StoreLinked(11, 10, 99);  // names an entry that is gone
+        StoreLinked(12, 5, 13);   // links back to another
+        StoreLinked(13, 12, 0);
+        StoreLinked(20, 0, 21);
+        StoreLinked(21, 20, 12);
+    };
+    std::vector<Planned> mixed = Numbered(10, 11);
+    mixed.push_back(Planned{20});
+    mixed.push_back(Planned{21});
+    mixed.push_back(Planned{13});
+    ExpectSameAsRelinking(strays, mixed, 0, 0);
 }
 
 TEST_F(FrameEntryStore, ChangesFoldIntoAnOpenEditOfTheCurrentDocumentOnly)
