@@ -1235,12 +1235,16 @@ void PrintOldFormatOpen(const std::string& folder, const std::string& self, int 
 // A new document made and closed, and the small documents of the fuzzers'
 // seeds opened as File > Open opens a file (a new document, the open road
 // with undo recording off, the document row filled) and closed: median and
-// CPU microseconds of many runs.
+// CPU microseconds of many runs. Goal of the binary documents: at most 2.5
+// times the transport file of about their size, whose reader builds the same
+// records from text (it was 4.5 times while each of their file records made
+// the close of its temporary file wait for the disk).
 void PrintSmallOpens(int runs)
 {
+    constexpr double kBinaryGoalRatio = 2.5;
     const int count = std::max(runs, 200);
-    std::printf("\n| small document | open us (median of %d) | CPU us (median) |\n", count);
-    std::printf("|---|---|---|\n");
+    std::printf("\n| small document | open us (median of %d) | CPU us (median) | goal |\n", count);
+    std::printf("|---|---|---|---|\n");
     std::vector<double> wall;
     std::vector<double> cpu;
     for (int i = 0; i < count; ++i) {
@@ -1248,23 +1252,28 @@ void PrintSmallOpens(int runs)
         const Clock::time_point start = Clock::now();
         const int32_t document = NewDocument();
         if (document <= 0) {
-            std::printf("| a new empty document | none could be made | |\n");
+            std::printf("| a new empty document | none could be made | | |\n");
             return;
         }
         CloseDocument(int16_t(document));
         wall.push_back(Seconds(start) * 1e6);
         cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1e6);
     }
-    std::printf("| a new empty document, made and closed | %.0f | %.0f |\n", Median(wall), Median(cpu));
+    std::printf("| a new empty document, made and closed | %.0f | %.0f | |\n", Median(wall), Median(cpu));
     const std::string corpus = std::string(STV_SOURCE_DIR) + "/tests/fuzz/corpus/document_open/";
-    const struct {
+    struct SmallOpen {
         const char* file;
         const char* label;
-    } kSmall[] = {{"binary_document.stv", "binary document"},
-                  {"binary_document_with_part.stv", "binary document with a part"},
-                  {"transport.txt", "transport file"},
-                  {"old_format.stv", "older single-file document"}};
-    for (const auto& small : kSmall) {
+        bool binary;
+        double median = -1;  // us; negative: the open failed
+        double cpuMedian = 0;
+    };
+    SmallOpen kSmall[] = {{"binary_document.stv", "binary document", true},
+                          {"binary_document_with_part.stv", "binary document with a part", true},
+                          {"transport.txt", "transport file", false},
+                          {"old_format.stv", "older single-file document", false}};
+    double transport = -1;
+    for (SmallOpen& small : kSmall) {
         const std::string path = corpus + small.file;
         wall.clear();
         cpu.clear();
@@ -1284,12 +1293,28 @@ void PrintSmallOpens(int runs)
             wall.push_back(Seconds(start) * 1e6);
             cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1e6);
         }
-        if (wall.empty())
-            std::printf("| %s (%lld bytes) | the open failed | |\n", small.label,
+        if (!wall.empty()) {
+            small.median = Median(wall);
+            small.cpuMedian = Median(cpu);
+        }
+        if (std::strcmp(small.file, "transport.txt") == 0)
+            transport = small.median;
+    }
+    for (const SmallOpen& small : kSmall) {
+        const std::string path = corpus + small.file;
+        if (small.median < 0) {
+            std::printf("| %s (%lld bytes) | the open failed | | |\n", small.label,
                         static_cast<long long>(FileSize(path)));
-        else
-            std::printf("| %s (%lld bytes), opened and closed | %.0f | %.0f |\n", small.label,
-                        static_cast<long long>(FileSize(path)), Median(wall), Median(cpu));
+            continue;
+        }
+        char goal[96] = "";
+        if (small.binary && transport > 0) {
+            const double ratio = small.median / transport;
+            std::snprintf(goal, sizeof goal, "%.1f times the transport file (goal: %.1f at most) %s", ratio,
+                          kBinaryGoalRatio, ratio <= kBinaryGoalRatio ? "met" : "MISSED");
+        }
+        std::printf("| %s (%lld bytes), opened and closed | %.0f | %.0f | %s |\n", small.label,
+                    static_cast<long long>(FileSize(path)), small.median, small.cpuMedian, goal);
     }
 }
 

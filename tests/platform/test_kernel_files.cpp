@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,44 @@ INSTANTIATE_TEST_SUITE_P(
                     DispositionCase{TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, ""},
                     DispositionCase{0, false, false, ERROR_INVALID_PARAMETER, nullptr},
                     DispositionCase{6, true, false, ERROR_INVALID_PARAMETER, "old"}));
+
+// An empty file opened to be written over (a temporary file just made) is
+// not emptied again, yet it comes out as an emptied one does: still empty,
+// modified now, and reported as existing for CREATE_ALWAYS.
+TEST_F(KernelFiles, WritingOverAnEmptyFileMarksItModifiedAsEmptyingDoes)
+{
+    const struct {
+        DWORD disposition;
+        DWORD lastError;
+    } kCases[] = {{CREATE_ALWAYS, ERROR_ALREADY_EXISTS}, {TRUNCATE_EXISTING, ERROR_SUCCESS}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.disposition);
+        const std::string path = PosixPath("empty.bin");
+        SetFileText(path, "");
+        // Long ago, so that any change of the times shows.
+        const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        SetLastError(12345);
+        const HANDLE file = Open("empty.bin", GENERIC_WRITE, 0, c.disposition);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), c.lastError);
+        EXPECT_TRUE(CloseHandle(file));
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_size, 0);
+        EXPECT_GT(info.st_mtim.tv_sec, old[1].tv_sec);
+        EXPECT_GT(info.st_ctim.tv_sec, old[1].tv_sec);
+        // Only the modification time: the file was not read.
+        EXPECT_EQ(info.st_atim.tv_sec, old[0].tv_sec);
+        // Written after the open, it holds just what was written.
+        const HANDLE again = Open("empty.bin", GENERIC_WRITE, 0, c.disposition);
+        ASSERT_NE(again, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(again, "new", 3, &written, nullptr));
+        EXPECT_TRUE(CloseHandle(again));
+        EXPECT_EQ(FileText(path), "new");
+    }
+}
 
 TEST_F(KernelFiles, OpeningInAMissingFolderNamesThePathNotTheFile)
 {

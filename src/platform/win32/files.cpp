@@ -293,9 +293,18 @@ HANDLE OpenPath(const std::string& posixPath, DWORD access, DWORD share, DWORD d
     if (const DWORD error = file->Register(accessBits, share); error != ERROR_SUCCESS)
         return FailHandle(error);
 
-    // Devices such as the null device have nothing to empty.
-    if (truncate && !created && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0)
-        return FailHandle(StvErrorFromErrno(errno));
+    // Devices such as the null device have nothing to empty. A file that is
+    // empty already (a temporary file just made, to be written) only has its
+    // change times set as the emptying would set them: on some file systems
+    // (ext4) an emptying, even of nothing, makes the close write the file's
+    // new bytes through to the disk at once, which costs far more than the
+    // write itself. Where the times cannot be set so, it is emptied as before.
+    if (truncate && !created && S_ISREG(info.st_mode)) {
+        const struct timespec modified[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+        const bool touched = info.st_size == 0 && futimens(fd, modified) == 0;
+        if (!touched && ftruncate(fd, 0) != 0)
+            return FailHandle(StvErrorFromErrno(errno));
+    }
     if (created && (flags & FILE_ATTRIBUTE_READONLY))
         fchmod(fd, info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) & 07777);
     file->deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;

@@ -121,15 +121,13 @@ FileRecord ReadFileRecord(VELMARFILE& file, int32_t* remaining, VELMARFILE& reco
     record.fileKind = type;
     if (length == 0)
         return FileRecord::Read;
-    if ((*status = record.CreateTempFile()) != 0)
+    // Made and opened for writing in one: no file is left when that fails.
+    if ((*status = record.CreateTempFileForWriting()) != 0)
         return FileRecord::Failed;
-    *status = record.Open(kFileOpenWrite);
-    if (*status == 0) {
-        *status = CopyBlockBytes(file, length, &record, leadingWord);
-        const int32_t closed = record.Close();
-        if (*status == 0)
-            *status = closed;
-    }
+    *status = CopyBlockBytes(file, length, &record, leadingWord);
+    const int32_t closed = record.Close();
+    if (*status == 0)
+        *status = closed;
     *remaining -= length;
     if (*status == 0)
         return FileRecord::Read;

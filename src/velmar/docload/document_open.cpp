@@ -215,6 +215,8 @@ int32_t OpenDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
         CheckDocumentFontsAfterLoad();
         if (!skipRefresh)
             GetFontAnnotations().LoadAll();
+        // Once for the read and the font check together: the annotations
+        // read no option records.
         SaveDocumentOptions();
         if (!skipRefresh)
             GetInstrumentListModel().Rebuild(0);
@@ -248,7 +250,8 @@ void CheckDocumentFontsAfterLoad()
     char sonata[kFontNameBufferSize] = {};
     LoadResString(kSonataFontNameId, sonata, kFontNameBufferSize);
     SetSmartShapeDefaultsForFontKind(sonata[0] != '\0' && FontNameStartsWith(preferred, sonata));
-    SaveDocumentOptions();
+    // The smart shape options it changed are stored with the others by the
+    // open road's save that follows.
 }
 
 MidiFile::StartDocument ReadDefaultFileForImport()

@@ -36,5 +36,7 @@ bool IsOpenableKind(int32_t kind);
 MidiFile::StartDocument ReadDefaultFileForImport();
 // When the current document's default music font is not installed and is
 // not the program's own music font, offers to replace it by the preferred
-// music font of the settings.
+// music font of the settings. The font definition is stored at once; the
+// smart shape options that follow the font are changed in memory only, for
+// the caller's save of the document options (the open road's, right after).
 void CheckDocumentFontsAfterLoad();

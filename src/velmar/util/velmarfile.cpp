@@ -4,6 +4,10 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <ctime>
+#include <random>
+
+#include <unistd.h>
 
 #include "velmar/util/app_globals.h"
 #include "velmar/util/bounded_copy.h"
@@ -32,6 +36,23 @@ constexpr int32_t kFileBufferSize = 65536;
 // keeps (its graphics and presets) do not each take the whole buffer.
 constexpr int32_t kFirstWriteBufferSize = 4096;
 constexpr const char* kTempPrefix = "STV";
+// Numbers tried for a new temporary file made open: as many as the system's
+// own temporary names try.
+constexpr int kTempFileTries = 64;
+constexpr UINT kTempNumberLimit = 0xFFFF;
+
+// A random number of a temporary name (1 to 0xFFFF): names made one after
+// the other rarely meet a file there already.
+UINT RandomTempFileNumber()
+{
+    thread_local std::mt19937 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), unsigned(getpid()), unsigned(std::time(nullptr))};
+        return std::mt19937(seed);
+    }();
+    std::uniform_int_distribution<UINT> pick(1, kTempNumberLimit);
+    return pick(generator);
+}
 
 // The buffers of closed files are kept for the next files opened. Opening a
 // document reads its file and writes a temporary file for every graphic and
@@ -299,6 +320,12 @@ int32_t VELMARFILE::Open(int32_t mode)
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return FailWithStatus(kFileErrorOpen);
+    StartBuffering(mode);
+    return 0;
+}
+
+void VELMARFILE::StartBuffering(int32_t mode)
+{
     ioCapacity = mode == kFileOpenWrite ? kFirstWriteBufferSize : kFileBufferSize;
     ioBuffer = KeptFileBuffers::Take(ioCapacity);
     ioHandle = handle;
@@ -308,7 +335,6 @@ int32_t VELMARFILE::Open(int32_t mode)
     systemPosition = 0;
     ioWriting = false;
     ioCanWrite = mode != kFileOpenRead;
-    return 0;
 }
 
 int32_t VELMARFILE::Close()
@@ -862,6 +888,35 @@ int32_t VELMARFILE::CreateTempFile()
     }
     SetPath(name);
     return 0;
+}
+
+int32_t VELMARFILE::CreateTempFileForWriting()
+{
+    ReleaseBuffer();
+    handle = nullptr;
+    char folder[kVelmarPathSize];
+    TempFolder(folder);
+    // Each name is made only when no file has it yet, and then open at once:
+    // the file CreateTempFile makes would be opened a second time to be written.
+    for (int tries = 0; tries < kTempFileTries; ++tries) {
+        char name[kVelmarPathSize];
+        if (GetTempFileNameA(folder, kTempPrefix, RandomTempFileNumber(), name) == 0)
+            break;
+        const HANDLE made = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (made != INVALID_HANDLE_VALUE) {
+            SetPath(name);
+            handle = made;
+            StartBuffering(kFileOpenWrite);
+            return 0;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    const DWORD error = GetLastError();
+    SetPath("");
+    SetLastError(error);
+    return FailWithStatus(kFileErrorOpen);
 }
 
 int32_t VELMARFILE::MakeTempName()

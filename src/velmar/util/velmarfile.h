@@ -212,6 +212,9 @@ public:
     // the path. Answers 0, or -2 (the path emptied, the status and the
     // system error set) when no file could be made.
     int32_t CreateTempFile();
+    // The same, the new file open for writing (as Open(kFileOpenWrite) opens
+    // it) without a second open of it; the same answers.
+    int32_t CreateTempFileForWriting();
     // The same name is made and its file deleted again: a unique path
     // naming no file. Answers 0.
     int32_t MakeTempName();
@@ -233,6 +236,8 @@ public:
 private:
     // Keeps the code in `status` and the system's last error; answers the code.
     int32_t FailWithStatus(int32_t code);
+    // The buffer of a handle just opened in `mode`, at the file's start.
+    void StartBuffering(int32_t mode);
 
     // The buffer is in use while the handle is the one Open got.
     bool IsBuffered() const { return ioBuffer != nullptr && handle == ioHandle; }

@@ -881,16 +881,43 @@ TEST_F(VelmarFile, TemporaryFilesAndNames)
     EXPECT_STREQ(small, "untouched");
 }
 
+// A temporary file made open for writing is named and placed as one made
+// closed, holds what is written to it, and reads back as any file.
+TEST_F(VelmarFile, ATemporaryFileMadeOpenIsWrittenAtOnce)
+{
+    VELMARFILE temp;
+    temp.fileKind = 7;
+    ASSERT_EQ(temp.CreateTempFileForWriting(), 0);
+    const std::string created = temp.GetPath();
+    EXPECT_EQ(created.rfind(WinFolder() + "\\STV", 0), 0u) << created;
+    EXPECT_EQ(temp.fileKind, 7);
+    EXPECT_TRUE(temp.Exists());
+    EXPECT_EQ(temp.Write("\x89PNG", 4), 0);
+    EXPECT_EQ(temp.Close(), 0);
+    EXPECT_EQ(fs::file_size(PosixPath(FindFileNamePart(created.c_str()))), 4u);
+    ASSERT_EQ(temp.Open(kFileOpenRead), 0);
+    char back[4] = {};
+    EXPECT_EQ(temp.Read(back, 4), 0);
+    EXPECT_EQ(std::memcmp(back, "\x89PNG", 4), 0);
+    EXPECT_EQ(temp.Close(), 0);
+    EXPECT_EQ(temp.Delete(), 0);
+}
+
 TEST_F(VelmarFile, ATemporaryFileThatCannotBeMadeIsAnError)
 {
     // The temporary folder is gone: no name can be made there.
     g_tempFolder = WinFolder() + "\\missing";
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "made open" : "made closed");
+        VELMARFILE temp;
+        temp.SetPath("C:\\before.tmp");
+        EXPECT_EQ(open ? temp.CreateTempFileForWriting() : temp.CreateTempFile(), kFileErrorOpen);
+        EXPECT_EQ(temp.status, kFileErrorOpen);
+        EXPECT_STREQ(temp.GetPath(), "");
+        EXPECT_NE(temp.lastSystemError, 0u);
+        EXPECT_EQ(temp.handle, nullptr);
+    }
     VELMARFILE temp;
-    temp.SetPath("C:\\before.tmp");
-    EXPECT_EQ(temp.CreateTempFile(), kFileErrorOpen);
-    EXPECT_EQ(temp.status, kFileErrorOpen);
-    EXPECT_STREQ(temp.GetPath(), "");
-    EXPECT_NE(temp.lastSystemError, 0u);
     EXPECT_FALSE(temp.ChooseFile(kChooseTempFile));
 }
 
@@ -899,7 +926,13 @@ TEST_F(VelmarFile, TemporaryFilesMadeInARowAreAllNewAndDistinct)
     std::set<std::string> names;
     for (int i = 0; i < 300; ++i) {
         VELMARFILE temp;
-        ASSERT_EQ(temp.CreateTempFile(), 0) << i;
+        // Made closed and made open, one after the other in the same folder.
+        if (i % 2 == 0) {
+            ASSERT_EQ(temp.CreateTempFile(), 0) << i;
+        } else {
+            ASSERT_EQ(temp.CreateTempFileForWriting(), 0) << i;
+            EXPECT_EQ(temp.Close(), 0);
+        }
         EXPECT_TRUE(names.insert(temp.GetPath()).second) << temp.GetPath();
     }
     for (const std::string& name : names)
