@@ -40,7 +40,9 @@
 // --old-format only the older document's open; --imports only the imports
 // of a few bytes of MIDI file asking for 16,000 measures (one held note
 // imported, three refused before their first measure) and 22,510 and
-// 32,000 measures (two staves of rests after a note each); --small-opens only
+// 32,000 measures (two staves of rests after a note each), then two of them
+// opened and their data imported again into a region of two measures, as a
+// plug-in hands MIDI data to a selection; --small-opens only
 // the new document and the small opens; --paste only the paste of a clip of
 // many measures, a plug-in's measure saves far past the score's end and a
 // plug-in's reduction of a measure of many split entries.
@@ -67,6 +69,7 @@
 #include <vector>
 
 #include "stv/clip/scrap_clip.h"
+#include "stv/midifile/plugin_midi_data.h"
 #include "stv/shell/app_services.h"
 #include "stv/plugins/plugin_frames.h"
 #include "stv/plugins/plugin_records.h"
@@ -96,6 +99,8 @@
 #include "velmar/db/record_array_storage.h"
 #include "velmar/expressions/number_suppressing_expression.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/midifile/midi_file.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/playback/percussion_input_maps.h"
@@ -379,6 +384,47 @@ double TimeOpen(const std::string& path, double* cpuSeconds = nullptr, bool refu
     if ((status != 0) != refused) {
         std::fprintf(stderr, "stvbench: %s: %s (%d)\n", path.c_str(), refused ? "opened, not refused" : "open failed",
                      int(status));
+        return -1;
+    }
+    return seconds;
+}
+
+// The MIDI file opened into a new document (not timed), then its data
+// imported into a region of the first staff's first two measures as a
+// plug-in hands MIDI data to a selection, in one undoable edit; seconds of
+// that import, negative on failure.
+double TimeRegionImport(const std::string& path, double* cpuSeconds)
+{
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return -1;
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    if (OpenDocumentFile(nullptr, file, &kind, false, false, false) != 0 || GetMeasureCount() <= 0) {
+        CloseDocument(int16_t(document));
+        std::fprintf(stderr, "stvbench: %s: open failed\n", path.c_str());
+        return -1;
+    }
+    const int16_t measures = GetMeasureCount();
+    const EREGION region(kScoreIUList, 1, 1, 0, 1, measures > 1 ? 2 : 1, 4096);
+    ClipMidiFile clip(path.c_str(), region, false, false);
+    const double cpuStart = ProcessCpuSeconds();
+    const Clock::time_point start = Clock::now();
+    int32_t answer = 0;
+    if (clip.Open(kFileOpenRead) == 0) {
+        StartUndoEdit(kPlugInMidiDataUndoText, 0, 0, nullptr, 0, nullptr);
+        answer = clip.Read();
+        EndUndoEdit(0, 0);
+        clip.Close();
+    }
+    const double seconds = Seconds(start);
+    if (cpuSeconds)
+        *cpuSeconds = ProcessCpuSeconds() - cpuStart;
+    const bool kept = GetMeasureCount() == measures;
+    CloseDocument(int16_t(document));
+    if (answer != 1 || !kept) {
+        std::fprintf(stderr, "stvbench: %s: the import into a region failed (%d)\n", path.c_str(), int(answer));
         return -1;
     }
     return seconds;
@@ -1126,6 +1172,31 @@ void PrintLongMidiImports(const std::string& folder, int runs)
         for (int run = 0; run < runs; ++run) {
             double processor = 0;
             const double seconds = TimeOpen(path, &processor, c.refused);
+            if (seconds < 0)
+                break;
+            wall.push_back(seconds);
+            cpu.push_back(processor);
+        }
+        std::printf("| %s | %.3f | %.3f |\n", c.name, wall.size() == size_t(runs) ? Median(wall) : -1.0,
+                    cpu.size() == size_t(runs) ? Median(cpu) : -1.0);
+    }
+    // A plug-in's MIDI data into a region: the file opened as a score, then
+    // its data handed once more to the first staff's first two measures in
+    // one undoable edit. The import runs on to the score's end while the
+    // file has events, writing each measure's notes over the opened ones.
+    // Goal: no more than the same file's open above, which makes the
+    // measures as well as writing them.
+    const Case regions[] = {{"its data again into a region of measures 1-2 of the first, one note held 16,000 measures",
+                             1, 16000, true, false, 0},
+                            {"its data again into a region of measures 1-2 of the first, two staves 22,510 measures",
+                             2, 22510, false, false, 0}};
+    for (const Case& c : regions) {
+        write(path, c.tracks, c.measures, c.held, c.sharps);
+        std::vector<double> wall;
+        std::vector<double> cpu;
+        for (int run = 0; run < runs; ++run) {
+            double processor = 0;
+            const double seconds = TimeRegionImport(path, &processor);
             if (seconds < 0)
                 break;
             wall.push_back(seconds);

@@ -37,6 +37,8 @@ FONTSPEC (&StartFonts())[kDefaultFontCount]
     return fonts;
 }
 
+ScratchDocumentCloseObserver g_closeObserver = nullptr;
+
 // The private folder goes when the process ends, with whatever the engine
 // left in it.
 void RemoveFolder()
@@ -77,6 +79,11 @@ void PrepareProcess()
     // of its own (or a file that is refused) is left with the one before it.
     // Kept as the process starts, it is what every input begins from.
     std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(StartFonts()));
+}
+
+void SetScratchDocumentCloseObserver(ScratchDocumentCloseObserver observer)
+{
+    g_closeObserver = observer;
 }
 
 const std::string& ProcessFolder()
@@ -132,6 +139,8 @@ ScratchDocument::~ScratchDocument()
 {
     if (document > 0) {
         SetCurrentDocument(int16_t(document));
+        if (g_closeObserver)
+            g_closeObserver();
         // The close deletes the document's own kept copies itself; only the
         // files its lists merely name are deleted here.
         VELMARFILE kept;

@@ -29,6 +29,12 @@ std::string WriteInputFile(const char* name, const uint8_t* data, size_t size);
 // when the file cannot be written or opened.
 bool OpenInputFile(const char* name, const uint8_t* data, size_t size, VELMARFILE& file);
 
+// Called with the scratch document still current just before it closes:
+// a test-only program reads there what an input left in it (null, the
+// default: nothing is called).
+using ScratchDocumentCloseObserver = void (*)();
+void SetScratchDocumentCloseObserver(ScratchDocumentCloseObserver observer);
+
 // A new current document for one input, made as the shell makes one before
 // opening a file (with undo recording off); the process stops with a message when none can be made.
 // Closing it deletes the graphic and preset files it kept and forgets the

@@ -7,13 +7,6 @@
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_files.h"
 
-eDocRec* eDocList::GetDocRec(int16_t document) const
-{
-    if (document < 1 || document >= GetCount())
-        return nullptr;
-    return GetItems()[document].Get();
-}
-
 eDocRec* eDocList::GetCurrentDocRec() const
 {
     return GetDocRec(CurrentDocumentNumber);

@@ -34,7 +34,13 @@ public:
 
     // Record stores.
     // The store of a document; null when 0 >= document or document >= count.
-    eDocRec* GetDocRec(int16_t document) const;
+    // Inline: every record load and save asks for its document's store.
+    eDocRec* GetDocRec(int16_t document) const
+    {
+        if (document < 1 || document >= GetCount())
+            return nullptr;
+        return GetItems()[document].Get();
+    }
     // The current document's store; null without a usable current document.
     eDocRec* GetCurrentDocRec() const;
     // The same, first growing the list to current + 1 stores when the current

@@ -68,22 +68,6 @@ LTGRAF::LTGRAF()
     entries.SetCount(1, false);
 }
 
-int32_t LTGRAF::GetEntryCount() const
-{
-    const int32_t n = entries.GetCount();
-    return n > 0 ? n - 1 : 0;
-}
-
-TENTRY* LTGRAF::GetEntry(int32_t index)
-{
-    return index >= 0 && index < GetEntryCount() ? entries.GetItems() + index : nullptr;
-}
-
-const TENTRY* LTGRAF::GetEntry(int32_t index) const
-{
-    return index >= 0 && index < GetEntryCount() ? entries.GetItems() + index : nullptr;
-}
-
 int32_t LTGRAF::IndexOfEntry(const TENTRY* entry) const
 {
     for (int32_t i = 0; entry && i < GetEntryCount(); ++i)

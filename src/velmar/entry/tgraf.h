@@ -101,10 +101,21 @@ public:
     LTGRAF& operator=(const LTGRAF&) = default;
     LTGRAF& Assign(const LTGRAF& other) { return *this = other; }
 
-    // Real entries, without the end entry.
-    int32_t GetEntryCount() const;
-    TENTRY* GetEntry(int32_t index);
-    const TENTRY* GetEntry(int32_t index) const;
+    // Real entries, without the end entry. Inline: every pass over a frame
+    // asks for them entry by entry.
+    int32_t GetEntryCount() const
+    {
+        const int32_t n = entries.GetCount();
+        return n > 0 ? n - 1 : 0;
+    }
+    TENTRY* GetEntry(int32_t index)
+    {
+        return index >= 0 && index < GetEntryCount() ? entries.GetItems() + index : nullptr;
+    }
+    const TENTRY* GetEntry(int32_t index) const
+    {
+        return index >= 0 && index < GetEntryCount() ? entries.GetItems() + index : nullptr;
+    }
     // The index of one of the frame's own entries; -1 for any other.
     int32_t IndexOfEntry(const TENTRY* entry) const;
     // N real entries plus a fresh end entry; false when the list cannot grow.

@@ -17,14 +17,11 @@ bool CptrRecordBefore(const CPTRRECORD& a, const CPTRRECORD& b)
 
 }  // namespace
 
-CPTRRECORD* CptrList::At(int32_t index)
+CPTRRECORD* CptrList::OutsideRecord()
 {
     static CPTRRECORD scratch;
-    if (index < 0 || index >= GetCount() || !GetItems()) {
-        scratch.Clear();
-        return &scratch;
-    }
-    return &GetItems()[index];
+    scratch.Clear();
+    return &scratch;
 }
 
 int32_t CptrList::AppendTerminator()
@@ -34,15 +31,6 @@ int32_t CptrList::AppendTerminator()
     record.end = INT_MAX;
     const int32_t index = GetCount();
     return Add(record) >= 0 ? index : -1;
-}
-
-int32_t CptrList::CountRecords() const
-{
-    for (int32_t i = 0; i < GetCount(); ++i) {
-        if (GetItems()[i].IsTerminator())
-            return i;
-    }
-    return GetCount();
 }
 
 bool CptrList::SortByStart(int32_t first)

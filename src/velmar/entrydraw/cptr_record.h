@@ -83,13 +83,29 @@ constexpr uint32_t kCptrTiedFromBefore = 0x20000000u;
 class CptrList : public STVLIST<CPTRRECORD> {
 public:
     // The record; for an index outside the list a shared scratch record,
-    // zeroed on every such call. Never null.
-    CPTRRECORD* At(int32_t index);
+    // zeroed on every such call. Never null. Inline: the quantiser's passes
+    // ask for records one by one, many times a staff and measure.
+    CPTRRECORD* At(int32_t index)
+    {
+        if (index >= 0 && index < GetCount() && GetItems())
+            return GetItems() + index;
+        return OutsideRecord();
+    }
     // A zeroed record with start and end INT_MAX appended; its index, -1
     // when the list cannot grow.
     int32_t AppendTerminator();
-    // Records before the terminator (the count when there is none).
-    int32_t CountRecords() const;
+    // Records before the terminator (the count when there is none). The
+    // passes ask for it again and again: the list is walked through one
+    // pointer against one bound read once.
+    int32_t CountRecords() const
+    {
+        const CPTRRECORD* const first = GetItems();
+        const int32_t count = GetCount();
+        for (int32_t i = 0; i < count; ++i)
+            if (first[i].IsTerminator())
+                return i;
+        return count;
+    }
     // Records from `first` up to the terminator by start, equal starts the
     // longest first, then by played key; only when some neighbouring pair is
     // out of order. True when it sorted.
@@ -186,6 +202,11 @@ public:
     // Every note of every chord gets a destination group 1..groups
     // (transcription_split.cpp); a record no group takes keeps group 0.
     void DistributeToGroups(int16_t groups, bool oneEach, int shareKind, bool reverse, const int16_t digits[8]);
+
+private:
+    // The shared scratch record, zeroed, that At answers for an index
+    // outside the list.
+    static CPTRRECORD* OutsideRecord();
 };
 
 // With resize the destination holds the source's records and a terminator

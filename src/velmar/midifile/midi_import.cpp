@@ -353,7 +353,11 @@ void QuantizeIntoStaff(const MidiImportStaff& staff, const MidiImportTrack* trac
     KeySpec key(keyCode);
     if (track->percussion[s])
         key.SetKey(0, false);
-    TGRAF frame;
+    // One frame serves every staff of every measure, renewed as each is
+    // done: it stands for a frame made here, its block kept, where a new
+    // one for each asked the heap for its entries and gave them back.
+    static TGRAF frame;
+    const RenewAtScopeEnd renewal(frame);
     MainCptrList.QuantizeMeasure(staff.staffId, measure, staff.clef, frame, true, duration, timeSig, key);
     // Nothing since changed the staff or its styles: the saves read the
     // spec the percussion map was prepared from.

@@ -63,6 +63,28 @@ TEST(CptrListAt, OutsideTheListAZeroedScratchRecordAbsorbsWrites)
     EXPECT_EQ(list.At(0)->key, 60);
 }
 
+TEST(CptrListCount, RecordsBeforeTheFirstTerminatorOrTheWholeList)
+{
+    struct Case {
+        const char* what;
+        CptrList list;
+        int32_t records;
+    };
+    CptrList noTerminator;
+    noTerminator.Append(Note(0, 10, 60));
+    noTerminator.Append(Note(10, 20, 62));
+    CptrList twoTerminators = ListOf({Note(0, 10, 60)}, 2);
+    twoTerminators.AppendTerminator();
+    twoTerminators.Append(Note(20, 30, 64));
+    Case cases[] = {{"an empty list", CptrList(), 0},
+                    {"a terminator alone", ListOf({}, 4), 0},
+                    {"notes, a terminator, zero records", ListOf({Note(0, 10, 60), Note(5, 10, 62)}, 8), 2},
+                    {"no terminator: the whole list", noTerminator, 2},
+                    {"the first of two terminators", twoTerminators, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.list.CountRecords(), c.records) << c.what;
+}
+
 TEST(CptrListSort, EqualStartsTheLongestFirstThenByKey)
 {
     CptrList list = ListOf({Note(0, 512, 60), Note(0, 1024, 64), Note(0, 1024, 62)}, 4);
