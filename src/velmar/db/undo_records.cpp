@@ -894,14 +894,20 @@ void DetailUndoRecordList::RecordGapCreations(const DetailRecKey& first, uint8_t
 
 // The calls that wait, in their order, with copies of what they were given.
 struct EntryUndoRecordList::Waiting {
-    enum class Call : uint8_t { Creations, Creation, Change, Drop };
+    enum class Call : uint8_t { Creations, Creation, Change, Drop, CreationRun };
     struct Step {
         Call call = Call::Drop;
         int32_t kind = kUndoChangeNone;     // Change
         int32_t number = 0;                 // Creation, Change
         int32_t n = 0;                      // Creations: the records
-        const ENTRYREC* records = nullptr;  // Creations, Creation: in a block below
+        const ENTRYREC* records = nullptr;  // Creations, Creation, CreationRun (its model): in a block below
         int32_t change = -1;                // Change: its images in `changes`
+        int32_t run = -1;                   // CreationRun: its description in `runs`
+    };
+    // A run's description, its model and durations kept with the list.
+    struct KeptRun {
+        EntryRun run;
+        std::vector<int16_t> durations;
     };
     struct ChangeImages {
         bool hasFirst = false;
@@ -952,6 +958,7 @@ struct EntryUndoRecordList::Waiting {
     int32_t highest = 0;  // the highest number of a waiting image
     bool dropWaits = false;
     std::vector<ChangeImages> changes;
+    std::vector<KeptRun> runs;
 };
 
 namespace {
@@ -1025,6 +1032,13 @@ void EntryUndoRecordList::MakeWaitingImages() const
         case Waiting::Call::Drop:
             self->Images::DropEmptyImages();
             break;
+        case Waiting::Call::CreationRun: {
+            Waiting::KeptRun& kept = calls->runs[size_t(step.run)];
+            kept.run.model = step.records;
+            kept.run.durations = kept.durations.data();
+            self->RecordCreationRunNow(kept.run);
+            break;
+        }
         }
     }
 }
@@ -1164,6 +1178,51 @@ void EntryUndoRecordList::RecordCreationsNow(const ENTRYREC* records, int32_t n)
         return;
     for (int32_t i = 0; i < n; ++i)
         RecordCreationNow(records[i].entryNumber, records[i]);
+}
+
+void EntryUndoRecordList::RecordCreationRun(const EntryRun& run)
+{
+    if (run.n < 1 || !run.model || !run.durations)
+        return;
+    // As RecordCreations of the records: a rising run past the last image
+    // waits, as its description.
+    const bool rising = (Images::GetCount() == 0 && !waiting) || LastNumber() < run.first;
+    if (rising && int64_t(run.first) + run.n - 1 <= INT32_MAX && MayWait(run.n)) {
+        if (!waiting)
+            waiting = new Waiting;
+        Waiting::Step step;
+        step.call = Waiting::Call::CreationRun;
+        step.n = run.n;
+        step.records = waiting->Keep(run.model, 1);
+        step.run = int32_t(waiting->runs.size());
+        Waiting::KeptRun& kept = waiting->runs.emplace_back();
+        kept.run = run;
+        kept.durations.assign(run.durations, run.durations + run.n);
+        waiting->steps.push_back(step);
+        const size_t had = waiting->numbers.size();
+        waiting->numbers.resize(had + size_t(run.n));
+        int32_t* const numbers = waiting->numbers.data() + had;
+        for (int32_t k = 0; k < run.n; ++k)
+            numbers[k] = run.first + k;
+        waiting->highest = run.first + run.n - 1;
+        return;
+    }
+    MakeWaitingImages();
+    RecordCreationRunNow(run);
+}
+
+void EntryUndoRecordList::RecordCreationRunNow(const EntryRun& run)
+{
+    // RecordCreationsNow of the records, a few thousand at a time: a rising
+    // run is filed after the last image in pieces as at once.
+    constexpr int32_t kAtOnce = 4096;
+    std::vector<ENTRYREC> records(size_t(std::min(kAtOnce, run.n)));
+    for (int32_t k = 0; k < run.n; k += kAtOnce) {
+        const int32_t n = std::min(kAtOnce, run.n - k);
+        for (int32_t j = 0; j < n; ++j)
+            run.RecordAt(k + j, &records[size_t(j)]);
+        RecordCreationsNow(records.data(), n);
+    }
 }
 
 void EntryUndoRecordList::Insert(const EntryUndoRecord& incoming)

@@ -328,7 +328,53 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail)
     const int32_t count = GetEntryCount();
     const int32_t total = tailReached ? count + tail->count : count;
     TENTRY* const items = entries.GetItems();
+    // The tail's beats before its last, once a run holds: each is new and
+    // followed by another new beat, so each takes the run's next number, as
+    // the loop below would store it, without the questions it asks of every
+    // entry (a model that is not new, valid or free of a selection goes
+    // through them). All but the last of them are stored as one run of
+    // entries, each linked to its neighbours; the last waits for its
+    // successor as the loop's waiting entry.
+    const bool tailRuns = tailReached && tail->model.entryNumber == 0 && (tail->model.flags & kEntryValid) &&
+                          !tail->model.HasSelection();
+    std::vector<int16_t> runDurations;
     for (int32_t i = 0; i < total && (i >= count || (items[i].flags & kEntryValid)); ++i) {
+        if (tailRuns && holding && i >= count && i + 1 < total && previous < INT32_MAX) {
+            const int32_t span = int32_t(std::min<int64_t>(total - 1 - i, int64_t(INT32_MAX) - previous));
+            const int32_t first = previous + 1;
+            (heldIsNew ? made.back() : held).nextEntry = first;
+            if (heldIsNew)
+                saveMade();
+            else
+                SaveEntry(&held);
+            runDurations.resize(size_t(span));
+            int32_t* const numbers = tail->numbers.data() + (i - count);
+            for (int32_t k = 0; k < span; ++k) {
+                runDurations[size_t(k)] = tail->Duration(i - count + k);
+                numbers[k] = first + k;
+            }
+            if (span > 1) {
+                EntryRun run;
+                run.model = &tailRecord;
+                run.first = first;
+                run.n = span - 1;
+                run.before = previous;
+                run.after = first + span - 1;
+                run.durations = runDurations.data();
+                GetDocumentList().SaveEntryRun(run);
+            }
+            ENTRYREC& waiting = made.emplace_back(tailRecord);
+            waiting.entryNumber = first + span - 1;
+            waiting.prevEntry = span > 1 ? first + span - 2 : previous;
+            waiting.notatedDuration = runDurations[size_t(span - 1)];
+            heldIsNew = true;
+            previous = first + span - 1;
+            // The model as the last beat stored left it; the beat after the
+            // run goes through the loop.
+            tail->model.notatedDuration = runDurations[size_t(span - 1)];
+            i += span - 1;
+            continue;
+        }
         // A beat of the tail is the model with its duration; the model keeps
         // no number, so that it stays new for the beat after.
         const bool inTail = i >= count;
