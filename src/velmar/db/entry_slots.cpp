@@ -240,27 +240,36 @@ bool EntrySlots::PutRun(const EntryRun& run)
         }
         return true;
     }
-    int32_t at = pool.Size();
-    dense.Resize(int32_t(last + 1), kEmptySlot);
-    pool.Resize(int32_t(notesAfter), ENOTE{0, 0});
+    // The numbers between the array's end and the run's first are empty, as
+    // a put's growth leaves them; every slot and note of the run is written
+    // below (a slot without notes keeps the first note an empty one has).
+    const int32_t at = pool.Size();
+    dense.Resize(run.first, kEmptySlot);
+    dense.Extend(int32_t(last + 1));
+    pool.Extend(int32_t(notesAfter));
     Slot* const slots = dense.Data() + run.first;
-    ENOTE* const noteItems = pool.Data();
+    ENOTE* const noteItems = pool.Data() + at;
     const ENTRYREC& model = *run.model;
+    Slot slot = kEmptySlot;
+    slot.flags = model.flags;
+    slot.posOffset = model.posOffset;
+    slot.flags2 = model.flags2;
+    slot.noteCount = uint8_t(notesEach);
+    slot.held = 1;
     for (int32_t k = 0; k < run.n; ++k) {
-        Slot& slot = slots[k];
-        if (notesEach > 0) {
-            slot.firstNote = uint32_t(at);
-            std::memcpy(noteItems + at, model.notes, size_t(notesEach) * sizeof(ENOTE));
-            at += notesEach;
-        }
         slot.prevEntry = run.first + k - 1;
         slot.nextEntry = run.first + k + 1;
-        slot.flags = model.flags;
-        slot.posOffset = model.posOffset;
         slot.notatedDuration = run.durations[k];
-        slot.flags2 = model.flags2;
-        slot.noteCount = uint8_t(notesEach);
-        slot.held = 1;
+        if (notesEach > 0)
+            slot.firstNote = uint32_t(at + k * notesEach);
+        slots[k] = slot;
+    }
+    if (notesEach == 1) {
+        for (int32_t k = 0; k < run.n; ++k)
+            noteItems[k] = model.notes[0];
+    } else if (notesEach > 1) {
+        for (int32_t k = 0; k < run.n; ++k)
+            std::memcpy(noteItems + int64_t(k) * notesEach, model.notes, size_t(notesEach) * sizeof(ENOTE));
     }
     slots[0].prevEntry = run.before;
     slots[run.n - 1].nextEntry = run.after;

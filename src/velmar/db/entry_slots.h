@@ -89,6 +89,15 @@ public:
         size = n;
         return true;
     }
+    // Grows to n items within the room reserved, the new ones left for the
+    // caller to write every one of; false when there is not the room.
+    bool Extend(int32_t n)
+    {
+        if (n < size || n > capacity)
+            return false;
+        size = n;
+        return true;
+    }
     void Release()
     {
         std::free(items);

@@ -349,8 +349,11 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail)
                 SaveEntry(&held);
             runDurations.resize(size_t(span));
             int32_t* const numbers = tail->numbers.data() + (i - count);
+            int16_t* const durations = runDurations.data();
+            // Each beat's duration as ScratchBeatTail::Duration gives it.
+            const int32_t* const starts = tail->starts + tail->first + (i - count);
             for (int32_t k = 0; k < span; ++k) {
-                runDurations[size_t(k)] = tail->Duration(i - count + k);
+                durations[k] = int16_t(starts[k + 1] - starts[k]);
                 numbers[k] = first + k;
             }
             if (span > 1) {

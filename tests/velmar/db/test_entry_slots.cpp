@@ -199,6 +199,75 @@ TEST(EntrySlots, NewRecordsPutTogetherLeaveWhatPutsOneByOneLeave)
     }
 }
 
+TEST(EntrySlots, ARunPutFromItsDescriptionLeavesWhatItsRecordsPutTogetherLeave)
+{
+    // The run past the array's end (right after it, past a gap, after
+    // removals at the end), within the map's numbers, over a hole, and with
+    // each note count a model can have, from none to more than a record
+    // holds; long runs cross several growths of the array and the pool.
+    struct Case {
+        const char* name;
+        int32_t storedUpTo;
+        std::vector<int32_t> removed;
+        int32_t farNumber;  // 0: none
+        int32_t first;
+        int32_t n;
+        int32_t notes;
+    };
+    const Case cases[] = {
+        {"an empty store", 0, {}, 0, 1, 5000, 1},
+        {"right after the stored ones", 40, {}, 0, 41, 3000, 12},
+        {"past a gap", 40, {}, 0, 300, 700, 3},
+        {"after removals at the end", 40, {38, 39, 40}, 0, 41, 100, 1},
+        {"over a hole", 40, {20, 21}, 0, 20, 2, 1},
+        {"with far numbers", 3, {}, 800000, 4, 100, 1},
+        {"beyond the reach", 3, {}, 0, 100000, 10, 1},
+        {"no notes", 10, {}, 0, 11, 2000, 0},
+        {"note counts out of range", 0, {}, 0, 1, 50, 40},
+        {"one entry", 0, {}, 0, 1, 1, 7},
+    };
+    for (const Case& c : cases) {
+        const ENTRYREC model = Record(0, c.notes, 77);
+        std::vector<int16_t> durations;
+        for (int32_t k = 0; k < c.n; ++k)
+            durations.push_back(int16_t(k % 3000 + 1));
+        EntryRun run;
+        run.model = &model;
+        run.first = c.first;
+        run.n = c.n;
+        run.before = 5;
+        run.after = 6;
+        run.durations = durations.data();
+        std::vector<ENTRYREC> records(size_t(c.n));
+        for (int32_t k = 0; k < c.n; ++k)
+            run.RecordAt(k, &records[size_t(k)]);
+        EntrySlots fromRun;
+        EntrySlots fromRecords;
+        std::map<int32_t, StvEntry> expected;
+        for (EntrySlots* slots : {&fromRun, &fromRecords}) {
+            for (int32_t number = 1; number <= c.storedUpTo; ++number)
+                ASSERT_TRUE(slots->Put(number, Entry(number, 2, uint32_t(number))));
+            if (c.farNumber)
+                ASSERT_TRUE(slots->Put(c.farNumber, Entry(c.farNumber, 1, 3)));
+            for (const int32_t number : c.removed)
+                slots->Remove(number);
+        }
+        for (int32_t number = 1; number <= c.storedUpTo; ++number)
+            expected.insert_or_assign(number, Entry(number, 2, uint32_t(number)));
+        if (c.farNumber)
+            expected.insert_or_assign(c.farNumber, Entry(c.farNumber, 1, 3));
+        for (const int32_t number : c.removed)
+            expected.erase(number);
+        for (const ENTRYREC& record : records)
+            expected.insert_or_assign(record.entryNumber, StvEntry(record));
+        ASSERT_TRUE(fromRun.PutRun(run)) << c.name;
+        ASSERT_TRUE(fromRecords.PutNew(records.data(), c.n)) << c.name;
+        ASSERT_NO_FATAL_FAILURE(ExpectSame(fromRun, expected, c.name));
+        ASSERT_NO_FATAL_FAILURE(ExpectSame(fromRecords, expected, c.name));
+        EXPECT_EQ(fromRun.MemoryBytes(), fromRecords.MemoryBytes()) << c.name;
+    }
+}
+
 }  // namespace
 
 }  // namespace entry_slots_test
