@@ -31,6 +31,10 @@ struct ScratchBeatTail {
     // What the save stored each beat as (0: not stored), as the entry of a
     // frame takes its number.
     std::vector<int32_t> numbers;
+    // How many of them the save set, from the first: it stores the beats in
+    // their order, each under a number that is not 0, and stops at the
+    // first it cannot store.
+    int32_t stored = 0;
 
     int16_t Duration(int32_t k) const { return int16_t(starts[first + k + 1] - starts[first + k]); }
     // The frame's entries followed by the tail's, each as the rebuild fills

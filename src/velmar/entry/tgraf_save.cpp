@@ -148,11 +148,8 @@ bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure, const GFHOLD
     // The tail's beats are the model's entry, each under its own number.
     if (!tail || tail->count <= 0)
         return true;
-    if (size_t(tail->count) > tail->numbers.size())
+    if (size_t(tail->count) > tail->numbers.size() || tail->stored < tail->count)
         return false;
-    for (int32_t k = 0; k < tail->count; ++k)
-        if (tail->numbers[size_t(k)] == 0)
-            return false;
     return rebuilt(tail->model, 1);
 }
 
@@ -268,8 +265,10 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
 
 bool LTGRAF::StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail)
 {
-    if (tail)
+    if (tail) {
         tail->numbers.assign(size_t(std::max<int32_t>(tail->count, 0)), 0);
+        tail->stored = 0;
+    }
     if (GetEntryCount() == 0 || !(entries.GetItems()[0].flags & kEntryValid))
         return false;
     AssignNoteIds(false, nullptr);
@@ -356,6 +355,7 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail)
                 durations[k] = int16_t(starts[k + 1] - starts[k]);
                 numbers[k] = first + k;
             }
+            tail->stored += span;
             if (span > 1) {
                 EntryRun run;
                 run.model = &tailRecord;
@@ -424,10 +424,12 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail)
         }
         if (entry.HasSelection())
             GetNoteSelection().entryNumber = stored;
-        if (inTail)
+        if (inTail) {
             tail->numbers[size_t(i - count)] = stored;
-        else
+            ++tail->stored;
+        } else {
             entry.entryNumber = stored;
+        }
         previous = stored;
     }
     if (holding)
@@ -623,9 +625,8 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
     int32_t numbered = 0;
     for (; numbered < entryCount && storedItems[numbered].entryNumber != 0; ++numbered)
         lastNumber = storedItems[numbered].entryNumber;
-    if (tail && numbered == entryCount)
-        for (size_t k = 0; k < tail->numbers.size() && tail->numbers[k] != 0; ++k)
-            lastNumber = tail->numbers[k];
+    if (tail && numbered == entryCount && tail->stored > 0)
+        lastNumber = tail->numbers[size_t(tail->stored - 1)];
     // 9. Whether the holder in hand is now the one stored: its clef then
     // need not be looked up in the store again.
     bool holderStored = false;
