@@ -938,10 +938,24 @@ struct EntryUndoRecordList::Waiting {
         void operator()(ENTRYREC* block) const { ::operator delete(block); }
     };
     // Whether a waiting image of kind created has the number.
-    bool Holds(int32_t number) const { return std::binary_search(numbers.begin(), numbers.end(), number); }
+    bool Holds(int32_t number) const
+    {
+        const auto after = std::upper_bound(created.begin(), created.end(), number,
+                                            [](int32_t value, const NumberRun& run) { return value < run.first; });
+        return after != created.begin() && number <= std::prev(after)->last;
+    }
+    // The n numbers from `first` on, past every one held, as created.
+    void AddCreated(int32_t first, int32_t n)
+    {
+        if (!created.empty() && created.back().last < INT32_MAX && created.back().last + 1 == first)
+            created.back().last += n;
+        else
+            created.push_back(NumberRun{first, first + (n - 1)});
+        createdCount += n;
+    }
     // Whether another waiting image has it.
     bool HoldsOther(int32_t number) const { return !others.empty() && others.count(number) != 0; }
-    int32_t Count() const { return int32_t(numbers.size() + others.size()); }
+    int32_t Count() const { return int32_t(createdCount + int64_t(others.size())); }
 
     static constexpr int32_t kFirstBlock = 64;
     static constexpr int32_t kLargestBlock = 8192;
@@ -951,9 +965,15 @@ struct EntryUndoRecordList::Waiting {
     int32_t blockSize = 0;
     int32_t blockUsed = 0;
     // The numbers of the waiting images: those of kind created filed past
-    // the last image, rising, and the others (each of the kind of the change
-    // that made it, never none).
-    std::vector<int32_t> numbers;
+    // the last image, rising (kept as runs of consecutive numbers, a run of
+    // thousands of beats one item), and the others (each of the kind of the
+    // change that made it, never none).
+    struct NumberRun {
+        int32_t first;
+        int32_t last;
+    };
+    std::vector<NumberRun> created;
+    int32_t createdCount = 0;
     std::set<int32_t> others;
     int32_t highest = 0;  // the highest number of a waiting image
     bool dropWaits = false;
@@ -1070,7 +1090,7 @@ void EntryUndoRecordList::Record(int32_t kind, int32_t entryNumber, const StvEnt
                 const bool past = entryNumber > LastNumber();
                 Wait(kind, entryNumber, first, second);
                 if (past && kind == kUndoChangeCreated)
-                    waiting->numbers.push_back(entryNumber);
+                    waiting->AddCreated(entryNumber, 1);
                 else
                     waiting->others.insert(entryNumber);
                 waiting->highest = std::max(waiting->highest, entryNumber);
@@ -1114,7 +1134,7 @@ void EntryUndoRecordList::RecordCreation(int32_t entryNumber, const ENTRYREC& re
         step.number = entryNumber;
         step.records = waiting->Keep(&record, 1);
         waiting->steps.push_back(step);
-        waiting->numbers.push_back(entryNumber);
+        waiting->AddCreated(entryNumber, 1);
         waiting->highest = entryNumber;
         return;
     }
@@ -1151,10 +1171,8 @@ void EntryUndoRecordList::RecordCreations(const ENTRYREC* records, int32_t n)
         step.n = n;
         step.records = waiting->Keep(records, n);
         waiting->steps.push_back(step);
-        const size_t had = waiting->numbers.size();
-        waiting->numbers.resize(had + size_t(n));
         for (int32_t i = 0; i < n; ++i)
-            waiting->numbers[had + size_t(i)] = records[i].entryNumber;
+            waiting->AddCreated(records[i].entryNumber, 1);
         waiting->highest = records[n - 1].entryNumber;
         return;
     }
@@ -1199,11 +1217,7 @@ void EntryUndoRecordList::RecordCreationRun(const EntryRun& run)
         kept.run = run;
         kept.durations.assign(run.durations, run.durations + run.n);
         waiting->steps.push_back(step);
-        const size_t had = waiting->numbers.size();
-        waiting->numbers.resize(had + size_t(run.n));
-        int32_t* const numbers = waiting->numbers.data() + had;
-        for (int32_t k = 0; k < run.n; ++k)
-            numbers[k] = run.first + k;
+        waiting->AddCreated(run.first, run.n);
         waiting->highest = run.first + run.n - 1;
         return;
     }
