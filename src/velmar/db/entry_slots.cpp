@@ -256,20 +256,33 @@ bool EntrySlots::PutRun(const EntryRun& run)
     slot.flags2 = model.flags2;
     slot.noteCount = uint8_t(notesEach);
     slot.held = 1;
-    for (int32_t k = 0; k < run.n; ++k) {
-        slot.prevEntry = run.first + k - 1;
-        slot.nextEntry = run.first + k + 1;
-        slot.notatedDuration = run.durations[k];
-        if (notesEach > 0)
+    // One walk over the run for each kind of model: none, one or more notes.
+    if (notesEach == 0) {
+        for (int32_t k = 0; k < run.n; ++k) {
+            slot.prevEntry = run.first + k - 1;
+            slot.nextEntry = run.first + k + 1;
+            slot.notatedDuration = run.durations[k];
+            slots[k] = slot;
+        }
+    } else if (notesEach == 1) {
+        const ENOTE note = model.notes[0];
+        for (int32_t k = 0; k < run.n; ++k) {
+            slot.prevEntry = run.first + k - 1;
+            slot.nextEntry = run.first + k + 1;
+            slot.notatedDuration = run.durations[k];
+            slot.firstNote = uint32_t(at + k);
+            slots[k] = slot;
+            noteItems[k] = note;
+        }
+    } else {
+        for (int32_t k = 0; k < run.n; ++k) {
+            slot.prevEntry = run.first + k - 1;
+            slot.nextEntry = run.first + k + 1;
+            slot.notatedDuration = run.durations[k];
             slot.firstNote = uint32_t(at + k * notesEach);
-        slots[k] = slot;
-    }
-    if (notesEach == 1) {
-        for (int32_t k = 0; k < run.n; ++k)
-            noteItems[k] = model.notes[0];
-    } else if (notesEach > 1) {
-        for (int32_t k = 0; k < run.n; ++k)
+            slots[k] = slot;
             std::memcpy(noteItems + int64_t(k) * notesEach, model.notes, size_t(notesEach) * sizeof(ENOTE));
+        }
     }
     slots[0].prevEntry = run.before;
     slots[run.n - 1].nextEntry = run.after;

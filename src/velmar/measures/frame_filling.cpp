@@ -306,7 +306,6 @@ bool ScratchRebuild::Measure(int16_t m, const LaterFrameEntries& later, bool rec
         }
         pitchWords[size_t(j)] = known.pitchWord;
     }
-    std::fill(pitchWords.begin() + walked, pitchWords.end(), known.pitchWord);
     startPitchWord = pitchWords[0];
     // The new beats are left out of the frame when they all have one
     // note of one pitch: a frame too large to grow to them still ends
@@ -316,6 +315,11 @@ bool ScratchRebuild::Measure(int16_t m, const LaterFrameEntries& later, bool rec
     for (int32_t j = walked < beats ? beats : firstNew + 1; sameNewBeats && j < beats; ++j)
         sameNewBeats = pitchWords[size_t(j)] == pitchWords[size_t(firstNew)];
     const int32_t held = sameNewBeats ? firstNew : beats;
+    // The beats past the walked ones have the last walked beat's pitch;
+    // only those read below are given it: the frame's and the tail's first.
+    const int32_t read = std::min(beats, std::max(held, sameNewBeats ? firstNew + 1 : 0));
+    if (read > walked)
+        std::fill(pitchWords.begin() + walked, pitchWords.begin() + read, known.pitchWord);
     // A frame that cannot grow ends the rebuild.
     if (!frame.SetEntryCount(held)) {
         if (holderPending)
