@@ -2,6 +2,7 @@
 #include "velmar/entry/scratch_frame_save.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "velmar/entry/entry_layout_hooks.h"
@@ -148,7 +149,7 @@ bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure, const GFHOLD
     // The tail's beats are the model's entry, each under its own number.
     if (!tail || tail->count <= 0)
         return true;
-    if (size_t(tail->count) > tail->numbers.size() || tail->stored < tail->count)
+    if (tail->stored < tail->count)
         return false;
     return rebuilt(tail->model, 1);
 }
@@ -266,7 +267,8 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
 bool LTGRAF::StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail)
 {
     if (tail) {
-        tail->numbers.assign(size_t(std::max<int32_t>(tail->count, 0)), 0);
+        if (tail->numbers.size() < size_t(std::max<int32_t>(tail->count, 0)))
+            tail->numbers.resize(size_t(tail->count));
         tail->stored = 0;
     }
     if (GetEntryCount() == 0 || !(entries.GetItems()[0].flags & kEntryValid))
@@ -336,7 +338,9 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail)
     // successor as the loop's waiting entry.
     const bool tailRuns = tailReached && tail->model.entryNumber == 0 && (tail->model.flags & kEntryValid) &&
                           !tail->model.HasSelection();
-    std::vector<int16_t> runDurations;
+    // A run's durations, every one written before it is read.
+    std::unique_ptr<int16_t[]> runDurations;
+    int32_t runRoom = 0;
     for (int32_t i = 0; i < total && (i >= count || (items[i].flags & kEntryValid)); ++i) {
         if (tailRuns && holding && i >= count && i + 1 < total && previous < INT32_MAX) {
             const int32_t span = int32_t(std::min<int64_t>(total - 1 - i, int64_t(INT32_MAX) - previous));
@@ -346,9 +350,12 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail)
                 saveMade();
             else
                 SaveEntry(&held);
-            runDurations.resize(size_t(span));
+            if (span > runRoom) {
+                runDurations.reset(new int16_t[size_t(span)]);
+                runRoom = span;
+            }
             int32_t* const numbers = tail->numbers.data() + (i - count);
-            int16_t* const durations = runDurations.data();
+            int16_t* const durations = runDurations.get();
             // Each beat's duration as ScratchBeatTail::Duration gives it.
             const int32_t* const starts = tail->starts + tail->first + (i - count);
             for (int32_t k = 0; k < span; ++k) {
@@ -363,18 +370,18 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail)
                 run.n = span - 1;
                 run.before = previous;
                 run.after = first + span - 1;
-                run.durations = runDurations.data();
+                run.durations = durations;
                 GetDocumentList().SaveEntryRun(run);
             }
             ENTRYREC& waiting = made.emplace_back(tailRecord);
             waiting.entryNumber = first + span - 1;
             waiting.prevEntry = span > 1 ? first + span - 2 : previous;
-            waiting.notatedDuration = runDurations[size_t(span - 1)];
+            waiting.notatedDuration = durations[span - 1];
             heldIsNew = true;
             previous = first + span - 1;
             // The model as the last beat stored left it; the beat after the
             // run goes through the loop.
-            tail->model.notatedDuration = runDurations[size_t(span - 1)];
+            tail->model.notatedDuration = durations[span - 1];
             i += span - 1;
             continue;
         }
@@ -452,7 +459,7 @@ bool ScratchBeatTail::AppendTo(TGRAF& frame) const
         entry.notatedDuration = Duration(k);
         entry.actualDuration = entry.notatedDuration;
         entry.elapsed = starts[first + k];
-        entry.entryNumber = size_t(k) < numbers.size() ? numbers[size_t(k)] : 0;
+        entry.entryNumber = k < stored ? numbers[size_t(k)] : 0;
     }
     return true;
 }

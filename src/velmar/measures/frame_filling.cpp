@@ -360,7 +360,7 @@ bool ScratchRebuild::Measure(int16_t m, const LaterFrameEntries& later, bool rec
         tail.first = firstNew;
         tail.count = beats - firstNew;
         // None stored yet: the save numbers them.
-        tail.numbers.clear();
+        tail.stored = 0;
     }
     SaveScratchStaffFrame(&frame, m, &holder, &later, startPitchWord, holderPending, sameNewBeats ? &tail : nullptr,
                           earlier);
