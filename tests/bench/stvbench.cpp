@@ -1508,8 +1508,12 @@ void PrintPasteAndPlugInSaves(int runs)
         uint16_t measure;
         int16_t beats;
         int16_t beatDuration;
+        const char* goal;
     };
-    constexpr Save kSaves[] = {{2000, 4, 1024}, {38, 26994, 700}};
+    // The measures of many beats store a beat entry each (about a million
+    // here), as one run per measure: their entries and undo images are
+    // made without a record each.
+    constexpr Save kSaves[] = {{2000, 4, 1024, ""}, {38, 26994, 700, " (goal: under 60)"}};
     for (const Save& save : kSaves) {
         std::vector<double> times;
         bool saved = true;
@@ -1519,8 +1523,8 @@ void PrintPasteAndPlugInSaves(int runs)
             times.push_back(seconds * 1000.0);
         }
         if (saved)
-            std::printf("| plug-in save of measure %u (%d beats of %d) in a new score | %.1f |\n",
-                        unsigned(save.measure), save.beats, save.beatDuration, Median(times));
+            std::printf("| plug-in save of measure %u (%d beats of %d) in a new score%s | %.1f |\n",
+                        unsigned(save.measure), save.beats, save.beatDuration, save.goal, Median(times));
         else
             std::printf("| plug-in save of measure %u (%d beats of %d) | the save failed |\n",
                         unsigned(save.measure), save.beats, save.beatDuration);

@@ -1,5 +1,7 @@
 #include "velmar/db/edoc_list.h"
 
+#include <vector>
+
 #include "velmar/db/current_state.h"
 #include "velmar/db/detail_incident_block.h"
 #include "velmar/db/detail_rec_pre2007.h"
@@ -219,6 +221,24 @@ void eDocList::SaveEntries(const ENTRYREC* records, int32_t n)
     eDocRec* doc = GetCurrentDocRec();
     if (doc && n > 0)
         doc->GetEntryRecordList().SaveEntries(records, n, &doc->GetUndoTransactionList());
+}
+
+void eDocList::SaveEntryRun(const EntryRun& run)
+{
+    if (run.n < 1 || !run.model || !run.durations)
+        return;
+    // A save that grows the list saves nothing, as in SaveEntries: the first
+    // record goes, and the others are saved as SaveEntries saves them.
+    if (GrowForCurrent()) {
+        std::vector<ENTRYREC> records(size_t(run.n - 1));
+        for (int32_t k = 1; k < run.n; ++k)
+            run.RecordAt(k, &records[size_t(k - 1)]);
+        SaveEntries(records.data(), int32_t(records.size()));
+        return;
+    }
+    eDocRec* doc = GetCurrentDocRec();
+    if (doc)
+        doc->GetEntryRecordList().SaveEntryRun(run, &doc->GetUndoTransactionList());
 }
 
 bool eDocList::DeleteEntry(int32_t entryNumber)

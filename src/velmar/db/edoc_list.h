@@ -90,6 +90,8 @@ public:
     bool SaveEntry(const ENTRYREC* record);
     // SaveEntry of each of the n records, in turn.
     void SaveEntries(const ENTRYREC* records, int32_t n);
+    // SaveEntries of the run's records.
+    void SaveEntryRun(const EntryRun& run);
     bool DeleteEntry(int32_t entryNumber);
     bool LoadEntry(int32_t entryNumber, ENTRYREC* record) const;
     bool EntryExists(int32_t entryNumber) const;

@@ -212,8 +212,33 @@ void EntryRecordList::SaveEntries(const ENTRYREC* records, int32_t n, UndoTransa
     if (undo)
         undo->RecordEntryCreations(records, n);
     MarkDocumentChanged();
-    for (int32_t i = 0; i < n; ++i)
-        entries.Put(records[i].entryNumber, records[i]);
+    entries.PutNew(records, n);
+}
+
+void EntryRecordList::SaveEntryRun(const EntryRun& run, UndoTransactionList* undo)
+{
+    if (run.n < 1 || !run.model || !run.durations)
+        return;
+    // Numbers past the highest are none of them stored: the run is the new
+    // rising run SaveEntries creates at once.
+    const int32_t highest = entries.Highest();
+    if (run.first >= 1 && run.first > highest && int64_t(run.first) + run.n - 1 <= kHighestEntryNumber &&
+        !TupletStartDiffers(0, run.model->flags)) {
+        if (undo)
+            undo->RecordEntryCreationRun(run);
+        MarkDocumentChanged();
+        entries.PutRun(run);
+        return;
+    }
+    // Otherwise a few hundred records at a time, each save in its turn.
+    constexpr int32_t kAtOnce = 256;
+    ENTRYREC records[kAtOnce];
+    for (int32_t k = 0; k < run.n; k += kAtOnce) {
+        const int32_t n = std::min(kAtOnce, run.n - k);
+        for (int32_t j = 0; j < n; ++j)
+            run.RecordAt(k + j, &records[j]);
+        SaveEntries(records, n, undo);
+    }
 }
 
 bool EntryRecordList::DeleteEntry(int32_t entryNumber, UndoTransactionList* undo)

@@ -63,6 +63,10 @@ public:
     // rising order (none stored, none starting a tuplet) is created at once:
     // its images filed together, then its entries stored.
     void SaveEntries(const ENTRYREC* records, int32_t n, UndoTransactionList* undo);
+    // SaveEntries of the run's records. A run of numbers past the highest
+    // stored, not starting a tuplet, is created at once from its
+    // description: its images filed as one, its entries stored together.
+    void SaveEntryRun(const EntryRun& run, UndoTransactionList* undo);
     bool DeleteEntry(int32_t entryNumber, UndoTransactionList* undo);
 
     // False (record untouched) when the entry is not stored.

@@ -49,22 +49,32 @@ public:
 
     // Room for n items; the block grows by half again at least. False, with
     // nothing changed, when the heap refuses.
-    bool Reserve(int32_t n)
+    bool Reserve(int32_t n) { return n <= capacity || ReserveExactly(GrownCapacity(capacity, n)); }
+    // The capacity Reserve(n) leaves a block of `had` items with.
+    static int32_t GrownCapacity(int32_t had, int32_t n)
     {
-        if (n <= capacity)
-            return true;
-        int64_t grown = int64_t(capacity) + capacity / 2;
+        if (n <= had)
+            return had;
+        int64_t grown = int64_t(had) + had / 2;
         if (grown < n)
             grown = n;
         if (grown < kFirstCapacity)
             grown = kFirstCapacity;
         if (grown > INT32_MAX / int64_t(sizeof(T)))
             grown = n;
-        void* block = std::realloc(items, size_t(grown) * sizeof(T));
+        return int32_t(grown);
+    }
+    // Room for exactly n items when there is less: what a run of Reserve
+    // calls worked out ahead (GrownCapacity) is reached with one block.
+    bool ReserveExactly(int32_t n)
+    {
+        if (n <= capacity)
+            return true;
+        void* block = std::realloc(items, size_t(n) * sizeof(T));
         if (!block)
             return false;
         items = static_cast<T*>(block);
-        capacity = int32_t(grown);
+        capacity = n;
         return true;
     }
     // Grows or shrinks to n items; new items are copies of `fill`.
@@ -76,6 +86,15 @@ public:
             for (int32_t i = size; i < n; ++i)
                 items[i] = fill;
         }
+        size = n;
+        return true;
+    }
+    // Grows to n items within the room reserved, the new ones left for the
+    // caller to write every one of; false when there is not the room.
+    bool Extend(int32_t n)
+    {
+        if (n < size || n > capacity)
+            return false;
         size = n;
         return true;
     }
@@ -120,6 +139,13 @@ public:
     // The same for the entry the record makes (StvEntry(record)), read
     // straight from the record.
     bool Put(int32_t number, const ENTRYREC& record);
+    // Put of each of the n records under its own number, in turn, for
+    // numbers that rise and are none of them stored: the array and the pool
+    // grow once, to the room the puts one by one would have left them with.
+    // False when the heap refuses (the records before the refusal stored).
+    bool PutNew(const ENTRYREC* records, int32_t n);
+    // PutNew of the run's records.
+    bool PutRun(const EntryRun& run);
     bool Remove(int32_t number);
     void Clear();
 

@@ -894,14 +894,20 @@ void DetailUndoRecordList::RecordGapCreations(const DetailRecKey& first, uint8_t
 
 // The calls that wait, in their order, with copies of what they were given.
 struct EntryUndoRecordList::Waiting {
-    enum class Call : uint8_t { Creations, Creation, Change, Drop };
+    enum class Call : uint8_t { Creations, Creation, Change, Drop, CreationRun };
     struct Step {
         Call call = Call::Drop;
         int32_t kind = kUndoChangeNone;     // Change
         int32_t number = 0;                 // Creation, Change
         int32_t n = 0;                      // Creations: the records
-        const ENTRYREC* records = nullptr;  // Creations, Creation: in a block below
+        const ENTRYREC* records = nullptr;  // Creations, Creation, CreationRun (its model): in a block below
         int32_t change = -1;                // Change: its images in `changes`
+        int32_t run = -1;                   // CreationRun: its description in `runs`
+    };
+    // A run's description, its model and durations kept with the list.
+    struct KeptRun {
+        EntryRun run;
+        std::vector<int16_t> durations;
     };
     struct ChangeImages {
         bool hasFirst = false;
@@ -932,10 +938,24 @@ struct EntryUndoRecordList::Waiting {
         void operator()(ENTRYREC* block) const { ::operator delete(block); }
     };
     // Whether a waiting image of kind created has the number.
-    bool Holds(int32_t number) const { return std::binary_search(numbers.begin(), numbers.end(), number); }
+    bool Holds(int32_t number) const
+    {
+        const auto after = std::upper_bound(created.begin(), created.end(), number,
+                                            [](int32_t value, const NumberRun& run) { return value < run.first; });
+        return after != created.begin() && number <= std::prev(after)->last;
+    }
+    // The n numbers from `first` on, past every one held, as created.
+    void AddCreated(int32_t first, int32_t n)
+    {
+        if (!created.empty() && created.back().last < INT32_MAX && created.back().last + 1 == first)
+            created.back().last += n;
+        else
+            created.push_back(NumberRun{first, first + (n - 1)});
+        createdCount += n;
+    }
     // Whether another waiting image has it.
     bool HoldsOther(int32_t number) const { return !others.empty() && others.count(number) != 0; }
-    int32_t Count() const { return int32_t(numbers.size() + others.size()); }
+    int32_t Count() const { return int32_t(createdCount + int64_t(others.size())); }
 
     static constexpr int32_t kFirstBlock = 64;
     static constexpr int32_t kLargestBlock = 8192;
@@ -945,13 +965,20 @@ struct EntryUndoRecordList::Waiting {
     int32_t blockSize = 0;
     int32_t blockUsed = 0;
     // The numbers of the waiting images: those of kind created filed past
-    // the last image, rising, and the others (each of the kind of the change
-    // that made it, never none).
-    std::vector<int32_t> numbers;
+    // the last image, rising (kept as runs of consecutive numbers, a run of
+    // thousands of beats one item), and the others (each of the kind of the
+    // change that made it, never none).
+    struct NumberRun {
+        int32_t first;
+        int32_t last;
+    };
+    std::vector<NumberRun> created;
+    int32_t createdCount = 0;
     std::set<int32_t> others;
     int32_t highest = 0;  // the highest number of a waiting image
     bool dropWaits = false;
     std::vector<ChangeImages> changes;
+    std::vector<KeptRun> runs;
 };
 
 namespace {
@@ -1025,6 +1052,13 @@ void EntryUndoRecordList::MakeWaitingImages() const
         case Waiting::Call::Drop:
             self->Images::DropEmptyImages();
             break;
+        case Waiting::Call::CreationRun: {
+            Waiting::KeptRun& kept = calls->runs[size_t(step.run)];
+            kept.run.model = step.records;
+            kept.run.durations = kept.durations.data();
+            self->RecordCreationRunNow(kept.run);
+            break;
+        }
         }
     }
 }
@@ -1056,7 +1090,7 @@ void EntryUndoRecordList::Record(int32_t kind, int32_t entryNumber, const StvEnt
                 const bool past = entryNumber > LastNumber();
                 Wait(kind, entryNumber, first, second);
                 if (past && kind == kUndoChangeCreated)
-                    waiting->numbers.push_back(entryNumber);
+                    waiting->AddCreated(entryNumber, 1);
                 else
                     waiting->others.insert(entryNumber);
                 waiting->highest = std::max(waiting->highest, entryNumber);
@@ -1100,7 +1134,7 @@ void EntryUndoRecordList::RecordCreation(int32_t entryNumber, const ENTRYREC& re
         step.number = entryNumber;
         step.records = waiting->Keep(&record, 1);
         waiting->steps.push_back(step);
-        waiting->numbers.push_back(entryNumber);
+        waiting->AddCreated(entryNumber, 1);
         waiting->highest = entryNumber;
         return;
     }
@@ -1137,10 +1171,8 @@ void EntryUndoRecordList::RecordCreations(const ENTRYREC* records, int32_t n)
         step.n = n;
         step.records = waiting->Keep(records, n);
         waiting->steps.push_back(step);
-        const size_t had = waiting->numbers.size();
-        waiting->numbers.resize(had + size_t(n));
         for (int32_t i = 0; i < n; ++i)
-            waiting->numbers[had + size_t(i)] = records[i].entryNumber;
+            waiting->AddCreated(records[i].entryNumber, 1);
         waiting->highest = records[n - 1].entryNumber;
         return;
     }
@@ -1164,6 +1196,47 @@ void EntryUndoRecordList::RecordCreationsNow(const ENTRYREC* records, int32_t n)
         return;
     for (int32_t i = 0; i < n; ++i)
         RecordCreationNow(records[i].entryNumber, records[i]);
+}
+
+void EntryUndoRecordList::RecordCreationRun(const EntryRun& run)
+{
+    if (run.n < 1 || !run.model || !run.durations)
+        return;
+    // As RecordCreations of the records: a rising run past the last image
+    // waits, as its description.
+    const bool rising = (Images::GetCount() == 0 && !waiting) || LastNumber() < run.first;
+    if (rising && int64_t(run.first) + run.n - 1 <= INT32_MAX && MayWait(run.n)) {
+        if (!waiting)
+            waiting = new Waiting;
+        Waiting::Step step;
+        step.call = Waiting::Call::CreationRun;
+        step.n = run.n;
+        step.records = waiting->Keep(run.model, 1);
+        step.run = int32_t(waiting->runs.size());
+        Waiting::KeptRun& kept = waiting->runs.emplace_back();
+        kept.run = run;
+        kept.durations.assign(run.durations, run.durations + run.n);
+        waiting->steps.push_back(step);
+        waiting->AddCreated(run.first, run.n);
+        waiting->highest = run.first + run.n - 1;
+        return;
+    }
+    MakeWaitingImages();
+    RecordCreationRunNow(run);
+}
+
+void EntryUndoRecordList::RecordCreationRunNow(const EntryRun& run)
+{
+    // RecordCreationsNow of the records, a few thousand at a time: a rising
+    // run is filed after the last image in pieces as at once.
+    constexpr int32_t kAtOnce = 4096;
+    std::vector<ENTRYREC> records(size_t(std::min(kAtOnce, run.n)));
+    for (int32_t k = 0; k < run.n; k += kAtOnce) {
+        const int32_t n = std::min(kAtOnce, run.n - k);
+        for (int32_t j = 0; j < n; ++j)
+            run.RecordAt(k + j, &records[size_t(j)]);
+        RecordCreationsNow(records.data(), n);
+    }
 }
 
 void EntryUndoRecordList::Insert(const EntryUndoRecord& incoming)

@@ -414,6 +414,9 @@ public:
     // RecordCreation of each record under its own number, in turn. Numbers
     // rising past the last image's are filed with one growth of the list.
     void RecordCreations(const ENTRYREC* records, int32_t n);
+    // RecordCreations of the run's records: a run past the last image
+    // waits as its description, its records made only with its images.
+    void RecordCreationRun(const EntryRun& run);
     void Insert(const EntryUndoRecord& incoming);
     void Finalize() { DropEmptyImages(); }
     // Images that cancel out stay (of kind none) until the next Finalize.
@@ -444,6 +447,7 @@ private:
     void RecordNow(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second);
     void RecordCreationNow(int32_t entryNumber, const ENTRYREC& record);
     void RecordCreationsNow(const ENTRYREC* records, int32_t n);
+    void RecordCreationRunNow(const EntryRun& run);
     // Keeps a Record call waiting, with copies of its entries.
     void Wait(int32_t kind, int32_t entryNumber, const StvEntry* first, const StvEntry* second);
     // The number of the last image, the waiting ones included; 0 for none.

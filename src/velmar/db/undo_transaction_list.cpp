@@ -624,6 +624,25 @@ void UndoTransactionList::RecordEntryCreations(const ENTRYREC* records, int32_t 
         open->entryImages.RecordCreations(records, n);
 }
 
+void UndoTransactionList::RecordEntryCreationRun(const EntryRun& run)
+{
+    if (UndoRecordingState != kUndoRecordingOn || run.n < 1)
+        return;
+    if (GetCurrentUndoTransaction() == 0) {
+        ENTRYREC record;
+        for (int32_t k = 0; k < run.n; ++k) {
+            run.RecordAt(k, &record);
+            RecordEntryCreation(record.entryNumber, record);
+        }
+        return;
+    }
+    bool accept = true;
+    if (!MayFile(true, &accept))
+        return;
+    if (UndoTransaction* open = GetOpenTransaction())
+        open->entryImages.RecordCreationRun(run);
+}
+
 bool UndoTransactionList::RecordTextChange(int32_t kind, int16_t tag, int16_t number, const char* first,
                                            const char* second)
 {

@@ -123,6 +123,8 @@ public:
     bool RecordEntryCreation(int32_t entryNumber, const ENTRYREC& record);
     // RecordEntryCreation of each record under its own number, in turn.
     void RecordEntryCreations(const ENTRYREC* records, int32_t n);
+    // RecordEntryCreations of the run's records.
+    void RecordEntryCreationRun(const EntryRun& run);
     // Zero-terminated texts; null for a missing one.
     bool RecordTextChange(int32_t kind, int16_t tag, int16_t number, const char* first, const char* second);
     // The same for texts held as strings (compared by length and bytes).

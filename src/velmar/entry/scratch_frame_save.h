@@ -28,9 +28,13 @@ struct ScratchBeatTail {
     const int32_t* starts = nullptr;
     int32_t first = 0;
     int32_t count = 0;
-    // What the save stored each beat as (0: not stored), as the entry of a
-    // frame takes its number.
+    // What the save stored the first `stored` beats as, as the entry of a
+    // frame takes its number (never 0); the beats after them were not
+    // stored. The save stores the beats in their order and stops at the
+    // first it cannot store. The numbers past `stored` mean nothing: the
+    // block is kept from one save to the next without being cleared.
     std::vector<int32_t> numbers;
+    int32_t stored = 0;
 
     int16_t Duration(int32_t k) const { return int16_t(starts[first + k + 1] - starts[first + k]); }
     // The frame's entries followed by the tail's, each as the rebuild fills

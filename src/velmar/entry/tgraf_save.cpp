@@ -2,6 +2,7 @@
 #include "velmar/entry/scratch_frame_save.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "velmar/entry/entry_layout_hooks.h"
@@ -148,11 +149,8 @@ bool IsStoredPlaceholderFrame(const LTGRAF& frame, int16_t measure, const GFHOLD
     // The tail's beats are the model's entry, each under its own number.
     if (!tail || tail->count <= 0)
         return true;
-    if (size_t(tail->count) > tail->numbers.size())
+    if (tail->stored < tail->count)
         return false;
-    for (int32_t k = 0; k < tail->count; ++k)
-        if (tail->numbers[size_t(k)] == 0)
-            return false;
     return rebuilt(tail->model, 1);
 }
 
@@ -268,8 +266,11 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next)
 
 bool LTGRAF::StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail)
 {
-    if (tail)
-        tail->numbers.assign(size_t(std::max<int32_t>(tail->count, 0)), 0);
+    if (tail) {
+        if (tail->numbers.size() < size_t(std::max<int32_t>(tail->count, 0)))
+            tail->numbers.resize(size_t(tail->count));
+        tail->stored = 0;
+    }
     if (GetEntryCount() == 0 || !(entries.GetItems()[0].flags & kEntryValid))
         return false;
     AssignNoteIds(false, nullptr);
@@ -328,7 +329,62 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail)
     const int32_t count = GetEntryCount();
     const int32_t total = tailReached ? count + tail->count : count;
     TENTRY* const items = entries.GetItems();
+    // The tail's beats before its last, once a run holds: each is new and
+    // followed by another new beat, so each takes the run's next number, as
+    // the loop below would store it, without the questions it asks of every
+    // entry (a model that is not new, valid or free of a selection goes
+    // through them). All but the last of them are stored as one run of
+    // entries, each linked to its neighbours; the last waits for its
+    // successor as the loop's waiting entry.
+    const bool tailRuns = tailReached && tail->model.entryNumber == 0 && (tail->model.flags & kEntryValid) &&
+                          !tail->model.HasSelection();
+    // A run's durations, every one written before it is read.
+    std::unique_ptr<int16_t[]> runDurations;
+    int32_t runRoom = 0;
     for (int32_t i = 0; i < total && (i >= count || (items[i].flags & kEntryValid)); ++i) {
+        if (tailRuns && holding && i >= count && i + 1 < total && previous < INT32_MAX) {
+            const int32_t span = int32_t(std::min<int64_t>(total - 1 - i, int64_t(INT32_MAX) - previous));
+            const int32_t first = previous + 1;
+            (heldIsNew ? made.back() : held).nextEntry = first;
+            if (heldIsNew)
+                saveMade();
+            else
+                SaveEntry(&held);
+            if (span > runRoom) {
+                runDurations.reset(new int16_t[size_t(span)]);
+                runRoom = span;
+            }
+            int32_t* const numbers = tail->numbers.data() + (i - count);
+            int16_t* const durations = runDurations.get();
+            // Each beat's duration as ScratchBeatTail::Duration gives it.
+            const int32_t* const starts = tail->starts + tail->first + (i - count);
+            for (int32_t k = 0; k < span; ++k) {
+                durations[k] = int16_t(starts[k + 1] - starts[k]);
+                numbers[k] = first + k;
+            }
+            tail->stored += span;
+            if (span > 1) {
+                EntryRun run;
+                run.model = &tailRecord;
+                run.first = first;
+                run.n = span - 1;
+                run.before = previous;
+                run.after = first + span - 1;
+                run.durations = durations;
+                GetDocumentList().SaveEntryRun(run);
+            }
+            ENTRYREC& waiting = made.emplace_back(tailRecord);
+            waiting.entryNumber = first + span - 1;
+            waiting.prevEntry = span > 1 ? first + span - 2 : previous;
+            waiting.notatedDuration = durations[span - 1];
+            heldIsNew = true;
+            previous = first + span - 1;
+            // The model as the last beat stored left it; the beat after the
+            // run goes through the loop.
+            tail->model.notatedDuration = durations[span - 1];
+            i += span - 1;
+            continue;
+        }
         // A beat of the tail is the model with its duration; the model keeps
         // no number, so that it stays new for the beat after.
         const bool inTail = i >= count;
@@ -375,10 +431,12 @@ bool LTGRAF::StoreEntries(int32_t prev, int32_t next, ScratchBeatTail* tail)
         }
         if (entry.HasSelection())
             GetNoteSelection().entryNumber = stored;
-        if (inTail)
+        if (inTail) {
             tail->numbers[size_t(i - count)] = stored;
-        else
+            ++tail->stored;
+        } else {
             entry.entryNumber = stored;
+        }
         previous = stored;
     }
     if (holding)
@@ -401,7 +459,7 @@ bool ScratchBeatTail::AppendTo(TGRAF& frame) const
         entry.notatedDuration = Duration(k);
         entry.actualDuration = entry.notatedDuration;
         entry.elapsed = starts[first + k];
-        entry.entryNumber = size_t(k) < numbers.size() ? numbers[size_t(k)] : 0;
+        entry.entryNumber = k < stored ? numbers[size_t(k)] : 0;
     }
     return true;
 }
@@ -574,9 +632,8 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
     int32_t numbered = 0;
     for (; numbered < entryCount && storedItems[numbered].entryNumber != 0; ++numbered)
         lastNumber = storedItems[numbered].entryNumber;
-    if (tail && numbered == entryCount)
-        for (size_t k = 0; k < tail->numbers.size() && tail->numbers[k] != 0; ++k)
-            lastNumber = tail->numbers[k];
+    if (tail && numbered == entryCount && tail->stored > 0)
+        lastNumber = tail->numbers[size_t(tail->stored - 1)];
     // 9. Whether the holder in hand is now the one stored: its clef then
     // need not be looked up in the store again.
     bool holderStored = false;

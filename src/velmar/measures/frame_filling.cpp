@@ -286,8 +286,12 @@ bool ScratchRebuild::Measure(int16_t m, const LaterFrameEntries& later, bool rec
     const bool oneClef = !(holder.flag & kFrameHolderHasClefList);
     ScratchBeatClef known;
     uint16_t startPitchWord = 0;
+    // A staff without staff style assignments keeps its spec along every
+    // beat: with one clef the first beat's pitch is every beat's.
+    const bool specAlong = (staffSpec.record.flagsA & kStaffAHasStyleAssigns) != 0;
+    const int32_t walked = oneClef && !specAlong ? 1 : beats;
     pitchWords.resize(size_t(beats));
-    for (int32_t j = 0; j < beats; ++j) {
+    for (int32_t j = 0; j < walked; ++j) {
         // One note four steps below the shown clef's middle C.
         const int32_t start = starts[size_t(j)];
         if (j > 0)
@@ -307,9 +311,15 @@ bool ScratchRebuild::Measure(int16_t m, const LaterFrameEntries& later, bool rec
     // note of one pitch: a frame too large to grow to them still ends
     // the rebuild below, as the frame that would hold them.
     bool sameNewBeats = beats > firstNew && int64_t(beats + 1) * int64_t(sizeof(TENTRY)) <= INT32_MAX;
-    for (int32_t j = firstNew + 1; sameNewBeats && j < beats; ++j)
+    // Beats past the walked ones all have the last walked beat's pitch.
+    for (int32_t j = walked < beats ? beats : firstNew + 1; sameNewBeats && j < beats; ++j)
         sameNewBeats = pitchWords[size_t(j)] == pitchWords[size_t(firstNew)];
     const int32_t held = sameNewBeats ? firstNew : beats;
+    // The beats past the walked ones have the last walked beat's pitch;
+    // only those read below are given it: the frame's and the tail's first.
+    const int32_t read = std::min(beats, std::max(held, sameNewBeats ? firstNew + 1 : 0));
+    if (read > walked)
+        std::fill(pitchWords.begin() + walked, pitchWords.begin() + read, known.pitchWord);
     // A frame that cannot grow ends the rebuild.
     if (!frame.SetEntryCount(held)) {
         if (holderPending)
@@ -350,7 +360,7 @@ bool ScratchRebuild::Measure(int16_t m, const LaterFrameEntries& later, bool rec
         tail.first = firstNew;
         tail.count = beats - firstNew;
         // None stored yet: the save numbers them.
-        tail.numbers.clear();
+        tail.stored = 0;
     }
     SaveScratchStaffFrame(&frame, m, &holder, &later, startPitchWord, holderPending, sameNewBeats ? &tail : nullptr,
                           earlier);

@@ -12,6 +12,25 @@
 class KeySpec;
 class PitchContext;
 
+struct ENTRYREC;
+
+// A run of n new entries numbered first, first + 1, ..., each `model` but
+// for its number, its links (the entry before and the one after, `before`
+// for the first and `after` for the last) and its notated duration
+// (durations[k] for entry first + k): the beats of a long measure as one
+// description instead of a record each.
+struct EntryRun {
+    const ENTRYREC* model = nullptr;
+    int32_t first = 0;
+    int32_t n = 0;
+    int32_t before = 0;
+    int32_t after = 0;
+    const int16_t* durations = nullptr;
+
+    // The record of entry first + k (0 <= k < n).
+    void RecordAt(int32_t k, ENTRYREC* record) const;
+};
+
 struct ENTRYREC {
     int32_t entryNumber = 0;
     int32_t prevEntry = 0;        // 0 = none

@@ -830,4 +830,75 @@ TEST_F(EntryStore, StatisticsCountEntriesAndCopiesAreDeep)
     EXPECT_EQ(copy.CountEntries(), 2);
 }
 
+TEST_F(EntryStore, ARunSavedFromItsDescriptionStoresAndFilesWhatSavingItsRecordsDoes)
+{
+    // The entries stored before, the run (its model's notes and flags, its
+    // first number and length), and whether it is stored straight from its
+    // description or record by record (numbers already stored, a tuplet
+    // start). After the run one of its entries is changed, which folds into
+    // the image of its creation.
+    struct Case {
+        const char* name;
+        int32_t storedUpTo;  // entries 1 to this stored before
+        std::initializer_list<uint16_t> pitches;
+        uint32_t flags;
+        int32_t first;
+        int32_t n;
+    };
+    const Case cases[] = {
+        {"an empty store", 0, {0x40}, kEntryValid, 1, 600},
+        {"after stored entries, twelve notes", 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, kEntryValid, 11, 300},
+        {"past a gap, no notes", 5, {}, kEntryValid, 40, 20},
+        {"one entry", 3, {0x20}, kEntryValid, 4, 1},
+        {"over stored numbers", 20, {0x40}, kEntryValid, 15, 30},
+        {"starting a tuplet", 2, {0x40}, kEntryValid | kTupletStart, 3, 10},
+    };
+    for (const Case& c : cases) {
+        const ENTRYREC model = Record(0, c.pitches, c.flags);
+        std::vector<int16_t> durations;
+        for (int32_t k = 0; k < c.n; ++k)
+            durations.push_back(int16_t(256 + k));
+        EntryRun run;
+        run.model = &model;
+        run.first = c.first;
+        run.n = c.n;
+        run.before = c.storedUpTo;
+        run.after = 0;
+        run.durations = durations.data();
+        std::vector<ENTRYREC> records(size_t(c.n));
+        for (int32_t k = 0; k < c.n; ++k)
+            run.RecordAt(k, &records[size_t(k)]);
+        ASSERT_EQ(records.front().prevEntry, c.storedUpTo) << c.name;
+        ASSERT_EQ(records.back().nextEntry, 0) << c.name;
+        ASSERT_EQ(records.back().notatedDuration, int16_t(256 + c.n - 1)) << c.name;
+
+        std::vector<NEWENTRY> blocks[2];
+        std::vector<RecordedEntryChange> filed[2];
+        for (int way = 0; way < 2; ++way) {
+            store.RemoveAllEntries();
+            for (int32_t number = 1; number <= c.storedUpTo; ++number)
+                store.PutEntryNoUndo(number, EntryWithNotes(2));
+            RestartEdit(history);
+            if (way == 0)
+                store.SaveEntryRun(run, &history);
+            else
+                store.SaveEntries(records.data(), c.n, &history);
+            ENTRYREC changed = records[size_t(c.n / 2)];
+            changed.posOffset = 99;
+            store.SaveEntry(&changed, &history);
+            blocks[way] = AllBlocks();
+            filed[way] = Recorded();
+        }
+        ASSERT_EQ(blocks[0].size(), blocks[1].size()) << c.name;
+        EXPECT_EQ(std::memcmp(blocks[0].data(), blocks[1].data(), blocks[0].size() * sizeof(NEWENTRY)), 0) << c.name;
+        ASSERT_EQ(filed[0].size(), filed[1].size()) << c.name;
+        for (size_t i = 0; i < filed[0].size(); ++i) {
+            EXPECT_EQ(filed[0][i].kind, filed[1][i].kind) << c.name << ", image " << i;
+            EXPECT_EQ(filed[0][i].entryNumber, filed[1][i].entryNumber) << c.name << ", image " << i;
+            EXPECT_TRUE(filed[0][i].first.Equals(filed[1][i].first)) << c.name << ", image " << i;
+            EXPECT_EQ(filed[0][i].hasSecond, filed[1][i].hasSecond) << c.name << ", image " << i;
+        }
+    }
+}
+
 }  // namespace entry_store_test
