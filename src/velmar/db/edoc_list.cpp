@@ -7,18 +7,6 @@
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_files.h"
 
-eDocRec* eDocList::GetDocRec(int16_t document) const
-{
-    if (document < 1 || document >= GetCount())
-        return nullptr;
-    return GetItems()[document].Get();
-}
-
-eDocRec* eDocList::GetCurrentDocRec() const
-{
-    return GetDocRec(CurrentDocumentNumber);
-}
-
 bool eDocList::GrowToDocument(int16_t document)
 {
     if (document < 1)
@@ -28,14 +16,9 @@ bool eDocList::GrowToDocument(int16_t document)
     return SetCount(int32_t(document) + 1);
 }
 
-eDocRec* eDocList::ReachCurrentDocRec()
+eDocRec* eDocList::GrowToCurrentDocRec()
 {
-    // Every record access passes here: a current document the list already
-    // holds is answered with the fewest tests.
-    const int16_t current = CurrentDocumentNumber;
-    if (current >= 1 && current < GetCount())
-        return GetItems()[current].Get();
-    if (!GrowToDocument(current))
+    if (!GrowToDocument(CurrentDocumentNumber))
         return nullptr;
     return GetCurrentDocRec();
 }

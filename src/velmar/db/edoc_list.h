@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "velmar/db/current_state.h"
 #include "velmar/db/database_object.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/edoc_rec.h"
@@ -34,15 +35,32 @@ public:
 
     // Record stores.
     // The store of a document; null when 0 >= document or document >= count.
-    eDocRec* GetDocRec(int16_t document) const;
+    // (The three lookups are built into their callers: every record access
+    // passes one of them.)
+    eDocRec* GetDocRec(int16_t document) const
+    {
+        if (document < 1 || document >= GetCount())
+            return nullptr;
+        return GetItems()[document].Get();
+    }
     // The current document's store; null without a usable current document.
-    eDocRec* GetCurrentDocRec() const;
+    eDocRec* GetCurrentDocRec() const { return GetDocRec(CurrentDocumentNumber); }
     // The same, first growing the list to current + 1 stores when the current
     // number lies beyond it; null when no document is current.
-    eDocRec* ReachCurrentDocRec();
+    eDocRec* ReachCurrentDocRec()
+    {
+        // A current document the list already holds is answered with the
+        // fewest tests.
+        const int16_t current = CurrentDocumentNumber;
+        if (current >= 1 && current < GetCount())
+            return GetItems()[current].Get();
+        return GrowToCurrentDocRec();
+    }
     // Grows the list to document + 1 stores; false for a number below 1 or
     // without memory. Never shrinks.
     bool GrowToDocument(int16_t document);
+    // ReachCurrentDocRec for a current number the list does not hold yet.
+    eDocRec* GrowToCurrentDocRec();
     // The current document's undo history; null without a usable one.
     UndoTransactionList* GetCurrentUndoList() const;
     // Empties all members of the document's store (nothing out of range)

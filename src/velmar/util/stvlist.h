@@ -96,8 +96,15 @@ protected:
     // pointers where they are 4 bytes): ResizeStorageBytes with 4-byte items.
     // The third argument is one that callers pass and that changes nothing.
     bool ResizePointerArray(int32_t n, bool exact, int32_t unused = 1);
-    // Frees the block; count and allocated become 0.
-    void FreeStorage();
+    // Frees the block; count and allocated become 0. A list without a block
+    // (most destructors find the block freed by the derived one already)
+    // asks nothing more.
+    void FreeStorage()
+    {
+        if (items)
+            ReleaseBlock();
+        count = 0;
+    }
     // Whether `p` lies inside this list's block.
     bool PointsIntoBlock(const void* p) const;
     // Where the block comes from: the process heap by default, whose blocks
@@ -110,6 +117,8 @@ protected:
     virtual bool TakesBareBlocks() const { return false; }
     // A byte image of `bytes` bytes at p, on the process heap (null on refusal).
     static void* CopyBytesAside(const void* p, size_t bytes, bool* failed);
+    // Frees the block the list has; items become null and allocated 0.
+    void ReleaseBlock();
     static void FreeAside(void* p);
 
     int32_t count = 0;       // items in use
