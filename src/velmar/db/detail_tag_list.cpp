@@ -259,7 +259,7 @@ void DetailTagList::DestroyRows(int32_t from)
     }
 }
 
-DetailRecMgr* DetailTagList::GetRecMgr(uint16_t tag, UndoTransactionList* undoList)
+DetailRecMgr* DetailTagList::ReachRecMgr(uint16_t tag, UndoTransactionList* undoList)
 {
     // A tag far beyond the detail tags would grow the table by a row and a
     // manager per number in between: refuse it.

@@ -78,18 +78,6 @@ int32_t eDocList::CountOtherRecords() const
     return doc ? doc->GetOtherTagList().CountRecords() : 0;
 }
 
-OtherRecMgr* eDocList::GetOtherRecMgr(int16_t tag)
-{
-    eDocRec* doc = ReachCurrentDocRec();
-    return doc ? doc->GetOtherTagList().GetMgr(tag, &doc->GetUndoTransactionList()) : nullptr;
-}
-
-OtherRecClassicMgr* eDocList::GetOtherClassicMgr(int16_t tag)
-{
-    eDocRec* doc = ReachCurrentDocRec();
-    return doc ? doc->GetOtherTagList().GetClassicMgr(tag, &doc->GetUndoTransactionList()) : nullptr;
-}
-
 MeasSpecListMgr* eDocList::GetMeasSpecListMgr()
 {
     eDocRec* doc = ReachCurrentDocRec();
@@ -115,14 +103,6 @@ MeasSpecListMgr* eDocList::FindMeasSpecListMgr() const
 }
 
 // Detail records.
-
-DetailRecMgr* eDocList::CurrentDetailRecMgr(uint16_t tag)
-{
-    if (GrowForCurrent())
-        return nullptr;
-    eDocRec* doc = GetCurrentDocRec();
-    return doc ? doc->GetDetailTagList().GetRecMgr(tag, &doc->GetUndoTransactionList()) : nullptr;
-}
 
 DetailRecMgr* eDocList::FindCurrentDetailRecMgr(uint16_t tag) const
 {

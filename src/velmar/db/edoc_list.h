@@ -75,8 +75,16 @@ public:
     int32_t CountOtherRecords() const;                                        // 0
     // Creating lookups: null for a current number of 0 or below; a number
     // beyond the list grows it first.
-    OtherRecMgr* GetOtherRecMgr(int16_t tag);
-    OtherRecClassicMgr* GetOtherClassicMgr(int16_t tag);
+    OtherRecMgr* GetOtherRecMgr(int16_t tag)
+    {
+        eDocRec* doc = ReachCurrentDocRec();
+        return doc ? doc->GetOtherTagList().GetMgr(tag, &doc->GetUndoTransactionList()) : nullptr;
+    }
+    OtherRecClassicMgr* GetOtherClassicMgr(int16_t tag)
+    {
+        eDocRec* doc = ReachCurrentDocRec();
+        return doc ? doc->GetOtherTagList().GetClassicMgr(tag, &doc->GetUndoTransactionList()) : nullptr;
+    }
     MeasSpecListMgr* GetMeasSpecListMgr();
     OtherRecMgr* FindOtherRecMgr(int16_t tag) const;
     OtherRecClassicMgr* FindOtherClassicMgr(int16_t tag) const;
@@ -84,7 +92,16 @@ public:
 
     // Detail records of the current document.
     // A current number beyond the list grows the list and answers null.
-    DetailRecMgr* CurrentDetailRecMgr(uint16_t tag);
+    DetailRecMgr* CurrentDetailRecMgr(uint16_t tag)
+    {
+        const int16_t current = CurrentDocumentNumber;
+        if (current >= 1 && current < GetCount()) {
+            eDocRec* doc = GetItems()[current].Get();
+            return doc ? doc->GetDetailTagList().GetRecMgr(tag, &doc->GetUndoTransactionList()) : nullptr;
+        }
+        GrowForCurrent();
+        return nullptr;
+    }
     DetailRecMgr* FindCurrentDetailRecMgr(uint16_t tag) const;
     int16_t CurrentLoadNextDetailRecord(DetailRecPre2007& record, int16_t incident) const;  // -1
     bool CurrentExportNextDetailPair(DetailIncidentBlock& block) const;                    // false
