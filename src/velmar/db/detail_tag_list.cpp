@@ -278,7 +278,7 @@ DetailRecMgr* DetailTagList::ReachRecMgr(uint16_t tag, UndoTransactionList* undo
             // A document reaches most detail tags while it is made and uses
             // few: the rows below the tag are built standing for their empty
             // managers. The block grows as SetCount grows it.
-            if (!SetCountNoInit(row + 1))
+            if (!SetCountForBuilding(row + 1))
                 return nullptr;
             // Built walking a row pointer and its tag side by side.
             DetailTagRecord* built = GetItems() + old;

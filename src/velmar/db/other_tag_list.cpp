@@ -276,7 +276,7 @@ OtherTagRecord* OtherTagList::ReachRow(int16_t tag, UndoTransactionList* undoLis
             for (int32_t i = old; i < tag; ++i)
                 GetItems()[i].CreateMgr(uint16_t(i), undoList);
         } else {
-            if (!SetCountNoInit(tag + 1))
+            if (!SetCountForBuilding(tag + 1))
                 return nullptr;
             // Built walking a row pointer and its tag side by side.
             OtherTagRecord* row = GetItems() + old;

@@ -174,7 +174,7 @@ void STVLIST_BASE::ReleaseBlock()
     allocated = 0;
 }
 
-bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
+bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize, bool zeroNew)
 {
     if (n < 0 || itemSize <= 0)
         return false;
@@ -183,7 +183,8 @@ bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
     // what the steps below would answer, without their tests.
     if (n > count && needed <= allocated && !exact) {
         const int64_t from = int64_t(count) * itemSize;
-        std::memset(static_cast<char*>(items) + from, 0, size_t(needed - from));
+        if (zeroNew)
+            std::memset(static_cast<char*>(items) + from, 0, size_t(needed - from));
         count = n;
         return true;
     }
@@ -221,7 +222,7 @@ bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
     // Only the new items are zeroed, not the spare room of the block: a long
     // list (an undo history of thousands of edits) would otherwise write
     // every page of each doubled block the moment it is made.
-    if (n > count) {
+    if (n > count && zeroNew) {
         const int64_t from = int64_t(count) * itemSize;
         std::memset(static_cast<char*>(items) + from, 0, size_t(needed - from));
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -266,6 +267,28 @@ TEST(GrowableArray, GrowingWithinTheBlockKeepsItAndZeroesOnlyTheNewItems)
             EXPECT_EQ(list.ElementAt(i), 0x5A5A5A5A) << c.from << " to " << c.to << ": " << i;
         for (int32_t i = c.from; i < c.to; ++i)
             EXPECT_EQ(list.ElementAt(i), 0) << c.from << " to " << c.to << ": " << i;
+    }
+}
+
+TEST(GrowableArray, GrowingForBuildingTakesTheBlocksOfAGrowthWithoutConstruction)
+{
+    // Step by step and at once, within the block and past it: the count, the
+    // block's size and the items kept are those SetCountNoInit leaves.
+    const int32_t steps[] = {1, 3, 2, 40, 41, 100, 7, 0, 12};
+    STVLIST<Bytes<9>> built;
+    STVLIST<Bytes<9>> plain;
+    for (const int32_t n : steps) {
+        const int32_t kept = std::min(n, built.GetCount());
+        ASSERT_TRUE(built.SetCountForBuilding(n)) << n;
+        ASSERT_TRUE(plain.SetCountNoInit(n)) << n;
+        EXPECT_EQ(built.GetCount(), plain.GetCount()) << n;
+        EXPECT_EQ(built.GetAllocated(), plain.GetAllocated()) << n;
+        for (int32_t i = 0; i < kept; ++i)
+            ASSERT_EQ(std::memcmp(built.GetItems()[i].b, plain.GetItems()[i].b, 9), 0) << n << ": " << i;
+        for (int32_t i = 0; i < n; ++i) {
+            std::memset(built.GetItems()[i].b, int(i + n), 9);
+            std::memset(plain.GetItems()[i].b, int(i + n), 9);
+        }
     }
 }
 
