@@ -259,7 +259,7 @@ void DetailTagList::DestroyRows(int32_t from)
     }
 }
 
-DetailRecMgr* DetailTagList::GetRecMgr(uint16_t tag, UndoTransactionList* undoList)
+DetailRecMgr* DetailTagList::ReachRecMgr(uint16_t tag, UndoTransactionList* undoList)
 {
     // A tag far beyond the detail tags would grow the table by a row and a
     // manager per number in between: refuse it.
@@ -278,7 +278,7 @@ DetailRecMgr* DetailTagList::GetRecMgr(uint16_t tag, UndoTransactionList* undoLi
             // A document reaches most detail tags while it is made and uses
             // few: the rows below the tag are built standing for their empty
             // managers. The block grows as SetCount grows it.
-            if (!SetCountNoInit(row + 1))
+            if (!SetCountForBuilding(row + 1))
                 return nullptr;
             // Built walking a row pointer and its tag side by side.
             DetailTagRecord* built = GetItems() + old;

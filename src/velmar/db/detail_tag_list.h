@@ -13,6 +13,7 @@
 
 #include "velmar/db/database_object.h"
 #include "velmar/db/detail_rec_mgr.h"
+#include "velmar/db/record_keys.h"
 #include "velmar/util/stvlist.h"
 
 class DetailIncidentBlock;
@@ -117,7 +118,15 @@ public:
     // The manager of a tag, creating the rows up to it (those below the tag
     // standing for their managers). Null below 1000 and above the last detail
     // tag: the table never grows past the detail tags.
-    DetailRecMgr* GetRecMgr(uint16_t tag, UndoTransactionList* undoList);
+    // A row that exists is answered here, built into the caller: every
+    // detail record access asks this.
+    DetailRecMgr* GetRecMgr(uint16_t tag, UndoTransactionList* undoList)
+    {
+        const int32_t row = int32_t(tag) - kDetailTagListBase;
+        if (tag >= kDetailTagListBase && tag <= kLastDetailTag && row < count)
+            return GetItems()[row].GetRecMgr();
+        return ReachRecMgr(tag, undoList);
+    }
     // The manager of a tag whose row exists (made here when the row stood);
     // adds no row.
     DetailRecMgr* FindRecMgr(uint16_t tag) const;
@@ -140,6 +149,8 @@ public:
     int32_t GetUnusedMemory() const override;
 
 private:
+    // GetRecMgr for a tag whose row does not exist yet (or any other tag).
+    DetailRecMgr* ReachRecMgr(uint16_t tag, UndoTransactionList* undoList);
     // The row's manager as it is: null while the row stands.
     DetailRecMgr* RowMgr(int32_t row) const { return GetItems()[row].MadeMgr(); }
     // Ends the rows from `from` to the count, in ascending order, as their

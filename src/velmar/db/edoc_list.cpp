@@ -9,11 +9,6 @@
 #include "velmar/db/other_rec_mgr.h"
 #include "velmar/db/record_access_files.h"
 
-eDocRec* eDocList::GetCurrentDocRec() const
-{
-    return GetDocRec(CurrentDocumentNumber);
-}
-
 bool eDocList::GrowToDocument(int16_t document)
 {
     if (document < 1)
@@ -23,14 +18,9 @@ bool eDocList::GrowToDocument(int16_t document)
     return SetCount(int32_t(document) + 1);
 }
 
-eDocRec* eDocList::ReachCurrentDocRec()
+eDocRec* eDocList::GrowToCurrentDocRec()
 {
-    // Every record access passes here: a current document the list already
-    // holds is answered with the fewest tests.
-    const int16_t current = CurrentDocumentNumber;
-    if (current >= 1 && current < GetCount())
-        return GetItems()[current].Get();
-    if (!GrowToDocument(current))
+    if (!GrowToDocument(CurrentDocumentNumber))
         return nullptr;
     return GetCurrentDocRec();
 }
@@ -90,18 +80,6 @@ int32_t eDocList::CountOtherRecords() const
     return doc ? doc->GetOtherTagList().CountRecords() : 0;
 }
 
-OtherRecMgr* eDocList::GetOtherRecMgr(int16_t tag)
-{
-    eDocRec* doc = ReachCurrentDocRec();
-    return doc ? doc->GetOtherTagList().GetMgr(tag, &doc->GetUndoTransactionList()) : nullptr;
-}
-
-OtherRecClassicMgr* eDocList::GetOtherClassicMgr(int16_t tag)
-{
-    eDocRec* doc = ReachCurrentDocRec();
-    return doc ? doc->GetOtherTagList().GetClassicMgr(tag, &doc->GetUndoTransactionList()) : nullptr;
-}
-
 MeasSpecListMgr* eDocList::GetMeasSpecListMgr()
 {
     eDocRec* doc = ReachCurrentDocRec();
@@ -127,14 +105,6 @@ MeasSpecListMgr* eDocList::FindMeasSpecListMgr() const
 }
 
 // Detail records.
-
-DetailRecMgr* eDocList::CurrentDetailRecMgr(uint16_t tag)
-{
-    if (GrowForCurrent())
-        return nullptr;
-    eDocRec* doc = GetCurrentDocRec();
-    return doc ? doc->GetDetailTagList().GetRecMgr(tag, &doc->GetUndoTransactionList()) : nullptr;
-}
 
 DetailRecMgr* eDocList::FindCurrentDetailRecMgr(uint16_t tag) const
 {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "velmar/db/current_state.h"
 #include "velmar/db/database_object.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/edoc_rec.h"
@@ -34,7 +35,8 @@ public:
 
     // Record stores.
     // The store of a document; null when 0 >= document or document >= count.
-    // Inline: every record load and save asks for its document's store.
+    // (The three lookups are built into their callers: every record access
+    // passes one of them.)
     eDocRec* GetDocRec(int16_t document) const
     {
         if (document < 1 || document >= GetCount())
@@ -42,13 +44,23 @@ public:
         return GetItems()[document].Get();
     }
     // The current document's store; null without a usable current document.
-    eDocRec* GetCurrentDocRec() const;
+    eDocRec* GetCurrentDocRec() const { return GetDocRec(CurrentDocumentNumber); }
     // The same, first growing the list to current + 1 stores when the current
     // number lies beyond it; null when no document is current.
-    eDocRec* ReachCurrentDocRec();
+    eDocRec* ReachCurrentDocRec()
+    {
+        // A current document the list already holds is answered with the
+        // fewest tests.
+        const int16_t current = CurrentDocumentNumber;
+        if (current >= 1 && current < GetCount())
+            return GetItems()[current].Get();
+        return GrowToCurrentDocRec();
+    }
     // Grows the list to document + 1 stores; false for a number below 1 or
     // without memory. Never shrinks.
     bool GrowToDocument(int16_t document);
+    // ReachCurrentDocRec for a current number the list does not hold yet.
+    eDocRec* GrowToCurrentDocRec();
     // The current document's undo history; null without a usable one.
     UndoTransactionList* GetCurrentUndoList() const;
     // Empties all members of the document's store (nothing out of range)
@@ -63,8 +75,16 @@ public:
     int32_t CountOtherRecords() const;                                        // 0
     // Creating lookups: null for a current number of 0 or below; a number
     // beyond the list grows it first.
-    OtherRecMgr* GetOtherRecMgr(int16_t tag);
-    OtherRecClassicMgr* GetOtherClassicMgr(int16_t tag);
+    OtherRecMgr* GetOtherRecMgr(int16_t tag)
+    {
+        eDocRec* doc = ReachCurrentDocRec();
+        return doc ? doc->GetOtherTagList().GetMgr(tag, &doc->GetUndoTransactionList()) : nullptr;
+    }
+    OtherRecClassicMgr* GetOtherClassicMgr(int16_t tag)
+    {
+        eDocRec* doc = ReachCurrentDocRec();
+        return doc ? doc->GetOtherTagList().GetClassicMgr(tag, &doc->GetUndoTransactionList()) : nullptr;
+    }
     MeasSpecListMgr* GetMeasSpecListMgr();
     OtherRecMgr* FindOtherRecMgr(int16_t tag) const;
     OtherRecClassicMgr* FindOtherClassicMgr(int16_t tag) const;
@@ -72,7 +92,16 @@ public:
 
     // Detail records of the current document.
     // A current number beyond the list grows the list and answers null.
-    DetailRecMgr* CurrentDetailRecMgr(uint16_t tag);
+    DetailRecMgr* CurrentDetailRecMgr(uint16_t tag)
+    {
+        const int16_t current = CurrentDocumentNumber;
+        if (current >= 1 && current < GetCount()) {
+            eDocRec* doc = GetItems()[current].Get();
+            return doc ? doc->GetDetailTagList().GetRecMgr(tag, &doc->GetUndoTransactionList()) : nullptr;
+        }
+        GrowForCurrent();
+        return nullptr;
+    }
     DetailRecMgr* FindCurrentDetailRecMgr(uint16_t tag) const;
     int16_t CurrentLoadNextDetailRecord(DetailRecPre2007& record, int16_t incident) const;  // -1
     bool CurrentExportNextDetailPair(DetailIncidentBlock& block) const;                    // false

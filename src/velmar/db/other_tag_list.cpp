@@ -276,7 +276,7 @@ OtherTagRecord* OtherTagList::ReachRow(int16_t tag, UndoTransactionList* undoLis
             for (int32_t i = old; i < tag; ++i)
                 GetItems()[i].CreateMgr(uint16_t(i), undoList);
         } else {
-            if (!SetCountNoInit(tag + 1))
+            if (!SetCountForBuilding(tag + 1))
                 return nullptr;
             // Built walking a row pointer and its tag side by side.
             OtherTagRecord* row = GetItems() + old;
@@ -323,18 +323,14 @@ OtherTagRecord* OtherTagList::Row(int16_t tag) const
     return row;
 }
 
-OtherRecMgr* OtherTagList::GetMgr(int16_t tag, UndoTransactionList* undoList)
+OtherRecMgr* OtherTagList::ReachMgr(int16_t tag, UndoTransactionList* undoList)
 {
-    if (OtherTagRecord* row = MadeRow(tag))
-        return row->mgr;
     OtherTagRecord* row = ReachRow(tag, undoList);
     return row ? row->mgr : nullptr;
 }
 
-OtherRecClassicMgr* OtherTagList::GetClassicMgr(int16_t tag, UndoTransactionList* undoList)
+OtherRecClassicMgr* OtherTagList::ReachClassicMgr(int16_t tag, UndoTransactionList* undoList)
 {
-    if (OtherTagRecord* row = MadeRow(tag))
-        return row->classicMgr;
     OtherTagRecord* row = ReachRow(tag, undoList);
     return row ? row->classicMgr : nullptr;
 }

@@ -141,9 +141,27 @@ public:
     // The tag's manager, made when needed (the rows of every tag between the
     // old row count and the tag then stand for their empty managers); null
     // for a tag outside 1 to 321.
-    OtherRecMgr* GetMgr(int16_t tag, UndoTransactionList* undoList);
+    // A row that holds its manager is answered here, built into the caller:
+    // every record access of a tag asks one of the two.
+    OtherRecMgr* GetMgr(int16_t tag, UndoTransactionList* undoList)
+    {
+        if (tag > 0 && tag < GetCount()) {
+            const OtherTagRecord& row = GetItems()[tag];
+            if (row.mgr)
+                return row.mgr;
+        }
+        return ReachMgr(tag, undoList);
+    }
     // The same; null for the measure-spec tag, which has no classic interface.
-    OtherRecClassicMgr* GetClassicMgr(int16_t tag, UndoTransactionList* undoList);
+    OtherRecClassicMgr* GetClassicMgr(int16_t tag, UndoTransactionList* undoList)
+    {
+        if (tag > 0 && tag < GetCount()) {
+            const OtherTagRecord& row = GetItems()[tag];
+            if (row.mgr)
+                return row.classicMgr;
+        }
+        return ReachClassicMgr(tag, undoList);
+    }
     MeasSpecListMgr* GetMeasSpecListMgr(UndoTransactionList* undoList);
     // Lookups that never add a row: null when the row does not exist. A
     // standing row's manager is made here, as it would have been when the
@@ -171,6 +189,9 @@ public:
     int32_t GetUnusedMemory() const override;
 
 private:
+    // GetMgr and GetClassicMgr for a row that does not hold its manager.
+    OtherRecMgr* ReachMgr(int16_t tag, UndoTransactionList* undoList);
+    OtherRecClassicMgr* ReachClassicMgr(int16_t tag, UndoTransactionList* undoList);
     // Grows to tag + 1 rows, lets the new rows below the tag stand and makes
     // the tag's manager; the row, or null.
     OtherTagRecord* ReachRow(int16_t tag, UndoTransactionList* undoList);

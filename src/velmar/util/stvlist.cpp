@@ -167,20 +167,27 @@ STVLIST_BASE::~STVLIST_BASE()
     FreeStorage();
 }
 
-void STVLIST_BASE::FreeStorage()
+void STVLIST_BASE::ReleaseBlock()
 {
-    if (items)
-        FreeBlock(TakesBareBlocks(), items, size_t(allocated));
+    FreeBlock(TakesBareBlocks(), items, size_t(allocated));
     items = nullptr;
     allocated = 0;
-    count = 0;
 }
 
-bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
+bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize, bool zeroNew)
 {
     if (n < 0 || itemSize <= 0)
         return false;
     const int64_t needed = int64_t(n) * itemSize;
+    // Growing within the block, as most growth of a list with room does:
+    // what the steps below would answer, without their tests.
+    if (n > count && needed <= allocated && !exact) {
+        const int64_t from = int64_t(count) * itemSize;
+        if (zeroNew)
+            std::memset(static_cast<char*>(items) + from, 0, size_t(needed - from));
+        count = n;
+        return true;
+    }
     if (needed > INT32_MAX)
         return false;
     int64_t newSize;
@@ -215,7 +222,7 @@ bool STVLIST_BASE::ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize)
     // Only the new items are zeroed, not the spare room of the block: a long
     // list (an undo history of thousands of edits) would otherwise write
     // every page of each doubled block the moment it is made.
-    if (n > count) {
+    if (n > count && zeroNew) {
         const int64_t from = int64_t(count) * itemSize;
         std::memset(static_cast<char*>(items) + from, 0, size_t(needed - from));
     }

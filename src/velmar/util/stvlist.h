@@ -83,7 +83,10 @@ protected:
     // The storage routine: adjusts the block for n items of itemSize bytes and
     // sets the count; constructs and destroys nothing. False, with nothing
     // changed, when the heap refuses or the size is out of range.
-    bool ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize);
+    bool ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize) { return ResizeStorageBytes(n, exact, itemSize, true); }
+    // The same; the new items are zero bytes only with `zeroNew`, for a
+    // caller that builds every new item at once.
+    bool ResizeStorageBytes(int32_t n, bool exact, int32_t itemSize, bool zeroNew);
     // Takes a block of exactly `bytes` bytes when the list has none yet, the
     // count unchanged: a list whose size is known before it is filled (a run
     // of records read from a file) then holds no spare room. A list that has
@@ -96,8 +99,15 @@ protected:
     // pointers where they are 4 bytes): ResizeStorageBytes with 4-byte items.
     // The third argument is one that callers pass and that changes nothing.
     bool ResizePointerArray(int32_t n, bool exact, int32_t unused = 1);
-    // Frees the block; count and allocated become 0.
-    void FreeStorage();
+    // Frees the block; count and allocated become 0. A list without a block
+    // (most destructors find the block freed by the derived one already)
+    // asks nothing more.
+    void FreeStorage()
+    {
+        if (items)
+            ReleaseBlock();
+        count = 0;
+    }
     // Whether `p` lies inside this list's block.
     bool PointsIntoBlock(const void* p) const;
     // Where the block comes from: the process heap by default, whose blocks
@@ -110,6 +120,8 @@ protected:
     virtual bool TakesBareBlocks() const { return false; }
     // A byte image of `bytes` bytes at p, on the process heap (null on refusal).
     static void* CopyBytesAside(const void* p, size_t bytes, bool* failed);
+    // Frees the block the list has; items become null and allocated 0.
+    void ReleaseBlock();
     static void FreeAside(void* p);
 
     int32_t count = 0;       // items in use
@@ -176,6 +188,10 @@ public:
 
     // Sets the count without constructing or destroying any item.
     virtual bool SetCountNoInit(int32_t n) { return ResizeStorageBytes(n, false, int32_t(sizeof(T))); }
+    // Grows to n items, or shrinks, as SetCountNoInit does, except that the
+    // new items are not zeroed first: for a caller that builds every one of
+    // them at once (a tag list's rows up to a tag reached).
+    bool SetCountForBuilding(int32_t n) { return ResizeStorageBytes(n, false, int32_t(sizeof(T)), false); }
 
     bool ResizeStorage(int32_t n, bool exact) { return ResizeStorageBytes(n, exact, int32_t(sizeof(T))); }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -234,6 +235,61 @@ TEST(GrowableArray, ExactCountSetsExactBlock)
     EXPECT_EQ(ints.GetCount(), 8);
     EXPECT_EQ(ints.GetAllocated(), 32);
     EXPECT_EQ(ints.GetItems(), block);
+}
+
+TEST(GrowableArray, GrowingWithinTheBlockKeepsItAndZeroesOnlyTheNewItems)
+{
+    // From each count to each larger one the block holds: the block, its
+    // size and the items before stay; the new items read zero. An exact
+    // size asked inside the block takes exactly that size instead.
+    struct Case {
+        int32_t from, to;
+        bool exact;
+        int32_t allocated;
+    };
+    const Case cases[] = {{1, 2, false, 32},  {1, 16, false, 64}, {9, 10, false, 64},
+                          {15, 16, false, 64}, {3, 12, true, 48}, {0, 5, false, 32}};
+    for (const Case& c : cases) {
+        STVLIST<int32_t> list;
+        ASSERT_TRUE(list.SetCount(16, false));
+        ASSERT_EQ(list.GetAllocated(), 64);
+        ASSERT_TRUE(list.SetCount(c.from, false));
+        if (c.from > 0)
+            std::memset(list.GetItems(), 0x5A, size_t(c.from) * sizeof(int32_t));
+        const int32_t before = list.GetAllocated();
+        const void* block = list.GetItems();
+        ASSERT_TRUE(list.ResizeStorage(c.to, c.exact)) << c.from << " to " << c.to;
+        EXPECT_EQ(list.GetCount(), c.to) << c.from << " to " << c.to;
+        EXPECT_EQ(list.GetAllocated(), c.allocated) << c.from << " to " << c.to;
+        if (!c.exact && before >= c.to * int32_t(sizeof(int32_t)))
+            EXPECT_EQ(list.GetItems(), block) << c.from << " to " << c.to;
+        for (int32_t i = 0; i < c.from; ++i)
+            EXPECT_EQ(list.ElementAt(i), 0x5A5A5A5A) << c.from << " to " << c.to << ": " << i;
+        for (int32_t i = c.from; i < c.to; ++i)
+            EXPECT_EQ(list.ElementAt(i), 0) << c.from << " to " << c.to << ": " << i;
+    }
+}
+
+TEST(GrowableArray, GrowingForBuildingTakesTheBlocksOfAGrowthWithoutConstruction)
+{
+    // Step by step and at once, within the block and past it: the count, the
+    // block's size and the items kept are those SetCountNoInit leaves.
+    const int32_t steps[] = {1, 3, 2, 40, 41, 100, 7, 0, 12};
+    STVLIST<Bytes<9>> built;
+    STVLIST<Bytes<9>> plain;
+    for (const int32_t n : steps) {
+        const int32_t kept = std::min(n, built.GetCount());
+        ASSERT_TRUE(built.SetCountForBuilding(n)) << n;
+        ASSERT_TRUE(plain.SetCountNoInit(n)) << n;
+        EXPECT_EQ(built.GetCount(), plain.GetCount()) << n;
+        EXPECT_EQ(built.GetAllocated(), plain.GetAllocated()) << n;
+        for (int32_t i = 0; i < kept; ++i)
+            ASSERT_EQ(std::memcmp(built.GetItems()[i].b, plain.GetItems()[i].b, 9), 0) << n << ": " << i;
+        for (int32_t i = 0; i < n; ++i) {
+            std::memset(built.GetItems()[i].b, int(i + n), 9);
+            std::memset(plain.GetItems()[i].b, int(i + n), 9);
+        }
+    }
 }
 
 TEST(GrowableArray, NewPartOfBlockReadsZero)
