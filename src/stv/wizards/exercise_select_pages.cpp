@@ -32,7 +32,6 @@
 namespace {
 
 constexpr int32_t kExerciseDocumentKind = 9;
-constexpr const char* kExerciseDocumentExtension = ".stv";
 constexpr int16_t kPreviewMessagePoints = 14;
 constexpr double kPreviewWideFactor = 0.81;
 constexpr double kPreviewLargeFactor = 1.5;
@@ -89,9 +88,7 @@ BOOL WizardSelectExercise::OnInitDialog()
     delete tree;
     tree = new SCTreeControl;
     exerciseTree = new SCExerciseTreeList;
-    char folder[kFolderPathSize] = "";
-    MakeProgramFolderPath(folder, int(sizeof folder), PreviewText(kExerciseFolderName).GetText());
-    exerciseFolder = zaLib::CharString(folder) + "\\";
+    exerciseFolder = ExerciseFolderPath().c_str();
     tree->Attach(GetItem(kExerciseTreeItem));
     HCURSOR kept = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
     LoadExerciseCatalogue(*exerciseTree);
@@ -131,8 +128,7 @@ void WizardSelectExercise::OnSelectionChanged()
         node = reinterpret_cast<SCExerciseTreeItem*>(tree->GetItemParam(item));
     if (node && node->GetChildCount() == 0) {
         message = PreviewText(kExercisePreviewMissingText);
-        const std::string path =
-            std::string(exerciseFolder.GetText()) + node->sectionName.GetText() + kExerciseDocumentExtension;
+        const std::string path = ExerciseDocumentPath(exerciseFolder.GetText(), node->sectionName.GetText());
         const bool loaded = LoadPreview(path.c_str());
         previewLoaded = loaded ? 1 : 0;
         if (node->dFlag) {
