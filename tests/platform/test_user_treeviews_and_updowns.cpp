@@ -335,6 +335,38 @@ TEST(UserControlPictures, ListAndTreeViewsShowTheirRows)
     DestroyWindow(dialog);
 }
 
+// A tree keeps no pixels of its own: a click on an item's box that opens
+// it, and a new caret, ask the parent to paint the tree's place again, so
+// that the rows that came (or the highlight that moved) show at once.
+TEST(UserControlPictures, ATreeOpenedByItsBoxOrGivenANewCaretIsPaintedAgainInItsParent)
+{
+    HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 420, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND tree = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE, 10, 20, 190, 170, dialog,
+                                HMENU(INT_PTR(1)), nullptr, nullptr);
+    HTREEITEM group = Insert(tree, TVI_ROOT, TVI_LAST, "Strings");
+    HTREEITEM violin = Insert(tree, group, TVI_LAST, "Violin");
+    const auto invalidTreeArea = [&] {
+        RECT update{};
+        return GetUpdateRect(dialog, &update, FALSE) && update.left <= 10 && update.top <= 20 && update.right >= 200 &&
+               update.bottom >= 190;
+    };
+
+    ValidateRect(dialog, nullptr);
+    SendMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, STV_TREEVIEW_ROW_HEIGHT / 2));
+    SendMessageA(tree, WM_LBUTTONUP, 0, MAKELPARAM(8, STV_TREEVIEW_ROW_HEIGHT / 2));
+    EXPECT_EQ(Visible(tree), "Strings Violin ") << "the box opened the item";
+    EXPECT_TRUE(invalidTreeArea()) << "the opened tree is painted again";
+
+    ValidateRect(dialog, nullptr);
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(violin));
+    EXPECT_TRUE(invalidTreeArea()) << "the new caret is painted";
+
+    ValidateRect(dialog, nullptr);
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(violin));
+    EXPECT_FALSE(GetUpdateRect(dialog, nullptr, FALSE)) << "the same caret again changes nothing";
+    DestroyWindow(dialog);
+}
+
 // An up-down control shows its two arrow buttons, the upper one pointing
 // up: the halves a click steps by.
 TEST(UserControlPictures, AnUpDownControlShowsAnArrowInEachHalf)

@@ -11,6 +11,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/layout/layout_update.h"
+#include "velmar/records/meas_spec_flags.h"
 #include "velmar/records/mspec.h"
 #include "velmar/services/view_services.h"
 
@@ -99,6 +100,12 @@ bool BuildExerciseScore(const ExerciseScoreChoices& choices)
     ChangeKeySignatureInRegion(exercise.key, 1, last, false, true, 0, 0, true);
     exercise.ApplySlurPattern(1, last, kExerciseStaff);
     exercise.CreateTitleText(kExerciseStaff);
+    // A measure draws its texts only when its record says it has some.
+    MSPEC first;
+    if (exercise.titleBlock != 0 && first.Load(1)) {
+        first.record.meflag |= kMeflagMeasureTexts;
+        first.Save();
+    }
     if (choices.tempo.on)
         choices.tempo.CreateTempoMarking(choices.tempo.text.GetText());
     UndoRecordingState = keptRecording;
