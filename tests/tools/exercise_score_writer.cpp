@@ -28,6 +28,7 @@
 #include "velmar/layout/layout_update.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/options/document_options.h"
+#include "velmar/records/eregion.h"
 #include "velmar/records/mspec.h"
 #include "velmar/util/app_globals.h"
 #include "win32/windows.h"
@@ -65,6 +66,11 @@ bool BuildExercise(const exercise_scores::Exercise& exercise)
     last.SaveAsMeasure(count);
     for (int16_t m = 1; m <= count; ++m)
         StoreScoreLayer(1, m, exercise.measures[size_t(m - 1)]);
+    // Saved again as the program saves entered music, so that a note the
+    // key does not hold (the raised seventh) shows its accidental.
+    EREGION whole;
+    whole.SelectAll(false);
+    whole.ResaveFrames();
     UpdateLayoutFromMeasure(true, 1, -1, false, false);
     return GetInstrumentListModel().Rebuild(0) && GetInstrumentListModel().GetStaffRowCount() == 1;
 }

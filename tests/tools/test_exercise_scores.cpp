@@ -24,6 +24,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/docload/document_open.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/records/enote.h"
 #include "velmar/records/mspec.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/velmarfile.h"
@@ -170,6 +171,22 @@ TEST_F(ExerciseScores, EachShippedExerciseOpensWithItsMeterKeyAndNotesOnOneStaff
         }
         TGRAF none;
         EXPECT_FALSE(none.LoadLayer(2, 1, 0) && none.GetEntryCount() > 0) << "one staff";
+    }
+}
+
+TEST_F(ExerciseScores, TheRaisedSeventhOfTheHarmonicMinorShowsItsSharpAndTheKeysOwnNotesNone)
+{
+    ASSERT_EQ(Open(kProgramFolder / "ScaleMinorHarmonic.stv"), 0);
+    for (int16_t m = 1; m <= GetMeasureCount(); ++m) {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayer(1, uint16_t(m), 0));
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+            const TENTRY* entry = frame.GetEntry(i);
+            ASSERT_EQ(entry->noteCount, 1);
+            const ENOTE& note = entry->notes[0];
+            const bool raised = (note.pitchWord & 0x7) != 0;
+            EXPECT_EQ((note.noteWord & kNoteShowAccidental) != 0, raised) << "measure " << m << ", entry " << i + 1;
+        }
     }
 }
 
