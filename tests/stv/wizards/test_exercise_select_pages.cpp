@@ -320,6 +320,61 @@ TEST_F(ExerciseKeyArtic, PlainPatternsFollowTheirButtonsAndScrollingSetsTheKeyAn
     EXPECT_EQ(page.GetKey(), 2);
 }
 
+// The key is chosen on two pages: the meter and key page shows the key the
+// key page left, and a key chosen there is the exercise's, which the key
+// page shows when the user goes back.
+TEST_F(ExerciseKeyArtic, TheMeterAndKeyPageShowsTheExercisesKeyAndAKeyChosenThereIsTheExercises)
+{
+    ExerciseList().Add(Exercise(kExerciseKeyAndPatternChoice));
+    WizardExerciseKeyArtic keyPage;
+    ExerciseMeterKeyPage meterPage;
+    SCStvPropertySheet sheet;
+    sheet.AddPage(&keyPage);
+    sheet.AddPage(&meterPage);
+    sheet.SetWizardMode();
+    uint16_t shownOnMeterPage = 0, backOnKeyPage = 0;
+    int16_t modeOnMeterPage = 0;
+    SCExercise afterMeterPage;
+    FretDialogSteps()[STV_WIZARD_SHEET_TEMPLATE] = [&](HWND window) {
+        Scroll(Page(window), SB_LINEUP, 2);
+        Click(window, ID_WIZNEXT);
+        shownOnMeterPage = meterPage.key.GetKey();
+        modeOnMeterPage = meterPage.key.GetMode();
+        HWND meter = Page(window);
+        SendMessageA(meter, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), LPARAM(GetDlgItem(meter, kKeyScrollItem)));
+        Click(window, ID_WIZBACK);
+        ExerciseList().GetAt(0, &afterMeterPage);
+        backOnKeyPage = keyPage.GetKey();
+        Click(window, IDCANCEL);
+    };
+    sheet.DoModal();
+    EXPECT_EQ(shownOnMeterPage, 2) << "D major, as the key page left it";
+    EXPECT_EQ(modeOnMeterPage, 1);
+    EXPECT_EQ(afterMeterPage.key, 1);
+    EXPECT_STREQ(afterMeterPage.keyName.GetText(), "G major");
+    EXPECT_EQ(backOnKeyPage, 1);
+}
+
+TEST(ExerciseScoreTitle, TheNamePathWithOneBlankBeforeEachDashAndTheKeysName)
+{
+    struct Case {
+        const char* path;
+        const char* key;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Scales  - One octave", "G major", "Scales - One octave, G major"},
+        {"Tone - Long tones (whole notes)", "B-flat major", "Tone - Long tones (whole notes), B-flat major"},
+        {"Intervals - Broken thirds", "", "Intervals - Broken thirds"},
+    };
+    for (const Case& c : cases) {
+        SCExercise exercise;
+        exercise.namePath = c.path;
+        exercise.keyName = c.key;
+        EXPECT_STREQ(ExerciseScoreTitle(exercise).GetText(), c.title) << c.path;
+    }
+}
+
 TEST_F(ExerciseKeyArtic, WithoutAnExerciseTheControlsHideAndScrollingChangesNothing)
 {
     WizardExerciseKeyArtic page;
