@@ -24,6 +24,8 @@ constexpr const char* kKeyScroll = "63539";
 constexpr const char* kSecondPatternButton = "63544";
 // The meter and key page's mode list and the last page's pickup box.
 constexpr const char* kMeterKeyCombo = "63569";
+// The meter page's 3/4 button.
+constexpr const char* kThreeFourButton = "63585";
 constexpr const char* kPickupBox = "1164";
 // The tree's rows: the first row's middle below the tree's top edge, and
 // the height of a row.
@@ -101,11 +103,18 @@ protected:
         for (int i = 0; i < times; ++i)
             ClickAt(wizard, scroll.CentreX(), y);
     }
-    // Next over the meter and key page to the last one, and Finish; the
-    // report once the new untitled score shows its first measure's notes.
-    Report FinishToNewScore(const std::string& wizard)
+    // Next over the meter and key page (its meter button pushed when one is
+    // given) to the last one, and Finish; the report once the new untitled
+    // score shows its first measure's notes.
+    Report FinishToNewScore(const std::string& wizard, const char* meterButton = nullptr)
     {
         ASSERT_TRUE_OR_EMPTY(NextTo(wizard, kMeterKeyCombo, "the meter and key page"));
+        if (meterButton) {
+            const Rect button = Control(wizard, meterButton);
+            ASSERT_TRUE_OR_EMPTY(!button.Empty());
+            ClickAt(wizard, button.CentreX(), button.CentreY());
+            Screenshot("the meter pushed");
+        }
         ASSERT_TRUE_OR_EMPTY(NextTo(wizard, kPickupBox, "the last page"));
         ASSERT_TRUE_OR_EMPTY(PressButton(wizard, "Finish"));
         return WaitFor("the exercise opened as a new score", [](const Report& r) {
@@ -192,7 +201,7 @@ TEST_P(ExerciseWizardJourney, TheWelcomeWindowsExercisesButtonMakesTheOneOctaveS
     EXPECT_EQ(first[0].duration, 1024);
 }
 
-TEST_P(ExerciseWizardJourney, FileExerciseWizardMakesTheHarmonicMinorInDMinorBesideTheOpenScore)
+TEST_P(ExerciseWizardJourney, FileExerciseWizardMakesTheHarmonicMinorInDMinorAndThreeFourBesideTheOpenScore)
 {
     const fs::path score = CopyOfSampleScore("waltz.stv");
     ASSERT_TRUE(StartProgram({score.string()}));
@@ -205,9 +214,9 @@ TEST_P(ExerciseWizardJourney, FileExerciseWizardMakesTheHarmonicMinorInDMinorBes
     NextToKeyPage(wizard);
     // A minor moved down by one flat: D minor.
     MoveKey(wizard, false, 1);
-    const Report made = FinishToNewScore(wizard);
+    const Report made = FinishToNewScore(wizard, kThreeFourButton);
     ASSERT_FALSE(made.Empty());
-    Screenshot("the harmonic minor in D minor");
+    Screenshot("the harmonic minor in D minor and three-four time");
     EXPECT_EQ(made.MainWindow()->Get("text").find("waltz"), std::string::npos)
         << "the exercise is a score of its own";
 
@@ -217,13 +226,29 @@ TEST_P(ExerciseWizardJourney, FileExerciseWizardMakesTheHarmonicMinorInDMinorBes
 
     journey::SavedScore saved(file);
     ASSERT_TRUE(saved.Opened()) << saved.Status();
-    ASSERT_EQ(saved.MeasureCount(), 5);
-    // D minor: one flat, minor mode.
-    EXPECT_EQ(saved.KeyOf(1), 0x100 | 0xFF);
-    EXPECT_EQ(ScaleFromItsTonic(saved), UpAndDown(kHarmonicMinorUp));
-    const std::vector<int> tonic = saved.SoundingKeys(1, 1);
-    ASSERT_FALSE(tonic.empty());
-    EXPECT_EQ(tonic.front() % 12, 2) << "the scale starts on a D";
+    // Sixteen quarters and a whole note rebarred in 3/4: six full measures
+    // and one of two beats, every measure in D minor (one flat, minor).
+    ASSERT_EQ(saved.MeasureCount(), 7);
+    for (int measure = 1; measure <= saved.MeasureCount(); ++measure) {
+        SCOPED_TRACE("measure " + std::to_string(measure));
+        EXPECT_EQ(saved.KeyOf(measure), 0x100 | 0xFF);
+        EXPECT_EQ(saved.BeatsOf(measure), 3);
+        EXPECT_EQ(saved.BeatDurationOf(measure), 1024);
+    }
+    // What a performance strikes: the harmonic minor up and down from D,
+    // and the D it ends on.
+    std::vector<int> struck;
+    for (int measure = 1; measure <= saved.MeasureCount(); ++measure)
+        for (const int key : saved.SoundingKeys(1, measure, true))
+            struck.push_back(key);
+    ASSERT_EQ(struck.size(), 17u);
+    EXPECT_EQ(struck.front() % 12, 2) << "the scale starts on a D";
+    std::vector<int> semitones;
+    for (const int key : struck)
+        semitones.push_back(key - struck.front());
+    std::vector<int> expected = UpAndDown(kHarmonicMinorUp);
+    expected.push_back(0);
+    EXPECT_EQ(semitones, expected);
 
     // The score that was open is left as it was.
     journey::SavedScore waltz(score);

@@ -55,6 +55,14 @@ BOOL ExerciseMeterKeyPage::OnKillActive()
     return WizardTimeAndKeySigPage::OnKillActive();
 }
 
+LRESULT ExerciseMeterKeyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= kFirstMeterButton &&
+        LOWORD(wParam) <= kLastMeterButton)
+        meterChosen = true;
+    return WizardTimeAndKeySigPage::WindowProc(message, wParam, lParam);
+}
+
 ExerciseWizardDialog::ExerciseWizardDialog()
 {
     AddPage(&selection);
@@ -98,7 +106,13 @@ bool BuildExerciseScore(const ExerciseScoreChoices& choices)
     // The notes keep their steps in the key, so a new key moves the
     // exercise to it, as the exercise is written from the key's tonic.
     ChangeKeySignatureInRegion(exercise.key, 1, last, false, true, 0, 0, true);
-    exercise.ApplySlurPattern(1, last, kExerciseStaff);
+    if (choices.meterPreset != kTimeSigChoiceNone) {
+        TimeSignatureChoice meter;
+        meter.preset = choices.meterPreset;
+        meter.ApplyToDocument();
+    }
+    // The slurs follow the measures the meter leaves.
+    exercise.ApplySlurPattern(1, GetMeasureCount(), kExerciseStaff);
     exercise.CreateTitleText(kExerciseStaff);
     // A measure draws its texts only when its record says it has some.
     MSPEC first;
@@ -127,6 +141,8 @@ INT_PTR RunExerciseWizard()
         if (result == ID_WIZFINISH && ExerciseList().GetAt(0, &choices.exercise)) {
             chosen = true;
             choices.tempo = wizard.tempoAndFont.tempo;
+            if (wizard.meterAndKey.meterChosen)
+                choices.meterPreset = wizard.meterAndKey.timeSig.preset;
         }
     }
     // The preview documents are closed with the pages; the user's document

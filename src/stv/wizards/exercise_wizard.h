@@ -21,10 +21,17 @@ public:
 
 // The meter and key page shows the exercise's key as the key page left it;
 // a key chosen here becomes the exercise's, which the key page then shows.
+// A meter is the exercise's only once the user pushes one of its buttons:
+// until then the exercise keeps the meter it is written in.
 class ExerciseMeterKeyPage : public WizardTimeAndKeySigPage {
 public:
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
+
+    bool meterChosen = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 class ExerciseWizardDialog : public SCStvPropertySheet {
@@ -39,9 +46,11 @@ public:
 };
 
 // What Finish turns into a score: the chosen exercise (its key and slur
-// pattern as its pages left them) and the tempo.
+// pattern as its pages left them), the meter preset the user pushed
+// (kTimeSigChoiceNone: the exercise's own) and the tempo.
 struct ExerciseScoreChoices {
     SCExercise exercise;
+    int32_t meterPreset = kTimeSigChoiceNone;
     TempoChoice tempo;
 };
 
@@ -51,7 +60,8 @@ zaLib::CharString ExerciseScoreTitle(const SCExercise& exercise);
 
 // Opens the exercise's document from the exercise folder as a new untitled
 // score in a window of its own and makes it the exercise: its music moved
-// to the chosen key (the notes keep their steps in the key), the slurs of
+// to the chosen key (the notes keep their steps in the key) and rebarred in
+// the chosen meter, the slurs of
 // the chosen pattern over layer 1 of its staff, the title above measure 1
 // and, when asked for, the tempo mark. False when the document did not
 // open (the open reports why) or names no file.
