@@ -5,9 +5,11 @@
 // new untitled score holds the exercise in that key, which is saved and
 // read back through the engine.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "journeys/journey.h"
+#include "velmar/entry/smart_shape.h"
 
 namespace exercise_wizard_journey {
 
@@ -199,6 +201,29 @@ TEST_P(ExerciseWizardJourney, TheWelcomeWindowsExercisesButtonMakesTheOneOctaveS
     const std::vector<journey::SavedEntry> first = saved.Layer(1, 1);
     ASSERT_EQ(first.size(), 4u);
     EXPECT_EQ(first[0].duration, 1024);
+
+    // The second pattern slurs the first two notes of each group of four:
+    // one slur in each of the four measures of quarters, none over the
+    // closing whole note.
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (int measure = 1; measure <= 4; ++measure) {
+        const std::vector<journey::SavedEntry> entries = saved.Layer(1, measure);
+        ASSERT_EQ(entries.size(), 4u);
+        expected.emplace_back(entries[0].entryNumber, entries[1].entryNumber);
+    }
+    saved.MakeCurrent();
+    std::vector<std::pair<int32_t, int32_t>> slurs;
+    for (uint16_t id = 1; id < 200; ++id) {
+        SMARTSHAPE shape;
+        if (!SmartShapeExists(id) || !shape.Load(id))
+            continue;
+        int16_t staff = 0, measure = 0, note = 0;
+        int32_t left = 0, right = 0;
+        shape.GetLeftEndpoint(&staff, &measure, &left, &note);
+        shape.GetRightEndpoint(&staff, &measure, &right, &note);
+        slurs.emplace_back(left, right);
+    }
+    EXPECT_EQ(slurs, expected);
 }
 
 TEST_P(ExerciseWizardJourney, FileExerciseWizardMakesTheHarmonicMinorInDMinorAndThreeFourBesideTheOpenScore)
