@@ -482,6 +482,57 @@ TEST(UserControlPictures, AButtonWithAPictureShowsThePictureInsteadOfItsCaption)
     DeleteObject(red);
 }
 
+// A push-like radio button is drawn as a push button showing its picture,
+// not as a circle: the chosen one of the group held down (a darker face).
+TEST(UserControlPictures, PushLikeRadioButtonsShowTheirPicturesAndTheChosenOneHeldDown)
+{
+    HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 60, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    HWND buttons[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        buttons[i] = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_PUSHLIKE | BS_BITMAP | BS_AUTORADIOBUTTON,
+                                     10 + 100 * i, 10, 60, 30, dialog, HMENU(INT_PTR(1 + i)), nullptr, nullptr);
+        ASSERT_NE(buttons[i], nullptr);
+    }
+    HDC screen = GetDC(dialog);
+    HDC paint = CreateCompatibleDC(screen);
+    HBITMAP red = CreateCompatibleBitmap(screen, 16, 16);
+    HGDIOBJ keptRed = SelectObject(paint, red);
+    const RECT all{0, 0, 16, 16};
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(paint, &all, brush);
+    DeleteObject(brush);
+    SelectObject(paint, keptRed);
+    DeleteDC(paint);
+    for (HWND button : buttons)
+        SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(red));
+    SendMessageA(buttons[1], BM_SETCHECK, BST_CHECKED, 0);
+
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 60);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    ASSERT_TRUE(StvPaintWindowPicture(dialog, dc));
+    int width = 0, height = 0, stride = 0;
+    const BYTE* pixels = StvGdiGetSurfacePixels(dc, &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    const auto at = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0xFFFFFF; };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(at(40 + 100 * i, 25), 0xFF0000u) << "the picture in the button's middle";
+    }
+    // Beside the picture, inside the frame: the face, darker on the held one.
+    const uint32_t raised = at(16, 25);
+    const uint32_t held = at(116, 25);
+    EXPECT_NE(raised, held);
+    EXPECT_LT(held & 0xFF, raised & 0xFF) << "the chosen button is held down";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(dialog, screen);
+    DestroyWindow(dialog);
+    DeleteObject(red);
+}
+
 TEST(UserControlPictures, APushedButtonShowsItsPressedPictureAndTheRaisedOneAgainWhenLetGo)
 {
     HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 100, 60, nullptr, nullptr, nullptr, nullptr);
