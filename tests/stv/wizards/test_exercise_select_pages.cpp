@@ -245,6 +245,51 @@ TEST_F(ExerciseSelection, ThePreviewPaintsPageOneWithItsStaffLinesIntoAPng)
     }
 }
 
+// Before an exercise is chosen, and on a category, the preview area says
+// so in its middle, where a person looks for the page.
+TEST_F(ExerciseSelection, ACategoryShowsTheChoosingMessageInTheMiddleOfThePreview)
+{
+    WizardSelectExercise page;
+    const fs::path png = root / "exercise-message.png";
+    bool painted = false, written = false;
+    RECT box{};
+    Run(page, [&](HWND sheet, HWND window) {
+        Select(page, Node(page, 0, -1));
+        GetClientRect(page.previewWindow, &box);
+        MapWindowPoints(page.previewWindow, window, reinterpret_cast<POINT*>(&box), 2);
+        RECT area{};
+        GetClientRect(window, &area);
+        HDC screen = GetDC(window);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP surface = CreateCompatibleBitmap(screen, area.right, area.bottom);
+        HGDIOBJ kept = SelectObject(dc, surface);
+        painted = StvPaintWindowPicture(window, dc) != FALSE;
+        written = StvGdiWritePng(dc, png.c_str()) != FALSE;
+        SelectObject(dc, kept);
+        DeleteObject(surface);
+        DeleteDC(dc);
+        ReleaseDC(window, screen);
+        Click(sheet, IDCANCEL);
+    });
+    ASSERT_TRUE(painted);
+    ASSERT_TRUE(written);
+    const PageImage image = ReadPngPage(png.string());
+    ASSERT_GT(image.width, 0);
+    box = RECT{box.left + 2, box.top + 2, std::min<int>(box.right, image.width) - 2, std::min<int>(box.bottom, image.height) - 2};
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    const auto inkIn = [&](int top, int bottom) {
+        int count = 0;
+        for (int y = box.top + top; y < box.top + bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                count += image.Dark(x, y) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(inkIn(height / 3, 2 * height / 3), 50) << "the message's letters in the middle third";
+    EXPECT_EQ(inkIn(0, height / 4), 0) << "nothing near the top";
+}
+
 class ExerciseKeyArtic : public ExerciseSelection {
 protected:
     static SCExercise Exercise(uint8_t flags)
