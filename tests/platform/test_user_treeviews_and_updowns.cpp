@@ -335,6 +335,38 @@ TEST(UserControlPictures, ListAndTreeViewsShowTheirRows)
     DestroyWindow(dialog);
 }
 
+// A tree keeps no pixels of its own: a click on an item's box that opens
+// it, and a new caret, ask the parent to paint the tree's place again, so
+// that the rows that came (or the highlight that moved) show at once.
+TEST(UserControlPictures, ATreeOpenedByItsBoxOrGivenANewCaretIsPaintedAgainInItsParent)
+{
+    HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 420, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND tree = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE, 10, 20, 190, 170, dialog,
+                                HMENU(INT_PTR(1)), nullptr, nullptr);
+    HTREEITEM group = Insert(tree, TVI_ROOT, TVI_LAST, "Strings");
+    HTREEITEM violin = Insert(tree, group, TVI_LAST, "Violin");
+    const auto invalidTreeArea = [&] {
+        RECT update{};
+        return GetUpdateRect(dialog, &update, FALSE) && update.left <= 10 && update.top <= 20 && update.right >= 200 &&
+               update.bottom >= 190;
+    };
+
+    ValidateRect(dialog, nullptr);
+    SendMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, STV_TREEVIEW_ROW_HEIGHT / 2));
+    SendMessageA(tree, WM_LBUTTONUP, 0, MAKELPARAM(8, STV_TREEVIEW_ROW_HEIGHT / 2));
+    EXPECT_EQ(Visible(tree), "Strings Violin ") << "the box opened the item";
+    EXPECT_TRUE(invalidTreeArea()) << "the opened tree is painted again";
+
+    ValidateRect(dialog, nullptr);
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(violin));
+    EXPECT_TRUE(invalidTreeArea()) << "the new caret is painted";
+
+    ValidateRect(dialog, nullptr);
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(violin));
+    EXPECT_FALSE(GetUpdateRect(dialog, nullptr, FALSE)) << "the same caret again changes nothing";
+    DestroyWindow(dialog);
+}
+
 // An up-down control shows its two arrow buttons, the upper one pointing
 // up: the halves a click steps by.
 TEST(UserControlPictures, AnUpDownControlShowsAnArrowInEachHalf)
@@ -442,6 +474,57 @@ TEST(UserControlPictures, AButtonWithAPictureShowsThePictureInsteadOfItsCaption)
     EXPECT_EQ(at(140, 25), 0xFF0000u);
     EXPECT_EQ(at(132, 17), 0xFF0000u);
     EXPECT_NE(at(114, 14), 0xFF0000u);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(dialog, screen);
+    DestroyWindow(dialog);
+    DeleteObject(red);
+}
+
+// A push-like radio button is drawn as a push button showing its picture,
+// not as a circle: the chosen one of the group held down (a darker face).
+TEST(UserControlPictures, PushLikeRadioButtonsShowTheirPicturesAndTheChosenOneHeldDown)
+{
+    HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 60, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    HWND buttons[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        buttons[i] = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_PUSHLIKE | BS_BITMAP | BS_AUTORADIOBUTTON,
+                                     10 + 100 * i, 10, 60, 30, dialog, HMENU(INT_PTR(1 + i)), nullptr, nullptr);
+        ASSERT_NE(buttons[i], nullptr);
+    }
+    HDC screen = GetDC(dialog);
+    HDC paint = CreateCompatibleDC(screen);
+    HBITMAP red = CreateCompatibleBitmap(screen, 16, 16);
+    HGDIOBJ keptRed = SelectObject(paint, red);
+    const RECT all{0, 0, 16, 16};
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(paint, &all, brush);
+    DeleteObject(brush);
+    SelectObject(paint, keptRed);
+    DeleteDC(paint);
+    for (HWND button : buttons)
+        SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(red));
+    SendMessageA(buttons[1], BM_SETCHECK, BST_CHECKED, 0);
+
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 60);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    ASSERT_TRUE(StvPaintWindowPicture(dialog, dc));
+    int width = 0, height = 0, stride = 0;
+    const BYTE* pixels = StvGdiGetSurfacePixels(dc, &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    const auto at = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0xFFFFFF; };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(at(40 + 100 * i, 25), 0xFF0000u) << "the picture in the button's middle";
+    }
+    // Beside the picture, inside the frame: the face, darker on the held one.
+    const uint32_t raised = at(16, 25);
+    const uint32_t held = at(116, 25);
+    EXPECT_NE(raised, held);
+    EXPECT_LT(held & 0xFF, raised & 0xFF) << "the chosen button is held down";
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);

@@ -18,6 +18,9 @@ namespace {
 
 using stvuser::Text;
 
+// The face of a push-like button held down by its check.
+constexpr COLORREF kHeldButtonFace = RGB(0xB8, 0xB8, 0xB8);
+
 enum class Kind { Edit, Combo, List, Button, Check, Group, Static, Table, Tree, Trackbar, Header, Spin, Other };
 
 struct ControlPicture {
@@ -107,6 +110,10 @@ std::vector<ControlPicture> Snapshot(HWND window)
                                            : Kind::Button;
             p.checked = c->check == BST_CHECKED;
             p.radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+            // A push-like check box or radio button looks like a push button
+            // (with its picture), held down while it is checked.
+            if (p.kind == Kind::Check && (c->style & BS_PUSHLIKE))
+                p.kind = Kind::Button;
             p.image = c->image;
             p.imageType = c->imageType;
             if (c->pushed && c->pressedImage && p.kind == Kind::Button) {
@@ -414,7 +421,7 @@ BOOL PaintPictures(HWND window, HDC dc, bool whole)
             PaintRows(dc, p.rect, p.rows, 0, p.selected);
             break;
         case Kind::Button:
-            Frame(dc, p.rect, GetSysColor(COLOR_BTNFACE));
+            Frame(dc, p.rect, p.checked ? kHeldButtonFace : GetSysColor(COLOR_BTNFACE));
             if (!PaintButtonImage(dc, p))
                 WriteCaption(dc, p.text, p.rect, DT_CENTER | DT_VCENTER);
             break;

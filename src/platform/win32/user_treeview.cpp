@@ -330,6 +330,19 @@ void ScrollRows(TreeData& data, int rows)
     data.firstVisible = visible[size_t(to)];
 }
 
+void RepaintTree(HWND window)
+{
+    HWND parent = GetParent(window);
+    RECT place{};
+    if (!parent || !GetWindowRect(window, &place))
+        return;
+    POINT corners[2] = {{place.left, place.top}, {place.right, place.bottom}};
+    ScreenToClient(parent, &corners[0]);
+    ScreenToClient(parent, &corners[1]);
+    place = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    InvalidateRect(parent, &place, TRUE);
+}
+
 }  // namespace
 
 bool TreeViewPictureRows(HWND window, std::vector<TreeViewPictureRow>* rows)
@@ -410,8 +423,12 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             if (was != now)
                 expanded = IdOf(reinterpret_cast<HTREEITEM>(lParam));
         }
-        if (expanded)
+        if (expanded) {
+            // The rows below the item move. A tree keeps no pixels of its
+            // own: its place in its parent's picture is painted again.
+            RepaintTree(window);
             Notify(window, TVN_ITEMEXPANDEDA, expanded);
+        }
         return TRUE;
     }
     case TVM_GETCOUNT: {
@@ -452,8 +469,10 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             for (ItemId at = id ? data.nodes.at(id).parent : 0; at != 0; at = data.nodes.at(at).parent)
                 data.nodes.at(at).state |= TVIS_EXPANDED;
         }
-        if (selected)
+        if (selected) {
+            RepaintTree(window);
             Notify(window, TVN_SELCHANGEDA, selected == ItemId(-1) ? 0 : selected);
+        }
         return TRUE;
     }
     case TVM_GETITEMA: {

@@ -9,6 +9,7 @@
 #include "stv/ui/help_topics.h"
 #include "stv/plugins/notexio_commands.h"
 #include "stv/ui/music_view_services.h"
+#include "stv/wizards/exercise_wizard.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
@@ -35,7 +36,7 @@ struct ButtonChoice {
 };
 constexpr ButtonChoice kChoiceButtons[] = {
     {kLaunchNewButton, kLaunchChoiceTemplates}, {kLaunchChoice3Button, kLaunchChoiceNew},
-    {kLaunchWizardButton, kLaunchChoiceWizard}, {kLaunchChoice5Button, 5},
+    {kLaunchWizardButton, kLaunchChoiceWizard}, {kLaunchChoice5Button, kLaunchChoiceExercises},
     {kLaunchChoice6Button, 6},    {kLaunchOpenButton, kLaunchChoiceOpenFiles},
     {kLaunchNotexioButton, kLaunchChoiceNotexio}, {kLaunchStartButton, kLaunchChoiceClose},
 };
@@ -305,6 +306,11 @@ void DispatchLaunchChoice(int choice)
         return;
     case kLaunchChoiceNotexio:
         InvokeNotexioPlugin(nullptr);
+        return;
+    case kLaunchChoiceExercises:
+        // As File > Exercise Wizard: Finish opens the exercise as a new
+        // score, with or without a score open before.
+        RunExerciseWizard();
         return;
     case kLaunchChoiceTemplates:
     case kLaunchChoiceWizard:

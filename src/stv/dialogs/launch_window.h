@@ -48,6 +48,7 @@ enum : int {
     kLaunchChoiceTemplates = 2,
     kLaunchChoiceNew = 3,
     kLaunchChoiceWizard = 4,
+    kLaunchChoiceExercises = 5,
     kLaunchChoiceOpenFiles = 7,
     kLaunchChoiceRecentFile = 8,
     kLaunchChoiceNotexio = 9,

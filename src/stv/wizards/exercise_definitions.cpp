@@ -13,6 +13,7 @@
 #include "velmar/entry/smart_shape_marks.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/records/text_block.h"
+#include "velmar/settings/folder_paths.h"
 #include "velmar/util/platform_services.h"
 #include "zalib/ini_store.h"
 #include "resources/resource_ids.h"
@@ -197,6 +198,26 @@ zaLib::CharString RemoveParenthesised(const zaLib::CharString& text)
             result.erase(open, close - open + 1);
     }
     return zaLib::CharString(result.c_str(), int32_t(result.size()));
+}
+
+std::string ExerciseFolderPath()
+{
+    char folder[kFolderPathSize] = "";
+    MakeProgramFolderPath(folder, int(sizeof folder), ExerciseText(IDS_EXERCISE_FOLDER_NAME).GetText());
+    std::string path(folder);
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path;
+}
+
+std::string ExerciseDocumentPath(const std::string& folder, const std::string& section)
+{
+    if (section.empty() || section.find_first_of("/\\") != std::string::npos || section.find("..") != std::string::npos)
+        return std::string();
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\')
+        path += '/';
+    return path + section + ".stv";
 }
 
 void LoadExerciseCatalogue(SCExerciseTreeList& tree)

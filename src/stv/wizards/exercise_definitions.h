@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "velmar/util/stvlist.h"
 #include "velmar/util/zalib/char_string.h"
@@ -81,6 +82,14 @@ bool SetExerciseAt(int32_t index, const SCExercise& exercise);
 // The text without its parenthesised parts; a ")" without a "(" before it
 // goes alone.
 zaLib::CharString RemoveParenthesised(const zaLib::CharString& text);
+
+// The folder the exercise documents ship in: the program's folder and the
+// exercise folder's name (a program string), with a trailing "/".
+std::string ExerciseFolderPath();
+// The document of a catalogue section: the folder (a "/" added when it ends
+// in no separator), the section name and ".stv". Empty for an empty name or
+// one with a separator or "..", which would reach out of the folder.
+std::string ExerciseDocumentPath(const std::string& folder, const std::string& section);
 
 // The catalogue "Exercises.cfg" of the user's configuration folder (filled
 // from the shared copy the program ships) into the tree.

@@ -32,8 +32,6 @@
 namespace {
 
 constexpr int32_t kExerciseDocumentKind = 9;
-constexpr const char* kExerciseDocumentExtension = ".stv";
-constexpr int16_t kPreviewMessagePoints = 14;
 constexpr double kPreviewWideFactor = 0.81;
 constexpr double kPreviewLargeFactor = 1.5;
 // Drawing flag the preview clears so that the page draws as printed.
@@ -89,9 +87,7 @@ BOOL WizardSelectExercise::OnInitDialog()
     delete tree;
     tree = new SCTreeControl;
     exerciseTree = new SCExerciseTreeList;
-    char folder[kFolderPathSize] = "";
-    MakeProgramFolderPath(folder, int(sizeof folder), PreviewText(kExerciseFolderName).GetText());
-    exerciseFolder = zaLib::CharString(folder) + "\\";
+    exerciseFolder = ExerciseFolderPath().c_str();
     tree->Attach(GetItem(kExerciseTreeItem));
     HCURSOR kept = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
     LoadExerciseCatalogue(*exerciseTree);
@@ -131,8 +127,7 @@ void WizardSelectExercise::OnSelectionChanged()
         node = reinterpret_cast<SCExerciseTreeItem*>(tree->GetItemParam(item));
     if (node && node->GetChildCount() == 0) {
         message = PreviewText(kExercisePreviewMissingText);
-        const std::string path =
-            std::string(exerciseFolder.GetText()) + node->sectionName.GetText() + kExerciseDocumentExtension;
+        const std::string path = ExerciseDocumentPath(exerciseFolder.GetText(), node->sectionName.GetText());
         const bool loaded = LoadPreview(path.c_str());
         previewLoaded = loaded ? 1 : 0;
         if (node->dFlag) {
@@ -246,13 +241,15 @@ void WizardSelectExercise::DrawPreviewPage()
 
 void WizardSelectExercise::DrawMessage(HWND control, HDC dc)
 {
-    SetDrawFont(FONTSPEC{messageFont, kPreviewMessagePoints, 0});
-    SIZE size{};
-    GetTextExtentForEncoding(dc, message.GetText(), message.GetLength(), &size, 0, false);
+    // In the control's own pixels, centred on it: the music drawing's
+    // units (page units, upwards from the page's foot) would put it outside.
     RECT area{};
     ::GetClientRect(control, &area);
-    DrawStringAt((area.right - area.left - size.cx) / 2, (area.bottom - area.top - size.cy) / 2, message.GetText(),
-                 message.GetLength(), 1, 0, false, false);
+    HGDIOBJ kept = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    ::DrawTextA(dc, message.GetText(), message.GetLength(), &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    ::SelectObject(dc, kept);
 }
 
 INT_PTR WizardSelectExercise::PaintPreview(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void* data)
@@ -267,13 +264,12 @@ INT_PTR WizardSelectExercise::PaintPreview(HWND control, UINT message, WPARAM wP
     ::FillRect(dc, &area, HBRUSH(::GetStockObject(WHITE_BRUSH)));
     GState& gs = GlobalGState;
     const float scale = page ? float(page->GetPreviewScale()) : 100.0f;
-    if (page && gs.BeginOutputToDC(dc, scale, kOutputScreen, false)) {
+    if (page && !(page->previewLoaded && page->previewDocument > 0)) {
+        page->DrawMessage(control, dc);
+    } else if (page && gs.BeginOutputToDC(dc, scale, kOutputScreen, false)) {
         gs.SetScale(scale, true, true);
         gs.SetFontScaling(scale, true);
-        if (page->previewLoaded && page->previewDocument > 0)
-            page->DrawPreviewPage();
-        else
-            page->DrawMessage(control, dc);
+        page->DrawPreviewPage();
         gs.EndOutput();
     }
     ::EndPaint(control, &paint);

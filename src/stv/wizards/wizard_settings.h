@@ -76,6 +76,7 @@ public:
     uint16_t GetKey() const { return state->key; }
     void SetKey(uint16_t key) { state->key = key; }
     int16_t GetMode() const { return state->mode; }
+    void SetMode(int16_t mode) { state->mode = mode; }
     // The mode the page shows (1 major, 2 minor).
     int16_t Attach(HWND dialog, int displayItem, HWND scrollBar);
     void OnScroll(int code, int thumb);

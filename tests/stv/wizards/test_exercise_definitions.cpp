@@ -20,6 +20,7 @@
 #include "velmar/settings/folder_paths.h"
 #include "velmar/entry/smart_shape.h"
 #include "velmar/text/meas_text_assign.h"
+#include "velmar/util/app_globals.h"
 #include "zalib/ini_store.h"
 #include "support/measure_growth.h"
 
@@ -95,6 +96,39 @@ TEST(RemoveParenthesised, ManyClosingBracketsBeforeTheFirstOpeningOneAllGo)
 {
     const std::string text = std::string(3000, ')') + "(x)y";
     EXPECT_EQ(Text(RemoveParenthesised(text.c_str())), "y");
+}
+
+TEST(ExerciseDocumentPath, JoinsTheFolderAndTheSectionWithOneSlashAndRefusesNamesThatLeaveTheFolder)
+{
+    struct Case {
+        const char* folder;
+        const char* section;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/opt/stv/Exercises/", "ScaleMajorOneOctave", "/opt/stv/Exercises/ScaleMajorOneOctave.stv"},
+        {"/opt/stv/Exercises", "LongTones", "/opt/stv/Exercises/LongTones.stv"},
+        {"", "LongTones", "LongTones.stv"},
+        {"/opt/stv/Exercises/", "", ""},
+        {"/opt/stv/Exercises/", "../Configuration/Exercises", ""},
+        {"/opt/stv/Exercises/", "sub/Scale", ""},
+        {"/opt/stv/Exercises/", "sub\\Scale", ""},
+        {"/opt/stv/Exercises/", "..", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExerciseDocumentPath(c.folder, c.section), c.path) << c.folder << " + " << c.section;
+}
+
+TEST(ExerciseDocumentPath, TheShippedFolderIsTheProgramsExercisesFolderWithAForwardSlash)
+{
+    // The folder's name is a program string of the resource library.
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    char program[kFolderPathSize] = "";
+    MakeProgramFolderPath(program, int(sizeof program), nullptr);
+    const std::string folder = ExerciseFolderPath();
+    EXPECT_EQ(folder, std::string(program) + "Exercises/");
+    EXPECT_EQ(folder.find('\\'), std::string::npos);
+    EXPECT_EQ(ExerciseDocumentPath(folder, "ScaleMajorOneOctave"), std::string(program) + "Exercises/ScaleMajorOneOctave.stv");
 }
 
 class ExerciseRecord : public FretDialogDocument {

@@ -245,6 +245,51 @@ TEST_F(ExerciseSelection, ThePreviewPaintsPageOneWithItsStaffLinesIntoAPng)
     }
 }
 
+// Before an exercise is chosen, and on a category, the preview area says
+// so in its middle, where a person looks for the page.
+TEST_F(ExerciseSelection, ACategoryShowsTheChoosingMessageInTheMiddleOfThePreview)
+{
+    WizardSelectExercise page;
+    const fs::path png = root / "exercise-message.png";
+    bool painted = false, written = false;
+    RECT box{};
+    Run(page, [&](HWND sheet, HWND window) {
+        Select(page, Node(page, 0, -1));
+        GetClientRect(page.previewWindow, &box);
+        MapWindowPoints(page.previewWindow, window, reinterpret_cast<POINT*>(&box), 2);
+        RECT area{};
+        GetClientRect(window, &area);
+        HDC screen = GetDC(window);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP surface = CreateCompatibleBitmap(screen, area.right, area.bottom);
+        HGDIOBJ kept = SelectObject(dc, surface);
+        painted = StvPaintWindowPicture(window, dc) != FALSE;
+        written = StvGdiWritePng(dc, png.c_str()) != FALSE;
+        SelectObject(dc, kept);
+        DeleteObject(surface);
+        DeleteDC(dc);
+        ReleaseDC(window, screen);
+        Click(sheet, IDCANCEL);
+    });
+    ASSERT_TRUE(painted);
+    ASSERT_TRUE(written);
+    const PageImage image = ReadPngPage(png.string());
+    ASSERT_GT(image.width, 0);
+    box = RECT{box.left + 2, box.top + 2, std::min<int>(box.right, image.width) - 2, std::min<int>(box.bottom, image.height) - 2};
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    const auto inkIn = [&](int top, int bottom) {
+        int count = 0;
+        for (int y = box.top + top; y < box.top + bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                count += image.Dark(x, y) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(inkIn(height / 3, 2 * height / 3), 50) << "the message's letters in the middle third";
+    EXPECT_EQ(inkIn(0, height / 4), 0) << "nothing near the top";
+}
+
 class ExerciseKeyArtic : public ExerciseSelection {
 protected:
     static SCExercise Exercise(uint8_t flags)
@@ -318,6 +363,61 @@ TEST_F(ExerciseKeyArtic, PlainPatternsFollowTheirButtonsAndScrollingSetsTheKeyAn
     EXPECT_EQ(afterKey.key, 2);
     EXPECT_STREQ(afterKey.keyName.GetText(), "D major");
     EXPECT_EQ(page.GetKey(), 2);
+}
+
+// The key is chosen on two pages: the meter and key page shows the key the
+// key page left, and a key chosen there is the exercise's, which the key
+// page shows when the user goes back.
+TEST_F(ExerciseKeyArtic, TheMeterAndKeyPageShowsTheExercisesKeyAndAKeyChosenThereIsTheExercises)
+{
+    ExerciseList().Add(Exercise(kExerciseKeyAndPatternChoice));
+    WizardExerciseKeyArtic keyPage;
+    ExerciseMeterKeyPage meterPage;
+    SCStvPropertySheet sheet;
+    sheet.AddPage(&keyPage);
+    sheet.AddPage(&meterPage);
+    sheet.SetWizardMode();
+    uint16_t shownOnMeterPage = 0, backOnKeyPage = 0;
+    int16_t modeOnMeterPage = 0;
+    SCExercise afterMeterPage;
+    FretDialogSteps()[STV_WIZARD_SHEET_TEMPLATE] = [&](HWND window) {
+        Scroll(Page(window), SB_LINEUP, 2);
+        Click(window, ID_WIZNEXT);
+        shownOnMeterPage = meterPage.key.GetKey();
+        modeOnMeterPage = meterPage.key.GetMode();
+        HWND meter = Page(window);
+        SendMessageA(meter, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), LPARAM(GetDlgItem(meter, kKeyScrollItem)));
+        Click(window, ID_WIZBACK);
+        ExerciseList().GetAt(0, &afterMeterPage);
+        backOnKeyPage = keyPage.GetKey();
+        Click(window, IDCANCEL);
+    };
+    sheet.DoModal();
+    EXPECT_EQ(shownOnMeterPage, 2) << "D major, as the key page left it";
+    EXPECT_EQ(modeOnMeterPage, 1);
+    EXPECT_EQ(afterMeterPage.key, 1);
+    EXPECT_STREQ(afterMeterPage.keyName.GetText(), "G major");
+    EXPECT_EQ(backOnKeyPage, 1);
+}
+
+TEST(ExerciseScoreTitle, TheNamePathWithOneBlankBeforeEachDashAndTheKeysName)
+{
+    struct Case {
+        const char* path;
+        const char* key;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Scales  - One octave", "G major", "Scales - One octave, G major"},
+        {"Tone - Long tones (whole notes)", "B-flat major", "Tone - Long tones (whole notes), B-flat major"},
+        {"Intervals - Broken thirds", "", "Intervals - Broken thirds"},
+    };
+    for (const Case& c : cases) {
+        SCExercise exercise;
+        exercise.namePath = c.path;
+        exercise.keyName = c.key;
+        EXPECT_STREQ(ExerciseScoreTitle(exercise).GetText(), c.title) << c.path;
+    }
 }
 
 TEST_F(ExerciseKeyArtic, WithoutAnExerciseTheControlsHideAndScrollingChangesNothing)
