@@ -87,8 +87,11 @@ int ExportOpenedDocument(const char* path)
 {
     const int32_t status = ExportMidiFile(g_exportMidiPath.c_str(), kMidiExportFormatOne, nullptr, 0, 0);
     if (status != 0) {
-        std::fprintf(stderr, "StavioVistel: %s: the MIDI file %s was not written (engine error %d)\n", path,
-                     g_exportMidiPath.c_str(), int(status));
+        // The export has said which file it did not write and why; only a
+        // run broken off says nothing itself.
+        if (status == kMidiExportCancelled)
+            std::fprintf(stderr, "StavioVistel: %s: the MIDI file %s was not written: the export was broken off\n",
+                         path, g_exportMidiPath.c_str());
         return status;
     }
     std::printf("%s: performance written to %s\n", path, g_exportMidiPath.c_str());

@@ -326,6 +326,33 @@ TEST_F(CommandLineJourney, MidiFilesArePrintedExportedAndRefusedForTheirRealReas
     EXPECT_EQ(refused.output.find("clip file"), std::string::npos) << refused.output;
 }
 
+// A MIDI file that sets a tempo, a meter and a sound but plays no note
+// opens as a score of two empty measures; its --export-midi writes no file,
+// fails, and says so once, with the reason in the program's own words.
+TEST_F(CommandLineJourney, AnExportOfAScoreWithoutANoteFailsAndSaysWhyOnce)
+{
+    const fs::path silent = WorkFolder() / "silent.mid";
+    const std::vector<uint8_t> bytes = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xE0,
+        // The conductor: a quarter at 120, 4/4.
+        'M', 'T', 'r', 'k', 0, 0, 0, 19, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 4, 2,
+        24, 8, 0x00, 0xFF, 0x2F, 0x00,
+        // A piano's sound and, a measure later, its volume: no note.
+        'M', 'T', 'r', 'k', 0, 0, 0, 11, 0x00, 0xC0, 0x00, 0x8F, 0x00, 0xB0, 0x07, 0x64, 0x00, 0xFF, 0x2F, 0x00};
+    std::ofstream(silent, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const fs::path out = WorkFolder() / "silent-out.mid";
+    const Run run = RunHeadless({"--export-midi", out.string(), silent.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_FALSE(fs::exists(out));
+    const std::string said = "The MIDI file " + out.string() + " was not written: the score has no note that plays";
+    const size_t first = run.output.find(said);
+    EXPECT_NE(first, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("was not written", first + said.size()), std::string::npos)
+        << "said once\n" << run.output;
+    EXPECT_EQ(run.output.find("engine error"), std::string::npos) << run.output;
+}
+
 // A few hundred bytes of MIDI file whose three tracks leave a note sounding
 // for 16,000 measures at a fast tempo: within the measures and the hour an
 // import takes, but more staff measures than a document holds. Opened and
