@@ -353,6 +353,19 @@ TEST_F(CommandLineJourney, AnExportOfAScoreWithoutANoteFailsAndSaysWhyOnce)
     EXPECT_EQ(run.output.find("engine error"), std::string::npos) << run.output;
 }
 
+// An export into a folder that does not exist names the file asked for
+// (not the file written beside it until it is whole) and the system's reason.
+TEST_F(CommandLineJourney, AnExportIntoAMissingFolderNamesTheFileAskedForAndWhy)
+{
+    const fs::path out = WorkFolder() / "no such folder" / "dance.mid";
+    const Run run = RunHeadless({"--export-midi", out.string(), CopyOfSampleScore().string()});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("The file " + out.string() + " could not be opened."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("A folder of the path does not exist."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(".part"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("performance written"), std::string::npos) << run.output;
+}
+
 // A few hundred bytes of MIDI file whose three tracks leave a note sounding
 // for 16,000 measures at a fast tempo: within the measures and the hour an
 // import takes, but more staff measures than a document holds. Opened and

@@ -783,6 +783,18 @@ int32_t WriteMidiExportTrack(VELMARFILE& destination, VELMARFILE& playRun, bool 
                                  arrangement, routes);
 }
 
+namespace {
+
+// A failure of the file written beside the destination, told of the file
+// the user asked for (its path) with the system's reason the twin met.
+void ReportForDestination(int32_t code, const VELMARFILE& twin, VELMARFILE& destination)
+{
+    destination.lastSystemError = twin.lastSystemError;
+    ReportVelmarError(code, destination);
+}
+
+}  // namespace
+
 int32_t RunMidiExport(VELMARFILE& destination, VELMARFILE& playRun, bool perStaff, const MidiExportRange& range,
                       int32_t mode, bool markers, bool patches, bool practice, int32_t arrangement)
 {
@@ -791,7 +803,7 @@ int32_t RunMidiExport(VELMARFILE& destination, VELMARFILE& playRun, bool perStaf
     VELMARFILE out((finalPath + ".part").c_str());
     int32_t result = out.Open(kFileOpenWrite);
     if (result != 0) {
-        ReportVelmarError(result, out);
+        ReportForDestination(result, out, destination);
         return kMidiExportFileReported;
     }
     LoadRouteChannels(g_routeChannels, kExportRouteCount);
@@ -827,13 +839,13 @@ int32_t RunMidiExport(VELMARFILE& destination, VELMARFILE& playRun, bool perStaf
     if (result == 0 && g_notesWritten == 0)
         result = kMidiExportNoNotes;
     if (result == 0 && closed != 0) {
-        ReportVelmarError(closed, out);
+        ReportForDestination(closed, out, destination);
         result = kMidiExportFileReported;
     }
     if (result == 0) {
         result = VELMARFILE::Replace(out, destination);
         if (result != 0) {
-            ReportVelmarError(result, out);
+            ReportForDestination(result, out, destination);
             result = kMidiExportFileReported;
         }
     }
