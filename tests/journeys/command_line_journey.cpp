@@ -366,6 +366,31 @@ TEST_F(CommandLineJourney, AnExportIntoAMissingFolderNamesTheFileAskedForAndWhy)
     EXPECT_EQ(run.output.find("performance written"), std::string::npos) << run.output;
 }
 
+// The audio export says which folder is missing, for the audio file asked
+// for; one that succeeds leaves nothing beside its file (the performance it
+// renders goes through a file of the temporary folder).
+TEST_F(CommandLineJourney, AnAudioExportIntoAMissingFolderSaysSoAndOneThatWorksLeavesOnlyItsFile)
+{
+    const fs::path score = CopyOfSampleScore();
+    const fs::path missing = WorkFolder() / "no such folder" / "dance.wav";
+    const Run refused = RunHeadless({"--export-audio", missing.string(), score.string()});
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_NE(refused.output.find("the audio file " + missing.string() +
+                                  " was not written: a folder of the path does not exist"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(refused.output.find(".mid"), std::string::npos) << "no other file is named\n" << refused.output;
+
+    const fs::path folder = WorkFolder() / "audio";
+    fs::create_directories(folder);
+    const Run written = RunHeadless({"--export-audio", (folder / "dance.wav").string(), score.string()});
+    ASSERT_EQ(written.exitCode, 0) << written.output;
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"dance.wav"});
+}
+
 // A few hundred bytes of MIDI file whose three tracks leave a note sounding
 // for 16,000 measures at a fast tempo: within the measures and the hour an
 // import takes, but more staff measures than a document holds. Opened and

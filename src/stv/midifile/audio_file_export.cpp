@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -182,12 +183,27 @@ bool IsMidiFilePath(const std::string& path)
     return in.read(id, 4) && std::memcmp(id, "MThd", 4) == 0;
 }
 
+namespace {
+
+// Whether the folder the output names is missing: the renderer would only
+// say that it could not make its file.
+bool OutputFolderMissing(const std::string& outputPath)
+{
+    const std::filesystem::path folder = std::filesystem::path(outputPath).parent_path();
+    std::error_code ignored;
+    return !folder.empty() && !std::filesystem::is_directory(folder, ignored);
+}
+
+}  // namespace
+
 int32_t ExportAudioFromMidiFile(const std::string& midiPath, const std::string& outputPath,
                                 const AudioExportSettings& settings, bool showProgress)
 {
     const int32_t kind = AudioKindOfPath(outputPath);
     if (kind < 0)
         return kAudioExportUnknownKind;
+    if (OutputFolderMissing(outputPath))
+        return kAudioExportNoFolder;
     AUVEX_RenderMidiFileThroughProc render = RenderFunction();
     if (!render)
         return kAudioExportNoLibrary;
@@ -209,9 +225,17 @@ int32_t ExportAudioFromCurrentScore(const std::string& outputPath, const AudioEx
         return kAudioExportUnknownKind;
     if (CurrentDocumentNumber <= 0)
         return kAudioExportNoScore;
-    // The performance goes through a MIDI file of its own beside the output,
-    // written by the MIDI export itself, so that both exports play alike.
-    const std::string performance = outputPath + kPerformanceSuffix;
+    if (OutputFolderMissing(outputPath))
+        return kAudioExportNoFolder;
+    // The performance goes through a MIDI file of its own, written by the
+    // MIDI export itself, so that both exports play alike. It is made in the
+    // temporary folder: beside the output it would fail for the output's
+    // folder (telling of a file the user never named) or replace a file of
+    // the user's that happens to bear its name.
+    VELMARFILE temporary;
+    if (temporary.MakeTempName() != 0)
+        return kAudioExportNoPerformance;
+    const std::string performance = std::string(temporary.GetPath()) + kPerformanceSuffix;
     const int32_t written = ExportMidiFile(performance.c_str(), kMidiExportWithSetup, nullptr, 0, 0);
     if (written != 0) {
         DeleteFileA(performance.c_str());
@@ -237,6 +261,7 @@ std::string AudioExportProblem(int32_t result)
         return "the audio library could not be loaded: " + AudioLibraryProblem();
     case kAudioExportNoScore: return "there is no score to export";
     case kAudioExportNoPerformance: return "the score's performance could not be made";
+    case kAudioExportNoFolder: return "a folder of the path does not exist";
     default: return "the export failed (" + std::to_string(result) + ")";
     }
 }

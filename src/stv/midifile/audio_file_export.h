@@ -27,6 +27,8 @@ constexpr int32_t kAudioExportUnknownKind = -30;
 constexpr int32_t kAudioExportNoLibrary = -31;
 constexpr int32_t kAudioExportNoScore = -32;
 constexpr int32_t kAudioExportNoPerformance = -33;
+// The folder the audio file is to go into does not exist.
+constexpr int32_t kAudioExportNoFolder = -34;
 
 struct AudioExportSettings {
     int32_t rate = 44100;
