@@ -36,16 +36,7 @@ bool StartCapturioRunAtClick(const TM_MOUSECLICK_DATA& click)
 
 bool CapturioToolProc(int32_t message, LPARAM data)
 {
-    switch (message) {
-    // A tool that declines its activation gets no input at all.
-    case kToolMsgActivate:
-    case kToolMsgDeactivate:
-        return true;
-    case kToolMsgMouseDown:
-        return data && StartCapturioRunAtClick(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(data));
-    default:
-        return false;
-    }
+    return AnswerPressToolMessage(message, data, &StartCapturioRunAtClick);
 }
 
 STV_REGISTER_TOOL_PROCS(CapturioToolProc, 8, kToolProcsWithServices)

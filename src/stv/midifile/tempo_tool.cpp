@@ -20,16 +20,7 @@ bool EditTemposAtClick(const TM_MOUSECLICK_DATA& click)
 
 bool TempoToolProc(int32_t message, LPARAM data)
 {
-    switch (message) {
-    // A tool that declines its activation gets no input at all.
-    case kToolMsgActivate:
-    case kToolMsgDeactivate:
-        return true;
-    case kToolMsgMouseDown:
-        return data && EditTemposAtClick(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(data));
-    default:
-        return false;
-    }
+    return AnswerPressToolMessage(message, data, &EditTemposAtClick);
 }
 
 STV_REGISTER_TOOL_PROCS(TempoToolProc, 13, kToolProcsWithServices)

@@ -89,16 +89,7 @@ bool NoteMoverMouseDown(const TM_MOUSECLICK_DATA& click)
 
 bool NoteMoverToolProc(int32_t message, LPARAM data)
 {
-    switch (message) {
-    // A tool that declines its activation gets no input at all.
-    case kToolMsgActivate:
-    case kToolMsgDeactivate:
-        return true;
-    case kToolMsgMouseDown:
-        return data && NoteMoverMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(data));
-    default:
-        return false;
-    }
+    return AnswerPressToolMessage(message, data, &NoteMoverMouseDown);
 }
 
 STV_REGISTER_TOOL_PROCS(NoteMoverToolProc, 12, kToolProcsWithServices)

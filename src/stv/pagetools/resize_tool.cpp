@@ -100,16 +100,7 @@ bool ResizeAtClick(const TM_MOUSECLICK_DATA& click)
 
 bool ResizeToolProc(int32_t message, LPARAM data)
 {
-    switch (message) {
-    // A tool that declines its activation gets no input at all.
-    case kToolMsgActivate:
-    case kToolMsgDeactivate:
-        return true;
-    case kToolMsgMouseDown:
-        return data && ResizeAtClick(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(data));
-    default:
-        return false;
-    }
+    return AnswerPressToolMessage(message, data, &ResizeAtClick);
 }
 
 STV_REGISTER_TOOL_PROCS(ResizeToolProc, 9, kToolProcsWithServices)

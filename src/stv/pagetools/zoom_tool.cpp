@@ -56,16 +56,7 @@ bool ZoomAtClick(const TM_MOUSECLICK_DATA& click)
 
 bool ZoomToolProc(int32_t message, LPARAM data)
 {
-    switch (message) {
-    // A tool that declines its activation gets no input at all.
-    case kToolMsgActivate:
-    case kToolMsgDeactivate:
-        return true;
-    case kToolMsgMouseDown:
-        return data && ZoomAtClick(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(data));
-    default:
-        return false;
-    }
+    return AnswerPressToolMessage(message, data, &ZoomAtClick);
 }
 
 STV_REGISTER_TOOL_PROCS(ZoomToolProc, 11, kToolProcsWithServices)

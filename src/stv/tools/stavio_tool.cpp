@@ -62,6 +62,19 @@ bool IsActivationNested()
     return TheToolDispatchState.nestingState != 0;
 }
 
+bool AnswerPressToolMessage(int32_t message, LPARAM data, bool (*onPress)(const TM_MOUSECLICK_DATA& click))
+{
+    switch (message) {
+    case kToolMsgActivate:
+    case kToolMsgDeactivate:
+        return true;
+    case kToolMsgMouseDown:
+        return data && onPress(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(data));
+    default:
+        return false;
+    }
+}
+
 StavioTool::StavioTool(int32_t toolId, int32_t toolMenuId) : toolId(toolId), toolMenuId(toolMenuId) {}
 
 bool StavioTool::HandleMessage(int32_t message, LPARAM data)

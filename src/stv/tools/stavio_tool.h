@@ -75,6 +75,12 @@ int32_t TrackActivationNesting(int32_t message, int32_t kind);
 void ResetActivationNesting();
 bool IsActivationNested();
 
+// The procedure of a tool that acts on a mouse press alone: it accepts its
+// activation and deactivation (a tool that declines its activation gets no
+// input at all), hands each press to `onPress` and declines every other
+// message.
+bool AnswerPressToolMessage(int32_t message, LPARAM data, bool (*onPress)(const TM_MOUSECLICK_DATA& click));
+
 class StavioTool {
 public:
     // Stores both ids and clears the five flags.
