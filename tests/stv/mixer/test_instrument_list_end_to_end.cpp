@@ -378,7 +378,10 @@ TEST_F(InstrumentListEndToEnd, OnAnXServerTheProgramsWindowMenuShowsTheListAndIt
     RunXdotool({"type", "--window", listId, "80"}, env, root);
     click(otherName);
 
-    // Saved and closed: the file holds both changes.
+    // Saved and closed: the file holds both changes. The list has the
+    // keyboard: the main window gets it back first, as a person clicks the
+    // score before pressing the keys.
+    RunXdotool({"windowfocus", "--sync", mainId}, env, root);
     RunXdotool({"key", "--window", mainId, "ctrl+s"}, env, root);
     ASSERT_TRUE(StvRequestXWindowClose(server.Display().c_str(), std::stoul(mainId)));
     EXPECT_EQ(stvtest::WaitForExit(run.pid, kWaitMs), 0) << output;

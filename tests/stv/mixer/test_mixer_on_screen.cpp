@@ -310,8 +310,13 @@ TEST_F(MixerOnScreen, TheWindowMenuShowsTheMixerAndItsFaderChangesTheStaffsVolum
     EXPECT_EQ(Changed(png, movedPng, RECT{2 * kStripWidth + 8, 0, png.width, png.height}), 0)
         << "the master strip stays as it was";
 
-    // Save (Ctrl+S in the main window) writes the score in place.
+    // Save (Ctrl+S in the main window) writes the score in place. The mixer
+    // took the keyboard with the drag: the main window is given it back
+    // first, as a person clicks the score before pressing the keys (the
+    // keys go to the window that has the keyboard, whichever window the
+    // server hands them to).
     const auto written = fs::last_write_time(score);
+    Xdotool({"windowfocus", "--sync", mainId});
     Xdotool({"key", "--window", mainId, "ctrl+s"});
     const auto saveDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
     while (fs::last_write_time(score) == written && Clock::now() < saveDeadline)
