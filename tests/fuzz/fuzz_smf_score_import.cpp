@@ -61,6 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MidiFile file(path.c_str());
         result = file.Read();
     }
+    if (result == 1) {
+        // The weighing before the import reads the events as the import
+        // does: the measures it counts are the measures the import makes,
+        // give or take the last one and notes rounded over a barline. Two
+        // readings that part on a damaged byte would let a few bytes make
+        // thousands of measures the weighing never saw.
+        MidiFileBounds bounds;
+        if (CheckMidiFileBounds(data, size, &bounds) != 0 || GetMeasureCount() > 2 * bounds.measures + 2)
+            __builtin_trap();
+    }
     if (result == 1 && GetMeasureCount() > 0) {
         // The frames the import counts as sure before its first measure are
         // never more than a file that fits takes: its early refusal never

@@ -512,6 +512,16 @@ bool MidiFile::ReadEvent(int32_t* time, uint8_t* event, uint8_t* runningStatus, 
         uint32_t delta = 0;
         if (!bytes.VarLen(&delta) || *time > INT32_MAX - int32_t(delta))
             return Step::kFail;
+        if (readEnd >= 0 && bytes.Here() > readEnd) {
+            // A delta whose bytes run on past the chunk's end is damage: its
+            // time is made of the next chunk's bytes, so the track ends where
+            // its last whole event left it.
+            event[0] = 0xFF;
+            event[1] = kReaderMetaEndOfTrack;
+            event[2] = 0;
+            *endOfTrack = true;
+            return Step::kStop;
+        }
         *time += int32_t(delta);
         if (readEnd >= 0 && bytes.Here() >= readEnd) {
             // A delta with no event after it still ends the track at the chunk's end.

@@ -55,6 +55,7 @@ public:
         return true;
     }
     const uint8_t* Here() const { return at; }
+    void Unread() { --at; }
 
 private:
     const uint8_t* at;
@@ -92,7 +93,9 @@ int32_t CheckMidiFileBounds(const uint8_t* data, size_t size, MidiFileBounds* ou
         return kMidiRefusedTracks;
 
     std::vector<TimedValue> tempos;
-    std::vector<TimedValue> meters;  // value: ticks per measure
+    // value: the measure's length in EDUs (1024 a quarter); second: the
+    // 32nd notes a quarter's ticks stand for, 0 where the signature gives none.
+    std::vector<TimedValue> meters;
     size_t next = 8 + size_t(BigEndian(data + 4, 4));
     int32_t track = 0;
     for (; track < bounds.tracks && next + 8 <= size;) {
@@ -117,12 +120,16 @@ int32_t CheckMidiFileBounds(const uint8_t* data, size_t size, MidiFileBounds* ou
         for (bool more = true; more;) {
             uint32_t delta = 0;
             uint8_t status = 0;
-            if (!reader.VarLen(&delta) || !reader.Byte(&status))
+            // A delta the chunk holds whole counts even with no event after
+            // it: the track ends there, at the chunk's end.
+            if (!reader.VarLen(&delta))
                 break;
             tick += delta;
             if (tick > kLargestTick)
                 return kMidiRefusedMeasures;
             bounds.lastTick = std::max(bounds.lastTick, tick);
+            if (!reader.Byte(&status))
+                break;
             if (status == 0xFF) {
                 uint8_t type = 0;
                 uint32_t count = 0;
@@ -144,22 +151,31 @@ int32_t CheckMidiFileBounds(const uint8_t* data, size_t size, MidiFileBounds* ou
                     const int64_t beats = meta[0];
                     const int32_t power = meta[1];
                     if (beats > 0 && power < 13)
-                        meters.push_back({tick, beats * division * 4 / (int64_t(1) << power), 0});
+                        meters.push_back({tick, beats * (4096 >> power), count >= 4 ? meta[3] : 0});
                 }
                 continue;
             }
+            // The events are read as the import reads them: were the two to
+            // part on a damaged byte, the import would go on over time this
+            // weighing never counted. A SysEx keeps the running status; 0xF1
+            // to 0xFE carry nothing; a data byte without a running status is
+            // read again as the next delta.
             if (status == 0xF0 || status == 0xF7) {
                 uint32_t count = 0;
                 if (!reader.VarLen(&count) || !reader.Skip(count))
                     break;
-                running = 0;
                 continue;
             }
+            if (status > 0xF0)
+                continue;
             uint8_t first = status;
             if (status < 0x80) {
+                reader.Unread();
                 if (running == 0)
-                    break;
+                    continue;
                 status = running;
+                if (!reader.Byte(&first))
+                    break;
             } else {
                 running = status;
                 if (!reader.Byte(&first))
@@ -181,20 +197,44 @@ int32_t CheckMidiFileBounds(const uint8_t* data, size_t size, MidiFileBounds* ou
     // The measures up to the last event, signature by signature (4/4 until
     // the first one).
     std::stable_sort(meters.begin(), meters.end(), [](const TimedValue& a, const TimedValue& b) { return a.tick < b.tick; });
-    int64_t measureTicks = division * 4;
+    // A measure's ticks as the import works them out: the signature's
+    // EDUs at the 32nd notes a quarter stands for (8 until a signature
+    // says otherwise; it scales every measure after it).
+    const auto ticksOf = [division](int64_t edus, int64_t perQuarter) {
+        return edus / 32 * division * 8 / perQuarter / 32;
+    };
+    int64_t perQuarter = 8;
+    int64_t measureTicks = ticksOf(4096, perQuarter);
     int64_t at = 0;
     int64_t measures = 0;
-    for (size_t i = 0; i <= meters.size(); ++i) {
-        const int64_t until = i < meters.size() ? std::min(meters[i].tick, bounds.lastTick) : bounds.lastTick;
-        if (until > at && measureTicks > 0) {
-            const int64_t span = (until - at + measureTicks - 1) / measureTicks;
-            measures += span;
-            at += span * measureTicks;
+    // The measures walked as the import makes them: at each barline the
+    // first signature before the measure's end (at the length it had) sets
+    // the measure from that barline; the other signatures that measure
+    // passes over are read past. Runs of measures without a signature are
+    // counted at once.
+    size_t pending = 0;
+    while (at < bounds.lastTick && measures <= kMidiImportMaxMeasures) {
+        while (pending < meters.size() && meters[pending].tick < at)
+            ++pending;
+        if (pending < meters.size() && meters[pending].tick < at + measureTicks) {
+            // A signature whose measure comes to no ticks is passed over, as
+            // the import passes it over.
+            const int64_t given = meters[pending].second > 0 ? meters[pending].second : perQuarter;
+            const int64_t ticks = ticksOf(meters[pending].value, given);
+            if (ticks > 0) {
+                perQuarter = given;
+                measureTicks = ticks;
+            }
+            ++pending;
+            ++measures;
+            at += measureTicks;
+            continue;
         }
-        if (measures > kMidiImportMaxMeasures)
-            break;
-        if (i < meters.size() && meters[i].value > 0)
-            measureTicks = meters[i].value;
+        const int64_t until = pending < meters.size() ? meters[pending].tick : bounds.lastTick;
+        const int64_t span = pending < meters.size() ? (until - at) / measureTicks
+                                                   : (until - at + measureTicks - 1) / measureTicks;
+        measures += span;
+        at += span * measureTicks;
     }
     bounds.measures = measures;
     // The time up to the last event at the file's tempos.

@@ -1088,12 +1088,10 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
         // The import writes no key format record: each key its measures
         // take is built once.
         const KeyBuildsKept keptKeys;
-        while (!outOfFrames && cancel == 0 && measure <= lastMeasure) {
-            char number[16];
-            std::snprintf(number, sizeof number, "%d", int(measure));
-            progress.ShowText(kImportItemMeasure, number);
-            // A track whose next event is its end holds nothing for another measure.
-            // Notes carried over the barline need the measure whatever comes after.
+        // Whether another measure is needed: a track whose next event is its
+        // end holds nothing for another measure; notes carried over the
+        // barline need the measure whatever comes after.
+        const auto anotherMeasure = [&] {
             bool carried = false;
             for (int32_t k = 0; k < setUpCount && !carried; ++k) {
                 const MidiImportTrack* track = setUp[k];
@@ -1104,7 +1102,13 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
             bool anyTrack = false;
             for (int32_t t = 0; t < trackCount && t < kMidiMaxTracks && !anyTrack; ++t)
                 anyTrack = cursors[t].time != -1 && (carried || TrackHasMoreEvents(t));
-            if (!anyTrack)
+            return anyTrack;
+        };
+        while (!outOfFrames && cancel == 0 && measure <= lastMeasure) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%d", int(measure));
+            progress.ShowText(kImportItemMeasure, number);
+            if (!anotherMeasure())
                 break;
             if (IsFileImport()) {
                 const uint16_t free = FindFreeFrameId();
@@ -1177,9 +1181,15 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
             firstMeasure = false;
             cancel = progress.HandlePending();
         }
+        // The file's bounds were weighed with the import's own reading, so
+        // its music ends within the measure limit. Should it still run on
+        // past the limit, the file is refused for it, not opened cut off
+        // at the limit as if it had ended there.
+        const bool pastLimit =
+            IsFileImport() && !outOfFrames && cancel == 0 && measure > lastMeasure && anotherMeasure();
         progress.Close();
-        if (outOfFrames) {
-            ReportVelmarError(kMidiRefusedFrames, *this);
+        if (outOfFrames || pastLimit) {
+            ReportVelmarError(outOfFrames ? kMidiRefusedFrames : kMidiRefusedMeasures, *this);
             refused = true;
             return 0;
         }

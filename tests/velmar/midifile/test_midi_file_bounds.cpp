@@ -406,4 +406,79 @@ TEST_F(MidiFileLimits, AHeldNoteIsCountedMeasureByMeasureAndStopsAtTheMeasurePas
     EXPECT_GE(FramesInUse(), 2 * 7000 - 2);
 }
 
+// The weighing reads a track's bytes as the import reads them, damaged ones
+// too: were the two to part on a byte, a file of a few hundred bytes could
+// make the import run on over measures the weighing never counted (it did:
+// a real-time byte followed by a long delta made 32,000 measures of a file
+// weighed at 875). Each case is counted the same both ways, and one that
+// asks past the limit that way is refused.
+TEST_F(MidiFileLimits, TheWeighingReadsDamagedBytesAsTheImportDoes)
+{
+    constexpr uint32_t kMeasure = 4 * 480;
+    const Bytes noteOn{0x00, 0x90, 60, 80};
+    struct Case {
+        const char* name;
+        Bytes track;
+        int64_t measures;
+    };
+    const std::vector<Case> cases = {
+        {"a real-time byte carries nothing", Join({noteOn, {0x00, 0xFA}, VarLen(10 * kMeasure), {0x80, 60, 0}}), 10},
+        {"a SysEx keeps the running status",
+         Join({noteOn, {0x00, 0xF0, 0x01, 0xF7}, VarLen(5 * kMeasure), {60, 0}}), 5},
+        {"a data byte without a running status is read as a delta",
+         Join({{0x00, 0x30, 0x90, 60, 80}, VarLen(3 * kMeasure), {0x80, 60, 0}}), 4},
+        {"the 32nd notes a quarter stands for scale the measures",
+         Join({{0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 16}, noteOn, VarLen(8 * kMeasure), {0x80, 60, 0}}), 16},
+        {"the first of two signatures in a measure sets it",
+         Join({{0x00, 0xFF, 0x58, 0x04, 3, 2, 24, 8, 0x00, 0xFF, 0x58, 0x04, 2, 2, 24, 8}, noteOn,
+               VarLen(12 * kMeasure), {0x80, 60, 0}}),
+         16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        const Bytes bytes = Join({Header(0, 1, 480), Chunk("MTrk", Join({c.track, EndOfTrack()}))});
+        MidiFileBounds bounds;
+        EXPECT_EQ(CheckMidiFileBounds(bytes.data(), bytes.size(), &bounds), 0);
+        EXPECT_EQ(bounds.measures, c.measures);
+        WriteAll(bytes);
+        StvClearMessageBoxLog();
+        EXPECT_EQ(OpenAsDocument(), 0) << LastMessageText();
+        EXPECT_EQ(GetMeasureCount(), c.measures);
+    }
+
+    // A delta whose bytes run on past its chunk's end (into the next chunk)
+    // ends the track where its last whole event left it: the note left
+    // sounding there is carried to that end, not over the time the next
+    // chunk's bytes would make of it.
+    {
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        const Bytes first = Join({noteOn, VarLen(2 * kMeasure + 100), {0x90, 62, 80, 0x94}});
+        const Bytes second = Join({{0x82, 0x00}, {0x80, 62, 0}, EndOfTrack()});
+        const Bytes bytes = Join({Header(1, 2, 480), Chunk("MTrk", first), Chunk("MTrk", second)});
+        MidiFileBounds bounds;
+        EXPECT_EQ(CheckMidiFileBounds(bytes.data(), bytes.size(), &bounds), 0);
+        EXPECT_EQ(bounds.measures, 3);
+        WriteAll(bytes);
+        EXPECT_EQ(OpenAsDocument(), 0) << LastMessageText();
+        EXPECT_EQ(GetMeasureCount(), 3);
+    }
+
+    // Past the limit read that way: refused before anything is imported,
+    // for the measures, once.
+    CloseFreshDocuments({kDocument});
+    ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+    const Bytes far = Join({Header(0, 1, 480), Chunk("MTrk", Join({noteOn, {0x00, 0xFA}, VarLen(40000 * kMeasure),
+                                                                  {0x80, 60, 0}, EndOfTrack()}))});
+    EXPECT_EQ(CheckMidiFileBounds(far.data(), far.size(), nullptr), kMidiRefusedMeasures);
+    WriteAll(far);
+    StvClearMessageBoxLog();
+    EXPECT_NE(OpenAsDocument(), 0);
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+    EXPECT_NE(LastMessageText().find("32000 measures"), std::string::npos) << LastMessageText();
+    EXPECT_EQ(GetMeasureCount(), 0);
+}
+
 }  // namespace midi_file_bounds_test
