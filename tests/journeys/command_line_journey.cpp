@@ -487,6 +487,35 @@ TEST_F(CommandLineJourney, AMidiFileWhoseLastEventLiesThirtyTwoThousandMeasuresO
     EXPECT_NE(opened.output.find("2 staves, 32000 measures"), std::string::npos) << opened.output;
 }
 
+// A damaged MIDI file of a few dozen bytes: a real-time byte (which carries
+// nothing) before a delta of 40,000 measures. It was weighed as if the byte
+// took the delta's bytes as its data, passed, and opened as 32,000 empty
+// measures after seconds of work; it is refused for its measures, at once,
+// and an export of it writes nothing.
+TEST_F(CommandLineJourney, ADamagedMidiFileAskingPastTheMeasureLimitIsRefusedForItsMeasures)
+{
+    std::vector<uint8_t> track{0x00, 0x90, 60, 80, 0x00, 0xFA};
+    uint32_t ticks = 40000u * 4 * 480;
+    std::vector<uint8_t> delta{uint8_t(ticks & 0x7F)};
+    while (ticks >>= 7)
+        delta.insert(delta.begin(), uint8_t(0x80 | (ticks & 0x7F)));
+    track.insert(track.end(), delta.begin(), delta.end());
+    track.insert(track.end(), {0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
+                               uint8_t(track.size())};
+    bytes.insert(bytes.end(), track.begin(), track.end());
+    const fs::path song = WorkFolder() / "damaged-song.mid";
+    std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const Run opened = RunHeadless({song.string()});
+    EXPECT_EQ(opened.exitCode, 1) << opened.output;
+    EXPECT_NE(opened.output.find("its music would take more than 32000 measures"), std::string::npos) << opened.output;
+    EXPECT_EQ(opened.output.find(": opened"), std::string::npos) << opened.output;
+    const fs::path out = WorkFolder() / "damaged-song-out.mid";
+    const Run exported = RunHeadless({"--export-midi", out.string(), song.string()});
+    EXPECT_EQ(exported.exitCode, 1) << exported.output;
+    EXPECT_FALSE(fs::exists(out));
+}
+
 // A transport file that holds a custom line record under number 0 (lines
 // are numbered from 1): opening it walked the lines from the start again at
 // that record, for ever. Opened from a terminal, it opens and is reported,
