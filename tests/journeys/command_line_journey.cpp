@@ -487,6 +487,30 @@ TEST_F(CommandLineJourney, AMidiFileWhoseLastEventLiesThirtyTwoThousandMeasuresO
     EXPECT_NE(opened.output.find("2 staves, 32000 measures"), std::string::npos) << opened.output;
 }
 
+// A MIDI file of one track of one note is 30 bytes, fewer than the 32 the
+// open reads to tell a file's kind: it was refused as a file that "ended
+// before all of its data was read". It opens as a score of its note, and
+// the note comes back out of an export.
+TEST_F(CommandLineJourney, AMidiFileOfOneNoteInThirtyBytesOpensAndExportsItsNote)
+{
+    const std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
+                                     8, 0x00, 0x90, 67, 80, 0x60, 0x80, 67, 0};
+    ASSERT_EQ(bytes.size(), 30u);
+    const fs::path song = WorkFolder() / "one-note.mid";
+    std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const Run opened = RunHeadless({song.string()});
+    EXPECT_EQ(opened.exitCode, 0) << opened.output;
+    EXPECT_NE(opened.output.find("1 staff, 1 measure"), std::string::npos) << opened.output;
+    const fs::path out = WorkFolder() / "one-note-out.mid";
+    const Run exported = RunHeadless({"--export-midi", out.string(), song.string()});
+    EXPECT_EQ(exported.exitCode, 0) << exported.output;
+    if (MidoAvailable()) {
+        const MidoReading back = ReadWithMido(out.string(), 1 << 30);
+        ASSERT_EQ(back.pitches.size(), 1u) << back.text;
+        EXPECT_EQ(back.pitches[0].key, 67) << back.text;
+    }
+}
+
 // A damaged MIDI file of a few dozen bytes: a real-time byte (which carries
 // nothing) before a delta of 40,000 measures. It was weighed as if the byte
 // took the delta's bytes as its data, passed, and opened as 32,000 empty

@@ -233,8 +233,16 @@ int32_t DetectDocumentFileType(VELMARFILE& file, int32_t* kind)
         *kind = found;
     uint8_t header[kFileKindHeaderSize] = {};
     int32_t status = file.Seek(0);
+    int32_t held = 0;
     if (status == 0)
-        status = file.Read(header, kFileKindHeaderSize);
+        status = file.Read(header, kFileKindHeaderSize, &held);
+    // A standard MIDI file may be shorter than the header read here (one
+    // track of one note is 30 bytes): it is told by its own first bytes.
+    // Any other kind shorter than that is cut short, as the read says.
+    if (status == kFileErrorEndOfFile && held >= 4 && std::memcmp(header, "MThd", 4) == 0) {
+        status = 0;
+        file.status = 0;
+    }
     if (status != 0)
         return status;
 

@@ -147,6 +147,24 @@ TEST_F(FileKind, AFileUnder32BytesIsAnEndOfFileWithKindUnknown)
     object.Close();
 }
 
+// A standard MIDI file can be shorter than the 32 bytes read: one track of
+// one note is 30 bytes, a track holding only its end 26. It is told by its
+// first bytes, not refused as a file that ends too soon.
+TEST_F(FileKind, AMidiFileUnder32BytesIsKnownByItsFirstBytes)
+{
+    const std::string header("MThd\0\0\0\6\0\0\0\1\1\xE0", 14);
+    for (const std::string& track : {std::string("MTrk\0\0\0\4\0\xFF\x2F\0", 12),
+                                     std::string("MTrk\0\0\0\x08\0\x90\x3C\x50\x60\x80\x3C\0", 16)}) {
+        const std::string file = header + track;
+        WriteAll(std::vector<uint8_t>(file.begin(), file.end()));
+        int32_t kind = 0;
+        VELMARFILE object;
+        EXPECT_EQ(Detect(path, &kind, &object), 0) << file.size();
+        EXPECT_EQ(kind, 10) << file.size();
+        EXPECT_EQ(object.status, 0) << file.size();
+    }
+}
+
 TEST_F(FileKind, AMediaKindComingInStandsWithoutARead)
 {
     // No file at all: nothing may be read.
