@@ -2,6 +2,7 @@
 // it: its "New Document" and "Exercises" buttons show their captions, drawn
 // in the middle of the button, not a strip of note values running from edge
 // to edge; Escape closes the window and the program ends without a question.
+#include <cstdlib>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -111,6 +112,36 @@ TEST_P(WelcomeWindowJourney, TemplatesOpensTheChosenTemplateAsANewUntitledScore)
     EXPECT_EQ(opened.MainWindow()->Get("text").find("waltz template"), std::string::npos)
         << "the template itself is not the document";
     Screenshot("from the template");
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+}
+
+// "New Document" on a first start (no default file has been made) opens a
+// new untitled score of one staff, the one File > New makes: it said that
+// the default file "C:\AppData\...\Cambrel Font Default.STM" could not be
+// found, and made nothing.
+TEST_P(WelcomeWindowJourney, NewDocumentOnAFirstStartOpensANewUntitledScore)
+{
+    ASSERT_TRUE(StartProgram());
+    const ReportLine welcome = WaitForDialog("Welcome");
+    ASSERT_FALSE(welcome.kind.empty());
+    const std::string hwnd = welcome.Get("hwnd");
+    const Report shown = WaitFor("the New Document button", [&](const Report& r) {
+        return r.First("child", {{"top", hwnd}, {"text", "New Document"}}) != nullptr;
+    });
+    const Rect button = shown.First("child", {{"top", hwnd}, {"text", "New Document"}})->Place();
+    ClickAt(hwnd, button.CentreX(), button.CentreY());
+    const Report opened = WaitFor("a new untitled score, drawn", [](const Report& r) {
+        const ReportLine* main = r.MainWindow();
+        const ReportLine* view = r.First("view");
+        return main && main->Get("text").find("Untitled") != std::string::npos && view &&
+               std::atoi(view->Get("paints").c_str()) > 0;
+    });
+    ASSERT_FALSE(opened.Empty());
+    EXPECT_EQ(ProgramOutput().find("could not be found"), std::string::npos) << ProgramOutput();
+    // Its staff on the screen: five lines across the page, and the clef.
+    const int ink = journey::ScreenInk(ReadPngPage(Screenshot("new document").string()),
+                                       opened.MainWindow()->Place(), opened.First("view")->Place());
+    EXPECT_GT(ink, 2000) << "the new score's staff is drawn";
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 

@@ -776,11 +776,12 @@ bool NewDocumentFromDefaultFile()
     if (!documents)
         return false;
     ToolBracket deactivated(ToolBracket::kDeactivate);
-    char path[260] = {};
-    GetDefaultFilePath(path, sizeof path);
-    if (DefaultNewDocumentPath().empty()) {
-        StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, 9501, path);
-        return false;
-    }
+    // Without a default file (none is installed with the program; the one
+    // the options name may be gone) the new score is the one File > New
+    // makes: one staff, measure, system and page. Refusing it would leave
+    // the welcome window's New Document and a plug-in's new document with
+    // nothing, behind a message naming a file the user never made.
+    if (DefaultNewDocumentPath().empty())
+        return documents->OpenDocumentFile(nullptr) != nullptr;
     return documents->NewDocumentFromFile(DefaultNewDocumentPath().c_str()) != nullptr;
 }

@@ -66,8 +66,8 @@ enum : UINT {
 // 6023 when it is on).
 std::string NewFromDefaultMenuText();
 std::string NewFromTemplateMenuText();
-// A new untitled score window from the program's default file; message
-// 9501 names the file when it is missing. Whether a window was made.
+// A new untitled score window from the program's default file, or the
+// score File > New makes when there is none. Whether a window was made.
 bool NewDocumentFromDefaultFile();
 
 // The table of the frame's own commands (files, MIDI set-up, display
