@@ -71,7 +71,9 @@ TEST_F(DocumentOpen, RefusedAndUnreadableFilesAreReportedOnceAndClosed)
         {"upper-case transport file", Starting("VELMAR TRANSPORTABLE FILE"), -30, 9},
         {"a standard MIDI file without its header", Starting("MThd"), kMidiRefusedHeader, 9},
         {"lesson file", Starting("[Lesson 4]"), -32, 9},
-        {"a file under 32 bytes", Starting("MThd", 10), -4, 9},
+        {"a file under 32 bytes", Starting("[Lesson 4]", 20), -4, 9},
+        // A MIDI file may be that short; one cut inside its header says so.
+        {"a MIDI file cut inside its header", Starting("MThd", 10), kMidiRefusedHeader, 9},
         {"unknown content", Starting("nothing known"), -12, 9},
         {"a bitmap is no document", Starting("BM"), -12, 64},
         {"a library is no document", Container({{13, 6}}), -12, 4},
