@@ -340,7 +340,7 @@ TEST(MainFrameCommandTable, CommandsOutsideTheToolTellTheCurrentToolBeforeAndAft
     SetThruChannelMode(savedThru);
 }
 
-TEST(MainFrameCommandTable, TheNewDocumentItemsNameTheDefaultAndAMissingDefaultFileIsReported)
+TEST(MainFrameCommandTable, TheNewDocumentItemsNameTheDefaultAndAMissingDefaultFileIsNoError)
 {
     if (!ResourceLibraryHandle) {
         ASSERT_TRUE(LoadResourceLibrary());
@@ -362,14 +362,15 @@ TEST(MainFrameCommandTable, TheNewDocumentItemsNameTheDefaultAndAMissingDefaultF
     EXPECT_EQ(NewFromDefaultMenuText(), "&New Default Document");
     EXPECT_EQ(NewFromTemplateMenuText(), "New from &Template... (default)");
 
-    // With templates first, 32615 does nothing; 32771 reports the missing file.
+    // With templates first, 32615 does nothing; 32771 without its default
+    // file makes the new score File > New makes, and says nothing of the file.
     StvClearMessageBoxLog();
     EXPECT_TRUE(RouteFrameCommandTable(frame, kCommandNewFromDefaultUnlessTemplates, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(StvMessageBoxLogCount(), 0);
-    EXPECT_TRUE(RouteFrameCommandTable(frame, kCommandNewFromDefault, CN_COMMAND, nullptr, nullptr));
-    ASSERT_EQ(StvMessageBoxLogCount(), 1);
-    EXPECT_NE(BoxText(0).find("no-such-default.stv"), std::string::npos) << BoxText(0);
     EXPECT_TRUE(documents.Documents().empty());
+    EXPECT_TRUE(RouteFrameCommandTable(frame, kCommandNewFromDefault, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(StvMessageBoxLogCount(), 0) << (StvMessageBoxLogCount() > 0 ? BoxText(0) : "");
+    documents.CloseAllDocuments();
 
     // A cancelled open dialog opens nothing.
     StvClearOpenFileScript();
