@@ -1046,7 +1046,7 @@ void ReportExportFailure(int32_t result, const char* destination)
 }  // namespace
 
 int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* region, int32_t /*renderOption*/,
-                       int32_t arrangement)
+                       int32_t arrangement, bool tellFailure)
 {
     MidiExportOptions options;
     GetMidiExportOptions(nullptr, &options, mode != kMidiExportPlain);
@@ -1066,7 +1066,8 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     // caller hears of, not an export.
     VELMARFILE playRun;
     if (const int32_t made = playRun.CreateTempFile(); made != 0) {
-        ReportExportFailure(made, destination);
+        if (tellFailure)
+            ReportExportFailure(made, destination);
         return made;
     }
     // What the export changes for its run (the temporary staff list) is
@@ -1119,7 +1120,7 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
         PlaybackStartPosition = keptStart.position;
         PlaybackStartPass = keptStart.pass;
     }
-    if (result != 0 && result != kMidiExportCancelled && result != kMidiExportFileReported)
+    if (tellFailure && result != 0 && result != kMidiExportCancelled && result != kMidiExportFileReported)
         ReportExportFailure(result, destination);
     playRun.Delete();
     return result;
