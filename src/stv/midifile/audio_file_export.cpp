@@ -20,6 +20,7 @@
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/commdlg.h"
+#include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -320,7 +321,10 @@ int32_t RunExportAudioFileCommand(HWND owner)
         return AUVEX_CANCEL;
     const int32_t result = ExportAudioFromCurrentScore(output, state.settings, true);
     if (result != AUVEX_SUCCESS && result != AUVEX_CANCEL) {
-        const std::string text = "The audio file " + output + " was not written: " + AudioExportProblem(result) + ".";
+        // The file as the user knows it, not in the program's own form of
+        // the dialog's answer ("C:\tmp\a.wav").
+        const std::string text = "The audio file " + StvPosixPathFromAnsi(output.c_str()) + " was not written: " +
+                                 AudioExportProblem(result) + ".";
         MessageBoxA(owner, text.c_str(), "Export Audio File", MB_OK | MB_ICONEXCLAMATION);
     }
     return result;

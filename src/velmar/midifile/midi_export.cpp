@@ -45,6 +45,7 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/bookmark.h"
+#include "win32/path_map.h"
 
 namespace {
 
@@ -1040,7 +1041,9 @@ void ReportExportFailure(int32_t result, const char* destination)
         else
             std::snprintf(reason, sizeof reason, "%s", format);
     }
-    StvMessageBox(nullptr, kWarningBox, kMidiExportFailedMessage, destination, reason);
+    // The file as the user knows it: a path the Save dialog answered is in
+    // the program's own form ("C:\tmp\a.mid").
+    StvMessageBox(nullptr, kWarningBox, kMidiExportFailedMessage, StvPosixPathFromAnsi(destination).c_str(), reason);
 }
 
 }  // namespace
