@@ -86,6 +86,8 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
     // transport file's kind text, and a MusicXML file cut short.
     const fs::path junk = WorkFolder() / "junk.etf";
     std::ofstream(junk, std::ios::binary) << "VELMAR t\x9c\x07q stray words that make no section at all ^end 7\n";
+    // A folder where an audio file is asked for.
+    fs::create_directories(WorkFolder() / "taken.wav");
     const fs::path cut = WorkFolder() / "cut.musicxml";
     std::ofstream(cut, std::ios::binary) << "<?xml version=\"1.0\"?>\n<score-partwise version=\"3.1\"><part-list>";
     struct Case {
@@ -119,6 +121,9 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
         {{"--export-audio", "tune-out.wav", tune.string()}, 0, {"tune.mid: audio written to tune-out.wav"}},
         {{"--export-audio", "sample-out.wav", sample}, 0, {"sample.stv: audio written to sample-out.wav"}},
         {{"--export-audio", "none.wav", "missing.mid"}, 1, {"The file missing.mid could not be found."}},
+        {{"--export-audio", "taken.wav", tune.string()},
+         1,
+         {"the audio file taken.wav was not written: a folder of that name is in the way"}},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -157,6 +162,7 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
     EXPECT_TRUE(wave_reading::SoundStartsNear(sampleAudio, size_t(0.625 * 44100)));
     EXPECT_FALSE(wave_reading::SoundStartsNear(sampleAudio, size_t(0.5 * 44100)));
     EXPECT_FALSE(fs::exists(WorkFolder() / "none.wav"));
+    EXPECT_TRUE(fs::is_empty(WorkFolder() / "taken.wav"));
     if (MidoAvailable()) {
         const MidoReading exported = ReadWithMido((WorkFolder() / "tune-out.mid").string(), 1 << 30);
         ASSERT_EQ(exported.pitches.size(), 3u) << exported.text;

@@ -196,6 +196,14 @@ bool OutputFolderMissing(const std::string& outputPath)
     return !folder.empty() && !std::filesystem::is_directory(folder, ignored);
 }
 
+// Whether the output names a folder: the renderer would only say that it
+// could not make its file.
+bool OutputIsFolder(const std::string& outputPath)
+{
+    std::error_code ignored;
+    return std::filesystem::is_directory(outputPath, ignored);
+}
+
 // Whether the MIDI file is known to strike no note (no note-on of some
 // velocity on any track): its audio would be silence and the tail after
 // it. A file that cannot be weighed whole is left to the renderer to judge.
@@ -220,6 +228,8 @@ int32_t ExportAudioFromMidiFile(const std::string& midiPath, const std::string& 
         return kAudioExportUnknownKind;
     if (OutputFolderMissing(outputPath))
         return kAudioExportNoFolder;
+    if (OutputIsFolder(outputPath))
+        return kAudioExportOutputIsFolder;
     if (StrikesNoNote(midiPath))
         return kAudioExportMidiFileNoNotes;
     AUVEX_RenderMidiFileThroughProc render = RenderFunction();
@@ -245,6 +255,8 @@ int32_t ExportAudioFromCurrentScore(const std::string& outputPath, const AudioEx
         return kAudioExportNoScore;
     if (OutputFolderMissing(outputPath))
         return kAudioExportNoFolder;
+    if (OutputIsFolder(outputPath))
+        return kAudioExportOutputIsFolder;
     // The performance goes through a MIDI file of its own, written by the
     // MIDI export itself, so that both exports play alike. It is made in the
     // temporary folder: beside the output it would fail for the output's
@@ -287,6 +299,7 @@ std::string AudioExportProblem(int32_t result)
     case kAudioExportNoFolder: return "a folder of the path does not exist";
     case kAudioExportMidiFileNoNotes: return "the MIDI file has no note that plays";
     case kAudioExportScoreNoNotes: return "the score has no note that plays";
+    case kAudioExportOutputIsFolder: return "a folder of that name is in the way";
     default: return "the export failed (" + std::to_string(result) + ")";
     }
 }

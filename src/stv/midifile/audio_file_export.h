@@ -33,6 +33,8 @@ constexpr int32_t kAudioExportNoFolder = -34;
 // would be silence alone, so none is written.
 constexpr int32_t kAudioExportMidiFileNoNotes = -35;
 constexpr int32_t kAudioExportScoreNoNotes = -36;
+// The output names a folder, not a file.
+constexpr int32_t kAudioExportOutputIsFolder = -37;
 
 struct AudioExportSettings {
     int32_t rate = 44100;

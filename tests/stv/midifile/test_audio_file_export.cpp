@@ -1,7 +1,8 @@
 // The audio export's choices that need no synthesiser: the kind of file a
 // name asks for, what is a MIDI file, and the refusals that come before
-// any render (a name of no audio kind, no score, a missing MIDI file, one
-// that strikes no note), each told in words and leaving no file.
+// any render (a name of no audio kind, no score, a missing MIDI file, a
+// folder where the file would go, one that strikes no note), each told in
+// words and leaving no file.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +51,12 @@ TEST(AudioFileExport, RefusalsComeBeforeAnyRenderAndSayWhy)
     EXPECT_EQ(ExportAudioFromMidiFile(midi, ogg, defaults, false), kAudioExportUnknownKind);
     EXPECT_EQ(ExportAudioFromCurrentScore(ogg, defaults, false), kAudioExportUnknownKind);
     EXPECT_FALSE(fs::exists(ogg));
+    // A folder bearing the name of the audio file is left as it is.
+    const fs::path taken = folder / "taken.wav";
+    fs::create_directories(taken);
+    EXPECT_EQ(ExportAudioFromMidiFile(midi, taken.string(), defaults, false), kAudioExportOutputIsFolder);
+    EXPECT_TRUE(fs::is_directory(taken) && fs::is_empty(taken));
+    EXPECT_EQ(AudioExportProblem(kAudioExportOutputIsFolder), "a folder of that name is in the way");
     for (const int32_t result : {kAudioExportUnknownKind, kAudioExportNoLibrary, kAudioExportNoScore, -2, -3, -4, -8})
         EXPECT_FALSE(AudioExportProblem(result).empty()) << result;
     EXPECT_NE(AudioExportProblem(kAudioExportUnknownKind).find(".wav"), std::string::npos);
