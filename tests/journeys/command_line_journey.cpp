@@ -366,11 +366,11 @@ TEST_F(CommandLineJourney, AnExportOfAScoreWithoutANoteFailsAndSaysWhyOnce)
     EXPECT_EQ(run.output.find("engine error"), std::string::npos) << run.output;
 }
 
-// An audio export of that MIDI file, rendered as it stands, and of the
-// score a person made of it in the window and saved, fails: once, naming
-// the audio file asked for and why in the program's words, and leaves no
-// audio file, nor one beside it, nor the name of the MIDI file the score's
-// performance goes through on its way.
+// An audio export of that MIDI file, rendered as it stands, of the score a
+// person made of it in the window and saved, and of a score without a
+// measure, fails: once, naming the audio file asked for and why in the
+// program's words, and leaves no audio file, nor one beside it, nor the
+// name of the MIDI file the score's performance goes through on its way.
 TEST_F(CommandLineJourney, AnAudioExportOfAMidiFileOrAScoreWithoutANoteFailsAndSaysWhyOnce)
 {
     const fs::path silent = WorkFolder() / "silent.mid";
@@ -380,6 +380,10 @@ TEST_F(CommandLineJourney, AnAudioExportOfAMidiFileOrAScoreWithoutANoteFailsAndS
     ASSERT_TRUE(SaveAs(score));
     ASSERT_EQ(Quit(), 0) << ProgramOutput();
 
+    // A score of an older form with its page and texts but not a measure.
+    const fs::path bare = WorkFolder() / "bare.stv";
+    fs::copy_file(SourceFolder() / "tests/fuzz/corpus/old_format/old_format.stv", bare);
+
     const fs::path folder = WorkFolder() / "audio";
     fs::create_directories(folder);
     const struct {
@@ -388,6 +392,7 @@ TEST_F(CommandLineJourney, AnAudioExportOfAMidiFileOrAScoreWithoutANoteFailsAndS
     } cases[] = {
         {silent, "the MIDI file has no note that plays"},
         {score, "the score has no note that plays"},
+        {bare, "the score has no note that plays"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given.filename().string());

@@ -1057,6 +1057,13 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     const bool perStaff = mode == kMidiExportPlain ? options.format == 1 : true;
     const bool markers = mode == kMidiExportPlain ? options.buildMarkers != 0 : false;
     const bool patches = practice || (options.playbackBits & 0x10) != 0;
+    // A score without a measure has nothing to play: it is told so, as one
+    // whose measures hold no note is, not as a performance that failed.
+    if (GetMeasureCount() <= 0) {
+        if (tellFailure)
+            ReportExportFailure(kMidiExportNoNotes, destination);
+        return kMidiExportNoNotes;
+    }
     MidiExportRange range;
     if (region) {
         range.startMeasure = region->GetStartMeas();
