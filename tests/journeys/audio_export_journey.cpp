@@ -137,6 +137,55 @@ TEST_P(AudioExportJourney, AnMp3AtFortyEightKilohertzMonoIsWrittenAndCancelLeave
     EXPECT_EQ(Quit(false), 0);
 }
 
+// A MIDI file of a tempo, a meter, a sound and a volume but no note,
+// opened as a score: its export is refused in a message box that names the
+// audio file as the user typed it and says why, and nothing is written.
+TEST_P(AudioExportJourney, AScoreWithoutANoteIsRefusedInAMessageBoxAndNothingIsWritten)
+{
+    const fs::path silent = WorkFolder() / "silent.mid";
+    const std::vector<uint8_t> bytes = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xE0,
+        'M', 'T', 'r', 'k', 0, 0, 0, 19, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 4, 2,
+        24, 8, 0x00, 0xFF, 0x2F, 0x00,
+        'M', 'T', 'r', 'k', 0, 0, 0, 11, 0x00, 0xC0, 0x00, 0x8F, 0x00, 0xB0, 0x07, 0x64, 0x00, 0xFF, 0x2F, 0x00};
+    std::ofstream(silent, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_TRUE(StartProgram({silent.string()}));
+    ASSERT_TRUE(SaveAs(WorkFolder() / "silent.stv"));
+    const fs::path folder = WorkFolder() / "audio";
+    fs::create_directories(folder);
+    Menu({"File", "Export Audio File..."});
+    ASSERT_FALSE(DialogWithTheKeys("Export Audio File").empty());
+    const fs::path out = folder / "silent.wav";
+    Type(out.string());
+    Key("Return");
+    ASSERT_FALSE(DialogWithTheKeys("Audio Export Settings").empty());
+    Key("Return");
+    // The box over the main window shows the file as it was typed and why;
+    // its text is told on standard error too.
+    const std::string said = "The audio file " + out.string() + " was not written: the score has no note that plays.";
+    const journey::Report shown = WaitFor("the message box of the refusal", [&](const journey::Report& r) {
+        for (const journey::ReportLine* top : r.OtherTopWindows()) {
+            if (top->Get("class") != "StvScreenMessageBox" || !r.MainWindow() ||
+                top->Get("owner") != r.MainWindow()->Get("hwnd"))
+                continue;
+            for (const journey::ReportLine* child : r.All("child", {{"top", top->Get("hwnd")}}))
+                if (child->Get("text") == said)
+                    return ProgramOutput().find(said) != std::string::npos;
+        }
+        return false;
+    });
+    ASSERT_FALSE(shown.Empty()) << ProgramOutput();
+    Screenshot("refused");
+    const std::string output = ProgramOutput();
+    EXPECT_EQ(output.find("was not written", output.find(said) + said.size()), std::string::npos)
+        << "said once\n" << output;
+    Key("Return");
+    ASSERT_FALSE(WaitForNoDialog().Empty());
+    EXPECT_TRUE(fs::is_empty(folder)) << "nothing is written";
+    EXPECT_EQ(Quit(false), 0);
+}
+
 JOURNEY_ON_BOTH_DESKTOPS(AudioExportJourney);
 
 }  // namespace audio_export_journey

@@ -86,6 +86,8 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
     // transport file's kind text, and a MusicXML file cut short.
     const fs::path junk = WorkFolder() / "junk.etf";
     std::ofstream(junk, std::ios::binary) << "VELMAR t\x9c\x07q stray words that make no section at all ^end 7\n";
+    // A folder where an audio file is asked for.
+    fs::create_directories(WorkFolder() / "taken.wav");
     const fs::path cut = WorkFolder() / "cut.musicxml";
     std::ofstream(cut, std::ios::binary) << "<?xml version=\"1.0\"?>\n<score-partwise version=\"3.1\"><part-list>";
     struct Case {
@@ -119,6 +121,9 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
         {{"--export-audio", "tune-out.wav", tune.string()}, 0, {"tune.mid: audio written to tune-out.wav"}},
         {{"--export-audio", "sample-out.wav", sample}, 0, {"sample.stv: audio written to sample-out.wav"}},
         {{"--export-audio", "none.wav", "missing.mid"}, 1, {"The file missing.mid could not be found."}},
+        {{"--export-audio", "taken.wav", tune.string()},
+         1,
+         {"the audio file taken.wav was not written: a folder of that name is in the way"}},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -157,6 +162,7 @@ TEST_F(CommandLineJourney, EachOptionSaysWhatItDidAndEndsWithItsExitCode)
     EXPECT_TRUE(wave_reading::SoundStartsNear(sampleAudio, size_t(0.625 * 44100)));
     EXPECT_FALSE(wave_reading::SoundStartsNear(sampleAudio, size_t(0.5 * 44100)));
     EXPECT_FALSE(fs::exists(WorkFolder() / "none.wav"));
+    EXPECT_TRUE(fs::is_empty(WorkFolder() / "taken.wav"));
     if (MidoAvailable()) {
         const MidoReading exported = ReadWithMido((WorkFolder() / "tune-out.mid").string(), 1 << 30);
         ASSERT_EQ(exported.pitches.size(), 3u) << exported.text;
@@ -329,9 +335,10 @@ TEST_F(CommandLineJourney, MidiFilesArePrintedExportedAndRefusedForTheirRealReas
 // A MIDI file that sets a tempo, a meter and a sound but plays no note
 // opens as a score of two empty measures; its --export-midi writes no file,
 // fails, and says so once, with the reason in the program's own words.
-TEST_F(CommandLineJourney, AnExportOfAScoreWithoutANoteFailsAndSaysWhyOnce)
+// A MIDI file of a tempo, a meter, a piano's sound and its volume but no
+// note: what a sequencer saves of a song whose notes were never played in.
+void WriteSilentMidiFile(const fs::path& silent)
 {
-    const fs::path silent = WorkFolder() / "silent.mid";
     const std::vector<uint8_t> bytes = {
         'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xE0,
         // The conductor: a quarter at 120, 4/4.
@@ -341,6 +348,12 @@ TEST_F(CommandLineJourney, AnExportOfAScoreWithoutANoteFailsAndSaysWhyOnce)
         'M', 'T', 'r', 'k', 0, 0, 0, 11, 0x00, 0xC0, 0x00, 0x8F, 0x00, 0xB0, 0x07, 0x64, 0x00, 0xFF, 0x2F, 0x00};
     std::ofstream(silent, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TEST_F(CommandLineJourney, AnExportOfAScoreWithoutANoteFailsAndSaysWhyOnce)
+{
+    const fs::path silent = WorkFolder() / "silent.mid";
+    WriteSilentMidiFile(silent);
     const fs::path out = WorkFolder() / "silent-out.mid";
     const Run run = RunHeadless({"--export-midi", out.string(), silent.string()});
     EXPECT_EQ(run.exitCode, 1) << run.output;
@@ -351,6 +364,50 @@ TEST_F(CommandLineJourney, AnExportOfAScoreWithoutANoteFailsAndSaysWhyOnce)
     EXPECT_EQ(run.output.find("was not written", first + said.size()), std::string::npos)
         << "said once\n" << run.output;
     EXPECT_EQ(run.output.find("engine error"), std::string::npos) << run.output;
+}
+
+// An audio export of that MIDI file, rendered as it stands, of the score a
+// person made of it in the window and saved, and of a score without a
+// measure, fails: once, naming the audio file asked for and why in the
+// program's words, and leaves no audio file, nor one beside it, nor the
+// name of the MIDI file the score's performance goes through on its way.
+TEST_F(CommandLineJourney, AnAudioExportOfAMidiFileOrAScoreWithoutANoteFailsAndSaysWhyOnce)
+{
+    const fs::path silent = WorkFolder() / "silent.mid";
+    WriteSilentMidiFile(silent);
+    ASSERT_TRUE(StartProgram({silent.string()}));
+    const fs::path score = WorkFolder() / "silent.stv";
+    ASSERT_TRUE(SaveAs(score));
+    ASSERT_EQ(Quit(), 0) << ProgramOutput();
+
+    // A score of an older form with its page and texts but not a measure.
+    const fs::path bare = WorkFolder() / "bare.stv";
+    fs::copy_file(SourceFolder() / "tests/fuzz/corpus/old_format/old_format.stv", bare);
+
+    const fs::path folder = WorkFolder() / "audio";
+    fs::create_directories(folder);
+    const struct {
+        fs::path given;
+        const char* reason;
+    } cases[] = {
+        {silent, "the MIDI file has no note that plays"},
+        {score, "the score has no note that plays"},
+        {bare, "the score has no note that plays"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.filename().string());
+        const fs::path out = folder / (c.given.stem().string() + "-" + c.given.extension().string().substr(1) + ".wav");
+        const Run run = RunHeadless({"--export-audio", out.string(), c.given.string()});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        const std::string said = "the audio file " + out.string() + " was not written: " + c.reason;
+        const size_t first = run.output.find(said);
+        EXPECT_NE(first, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("was not written", first + said.size()), std::string::npos)
+            << "said once\n" << run.output;
+        EXPECT_EQ(run.output.find("MIDI file /"), std::string::npos) << "no other file is named\n" << run.output;
+        EXPECT_EQ(run.output.find("audio written"), std::string::npos) << run.output;
+        EXPECT_TRUE(fs::is_empty(folder)) << "nothing is written for " << out;
+    }
 }
 
 // An export into a folder that does not exist names the file asked for

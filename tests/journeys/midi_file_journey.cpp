@@ -6,8 +6,10 @@
 // note there; the sample score's export from the File menu is the file
 // --export-midi writes. Printed, the drums stand on a percussion staff.
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "journeys/journey.h"
 #include "support/general_midi_song.h"
@@ -134,6 +136,47 @@ TEST_P(MidiFileJourney, TheFileMenuAndTheCommandLineExportTheSameFile)
             EXPECT_TRUE(control.control < 98 || control.control > 101)
                 << file.filename() << ": controller " << control.control << " on channel " << control.channel + 1;
     }
+}
+
+// A MIDI file of a tempo, a meter, a sound and a volume but no note, opened
+// as a score and exported again from the File menu: a message box over the
+// main window names the file as the user typed it and says why, and no
+// file is written.
+TEST_P(MidiFileJourney, TheExportOfAScoreWithoutANoteNamesTheFileAsTypedAndWritesNothing)
+{
+    const fs::path silent = WorkFolder() / "silent.mid";
+    const std::vector<uint8_t> bytes = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xE0,
+        'M', 'T', 'r', 'k', 0, 0, 0, 19, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 4, 2,
+        24, 8, 0x00, 0xFF, 0x2F, 0x00,
+        'M', 'T', 'r', 'k', 0, 0, 0, 11, 0x00, 0xC0, 0x00, 0x8F, 0x00, 0xB0, 0x07, 0x64, 0x00, 0xFF, 0x2F, 0x00};
+    std::ofstream(silent, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_TRUE(StartProgram({silent.string()}));
+    const fs::path folder = WorkFolder() / "exports";
+    fs::create_directories(folder);
+    const fs::path out = folder / "again.mid";
+    Menu({"File", "Export MIDI File..."});
+    ASSERT_FALSE(WaitForDialog("Save").kind.empty());
+    Type(out.string());
+    Key("Return");
+    const std::string said = "The MIDI file " + out.string() + " was not written: the score has no note that plays";
+    const Report shown = WaitFor("the message box of the refusal", [&](const Report& r) {
+        for (const ReportLine* top : r.OtherTopWindows()) {
+            if (top->Get("class") != "StvScreenMessageBox")
+                continue;
+            for (const ReportLine* child : r.All("child", {{"top", top->Get("hwnd")}}))
+                if (child->Get("text").rfind(said, 0) == 0)
+                    return true;
+        }
+        return false;
+    });
+    ASSERT_FALSE(shown.Empty()) << ProgramOutput();
+    Screenshot("refused");
+    Key("Return");
+    ASSERT_FALSE(WaitForNoDialog().Empty());
+    EXPECT_TRUE(fs::is_empty(folder)) << "nothing is written";
+    EXPECT_EQ(ExitWithoutSaving(), 0) << ProgramOutput();
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(MidiFileJourney);

@@ -16,9 +16,11 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/midifile/midi_export.h"
+#include "velmar/midifile/midi_file_bounds.h"
 #include "velmar/dialogs/dialog_bool.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/commdlg.h"
+#include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -194,6 +196,28 @@ bool OutputFolderMissing(const std::string& outputPath)
     return !folder.empty() && !std::filesystem::is_directory(folder, ignored);
 }
 
+// Whether the output names a folder: the renderer would only say that it
+// could not make its file.
+bool OutputIsFolder(const std::string& outputPath)
+{
+    std::error_code ignored;
+    return std::filesystem::is_directory(outputPath, ignored);
+}
+
+// Whether the MIDI file is known to strike no note (no note-on of some
+// velocity on any track): its audio would be silence and the tail after
+// it. A file that cannot be weighed whole is left to the renderer to judge.
+bool StrikesNoNote(const std::string& midiPath)
+{
+    VELMARFILE file(midiPath.c_str());
+    if (file.Open(kFileOpenRead) != 0)
+        return false;
+    MidiFileBounds bounds;
+    CheckMidiFileBounds(file, &bounds);
+    file.Close();
+    return bounds.notesCounted && bounds.notes == 0;
+}
+
 }  // namespace
 
 int32_t ExportAudioFromMidiFile(const std::string& midiPath, const std::string& outputPath,
@@ -204,6 +228,10 @@ int32_t ExportAudioFromMidiFile(const std::string& midiPath, const std::string& 
         return kAudioExportUnknownKind;
     if (OutputFolderMissing(outputPath))
         return kAudioExportNoFolder;
+    if (OutputIsFolder(outputPath))
+        return kAudioExportOutputIsFolder;
+    if (StrikesNoNote(midiPath))
+        return kAudioExportMidiFileNoNotes;
     AUVEX_RenderMidiFileThroughProc render = RenderFunction();
     if (!render)
         return kAudioExportNoLibrary;
@@ -227,6 +255,8 @@ int32_t ExportAudioFromCurrentScore(const std::string& outputPath, const AudioEx
         return kAudioExportNoScore;
     if (OutputFolderMissing(outputPath))
         return kAudioExportNoFolder;
+    if (OutputIsFolder(outputPath))
+        return kAudioExportOutputIsFolder;
     // The performance goes through a MIDI file of its own, written by the
     // MIDI export itself, so that both exports play alike. It is made in the
     // temporary folder: beside the output it would fail for the output's
@@ -236,10 +266,15 @@ int32_t ExportAudioFromCurrentScore(const std::string& outputPath, const AudioEx
     if (temporary.MakeTempName() != 0)
         return kAudioExportNoPerformance;
     const std::string performance = std::string(temporary.GetPath()) + kPerformanceSuffix;
-    const int32_t written = ExportMidiFile(performance.c_str(), kMidiExportWithSetup, nullptr, 0, 0);
+    // The MIDI export tells of no failure of its own: its file is not the
+    // one the user named, and the caller says why the audio file was not
+    // written, once.
+    const int32_t written = ExportMidiFile(performance.c_str(), kMidiExportWithSetup, nullptr, 0, 0, false);
     if (written != 0) {
         DeleteFileA(performance.c_str());
-        return written == kMidiExportCancelled ? AUVEX_CANCEL : kAudioExportNoPerformance;
+        if (written == kMidiExportCancelled)
+            return AUVEX_CANCEL;
+        return written == kMidiExportNoNotes ? kAudioExportScoreNoNotes : kAudioExportNoPerformance;
     }
     const int32_t result = ExportAudioFromMidiFile(performance, outputPath, settings, showProgress);
     DeleteFileA(performance.c_str());
@@ -262,6 +297,9 @@ std::string AudioExportProblem(int32_t result)
     case kAudioExportNoScore: return "there is no score to export";
     case kAudioExportNoPerformance: return "the score's performance could not be made";
     case kAudioExportNoFolder: return "a folder of the path does not exist";
+    case kAudioExportMidiFileNoNotes: return "the MIDI file has no note that plays";
+    case kAudioExportScoreNoNotes: return "the score has no note that plays";
+    case kAudioExportOutputIsFolder: return "a folder of that name is in the way";
     default: return "the export failed (" + std::to_string(result) + ")";
     }
 }
@@ -296,7 +334,10 @@ int32_t RunExportAudioFileCommand(HWND owner)
         return AUVEX_CANCEL;
     const int32_t result = ExportAudioFromCurrentScore(output, state.settings, true);
     if (result != AUVEX_SUCCESS && result != AUVEX_CANCEL) {
-        const std::string text = "The audio file " + output + " was not written: " + AudioExportProblem(result) + ".";
+        // The file as the user knows it, not in the program's own form of
+        // the dialog's answer ("C:\tmp\a.wav").
+        const std::string text = "The audio file " + StvPosixPathFromAnsi(output.c_str()) + " was not written: " +
+                                 AudioExportProblem(result) + ".";
         MessageBoxA(owner, text.c_str(), "Export Audio File", MB_OK | MB_ICONEXCLAMATION);
     }
     return result;

@@ -29,6 +29,12 @@ constexpr int32_t kAudioExportNoScore = -32;
 constexpr int32_t kAudioExportNoPerformance = -33;
 // The folder the audio file is to go into does not exist.
 constexpr int32_t kAudioExportNoFolder = -34;
+// The MIDI file, or the score's performance, strikes no note: its audio
+// would be silence alone, so none is written.
+constexpr int32_t kAudioExportMidiFileNoNotes = -35;
+constexpr int32_t kAudioExportScoreNoNotes = -36;
+// The output names a folder, not a file.
+constexpr int32_t kAudioExportOutputIsFolder = -37;
 
 struct AudioExportSettings {
     int32_t rate = 44100;
@@ -47,11 +53,14 @@ int32_t AudioKindOfPath(const std::string& path);
 bool IsMidiFilePath(const std::string& path);
 
 // Renders the MIDI file into the output. With `showProgress` the library's
-// progress window and its Cancel are shown.
+// progress window and its Cancel are shown. A file that strikes no note is
+// refused before anything is loaded or written.
 int32_t ExportAudioFromMidiFile(const std::string& midiPath, const std::string& outputPath,
                                 const AudioExportSettings& settings, bool showProgress);
 // Renders the current score's performance into the output (the MIDI file in
-// between is written beside the output and removed afterwards).
+// between is written in the temporary folder and removed afterwards). A
+// performance that strikes no note is refused, no file left. Only the
+// caller tells of a failure: the answer's sentence names no file.
 int32_t ExportAudioFromCurrentScore(const std::string& outputPath, const AudioExportSettings& settings,
                                     bool showProgress);
 // A sentence for a result other than 1 and 0.

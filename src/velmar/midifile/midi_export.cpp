@@ -45,6 +45,7 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/bookmark.h"
+#include "win32/path_map.h"
 
 namespace {
 
@@ -1040,13 +1041,15 @@ void ReportExportFailure(int32_t result, const char* destination)
         else
             std::snprintf(reason, sizeof reason, "%s", format);
     }
-    StvMessageBox(nullptr, kWarningBox, kMidiExportFailedMessage, destination, reason);
+    // The file as the user knows it: a path the Save dialog answered is in
+    // the program's own form ("C:\tmp\a.mid").
+    StvMessageBox(nullptr, kWarningBox, kMidiExportFailedMessage, StvPosixPathFromAnsi(destination).c_str(), reason);
 }
 
 }  // namespace
 
 int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* region, int32_t /*renderOption*/,
-                       int32_t arrangement)
+                       int32_t arrangement, bool tellFailure)
 {
     MidiExportOptions options;
     GetMidiExportOptions(nullptr, &options, mode != kMidiExportPlain);
@@ -1054,6 +1057,13 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     const bool perStaff = mode == kMidiExportPlain ? options.format == 1 : true;
     const bool markers = mode == kMidiExportPlain ? options.buildMarkers != 0 : false;
     const bool patches = practice || (options.playbackBits & 0x10) != 0;
+    // A score without a measure has nothing to play: it is told so, as one
+    // whose measures hold no note is, not as a performance that failed.
+    if (GetMeasureCount() <= 0) {
+        if (tellFailure)
+            ReportExportFailure(kMidiExportNoNotes, destination);
+        return kMidiExportNoNotes;
+    }
     MidiExportRange range;
     if (region) {
         range.startMeasure = region->GetStartMeas();
@@ -1066,7 +1076,8 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     // caller hears of, not an export.
     VELMARFILE playRun;
     if (const int32_t made = playRun.CreateTempFile(); made != 0) {
-        ReportExportFailure(made, destination);
+        if (tellFailure)
+            ReportExportFailure(made, destination);
         return made;
     }
     // What the export changes for its run (the temporary staff list) is
@@ -1119,7 +1130,7 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
         PlaybackStartPosition = keptStart.position;
         PlaybackStartPass = keptStart.pass;
     }
-    if (result != 0 && result != kMidiExportCancelled && result != kMidiExportFileReported)
+    if (tellFailure && result != 0 && result != kMidiExportCancelled && result != kMidiExportFileReported)
         ReportExportFailure(result, destination);
     playRun.Delete();
     return result;

@@ -121,9 +121,12 @@ private:
 // message naming the file and the reason has shown. Every staff plays: one
 // the instrument list gives no instrument plays on a channel of its own with
 // program 0. This is the one road from a score to its performance as MIDI
-// data (an audio render reads the file it writes).
+// data (an audio render reads the file it writes). Without `tellFailure`
+// the message of a play run that cannot be made or holds no note is left to
+// the caller, whose file the user named: the destination is then only a
+// file in between (a failure to open or write it is still told).
 int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* region, int32_t renderOption,
-                       int32_t arrangement);
+                       int32_t arrangement, bool tellFailure = true);
 // Writes the file from a rendered play run; 0, -20 cancelled, -201 when it
 // held no note (no file is left), -202 when a file operation failed and was
 // reported, or another error.

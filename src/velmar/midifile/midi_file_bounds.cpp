@@ -190,6 +190,7 @@ int32_t CheckMidiFileBounds(const uint8_t* data, size_t size, MidiFileBounds* ou
         }
         ++track;
     }
+    bounds.notesCounted = true;
     // A track the header counts that no chunk holds: the file ends before it.
     if (bounds.cutTrack < 0 && track < bounds.tracks)
         bounds.cutTrack = track;

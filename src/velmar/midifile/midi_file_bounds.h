@@ -56,6 +56,11 @@ struct MidiFileBounds {
     int32_t cutTrack = -1;
     int64_t cutBytesHeld = 0;
     int64_t cutBytesNeeded = 0;
+    // Whether every track the file holds was read (each to its end, to where
+    // its data can no longer be read, or to where the file is cut): `notes`
+    // is then the file's whole count of notes struck. A refusal found part
+    // way (a time too far off, too many notes) leaves it false.
+    bool notesCounted = false;
 };
 
 // Reads the file's bytes; 0 when an import may go ahead, else the refusal.

@@ -914,6 +914,38 @@ TEST_F(MidiExport, AnExportThatPlaysNoNoteFailsAndSaysWhy)
     EXPECT_NE(text.find("no note"), std::string::npos) << text;
 }
 
+// A score without a measure plays no note either, and is told so rather
+// than as a performance that could not be made. A caller that tells of the
+// failure itself (its own file is the one the user named) hears of it by
+// the answer alone; no file is left either way.
+TEST_F(MidiExport, AScoreWithoutAMeasureOrANoteIsRefusedAndACallerMayTellItItself)
+{
+    ASSERT_EQ(GetMeasureCount(), 0);
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "told by the export" : "told by the caller");
+        StvClearMessageBoxLog();
+        EXPECT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0, told), kMidiExportNoNotes);
+        EXPECT_FALSE(std::filesystem::exists(out));
+        ASSERT_EQ(StvMessageBoxLogCount(), told ? 1 : 0);
+        if (told) {
+            const std::string text = LastMessageText();
+            EXPECT_NE(text.find(out), std::string::npos) << text;
+            EXPECT_NE(text.find("no note that plays"), std::string::npos) << text;
+        }
+    }
+    ImportScore({{{60, 0, 1024}}});
+    for (int16_t layer = 0; layer < kLayerCount; ++layer) {
+        LayerPrefs silent(layer);
+        silent.flag = 0;
+        ASSERT_TRUE(silent.Save(layer));
+    }
+    StvClearMessageBoxLog();
+    EXPECT_EQ(ExportMidiFile(out.c_str(), kMidiExportWithSetup, nullptr, 0, 0, false), kMidiExportNoNotes);
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_FALSE(std::filesystem::exists(out + ".part"));
+}
+
 // A destination in a folder that does not exist: the message names the
 // file and the system's reason, once.
 TEST_F(MidiExport, AFailedWriteNamesTheFileAndTheSystemsReason)

@@ -148,6 +148,52 @@ TEST_F(MidiFileLimits, TheMeasuresAndTimeAreCountedAcrossSignaturesAndTempos)
     EXPECT_EQ(CheckMidiFileBounds(bytes.data(), bytes.size() - 5, &bounds), 0);
 }
 
+// The notes struck are the note-ons of some velocity on every track, and
+// the count is whole only when every track was read: a file that strikes
+// none is told apart from one refused before its count was done.
+TEST(MidiFileNoteCount, TheNotesStruckAreCountedWholeOnlyWhenEveryTrackIsRead)
+{
+    const Bytes conductor = Chunk("MTrk", Join({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},
+                                                {0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8}, EndOfTrack()}));
+    // A sound and a volume, and a note-on of velocity 0 (a note-off).
+    const Bytes quiet = Chunk("MTrk", Join({{0x00, 0xC0, 0x00, 0x60, 0xB0, 0x07, 0x64, 0x00, 0x90, 60, 0},
+                                            EndOfTrack()}));
+    const Bytes oneNote = Chunk("MTrk", Join({{0x00, 0x91, 64, 80, 0x60, 0x81, 64, 0}, EndOfTrack()}));
+    const Bytes struckLate = Chunk("MTrk", Join({{0x00, 0xC0, 0x00}, VarLen(4 * 480), {0x90, 67, 1, 0x60, 0x80, 67, 0},
+                                                 EndOfTrack()}));
+    const Bytes silent = Join({Header(1, 2, 480), conductor, quiet});
+    const struct {
+        const char* name;
+        Bytes bytes;
+        int32_t code;
+        bool counted;
+        int64_t notes;
+    } cases[] = {
+        {"signatures, a sound and a volume", silent, 0, true, 0},
+        {"a note on the last track", Join({Header(1, 3, 480), conductor, quiet, oneNote}), 0, true, 1},
+        {"a note of velocity 1 a measure in", Join({Header(1, 2, 480), conductor, struckLate}), 0, true, 1},
+        {"no track at all", Header(1, 0, 480), 0, true, 0},
+        {"cut inside its last track", Bytes(silent.begin(), silent.end() - 3), 0, true, 0},
+        {"an hour and more of one note", HeldNote(480, 2000 * 4 * 480, {0x00, 0xFF, 0x51, 0x03, 0x2D, 0xC6, 0xC0}),
+         kMidiRefusedDuration, true, 1},
+        {"format 2", Join({Header(2, 1, 480), oneNote}), kMidiRefusedFormatTwo, false, 0},
+        {"time-code division", Join({Header(1, 1, 0xE728), oneNote}), kMidiRefusedTimeCodeDivision, false, 0},
+        // Texts days apart: the ticks pass what the import can count.
+        {"a time too far off before its note",
+         Join({Header(1, 2, 480),
+               Chunk("MTrk", Join({Repeated(Join({VarLen(0x0FFFFFFF), {0xFF, 0x01, 0x01, 'x'}}), 5), EndOfTrack()})),
+               oneNote}),
+         kMidiRefusedMeasures, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MidiFileBounds bounds;
+        EXPECT_EQ(CheckMidiFileBounds(c.bytes.data(), c.bytes.size(), &bounds), c.code);
+        EXPECT_EQ(bounds.notesCounted, c.counted);
+        EXPECT_EQ(bounds.notes, c.notes);
+    }
+}
+
 // Every measure takes a frame number on each staff, the scratch staff too,
 // and a document has 32767 of them: three staves of music held over 16,000
 // measures need 64,000. The file passes the weighing (it is within the
