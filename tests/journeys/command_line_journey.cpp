@@ -544,6 +544,26 @@ TEST_F(CommandLineJourney, AMidiFileWhoseLastEventLiesThirtyTwoThousandMeasuresO
     EXPECT_NE(opened.output.find("2 staves, 32000 measures"), std::string::npos) << opened.output;
 }
 
+// A name taken by a folder, as the export's output or as the file to open:
+// the reason says it is a folder, not that access is not allowed (which
+// sends a person looking at permissions).
+TEST_F(CommandLineJourney, AFolderWhereAFileIsAskedForIsNamedAsAFolder)
+{
+    const fs::path folder = WorkFolder() / "dance.mid";
+    fs::create_directories(folder);
+    const Run exported = RunHeadless({"--export-midi", folder.string(), CopyOfSampleScore().string()});
+    EXPECT_EQ(exported.exitCode, 1) << exported.output;
+    EXPECT_NE(exported.output.find("It is a folder, not a file."), std::string::npos) << exported.output;
+    EXPECT_EQ(exported.output.find("Access to the file or folder is not allowed"), std::string::npos) << exported.output;
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+    const Run opened = RunHeadless({folder.string()});
+    EXPECT_EQ(opened.exitCode, 1) << opened.output;
+    EXPECT_NE(opened.output.find("The file " + folder.string() + " could not be opened.\nIt is a folder, not a file."),
+              std::string::npos)
+        << opened.output;
+}
+
 // A MIDI file of one track of one note is 30 bytes, fewer than the 32 the
 // open reads to tell a file's kind: it was refused as a file that "ended
 // before all of its data was read". It opens as a score of its note, and

@@ -134,8 +134,17 @@ std::string SystemMessage(DWORD error)
     return text;
 }
 
-void AppendSystemMessage(std::string& text, DWORD error)
+void AppendSystemMessage(std::string& text, DWORD error, const char* path = nullptr)
 {
+    // A folder where a file was asked for: the system only denies access,
+    // which sends the user looking at permissions.
+    if (error == ERROR_ACCESS_DENIED && path && path[0]) {
+        const DWORD attributes = GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            text += "\nIt is a folder, not a file.";
+            return;
+        }
+    }
     const std::string message = SystemMessage(error);
     if (!message.empty())
         text += "\n" + message;
@@ -166,14 +175,14 @@ std::string Filled(const char* text, const ErrorContext& context, Report report,
     case Report::FilePath: {
         std::string filled = FormatTakesArguments(text, "s") ? Format(text, context.Path()) : text;
         if (context.FileError() != 0)
-            AppendSystemMessage(filled, context.FileError());
+            AppendSystemMessage(filled, context.FileError(), context.Path());
         return filled;
     }
     case Report::FileErrorPath: {
         const DWORD error = context.FileError();
         std::string filled = FormatTakesArguments(text, "ds") ? Format(text, int(error), context.Path()) : text;
         if (error != 0)
-            AppendSystemMessage(filled, error);
+            AppendSystemMessage(filled, error, context.Path());
         return filled;
     }
     case Report::ThreadError: {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,17 @@ TEST_F(EngineErrorReports, EachCodeFillsItsTextWithItsContext)
         EXPECT_EQ(UINT(box.type & MB_ICONMASK), c.icon);
         EXPECT_EQ(box.owner, nullptr);
     }
+
+    // Denied because the name is a folder's: the reason says so, not that
+    // access is not allowed.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "engine-errors-folder.mid";
+    std::filesystem::create_directories(folder);
+    const VELMARFILE isFolder = File(folder.c_str(), ERROR_ACCESS_DENIED);
+    StvClearMessageBoxLog();
+    EXPECT_EQ(ReportVelmarError(-2, &isFolder), 0);
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    EXPECT_EQ(std::string(LastBox().text), "The file " + folder.string() + " could not be opened.\nIt is a folder, not a file.");
+    std::filesystem::remove(folder);
 }
 
 TEST_F(EngineErrorReports, NoFileCodeShowsAPlaceholder)
