@@ -1309,10 +1309,14 @@ void PrintOldFormatOpen(const std::string& folder, const std::string& self, int 
 // CPU microseconds of many runs. Goal of the binary documents: at most 2.5
 // times the transport file of about their size, whose reader builds the same
 // records from text (it was 4.5 times while each of their file records made
-// the close of its temporary file wait for the disk).
+// the close of its temporary file wait for the disk). Goal of the older
+// single-file document, whose open is the whole upgrade to today's records:
+// at most 4.5 times the transport file (4.1 once the upgrade's font and line
+// rows shared the option store of the scratch staff row).
 void PrintSmallOpens(int runs)
 {
     constexpr double kBinaryGoalRatio = 2.5;
+    constexpr double kOlderGoalRatio = 4.5;
     const int count = std::max(runs, 200);
     std::printf("\n| small document | open us (median of %d) | CPU us (median) | goal |\n", count);
     std::printf("|---|---|---|---|\n");
@@ -1335,14 +1339,14 @@ void PrintSmallOpens(int runs)
     struct SmallOpen {
         const char* file;
         const char* label;
-        bool binary;
+        double goalRatio;  // to the transport file; 0: none
         double median = -1;  // us; negative: the open failed
         double cpuMedian = 0;
     };
-    SmallOpen kSmall[] = {{"binary_document.stv", "binary document", true},
-                          {"binary_document_with_part.stv", "binary document with a part", true},
-                          {"transport.txt", "transport file", false},
-                          {"old_format.stv", "older single-file document", false}};
+    SmallOpen kSmall[] = {{"binary_document.stv", "binary document", kBinaryGoalRatio},
+                          {"binary_document_with_part.stv", "binary document with a part", kBinaryGoalRatio},
+                          {"transport.txt", "transport file", 0},
+                          {"old_format.stv", "older single-file document", kOlderGoalRatio}};
     double transport = -1;
     for (SmallOpen& small : kSmall) {
         const std::string path = corpus + small.file;
@@ -1379,10 +1383,10 @@ void PrintSmallOpens(int runs)
             continue;
         }
         char goal[96] = "";
-        if (small.binary && transport > 0) {
+        if (small.goalRatio > 0 && transport > 0) {
             const double ratio = small.median / transport;
             std::snprintf(goal, sizeof goal, "%.1f times the transport file (goal: %.1f at most) %s", ratio,
-                          kBinaryGoalRatio, ratio <= kBinaryGoalRatio ? "met" : "MISSED");
+                          small.goalRatio, ratio <= small.goalRatio ? "met" : "MISSED");
         }
         std::printf("| %s (%lld bytes), opened and closed | %.0f | %.0f | %s |\n", small.label,
                     static_cast<long long>(FileSize(path)), small.median, small.cpuMedian, goal);

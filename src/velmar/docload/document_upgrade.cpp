@@ -103,15 +103,16 @@ struct UpgradeRow {
 };
 
 // Loads and stores the option globals around the held rows that run. Every
-// held row would load them before its step and store them after it. Once a
-// load has followed a store of these rows (with only apart rows between),
-// the records hold every option record a store makes and the globals are
-// what loading those records gives: a store followed by a load gives back
-// exactly the globals then. So from then on the next held row goes on with
-// the globals as they are, and the store waits for the last of them; an
-// apart row runs among them as it is. A row of its own has the globals
-// stored first and starts afresh. With undo recording on, every held row
-// keeps its own load and store (each store records its edits).
+// held row would load them before its step and store them after it. Once
+// one of these rows has stored them, the records hold every option record a
+// store makes: the rows of their own that follow change words of some of
+// those records but delete none. A load then gives the globals that a store
+// and another load give back, so the next held row loads once, and from
+// then on the held rows go on with the globals as they are and the store
+// waits for the last of them; an apart row runs among them as it is. A row
+// of its own has the globals stored first, and the next held row loads
+// them again from what that row left. With undo recording on, every held
+// row keeps its own load and store (each store records its edits).
 class HeldOptionRows {
 public:
     HeldOptionRows() = default;
@@ -132,7 +133,7 @@ public:
         if (options == RowOptions::kApart)
             return;
         StoreIfLoaded();
-        stored = reloaded = false;
+        reloaded = false;
     }
 
     void After(RowOptions options)
@@ -323,13 +324,6 @@ void ResetCategoryStaffLists()
         list.Save(number);
     }
     EnsureDefaultStaffLists();
-}
-
-void WithDocumentOptions(void (*work)(UpgradeRun&), UpgradeRun& run)
-{
-    LoadDocumentOptions();
-    work(run);
-    SaveDocumentOptions();
 }
 
 bool Always(const UpgradeRun&) { return true; }
@@ -767,10 +761,10 @@ const UpgradeRow kUpgradeRows[] = {
     {[](const UpgradeRun& r) { return r.file < 0x0B00000E; }, [](UpgradeRun&) { RestyleAllTexts(); }},
     {[](const UpgradeRun& r) { return r.file < 0x0B000104; }, [](UpgradeRun&) { ClearChannelPatchFlag(); }},
     {[](const UpgradeRun& r) { return r.file < 0x0B000106; },
-     [](UpgradeRun& r) {
-         ConvertTextBlockTags();
-         WithDocumentOptions([](UpgradeRun&) { CreateScratchStaff(); }, r);
-     }},
+     [](UpgradeRun&) { ConvertTextBlockTags(); }},
+    // The scratch staff is made from the defaults of the option globals.
+    {[](const UpgradeRun& r) { return r.file < 0x0B000106; }, [](UpgradeRun&) { CreateScratchStaff(); },
+     RowOptions::kHeld},
     {[](const UpgradeRun& r) { return r.file < 0x0B000201; }, [](UpgradeRun&) { ConvertSmartShapeLyricTags(); }},
     {[](const UpgradeRun& r) { return r.file < 0x0B00020D; },
      [](UpgradeRun& r) {

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docload/document_upgrade.h"
@@ -63,6 +65,17 @@ protected:
         std::memcpy(header.stamps[0].platformCode, "WIN", 3);
         std::memcpy(header.stamps[1].platformCode, "WIN", 3);
         return UpgradeDocument(nullptr, file, &header, 2, 0, "saved by an old release", false, false, false);
+    }
+    int32_t UpgradeFrom(uint32_t fileVersion)
+    {
+        DocumentFileHeader header;
+        header.stamps[1].fileVersion = fileVersion;
+        header.stamps[1].versionWord = fileVersion;
+        header.stamps[1].applicationVersion = fileVersion;
+        std::memcpy(header.stamps[1].applicationCode, "STV", 3);
+        std::memcpy(header.stamps[0].platformCode, "WIN", 3);
+        std::memcpy(header.stamps[1].platformCode, "WIN", 3);
+        return UpgradeDocument(nullptr, file, &header, 2, 0, "an older release", false, false, false);
     }
     int32_t UpgradeWithoutHeader()
     {
@@ -128,6 +141,53 @@ TEST_F(UpgradeOptionRows, AnotherStoreAfterTheUpgradeChangesNoOptionRecord)
     int16_t restsAfter[6] = {};
     EXPECT_EQ(LoadOtherRecord(kRestShiftTag, kOptionRecordCmper, 0, restsAfter, nullptr), rests);
     EXPECT_EQ(0, std::memcmp(restsBefore, restsAfter, sizeof restsBefore));
+}
+
+// Every incidence of every word option record (tags 15 to 113).
+std::vector<int16_t> OptionRecordWords()
+{
+    std::vector<int16_t> all;
+    for (uint16_t tag = 15; tag <= 113; ++tag) {
+        const int16_t count = CountOtherIncidents(tag, kOptionRecordCmper);
+        all.push_back(int16_t(tag));
+        all.push_back(count);
+        for (int16_t incidence = 0; incidence < count; ++incidence) {
+            int16_t words[6] = {};
+            LoadOtherRecord(tag, kOptionRecordCmper, incidence, words, nullptr);
+            all.insert(all.end(), words, words + 6);
+        }
+    }
+    return all;
+}
+
+TEST_F(UpgradeOptionRows, TheGlobalsAndRecordsAnUpgradeLeavesStoreAndLoadBackUnchanged)
+{
+    // Files old enough for the scratch staff row, which stores the options
+    // before the rows that edit option records directly, and then the font
+    // and line rows on the globals: what those rows leave is what a store
+    // and a load of their globals give.
+    struct Case {
+        const char* what;
+        uint32_t fileVersion;
+    };
+    const Case cases[] = {{"before every layout change", 0},
+                          {"with the scratch staff row and the font rows", 0x0400020A},
+                          {"with the scratch staff row and the font encoding row", 0x07010000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearCurrentDocumentRecords();
+        LoadDocumentOptions();
+        ASSERT_EQ(c.fileVersion == 0 ? UpgradeWithoutHeader() : UpgradeFrom(c.fileVersion), 0);
+        const OptionGlobals held = OptionGlobals::Now();
+        const std::vector<int16_t> records = OptionRecordWords();
+
+        SaveDocumentOptions();
+        EXPECT_EQ(records, OptionRecordWords());
+        LoadDocumentOptions();
+        ExpectSame(held, OptionGlobals::Now());
+        SaveDocumentOptions();
+        EXPECT_EQ(records, OptionRecordWords());
+    }
 }
 
 }  // namespace upgrade_option_rows_test
