@@ -420,7 +420,9 @@ int32_t ReplayHeldBackShapes(LIBFILE& file, const Rewind& start)
 // The music the clip holds after its staves, walked to its end and the
 // cursor put back: its measure packets and, for each, the longest duration
 // it can take (its frame durations, and its own time signature when that is
-// a plain one). A walk cut by a read error counts what it read.
+// a plain one). A duration longer than any measure a score needs is damage:
+// the paste fills no gap and takes no signature of that length, so it backs
+// nothing here either. A walk cut by a read error counts what it read.
 struct HeldMusic {
     int32_t measures = 0;
     int64_t duration = 0;
@@ -446,11 +448,14 @@ HeldMusic MeasureHeldMusic(LIBFILE& file, ClipEntryWalk* walk)
                     held.duration += current;
                 ++held.measures;
                 current = running;
-                if ((spec->record.auxflag & (kAuxflagCompositeTop | kAuxflagCompositeBottom)) == 0)
-                    current = std::max<int64_t>(current, spec->record.TimeSig().GetMeasureDuration());
+                if ((spec->record.auxflag & (kAuxflagCompositeTop | kAuxflagCompositeBottom)) == 0) {
+                    const TIMESIG time = spec->record.TimeSig();
+                    if (time.HasSaneLength())
+                        current = std::max<int64_t>(current, time.GetMeasureDuration());
+                }
             } else if (const auto* frame =
                            type == kFrameDuraType ? dynamic_cast<const FRAMEDURA*>(file.cursor.packet) : nullptr) {
-                running = std::max<int32_t>(frame->duration, 0);
+                running = frame->duration > 0 && frame->duration <= kLongestMeasureDuration ? frame->duration : 0;
                 current = std::max(current, running);
             }
             const int32_t read = ReadNextLibPacket(file.cursor);

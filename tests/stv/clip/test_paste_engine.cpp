@@ -87,8 +87,17 @@ std::vector<Played> Layer(int16_t staff, int16_t measure)
 // measure its spec packet and per staff its holder and layer-1 entries.
 // The clip of the source region as the copy writes it; `lastWritten` ends
 // it after that measure, and `headerDuration` (0: the region's) is the
-// length its header claims.
-void WriteClip(const std::string& path, const EREGION& source, int16_t lastWritten = 0, int32_t headerDuration = 0)
+// length its header claims. A clip damaged in its lengths: each measure's
+// spec with `damage.beats` beats of `damage.beatDuration` (0: the score's),
+// followed by a frame duration of `damage.frameDuration` (0: none).
+struct ClipLengths {
+    int16_t beats = 0;
+    int16_t beatDuration = 0;
+    int32_t frameDuration = 0;
+};
+
+void WriteClip(const std::string& path, const EREGION& source, int16_t lastWritten = 0, int32_t headerDuration = 0,
+               const ClipLengths& damage = {})
 {
     LIBFILE file(path.c_str());
     LIBRUSEDFILE used;
@@ -111,7 +120,17 @@ void WriteClip(const std::string& path, const EREGION& source, int16_t lastWritt
         spec.measure = uint16_t(measure);
         spec.objectMeasure = uint16_t(measure);
         ASSERT_TRUE(spec.record.Load(measure));
+        if (damage.beats != 0) {
+            spec.record.beats = damage.beats;
+            spec.record.divBeat = damage.beatDuration;
+        }
         ASSERT_EQ(spec.Write(file), 0);
+        if (damage.frameDuration != 0) {
+            FRAMEDURA duration;
+            duration.measure = uint16_t(measure);
+            duration.duration = damage.frameDuration;
+            ASSERT_EQ(duration.Write(file), 0);
+        }
         for (int16_t slot = source.GetStartSlot(); slot <= source.GetEndSlot(); ++slot) {
             const int16_t staff = GetInstFromSlot(kScoreIUList, slot);
             const GFHOLD stored{uint16_t(staff), uint16_t(measure)};
@@ -1258,23 +1277,32 @@ TEST_F(PasteEngine, AClipAskingForMoreMeasuresThanItHoldsIsRefusedBeforeTheScore
 {
     // Each clip holds measures 2 and 3 (of staves 1 and 2, or of every
     // staff for whole measures); its header asks for much more.
+    // A frame duration or a time signature longer than any measure a score
+    // needs backs no length either: the paste would not fill it.
+    const ClipLengths farTooLongFrames{0, 0, 1768254208};
+    const ClipLengths farTooLongTime{32000, 4096, 0};
     const struct {
         const char* what;
         EREGION source;
         int32_t headerDuration;
         EREGION destination;
         bool replace;
+        ClipLengths damage;
     } cases[] = {
         {"a length of 32000 measures inserted from beat 2", Slots(1, 2, 1024, 2, 3, kEnd), 32000 * 4096,
-         Slots(1, 6, 1024, 2, 6, kEnd), false},
+         Slots(1, 6, 1024, 2, 6, kEnd), false, {}},
         {"a length of 32000 measures replacing", Slots(1, 2, 1024, 2, 3, kEnd), 32000 * 4096,
-         Slots(1, 6, 1024, 2, 6, kEnd), true},
-        {"30000 whole measures inserted", Slots(1, 2, 0, 3, 30001, kEnd), 8192, Slots(1, 5, 0, 3, 5, kEnd), false},
-        {"30000 whole measures replacing", Slots(1, 2, 0, 3, 30001, kEnd), 8192, Slots(1, 5, 0, 3, 5, kEnd), true},
+         Slots(1, 6, 1024, 2, 6, kEnd), true, {}},
+        {"30000 whole measures inserted", Slots(1, 2, 0, 3, 30001, kEnd), 8192, Slots(1, 5, 0, 3, 5, kEnd), false, {}},
+        {"30000 whole measures replacing", Slots(1, 2, 0, 3, 30001, kEnd), 8192, Slots(1, 5, 0, 3, 5, kEnd), true, {}},
+        {"a length of 32000 measures in frames no measure has", Slots(1, 2, 1024, 2, 3, kEnd), 32000 * 4096,
+         Slots(1, 6, 1024, 2, 6, kEnd), true, farTooLongFrames},
+        {"a length of 32000 measures in a time no measure has", Slots(1, 2, 1024, 2, 3, kEnd), 32000 * 4096,
+         Slots(1, 6, 1024, 2, 6, kEnd), false, farTooLongTime},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteClip(path, c.source, 3, c.headerDuration);
+        WriteClip(path, c.source, 3, c.headerDuration, c.damage);
         const std::vector<Played> before = Layer(1, 6);
         EREGION destination = c.destination;
         bool cancelled = false;
