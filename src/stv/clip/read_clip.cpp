@@ -657,15 +657,41 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
     return 0;
 }
 
-}  // namespace read_clip_detail
-
-int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bool* cancelled,
-                           const ItemSelectionFlags& options, bool* changed)
+// Whether the measures the paste needs all come before the last measure a
+// document holds: whole measures replacing from the destination's first or
+// inserted into the score; any other clip its length from the destination's
+// start and, inserting, the score's end moved on by that length, as the
+// music after the destination is.
+bool PasteFitsInScore(const EREGION& destination, int32_t sourceMeasures, int32_t sourceDuration,
+                      bool wholeMeasures, bool replace)
 {
-    using namespace read_clip_detail;
-    bool cancelledHere = false;
-    if (!cancelled)
-        cancelled = &cancelledHere;
+    if (wholeMeasures) {
+        return replace ? int32_t(destination.GetStartMeas()) + sourceMeasures - 1 <= kLastMeasure
+                       : int32_t(GetMeasureCount()) + sourceMeasures <= kLastMeasure;
+    }
+    STVMUSICPOINT from;
+    destination.GetStartPoint(&from);
+    EREGION reach = destination;
+    if (!reach.SetFromPointAndDuration(from, sourceDuration))
+        return false;
+    if (replace)
+        return true;
+    const int16_t last = GetMeasureCount();
+    if (last < 1)
+        return true;
+    from.measure = last;
+    from.position = 0;
+    const int64_t moved = int64_t(TIMESIG(GetInstFromSlot(from.iuList, from.slot, kAnySlotKind), last)
+                                      .GetMeasureDuration()) +
+                          sourceDuration;
+    return reach.SetFromPointAndDuration(from, int32_t(std::min<int64_t>(moved, INT32_MAX)));
+}
+
+// ReadClipIntoRegion before the check of the frames its saves found no
+// number for.
+int32_t PasteClip(LIBFILE& file, EREGION* destination, bool replace, bool* cancelled,
+                  const ItemSelectionFlags& options, bool* changed)
+{
     if (!destination)
         return kLibErrorMalformed;
     if (destination->GetStartSlot() > CountInstSlots(destination->GetIUList()))
@@ -732,6 +758,11 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
         if ((wholeMeasures && !replace) || reach.GetEndMeas() > GetMeasureCount())
             return kLibErrorClipAsksTooMuch;
     }
+    // A clip may hold more than the score can take where it lands: it is
+    // refused before anything changes, rather than cut off at the last
+    // measure.
+    if (!PasteFitsInScore(*destination, sourceMeasures, sourceDuration, wholeMeasures, replace))
+        return kLibErrorClipPastLastMeasure;
 
     // One standard staff onto tablature: the user says how to fret it.
     int16_t tablatureOption = kNoTablatureAnswer;
@@ -779,6 +810,25 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
     if (!*cancelled && tablatureOption != kNoTablatureAnswer)
         AssignTablatureStrings(*destination, tablatureOption, true);
     return 0;
+}
+
+}  // namespace read_clip_detail
+
+int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bool* cancelled,
+                           const ItemSelectionFlags& options, bool* changed)
+{
+    bool cancelledHere = false;
+    if (!cancelled)
+        cancelled = &cancelledHere;
+    // A frame saved without a number has lost its music: the paste is
+    // abandoned (its caller rolls it back) and says why.
+    const int64_t unnumbered = CountFramesSavedWithoutNumber();
+    const int32_t status = read_clip_detail::PasteClip(file, destination, replace, cancelled, options, changed);
+    if (CountFramesSavedWithoutNumber() != unnumbered) {
+        *cancelled = true;
+        return kLibErrorClipPastFrames;
+    }
+    return status;
 }
 
 void SetTablatureFretQuestion(TablatureFretQuestion ask)

@@ -32,6 +32,7 @@
 #include "velmar/entry/performance_data.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/entry/layer_frame.h"
+#include "velmar/records/frame_record.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_access_entry_detail.h"
@@ -1321,6 +1322,83 @@ TEST_F(PasteEngine, AClipAskingForMoreMeasuresThanItHoldsIsRefusedBeforeTheScore
     EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
     EXPECT_TRUE(changed);
     EXPECT_EQ(GetMeasureCount(), 8);
+}
+
+TEST_F(PasteEngine, APasteNeedingMeasuresPastTheLastADocumentHoldsIsRefusedAndTheScoreStaysAsItWas)
+{
+    MSPEC grown = DefaultMeasureSpec();
+    grown.record.measpace = 600;
+    grown.record.beats = 4;
+    grown.record.divBeat = 1024;
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, grown));
+    // Two measures of staves 1 and 2 (poured in), or of every staff (whole
+    // measures).
+    const struct {
+        const char* what;
+        EREGION source;
+        EREGION destination;
+        bool replace;
+    } cases[] = {
+        {"a span replacing from the last measure", Slots(1, 2, 0, 2, 3, kEnd),
+         Slots(1, kLastMeasure, 0, 2, kLastMeasure, kEnd), true},
+        {"a span from beat 3 of the measure before the last", Slots(1, 2, 0, 2, 3, kEnd),
+         Slots(1, kLastMeasure - 1, 2048, 2, kLastMeasure - 1, kEnd), true},
+        {"a span inserted into a full score", Slots(1, 2, 0, 2, 3, kEnd), Slots(1, 6, 1024, 2, 6, kEnd), false},
+        {"whole measures replacing the last", Slots(1, 2, 0, 3, 3, kEnd),
+         Slots(1, kLastMeasure, 0, 3, kLastMeasure, kEnd), true},
+        {"whole measures inserted into a full score", Slots(1, 2, 0, 3, 3, kEnd), Slots(1, 5, 0, 3, 5, kEnd),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteClip(path, c.source);
+        const std::vector<Played> before = Layer(1, c.destination.GetStartMeas());
+        EREGION destination = c.destination;
+        bool cancelled = false;
+        bool changed = false;
+        EXPECT_EQ(Paste(&destination, c.replace, &cancelled, &changed), kLibErrorClipPastLastMeasure);
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+        EXPECT_EQ(Layer(1, c.destination.GetStartMeas()), before);
+        EXPECT_EQ(CountInstSlots(kClipStaffListId), 0);
+    }
+    // The span that ends with the last measure pastes.
+    WriteClip(path, Slots(1, 2, 0, 2, 3, kEnd));
+    EREGION destination = Slots(1, kLastMeasure - 1, 0, 2, kLastMeasure - 1, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+    EXPECT_EQ(destination.GetEndMeas(), kLastMeasure);
+    EXPECT_EQ(Layer(2, kLastMeasure), Layer(2, 3));
+}
+
+TEST_F(PasteEngine, APasteThatRunsOutOfFrameNumbersIsAbandonedAndSaysSo)
+{
+    // Every frame number but the score's own taken.
+    FrameRecord taken;
+    taken.flags = 0;
+    for (uint16_t id = 1; id <= kLastFrameId; ++id) {
+        if (!FrameRecordExists(id))
+            ASSERT_GE(taken.Save(id, 0), 0);
+    }
+    ASSERT_EQ(FindFreeFrameId(), 0);
+    WriteClip(path, Slots(1, 2, 0, 3, 3, kEnd));
+    EREGION destination = Slots(1, 5, 0, 3, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, false, &cancelled, &changed), kLibErrorClipPastFrames);
+    EXPECT_TRUE(cancelled) << "the caller rolls the paste back";
+
+    // With numbers to spare the same paste goes through.
+    for (uint16_t id = 2000; id <= kLastFrameId; ++id)
+        FrameRecord::DeleteAll(id);
+    destination = Slots(1, 5, 0, 3, 5, kEnd);
+    cancelled = false;
+    EXPECT_EQ(Paste(&destination, false, &cancelled, &changed), 0);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(changed);
 }
 
 TEST_F(PasteEngine, AClipStartingBeforeItsFirstMeasureIsRefusedAndTheScoreStaysAsItWas)
