@@ -23,6 +23,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/records/frame_record.h"
 #include "velmar/records/mspec.h"
 #include "velmar/library/libfile.h"
 #include "velmar/util/program_option_flags.h"
@@ -228,6 +229,43 @@ TEST_F(ClipCommands, AClipOfAnotherFormatWordIsRefusedAndReported)
     EXPECT_EQ(StvMessageBoxLogCount(), 1) << "reported even without the report flag";
     EXPECT_EQ(GetLastUndoTransactionNumber(), before);
     EXPECT_EQ(GetMeasureCount(), 4);
+}
+
+TEST_F(ClipCommands, APasteThatRunsOutOfFrameNumbersIsUndoneAndSaysWhichLimitItPassed)
+{
+    NewScore(2, 4, 4);
+    {
+        LIBFILE clip(filePath.c_str());
+        ASSERT_EQ(CopyRegionToClip(ScoreRegion(1, 2, 0, 2, 3, kEnd), kCopyOnly, clip), 0);
+    }
+    // Every frame number the score leaves free taken, outside the undo
+    // history.
+    {
+        const int32_t kept = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOff;
+        FrameRecord taken;
+        for (uint16_t id = 1; id <= kLastFrameId; ++id) {
+            if (!FrameRecordExists(id))
+                ASSERT_GE(taken.Save(id, 0), 0);
+        }
+        UndoRecordingState = kept;
+    }
+    GetDocumentList().ClearAllUndoHistories();
+    const uint32_t before = GetLastUndoTransactionNumber();
+    LIBFILE file(filePath.c_str());
+    EREGION destination = ScoreRegion(1, 2, 0, 2, 2, kEnd);
+    EXPECT_EQ(PasteClipFile(destination, 0, 1, *GetActiveItemSelectionFlags(), file), kLibErrorClipPastFrames);
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box;
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_NE(std::string(box.text).find("is not pasted: its music needs more than the 32767 staff measures"),
+              std::string::npos)
+        << box.text;
+    EXPECT_NE(std::string(box.text).find(filePath), std::string::npos) << "the message names the clip";
+    EXPECT_EQ(GetLastUndoTransactionNumber(), before) << "no undo step is left";
+    EXPECT_EQ(GetMeasureCount(), 4) << "the inserted measures are taken back";
+    for (int16_t m = 1; m <= 4; ++m)
+        EXPECT_EQ(Pitches(1, m), std::vector<uint16_t>{PitchOf(1, m)}) << m;
 }
 
 TEST_F(ClipCommands, PasteCommandsWaitForACopyAndASelection)
