@@ -68,7 +68,13 @@
 #include <string>
 #include <vector>
 
+#include "stv/clip/clip_commands.h"
+#include "stv/clip/read_clip.h"
 #include "stv/clip/scrap_clip.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/file_kind.h"
+#include "velmar/library/libfile.h"
+#include "velmar/maps/item_selection_flags.h"
 #include "stv/midifile/plugin_midi_data.h"
 #include "stv/shell/app_services.h"
 #include "stv/plugins/plugin_frames.h"
@@ -1475,6 +1481,50 @@ double TimePlugInReduction()
     return seconds;
 }
 
+// A damaged clip of 2 KB (a seed of the paste harness) whose frame duration
+// is longer than any measure and whose header asks for about 45,000
+// measures, pasted replacing into a new score of 3 staves and 4 measures:
+// it is refused before the score grows. The wall time, or -1 when the paste
+// was not refused.
+double TimeDamagedClipPaste()
+{
+    const std::string clip =
+        std::string(STV_SOURCE_DIR) + "/tests/fuzz/corpus/paste_clip/frame_longer_than_any_measure.clip";
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return -1.0;
+    BuildScore({3, 4});
+    double seconds = -1.0;
+    LIBFILE file(clip.c_str());
+    int32_t length = 0;
+    if (OpenLibraryFile(file, kFileKindClip) == 0 && FindDocumentBlock(file, kClipBlockType, &length) == 0) {
+        LIBRUSEDFILE used;
+        LIBRUSEDFILE used2;
+        file.usedRecords = &used;
+        file.usedRecords2 = &used2;
+        ItemSelectionFlags options;
+        options.SetDefaults();
+        options.notes.entriesFlag = 1;
+        EREGION destination;
+        destination.SetIUList(0);
+        destination.SetStart(1, 1, 0);
+        destination.SetEnd(3, 1, kEndOfMeasure);
+        bool cancelled = false;
+        bool changed = false;
+        const Clock::time_point start = Clock::now();
+        StartUndoEdit(kUndoPasteReplace, 1, 0, nullptr, 0, nullptr);
+        const int32_t answer = ReadClipIntoRegion(file, &destination, true, &cancelled, options, &changed);
+        EndUndoEdit(1, 0);
+        if (answer == kLibErrorClipAsksTooMuch && !changed && GetMeasureCount() == 4)
+            seconds = Seconds(start);
+        file.usedRecords = nullptr;
+        file.usedRecords2 = nullptr;
+    }
+    file.Close();
+    CloseDocument(int16_t(document));
+    return seconds;
+}
+
 void PrintPasteAndPlugInSaves(int runs)
 {
     // As the program has them at start: the paste and the plug-in calls go
@@ -1508,6 +1558,22 @@ void PrintPasteAndPlugInSaves(int runs)
                     Median(pastes));
     else
         std::printf("| paste of %d staves x %d measures | the paste failed |\n", kStaves, kMeasures);
+    // It once appended 32,767 measures and took 0.6 s.
+    constexpr double kDamagedClipGoalMs = 5.0;
+    std::vector<double> refusals;
+    for (int i = 0; i < runs; ++i) {
+        const double seconds = TimeDamagedClipPaste();
+        if (seconds < 0.0) {
+            refusals.clear();
+            break;
+        }
+        refusals.push_back(seconds * 1000.0);
+    }
+    if (!refusals.empty())
+        std::printf("| paste of a 2 KB damaged clip asking for 45,000 measures, refused (goal: under %.0f, %s) | %.2f |\n",
+                    kDamagedClipGoalMs, Median(refusals) < kDamagedClipGoalMs ? "met" : "MISSED", Median(refusals));
+    else
+        std::printf("| paste of a 2 KB damaged clip asking for 45,000 measures | the clip was not refused |\n");
     struct Save {
         uint16_t measure;
         int16_t beats;

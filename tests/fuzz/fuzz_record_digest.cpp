@@ -1,16 +1,17 @@
-// What the MIDI score import harness leaves in its document, one line per
-// input file: the file's name, the number of record runs, and a 64-bit
-// digest of every run's name and bytes (other, detail, entry and text
-// records, as the binary writer would save them) together with the text of
-// each message box the input showed. Run over a corpus before and after a
-// change to the import, two outputs that compare equal show that the change
-// left every imported score as it was.
+// What a harness that works in a scratch document (the MIDI score import, or
+// the clip paste) leaves there, one line per input file: the file's name,
+// the number of record runs, and a 64-bit digest of every run's name and
+// bytes (other, detail, entry and text records, as the binary writer would
+// save them) together with the text of each message box the input showed.
+// Run over a corpus before and after a change to the engine, two outputs that
+// compare equal show that the change left every document as it was.
 //
-//   build/bin/fuzz_record_digest [-v] [-t] FILE...
+//   build/bin/fuzz_record_digest [-v] [-t] [-h HARNESS] FILE...
 //
 // With -v each run's own digest follows its file's line, for finding the
 // record that differs; with -t each line ends with the microseconds the
-// input took (the digest not counted), for finding the slow inputs.
+// input took (the digest not counted), for finding the slow inputs. -h names
+// the harness: smf_score_import (the default) or paste_clip.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "win32/winuser.h"
 
 extern "C" int StvFuzzEntry_smf_score_import(const uint8_t* data, size_t size);
+extern "C" int StvFuzzEntry_paste_clip(const uint8_t* data, size_t size);
 
 namespace {
 
@@ -90,14 +92,23 @@ void DigestDocument()
 
 int main(int argc, char** argv)
 {
+    int (*entry)(const uint8_t*, size_t) = &StvFuzzEntry_smf_score_import;
     int first = 1;
     for (; first < argc && argv[first][0] == '-'; ++first) {
-        if (std::strcmp(argv[first], "-v") == 0)
+        if (std::strcmp(argv[first], "-v") == 0) {
             g_verbose = true;
-        else if (std::strcmp(argv[first], "-t") == 0)
+        } else if (std::strcmp(argv[first], "-t") == 0) {
             g_timed = true;
-        else {
-            std::fprintf(stderr, "usage: fuzz_record_digest [-v] [-t] FILE...\n");
+        } else if (std::strcmp(argv[first], "-h") == 0 && first + 1 < argc &&
+                   std::strcmp(argv[first + 1], "smf_score_import") == 0) {
+            ++first;
+        } else if (std::strcmp(argv[first], "-h") == 0 && first + 1 < argc &&
+                   std::strcmp(argv[first + 1], "paste_clip") == 0) {
+            entry = &StvFuzzEntry_paste_clip;
+            ++first;
+        } else {
+            std::fprintf(stderr,
+                         "usage: fuzz_record_digest [-v] [-t] [-h smf_score_import|paste_clip] FILE...\n");
             return 2;
         }
     }
@@ -113,7 +124,7 @@ int main(int argc, char** argv)
         g_line = slash ? slash + 1 : argv[i];
         const size_t named = g_line.size();
         g_start = std::chrono::steady_clock::now();
-        StvFuzzEntry_smf_score_import(bytes.data(), bytes.size());
+        entry(bytes.data(), bytes.size());
         if (g_line.size() == named)
             g_line += " (no document)\n";
         std::fputs(g_line.c_str(), stdout);

@@ -298,6 +298,11 @@ int32_t PasteClipFileRepeatedFrom(const RepeatPasteParams& params, EREGION& regi
                         bool copyCancelled = false;
                         bool copyChanged = false;
                         result = ReadClipIntoRegion(file, &r, true, &copyCancelled, options, &copyChanged);
+                        // A copy refused for the room it needs takes the
+                        // copies before it back too: the message says the
+                        // clip was not pasted.
+                        if (result == kLibErrorClipPastLastMeasure || result == kLibErrorClipAsksTooMuch)
+                            copyCancelled = true;
                         cancelled = cancelled || copyCancelled;
                         changed = changed || copyChanged;
                         if (!progressBegun) {

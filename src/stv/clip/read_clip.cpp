@@ -420,7 +420,9 @@ int32_t ReplayHeldBackShapes(LIBFILE& file, const Rewind& start)
 // The music the clip holds after its staves, walked to its end and the
 // cursor put back: its measure packets and, for each, the longest duration
 // it can take (its frame durations, and its own time signature when that is
-// a plain one). A walk cut by a read error counts what it read.
+// a plain one). A duration longer than any measure a score needs is damage:
+// the paste fills no gap and takes no signature of that length, so it backs
+// nothing here either. A walk cut by a read error counts what it read.
 struct HeldMusic {
     int32_t measures = 0;
     int64_t duration = 0;
@@ -446,11 +448,14 @@ HeldMusic MeasureHeldMusic(LIBFILE& file, ClipEntryWalk* walk)
                     held.duration += current;
                 ++held.measures;
                 current = running;
-                if ((spec->record.auxflag & (kAuxflagCompositeTop | kAuxflagCompositeBottom)) == 0)
-                    current = std::max<int64_t>(current, spec->record.TimeSig().GetMeasureDuration());
+                if ((spec->record.auxflag & (kAuxflagCompositeTop | kAuxflagCompositeBottom)) == 0) {
+                    const TIMESIG time = spec->record.TimeSig();
+                    if (time.HasSaneLength())
+                        current = std::max<int64_t>(current, time.GetMeasureDuration());
+                }
             } else if (const auto* frame =
                            type == kFrameDuraType ? dynamic_cast<const FRAMEDURA*>(file.cursor.packet) : nullptr) {
-                running = std::max<int32_t>(frame->duration, 0);
+                running = frame->duration > 0 && frame->duration <= kLongestMeasureDuration ? frame->duration : 0;
                 current = std::max(current, running);
             }
             const int32_t read = ReadNextLibPacket(file.cursor);
@@ -652,15 +657,41 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
     return 0;
 }
 
-}  // namespace read_clip_detail
-
-int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bool* cancelled,
-                           const ItemSelectionFlags& options, bool* changed)
+// Whether the measures the paste needs all come before the last measure a
+// document holds: whole measures replacing from the destination's first or
+// inserted into the score; any other clip its length from the destination's
+// start and, inserting, the score's end moved on by that length, as the
+// music after the destination is.
+bool PasteFitsInScore(const EREGION& destination, int32_t sourceMeasures, int32_t sourceDuration,
+                      bool wholeMeasures, bool replace)
 {
-    using namespace read_clip_detail;
-    bool cancelledHere = false;
-    if (!cancelled)
-        cancelled = &cancelledHere;
+    if (wholeMeasures) {
+        return replace ? int32_t(destination.GetStartMeas()) + sourceMeasures - 1 <= kLastMeasure
+                       : int32_t(GetMeasureCount()) + sourceMeasures <= kLastMeasure;
+    }
+    STVMUSICPOINT from;
+    destination.GetStartPoint(&from);
+    EREGION reach = destination;
+    if (!reach.SetFromPointAndDuration(from, sourceDuration))
+        return false;
+    if (replace)
+        return true;
+    const int16_t last = GetMeasureCount();
+    if (last < 1)
+        return true;
+    from.measure = last;
+    from.position = 0;
+    const int64_t moved = int64_t(TIMESIG(GetInstFromSlot(from.iuList, from.slot, kAnySlotKind), last)
+                                      .GetMeasureDuration()) +
+                          sourceDuration;
+    return reach.SetFromPointAndDuration(from, int32_t(std::min<int64_t>(moved, INT32_MAX)));
+}
+
+// ReadClipIntoRegion before the check of the frames its saves found no
+// number for.
+int32_t PasteClip(LIBFILE& file, EREGION* destination, bool replace, bool* cancelled,
+                  const ItemSelectionFlags& options, bool* changed)
+{
     if (!destination)
         return kLibErrorMalformed;
     if (destination->GetStartSlot() > CountInstSlots(destination->GetIUList()))
@@ -727,6 +758,11 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
         if ((wholeMeasures && !replace) || reach.GetEndMeas() > GetMeasureCount())
             return kLibErrorClipAsksTooMuch;
     }
+    // A clip may hold more than the score can take where it lands: it is
+    // refused before anything changes, rather than cut off at the last
+    // measure.
+    if (!PasteFitsInScore(*destination, sourceMeasures, sourceDuration, wholeMeasures, replace))
+        return kLibErrorClipPastLastMeasure;
 
     // One standard staff onto tablature: the user says how to fret it.
     int16_t tablatureOption = kNoTablatureAnswer;
@@ -774,6 +810,25 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
     if (!*cancelled && tablatureOption != kNoTablatureAnswer)
         AssignTablatureStrings(*destination, tablatureOption, true);
     return 0;
+}
+
+}  // namespace read_clip_detail
+
+int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bool* cancelled,
+                           const ItemSelectionFlags& options, bool* changed)
+{
+    bool cancelledHere = false;
+    if (!cancelled)
+        cancelled = &cancelledHere;
+    // A frame saved without a number has lost its music: the paste is
+    // abandoned (its caller rolls it back) and says why.
+    const int64_t unnumbered = CountFramesSavedWithoutNumber();
+    const int32_t status = read_clip_detail::PasteClip(file, destination, replace, cancelled, options, changed);
+    if (CountFramesSavedWithoutNumber() != unnumbered) {
+        *cancelled = true;
+        return kLibErrorClipPastFrames;
+    }
+    return status;
 }
 
 void SetTablatureFretQuestion(TablatureFretQuestion ask)

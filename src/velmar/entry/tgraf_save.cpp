@@ -525,6 +525,10 @@ void LTGRAF::RebuildPlaceholderFrame(int16_t measure, uint16_t frameId, bool tri
 
 namespace {
 
+// The layer frames saved without a free frame number (see
+// CountFramesSavedWithoutNumber).
+int64_t gFramesSavedWithoutNumber = 0;
+
 // SaveTGF; with `holderPending` the holder in hand is not stored yet and is
 // stored at step 9 whatever becomes of the frame. `startPitch` (may be null)
 // is the placeholder's pitch word at the measure's start, when the caller
@@ -667,6 +671,8 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
             holder->frames[layer] = int16_t(fresh);
             if (fresh != 0)
                 recordStored = WriteFrameRecord(fresh, start, range);
+            else
+                ++gFramesSavedWithoutNumber;
         }
         if (holder->frames[layer] != 0)
             holderStored = holder->Save(uint16_t(staff), uint16_t(measure));
@@ -731,6 +737,11 @@ void SaveFrame(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHO
 }
 
 }  // namespace
+
+int64_t CountFramesSavedWithoutNumber()
+{
+    return gFramesSavedWithoutNumber;
+}
 
 void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
              bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later)

@@ -43,6 +43,10 @@ struct EarlierFrameEntries {
 void SaveTGF(TGRAF* frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder, uint16_t tieOptions,
              bool trimPickup, bool updateLyrics, int32_t placeholderMode, const LaterFrameEntries* later,
              EarlierFrameEntries* earlier);
+// How many layer frames the saves of this process found no free frame number
+// for (their music was not stored): a caller that saves many can tell from
+// the count before and after whether the document's numbers ran out.
+int64_t CountFramesSavedWithoutNumber();
 // The first and last entry numbers of the layer's frame (either output may
 // be null); false without a holder, for shared frames or without a frame.
 bool GetFrameEntryRange(int16_t staff, int16_t measure, int16_t layer, int32_t* first, int32_t* last);

@@ -435,13 +435,14 @@ int32_t EREGION::CalcDuration() const
     return range.CalcDuration();
 }
 
-void EREGION::SetFromPointAndDuration(const STVMUSICPOINT& point, int32_t length)
+bool EREGION::SetFromPointAndDuration(const STVMUSICPOINT& point, int32_t length)
 {
     start = point;
     end = point;
     int32_t measure = end.measure;
     int64_t position = int64_t(end.position) + length;
     int32_t lastFound = -1;
+    bool fits = true;
     // The end staff, read once: no measure changes which staff a slot holds.
     int16_t staff = 0;
     bool staffRead = false;
@@ -470,8 +471,10 @@ void EREGION::SetFromPointAndDuration(const STVMUSICPOINT& point, int32_t length
             break;
         }
         // No measure follows the last countable one.
-        if (measure >= kLastMeasure)
+        if (measure >= kLastMeasure) {
+            fits = false;
             break;
+        }
         if (missing && measure >= 1) {
             // Measures are stored densely from 1, so past a missing one every
             // later measure is missing too and carries the duration found
@@ -492,6 +495,7 @@ void EREGION::SetFromPointAndDuration(const STVMUSICPOINT& point, int32_t length
         --position;
     end.measure = int16_t(measure);
     end.position = int32_t(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));
+    return fits;
 }
 
 void EREGION::ExtendToCell(uint16_t list, int16_t staff, int16_t measure)

@@ -22,6 +22,8 @@ enum : int32_t {
     kLibErrorMalformed = -15,      // unknown type code, no memory, a length that cannot hold
     kLibErrorCompanion = -16,      // a companion writer failed
     kLibErrorClipAsksTooMuch = -46,  // a clip's header asks for more music than the clip holds
+    kLibErrorClipPastLastMeasure = -51,  // the paste would need measures past the last a document holds
+    kLibErrorClipPastFrames = -52,       // the paste ran out of the document's frame numbers
 };
 
 // Block types of the two kinds.

@@ -150,8 +150,10 @@ struct EREGION : STVREGION {
     int32_t CalcDuration() const;
     // From the point for `length` VDU, carried through the measures by the
     // time signature of the end point's staff; ends on the last VDU covered,
-    // or on the end marker when the length fills its last measure.
-    void SetFromPointAndDuration(const STVMUSICPOINT& point, int32_t length);
+    // or on the end marker when the length fills its last measure. False
+    // when the length runs past the last measure a score can have (the end
+    // is then left in that measure, past its last VDU).
+    bool SetFromPointAndDuration(const STVMUSICPOINT& point, int32_t length);
     // Grows the region to include the whole measure of the staff (becomes that
     // one cell when empty).
     void ExtendToCell(uint16_t list, int16_t staff, int16_t measure);

@@ -78,7 +78,7 @@ Report ReportFor(int32_t code)
     // Every code whose text names the file takes the path (a text left with
     // its placeholder would tell the user nothing).
     if ((code <= -1 && code >= -9) || (code <= -11 && code >= -18) || (code <= -21 && code >= -23) ||
-        code == -26 || (code <= -28 && code >= -32) || code == -46 || (code <= -48 && code >= -50))
+        code == -26 || (code <= -28 && code >= -32) || code == -46 || (code <= -48 && code >= -52))
         return Report::FilePath;
     return Report::Plain;
 }

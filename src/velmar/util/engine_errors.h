@@ -64,7 +64,7 @@ bool FormatTakesArguments(const char* format, const char* kinds);
 //   -10, -33                the text formatted with the file's path and the
 //                           program, version and platform that wrote it
 //   -1 to -9, -11, -12, -15 to -18, -21 to -23, -26, -28 to -32, -35 to -44,
-//   -46, -48 to -50
+//   -46, -48 to -52
 //                           the text formatted with the file's path, then the
 //                           system message of its last system error
 //   -24, -25, -27           the text formatted with the file's last system

@@ -14,6 +14,7 @@
 #include "stv/plugins/plugin_clips.h"
 #include "stv/tools/edit_select_tool.h"
 #include "support/file_size_limit.h"
+#include "support/measure_growth.h"
 #include "support/region_layers.h"
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
@@ -23,6 +24,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/records/frame_record.h"
 #include "velmar/records/mspec.h"
 #include "velmar/library/libfile.h"
 #include "velmar/util/program_option_flags.h"
@@ -228,6 +230,83 @@ TEST_F(ClipCommands, AClipOfAnotherFormatWordIsRefusedAndReported)
     EXPECT_EQ(StvMessageBoxLogCount(), 1) << "reported even without the report flag";
     EXPECT_EQ(GetLastUndoTransactionNumber(), before);
     EXPECT_EQ(GetMeasureCount(), 4);
+}
+
+TEST_F(ClipCommands, APasteThatRunsOutOfFrameNumbersIsUndoneAndSaysWhichLimitItPassed)
+{
+    NewScore(2, 4, 4);
+    {
+        LIBFILE clip(filePath.c_str());
+        ASSERT_EQ(CopyRegionToClip(ScoreRegion(1, 2, 0, 2, 3, kEnd), kCopyOnly, clip), 0);
+    }
+    // Every frame number the score leaves free taken, outside the undo
+    // history.
+    {
+        const int32_t kept = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOff;
+        FrameRecord taken;
+        for (uint16_t id = 1; id <= kLastFrameId; ++id) {
+            if (!FrameRecordExists(id))
+                ASSERT_GE(taken.Save(id, 0), 0);
+        }
+        UndoRecordingState = kept;
+    }
+    GetDocumentList().ClearAllUndoHistories();
+    const uint32_t before = GetLastUndoTransactionNumber();
+    LIBFILE file(filePath.c_str());
+    EREGION destination = ScoreRegion(1, 2, 0, 2, 2, kEnd);
+    EXPECT_EQ(PasteClipFile(destination, 0, 1, *GetActiveItemSelectionFlags(), file), kLibErrorClipPastFrames);
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box;
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_NE(std::string(box.text).find("is not pasted: its music needs more than the 32767 staff measures"),
+              std::string::npos)
+        << box.text;
+    EXPECT_NE(std::string(box.text).find(filePath), std::string::npos) << "the message names the clip";
+    EXPECT_EQ(GetLastUndoTransactionNumber(), before) << "no undo step is left";
+    EXPECT_EQ(GetMeasureCount(), 4) << "the inserted measures are taken back";
+    for (int16_t m = 1; m <= 4; ++m)
+        EXPECT_EQ(Pitches(1, m), std::vector<uint16_t>{PitchOf(1, m)}) << m;
+}
+
+TEST_F(ClipCommands, ARepeatedPasteThatWouldRunPastTheLastMeasureIsUndoneWholeAndSaysSo)
+{
+    NewScore(2, 4, 4);
+    {
+        LIBFILE clip(filePath.c_str());
+        ASSERT_EQ(CopyRegionToClip(ScoreRegion(1, 2, 0, 2, 3, kEnd), kCopyOnly, clip), 0);
+    }
+    ASSERT_TRUE(GrowMeasuresTo(kLastMeasure));
+    GetDocumentList().ClearAllUndoHistories();
+    const uint32_t before = GetLastUndoTransactionNumber();
+    // Four copies of two measures from measure 32761: the fourth would need
+    // measures 32767 and 32768.
+    RepeatPasteParams params;
+    params.countAcross = 4;
+    EREGION destination = ScoreRegion(1, kLastMeasure - 6, 0, 2, kLastMeasure - 6, kEnd);
+    LIBFILE file(filePath.c_str());
+    EXPECT_EQ(PasteClipFileRepeatedFrom(params, destination, 1, *GetActiveItemSelectionFlags(), file, false),
+              kLibErrorClipPastLastMeasure);
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box;
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_NE(std::string(box.text).find("is not pasted: the score would need measures past measure 32767"),
+              std::string::npos)
+        << box.text;
+    EXPECT_EQ(GetLastUndoTransactionNumber(), before) << "no undo step is left";
+    EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+    // Counted in 32 bits: a 16-bit count would wrap past the last measure.
+    for (int32_t m = kLastMeasure - 6; m <= kLastMeasure; ++m)
+        EXPECT_FALSE(HasNotes(1, int16_t(m))) << m << " keeps none of the copies";
+
+    // Three copies fit, the last ending with measure 32766.
+    params.countAcross = 3;
+    destination = ScoreRegion(1, kLastMeasure - 6, 0, 2, kLastMeasure - 6, kEnd);
+    StvClearMessageBoxLog();
+    EXPECT_EQ(PasteClipFileRepeatedFrom(params, destination, 1, *GetActiveItemSelectionFlags(), file, false), 0);
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    EXPECT_EQ(Pitches(1, kLastMeasure - 1), Pitches(1, 3));
+    EXPECT_FALSE(HasNotes(1, kLastMeasure));
 }
 
 TEST_F(ClipCommands, PasteCommandsWaitForACopyAndASelection)

@@ -32,6 +32,7 @@
 #include "velmar/entry/performance_data.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/entry/layer_frame.h"
+#include "velmar/records/frame_record.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_access_entry_detail.h"
@@ -87,8 +88,17 @@ std::vector<Played> Layer(int16_t staff, int16_t measure)
 // measure its spec packet and per staff its holder and layer-1 entries.
 // The clip of the source region as the copy writes it; `lastWritten` ends
 // it after that measure, and `headerDuration` (0: the region's) is the
-// length its header claims.
-void WriteClip(const std::string& path, const EREGION& source, int16_t lastWritten = 0, int32_t headerDuration = 0)
+// length its header claims. A clip damaged in its lengths: each measure's
+// spec with `damage.beats` beats of `damage.beatDuration` (0: the score's),
+// followed by a frame duration of `damage.frameDuration` (0: none).
+struct ClipLengths {
+    int16_t beats = 0;
+    int16_t beatDuration = 0;
+    int32_t frameDuration = 0;
+};
+
+void WriteClip(const std::string& path, const EREGION& source, int16_t lastWritten = 0, int32_t headerDuration = 0,
+               const ClipLengths& damage = {})
 {
     LIBFILE file(path.c_str());
     LIBRUSEDFILE used;
@@ -111,7 +121,17 @@ void WriteClip(const std::string& path, const EREGION& source, int16_t lastWritt
         spec.measure = uint16_t(measure);
         spec.objectMeasure = uint16_t(measure);
         ASSERT_TRUE(spec.record.Load(measure));
+        if (damage.beats != 0) {
+            spec.record.beats = damage.beats;
+            spec.record.divBeat = damage.beatDuration;
+        }
         ASSERT_EQ(spec.Write(file), 0);
+        if (damage.frameDuration != 0) {
+            FRAMEDURA duration;
+            duration.measure = uint16_t(measure);
+            duration.duration = damage.frameDuration;
+            ASSERT_EQ(duration.Write(file), 0);
+        }
         for (int16_t slot = source.GetStartSlot(); slot <= source.GetEndSlot(); ++slot) {
             const int16_t staff = GetInstFromSlot(kScoreIUList, slot);
             const GFHOLD stored{uint16_t(staff), uint16_t(measure)};
@@ -1258,23 +1278,32 @@ TEST_F(PasteEngine, AClipAskingForMoreMeasuresThanItHoldsIsRefusedBeforeTheScore
 {
     // Each clip holds measures 2 and 3 (of staves 1 and 2, or of every
     // staff for whole measures); its header asks for much more.
+    // A frame duration or a time signature longer than any measure a score
+    // needs backs no length either: the paste would not fill it.
+    const ClipLengths farTooLongFrames{0, 0, 1768254208};
+    const ClipLengths farTooLongTime{32000, 4096, 0};
     const struct {
         const char* what;
         EREGION source;
         int32_t headerDuration;
         EREGION destination;
         bool replace;
+        ClipLengths damage;
     } cases[] = {
         {"a length of 32000 measures inserted from beat 2", Slots(1, 2, 1024, 2, 3, kEnd), 32000 * 4096,
-         Slots(1, 6, 1024, 2, 6, kEnd), false},
+         Slots(1, 6, 1024, 2, 6, kEnd), false, {}},
         {"a length of 32000 measures replacing", Slots(1, 2, 1024, 2, 3, kEnd), 32000 * 4096,
-         Slots(1, 6, 1024, 2, 6, kEnd), true},
-        {"30000 whole measures inserted", Slots(1, 2, 0, 3, 30001, kEnd), 8192, Slots(1, 5, 0, 3, 5, kEnd), false},
-        {"30000 whole measures replacing", Slots(1, 2, 0, 3, 30001, kEnd), 8192, Slots(1, 5, 0, 3, 5, kEnd), true},
+         Slots(1, 6, 1024, 2, 6, kEnd), true, {}},
+        {"30000 whole measures inserted", Slots(1, 2, 0, 3, 30001, kEnd), 8192, Slots(1, 5, 0, 3, 5, kEnd), false, {}},
+        {"30000 whole measures replacing", Slots(1, 2, 0, 3, 30001, kEnd), 8192, Slots(1, 5, 0, 3, 5, kEnd), true, {}},
+        {"a length of 32000 measures in frames no measure has", Slots(1, 2, 1024, 2, 3, kEnd), 32000 * 4096,
+         Slots(1, 6, 1024, 2, 6, kEnd), true, farTooLongFrames},
+        {"a length of 32000 measures in a time no measure has", Slots(1, 2, 1024, 2, 3, kEnd), 32000 * 4096,
+         Slots(1, 6, 1024, 2, 6, kEnd), false, farTooLongTime},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteClip(path, c.source, 3, c.headerDuration);
+        WriteClip(path, c.source, 3, c.headerDuration, c.damage);
         const std::vector<Played> before = Layer(1, 6);
         EREGION destination = c.destination;
         bool cancelled = false;
@@ -1293,6 +1322,83 @@ TEST_F(PasteEngine, AClipAskingForMoreMeasuresThanItHoldsIsRefusedBeforeTheScore
     EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
     EXPECT_TRUE(changed);
     EXPECT_EQ(GetMeasureCount(), 8);
+}
+
+TEST_F(PasteEngine, APasteNeedingMeasuresPastTheLastADocumentHoldsIsRefusedAndTheScoreStaysAsItWas)
+{
+    MSPEC grown = DefaultMeasureSpec();
+    grown.record.measpace = 600;
+    grown.record.beats = 4;
+    grown.record.divBeat = 1024;
+    ASSERT_TRUE(AppendMeasuresAsEditsTo(kLastMeasure, grown));
+    // Two measures of staves 1 and 2 (poured in), or of every staff (whole
+    // measures).
+    const struct {
+        const char* what;
+        EREGION source;
+        EREGION destination;
+        bool replace;
+    } cases[] = {
+        {"a span replacing from the last measure", Slots(1, 2, 0, 2, 3, kEnd),
+         Slots(1, kLastMeasure, 0, 2, kLastMeasure, kEnd), true},
+        {"a span from beat 3 of the measure before the last", Slots(1, 2, 0, 2, 3, kEnd),
+         Slots(1, kLastMeasure - 1, 2048, 2, kLastMeasure - 1, kEnd), true},
+        {"a span inserted into a full score", Slots(1, 2, 0, 2, 3, kEnd), Slots(1, 6, 1024, 2, 6, kEnd), false},
+        {"whole measures replacing the last", Slots(1, 2, 0, 3, 3, kEnd),
+         Slots(1, kLastMeasure, 0, 3, kLastMeasure, kEnd), true},
+        {"whole measures inserted into a full score", Slots(1, 2, 0, 3, 3, kEnd), Slots(1, 5, 0, 3, 5, kEnd),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteClip(path, c.source);
+        const std::vector<Played> before = Layer(1, c.destination.GetStartMeas());
+        EREGION destination = c.destination;
+        bool cancelled = false;
+        bool changed = false;
+        EXPECT_EQ(Paste(&destination, c.replace, &cancelled, &changed), kLibErrorClipPastLastMeasure);
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+        EXPECT_EQ(Layer(1, c.destination.GetStartMeas()), before);
+        EXPECT_EQ(CountInstSlots(kClipStaffListId), 0);
+    }
+    // The span that ends with the last measure pastes.
+    WriteClip(path, Slots(1, 2, 0, 2, 3, kEnd));
+    EREGION destination = Slots(1, kLastMeasure - 1, 0, 2, kLastMeasure - 1, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(GetMeasureCount(), kLastMeasure);
+    EXPECT_EQ(destination.GetEndMeas(), kLastMeasure);
+    EXPECT_EQ(Layer(2, kLastMeasure), Layer(2, 3));
+}
+
+TEST_F(PasteEngine, APasteThatRunsOutOfFrameNumbersIsAbandonedAndSaysSo)
+{
+    // Every frame number but the score's own taken.
+    FrameRecord taken;
+    taken.flags = 0;
+    for (uint16_t id = 1; id <= kLastFrameId; ++id) {
+        if (!FrameRecordExists(id))
+            ASSERT_GE(taken.Save(id, 0), 0);
+    }
+    ASSERT_EQ(FindFreeFrameId(), 0);
+    WriteClip(path, Slots(1, 2, 0, 3, 3, kEnd));
+    EREGION destination = Slots(1, 5, 0, 3, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, false, &cancelled, &changed), kLibErrorClipPastFrames);
+    EXPECT_TRUE(cancelled) << "the caller rolls the paste back";
+
+    // With numbers to spare the same paste goes through.
+    for (uint16_t id = 2000; id <= kLastFrameId; ++id)
+        FrameRecord::DeleteAll(id);
+    destination = Slots(1, 5, 0, 3, 5, kEnd);
+    cancelled = false;
+    EXPECT_EQ(Paste(&destination, false, &cancelled, &changed), 0);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(changed);
 }
 
 TEST_F(PasteEngine, AClipStartingBeforeItsFirstMeasureIsRefusedAndTheScoreStaysAsItWas)

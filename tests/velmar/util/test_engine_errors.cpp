@@ -342,6 +342,16 @@ TEST_F(EngineErrorReports, EachCodeFillsItsTextWithItsContext)
          "The file C:\\Scores\\Suite.stv was made by Stavio Vistel 14.0 on Windows, a newer version than this "
          "one, and cannot be opened here.",
          MB_ICONEXCLAMATION},
+        {"a paste past the last measure names the clip and the limit",
+         [](const void* c) { return ReportVelmarError(-51, static_cast<const VELMARFILE*>(c)); }, &quiet,
+         "The clip C:\\Scores\\Suite.stv is not pasted: the score would need measures past measure 32767, the "
+         "last a document holds.",
+         MB_ICONEXCLAMATION},
+        {"a paste out of frame numbers names the clip and the limit",
+         [](const void* c) { return ReportVelmarError(-52, static_cast<const VELMARFILE*>(c)); }, &quiet,
+         "The clip C:\\Scores\\Suite.stv is not pasted: its music needs more than the 32767 staff measures a "
+         "document holds.",
+         MB_ICONEXCLAMATION},
         {"a move failure shows the text alone",
          [](const void* c) { return ReportVelmarError(-19, static_cast<const VELMARFILE*>(c)); }, &missing,
          "The file could not be moved: a file of the same name exists already.", MB_ICONEXCLAMATION},

@@ -261,9 +261,11 @@ TEST_F(RegionDocument, SetFromPointAndDurationEndsOnTheLastVduCovered)
 namespace {
 
 // The end a point and a duration reach when every measure is passed one at a
-// time, the measures past the last one carrying its duration.
-STVMUSICPOINT EndMeasureByMeasure(const STVMUSICPOINT& point, int32_t length)
+// time, the measures past the last one carrying its duration; `fits` false
+// when the length runs on past the last countable measure.
+STVMUSICPOINT EndMeasureByMeasure(const STVMUSICPOINT& point, int32_t length, bool* fits)
 {
+    *fits = true;
     int32_t measure = point.measure;
     int64_t position = int64_t(point.position) + length;
     int32_t lastFound = -1;
@@ -285,8 +287,10 @@ STVMUSICPOINT EndMeasureByMeasure(const STVMUSICPOINT& point, int32_t length)
             position = kEndOfMeasure;
             break;
         }
-        if (measure >= kLastMeasure)
+        if (measure >= kLastMeasure) {
+            *fits = false;
             break;
+        }
         position -= duration;
         ++measure;
     }
@@ -330,9 +334,11 @@ void ExpectEndsMatchMeasureByMeasure(int32_t count, int32_t last, int16_t slot =
                 const int32_t length = int32_t(wide);
                 const STVMUSICPOINT from = Point(0, slot, int16_t(measure), position);
                 EREGION region;
-                region.SetFromPointAndDuration(from, length);
+                const bool fits = region.SetFromPointAndDuration(from, length);
                 EXPECT_EQ(region.start, from);
-                ASSERT_EQ(region.end, EndMeasureByMeasure(from, length)) << from << " for " << length;
+                bool fitsStepByStep = true;
+                ASSERT_EQ(region.end, EndMeasureByMeasure(from, length, &fitsStepByStep)) << from << " for " << length;
+                ASSERT_EQ(fits, fitsStepByStep) << from << " for " << length;
             }
         }
     }
@@ -362,12 +368,14 @@ TEST(RegionDuration, PastAShortLastMeasureTheEndMatchesMeasureByMeasure)
     single.AppendSlots(kScoreIUList, {1});
     ExpectEndsMatchMeasureByMeasure(1, 1);
     EREGION region;
-    region.SetFromPointAndDuration(Point(0, 1, 1, 0), 5);
+    EXPECT_TRUE(region.SetFromPointAndDuration(Point(0, 1, 1, 0), 5));
     EXPECT_EQ(region.end, Point(0, 1, 5, kEnd));
-    region.SetFromPointAndDuration(Point(0, 1, 1, 0), 40000);
+    // A length that would run past the last measure says so.
+    EXPECT_FALSE(region.SetFromPointAndDuration(Point(0, 1, 1, 0), 40000));
     EXPECT_EQ(region.end, Point(0, 1, kLastMeasure, 40000 - kLastMeasure));
-    region.SetFromPointAndDuration(Point(0, 1, 1, 0), kLastMeasure);
+    EXPECT_TRUE(region.SetFromPointAndDuration(Point(0, 1, 1, 0), kLastMeasure));
     EXPECT_EQ(region.end, Point(0, 1, kLastMeasure, kEnd));
+    EXPECT_FALSE(region.SetFromPointAndDuration(Point(0, 1, 1, 0), kLastMeasure + 1));
 }
 
 TEST(RegionDuration, WithoutMeasureOneThePointStays)
