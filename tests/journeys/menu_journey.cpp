@@ -9,6 +9,7 @@
 // program ships to the desktop's opener (the user's $BROWSER, reached
 // straight or through the desktop's handler of the file's type) at its
 // topic, a page that says what the README's "Using it" says.
+#include <cstdlib>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -645,6 +646,47 @@ TEST_P(HelpPageJourney, HelpTopicsShowsWhatTheReadmeSaysAboutUsingTheProgram)
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(HelpPageJourney);
+
+// A desktop whose opener finds no program to show web pages (it says so by
+// its exit, as the desktop's opener does): Help > Help Topics tells the user
+// in a message box, instead of nothing happening, and the opener's own lines
+// stay off the program's standard error.
+class HelpWithoutABrowserJourney : public journey::JourneyOnBothDesktops {
+protected:
+    void SetUp() override
+    {
+        JourneyOnBothDesktops::SetUp();
+        const auto bin = WorkFolder() / "desktop-bin";
+        journey::fs::create_directories(bin);
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+        journey::fs::permissions(bin / "xdg-open", journey::fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        extraEnvironment_.push_back("PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
+    }
+};
+
+TEST_P(HelpWithoutABrowserJourney, HelpTopicsSaysThatNoProgramShowsWebPages)
+{
+    ASSERT_TRUE(StartProgram({CopyOfSampleScore().string()}));
+    Menu({"Help", "Help Topics"});
+    const std::string said = "The help could not be opened: no program is set up to show web pages.";
+    const journey::Report shown = WaitFor("the message box", [&](const journey::Report& r) {
+        for (const journey::ReportLine* top : r.OtherTopWindows())
+            if (top->Get("class") == "StvScreenMessageBox")
+                for (const journey::ReportLine* child : r.All("child", {{"top", top->Get("hwnd")}}))
+                    if (child->Get("text") == said)
+                        return true;
+        return false;
+    });
+    ASSERT_FALSE(shown.Empty()) << ProgramOutput();
+    Screenshot("no browser");
+    EXPECT_EQ(ProgramOutput().find("no method available"), std::string::npos) << ProgramOutput();
+    Key("Return");
+    ASSERT_FALSE(WaitForNoDialog().Empty());
+    EXPECT_EQ(Quit(false), 0);
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(HelpWithoutABrowserJourney);
 
 JOURNEY_ON_BOTH_DESKTOPS(MenuJourney);
 

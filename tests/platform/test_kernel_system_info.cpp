@@ -410,6 +410,36 @@ TEST_F(ShellCommands, OutsideTheRecordModeAProgramReallyStarts)
     EXPECT_EQ(text, "started\n");
 }
 
+// The desktop's opener answers by its exit when it finds no program for what
+// it is handed: that answer is the request's, so that the caller can tell
+// the user instead of nothing happening; an opener that stays (its program
+// running) has started.
+TEST_F(ShellCommands, AnOpenerThatFindsNoProgramFailsTheRequest)
+{
+    const ScopedEnvironment mode("STV_SHELL_EXECUTE", "run");
+    const struct {
+        const char* body;
+        INT_PTR answer;
+    } cases[] = {
+        {"exit 3", SE_ERR_NOASSOC},
+        {"exit 4", SE_ERR_NOASSOC},
+        {"exit 2", SE_ERR_FNF},
+        {"echo to the terminal; echo and its errors >&2; exit 0", 42},
+        {"exec sleep 5", 42},
+    };
+    std::filesystem::create_directories(PosixPath("bin"));
+    const std::string path = std::string(std::getenv("PATH") ? std::getenv("PATH") : "");
+    const ScopedEnvironment opener("PATH", (PosixPath("bin") + ":" + path).c_str());
+    for (const auto& c : cases) {
+        WriteFile("bin/xdg-open", std::string("#!/bin/sh\n") + c.body + "\n");
+        ASSERT_EQ(chmod(PosixPath("bin/xdg-open").c_str(), 0755), 0);
+        EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", "http://example.org/", nullptr, nullptr,
+                                                          SW_SHOWNORMAL)),
+                  c.answer)
+            << c.body;
+    }
+}
+
 TEST(KernelThreads, TheCurrentThreadNamesOnlyThreadsThePlatformStarted)
 {
     // The main thread was not started through _beginthreadex.

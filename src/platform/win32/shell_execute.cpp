@@ -169,6 +169,10 @@ INT_PTR Launch(std::vector<std::string> command, const std::string& directory)
     if (!directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // What the opener and the program it starts print is theirs, not the
+    // program's: a terminal the program was started from stays its own.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (std::string& argument : command)
         argv.push_back(argument.data());
@@ -178,6 +182,25 @@ INT_PTR Launch(std::vector<std::string> command, const std::string& directory)
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         return error == ENOENT ? SE_ERR_NOASSOC : SE_ERR_FNF;
+    // An opener that finds no program for what it is handed says so by its
+    // exit, at once (the desktop's opener: 2 for a file that is missing, 3
+    // when no program is set up, 4 when the program failed); one that found
+    // its program returns with success or stays while the program runs. The
+    // answer is waited for a moment, so that the caller can tell the user
+    // rather than nothing happening.
+    constexpr int kAnswerWaitSteps = 150;
+    for (int step = 0; step < kAnswerWaitSteps; ++step) {
+        int status = 0;
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                return kStarted;
+            return WIFEXITED(status) && WEXITSTATUS(status) == 2 ? SE_ERR_FNF : SE_ERR_NOASSOC;
+        }
+        if (ended < 0 && errno != EINTR)
+            return kStarted;
+        usleep(10'000);
+    }
     std::thread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
