@@ -524,6 +524,17 @@ int32_t AdvanceLyricEntry(uint16_t terminator, int32_t direction)
     return GetLyricEntry();
 }
 
+bool StopLyricTyping()
+{
+    if (!IsLyricTypingActive())
+        return false;
+    const bool redrawn = CommitLyricTyping(0, true, false, true);
+    // The syllable stood in the field's own drawing, which is gone.
+    if (!redrawn && GetLyricMeasure() != 0)
+        RedrawStaffMeasure(GetLyricMeasure());
+    return true;
+}
+
 bool MoveToLyricEntry(int32_t entry, int32_t direction)
 {
     const int16_t staff = GetLyricStaff();

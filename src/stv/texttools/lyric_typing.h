@@ -62,6 +62,11 @@ bool CommitLyricTyping(uint16_t terminator, bool updateShapes, bool stopAtPlainS
 // Commits, moves one entry in the direction and begins typing there; the
 // lyric tool's current entry afterwards.
 int32_t AdvanceLyricEntry(uint16_t terminator, int32_t direction);
+// Ends the typing where it stands: the syllable typed so far is committed
+// as one undo step on the current entry, the current entry stays, the
+// measure shows the syllable as the page draws it, and no editor opens at
+// another note. False (nothing done) while no session exists.
+bool StopLyricTyping();
 // ±1: the neighbour in the stored entry chain (rests and grace notes too);
 // ±2: the entry of the lyric's last (+2) or first (-2) syllable. The
 // target becomes the current entry and its measure the current measure
