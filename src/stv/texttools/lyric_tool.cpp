@@ -654,6 +654,10 @@ bool LyricTool::ClickType(const TM_MOUSECLICK_DATA& click)
     if (entry == 0)
         return false;
     GlobalGState.SetScale(ScaleAtViewZoom(cell.systemScale * cell.staffScale / 100.0f), false, true);
+    // A note that carries a syllable of the lyric is typed over with it,
+    // whichever syllable the lyric stood at.
+    if (const int16_t carried = GetLyricSyllableOnEntry(entry); carried != 0)
+        SetCurrentSyllable(carried, true);
     return BeginLyricTyping(entry);
 }
 

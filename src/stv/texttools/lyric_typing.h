@@ -65,8 +65,11 @@ int32_t AdvanceLyricEntry(uint16_t terminator, int32_t direction);
 // Ends the typing where it stands: the syllable typed so far is committed
 // as one undo step on the current entry, the current entry stays, the
 // measure shows the syllable as the page draws it, and no editor opens at
-// another note. False (nothing done) while no session exists.
+// another note; the current syllable becomes the one after a syllable kept.
+// False (nothing done) while no session exists.
 bool StopLyricTyping();
+// The syllable of the current lyric that the entry carries; 0 when none.
+int16_t GetLyricSyllableOnEntry(int32_t entry);
 // ±1: the neighbour in the stored entry chain (rests and grace notes too);
 // ±2: the entry of the lyric's last (+2) or first (-2) syllable. The
 // target becomes the current entry and its measure the current measure
