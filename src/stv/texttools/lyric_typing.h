@@ -2,7 +2,8 @@
 // tool's current entry with the current syllable, a hyphen, an underscore,
 // a blank or a movement key ends the syllable, which is then stored at its
 // place in the lyric text and assigned to the entry, and the editor moves on
-// to the next or previous entry. Also the respacing after a lyric edit.
+// to the next or previous entry; a stop keeps the syllable and closes the
+// editor at its entry. Also the respacing after a lyric edit.
 // At most one typing session exists. UI thread only.
 #pragma once
 
