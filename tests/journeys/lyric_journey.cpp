@@ -254,4 +254,102 @@ TEST_F(LyricJourney, AWordTypedWithAHyphenShowsItsSecondSyllableAndIsPrintedWith
     EXPECT_LT(words[1].x, words[2].x);
 }
 
+// Escape while a syllable is typed means stop: "la" typed on the first note
+// and Escape end the typing there, with no editor at the next note, and
+// letters typed then go nowhere; a click on the third note types again, and
+// Escape ends that too. The saved score holds "la" on the first note and
+// "lo" on the third, and nothing on the second.
+class LyricEscapeJourney : public journey::JourneyOnBothDesktops {
+protected:
+    // The lyric tool from the Tools menu, Type Into Score from its Lyrics
+    // menu; the report then.
+    Report StartTyping()
+    {
+        Menu({"Tools", "Lyrics"});
+        WaitFor("the lyric tool", [](const Report& r) { return r.CurrentTool() == kLyricTool; });
+        Menu({"Lyrics", "Type Into Score"});
+        return CurrentReport();
+    }
+    // Waits for the lyric editor's caret under the note; false when it does
+    // not come.
+    bool WaitForEditorAt(const ReportLine& note, const std::string& what)
+    {
+        const int x = note.Place().left;
+        return !WaitFor(what, [x](const Report& r) {
+                    const ReportLine* caret = r.First("caret");
+                    return caret && caret->Place().left >= x - 12 && caret->Place().left <= x + 24;
+                }).Empty();
+    }
+    bool WaitForNoEditor()
+    {
+        return !WaitFor("the typing ended", [](const Report& r) { return r.First("caret") == nullptr; }).Empty();
+    }
+};
+
+TEST_P(LyricEscapeJourney, EscapeEndsTheTypingAtTheNoteAndKeepsItsSyllable)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const Report report = StartTyping();
+    const std::vector<const ReportLine*> entries = report.Entries(1, 1);
+    ASSERT_GE(entries.size(), 4u);
+    const std::string window = report.MainWindow()->Get("hwnd");
+    const auto typeOn = [&](size_t note, const std::string& syllable) {
+        const Rect place = entries[note]->Place();
+        ClickAt(window, place.CentreX(), place.bottom - 3);
+        ASSERT_TRUE(WaitForEditorAt(*entries[note], "the lyric editor at note " + std::to_string(note + 1)));
+        TypeAtCaret(syllable);
+        Key("Escape");
+        ASSERT_TRUE(WaitForNoEditor());
+    };
+    typeOn(0, "la");
+    Screenshot("escaped");
+    EXPECT_EQ(CurrentReport().CurrentTool(), kLyricTool) << "the lyric tool stays";
+    // With no editor open, letters are no lyric.
+    Type("xo");
+    typeOn(2, "lo");
+    Screenshot("escaped-again");
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    fs::copy_file(score, OutputFolder() / "lyrics.stv", fs::copy_options::overwrite_existing);
+    const SavedLyrics lyrics = ReadLyrics(score);
+    EXPECT_EQ(lyrics.syllables, (std::vector<std::string>{"la", "lo"}));
+    ASSERT_GE(lyrics.syllableOnNote.size(), 4u);
+    EXPECT_EQ(lyrics.syllableOnNote[0], 1);
+    EXPECT_EQ(lyrics.syllableOnNote[1], 0) << "Escape did not go on to the next note";
+    EXPECT_EQ(lyrics.syllableOnNote[2], 2);
+    EXPECT_EQ(lyrics.syllableOnNote[3], 0);
+}
+
+// One press of Enter moves the typing on by one note: "la", Enter and "lo"
+// are saved on the first two notes.
+TEST_P(LyricEscapeJourney, EnterMovesTheTypingOnByOneNote)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const Report report = StartTyping();
+    const std::vector<const ReportLine*> entries = report.Entries(1, 1);
+    ASSERT_GE(entries.size(), 4u);
+    const Rect first = entries[0]->Place();
+    ClickAt(report.MainWindow()->Get("hwnd"), first.CentreX(), first.bottom - 3);
+    ASSERT_TRUE(WaitForEditorAt(*entries[0], "the lyric editor at note 1"));
+    TypeAtCaret("la");
+    Key("Return");
+    ASSERT_TRUE(WaitForEditorAt(*entries[1], "the lyric editor at note 2"));
+    TypeAtCaret("lo");
+    Screenshot("entered");
+    Key("Escape");
+    ASSERT_TRUE(WaitForNoEditor());
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+    const SavedLyrics lyrics = ReadLyrics(score);
+    EXPECT_EQ(lyrics.syllables, (std::vector<std::string>{"la", "lo"}));
+    ASSERT_GE(lyrics.syllableOnNote.size(), 4u);
+    EXPECT_EQ(lyrics.syllableOnNote[0], 1);
+    EXPECT_EQ(lyrics.syllableOnNote[1], 2);
+    EXPECT_EQ(lyrics.syllableOnNote[2], 0) << "Enter moved one note, not two";
+}
+
+JOURNEY_ON_BOTH_DESKTOPS(LyricEscapeJourney);
+
 }  // namespace lyric_journey

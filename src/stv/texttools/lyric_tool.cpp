@@ -54,6 +54,10 @@ namespace {
 
 constexpr uint32_t kLyricKeyBackspace = kVirtualKeyCodeBit | 0x08;
 constexpr uint32_t kLyricKeyEnter = kVirtualKeyCodeBit | 0x0D;
+constexpr uint32_t kLyricKeyEscape = kVirtualKeyCodeBit | 0x1B;
+// The characters the Enter and Escape keys type after their key-downs.
+constexpr uint32_t kLyricCharEnter = 0x0D;
+constexpr uint32_t kLyricCharEscape = 0x1B;
 constexpr uint32_t kLyricKeyLeft = kVirtualKeyCodeBit | 0x25;
 constexpr uint32_t kLyricKeyUp = kVirtualKeyCodeBit | 0x26;
 constexpr uint32_t kLyricKeyRight = kVirtualKeyCodeBit | 0x27;
@@ -650,6 +654,10 @@ bool LyricTool::ClickType(const TM_MOUSECLICK_DATA& click)
     if (entry == 0)
         return false;
     GlobalGState.SetScale(ScaleAtViewZoom(cell.systemScale * cell.staffScale / 100.0f), false, true);
+    // A note that carries a syllable of the lyric is typed over with it,
+    // whichever syllable the lyric stood at.
+    if (const int16_t carried = GetLyricSyllableOnEntry(entry); carried != 0)
+        SetCurrentSyllable(carried, true);
     return BeginLyricTyping(entry);
 }
 
@@ -778,10 +786,20 @@ bool LyricTool::KeyType(const TM_KEYDOWN_DATA& key)
         return false;
     const uint32_t code = key.keyCode;
     const int32_t typed = GetLyricTypingLength();
+    // Escape means stop: the syllable stays as typed, and the typing ends
+    // at this note instead of going on to the next.
+    if (code == kLyricKeyEscape || code == kLyricCharEscape) {
+        StopLyricTyping();
+        return true;
+    }
     if (code == kLyricKeyEnter) {
         AdvanceLyricEntry(0, +1);
         return true;
     }
+    // The character Enter types after its key-down, which has moved on
+    // already: taken, so that one press moves one note.
+    if (code == kLyricCharEnter)
+        return true;
     if ((code == kLyricKeyDelete || code == kLyricKeyBackspace) && typed == 0) {
         AdvanceLyricEntry(0, -1);
         return true;

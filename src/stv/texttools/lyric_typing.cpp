@@ -524,6 +524,29 @@ int32_t AdvanceLyricEntry(uint16_t terminator, int32_t direction)
     return GetLyricEntry();
 }
 
+bool StopLyricTyping()
+{
+    if (!IsLyricTypingActive())
+        return false;
+    const int16_t typedSyllable = GetCurrentSyllable();
+    const bool typedSome = GetLyricTypingLength() > 0;
+    const bool redrawn = CommitLyricTyping(0, true, false, true);
+    // The syllable stood in the field's own drawing, which is gone.
+    if (!redrawn && GetLyricMeasure() != 0)
+        RedrawStaffMeasure(GetLyricMeasure());
+    // The lyric goes on after the syllable kept, as it would have at the
+    // next note: a click on a note without a syllable types a new one
+    // rather than over the one just typed.
+    if (typedSome)
+        SetCurrentSyllable(int16_t(typedSyllable + 1), true);
+    return true;
+}
+
+int16_t GetLyricSyllableOnEntry(int32_t entry)
+{
+    return SyllableOnEntry(entry);
+}
+
 bool MoveToLyricEntry(int32_t entry, int32_t direction)
 {
     const int16_t staff = GetLyricStaff();

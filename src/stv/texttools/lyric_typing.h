@@ -2,7 +2,8 @@
 // tool's current entry with the current syllable, a hyphen, an underscore,
 // a blank or a movement key ends the syllable, which is then stored at its
 // place in the lyric text and assigned to the entry, and the editor moves on
-// to the next or previous entry. Also the respacing after a lyric edit.
+// to the next or previous entry; a stop keeps the syllable and closes the
+// editor at its entry. Also the respacing after a lyric edit.
 // At most one typing session exists. UI thread only.
 #pragma once
 
@@ -62,6 +63,14 @@ bool CommitLyricTyping(uint16_t terminator, bool updateShapes, bool stopAtPlainS
 // Commits, moves one entry in the direction and begins typing there; the
 // lyric tool's current entry afterwards.
 int32_t AdvanceLyricEntry(uint16_t terminator, int32_t direction);
+// Ends the typing where it stands: the syllable typed so far is committed
+// as one undo step on the current entry, the current entry stays, the
+// measure shows the syllable as the page draws it, and no editor opens at
+// another note; the current syllable becomes the one after a syllable kept.
+// False (nothing done) while no session exists.
+bool StopLyricTyping();
+// The syllable of the current lyric that the entry carries; 0 when none.
+int16_t GetLyricSyllableOnEntry(int32_t entry);
 // ±1: the neighbour in the stored entry chain (rests and grace notes too);
 // ±2: the entry of the lyric's last (+2) or first (-2) syllable. The
 // target becomes the current entry and its measure the current measure

@@ -335,6 +335,57 @@ TEST_F(LyricEndToEnd, LyricsTypedUnderTheNotesArePaintedKeptThroughASaveAndExpor
     EXPECT_EQ(bytes, expected + " ");
 }
 
+// Escape ends the typing at its note. A click on another note then types
+// the lyric's next syllable there, not over the one kept; a click back on
+// the first note types over the syllable it carries.
+TEST_F(LyricEndToEnd, AfterEscapeAClickTypesTheNextSyllableOrTheOneTheNoteCarries)
+{
+    ASSERT_TRUE(Paint());
+    const std::vector<const ENTREPORT*> drawn = DrawnEntries();
+    ASSERT_EQ(drawn.size(), 8u);
+    const int32_t first = drawn[0]->entryNumber;
+    const int32_t third = drawn[2]->entryNumber;
+    SetCurrentLyric(1, kLyricAssignVerseTag);
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(18003, false)));
+    const auto clickOn = [&](size_t note) {
+        const POINT place = EntryPoint(*drawn[note], 1);
+        TM_MOUSECLICK_DATA click;
+        click.window = view;
+        click.x = place.x;
+        click.y = place.y;
+        EXPECT_TRUE(tool.OnMouseDown(click));
+        EXPECT_TRUE(IsLyricTypingActive());
+    };
+    const auto syllableOn = [](int32_t entry) {
+        LyricAssign assign;
+        return CountLyricAssigns(kLyricAssignVerseTag, entry) == 1 &&
+                       LoadLyricAssign(&assign, kLyricAssignVerseTag, entry, 0, nullptr)
+                   ? int(assign.syll)
+                   : -CountLyricAssigns(kLyricAssignVerseTag, entry);
+    };
+    clickOn(0);
+    TypeText("Glo");
+    Press(kVirtualKeyCodeBit | 0x1B);
+    EXPECT_FALSE(IsLyricTypingActive());
+    EXPECT_EQ(GetLyricEntry(), first);
+    clickOn(2);
+    EXPECT_EQ(GetLyricTypingText(), "") << "the next syllable is new";
+    TypeText("ri");
+    Press(kVirtualKeyCodeBit | 0x1B);
+    EXPECT_EQ(GetLyricBlockText(kVerseTextTag, 1), "Glo ri");
+    EXPECT_EQ(syllableOn(first), 1);
+    EXPECT_EQ(syllableOn(drawn[1]->entryNumber), 0);
+    EXPECT_EQ(syllableOn(third), 2);
+    clickOn(0);
+    EXPECT_EQ(GetLyricTypingText(), "Glo") << "the note's own syllable";
+    TypeText("Ky");
+    Press(kVirtualKeyCodeBit | 0x1B);
+    EXPECT_EQ(GetLyricBlockText(kVerseTextTag, 1), "Ky ri");
+    EXPECT_EQ(syllableOn(first), 1);
+    EXPECT_EQ(syllableOn(third), 2);
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+}
+
 TEST_F(LyricEndToEnd, LyricsTypedInTheWindowAndAssignedWithOneCtrlClickExportAsPlainWords)
 {
     ASSERT_TRUE(Paint());

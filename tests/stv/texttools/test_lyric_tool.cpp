@@ -15,6 +15,7 @@
 #include "velmar/entry/smart_shape.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/options/text_options.h"
+#include "velmar/text/lyric_text.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/view/selection_list.h"
@@ -241,6 +242,67 @@ TEST_F(LyricToolTest, ShiftSpaceWhileTypingGoesBackOneEntry)
     EXPECT_TRUE(tool.OnKeyDown(Key('-')));
     EXPECT_EQ(GetLyricEntry(), e[1]) << "a hyphen ends the syllable and moves on";
     EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+}
+
+// Escape stops the typing at the note being typed: its syllable is kept as
+// typed, as one undo step, and no editor opens at the next note. Escape
+// comes as its key-down, then as the character it types; either alone
+// stops, and the character after the key-down is not the tool's.
+TEST_F(LyricToolTest, EscapeKeepsTheTypedSyllableAndEndsTheTypingAtItsNote)
+{
+    constexpr uint32_t kKeyEscape = kVirtualKeyCodeBit | 0x1B;
+    const std::vector<int32_t> e = Store(1, {kNote, kNote, kNote});
+    SetCurrentLyric(1, kLyricAssignVerseTag);
+    SetLyricToolMode(kLyricModeType);
+    SetLyricStaff(kStaff);
+    SetLyricMeasure(1);
+    struct Case {
+        uint32_t escape;
+        const char* typed;
+        Pairs assigned;  // afterwards
+    };
+    const Case cases[] = {
+        {kKeyEscape, "la", {{e[0], 1}}},
+        {0x1B, "lo", {{e[0], 1}, {e[1], 2}}},
+    };
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.typed);
+        SetCurrentSyllable(int16_t(n + 1), false);
+        ASSERT_TRUE(BeginLyricTyping(e[n]));
+        for (const char* t = c.typed; *t; ++t)
+            EXPECT_TRUE(tool.OnKeyDown(Key(uint32_t(*t))));
+        EXPECT_TRUE(tool.OnKeyDown(Key(c.escape)));
+        EXPECT_FALSE(IsLyricTypingActive()) << "the typing ends";
+        EXPECT_EQ(GetLyricEntry(), e[n]) << "at the note typed on";
+        EXPECT_EQ(Assignments(e), c.assigned);
+        LockedLyricText text;
+        ASSERT_TRUE(LockRawText(&text, kLyricAssignVerseTag, 1, int16_t(n + 1)));
+        EXPECT_EQ(text.Syllable(), c.typed);
+        EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+        EXPECT_FALSE(tool.OnKeyDown(Key(0x1B))) << "with no typing, Escape is not the tool's";
+        EXPECT_EQ(GetLyricEntry(), e[n]);
+    }
+    LockedLyricText after;
+    EXPECT_FALSE(LockRawText(&after, kLyricAssignVerseTag, 1, 3)) << "nothing typed after Escape";
+}
+
+// Enter's key-down moves on one note; the character it types afterwards
+// does not move again.
+TEST_F(LyricToolTest, OneEnterMovesTheTypingOneNote)
+{
+    const std::vector<int32_t> e = Store(1, {kNote, kNote, kNote});
+    SetCurrentLyric(1, kLyricAssignVerseTag);
+    SetLyricToolMode(kLyricModeType);
+    SetLyricStaff(kStaff);
+    SetLyricMeasure(1);
+    ASSERT_TRUE(BeginLyricTyping(e[0]));
+    EXPECT_TRUE(tool.OnKeyDown(Key('l')));
+    EXPECT_TRUE(tool.OnKeyDown(Key(kVirtualKeyCodeBit | 0x0D)));
+    EXPECT_TRUE(tool.OnKeyDown(Key(0x0D)));
+    EXPECT_EQ(GetLyricEntry(), e[1]);
+    EXPECT_TRUE(IsLyricTypingActive());
+    EXPECT_EQ(Assignments(e), (Pairs{{e[0], 1}}));
 }
 
 TEST_F(LyricToolTest, DeleteWithNothingMarkedCancelsItsStep)
