@@ -645,6 +645,29 @@ TEST_P(HelpPageJourney, HelpTopicsShowsWhatTheReadmeSaysAboutUsingTheProgram)
     EXPECT_TRUE(now.OtherTopWindows().empty()) << "no message box: the page was handed on";
 }
 
+// The welcome window's Quick Start Guide: no guide document ships beside
+// the program, so the help's getting started page is handed to the browser
+// (it said that the guide could not be found "beside the program or on the
+// drives").
+TEST_P(HelpPageJourney, TheWelcomeWindowsQuickStartGuideShowsTheGettingStartedPage)
+{
+    ASSERT_TRUE(StartProgram());
+    const journey::ReportLine welcome = WaitForDialog("Welcome");
+    ASSERT_FALSE(welcome.kind.empty());
+    const std::string hwnd = welcome.Get("hwnd");
+    const journey::Report shown = WaitFor("the Quick Start Guide button", [&](const journey::Report& r) {
+        return r.First("child", {{"top", hwnd}, {"text", "Quick Start Guide"}}) != nullptr;
+    });
+    const journey::Rect button = shown.First("child", {{"top", hwnd}, {"text", "Quick Start Guide"}})->Place();
+    ClickAt(hwnd, button.CentreX(), button.CentreY());
+    const std::string address = AddressShown();
+    ASSERT_FALSE(address.empty()) << ProgramOutput();
+    const journey::fs::path page = PageAt(address, "2");
+    ASSERT_FALSE(page.empty());
+    EXPECT_NE(FileText(page).find("id=\"2\">Using it"), std::string::npos);
+    EXPECT_EQ(ProgramOutput().find("could not be found"), std::string::npos) << ProgramOutput();
+}
+
 JOURNEY_ON_BOTH_DESKTOPS(HelpPageJourney);
 
 // A desktop whose opener finds no program to show web pages (it says so by

@@ -254,7 +254,10 @@ BOOL StavioLaunchDialog::OnCommand(WPARAM wParam, LPARAM lParam)
         ShowHelpTopicFromText(kGettingStartedText);
         return TRUE;
     case kLaunchQuickStartButton:
-        OpenQuickStartDocument();
+        // No guide document ships beside the program: the help's getting
+        // started page is the guide then, not a message that it is missing.
+        if (!OpenNamedDocumentFile(kQuickStartDocumentName, 0, 0, false))
+            ShowHelpTopicFromText(kGettingStartedText);
         return TRUE;
     case kLaunchNextTipButton:
         m_tips.ShowNextTip();
