@@ -335,25 +335,11 @@ TEST_F(CommandLineJourney, MidiFilesArePrintedExportedAndRefusedForTheirRealReas
 // A MIDI file that sets a tempo, a meter and a sound but plays no note
 // opens as a score of two empty measures; its --export-midi writes no file,
 // fails, and says so once, with the reason in the program's own words.
-// A MIDI file of a tempo, a meter, a piano's sound and its volume but no
-// note: what a sequencer saves of a song whose notes were never played in.
-void WriteSilentMidiFile(const fs::path& silent)
-{
-    const std::vector<uint8_t> bytes = {
-        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xE0,
-        // The conductor: a quarter at 120, 4/4.
-        'M', 'T', 'r', 'k', 0, 0, 0, 19, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 4, 2,
-        24, 8, 0x00, 0xFF, 0x2F, 0x00,
-        // A piano's sound and, a measure later, its volume: no note.
-        'M', 'T', 'r', 'k', 0, 0, 0, 11, 0x00, 0xC0, 0x00, 0x8F, 0x00, 0xB0, 0x07, 0x64, 0x00, 0xFF, 0x2F, 0x00};
-    std::ofstream(silent, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 TEST_F(CommandLineJourney, AnExportOfAScoreWithoutANoteFailsAndSaysWhyOnce)
 {
     const fs::path silent = WorkFolder() / "silent.mid";
-    WriteSilentMidiFile(silent);
+    journey::WriteSilentMidiFile(silent);
     const fs::path out = WorkFolder() / "silent-out.mid";
     const Run run = RunHeadless({"--export-midi", out.string(), silent.string()});
     EXPECT_EQ(run.exitCode, 1) << run.output;
@@ -374,7 +360,7 @@ TEST_F(CommandLineJourney, AnExportOfAScoreWithoutANoteFailsAndSaysWhyOnce)
 TEST_F(CommandLineJourney, AnAudioExportOfAMidiFileOrAScoreWithoutANoteFailsAndSaysWhyOnce)
 {
     const fs::path silent = WorkFolder() / "silent.mid";
-    WriteSilentMidiFile(silent);
+    journey::WriteSilentMidiFile(silent);
     ASSERT_TRUE(StartProgram({silent.string()}));
     const fs::path score = WorkFolder() / "silent.stv";
     ASSERT_TRUE(SaveAs(score));

@@ -1295,4 +1295,17 @@ int ScreenInk(const PageImage& screen, const Rect& window, const Rect& area)
     return dark;
 }
 
+void WriteSilentMidiFile(const fs::path& path)
+{
+    const std::vector<uint8_t> bytes = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xE0,
+        // The conductor: a quarter at 120, 4/4.
+        'M', 'T', 'r', 'k', 0, 0, 0, 19, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 4, 2,
+        24, 8, 0x00, 0xFF, 0x2F, 0x00,
+        // A piano's sound and, a measure later, its volume: no note.
+        'M', 'T', 'r', 'k', 0, 0, 0, 11, 0x00, 0xC0, 0x00, 0x8F, 0x00, 0xB0, 0x07, 0x64, 0x00, 0xFF, 0x2F, 0x00};
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 }  // namespace journey

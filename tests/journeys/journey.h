@@ -376,6 +376,10 @@ std::vector<PrintedWord> PrintedWords(const fs::path& pdf);
 // place on the screen; the parts outside the picture count nothing.
 int ScreenInk(const PageImage& screen, const Rect& window, const Rect& area);
 
+// A MIDI file of a tempo, a meter, a piano's sound and its volume but no
+// note: what a sequencer saves of a song whose notes were never played in.
+void WriteSilentMidiFile(const fs::path& path);
+
 }  // namespace journey
 
 #define JOURNEY_ON_BOTH_DESKTOPS(suite) \

@@ -145,13 +145,7 @@ TEST_P(MidiFileJourney, TheFileMenuAndTheCommandLineExportTheSameFile)
 TEST_P(MidiFileJourney, TheExportOfAScoreWithoutANoteNamesTheFileAsTypedAndWritesNothing)
 {
     const fs::path silent = WorkFolder() / "silent.mid";
-    const std::vector<uint8_t> bytes = {
-        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xE0,
-        'M', 'T', 'r', 'k', 0, 0, 0, 19, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 4, 2,
-        24, 8, 0x00, 0xFF, 0x2F, 0x00,
-        'M', 'T', 'r', 'k', 0, 0, 0, 11, 0x00, 0xC0, 0x00, 0x8F, 0x00, 0xB0, 0x07, 0x64, 0x00, 0xFF, 0x2F, 0x00};
-    std::ofstream(silent, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    journey::WriteSilentMidiFile(silent);
     ASSERT_TRUE(StartProgram({silent.string()}));
     const fs::path folder = WorkFolder() / "exports";
     fs::create_directories(folder);
