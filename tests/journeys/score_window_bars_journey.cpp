@@ -156,7 +156,8 @@ TEST_P(ScoreWindowBarsJourney, ThePageBarsButtonsPromptInTheStatusBarAndLeavingT
         const ReportLine* view = r.First("child", {{"class", "AfxFrameOrView"}});
         ASSERT_NE(view, nullptr);
         MoveTo(r.MainWindow()->Get("hwnd"), view->Place().CentreX(), view->Place().CentreY());
-        const Report shown = WaitFor("the tool's prompt back", [&](const Report& now) { return statusText(now) == expected; });
+        const Report shown =
+            WaitFor("the tool's prompt back", [&](const Report& now) { return statusText(now) == expected; });
         EXPECT_EQ(statusText(shown), expected);
     };
     const std::string grabber = "Drag the page in the window";
