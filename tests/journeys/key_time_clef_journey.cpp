@@ -8,13 +8,17 @@
 // new key asks for, and 2/4 from measure 5 on with the music rebarred: the
 // same notes struck in the same order. Undo and redo of the time signature
 // leave the file as before and after it. The key signature tool's dialog
-// for the whole piece, cancelled, leaves the selection as it was.
+// for the whole piece, cancelled, leaves the selection as it was. The
+// Change Clef dialog the clef tool opens writes each clef's key under its
+// clef, clear of it, and shows every clef whole.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "journeys/journey.h"
+#include "support/page_ink.h"
 
 namespace key_time_clef_journey {
 
@@ -33,6 +37,8 @@ constexpr int kBassClefGlyph = 63;
 // The clef dialog's items: the palette's fourth cell (the bass clef) and
 // the box that keeps the clef at the measure's start.
 constexpr int kBassClefCell = 8;
+constexpr int kFirstClefCell = 5;
+constexpr int kClefCells = 8;
 constexpr int kAtMeasureStartBox = 39;
 constexpr int kSampleMeasures = 8;
 constexpr int kStaves = 2;
@@ -73,6 +79,47 @@ bool InBFlatMajor(int midiKey)
 {
     static const int scale[] = {10, 0, 2, 3, 5, 7, 9};
     return std::find(std::begin(scale), std::end(scale), midiKey % 12) != std::end(scale);
+}
+
+// What a clef cell of the Change Clef dialog shows on the screen, row by
+// row inside its one-pixel frame: the rows holding ink, and the lowest run
+// of rows with ink (the key "(n)") with its width and middle.
+struct CellRows {
+    std::vector<bool> inked;  // from the row under the frame down
+    int keyTop = -1;          // the lowest run of inked rows
+    int keyBottom = -1;       // one past it
+    int keyLeft = 0;
+    int keyRight = 0;
+    int InkedAbove(int row) const
+    {
+        return int(std::count(inked.begin(), inked.begin() + std::clamp(row, 0, int(inked.size())), true));
+    }
+};
+
+CellRows ReadCell(const PageImage& screen, const Rect& dialog, const Rect& cell)
+{
+    CellRows rows;
+    const Rect inside{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
+    for (int y = inside.top; y < inside.bottom; ++y)
+        rows.inked.push_back(journey::ScreenInk(screen, dialog, Rect{inside.left, y, inside.right, y + 1}) > 0);
+    int bottom = int(rows.inked.size());
+    while (bottom > 0 && !rows.inked[size_t(bottom - 1)])
+        --bottom;
+    int top = bottom;
+    while (top > 0 && rows.inked[size_t(top - 1)])
+        --top;
+    if (bottom == 0)
+        return rows;
+    rows.keyTop = top;
+    rows.keyBottom = bottom;
+    rows.keyLeft = inside.right;
+    rows.keyRight = inside.left;
+    for (int x = inside.left; x < inside.right; ++x)
+        if (journey::ScreenInk(screen, dialog, Rect{x, inside.top + top, x + 1, inside.top + bottom}) > 0) {
+            rows.keyLeft = std::min(rows.keyLeft, x);
+            rows.keyRight = std::max(rows.keyRight, x + 1);
+        }
+    return rows;
 }
 
 class KeyTimeClefJourney : public journey::JourneyOnBothDesktops {
@@ -341,6 +388,68 @@ TEST_P(KeyTimeClefJourney, BassClefDoubleClickedIntoTheMiddleOfAMeasure)
         return std::abs(g.y - treble.front().y) < 12 && g.x > treble.front().x + 50;
     });
     EXPECT_NE(inside, bass.end());
+}
+
+TEST_P(KeyTimeClefJourney, TheChangeClefDialogWritesEachKeyUnderItsWholeClef)
+{
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ChooseTool("Clef", kClefTool);
+    // A double click on measure 2 of the top staff asks for its clef.
+    ClickCell(1, 2, 0.5, 3);
+    const Report shown = CurrentReport();
+    Rect measure;
+    ASSERT_TRUE(shown.CellPlace(1, 2, &measure));
+    DoubleClickAt(shown.MainWindow()->Get("hwnd"), measure.CentreX(), measure.top + 3 * measure.Height() / 8);
+    const ReportLine dialog = WaitForDialog("Change Clef");
+    ASSERT_FALSE(dialog.kind.empty());
+    const std::string hwnd = dialog.Get("hwnd");
+    std::vector<Rect> cells;
+    const Report open = CurrentReport();
+    for (int i = 0; i < kClefCells; ++i) {
+        const ReportLine* cell = open.First("child", {{"top", hwnd}, {"id", std::to_string(kFirstClefCell + i)}});
+        ASSERT_NE(cell, nullptr) << "cell " << i;
+        cells.push_back(cell->Place());
+    }
+    // The screen once every cell shows its staff, its clef and its key.
+    std::vector<CellRows> seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    fs::path shot;
+    while (std::chrono::steady_clock::now() < deadline) {
+        shot = Screenshot("change-clef-dialog");
+        ASSERT_FALSE(shot.empty());
+        const PageImage screen = ReadPngPage(shot.string());
+        seen.clear();
+        for (const Rect& cell : cells)
+            seen.push_back(ReadCell(screen, dialog.Place(), cell));
+        // A staff and a key at least: the cell is painted.
+        const auto painted = [](const CellRows& c) { return c.InkedAbove(int(c.inked.size())) >= 11; };
+        if (std::all_of(seen.begin(), seen.end(), painted))
+            break;
+    }
+    for (int i = 0; i < kClefCells; ++i) {
+        SCOPED_TRACE("cell " + std::to_string(i + 1) + " in " + shot.string());
+        const CellRows& c = seen[size_t(i)];
+        const int width = cells[size_t(i)].Width() - 2;
+        if (c.keyTop <= 0) {
+            ADD_FAILURE() << "the cell's lowest ink reaches its top: no key under a picture";
+            continue;
+        }
+        // The key: a line of text low in the cell, across its middle and
+        // narrower than the staff; the staff and its clef above it, with
+        // empty rows between.
+        EXPECT_GE(c.keyBottom - c.keyTop, 6) << "a run as low as a staff line is no key";
+        EXPECT_LE(c.keyBottom - c.keyTop, 16);
+        EXPECT_LT(c.keyRight - c.keyLeft, width / 2);
+        EXPECT_LE(std::abs((c.keyLeft + c.keyRight) / 2 - cells[size_t(i)].CentreX()), 4);
+        EXPECT_FALSE(c.inked[size_t(c.keyTop - 1)]) << "the key touches the picture";
+        EXPECT_GE(c.InkedAbove(c.keyTop), 5) << "the staff stands above the key";
+        // The clef is whole: nothing of it is cut by the cell's top.
+        EXPECT_FALSE(c.inked.front()) << "the picture reaches the cell's top";
+    }
+    Key("Escape");
+    WaitForNoDialog();
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
 }
 
 JOURNEY_ON_BOTH_DESKTOPS(KeyTimeClefJourney);

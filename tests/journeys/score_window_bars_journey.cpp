@@ -2,7 +2,9 @@
 // along its right side (and the measure bar in scroll view) lie inside the
 // score window around its view, not as windows of their own; two scores
 // opened and one closed leave no window on the screen besides the main
-// window, with and without a window manager.
+// window, with and without a window manager. The page bar's buttons tell in
+// the status bar what they do while the pointer rests on them, and the
+// current tool's prompt comes back when it leaves them.
 #include "journeys/journey.h"
 
 #include <string>
@@ -17,6 +19,16 @@ using journey::ReportLine;
 constexpr int kMeasureBar = 201;
 constexpr int kVerticalBar = 202;
 constexpr int kPageBar = 203;
+constexpr int kStatusBar = 59393;
+constexpr int kHandGrabberTool = 33060;
+constexpr int kClefTool = 33004;
+// The page bar's page box, its first, previous, next and last page buttons
+// and its second layer button.
+constexpr int kPageBox = 1005;
+constexpr int kFirstPageButton = 120;
+constexpr int kNextPageButton = 1017;
+constexpr int kLastPageButton = 1018;
+constexpr int kLayer2Button = 10634;
 
 class ScoreWindowBarsJourney : public journey::JourneyOnBothDesktops {
 protected:
@@ -112,6 +124,60 @@ TEST_P(ScoreWindowBarsJourney, TwoScoresOpenedAndOneClosedLeaveNoWindowBehind)
     ExpectOnlyTheMainWindow();
     ExpectBarsInside(CurrentReport(), kPageBar);
     Screenshot("one-score");
+    EXPECT_EQ(CloseMainWindow(), 0) << ProgramOutput();
+}
+
+TEST_P(ScoreWindowBarsJourney, ThePageBarsButtonsPromptInTheStatusBarAndLeavingThemBringsTheToolsPromptBack)
+{
+    const auto score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    const auto statusText = [](const Report& r) {
+        const ReportLine* status = r.First("child", {{"id", std::to_string(kStatusBar)}});
+        return status ? status->Get("text") : std::string("(no status bar)");
+    };
+    const auto restOn = [&](int control, const std::string& expected) {
+        const Report r = CurrentReport();
+        const ReportLine* bar = r.First("child", {{"id", std::to_string(kPageBar)}});
+        ASSERT_NE(bar, nullptr);
+        const ReportLine* item = nullptr;
+        for (const ReportLine* candidate : r.All("child", {{"id", std::to_string(control)}})) {
+            const Rect place = candidate->Place();
+            if (place.top >= bar->Place().top && place.bottom <= bar->Place().bottom)
+                item = candidate;
+        }
+        ASSERT_NE(item, nullptr) << "the page bar's control " << control;
+        MoveTo(r.MainWindow()->Get("hwnd"), item->Place().CentreX(), item->Place().CentreY());
+        const Report shown = WaitFor("\"" + expected + "\" over control " + std::to_string(control),
+                                     [&](const Report& now) { return statusText(now) == expected; });
+        EXPECT_EQ(statusText(shown), expected) << "over control " << control;
+    };
+    const auto restOnThePage = [&](const std::string& expected) {
+        const Report r = CurrentReport();
+        const ReportLine* view = r.First("child", {{"class", "AfxFrameOrView"}});
+        ASSERT_NE(view, nullptr);
+        MoveTo(r.MainWindow()->Get("hwnd"), view->Place().CentreX(), view->Place().CentreY());
+        const Report shown =
+            WaitFor("the tool's prompt back", [&](const Report& now) { return statusText(now) == expected; });
+        EXPECT_EQ(statusText(shown), expected);
+    };
+    const std::string grabber = "Drag the page in the window";
+    ChooseTool("Hand Grabber", kHandGrabberTool);
+    restOnThePage(grabber);
+    restOn(kNextPageButton, "Show the page after this one");
+    Screenshot("pointer-on-next-page");
+    // From one button straight onto the next, and onto a layer button.
+    restOn(kLastPageButton, "Show the last page of the score");
+    restOn(kLayer2Button, "Enter and edit the music of layer 2");
+    restOnThePage(grabber);
+    Screenshot("pointer-back-on-the-page");
+    // The page box has no prompt of its own: the tool's stays.
+    restOn(kFirstPageButton, "Show the first page of the score");
+    restOn(kPageBox, grabber);
+    // Another tool: its own prompt is the one that comes back.
+    ChooseTool("Clef", kClefTool);
+    restOnThePage("Click a measure to change its clef");
+    restOn(kNextPageButton, "Show the page after this one");
+    restOnThePage("Click a measure to change its clef");
     EXPECT_EQ(CloseMainWindow(), 0) << ProgramOutput();
 }
 

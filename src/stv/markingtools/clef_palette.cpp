@@ -39,6 +39,8 @@ constexpr int kClefCellFontDefaultName = 2102;
 constexpr int kClefCellFontPixels = 14;
 constexpr int kClefCellFontNameSize = 64;
 constexpr int kClefCellMargin = 4;
+// The key's band under the picture: the letters and a little air.
+constexpr int kClefCellKeyBand = kClefCellFontPixels + 4;
 constexpr int32_t kClefCellSpace = 24;  // VVPU between staff lines at size 100
 
 // A staff across the rectangle, its middle line at the centre, and the
@@ -66,8 +68,8 @@ void DrawStaffWithClef(HDC dc, const RECT& client, int16_t clef, const ClefDef* 
     GlobalGState.SetDeviceYBase(keptBase);
 }
 
-// "(K)" in the upper left corner: the first metatool key of the clef.
-void DrawClefCellKey(HDC dc, const RECT& client, const ClefPaletteCell& cell)
+// "(K)" centred in the key's band: the first metatool key of the clef.
+void DrawClefCellKey(HDC dc, const RECT& band, const ClefPaletteCell& cell)
 {
     const uint16_t key = FindClefMetatool(cell.index, 0);
     if (key == 0 || key > 0xFF)
@@ -80,10 +82,11 @@ void DrawClefCellKey(HDC dc, const RECT& client, const ClefPaletteCell& cell)
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, face);
     HGDIOBJ keptFont = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
     const int keptMode = SetBkMode(dc, TRANSPARENT);
-    const UINT keptAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
+    const UINT keptAlign = SetTextAlign(dc, TA_CENTER | TA_TOP);
     char text[8] = {};
     snprintf(text, sizeof text, "(%c)", char(key));
-    TextOutA(dc, client.left + 2, client.top + 1, text, int(strlen(text)));
+    const int top = band.top + std::max(0, (band.bottom - band.top - kClefCellFontPixels) / 2);
+    TextOutA(dc, (band.left + band.right) / 2, top, text, int(strlen(text)));
     SetTextAlign(dc, keptAlign);
     SetBkMode(dc, keptMode);
     SelectObject(dc, keptFont);
@@ -112,9 +115,10 @@ void PaintClefCell(HWND window, const ClefPaletteCell& cell)
             FrameRect(dc, &client, frame);
             DeleteObject(frame);
         }
-        DrawStaffWithClef(dc, client, cell.index, &cell.definition, 100.0f);
+        const ClefCellPlaces places = ClefCellLayout(client, theShowClefMetatoolKeys);
+        DrawStaffWithClef(dc, places.picture, cell.index, &cell.definition, 100.0f);
         if (theShowClefMetatoolKeys)
-            DrawClefCellKey(dc, client, cell);
+            DrawClefCellKey(dc, places.key, cell);
     }
     EndPaint(window, &paint);
 }
@@ -223,6 +227,19 @@ void SelectClefCell(HWND cellWindow, ClefPaletteCell* cell, ClefPaletteBlock* pa
     palette->selected = cell->index;
     SendMessageA(cellWindow, BM_SETCHECK, BST_CHECKED, 0);
     PostMessageA(dialog, WM_COMMAND, WPARAM(palette->firstItem + cell->index), LPARAM(cellWindow));
+}
+
+ClefCellPlaces ClefCellLayout(const RECT& client, bool withKey)
+{
+    ClefCellPlaces places{client, RECT{client.left, client.bottom, client.right, client.bottom}};
+    if (!withKey)
+        return places;
+    // A cell too low for both keeps half of itself for the picture.
+    const LONG height = std::max<LONG>(0, client.bottom - client.top);
+    const LONG band = std::min<LONG>(kClefCellKeyBand, height / 2);
+    places.picture.bottom = client.bottom - band;
+    places.key.top = places.picture.bottom;
+    return places;
 }
 
 bool SetShowClefMetatoolKeys(bool on)

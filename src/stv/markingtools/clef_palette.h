@@ -43,7 +43,17 @@ void CheckSelected(const ClefPaletteBlock* palette, HWND dialog, int32_t firstIt
 // dialog hears WM_COMMAND with the cell's item id.
 void SelectClefCell(HWND cellWindow, ClefPaletteCell* cell, ClefPaletteBlock* palette);
 
-// Answers the previous value.
+// Where a cell of `client` draws: the staff with its clef in `picture`
+// and, with the key shown, "(K)" in `key`, a band across the cell under the
+// picture, so that neither covers the other. Without the key the picture
+// fills the cell and `key` is empty at its bottom.
+struct ClefCellPlaces {
+    RECT picture{};
+    RECT key{};
+};
+ClefCellPlaces ClefCellLayout(const RECT& client, bool withKey);
+
+// Whether the cells show their metatool keys; answers the previous value.
 bool SetShowClefMetatoolKeys(bool on);
 bool GetShowClefMetatoolKeys();
 

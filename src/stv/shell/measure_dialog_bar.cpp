@@ -244,6 +244,13 @@ void SCMeasureDialogBar::FocusMeasureBox()
     }
 }
 
+BOOL SCMeasureDialogBar::PreTranslateMessage(MSG* msg)
+{
+    if (msg)
+        m_prompts.Follow(*msg, GetDialogWindow());
+    return CDialogBar::PreTranslateMessage(msg);
+}
+
 LRESULT SCMeasureDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "mfc/afxext.h"
+#include "stv/shell/bar_control_prompts.h"
 #include "stv/shell/sc_layer_button.h"
 
 // Controls of the bar's template.
@@ -51,6 +52,9 @@ public:
     // The text of the box.
     void ShowInBox(int16_t measure);
 
+    // The status bar follows the pointer over the bar's buttons.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -58,6 +62,8 @@ private:
     void OnHScroll(int code, int position);
     void MovedBy();
     HWND Control(int id) const;
+
+    SCBarControlPrompts m_prompts;
 
     SCLayerButtons m_layerButtons;
 

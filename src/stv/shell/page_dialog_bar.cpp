@@ -322,6 +322,13 @@ void SCPageDialogBar::FocusPageBox()
     }
 }
 
+BOOL SCPageDialogBar::PreTranslateMessage(MSG* msg)
+{
+    if (msg)
+        m_prompts.Follow(*msg, GetDialogWindow());
+    return CDialogBar::PreTranslateMessage(msg);
+}
+
 LRESULT SCPageDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "mfc/afxext.h"
+#include "stv/shell/bar_control_prompts.h"
 #include "stv/shell/sc_layer_button.h"
 
 // Controls of the bar's template.
@@ -57,12 +58,17 @@ public:
     void FocusPageBox();
     HWND GetPageBox() const;
 
+    // The status bar follows the pointer over the bar's buttons.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void OnHScroll(int code);
     HWND Control(int id) const;
+
+    SCBarControlPrompts m_prompts;
 
     SCLayerButtons m_layerButtons;
     bool IsCurrentWindowsBar() const;

@@ -225,7 +225,7 @@ TEST_F(ClefCellPainting, EveryCellOfTheChangeClefDialogPaintsItsClefAndItsKeyWhe
     ASSERT_TRUE(METACLEF(2).Save('T'));
     std::vector<int> ink;
     int lines = -1;
-    int keyCorner = -1;
+    int keyCorner = -1;  // the ink of the key's band
     int plainCorner = -1;
     dialogs.Then([&](HWND dialog) {
         for (int i = 0; i < kClefPaletteCells; ++i) {
@@ -245,11 +245,13 @@ TEST_F(ClefCellPainting, EveryCellOfTheChangeClefDialogPaintsItsClefAndItsKeyWhe
             cell->definition = kept;
         }
         HWND tenor = GetDlgItem(dialog, kClefChangeFirstCell + 2);
-        const RECT corner{0, 0, 22, 16};
-        keyCorner = DarkPixels(tenor, corner);
+        RECT client{};
+        GetClientRect(tenor, &client);
+        const RECT band = ClefCellLayout(client, true).key;
+        keyCorner = DarkPixels(tenor, band);
         SetShowClefMetatoolKeys(false);
         RedrawWindowNow(tenor, true);
-        plainCorner = DarkPixels(tenor, corner);
+        plainCorner = DarkPixels(tenor, band);
         ScriptedDialogs::Press(dialog, IDCANCEL);
     });
     OpenClefChangeDialog();
@@ -258,7 +260,93 @@ TEST_F(ClefCellPainting, EveryCellOfTheChangeClefDialogPaintsItsClefAndItsKeyWhe
     ASSERT_GT(lines, 0);
     for (int i = 0; i < kClefPaletteCells; ++i)
         EXPECT_GT(ink[size_t(i)], lines + 10) << "cell " << i << " shows a clef";
-    EXPECT_GT(keyCorner, plainCorner) << "the metatool key is written in the corner";
+    EXPECT_GT(keyCorner, plainCorner) << "the metatool key is written in its band";
+}
+
+TEST(ClefCellLayout, TheKeyTakesABandUnderThePictureAcrossTheCell)
+{
+    struct Case {
+        RECT client;
+        bool withKey;
+        RECT picture;
+        RECT key;
+    };
+    const Case cases[] = {
+        // The dialogs' cells: 18 pixels of key under a picture of 78.
+        {{0, 0, 48, 96}, true, {0, 0, 48, 78}, {0, 78, 48, 96}},
+        {{0, 0, 48, 96}, false, {0, 0, 48, 96}, {0, 96, 48, 96}},
+        {{10, 20, 58, 108}, true, {10, 20, 58, 90}, {10, 90, 58, 108}},
+        // A low cell keeps half of itself for the picture; an empty one
+        // gives nothing to either.
+        {{0, 0, 48, 20}, true, {0, 0, 48, 10}, {0, 10, 48, 20}},
+        {{0, 0, 48, 0}, true, {0, 0, 48, 0}, {0, 0, 48, 0}},
+    };
+    for (const Case& c : cases) {
+        const ClefCellPlaces places = ClefCellLayout(c.client, c.withKey);
+        const auto same = [](const RECT& a, const RECT& b) {
+            return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+        };
+        EXPECT_TRUE(same(places.picture, c.picture)) << c.client.bottom << " key " << c.withKey;
+        EXPECT_TRUE(same(places.key, c.key)) << c.client.bottom << " key " << c.withKey;
+        EXPECT_LE(places.picture.bottom, places.key.top) << "the two do not overlap";
+    }
+}
+
+TEST_F(ClefCellPainting, EachCellsKeyStandsClearOfItsWholePicture)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    // Each clef a key of its own, the letters from A on.
+    for (int16_t i = 0; i < kClefPaletteCells; ++i)
+        ASSERT_TRUE(METACLEF(i).Save(uint16_t('A' + i))) << i;
+    struct Seen {
+        int keyInk = -1;           // the key's band, the key shown
+        int bandWithoutKey = -1;   // the same band once the clef has no key
+        int pictureWithKey = -1;   // the picture's place, the key shown
+        int pictureAlone = -1;     // the same place once the clef has no key
+        int pictureEdges = -1;     // the picture's top and bottom rows
+    };
+    std::vector<Seen> seen;
+    dialogs.Then([&](HWND dialog) {
+        for (int16_t i = 0; i < kClefPaletteCells; ++i) {
+            HWND cell = GetDlgItem(dialog, kClefChangeFirstCell + i);
+            RECT client{};
+            GetClientRect(cell, &client);
+            const ClefCellPlaces places = ClefCellLayout(client, true);
+            // Inside the selected cell's frame.
+            const RECT picture{places.picture.left + 1, places.picture.top + 1, places.picture.right - 1,
+                               places.picture.bottom};
+            Seen s;
+            RedrawWindowNow(cell, true);
+            s.keyInk = DarkPixels(cell, places.key);
+            s.pictureWithKey = DarkPixels(cell, picture);
+            s.pictureEdges = DarkPixels(cell, RECT{picture.left, picture.top, picture.right, picture.top + 1}) +
+                             DarkPixels(cell, RECT{picture.left, picture.bottom - 1, picture.right, picture.bottom});
+            // The same cell with no key to write: what the picture alone
+            // covers.
+            DeleteClefMetatool(uint16_t('A' + i));
+            if (FindClefMetatool(i, 0) == 0) {
+                RedrawWindowNow(cell, true);
+                s.pictureAlone = DarkPixels(cell, picture);
+                s.bandWithoutKey = DarkPixels(cell, places.key);
+            }
+            seen.push_back(s);
+        }
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    OpenClefChangeDialog();
+    for (int16_t i = 0; i < kClefPaletteCells; ++i)
+        DeleteClefMetatool(uint16_t('A' + i));
+    ASSERT_EQ(seen.size(), size_t(kClefPaletteCells));
+    for (int i = 0; i < kClefPaletteCells; ++i) {
+        const Seen& s = seen[size_t(i)];
+        EXPECT_GT(s.keyInk, 0) << "cell " << i << " writes its key";
+        EXPECT_GT(s.pictureWithKey, 0) << "cell " << i;
+        EXPECT_EQ(s.pictureEdges, 0) << "cell " << i << " draws its clef whole, clear of the picture's edges";
+        ASSERT_GE(s.pictureAlone, 0) << "cell " << i << " still had a key";
+        EXPECT_EQ(s.pictureWithKey, s.pictureAlone) << "cell " << i << ": its key is written over its picture";
+        EXPECT_EQ(s.bandWithoutKey, 0) << "cell " << i << ": its picture reaches into the key's band";
+    }
 }
 
 // The dark pixels of a captured picture inside the rectangle.

@@ -2075,6 +2075,62 @@ TEST_F(ScoreWindows, ALayerButtonHandsTheKeyboardBackAndArrivesAsItsLayerCommand
     EXPECT_EQ(frame->GetPageBar().GetPage(), 1) << "typing alone does not move";
 }
 
+TEST_F(ScoreWindows, ThePointerOnABarsButtonShowsItsPromptAndLeavingItTheToolsPrompt)
+{
+    score_windows_test::LibraryWindow library;
+    CStavioDoc* document = score_windows_test::OpenWithLibrary(template_);
+    ASSERT_NE(document, nullptr);
+    CStavioChildFrame* frame = FrameOf(document);
+    HWND status = GetDlgItem(frame_->GetSafeHwnd(), AFX_IDW_STATUS_BAR);
+    ASSERT_NE(status, nullptr);
+    const std::string tool = "Drag the page in the window";
+    // The prompts are the resource library's, as in the program.
+    HINSTANCE keptResources = AfxGetResourceHandle();
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    struct Step {
+        const char* what;
+        int control;  // 0 for the bar between its controls
+        UINT message;
+        const char* shown;  // nullptr for the tool's prompt
+    };
+    const Step steps[] = {
+        {"onto Next Page", 1017, WM_MOUSEMOVE, "Show the page after this one"},
+        {"along it", 1017, WM_MOUSEMOVE, "Show the page after this one"},
+        {"onto Last Page", 1018, WM_MOUSEMOVE, "Show the last page of the score"},
+        {"onto a layer button", 10634, WM_MOUSEMOVE, "Enter and edit the music of layer 2"},
+        {"another control's leave changes nothing", 1018, WM_MOUSELEAVE, "Enter and edit the music of layer 2"},
+        {"off it, out of the bar", 10634, WM_MOUSELEAVE, nullptr},
+        {"onto First Page", 120, WM_MOUSEMOVE, "Show the first page of the score"},
+        {"onto the page box, which has no prompt", kPageBarBox, WM_MOUSEMOVE, nullptr},
+        {"onto Previous Page", 1016, WM_MOUSEMOVE, "Show the page before this one"},
+        {"between the buttons", 0, WM_MOUSEMOVE, nullptr},
+    };
+    struct Bar {
+        CDialogBar* bar;
+        HWND dialog;
+    };
+    for (const Bar& bar : {Bar{&frame->GetPageBar(), frame->GetPageBar().GetDialogWindow()},
+                           Bar{&frame->GetMeasureBar(), frame->GetMeasureBar().GetDialogWindow()}}) {
+        ASSERT_NE(bar.dialog, nullptr);
+        const bool pageBar = bar.bar == &frame->GetPageBar();
+        SCOPED_TRACE(pageBar ? "page bar" : "measure bar");
+        SetStatusBarText(tool.c_str());
+        SendMessageA(frame_->GetSafeHwnd(), 0x0362, kIdleMessageId, 0);  // WM_SETMESSAGESTRING
+        ASSERT_EQ(score_windows_test::WindowText(status), tool);
+        for (const Step& step : steps) {
+            HWND control = step.control ? GetDlgItem(bar.dialog, step.control) : bar.dialog;
+            // The measure bar has its box and layer buttons only.
+            if (!control)
+                continue;
+            SCOPED_TRACE(step.what);
+            MSG msg{control, step.message, 0, 0, 0, POINT{0, 0}};
+            bar.bar->PreTranslateMessage(&msg);
+            EXPECT_EQ(score_windows_test::WindowText(status), step.shown ? std::string(step.shown) : tool);
+        }
+    }
+    AfxSetResourceHandle(keptResources);
+}
+
 TEST_F(ScoreWindows, TheVerticalBarTellsTheDistanceDownThePageAndTheStaffAtTheTopAsItStands)
 {
     score_windows_test::LibraryWindow library;
