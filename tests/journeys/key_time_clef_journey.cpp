@@ -10,7 +10,8 @@
 // leave the file as before and after it. The key signature tool's dialog
 // for the whole piece, cancelled, leaves the selection as it was. The
 // Change Clef dialog the clef tool opens writes each clef's key under its
-// clef, clear of it, and shows every clef whole.
+// clef, clear of it, and shows every clef whole. A mid-measure clef picked
+// by its handle is changed from its context menu, and undone.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -388,6 +389,91 @@ TEST_P(KeyTimeClefJourney, BassClefDoubleClickedIntoTheMiddleOfAMeasure)
         return std::abs(g.y - treble.front().y) < 12 && g.x > treble.front().x + 50;
     });
     EXPECT_NE(inside, bass.end());
+}
+
+// A bass clef placed inside measure 2 of the top staff as above, then
+// picked by a right click on its handle with nothing selected: "Change
+// Clef..." of its context menu opens the Mid-Measure Clef dialog for it,
+// the alto clef chosen there and OK put the alto clef where the bass clef
+// stood, and the measure still starts with the treble clef. Undo gives the
+// bass clef back.
+TEST_P(KeyTimeClefJourney, AMidMeasureClefChangedFromItsContextMenu)
+{
+    constexpr int kAltoClef = 1;
+    constexpr int kAltoClefCell = kFirstClefCell + kAltoClef;
+    constexpr int kClefHandleKind = 127;
+    constexpr int kChangeClefDowns = 2;  // after "Delete"
+    const fs::path score = CopyOfSampleScore();
+    ASSERT_TRUE(StartProgram({score.string()}));
+    ChooseTool("Clef", kClefTool);
+    ClickCell(1, 2, 0.6, 3);
+    const Report shown = CurrentReport();
+    Rect cell;
+    ASSERT_TRUE(shown.CellPlace(1, 2, &cell));
+    const std::string main = shown.MainWindow()->Get("hwnd");
+    DoubleClickAt(main, cell.left + int(0.6 * cell.Width()), cell.top + 3 * cell.Height() / 8);
+    const auto clickItem = [&](const std::string& hwnd, int id) {
+        const journey::Report now = CurrentReport();
+        const ReportLine* item = now.First("child", {{"top", hwnd}, {"id", std::to_string(id)}});
+        ASSERT_NE(item, nullptr) << "item " << id;
+        ClickAt(hwnd, item->Place().CentreX(), item->Place().CentreY());
+    };
+    {
+        const ReportLine dialog = WaitForDialog("Change Clef");
+        ASSERT_FALSE(dialog.kind.empty());
+        clickItem(dialog.Get("hwnd"), kBassClefCell);
+        clickItem(dialog.Get("hwnd"), kAtMeasureStartBox);
+        ASSERT_TRUE(PressButton(dialog.Get("hwnd"), "OK"));
+        WaitForNoDialog();
+    }
+    WaitFor("the clef placed", [](const Report& r) { return journey::EditStepText(r, "undo") == "Undo Clef"; });
+    // The measure the double click selected let go: nothing is selected
+    // when the clef is picked.
+    ClickBesideTheMusic();
+    const Report placed = WaitFor("the mid-measure clef's handle, nothing selected", [](const Report& r) {
+        const ReportLine* selection = r.First("selection");
+        return (!selection || selection->Int("empty") == 1) &&
+               r.First("handle", {{"kind", std::to_string(kClefHandleKind)}}) != nullptr;
+    });
+    ASSERT_FALSE(placed.Empty());
+    const Rect handle = placed.First("handle", {{"kind", std::to_string(kClefHandleKind)}})->Place();
+    Screenshot("bass-clef-handle-in-measure-2");
+
+    ClickAt(main, handle.CentreX(), handle.CentreY(), 3);
+    WaitForContextMenu();
+    Screenshot("mid-measure-clef-menu");
+    ChooseContextItem(kChangeClefDowns);
+    const ReportLine dialog = WaitForDialog("Mid-Measure Clef");
+    ASSERT_FALSE(dialog.kind.empty()) << "Change Clef... opens the picked clef's dialog";
+    clickItem(dialog.Get("hwnd"), kAltoClefCell);
+    Screenshot("alto-clef-chosen");
+    ASSERT_TRUE(PressButton(dialog.Get("hwnd"), "OK"));
+    WaitForNoDialog();
+    WaitFor("the clef changed", [](const Report& r) { return journey::EditStepText(r, "undo") == "Undo Change Clef"; });
+    Screenshot("alto-clef-in-measure-2");
+    ASSERT_TRUE(Save(score));
+    const fs::path changed = WorkFolder() / "changed.stv";
+    fs::copy_file(score, changed);
+    Key("ctrl+z");
+    WaitFor("the change undone", [](const Report& r) { return journey::EditStepText(r, "redo") == "Redo Change Clef"; });
+    ASSERT_TRUE(Save(score));
+    EXPECT_EQ(Quit(), 0) << ProgramOutput();
+
+    const int inTheClef = 3 * kQuarter - 1;
+    {
+        journey::SavedScore saved(changed);
+        ASSERT_TRUE(saved.Opened()) << saved.Status();
+        EXPECT_EQ(saved.ClefAt(1, 2, 0), kTrebleClef) << "the measure's start clef";
+        EXPECT_EQ(saved.ClefAt(1, 2, inTheClef), kAltoClef);
+        EXPECT_EQ(saved.ClefAt(1, 1, 0), kTrebleClef);
+        EXPECT_EQ(saved.ClefAt(2, 2, inTheClef), kBassClef) << "the lower staff";
+    }
+    {
+        journey::SavedScore saved(score);
+        ASSERT_TRUE(saved.Opened()) << saved.Status();
+        EXPECT_EQ(saved.ClefAt(1, 2, 0), kTrebleClef);
+        EXPECT_EQ(saved.ClefAt(1, 2, inTheClef), kBassClef) << "undo gives the bass clef back";
+    }
 }
 
 TEST_P(KeyTimeClefJourney, TheChangeClefDialogWritesEachKeyUnderItsWholeClef)

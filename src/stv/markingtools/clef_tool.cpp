@@ -717,7 +717,12 @@ bool ClefTool::DoClefContextCommand(int32_t command)
         return true;
     }
     if (command == kClefToolCommandChangeClef) {
-        ChangeClefAtRegionStart(-1);
+        // A picked mid-measure clef is changed where it stands, region or
+        // not; without one the command works on the region's start.
+        if (first && IsClefHandle(*first))
+            EditSelectedMidMeasureClef(-1);
+        else
+            ChangeClefAtRegionStart(-1);
         return true;
     }
     return false;
@@ -926,8 +931,15 @@ bool ClefTool::DragClefHandle(SELECTIONS* handle, const TM_MOUSECLICK_DATA& clic
     RedrawSelection();
     ClearCurERegion();
     DrawSelections();
-    if (click.control || click.doubleClick)
+    if (click.control)
         return true;
+    if (click.doubleClick) {
+        // A double click on a mid-measure clef edits that clef alone.
+        UnmarkAllSelections();
+        handle->marked = true;
+        EditSelectedMidMeasureClef(-1);
+        return true;
+    }
     SelectSelectionItem(handle, click.shift != 0);
     const SELECTIONS grabbed = *handle;
     const INSTMEASPOS* aux = dynamic_cast<const INSTMEASPOS*>(grabbed.GetAuxData());

@@ -112,7 +112,8 @@ public:
     void SetClefOfItem(SELECTIONS* item, int16_t clef);
     // The first marked mid-measure clef: the given clef replaces the entry's,
     // or (-1) the mid-measure clef dialog edits it, possibly handing it on
-    // as a clef change.
+    // as a clef change. A picked clef's "Change Clef..." and a double click
+    // on its handle come here.
     void EditSelectedMidMeasureClef(int16_t clef);
     // The drawn-object reference of a clef's stored report; 0 when none.
     static uint32_t FindClefDrawnObject(int16_t staff, int16_t measure, int16_t entryIndex, int32_t trackerIndex,

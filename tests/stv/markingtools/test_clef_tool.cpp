@@ -586,6 +586,59 @@ TEST_F(ClefToolTest, TheMarkedMidMeasureClefIsEditedByClefOrThroughItsDialog)
     EXPECT_EQ(dialogs.shown, (std::vector<int>{kMidMeasureClefDialogId, kMidMeasureClefDialogId}));
 }
 
+// A mid-measure clef picked with nothing selected, reached from its
+// context menu's "Change Clef..." or by a double click on its handle: the
+// Mid-Measure Clef dialog opens for that clef, and the clef chosen there
+// replaces it where it stands while the measure's start clef stays. A
+// cancelled dialog leaves the clef as it was.
+TEST_F(ClefToolTest, APickedMidMeasureClefIsChangedThroughItsDialogFromItsMenuOrADoubleClick)
+{
+    struct Way {
+        const char* name;
+        bool fromMenu;
+        bool confirmed;
+    };
+    for (const Way way : {Way{"context menu", true, true}, Way{"double click", false, true},
+                          Way{"context menu, cancelled", true, false}}) {
+        SCOPED_TRACE(way.name);
+        StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024)});
+        ClearCurERegion();
+        ClearSelections(false);
+        tool.RebuildClefHandles(false);
+        ASSERT_NE(Handle(1), nullptr);
+        const POINT at = Handle(1)->point;
+        const int32_t undoBefore = LastUndoId();
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(dialogs.Loaded());
+        dialogs.Then([confirmed = way.confirmed](HWND dialog) {
+            ScriptedDialogs::ClickCell(dialog, kMidClefFirstCell + kAlto);
+            ScriptedDialogs::Press(dialog, confirmed ? IDOK : IDCANCEL);
+        });
+        TM_MOUSECLICK_DATA click;
+        click.window = view;
+        click.x = at.x;
+        click.y = at.y;
+        StvClearPopupMenuScript();
+        if (way.fromMenu) {
+            StvPushPopupMenuAnswer(15053);
+            EXPECT_TRUE(tool.OnRightMouseDown(click));
+            EXPECT_TRUE(tool.OnContextMenu(click));
+        } else {
+            click.doubleClick = 1;
+            EXPECT_TRUE(tool.OnMouseDown(click));
+        }
+        StvClearPopupMenuScript();
+        EXPECT_EQ(dialogs.shown, (std::vector<int>{kMidMeasureClefDialogId}));
+        EXPECT_EQ(Stored(0).clef, kTreble) << "the measure's start clef";
+        EXPECT_EQ(Stored(1).clef, way.confirmed ? kAlto : kBass);
+        EXPECT_EQ(Stored(1).clefVdu, 1024) << "where it stood";
+        EXPECT_EQ(GetClefAtPosition(1, 2, 0), kTreble);
+        EXPECT_EQ(GetClefAtPosition(1, 2, 2048), way.confirmed ? kAlto : kBass);
+        EXPECT_EQ(LastUndoId(), way.confirmed ? int32_t(kUndoClefDirect) : undoBefore);
+        EXPECT_TRUE(IsCurERegionEmpty()) << "no region was made for it";
+    }
+}
+
 // Spacing that gives every respaced measure 500 VVPU, so that a respaced
 // measure shows by its width; the program's settings come back afterwards.
 class ClefToolRespacing : public ClefToolTest {
