@@ -396,7 +396,8 @@ TEST_P(KeyTimeClefJourney, BassClefDoubleClickedIntoTheMiddleOfAMeasure)
 // Clef..." of its context menu opens the Mid-Measure Clef dialog for it,
 // the alto clef chosen there and OK put the alto clef where the bass clef
 // stood, and the measure still starts with the treble clef. Undo gives the
-// bass clef back.
+// bass clef back; a double click on its handle opens the same dialog, and
+// Cancel there keeps it.
 TEST_P(KeyTimeClefJourney, AMidMeasureClefChangedFromItsContextMenu)
 {
     constexpr int kAltoClef = 1;
@@ -455,7 +456,21 @@ TEST_P(KeyTimeClefJourney, AMidMeasureClefChangedFromItsContextMenu)
     const fs::path changed = WorkFolder() / "changed.stv";
     fs::copy_file(score, changed);
     Key("ctrl+z");
-    WaitFor("the change undone", [](const Report& r) { return journey::EditStepText(r, "redo") == "Redo Change Clef"; });
+    const Report undone = WaitFor("the change undone", [](const Report& r) {
+        return journey::EditStepText(r, "redo") == "Redo Change Clef" &&
+               r.First("handle", {{"kind", std::to_string(kClefHandleKind)}}) != nullptr;
+    });
+    ASSERT_FALSE(undone.Empty());
+    // A double click on the handle opens the same dialog; Cancel keeps the
+    // clef.
+    const Rect again = undone.First("handle", {{"kind", std::to_string(kClefHandleKind)}})->Place();
+    DoubleClickAt(main, again.CentreX(), again.CentreY());
+    const ReportLine fromHandle = WaitForDialog("Mid-Measure Clef");
+    ASSERT_FALSE(fromHandle.kind.empty()) << "a double click on the handle opens the clef's dialog";
+    Screenshot("mid-measure-clef-dialog-from-its-handle");
+    ASSERT_TRUE(PressButton(fromHandle.Get("hwnd"), "Cancel"));
+    WaitForNoDialog();
+    EXPECT_EQ(journey::EditStepText(CurrentReport(), "redo"), "Redo Change Clef") << "Cancel wrote nothing";
     ASSERT_TRUE(Save(score));
     EXPECT_EQ(Quit(), 0) << ProgramOutput();
 
