@@ -11,6 +11,7 @@
 #include "velmar/options/option_record_defaults.h"
 #include "velmar/records/meas_spec_flags.h"
 #include "velmar/services/progress_services.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_cursors.h"
 #include "velmar/db/record_access_detail.h"
