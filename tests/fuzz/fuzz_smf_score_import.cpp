@@ -54,12 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     quantize.fqMode = (options & 2) ? 0 : 2;
     quantize.noVoice2 = (options & 4) == 0;
     int32_t result = 0;
+    int64_t leastCounted = -1;
     {
         // The program opens a MIDI file as it opens any document, with undo
         // recording off for the whole read.
         const stv_fuzz::UndoRecordingOff undoOff;
         MidiFile file(path.c_str());
         result = file.Read();
+        leastCounted = file.LeastImportFramesCounted();
     }
     if (result == 1) {
         // The weighing before the import reads the events as the import
@@ -74,9 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (result == 1 && GetMeasureCount() > 0) {
         // The frames the import counts as sure before its first measure are
         // never more than a file that fits takes: its early refusal never
-        // turns away a file that fits.
-        MidiFile counted(path.c_str());
-        if (counted.Open(kFileOpenRead) == 0 && counted.ReadHeader()) {
+        // turns away a file that fits. The count the import made is the one
+        // its refusal went by; without one the file is counted afresh.
+        if (leastCounted >= 0) {
+            if (leastCounted > CountOtherCmpers(kFrameRecordTag, 1, false))
+                __builtin_trap();
+        } else if (MidiFile counted(path.c_str()); counted.Open(kFileOpenRead) == 0 && counted.ReadHeader()) {
             counted.AutoSetupTracks(counted.trackCount, import.trackSetupMode == kMidiSetupPerChannel, true);
             TIMESIG start;
             TIMESIG::SetDefault(&start);

@@ -269,6 +269,9 @@ public:
     // that keeps it going). Never more than the import takes; counting
     // stops once past `enough`. The track cursors are left as they were.
     int64_t CountLeastImportFrames(TIMESIG timeSig, int64_t enough);
+    // What the last import's count before its first measure came to, when
+    // the file was found to fit (-1: no count made, or the file refused).
+    int64_t LeastImportFramesCounted() const { return leastImportFrames; }
     // The ticks after a barline whose note offs still end the notes of the
     // measure before, from the quantiser's unit at the file's division.
     int32_t NoteOffWindow() const;
@@ -314,6 +317,7 @@ protected:
     // file is only read, and a skip asked the system for it every time.
     int32_t readSize = -1;
     bool refused = false;
+    int64_t leastImportFrames = -1;
     // Where the last weighing found the file cut short (track -1: whole).
     struct Cut {
         int32_t track = -1;

@@ -1062,13 +1062,18 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
         const int32_t framesPerMeasure =
             (IULIST(kScoreIUList).GetCount() + 1) * (settings.noVoice2 ? 1 : 2);
         bool outOfFrames = false;
+        leastImportFrames = -1;
         // A file that cannot fit is refused before its first measure, not
         // after thousands. (With keys to confirm the user may end the
         // import early, so then only the loop's own check refuses.)
         if (IsFileImport() && options.keyMode != kMidiKeyAnalysedConfirmed) {
             const uint16_t free = FindFreeFrameId();
             const int64_t available = free == 0 ? 0 : int64_t(kLastFrameId) - free + 1;
-            outOfFrames = CountLeastImportFrames(timeSig, available) > available;
+            // Counted up to what is free, the count of a file that fits is whole.
+            const int64_t least = CountLeastImportFrames(timeSig, available);
+            outOfFrames = least > available;
+            if (!outOfFrames)
+                leastImportFrames = least;
         }
         // The import tracks set up for the file: the loop makes or drops
         // none, so the test of held notes asks these alone at each barline

@@ -452,6 +452,34 @@ TEST_F(MidiFileLimits, AHeldNoteIsCountedMeasureByMeasureAndStopsAtTheMeasurePas
     EXPECT_GE(FramesInUse(), 2 * 7000 - 2);
 }
 
+// The import keeps the count its early refusal went by: the whole count for
+// a file that fits (never more than the frames it then takes), none for a
+// file refused, so that a count cut short at the frames free is never taken
+// for the file's.
+TEST_F(MidiFileLimits, TheImportKeepsTheCountItsRefusalWentByOnlyForAFileThatFits)
+{
+    GetMidiImportOptions() = MidiImportOptions();
+    GetQuantizeSettings().fqMode = 2;
+    WriteAll(HeldNote(480, 6000 * 4 * 480, kQuartersAt1200));
+    {
+        MidiFile file(path.c_str());
+        EXPECT_EQ(file.LeastImportFramesCounted(), -1);
+        StvClearMessageBoxLog();
+        EXPECT_EQ(file.Read(), 1) << LastMessageText();
+        EXPECT_EQ(file.LeastImportFramesCounted(), 2 * 6000 - 2);
+        EXPECT_LE(file.LeastImportFramesCounted(), FramesInUse());
+    }
+
+    CloseFreshDocuments({kDocument});
+    ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+    WriteAll(SoundingNotesOnThreeTracks(kQuartersAt1200, 8192 * 4 * 480));
+    MidiFile file(path.c_str());
+    StvClearMessageBoxLog();
+    EXPECT_EQ(file.Read(), 0);
+    EXPECT_TRUE(file.WasRefused());
+    EXPECT_EQ(file.LeastImportFramesCounted(), -1);
+}
+
 // The weighing reads a track's bytes as the import reads them, damaged ones
 // too: were the two to part on a byte, a file of a few hundred bytes could
 // make the import run on over measures the weighing never counted (it did:
