@@ -102,6 +102,46 @@ TEST_F(ProfileFiles, NamesMatchWithoutRegardToCase)
     EXPECT_EQ(FileText(root_ / "case.ini"), "[Fonts]\r\nMusicFont=Quillon\r\n");
 }
 
+// How a line is taken as a section's header or a key's line: blanks around
+// the brackets and the names, a header missing its ']', a line that starts
+// with '[' is never a key, a name is matched whole (not as a prefix), and a
+// name holding a NUL byte is matched up to it.
+TEST_F(ProfileFiles, SectionAndKeyLinesAreFoundByTheirTrimmedNames)
+{
+    const std::string text = std::string("  [ Padded ]  \r\n"
+                                         "\t Key One \t= one\r\n"
+                                         "[x]=not a key\r\n"
+                                         "[Open\r\n"
+                                         "Music=short\r\n"
+                                         "MusicFont=long\r\n"
+                                         "[Zero]\r\n") +
+                             std::string("ab\0cd=zero\r\n", 13) + "=nameless\r\n";
+    SetFileText(root_ / "lines.ini", text);
+    const std::string file = (root_ / "lines.ini").string();
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Padded", "Key One", "one"},
+        {"padded", "KEY ONE", "one"},
+        {"Padded", "Key", "<default>"},
+        {"Padded", "[x]", "<default>"},
+        {"x", "Key One", "<default>"},
+        {"Open", "Music", "short"},
+        {"OPEN", "musicfont", "long"},
+        {"Open", "Musi", "<default>"},
+        {"Open", "MusicFonts", "<default>"},
+        {"Zero", "ab", "zero"},
+        {"Zero", "abcd", "<default>"},
+        {"Zero", "", "nameless"},
+        {"", "Music", "<default>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.section, c.key, file.c_str()), c.expected) << c.section << "/" << c.key;
+}
+
 TEST_F(ProfileFiles, ValuesAreTrimmedAndLoseTheirQuotes)
 {
     SetFileText(root_ / "values.ini",

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -49,7 +51,9 @@ bool IsBlankChar(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-std::string Trim(const std::string& text)
+// The text without its blanks at either end, in place: the walks of a
+// file's lines for a section or a key copy nothing.
+std::string_view TrimmedView(std::string_view text)
 {
     size_t begin = 0, end = text.size();
     while (begin < end && IsBlankChar(text[begin]))
@@ -59,9 +63,25 @@ std::string Trim(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-bool SameName(const std::string& a, const char* b)
+std::string Trim(const std::string& text)
 {
-    return strcasecmp(a.c_str(), b) == 0;
+    return std::string(TrimmedView(text));
+}
+
+// As strcasecmp of the name's text (up to a NUL it may hold) with `b`.
+bool SameName(std::string_view a, const char* b)
+{
+    const size_t nul = a.find('\0');
+    if (nul != std::string_view::npos)
+        a = a.substr(0, nul);
+    size_t i = 0;
+    for (; i < a.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]);
+        const unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x != y && (y == 0 || std::tolower(x) != std::tolower(y)))
+            return false;
+    }
+    return b[i] == '\0';
 }
 
 // ---- The file ----
@@ -224,37 +244,53 @@ bool WriteLines(const std::string& requestedPath, const Lines& lines, std::strin
 
 // ---- The INI text ----
 
-// The name of a "[section]" line, or nothing for any other line.
-std::optional<std::string> SectionName(const std::string& line)
+// The name of a "[section]" line, or nothing for any other line; the name
+// lies within the line.
+std::optional<std::string_view> SectionNameView(std::string_view line)
 {
-    const std::string trimmed = Trim(line);
+    const std::string_view trimmed = TrimmedView(line);
     if (trimmed.empty() || trimmed[0] != '[')
         return std::nullopt;
     const size_t close = trimmed.find(']');
-    return Trim(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return TrimmedView(trimmed.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
 }
 
-// The key of a "key=value" line (not a section line), or nothing.
-std::optional<std::string> KeyName(const std::string& line)
+// The key of a "key=value" line (not a section line), or nothing; the key
+// lies within the line.
+std::optional<std::string_view> KeyNameView(std::string_view line)
 {
-    if (SectionName(line))
+    if (SectionNameView(line))
         return std::nullopt;
     const size_t equals = line.find('=');
-    if (equals == std::string::npos)
+    if (equals == std::string_view::npos)
         return std::nullopt;
-    return Trim(line.substr(0, equals));
+    return TrimmedView(line.substr(0, equals));
+}
+
+std::optional<std::string> SectionName(const std::string& line)
+{
+    if (const std::optional<std::string_view> name = SectionNameView(line))
+        return std::string(*name);
+    return std::nullopt;
+}
+
+std::optional<std::string> KeyName(const std::string& line)
+{
+    if (const std::optional<std::string_view> name = KeyNameView(line))
+        return std::string(*name);
+    return std::nullopt;
 }
 
 std::string ValueOf(const std::string& line)
 {
-    return Trim(line.substr(line.find('=') + 1));
+    return std::string(TrimmedView(std::string_view(line).substr(line.find('=') + 1)));
 }
 
 // The index of the first "[section]" line of that name, or the line count.
 size_t FindSection(const Lines& lines, const char* section)
 {
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (auto name = SectionName(lines[i]); name && SameName(*name, section))
+        if (auto name = SectionNameView(lines[i]); name && SameName(*name, section))
             return i;
     }
     return lines.size();
@@ -264,7 +300,7 @@ size_t FindSection(const Lines& lines, const char* section)
 size_t SectionEnd(const Lines& lines, size_t header)
 {
     size_t i = header + 1;
-    while (i < lines.size() && !SectionName(lines[i]))
+    while (i < lines.size() && !SectionNameView(lines[i]))
         ++i;
     return i;
 }
@@ -273,7 +309,7 @@ size_t SectionEnd(const Lines& lines, size_t header)
 size_t FindKey(const Lines& lines, size_t begin, size_t end, const char* key)
 {
     for (size_t i = begin; i < end; ++i) {
-        if (auto name = KeyName(lines[i]); name && SameName(*name, key))
+        if (auto name = KeyNameView(lines[i]); name && SameName(*name, key))
             return i;
     }
     return end;
