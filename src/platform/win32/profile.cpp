@@ -316,19 +316,40 @@ size_t FindKey(const Lines& lines, size_t begin, size_t end, const char* key)
 }
 
 // The value of section/key with surrounding quotes removed, or nothing.
-std::optional<std::string> LookUp(const Lines& lines, const char* section, const char* key)
+// The lines of a section: its header's index and the line after its last,
+// or the line count twice when the file has no such section.
+struct SectionLines {
+    size_t header;
+    size_t end;
+};
+
+SectionLines FindSectionLines(const Lines& lines, const char* section)
 {
     const size_t header = FindSection(lines, section);
     if (header == lines.size())
+        return SectionLines{header, header};
+    return SectionLines{header, SectionEnd(lines, header)};
+}
+
+// The value of the key in the section found, with surrounding quotes
+// removed, or nothing.
+std::optional<std::string> LookUpIn(const Lines& lines, const SectionLines& found, const char* key)
+{
+    if (found.header == lines.size())
         return std::nullopt;
-    const size_t end = SectionEnd(lines, header);
-    const size_t at = FindKey(lines, header + 1, end, key);
-    if (at == end)
+    const size_t at = FindKey(lines, found.header + 1, found.end, key);
+    if (at == found.end)
         return std::nullopt;
     std::string value = ValueOf(lines[at]);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
     return value;
+}
+
+// The value of section/key with surrounding quotes removed, or nothing.
+std::optional<std::string> LookUp(const Lines& lines, const char* section, const char* key)
+{
+    return LookUpIn(lines, FindSectionLines(lines, section), key);
 }
 
 void AddUnique(std::vector<std::string>& names, const std::string& name)
@@ -448,6 +469,9 @@ std::shared_ptr<const Lines> ReadProfile(LPCSTR fileName)
     return ReadLines(path);
 }
 
+DWORD AnswerFromSection(const Lines& lines, const SectionLines& found, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
+                        DWORD size);
+
 // GetPrivateProfileStringA's answer from the lines of the file.
 DWORD AnswerFrom(const Lines& lines, LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size)
 {
@@ -455,7 +479,14 @@ DWORD AnswerFrom(const Lines& lines, LPCSTR section, LPCSTR key, LPCSTR defaultT
         return CopyList(SectionNames(lines), buffer, size);
     if (!key)
         return CopyList(KeyNames(lines, section), buffer, size);
-    if (const std::optional<std::string> value = LookUp(lines, section, key))
+    return AnswerFromSection(lines, FindSectionLines(lines, section), key, defaultText, buffer, size);
+}
+
+// The answer for a key (not null) of the section found.
+DWORD AnswerFromSection(const Lines& lines, const SectionLines& found, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
+                        DWORD size)
+{
+    if (const std::optional<std::string> value = LookUpIn(lines, found, key))
         return CopyText(*value, buffer, size);
     // The default loses its trailing blanks, as on the original platform.
     std::string fallback = defaultText ? defaultText : "";
@@ -541,13 +572,21 @@ DWORD AnswerSeveral(LPCSTR section, const LPCSTR* keys, DefaultOf defaultOf, LPS
     }
     const std::shared_ptr<const Lines> read = ReadProfile(fileName);
     const Lines& lines = read ? *read : NoLines();
+    // The one section is found once for all the keys.
+    std::optional<SectionLines> found;
     DWORD answered = 0;
     for (DWORD i = 0; i < count; ++i) {
         if (!buffers[i]) {
             SetLastError(ERROR_INVALID_PARAMETER);
             continue;
         }
-        AnswerFrom(lines, section, keys[i], defaultOf(i), buffers[i], size);
+        if (section && keys[i]) {
+            if (!found)
+                found = FindSectionLines(lines, section);
+            AnswerFromSection(lines, *found, keys[i], defaultOf(i), buffers[i], size);
+        } else {
+            AnswerFrom(lines, section, keys[i], defaultOf(i), buffers[i], size);
+        }
         ++answered;
     }
     return answered;
