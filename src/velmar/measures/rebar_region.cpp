@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "velmar/clip/mass_edit_session.h"
@@ -49,12 +48,12 @@ bool SameTimeSig(const TIMESIG& a, const TIMESIG& b)
 }
 
 // What a measure holds when the music is cut: the pickup (measure 1), else
-// its time signature's length.
-int32_t CutCapacity(int16_t staff, int16_t measure)
+// the length of its time signature `timeSig`.
+int32_t CutCapacity(int16_t measure, const TIMESIG& timeSig)
 {
     if (const int16_t pickup = GetPickupValue(measure); pickup > 0)
         return pickup;
-    return StaffMeasureTimeSig(staff, measure).GetMeasureDuration();
+    return timeSig.GetMeasureDuration();
 }
 
 // What an empty measure is filled to: a saved duration for the staff, else
@@ -347,15 +346,15 @@ int32_t FlushMeasures(int16_t staff, int16_t input, int32_t output, int16_t laye
         return output;
     pool.CalcElapsedAndDurations(0);
     int32_t remaining = pool.GetDuration();
-    int32_t capacity = std::max(CutCapacity(staff, int16_t(output)), minimumFirstCapacity);
+    // The signature of the measure the next turn writes, read once for its
+    // capacity, its reduction and its beaming: nothing a turn does before
+    // the measure's save writes a measure or a signature.
+    TIMESIG nextTimeSig = StaffMeasureTimeSig(staff, int16_t(output));
+    int32_t capacity = std::max(CutCapacity(int16_t(output), nextTimeSig), minimumFirstCapacity);
     // The next output measure may be the one after measure 32767: it is
     // counted in 32 bits, so that writing the last measure a score can have
     // ends the turn instead of stepping to a negative measure.
     int32_t o = output;
-    // The signature a later measure's capacity was read from: nothing the
-    // turn does in between writes a measure or a signature, so the turn
-    // that writes the measure takes it as it is.
-    std::optional<TIMESIG> nextTimeSig;
     while (CountRealEntries(pool) > 0 && input >= o && (flushAll || remaining >= capacity)) {
         const int16_t measure = int16_t(o);
         // A time signature without duration holds nothing: the turn writes
@@ -379,7 +378,7 @@ int32_t FlushMeasures(int16_t staff, int16_t input, int32_t output, int16_t laye
             frame.AppendEntryCopy(*pool.GetEntry(i));
         frame.hasSplitSources = pool.hasSplitSources;
         frame.CalcElapsedAndDurations(0);
-        const TIMESIG timeSig = nextTimeSig ? *nextTimeSig : StaffMeasureTimeSig(staff, measure);
+        const TIMESIG timeSig = nextTimeSig;
         const KeySpec key(staff, measure);
         frame.ReduceEntries(true, 0, timeSig, options.reduceOption1, options.reduceOption2, false, &key, staff, measure, 0,
                             INT_MAX, false, options.reduceOption3);
@@ -403,7 +402,7 @@ int32_t FlushMeasures(int16_t staff, int16_t input, int32_t output, int16_t laye
         // with entries the save numbers first is saved twice as before: the
         // first save leaves an entry after a new one without its link back.
         if (beamedBeforeSave && AllEntriesNumbered(frame)) {
-            frame.RebeamToTimeSig(StaffMeasureTimeSig(staff, measure), 0, INT_MAX, false, false);
+            frame.RebeamToTimeSig(timeSig, 0, INT_MAX, false, false);
             beamedBeforeSave->push_back(measure);
         }
         SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
@@ -415,8 +414,8 @@ int32_t FlushMeasures(int16_t staff, int16_t input, int32_t output, int16_t laye
         MSPEC next;
         if (o > kRebarLastMeasure || !next.Load(int16_t(o)))
             break;
-        nextTimeSig = StaffMeasureTimeSig(staff, int16_t(o));
-        capacity = nextTimeSig->GetMeasureDuration();
+        nextTimeSig = TIMESIG(staff, int16_t(o), next);
+        capacity = nextTimeSig.GetMeasureDuration();
         if (capacity <= 0)
             break;
     }
