@@ -627,6 +627,29 @@ TEST_F(RebarMeasures, ARebarThatBeamsLeavesNothingForALaterRebeamAndItsChainWhol
     }
 }
 
+TEST_F(RebarMeasures, MusicPulledBackIntoAMeasureFillsTheNextOneByItsOwnSignature)
+{
+    // A measure of 3/4 holding two eighths and a measure of 4/4 holding
+    // fourteen: the second's music fills the first, and the same turn writes
+    // the second to its own length, cut, reduced and beamed by its own
+    // signature, not by the one of the measure written before it.
+    StoreScoreLayer(1, 1, std::vector<ScoreEntry>(2, ScoreEntry{512, {{0}}}));
+    StoreScoreLayer(1, 2, std::vector<ScoreEntry>(14, ScoreEntry{512, {{1}}}));
+    SetBeats(1, 1, 3);
+    RebarOptions options = TimeSigChange(kRebarStopAtRegionEnd);
+    options.rebeam = true;
+    EREGION region = Region(1, 0, 3, kEndOfMeasure);
+    ASSERT_TRUE(RebarRegion(region, options));
+    EXPECT_EQ(Durations(1, 1), std::vector<int32_t>(6, 512));
+    EXPECT_EQ(Durations(1, 2), std::vector<int32_t>(8, 512)) << "4/4 takes eight eighths";
+    EXPECT_EQ(Durations(1, 3), std::vector<int32_t>({512, 512, -1024, -2048})) << "the last two, filled to 4/4";
+    const uint32_t edit = StartUndoEdit(5001, 1, 0, nullptr, 0, "rebeam");
+    ASSERT_NE(edit, 0u);
+    RebeamRegion(Region(1, 0, 3, kEndOfMeasure), nullptr);
+    EXPECT_TRUE(IsUndoTransactionEmpty(edit)) << "each frame was beamed as its own signature beams it";
+    EndUndoEdit(1, 0);
+}
+
 TEST_F(RebarMeasures, ARegionWithoutSlotsIsRefused)
 {
     EREGION region;
