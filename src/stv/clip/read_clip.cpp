@@ -20,6 +20,7 @@
 #include "stv/library/staff_style_groups.h"
 #include "velmar/layout/clef_change.h"
 #include "stv/tools/region_option_passes.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
@@ -63,6 +64,25 @@ uint16_t TypeAt(const LIBFILE& file)
     return file.cursor.packet ? file.cursor.packet->packetType : uint16_t(0);
 }
 
+// While one lives, the changes of the paste's own list of clip staves go
+// unrecorded: the list is made after the paste begins and deleted before it
+// returns, on every exit, and nothing else writes it, so its changes would
+// only file images that fold to nothing by the end of the edit.
+class ClipStaffListUnrecorded {
+public:
+    ClipStaffListUnrecorded() : saved(UndoRecordingState)
+    {
+        if (saved == kUndoRecordingOn)
+            UndoRecordingState = kUndoRecordingOff;
+    }
+    ~ClipStaffListUnrecorded() { UndoRecordingState = saved; }
+    ClipStaffListUnrecorded(const ClipStaffListUnrecorded&) = delete;
+    ClipStaffListUnrecorded& operator=(const ClipStaffListUnrecorded&) = delete;
+
+private:
+    int32_t saved;
+};
+
 // One paste's working state, released on every exit.
 struct PasteState {
     STVLIST<FIRSTCLEFCLIP> firstClefs;
@@ -77,7 +97,10 @@ struct PasteState {
     ~PasteState()
     {
         EndSmartShapePasteLog();
-        DeleteInstListAndPair(kClipStaffListId);
+        {
+            const ClipStaffListUnrecorded unrecorded;
+            DeleteInstListAndPair(kClipStaffListId);
+        }
         DeleteAllDetailRecordsOfTag(kPasteNoteWordsTag);
     }
     PasteState(const PasteState&) = delete;
@@ -101,7 +124,10 @@ int32_t ReadClipStaves(LIBFILE& file, PasteState& state)
     STVLIST<SRCSTAFFINFO>& sources = GetSourceStaffList();
     while (TypeAt(file) == kInstUsedLibType) {
         const auto* packet = static_cast<const INSTUSEDLIB*>(file.cursor.packet);
-        packet->slot.Save(kClipStaffListId, -1, true);
+        {
+            const ClipStaffListUnrecorded unrecorded;
+            packet->slot.Save(kClipStaffListId, -1, true);
+        }
         SRCSTAFFINFO info;
         info.notationStyle = packet->notationStyle;
         int32_t status = ReadNextLibPacket(file.cursor);

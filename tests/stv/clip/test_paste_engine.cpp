@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "stv/clip/clip_commands.h"
 #include "stv/clip/paste_frame.h"
 #include "stv/clip/read_clip.h"
 #include "stv/clip/srcstaffinfo.h"
@@ -35,6 +36,8 @@
 #include "velmar/records/frame_record.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/library/libfile.h"
@@ -1322,6 +1325,40 @@ TEST_F(PasteEngine, AClipAskingForMoreMeasuresThanItHoldsIsRefusedBeforeTheScore
     EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
     EXPECT_TRUE(changed);
     EXPECT_EQ(GetMeasureCount(), 8);
+}
+
+TEST_F(PasteEngine, ThePastesOwnListOfClipStavesLeavesNothingInTheEditNorAfterUndoOrRedo)
+{
+    UndoRecordingState = kUndoRecordingOn;
+    // Refused after its staves were read: the edit holds nothing at all.
+    WriteClip(path, Slots(1, 2, 1024, 2, 3, kEnd), 3, 32000 * 4096);
+    const uint32_t refusedEdit = StartUndoEdit(kUndoPasteReplace, 1, 0, nullptr, 0, nullptr);
+    ASSERT_NE(refusedEdit, 0u);
+    EREGION refused = Slots(1, 6, 1024, 2, 6, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&refused, true, &cancelled, &changed), kLibErrorClipAsksTooMuch);
+    EXPECT_EQ(CountInstSlots(kClipStaffListId), 0);
+    ASSERT_TRUE(EndUndoEdit(1, 0));
+    EXPECT_TRUE(IsUndoTransactionEmpty(refusedEdit));
+
+    // Pasted, undone and redone: the list is in none of the three states.
+    WriteClip(path, Slots(1, 2, 1024, 2, 3, kEnd), 3);
+    const std::vector<Played> before = Layer(1, 6);
+    ASSERT_NE(StartUndoEdit(kUndoPasteReplace, 1, 0, nullptr, 0, nullptr), 0u);
+    EREGION destination = Slots(1, 6, 1024, 2, 6, kEnd);
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    EXPECT_TRUE(changed);
+    ASSERT_TRUE(EndUndoEdit(1, 0));
+    const std::vector<Played> pasted = Layer(1, 6);
+    EXPECT_NE(pasted, before);
+    EXPECT_EQ(CountInstSlots(kClipStaffListId), 0);
+    ASSERT_TRUE(UndoLastTransaction());
+    EXPECT_EQ(Layer(1, 6), before);
+    EXPECT_EQ(CountInstSlots(kClipStaffListId), 0);
+    ASSERT_TRUE(RedoNextTransaction());
+    EXPECT_EQ(Layer(1, 6), pasted);
+    EXPECT_EQ(CountInstSlots(kClipStaffListId), 0);
 }
 
 TEST_F(PasteEngine, APasteNeedingMeasuresPastTheLastADocumentHoldsIsRefusedAndTheScoreStaysAsItWas)
