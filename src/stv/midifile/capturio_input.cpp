@@ -2,6 +2,7 @@
 // driver's time to musical positions, and placing each stored packet in the
 // measure being filled.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "stv/midifile/capturio_options.h"
@@ -52,7 +53,14 @@ void ExtrapolateBeat(int32_t at, const CaptureBeat& from)
     const int32_t next = CapturioRun::NextIndex(at);
     if (next == run.beatRead)
         return;
-    run.Beat(at) = {from.time + run.lastIntervalTicks, from.position + run.lastIntervalVdu, 1};
+    // No beat is made past the last time or position a run counts (the
+    // largest position marks the end): the packet waits for a beat of its
+    // own, as it does when the run has no interval to go by.
+    const int64_t time = int64_t(from.time) + run.lastIntervalTicks;
+    const int64_t position = int64_t(from.position) + run.lastIntervalVdu;
+    if (time > INT32_MAX || time < INT32_MIN || position >= INT32_MAX || position < INT32_MIN)
+        return;
+    run.Beat(at) = {int32_t(time), int32_t(position), 1};
     run.Beat(next) = CaptureBeat{};
     run.beatWrite = next;
 }

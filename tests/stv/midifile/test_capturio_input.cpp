@@ -76,6 +76,32 @@ TEST_F(CapturioInput, APacketWithoutALaterBeatWaits)
     EXPECT_EQ(MainCptrList.At(0)->start, 1536);
 }
 
+TEST_F(CapturioInput, NoBeatIsExtrapolatedPastTheLastPositionARunCounts)
+{
+    // A run whose beats lie near the largest position (the end mark's) and
+    // a packet after its last beat: the beat one interval on would lie past
+    // it, so none is made and the packet waits, as it does without a beat.
+    GetQuantizeSettings().resolution = 1024;
+    ASSERT_TRUE(Start());
+    Taps(0, 2);
+    CapturioRun& run = GetCapturioRun();
+    const int32_t shift = INT32_MAX - 500 - 2048;
+    for (int32_t i = run.beatRead; !run.Beat(i).IsEndMark(); i = CapturioRun::NextIndex(i))
+        run.Beat(i).position += shift;
+    run.measureStart = run.measureEnd = INT32_MAX - 100;
+    // A note on the second beat: the run learns its interval from the beats.
+    Feed({On(1, 62)});
+    int32_t duration = 4096;
+    ASSERT_TRUE(PlaceCapturedEvents(&duration, true));
+    ASSERT_EQ(run.lastIntervalVdu, 1024);
+    Feed({On(2.5, 64)});
+    EXPECT_FALSE(PlaceCapturedEvents(&duration, true));
+    const std::vector<CaptureBeat> beats = Beats();
+    ASSERT_EQ(beats.size(), 1u);
+    EXPECT_EQ(beats[0].position, INT32_MAX - 500);
+    EXPECT_NE(run.packetRead, run.packetWrite) << "the packet waits";
+}
+
 TEST_F(CapturioInput, ANoteUpToHalfAResolutionEarlyIsKeptEarlierOnesAreDropped)
 {
     // Tapped runs start with their first tap; a clicked run takes its first
