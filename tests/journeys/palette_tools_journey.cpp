@@ -2,6 +2,8 @@
 // chooses a tool by its palette button, uses it on the sample score as the
 // button's tip says, and what it did shows on the screen or in the score
 // saved afterwards.
+#include <cstdlib>
+
 #include "journeys/journey.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
@@ -131,11 +133,13 @@ TEST_P(PaletteToolsJourney, ZoomClickZoomsInAtThePointerAndCtrlClickZoomsOut)
         main = r.MainWindow()->Get("hwnd");
     }
     ClickAt(main, x, y);
-    Report zoomed = WaitFor("zoomed in a step", [](const Report& r) { return ViewZoom(r) == 125; });
-    int keptX = 0, keptY = 0;
-    ASSERT_TRUE(PointInCell(zoomed, 1, 2, 0.4, 0.5, &keptX, &keptY));
-    EXPECT_NEAR(keptX, x, 3) << "the clicked place stays under the pointer";
-    EXPECT_NEAR(keptY, y, 3);
+    // The view takes its new zoom and then scrolls the clicked place back
+    // under the pointer: the report may show the first step alone.
+    WaitFor("zoomed in a step, the clicked place under the pointer", [x, y](const Report& r) {
+        int keptX = 0, keptY = 0;
+        return ViewZoom(r) == 125 && PointInCell(r, 1, 2, 0.4, 0.5, &keptX, &keptY) &&
+               std::abs(keptX - x) <= 3 && std::abs(keptY - y) <= 3;
+    });
 
     ClickAt(main, x, y);
     WaitFor("zoomed in another step", [](const Report& r) { return ViewZoom(r) == 150; });
