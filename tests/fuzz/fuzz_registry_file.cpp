@@ -2,6 +2,8 @@
 // opened and its values enumerated and read (with buffers too small as
 // well); then one value is written, which rewrites the whole file from what
 // was read, and every value read before must read back the same.
+#include <strings.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -103,7 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::map<std::string, ValueRead> after = ReadValues(key);
             // Values the file held keep their bytes when it is written again.
             for (const auto& [name, value] : before) {
-                if (name == "fuzz added")
+                // Value names are the same in any case: a value the file
+                // held under the added one's name is the one written.
+                if (strcasecmp(name.c_str(), "fuzz added") == 0)
                     continue;
                 const auto found = after.find(name);
                 if (found == after.end() || !(found->second == value))
