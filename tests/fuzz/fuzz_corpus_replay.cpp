@@ -2,12 +2,16 @@
 // seeds and the reproducers of faults found by fuzzing) run through that
 // harness's entry point in the regular build, so a mended reader stays
 // mended. A reader that crashes ends the test executable; the harnesses
-// answer 0 for every input.
+// answer 0 for every input. With STV_FUZZ_RUNS_DIR set (scripts/fuzz sets
+// it for the checking build) the files that fuzzing runs added,
+// $STV_FUZZ_RUNS_DIR/<reader>/corpus/, are run too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,15 +30,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> CorpusFiles(const std::string& reader)
+void AddFolderFiles(const fs::path& folder, std::vector<std::string>& files)
 {
-    std::vector<std::string> files;
-    const fs::path folder = fs::path(STV_FUZZ_CORPUS_DIR) / reader;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
         if (entry.is_regular_file())
             files.push_back(entry.path().string());
+}
+
+std::vector<std::string> CorpusFiles(const std::string& reader)
+{
+    std::vector<std::string> files;
+    AddFolderFiles(fs::path(STV_FUZZ_CORPUS_DIR) / reader, files);
     std::sort(files.begin(), files.end());
+    const char* runs = std::getenv("STV_FUZZ_RUNS_DIR");
+    if (runs != nullptr && runs[0] != '\0') {
+        const size_t committed = files.size();
+        AddFolderFiles(fs::path(runs) / reader / "corpus", files);
+        std::sort(files.begin() + std::ptrdiff_t(committed), files.end());
+    }
     return files;
 }
 
@@ -76,8 +90,14 @@ TEST_P(CorpusReplay, EveryCorpusFileIsReadWithoutAFault)
     const stv_fuzz::Harness& harness = GetParam();
     const std::vector<std::string> files = CorpusFiles(harness.reader);
     ASSERT_FALSE(files.empty()) << "no corpus for " << harness.reader;
+    // A fault stops the process before any trace is shown: where the files
+    // of fuzzing runs are replayed too, each one is named before it runs,
+    // so the last name in the log is the file that stopped it.
+    const bool nameEach = std::getenv("STV_FUZZ_RUNS_DIR") != nullptr;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
+        if (nameEach)
+            std::fprintf(stderr, "replaying %s\n", file.c_str());
         std::ifstream in(file, std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // Never a null pointer, even for an empty file, as libFuzzer hands them.
