@@ -2078,14 +2078,22 @@ void WritePercussionLibrarySeeds()
 // A clip for the paste harness, once for each way it pastes: the clip's bytes
 // followed by the byte choosing the way (0 whole measures replacing, 1 a span
 // inserted, 2 merged onto the entries with only their details), named
-// STEM.replace.clip, STEM.insert.clip and STEM.entries.clip.
-void PutPasteClip(const std::string& stem, const Bytes& clip)
+// STEM.replace.clip, STEM.insert.clip and STEM.entries.clip; with inTurn
+// also STEM.in_turn.clip, the three ways one after another in one score
+// (0x82), for a clip whose later pastes meet items of kinds the scratch
+// score does not hold.
+void PutPasteClip(const std::string& stem, const Bytes& clip, bool inTurn = false)
 {
     const char* const ways[] = {"replace", "insert", "entries"};
     for (uint8_t way = 0; way < 3; ++way) {
         Bytes input = clip;
         input.push_back(way);
         Put("paste_clip", stem + "." + ways[way] + ".clip", input);
+    }
+    if (inTurn) {
+        Bytes input = clip;
+        input.push_back(0x82);
+        Put("paste_clip", stem + ".in_turn.clip", input);
     }
 }
 
@@ -2179,7 +2187,7 @@ void WritePasteClipSeeds()
     };
     const Bytes whole = clip(true, 2);
     PutPasteClip("whole_measures", whole);
-    PutPasteClip("from_beat_three", clip(false, 2));
+    PutPasteClip("from_beat_three", clip(false, 2), true);
     PutPasteClip("cross_staff_outside", clip(true, 9));
     Bytes cut = whole;
     cut.resize(cut.size() / 2);
@@ -2319,7 +2327,7 @@ void WriteStyledShapeClipSeeds()
     const Bytes bytes = LibraryFileBytes(kClipBlockType, packets);
     for (LIBPACKET* packet : owned)
         delete packet;
-    PutPasteClip("styled_shapes", bytes);
+    PutPasteClip("styled_shapes", bytes, true);
     Bytes cut = bytes;
     cut.resize(cut.size() - 60);
     PutPasteClip("styled_shapes_cut", cut);
