@@ -1481,7 +1481,8 @@ double TimePlugInReduction()
     return seconds;
 }
 
-// A damaged clip of 2 KB (a seed of the paste harness) whose frame duration
+// A damaged clip of 2 KB (the paste harness's seed for replacing: the clip
+// followed by the harness's one byte choosing the way) whose frame duration
 // is longer than any measure and whose header asks for about 45,000
 // measures, pasted replacing into a new score of 3 staves and 4 measures:
 // it is refused before the score grows. The wall time, or -1 when the paste
@@ -1489,7 +1490,7 @@ double TimePlugInReduction()
 double TimeDamagedClipPaste()
 {
     const std::string clip =
-        std::string(STV_SOURCE_DIR) + "/tests/fuzz/corpus/paste_clip/frame_longer_than_any_measure.clip";
+        std::string(STV_SOURCE_DIR) + "/tests/fuzz/corpus/paste_clip/frame_longer_than_any_measure.replace.clip";
     const int32_t document = NewDocument();
     if (document <= 0)
         return -1.0;

@@ -1,8 +1,13 @@
 // The paste engine on any clip file: a scratch score of three staves and
-// four measures with a few notes takes the file pasted three ways (whole
-// measures replacing from measure 1, a span inserted from beat 2 of measure
-// 2, and merged onto the entries there with only their details), each from
-// the file opened afresh with used-record lists of its own.
+// four measures with a few notes takes the file pasted, each paste from the
+// file opened with used-record lists of its own. The input's last byte
+// chooses the way, so the fuzzer steers it as it steers the clip: its low
+// seven bits modulo 3 give 0 whole measures replacing from measure 1, 1 a
+// span inserted from beat 2 of measure 2, 2 merged onto the entries of
+// measure 2 with only their details; with bit 7 the ways before the chosen
+// one are pasted first, in that order, so that a paste meets what the clip
+// left there (a user pasting the same clip again). The clip the engine
+// reads is the input without that byte; an empty input does nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -79,7 +84,7 @@ void PasteOnce(const std::string& path, const EREGION& at, bool replace, bool en
         bool changed = false;
         StartUndoEdit(replace ? kUndoPasteReplace : kUndoPasteInsert, 1, 0, nullptr, 0, nullptr);
         ReadClipIntoRegion(file, &destination, replace, &cancelled, options, &changed);
-        // Kept even when cancelled, so that the next paste meets what this
+        // Kept even when cancelled, so that a paste after it meets what this
         // one left.
         EndUndoEdit(1, 0);
         file.usedRecords = nullptr;
@@ -98,22 +103,41 @@ EREGION SlotSpan(int16_t startSlot, int16_t startMeasure, int32_t startPosition,
     return region;
 }
 
+void PasteWay(const std::string& path, int way)
+{
+    switch (way) {
+    case 0:
+        PasteOnce(path, SlotSpan(1, 1, 0, 3, 1, kEndOfMeasure), true, true);
+        break;
+    case 1:
+        PasteOnce(path, SlotSpan(1, 2, 1024, 2, 2, kEndOfMeasure), false, true);
+        break;
+    default:
+        PasteOnce(path, SlotSpan(1, 2, 0, 3, 2, kEndOfMeasure), true, false);
+        break;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size == 0)
+        return 0;
+    const uint8_t last = data[size - 1];
+    const int way = (last & 0x7F) % 3;
     stv_fuzz::ScratchDocument document;
     if (!document.IsOpen())
         return 0;
-    const std::string path = stv_fuzz::WriteInputFile("paste_clip.clip", data, size);
+    const std::string path = stv_fuzz::WriteInputFile("paste_clip.clip", data, size - 1);
     if (path.empty())
         return 0;
     {
         const stv_fuzz::UndoRecordingOff undoOff;
         MakeScore();
     }
-    PasteOnce(path, SlotSpan(1, 1, 0, 3, 1, kEndOfMeasure), true, true);
-    PasteOnce(path, SlotSpan(1, 2, 1024, 2, 2, kEndOfMeasure), false, true);
-    PasteOnce(path, SlotSpan(1, 2, 0, 3, 2, kEndOfMeasure), true, false);
+    const int first = (last & 0x80) != 0 ? 0 : way;
+    for (int next = first; next <= way; ++next)
+        PasteWay(path, next);
     return 0;
 }

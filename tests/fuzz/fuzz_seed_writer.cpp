@@ -2075,6 +2075,28 @@ void WritePercussionLibrarySeeds()
         text("[MMEDRVR]\nInPMMPath1=a\\b.midnam\nInPMMPath8=\nInPMMName9=x\n"));
 }
 
+// A clip for the paste harness, once for each way it pastes: the clip's bytes
+// followed by the byte choosing the way (0 whole measures replacing, 1 a span
+// inserted, 2 merged onto the entries with only their details), named
+// STEM.replace.clip, STEM.insert.clip and STEM.entries.clip; with inTurn
+// also STEM.in_turn.clip, the three ways one after another in one score
+// (0x82), for a clip whose later pastes meet items of kinds the scratch
+// score does not hold.
+void PutPasteClip(const std::string& stem, const Bytes& clip, bool inTurn = false)
+{
+    const char* const ways[] = {"replace", "insert", "entries"};
+    for (uint8_t way = 0; way < 3; ++way) {
+        Bytes input = clip;
+        input.push_back(way);
+        Put("paste_clip", stem + "." + ways[way] + ".clip", input);
+    }
+    if (inTurn) {
+        Bytes input = clip;
+        input.push_back(0x82);
+        Put("paste_clip", stem + ".in_turn.clip", input);
+    }
+}
+
 // Clips for the paste engine, put together packet by packet as the region
 // writer orders them: two staves of two whole measures with entries, their
 // details, a text block, a measure expression and a chord; the same region
@@ -2164,12 +2186,12 @@ void WritePasteClipSeeds()
         return bytes;
     };
     const Bytes whole = clip(true, 2);
-    Put("paste_clip", "whole_measures.clip", whole);
-    Put("paste_clip", "from_beat_three.clip", clip(false, 2));
-    Put("paste_clip", "cross_staff_outside.clip", clip(true, 9));
+    PutPasteClip("whole_measures", whole);
+    PutPasteClip("from_beat_three", clip(false, 2), true);
+    PutPasteClip("cross_staff_outside", clip(true, 9));
     Bytes cut = whole;
     cut.resize(cut.size() / 2);
-    Put("paste_clip", "cut_in_the_middle.clip", cut);
+    PutPasteClip("cut_in_the_middle", cut);
 }
 
 // Cursor pictures: one of the program's own cursors (a colour picture with
@@ -2305,10 +2327,10 @@ void WriteStyledShapeClipSeeds()
     const Bytes bytes = LibraryFileBytes(kClipBlockType, packets);
     for (LIBPACKET* packet : owned)
         delete packet;
-    Put("paste_clip", "styled_shapes.clip", bytes);
+    PutPasteClip("styled_shapes", bytes, true);
     Bytes cut = bytes;
     cut.resize(cut.size() - 60);
-    Put("paste_clip", "styled_shapes_cut.clip", cut);
+    PutPasteClip("styled_shapes_cut", cut);
 }
 
 // Libraries as the library save writes them, one group per kind closed by an
