@@ -11,7 +11,9 @@
 // With -v each run's own digest follows its file's line, for finding the
 // record that differs; with -t each line ends with the microseconds the
 // input took (the digest not counted), for finding the slow inputs. -h names
-// the harness: smf_score_import (the default) or paste_clip.
+// the harness: smf_score_import (the default), paste_clip, or one of the two
+// that open a document, old_format and document_open, whose digest also
+// takes the standard font numbers and the default-font table the open left.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -23,15 +25,20 @@
 
 #include "fuzz_support.h"
 #include "support/document_records.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/default_fonts.h"
 #include "win32/winuser.h"
 
 extern "C" int StvFuzzEntry_smf_score_import(const uint8_t* data, size_t size);
 extern "C" int StvFuzzEntry_paste_clip(const uint8_t* data, size_t size);
+extern "C" int StvFuzzEntry_old_format(const uint8_t* data, size_t size);
+extern "C" int StvFuzzEntry_document_open(const uint8_t* data, size_t size);
 
 namespace {
 
 bool g_verbose = false;
 bool g_timed = false;
+bool g_fonts = false;
 std::string g_line;
 std::chrono::steady_clock::time_point g_start;
 long long g_micros = 0;
@@ -62,6 +69,19 @@ void DigestDocument()
             char text[32];
             std::snprintf(text, sizeof text, " %016llx\n", static_cast<unsigned long long>(one));
             runs += "  " + name + text;
+        }
+    }
+    if (g_fonts) {
+        // Not records, but what an open leaves for the document too.
+        const StandardFontNumbers numbers;
+        all = Digest(all, &numbers, sizeof numbers);
+        all = Digest(all, DefaultFonts, sizeof DefaultFonts);
+        if (g_verbose) {
+            char text[96];
+            std::snprintf(text, sizeof text, "  fonts %d %d %d %d %d %d %d %d %d\n", numbers.system, numbers.serif,
+                          numbers.sansSerif, numbers.fretboard, numbers.fretboardSize, numbers.label, numbers.menu,
+                          numbers.menuSize, numbers.musicTwin);
+            runs += text;
         }
     }
     const int boxes = StvMessageBoxLogCount();
@@ -106,9 +126,19 @@ int main(int argc, char** argv)
                    std::strcmp(argv[first + 1], "paste_clip") == 0) {
             entry = &StvFuzzEntry_paste_clip;
             ++first;
+        } else if (std::strcmp(argv[first], "-h") == 0 && first + 1 < argc &&
+                   std::strcmp(argv[first + 1], "old_format") == 0) {
+            entry = &StvFuzzEntry_old_format;
+            g_fonts = true;
+            ++first;
+        } else if (std::strcmp(argv[first], "-h") == 0 && first + 1 < argc &&
+                   std::strcmp(argv[first + 1], "document_open") == 0) {
+            entry = &StvFuzzEntry_document_open;
+            g_fonts = true;
+            ++first;
         } else {
-            std::fprintf(stderr,
-                         "usage: fuzz_record_digest [-v] [-t] [-h smf_score_import|paste_clip] FILE...\n");
+            std::fprintf(stderr, "usage: fuzz_record_digest [-v] [-t] "
+                                 "[-h smf_score_import|paste_clip|old_format|document_open] FILE...\n");
             return 2;
         }
     }

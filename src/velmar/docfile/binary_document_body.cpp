@@ -14,6 +14,7 @@
 #include "velmar/docfile/document_read_hooks.h"
 #include "velmar/docfile/record_sections.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/settings/settings_access.h"
 
 namespace {
 
@@ -300,6 +301,9 @@ int32_t ReadWorksheetBlock(VELMARFILE& file, int32_t dataLength)
 int32_t ReadBinaryDocumentBody(HWND owner, VELMARFILE& file, DocumentFileHeader& header, bool showNotice,
                                bool waitForOk)
 {
+    // The steps of the read that look at the same settings take them from
+    // the first look.
+    const SettingsLookScope settingsLook;
     SectionReadContext context(file, header);
     int32_t status = file.GetSize(&context.fileSize);
     if (status != 0)

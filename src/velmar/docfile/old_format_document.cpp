@@ -13,6 +13,7 @@
 #include "velmar/docfile/document_read_hooks.h"
 #include "velmar/docfile/record_sections.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/settings/settings_access.h"
 
 namespace {
 
@@ -221,6 +222,9 @@ int32_t ReadOldFormatTexts(VELMARFILE& file, bool bigEndian)
 int32_t ReadOldFormatDocument(HWND owner, VELMARFILE& file, const OldFormatHeader& oldHeader,
                               DocumentFileHeader& header, bool showNotice, bool waitForOk)
 {
+    // The steps of the read that look at the same settings take them from
+    // the first look.
+    const SettingsLookScope settingsLook;
     bool bigEndian = false;
     int32_t status = ReadOldFormatRecords(file, &bigEndian);
     if (status != 0)

@@ -19,6 +19,7 @@
 #include "velmar/records/entryrec.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/settings/settings_access.h"
 
 namespace {
 
@@ -413,6 +414,9 @@ int32_t ReadTransportTextSection(TransportReadState& state, int32_t* kind)
 
 int32_t ReadTransportFile(VELMARFILE& file, bool showNotice, bool waitForOk)
 {
+    // The steps of the read that look at the same settings take them from
+    // the first look.
+    const SettingsLookScope settingsLook;
     DocumentFileHeader header;
     header.Stamp(false, kFileKindBinaryDocument);
     header.stamps[0].Clear();

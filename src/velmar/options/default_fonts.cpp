@@ -194,22 +194,28 @@ void DefineMenuFont(FONTINFO& definition, FontTableWalk& fonts)
         MenuFontSize = int16_t(metrics.lfMenuFont.lfHeight * -kPointsPerInch / pixelsPerInch);
 }
 
-}  // namespace
+constexpr int kStandardFontCount = int(std::size(kStandardFonts));
 
-int32_t InitStandardFonts()
+// The standard fonts' names and the fretboard size as the settings give
+// them, and the settings look they were read in (0: none).
+struct StandardFontSettings {
+    uint32_t look = 0;
+    char names[kStandardFontCount][kFontNameBufferSize] = {};
+    int fretboardSize = 0;
+};
+
+// The five names and the fretboard size come from one look at the settings
+// file; finding or adding a font reads or writes no setting, so they are the
+// ones reads between the additions would give. Within a settings look scope
+// (a document read resolves the standard fonts after reading its records, in
+// its upgrade and after the font table's clean-up) the first look answers
+// the later ones.
+const StandardFontSettings& ReadStandardFontSettings()
 {
-    const int32_t before = CountFontDefinitions();
-    for (const StandardFont& font : kStandardFonts)
-        *font.global = -1;
-    MenuFont = -1;
-    MusicFontTwin = -1;
-    FretboardSize = 0;
-    MenuFontSize = 0;
-
-    // The five names and the fretboard size come from one look at the
-    // settings file; finding or adding a font reads or writes no setting, so
-    // they are the ones reads between the additions would give.
-    constexpr int kStandardFontCount = int(std::size(kStandardFonts));
+    static StandardFontSettings kept;
+    const uint32_t look = SettingsLookNumber();
+    if (look != 0 && kept.look == look)
+        return kept;
     char fallbacks[kStandardFontCount][kFontNameBufferSize];
     char names[kStandardFontCount + 1][kFontNameBufferSize];
     SettingID settings[kStandardFontCount + 1];
@@ -227,8 +233,32 @@ int32_t InitStandardFonts()
     nameBuffers[kStandardFontCount] = sizeText;
     PrepareSettingIntText(sizeText, kFontNameBufferSize);
     GetSettingStrings(settings, fallbackTexts, nameBuffers, kFontNameBufferSize, kStandardFontCount + 1);
-    const int fretboardSize = SettingIntFromText(kFretboardSizeSetting, sizeText, kFontNameBufferSize,
-                                                 kDefaultFretboardSize);
+    kept.fretboardSize = SettingIntFromText(kFretboardSizeSetting, sizeText, kFontNameBufferSize,
+                                            kDefaultFretboardSize);
+    // A name is used up to its first zero: that is what is kept.
+    for (int i = 0; i < kStandardFontCount; ++i) {
+        names[i][kFontNameBufferSize - 1] = '\0';
+        std::memcpy(kept.names[i], names[i], std::strlen(names[i]) + 1);
+    }
+    kept.look = look;
+    return kept;
+}
+
+}  // namespace
+
+int32_t InitStandardFonts()
+{
+    const int32_t before = CountFontDefinitions();
+    for (const StandardFont& font : kStandardFonts)
+        *font.global = -1;
+    MenuFont = -1;
+    MusicFontTwin = -1;
+    FretboardSize = 0;
+    MenuFontSize = 0;
+
+    const StandardFontSettings& read = ReadStandardFontSettings();
+    const auto& names = read.names;
+    const int fretboardSize = read.fretboardSize;
 
     // Nothing but these searches and additions changes the table until the
     // twin is found.

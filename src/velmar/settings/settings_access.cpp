@@ -1,5 +1,6 @@
 #include "velmar/settings/settings_access.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -85,8 +86,57 @@ bool GetSettingBool(SettingID id, bool defaultValue)
     return GetSettingInt(id, defaultValue ? 1 : 0) != 0;
 }
 
+namespace {
+
+// Each thread's scopes are its own; the numbers are those of the process.
+struct SettingsLooks {
+    int depth = 0;
+    uint32_t number = 0;
+};
+
+SettingsLooks& Looks()
+{
+    thread_local SettingsLooks looks;
+    return looks;
+}
+
+// A number no scope has answered before (0 is never one).
+uint32_t NextLookNumber()
+{
+    static std::atomic<uint32_t> last{0};
+    uint32_t number = ++last;
+    while (number == 0)
+        number = ++last;
+    return number;
+}
+
+}  // namespace
+
+SettingsLookScope::SettingsLookScope()
+{
+    SettingsLooks& looks = Looks();
+    if (looks.depth++ == 0)
+        looks.number = NextLookNumber();
+}
+
+SettingsLookScope::~SettingsLookScope()
+{
+    SettingsLooks& looks = Looks();
+    if (--looks.depth == 0)
+        looks.number = 0;
+}
+
+uint32_t SettingsLookNumber()
+{
+    return Looks().number;
+}
+
 bool SetSettingString(SettingID id, const char* text)
 {
+    // What was kept from an earlier look may be what this write replaces.
+    SettingsLooks& looks = Looks();
+    if (looks.depth > 0)
+        looks.number = NextLookNumber();
     const SettingNames names = NamesOf(id);
     return WritePrivateProfileStringA(names.section, names.key, text, ProgramIniPath) != 0;
 }

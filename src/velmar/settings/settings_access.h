@@ -84,6 +84,22 @@ void GetSettingStrings(const SettingID* ids, const char* const* defaultTexts, ch
 // The INI value as an integer, the default when missing.
 int GetSettingInt(SettingID id, int defaultValue);
 bool GetSettingBool(SettingID id, bool defaultValue);
+// A run of work that looks at the same settings again and again (a document
+// read, whose steps resolve the standard fonts several times) may answer the
+// later looks from its first: while a SettingsLookScope lives (they nest),
+// SettingsLookNumber answers one number, a new one for each outermost scope
+// and 0 outside every scope; a setting written through SetSettingString in
+// between gives a new number. A reader keeps what it read with the number and
+// reads the file again when the number differs or is 0, so another program's
+// change to the file shows at the next run of work.
+class SettingsLookScope {
+public:
+    SettingsLookScope();
+    ~SettingsLookScope();
+    SettingsLookScope(const SettingsLookScope&) = delete;
+    SettingsLookScope& operator=(const SettingsLookScope&) = delete;
+};
+uint32_t SettingsLookNumber();
 // Writes the key; a null text deletes it.
 bool SetSettingString(SettingID id, const char* text);
 bool SetSettingInt(SettingID id, int32_t value);

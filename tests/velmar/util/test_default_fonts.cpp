@@ -334,6 +334,49 @@ TEST_F(FontDefaults, EachStandardFontTakesItsOwnSettingOrItsOwnDefault)
     EXPECT_EQ(Name(LabelFont), "Tahoma");
 }
 
+TEST_F(FontDefaults, WithinASettingsLookScopeTheFirstLookAnswersTheLaterRuns)
+{
+    Setting("SerifFont", "Georgia");
+    Setting("FretboardSize", "28");
+    Store(0, "Cambrel");
+    {
+        const SettingsLookScope look;
+        InitStandardFonts();
+        EXPECT_EQ(Name(SerifFont), "Georgia");
+        const int16_t georgia = SerifFont;
+        // Another program's change within the run of work is not looked at:
+        // the standard fonts stay those of the first look.
+        Setting("SerifFont", "Verdana");
+        Setting("FretboardSize", "30");
+        {
+            const SettingsLookScope nested;
+            EXPECT_EQ(InitStandardFonts(), 0);
+        }
+        EXPECT_EQ(SerifFont, georgia);
+        EXPECT_EQ(FretboardSize, 28);
+        // A write of this program through the settings is: the next run reads
+        // the file again, and sees the other program's change with it.
+        ASSERT_TRUE(SetSettingString(MakeSettingID(kSettingsSectionSettings, 198), "Tahoma"));
+        InitStandardFonts();
+        EXPECT_EQ(Name(SerifFont), "Verdana");
+        EXPECT_EQ(Name(LabelFont), "Tahoma");
+        EXPECT_EQ(FretboardSize, 30);
+        Setting("SerifFont", "Georgia");
+    }
+    // The next run of work, or a run outside any, looks at the file again.
+    {
+        const SettingsLookScope look;
+        InitStandardFonts();
+        EXPECT_EQ(Name(SerifFont), "Georgia");
+        Setting("SerifFont", "Verdana");
+    }
+    InitStandardFonts();
+    EXPECT_EQ(Name(SerifFont), "Verdana");
+    Setting("SerifFont", "Georgia");
+    InitStandardFonts();
+    EXPECT_EQ(Name(SerifFont), "Georgia");
+}
+
 TEST_F(FontDefaults, TheFretboardSizeIsTheNumberAReadOfItsSettingGives)
 {
     // The size comes with the names from one look at the file; it is the
