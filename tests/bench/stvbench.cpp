@@ -30,7 +30,8 @@
 // small documents of each kind (binary, transport, older single-file)
 // opened as File > Open opens them, each in microseconds: what a user waits
 // for before a small score shows, and what every input of the fuzzers that
-// open a whole document pays.
+// open a whole document pays; and the instrument list's rebuild for 50 and
+// 400 staves, which every MIDI import and every change of the staves runs.
 //
 //   stvbench [--quick] [--sizes 1x16,10x100,...] [--runs N] [--folder PATH] [--keep] [--map] [--saves]
 //            [--old-format] [--imports] [--small-opens] [--paste]
@@ -43,7 +44,7 @@
 // 32,000 measures (two staves of rests after a note each), then two of them
 // opened and their data imported again into a region of two measures, as a
 // plug-in hands MIDI data to a selection; --small-opens only
-// the new document and the small opens; --paste only the paste of a clip of
+// the new document, the small opens and the instrument list's rebuilds; --paste only the paste of a clip of
 // many measures, a plug-in's measure saves far past the score's end and a
 // plug-in's reduction of a measure of many split entries.
 // --keep leaves the score files in the folder for a profiler to open.
@@ -106,6 +107,8 @@
 #include "velmar/expressions/number_suppressing_expression.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/mixer/instrument_list_model.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/records/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
@@ -1399,6 +1402,58 @@ void PrintSmallOpens(int runs)
     }
 }
 
+// The instrument list's rebuild (what the mixer and the instrument list show
+// after every change of the score's staves) for 50 and 400 named staves in
+// its staff list: median microseconds of a rebuild. Goal: 400 staves at most
+// 12 times 50, a cost that grows with the staves (it was about 10 times
+// slower at 400 while every row loaded the whole list again).
+double TimeInstrumentListRebuild(int16_t staves, int runs)
+{
+    const int32_t document = NewDocument();
+    if (document <= 0)
+        return -1;
+    const int32_t keptUndo = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingDisabled;
+    IULIST list(kInstrumentListModelIUList);
+    for (int16_t staff = 1; staff <= staves; ++staff) {
+        INSTUSED slot;
+        slot.inst = staff;
+        slot.slotKind = kInstSlotStaff;
+        list.AppendSlot(slot);
+        StaffSpec spec(staff);
+        spec.record.fullNameId = CreateStaffNameText("Violin", true);
+        spec.SaveStaff(staff);
+    }
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        if (!GetInstrumentListModel().Rebuild(0) || GetInstrumentListModel().GetRowCount() < staves - 1) {
+            times.clear();
+            break;
+        }
+        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    UndoRecordingState = keptUndo;
+    CloseDocument(int16_t(document));
+    return times.empty() ? -1 : Median(times);
+}
+
+void PrintInstrumentListRebuilds(int runs)
+{
+    constexpr double kGoalRatio = 12;
+    const int count = std::max(runs, 50);
+    std::printf("\n| instrument list rebuild of | us (median of %d) | goal |\n", count);
+    std::printf("|---|---|---|\n");
+    const double small = TimeInstrumentListRebuild(50, count);
+    const double large = TimeInstrumentListRebuild(400, count);
+    std::printf("| 50 staves | %.1f | |\n", small);
+    char goal[96] = "the rebuild failed";
+    if (small > 0 && large > 0)
+        std::snprintf(goal, sizeof goal, "%.1f times 50 staves (goal: %.0f at most) %s", large / small, kGoalRatio,
+                      large / small <= kGoalRatio ? "met" : "MISSED");
+    std::printf("| 400 staves | %.1f | %s |\n", large, goal);
+}
+
 // Edit > Paste of a big clip: 4 staves of 200 measures copied from a built
 // score and pasted over its first measures, as one undo step; then a
 // plug-in's measure record saved far past the end of a new document, which
@@ -1730,6 +1785,7 @@ int main(int argc, char** argv)
     }
     if (smallOpensOnly) {
         PrintSmallOpens(runs);
+        PrintInstrumentListRebuilds(runs);
         FreeResourceLibrary();
         return 0;
     }
@@ -1755,6 +1811,7 @@ int main(int argc, char** argv)
     PrintSavesInFullFolders(folder, runs);
     PrintOldFormatOpen(folder, self, runs);
     PrintSmallOpens(runs);
+    PrintInstrumentListRebuilds(runs);
     PrintPasteAndPlugInSaves(runs);
     FreeResourceLibrary();
     return 0;

@@ -11,7 +11,14 @@ int32_t GetSlotStaffName(uint16_t listId, int32_t slot, char* buffer, int32_t si
     if (!buffer || size <= 0)
         return 0;
     buffer[0] = 0;
-    const IULIST list(listId);
+    return GetSlotStaffName(IULIST(listId), slot, buffer, size);
+}
+
+int32_t GetSlotStaffName(const IULIST& list, int32_t slot, char* buffer, int32_t size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = 0;
     const int16_t staff = list.GetInstFromSlot(slot);
     if (staff == 0)
         return 0;

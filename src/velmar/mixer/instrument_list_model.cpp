@@ -81,16 +81,20 @@ bool InstrumentListModel::Rebuild(int32_t flag)
     int32_t capacity = 0;
     int32_t nextStaff = 0;
     int32_t nextAudio = 0;
+    // Every row is read from the one list loaded above: nothing here changes
+    // it, and loading it again for each row and each of its readers cost
+    // more than the reads themselves.
     for (int16_t row = 0; row < rows; ++row) {
-        int32_t kind = kModelStaffRow;
-        GetRowStaff(row, &kind);
+        INSTUSED slot;
+        const int16_t staff = list.GetInstFromSlot(row + kFirstRowSlot, kAnySlotKind, &slot);
+        const int32_t kind = staff != 0 && slot.IsNonStaffSlot() ? kModelAudioRow : kModelStaffRow;
         PLAY_SPEC_INDEX element;
         element.kind = kind;
         element.element = -1;
         if (kind == kModelStaffRow) {
             STAFFINFO info;
-            ReadStaffChannels(row, info.entries);
-            ReadStaffInput(row, &info);
+            ReadStaffChannelsOf(staff, info.entries);
+            info.staffInput = ReadStaffLayerInput(staff, 0);
             info.nameOffset = used;
             if (nextStaff < staffRows.GetCount()) {
                 staffRows.GetItems()[nextStaff] = info;
@@ -98,10 +102,8 @@ bool InstrumentListModel::Rebuild(int32_t flag)
             }
         } else {
             AUDIOTRACKINFO info;
-            ReadAudioRow(row, &info);
-            STAFFINFO input;
-            ReadStaffInput(row, &input);
-            info.armed = input.staffInput.IsArmed() ? 1 : 0;
+            ReadAudioRowOf(staff, &info);
+            info.armed = ReadStaffLayerInput(staff, 0).IsArmed() ? 1 : 0;
             info.nameOffset = used;
             if (nextAudio < audioRows.GetCount()) {
                 audioRows.GetItems()[nextAudio] = info;
@@ -111,7 +113,7 @@ bool InstrumentListModel::Rebuild(int32_t flag)
         rowIndex.GetItems()[row] = element;
 
         char name[kSlotNameBuffer] = {};
-        GetSlotStaffName(kInstrumentListModelIUList, row + kFirstRowSlot, name, kSlotNameBuffer);
+        GetSlotStaffName(list, row + kFirstRowSlot, name, kSlotNameBuffer);
         const int32_t length = int32_t(std::strlen(name)) + 1;
         if (used + length > capacity) {
             // The list is sized before the room is counted as there, so a
@@ -386,7 +388,11 @@ void InstrumentListModel::SaveRowInput(int16_t row)
 
 void InstrumentListModel::ReadStaffChannels(int16_t row, STAFFCHANNELINFO (&entries)[kStaffChannelEntryCount]) const
 {
-    const int16_t staff = GetRowStaff(row);
+    ReadStaffChannelsOf(GetRowStaff(row), entries);
+}
+
+void InstrumentListModel::ReadStaffChannelsOf(int16_t staff, STAFFCHANNELINFO (&entries)[kStaffChannelEntryCount])
+{
     SC_StaffPlaySpec spec;
     if (!spec.Load(staff))
         spec = SC_StaffPlaySpec();
@@ -410,10 +416,14 @@ void InstrumentListModel::ReadStaffInput(int16_t row, STAFFINFO* out) const
 
 void InstrumentListModel::ReadAudioRow(int16_t row, AUDIOTRACKINFO* out) const
 {
-    if (!out)
-        return;
+    if (out)
+        ReadAudioRowOf(GetRowStaff(row), out);
+}
+
+void InstrumentListModel::ReadAudioRowOf(int16_t staff, AUDIOTRACKINFO* out)
+{
     SC_AudioPlaySpec settings;
-    if (!settings.Load(GetRowStaff(row)))
+    if (!settings.Load(staff))
         settings = SC_AudioPlaySpec();
     out->muted = settings.play ? 0 : 1;
     out->soloed = settings.solo ? 1 : 0;

@@ -109,6 +109,9 @@ public:
     void ReadStaffChannels(int16_t row, STAFFCHANNELINFO (&entries)[kStaffChannelEntryCount]) const;
     void ReadStaffInput(int16_t row, STAFFINFO* out) const;
     void ReadAudioRow(int16_t row, AUDIOTRACKINFO* out) const;
+    // The same for a staff already found in the list (out not null).
+    static void ReadStaffChannelsOf(int16_t staff, STAFFCHANNELINFO (&entries)[kStaffChannelEntryCount]);
+    static void ReadAudioRowOf(int16_t staff, AUDIOTRACKINFO* out);
 
     // ---- Master section ----------------------------------------------------
     uint16_t GetMasterVolume() const;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mixer_model_document.h"
+#include "velmar/dialogs/slot_staff_name.h"
 #include "velmar/options/transcription_record_mode.h"
 #include "velmar/mixer/staff_layer_inputs.h"
 #include "velmar/records/layers.h"
@@ -174,6 +175,79 @@ TEST_F(InstrumentListRows, LayerInputsAndAudioSettingsAreReadAtRebuild)
     EXPECT_EQ(audio.volume, -600);
     EXPECT_EQ(audio.pan, 10);
     EXPECT_TRUE(Model().HasSolo());
+}
+
+TEST_F(InstrumentListRows, RebuildReadsEachRowAsTheRowLoadersDo)
+{
+    // Named and unnamed staves, an audio track between them, and a staff
+    // with its own play spec and layer inputs: what Rebuild stores for each
+    // row is what the loaders of that row and the list's slot names give.
+    AddSlot(3, kInstSlotStaff);
+    AddSlot(7, kInstSlotNonStaff);
+    AddSlot(4, kInstSlotStaff);
+    AddSlot(5, kInstSlotStaff);
+    NameStaff(3, "Flute");
+    NameStaff(7, "Room");
+    StoreStaffSpec(4, {2, 1});
+    StaffLayerInputs inputs;
+    inputs.words[0] = 0x1;
+    inputs.words[1] = 6;
+    inputs.words[2] = 5;
+    ASSERT_TRUE(inputs.Save(4));
+    SC_AudioPlaySpec track;
+    track.play = 0;
+    track.volume = -300;
+    ASSERT_TRUE(track.Save(7));
+    ASSERT_TRUE(Model().Rebuild(0));
+    ASSERT_EQ(Model().GetRowCount(), 4);
+    const IULIST list(kInstrumentListModelIUList);
+    int32_t staffRows = 0;
+    int32_t audioRows = 0;
+    for (int16_t row = 0; row < Model().GetRowCount(); ++row) {
+        char byId[64] = {};
+        char byList[64] = {};
+        EXPECT_GT(GetSlotStaffName(kInstrumentListModelIUList, row + 2, byId, sizeof byId), 0) << row;
+        EXPECT_EQ(GetSlotStaffName(list, row + 2, byList, sizeof byList), int32_t(std::strlen(byId))) << row;
+        EXPECT_STREQ(byList, byId) << row;
+        char name[64] = {};
+        Model().GetRowName(row, name, sizeof name);
+        EXPECT_STREQ(name, byId) << row;
+        if (Model().GetRowKind(row) == kModelAudioRow) {
+            AUDIOTRACKINFO loaded;
+            Model().ReadAudioRow(row, &loaded);
+            AUDIOTRACKINFO stored;
+            ASSERT_TRUE(Model().GetAudioRow(audioRows++, &stored)) << row;
+            EXPECT_EQ(stored.muted, loaded.muted) << row;
+            EXPECT_EQ(stored.volume, loaded.volume) << row;
+            EXPECT_EQ(stored.pan, loaded.pan) << row;
+            continue;
+        }
+        STAFFINFO loaded;
+        Model().ReadStaffChannels(row, loaded.entries);
+        Model().ReadStaffInput(row, &loaded);
+        STAFFINFO stored;
+        ASSERT_TRUE(Model().GetStaffRow(staffRows++, &stored)) << row;
+        EXPECT_EQ(stored.staffInput.channel, loaded.staffInput.channel) << row;
+        EXPECT_EQ(stored.staffInput.IsArmed(), loaded.staffInput.IsArmed()) << row;
+        for (int16_t e = 0; e < kStaffChannelEntryCount; ++e) {
+            EXPECT_EQ(stored.entries[e].instrument, loaded.entries[e].instrument) << row << " " << e;
+            EXPECT_EQ(stored.entries[e].IsMuted(), loaded.entries[e].IsMuted()) << row << " " << e;
+            EXPECT_EQ(stored.entries[e].input.channel, loaded.entries[e].input.channel) << row << " " << e;
+        }
+    }
+    EXPECT_EQ(staffRows, 3);
+    EXPECT_EQ(audioRows, 1);
+    STAFFINFO second;
+    ASSERT_TRUE(Model().GetStaffRow(1, &second));
+    EXPECT_EQ(second.entries[0].instrument, 2) << "staff 4's own play spec";
+    EXPECT_TRUE(second.staffInput.IsArmed());
+    AUDIOTRACKINFO room;
+    ASSERT_TRUE(Model().GetAudioRow(0, &room));
+    EXPECT_EQ(room.volume, -300);
+    EXPECT_EQ(room.muted, 1);
+    char empty[8] = "x";
+    EXPECT_EQ(GetSlotStaffName(list, 9, empty, sizeof empty), 0) << "a slot past the list's end";
+    EXPECT_STREQ(empty, "");
 }
 
 // ---- Mixer settings -----------------------------------------------------------------
