@@ -340,7 +340,10 @@ bool PlaceCapturedEvents(int32_t* measureDuration, bool extrapolate)
     if (run.packetRead == run.packetWrite || run.beats.empty())
         return false;
     const MIDIPACKET packet = run.packets[size_t(run.packetRead)];
-    if (run.lastIntervalTicks == 0 || run.lastIntervalVdu == 0)
+    // Beats go on only forwards, in time and in position: an interval that
+    // does not (two subdivided taps can leave a beat earlier than the one
+    // before it) would make beats that never pass a later packet.
+    if (run.lastIntervalTicks <= 0 || run.lastIntervalVdu <= 0)
         extrapolate = false;
     CptrList& list = MainCptrList;
     int32_t p = run.beatRead;

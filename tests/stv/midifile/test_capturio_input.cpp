@@ -102,6 +102,35 @@ TEST_F(CapturioInput, NoBeatIsExtrapolatedPastTheLastPositionARunCounts)
     EXPECT_NE(run.packetRead, run.packetWrite) << "the packet waits";
 }
 
+TEST_F(CapturioInput, NoBeatIsExtrapolatedFromBeatsThatGoBackInTime)
+{
+    // Subdivided taps whose intervals lengthen can leave a beat earlier than
+    // the one before it. Beats extrapolated from such an interval go back in
+    // time, stay before every later packet and went on, one interval of
+    // position at a time, up to the largest position: millions of beats for
+    // one packet. None is made; the packet waits for a beat of its own.
+    GetQuantizeSettings().resolution = 1024;
+    ASSERT_TRUE(Start());
+    Taps(0, 2);
+    CapturioRun& run = GetCapturioRun();
+    const std::vector<CaptureBeat> tapped = Beats();
+    ASSERT_EQ(tapped.size(), 3u);
+    const int32_t last = CapturioRun::NextIndex(CapturioRun::NextIndex(run.beatRead));
+    run.Beat(last).time = tapped[1].time - 100;
+    // A note after every beat: it waits, and the run has learnt the interval
+    // of its last two beats.
+    Feed({On(3, 64)});
+    int32_t duration = 4096;
+    EXPECT_FALSE(PlaceCapturedEvents(&duration, true));
+    ASSERT_EQ(run.lastIntervalTicks, -100);
+    // The next tick, with that interval to go by.
+    EXPECT_FALSE(PlaceCapturedEvents(&duration, true));
+    const std::vector<CaptureBeat> beats = Beats();
+    ASSERT_EQ(beats.size(), 1u);
+    EXPECT_EQ(beats[0].position, 2048);
+    EXPECT_NE(run.packetRead, run.packetWrite) << "the packet waits";
+}
+
 TEST_F(CapturioInput, ANoteUpToHalfAResolutionEarlyIsKeptEarlierOnesAreDropped)
 {
     // Tapped runs start with their first tap; a clicked run takes its first
