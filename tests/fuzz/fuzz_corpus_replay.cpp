@@ -4,7 +4,10 @@
 // mended. A reader that crashes ends the test executable; the harnesses
 // answer 0 for every input. With STV_FUZZ_RUNS_DIR set (scripts/fuzz sets
 // it for the checking build) the files that fuzzing runs added,
-// $STV_FUZZ_RUNS_DIR/<reader>/corpus/, are run too.
+// $STV_FUZZ_RUNS_DIR/<reader>/corpus/, are run too, and after them the
+// crashes the runs found ($STV_FUZZ_RUNS_DIR/<reader>/findings/crash-*): the
+// search reports a crash with the few stack frames it keeps, and its run
+// here gives the report of every check with whole stacks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,11 +33,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void AddFolderFiles(const fs::path& folder, std::vector<std::string>& files)
+void AddFolderFiles(const fs::path& folder, std::vector<std::string>& files, const char* prefix = "")
 {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && entry.path().filename().string().rfind(prefix, 0) == 0)
             files.push_back(entry.path().string());
 }
 
@@ -48,6 +51,12 @@ std::vector<std::string> CorpusFiles(const std::string& reader)
         const size_t committed = files.size();
         AddFolderFiles(fs::path(runs) / reader / "corpus", files);
         std::sort(files.begin() + std::ptrdiff_t(committed), files.end());
+        // Last, so that a crash that still crashes does not keep the corpus
+        // from its run; timeouts and out-of-memory stops are left out, as
+        // the replay has no time or memory limit to stop them.
+        const size_t added = files.size();
+        AddFolderFiles(fs::path(runs) / reader / "findings", files, "crash-");
+        std::sort(files.begin() + std::ptrdiff_t(added), files.end());
     }
     return files;
 }
