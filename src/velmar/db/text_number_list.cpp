@@ -130,14 +130,24 @@ bool TextNumberList::SaveText(uint16_t tag, uint16_t number, const char* text, U
     TextNumberRecord* record = FindOrInsert(number, &created);
     if (!record)
         return false;
-    const Tutorix::CharString after(text);
+    // The history reads the new text where it is (a null text counts as
+    // empty); the record takes its own copy. Only a text that is the
+    // record's own is copied aside first, so that the record is built
+    // afresh as from any other text.
+    const char* const after = text ? text : "";
     if (history) {
-        const bool recorded = created
-                                  ? history->RecordTextChange(kUndoChangeCreated, tag, number, &after, nullptr)
-                                  : history->RecordTextChange(kUndoChangeChanged, tag, number, &record->text, &after);
+        const int16_t t = int16_t(tag);
+        const int16_t n = int16_t(number);
+        const bool recorded = created ? history->RecordTextChange(kUndoChangeCreated, t, n, after, nullptr)
+                                      : history->RecordTextChange(kUndoChangeChanged, t, n, record->text.GetText(), after);
         MarkChangedIfRecorded(recorded);
     }
-    record->text = after;
+    if (after == record->text.GetText()) {
+        const Tutorix::CharString own(after);
+        record->text = own;
+    } else {
+        record->text = after;
+    }
     return true;
 }
 

@@ -15,12 +15,16 @@ namespace {
 // steps (an append to a vector) can change either. Each step is the one the
 // key's own step makes, a key that reads empty starting on the tag afresh;
 // the visit may move the key on within its cmper.
-template <typename Visit>
-void CollectUpgradeOtherWalk(uint16_t tag, Visit visit)
+// `start` is handed the manager before the first step, to make room for
+// what the walk collects: the vectors are filled in one block instead of a
+// block for each doubling.
+template <typename Start, typename Visit>
+void CollectUpgradeOtherWalk(uint16_t tag, Start start, Visit visit)
 {
     OtherRecMgr* mgr = GetDocumentList().GetOtherRecMgr(int16_t(tag));
     if (!mgr)
         return;
+    start(*mgr);
     const int16_t part = int16_t(CurrentPartID);
     OtherRecKey key;
     for (;;) {
@@ -35,12 +39,21 @@ void CollectUpgradeOtherWalk(uint16_t tag, Visit visit)
     }
 }
 
+// A count a manager answers as room for a vector (a count below 0 as none).
+size_t RoomFor(int32_t count)
+{
+    return count > 0 ? size_t(count) : 0;
+}
+
 }  // namespace
 
 std::vector<UpgradeOtherKey> CollectUpgradeOtherKeys(uint16_t tag)
 {
     std::vector<UpgradeOtherKey> keys;
-    CollectUpgradeOtherWalk(tag, [&](OtherRecKey& key) { keys.push_back({key.cmp1, key.incident}); });
+    // Every record of the tag, the part's among them.
+    CollectUpgradeOtherWalk(
+        tag, [&](const OtherRecMgr& mgr) { keys.reserve(RoomFor(mgr.CountRecords())); },
+        [&](OtherRecKey& key) { keys.push_back({key.cmp1, key.incident}); });
     return keys;
 }
 
@@ -50,6 +63,8 @@ std::vector<UpgradeDetailKey> CollectUpgradeDetailKeys(uint16_t tag)
     DetailRecMgr* mgr = GetDocumentList().CurrentDetailRecMgr(tag);
     if (!mgr)
         return keys;
+    // Every record of the tag, the part's among them, in one block.
+    keys.reserve(RoomFor(mgr->CountRecords()));
     const int16_t part = int16_t(CurrentPartID);
     DetailRecKey key;
     for (;;) {
@@ -72,11 +87,13 @@ std::vector<uint16_t> CollectUpgradeOtherCmpers(uint16_t tag)
     // A list's incidents run from 0 without a gap: the walk reaches a cmper at
     // its incident 0 or not at all, and goes on from there to the next cmper
     // instead of through the cmper's other incidents.
-    CollectUpgradeOtherWalk(tag, [&](OtherRecKey& key) {
-        if (key.incident == 0)
-            cmpers.push_back(key.cmp1);
-        key.incident = kIncidentAfterLast;
-    });
+    CollectUpgradeOtherWalk(
+        tag, [&](OtherRecMgr& mgr) { cmpers.reserve(RoomFor(mgr.CountCmpers())); },
+        [&](OtherRecKey& key) {
+            if (key.incident == 0)
+                cmpers.push_back(key.cmp1);
+            key.incident = kIncidentAfterLast;
+        });
     return cmpers;
 }
 
@@ -90,6 +107,8 @@ std::vector<uint16_t> CollectUpgradeCmpersAfterZero(uint16_t tag, uint16_t last)
     OtherRecMgr* mgr = GetDocumentList().GetOtherRecMgr(int16_t(tag));
     if (!mgr)
         return cmpers;
+    // Room for every cmper the tag holds, in one block.
+    cmpers.reserve(RoomFor(mgr->CountCmpers()));
     const int16_t part = int16_t(CurrentPartID);
     OtherRecKey key;
     key.tag = tag;

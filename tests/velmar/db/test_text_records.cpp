@@ -156,6 +156,43 @@ TEST_F(TextRecords, SavingTheSameTextAgainRecordsNothingAndLeavesTheDocumentClea
     EXPECT_STREQ(image->newImage.GetText(), "other");
 }
 
+// A text handed in from the store itself (the record's own text, or the tail
+// of it) or no text at all is stored and recorded as a copy of it would be.
+TEST_F(TextRecords, ATextTakenFromTheRecordItselfOrNoneIsStoredAsACopyWouldBe)
+{
+    texts.SaveText(kTextTagBlock, 4, "abcdef", nullptr);
+    EXPECT_TRUE(texts.SaveText(kTextTagBlock, 4, texts.GetData(kTextTagBlock, 4), nullptr));
+    EXPECT_EQ(Text(kTextTagBlock, 4), "abcdef");
+
+    CurrentDocumentDirtyState = kDocumentUnchanged;
+    ASSERT_NE(history.Begin(1, 0, nullptr, 0, "own"), 0u);
+    EXPECT_TRUE(texts.SaveText(kTextTagBlock, 4, texts.GetData(kTextTagBlock, 4), &history));
+    EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged) << "the same text changes nothing";
+    EXPECT_EQ(history.CountCurrentChanges(), 0);
+    EXPECT_TRUE(texts.SaveText(kTextTagBlock, 4, texts.GetData(kTextTagBlock, 4) + 2, &history));
+    EXPECT_EQ(Text(kTextTagBlock, 4), "cdef");
+    const TextUndoRecord* tail = OpenTextImage(0);
+    ASSERT_NE(tail, nullptr);
+    EXPECT_STREQ(tail->savedImage.GetText(), "abcdef");
+    EXPECT_STREQ(tail->newImage.GetText(), "cdef");
+    EXPECT_TRUE(texts.SaveText(kTextTagBlock, 5, nullptr, &history));
+    EXPECT_EQ(Text(kTextTagBlock, 5), "");
+    const TextUndoRecord* made = OpenTextImage(1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->kind, kUndoChangeCreated);
+    EXPECT_STREQ(made->savedImage.GetText(), "");
+    history.End(false);
+
+    // With recording off the store marks the document changed, as before.
+    CurrentDocumentDirtyState = kDocumentUnchanged;
+    const int32_t recording = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingDisabled;
+    EXPECT_TRUE(texts.SaveText(kTextTagBlock, 4, "ghi", &history));
+    UndoRecordingState = recording;
+    EXPECT_EQ(Text(kTextTagBlock, 4), "ghi");
+    EXPECT_EQ(CurrentDocumentDirtyState, kDocumentChanged);
+}
+
 TEST_F(TextRecords, EachOperationRecordsItsKindAndUndoTakesItBack)
 {
     texts.SaveText(kTextTagVerse, 1, "one", nullptr);

@@ -234,6 +234,26 @@ TEST_F(UpgradeRecordWalks, ATagWithoutRecordsCollectsNothing)
     ExpectSameWalks();
 }
 
+// A collection of the score's records of a tag all parts share takes its room
+// in one block, as large as the tag's records (or cmpers): its vector never
+// grows on the way.
+TEST_F(UpgradeRecordWalks, ACollectionOfAllTheRecordsTakesItsRoomAtOnce)
+{
+    const uint16_t tag = kOtherTags[0];
+    FillOther(tag, 3);
+    FillDetail(kDetailTags[0], 3);
+    const std::vector<UpgradeOtherKey> keys = CollectUpgradeOtherKeys(tag);
+    EXPECT_EQ(keys.capacity(), keys.size());
+    const std::vector<uint16_t> cmpers = CollectUpgradeOtherCmpers(tag);
+    EXPECT_EQ(cmpers.capacity(), cmpers.size());
+    EXPECT_EQ(int32_t(cmpers.size()), CountOtherCmpers(tag, 0, false));
+    const std::vector<uint16_t> afterZero = CollectUpgradeCmpersAfterZero(tag, 0xFFFF);
+    EXPECT_EQ(afterZero.capacity(), cmpers.size()) << "room for every cmper, the first one among them";
+    const std::vector<UpgradeDetailKey> details = CollectUpgradeDetailKeys(kDetailTags[0]);
+    EXPECT_EQ(details.capacity(), details.size());
+    ExpectSameWalks();
+}
+
 // A walk over the measures reads and writes their first six words through the
 // manager it found once: the same words as the reads and writes that find
 // it each time, zeros and false outside the measures, and nothing without a
